@@ -104,7 +104,7 @@ const OChu kOChu[] = {
     {"TxtghichuchuyengiaoTS", "chuyengiaoTSCD.ghichu"},
 };
 
-QString thongBaoSoSai(const QString& typed)
+QString badNumberMessage(const QString& typed)
 {
     return QStringLiteral("Điều kiện  '") + typed.trimmed() + QStringLiteral("'  không hợp lệ!") +
            QStringLiteral("\r\n") + QStringLiteral("Cần dùng đúng các ký hiệu '<','>','-',") +
@@ -122,7 +122,7 @@ bool coSo(const QString& typed)
     return false;
 }
 
-void ghiLoi(const WriteContext& ctx, const QString& what)
+void logWriteFailure(const WriteContext& ctx, const QString& what)
 {
     GhiLog(QStringLiteral("Tra cuu tai san: ") + what + QStringLiteral(" - ") + ctx.assets.path() +
            QStringLiteral(" -  cmdtracuu_Click"));
@@ -158,7 +158,7 @@ bool danhDau(const WriteContext& ctx, const QString& sql, const db::Params& p)
         ok = s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"),
                               s.storedQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu")));
     if (!ok) {
-        ghiLoi(ctx, QStringLiteral("danh dau tai san: ") + s.lastError());
+        logWriteFailure(ctx, QStringLiteral("danh dau tai san: ") + s.lastError());
         return false;
     }
     return t.commit();
@@ -166,7 +166,7 @@ bool danhDau(const WriteContext& ctx, const QString& sql, const db::Params& p)
 
 } // namespace
 
-const QStringList& tenOTieuChi()
+const QStringList& criteriaBoxNames()
 {
     static const QStringList l = {
         QStringLiteral("Txtphongban"),        QStringLiteral("Txtbophan"),         QStringLiteral("Txttenloaits"),
@@ -238,7 +238,7 @@ Query buildQuery(const Criteria& tc, const db::Database& assets)
             continue;
         const QString col = QLatin1String(o.column);
         if (!coSo(t) || lookup::DieuKienSo(t, col, w[bangCua(col)], o.shown) == QLatin1String("sai")) {
-            c.refusal = thongBaoSoSai(t);
+            c.refusal = badNumberMessage(t);
             c.faultBox = QLatin1String(o.box);
             return c;
         }
@@ -284,7 +284,7 @@ SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc)
     }
     int n = 0;
     if (!timTaiSan(ctx.db(), c.sql, c.params, &n)) {
-        ghiLoi(ctx, QStringLiteral("tim tai san: ") + ctx.db().lastError());
+        logWriteFailure(ctx, QStringLiteral("tim tai san: ") + ctx.db().lastError());
         n = 0;
     }
     if (n == 0) {
@@ -328,7 +328,7 @@ SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
                                          " AND length(TSCD.MaloaiTS)=length(q.MaloaiTS)"
                                          " AND TSCD.TenloaiTS=q.TenloaiTS COLLATE NOCASE"));
         if (!ok || !t.commit()) {
-            ghiLoi(ctx, QStringLiteral("kiem tra ty le hao mon: ") + s.lastError());
+            logWriteFailure(ctx, QStringLiteral("kiem tra ty le hao mon: ") + s.lastError());
             kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
             return kq;
         }

@@ -21,7 +21,7 @@ struct WriteContext;
 namespace assetsearch {
 
 // The 48 condition boxes of the search dialog, in the dialog's order.
-const QStringList& tenOTieuChi();
+const QStringList& criteriaBoxNames();
 // The sixteen boxes with number keys (amounts, quantities, prices, rate).
 const QStringList& tenOSo();
 // The seven date boxes (three ranges and the acceptance date).

@@ -59,7 +59,7 @@ frmTSCD* frmTSCD::instance() { return g_window; }
 
 bool frmTSCD::inDepreciationMode() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
 
-bool frmTSCD::dangSua() const { return !laXem(Txtchedorieng); }
+bool frmTSCD::inEditMode() const { return !laXem(Txtchedorieng); }
 
 WriteContext frmTSCD::ctx() const { return fromSharedState(); }
 
@@ -517,7 +517,7 @@ void frmTSCD::openAssetList(const QString& sql, const db::Params& p)
 
 void frmTSCD::NapDanhSachTaiSan()
 {
-    if (dangSua())
+    if (inEditMode())
         return;
     SharedState& g = G();
     if (inDepreciationMode()) {
@@ -526,7 +526,7 @@ void frmTSCD::NapDanhSachTaiSan()
         // Only a year of four digits shows a table.
         Data1.setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE namhaomon = ? ORDER BY maloaits")
                                   .arg(g.gDbVTTS.qualify(QStringLiteral("haomontscd"))),
-                              {assets::laNamHopLe(nam) ? nam : QStringLiteral("0000")});
+                              {assets::isValidYear(nam) ? nam : QStringLiteral("0000")});
         Data1.refresh();
         TinhTongHaoMon(QStringLiteral("haomontscd"));
         namDaNap_ = nam;
@@ -632,14 +632,14 @@ void frmTSCD::Data1_Reposition()
 {
     if (dangTinh_)
         return;
-    if (!dangSua()) {
+    if (!inEditMode()) {
         mrecnum->setText(Data1.positionText());
         if (Data1.recordCount() == 0)
             cmdsua->setEnabled(false);
         else if (quyenSua_)
             cmdsua->setEnabled(true);
     }
-    if (giaiDoan_ != 2 || dangSua())
+    if (giaiDoan_ != 2 || inEditMode())
         return;
     if (Data1.recordCount() == 0) {
         napChiTiet(0);
@@ -702,7 +702,7 @@ void frmTSCD::Checkloc_Click()
 {
     if (!vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()))
         return;
-    if (dangSua()) {
+    if (inEditMode()) {
         Checkloc->setChecked(true);
         return;
     }
@@ -767,7 +767,7 @@ frmTSCD* frmTSCD::MoCuaSo()
     return w;
 }
 
-void frmTSCD::dangKy()
+void frmTSCD::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("tscd"), [] { MoCuaSo(); });
     frmmain::setOpener(QStringLiteral("mnutinhhaomontscd"), [] { MoCuaSo(); });

@@ -44,7 +44,7 @@ public:
     static frmTSCD* instance();
     // Registers the openers of the toolbar ("tscd") and of the depreciation
     // menu item ("mnutinhhaomontscd").
-    static void dangKy();
+    static void registerOpeners();
     // Opens (or brings up) the window in the mode of gCheDoTaiSan.
     static frmTSCD* MoCuaSo();
     // Opened by the asset data check: register mode, the marked assets.
@@ -165,7 +165,7 @@ protected:
 private:
     friend class frmTSCDTest;
     bool inDepreciationMode() const;
-    bool dangSua() const; // "nap" or "sua"
+    bool inEditMode() const; // "nap" or "sua"
     WriteContext ctx() const;
     void buildControls();
     void datBo();
@@ -174,7 +174,7 @@ private:
     void napChiTiet(qint64 id);
     void nhoGiaTri(qint64 id);
     void huyNhap();
-    void huySua();
+    void cancelEdit();
     void ghiTaiSan();
     void ghiBangHaoMon();
     void xoaTaiSan();

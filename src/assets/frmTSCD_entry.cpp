@@ -168,12 +168,12 @@ void frmTSCD::huyNhap()
 void frmTSCD::cmdsua_Click()
 {
     if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
-        huySua();
+        cancelEdit();
         return;
     }
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0)
         return;
-    if (dangSua()) {
+    if (inEditMode()) {
         Txttents->setFocus();
         return;
     }
@@ -181,7 +181,7 @@ void frmTSCD::cmdsua_Click()
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         const QString nam = Combonamhaomon->currentText();
-        if (!assets::laNamHopLe(nam))
+        if (!assets::isValidYear(nam))
             return;
         lbltrangthai->setText(QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
         assets::ChuanBiSuaHaoMon(c, nam);
@@ -230,7 +230,7 @@ void frmTSCD::cmdsua_Click()
     Txttents->setFocus();
 }
 
-void frmTSCD::huySua()
+void frmTSCD::cancelEdit()
 {
     // The edit worked on copies: dropping them leaves the assets file as it was.
     Txtchedorieng = QStringLiteral("xem");
@@ -262,7 +262,7 @@ QString frmTSCD::TaoSoHieuTaiSan()
 
 void frmTSCD::NhanLoaiTaiSan()
 {
-    if (!dangSua())
+    if (!inEditMode())
         return;
     SharedState& g = G();
     const auto put = [this](QLineEdit* b, const QString& t) {
@@ -280,7 +280,7 @@ void frmTSCD::NhanLoaiTaiSan()
 
 void frmTSCD::roiLoaiTS()
 {
-    if (!dangSua())
+    if (!inEditMode())
         return;
     if (lookupMarker == QLatin1String("F5")) {
         lookupMarker.clear();
@@ -320,7 +320,7 @@ void frmTSCD::roiLoaiTS()
 
 void frmTSCD::roiPhongBan(QLineEdit* box)
 {
-    if (!dangSua() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
+    if (!inEditMode() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
         return;
     box->setCursorPosition(box->text().length());
     ThayChuTat(box, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
@@ -351,7 +351,7 @@ void frmTSCD::roiHop(QLineEdit* b)
         return;
     }
     if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
-        if (!dangSua())
+        if (!inEditMode())
             return;
         const bool changed = snapshot_ != b->objectName() + b->text();
         if (changed) {
@@ -374,7 +374,7 @@ void frmTSCD::roiHop(QLineEdit* b)
         return;
     }
     if (b == TxtIDchitietctgiam) {
-        if (!dangSua())
+        if (!inEditMode())
             return;
         bool ok = false;
         const QString t = b->text().trimmed();
@@ -390,7 +390,7 @@ void frmTSCD::roiHop(QLineEdit* b)
     }
     if (b == Txtstrsoluong || b == Txtstrnguyengia || b == TxtStrsotienhaomondauso || b == Txtstrgiatriconlai) {
         const QVariant carried = b->property("carried");
-        if (!dangSua() || !Data1.dataChanged(b) || (carried.isValid() && carried.toString() == b->text()))
+        if (!inEditMode() || !Data1.dataChanged(b) || (carried.isValid() && carried.toString() == b->text()))
             return;
         const QString field = b == Txtstrsoluong ? QStringLiteral("soluongtang")
                               : b == Txtstrnguyengia ? QStringLiteral("nguyengiatang")

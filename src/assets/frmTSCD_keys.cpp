@@ -55,7 +55,7 @@ bool frmTSCD::phimF5(QWidget* w)
         MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
                      t.isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(t) + QStringLiteral("*'"),
                      QString(), QString(), this, w);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua() && DBGridchuyengiao->allowUpdate()) {
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && inEditMode() && DBGridchuyengiao->allowUpdate()) {
             // A picked unit counts as a typed one: the header's unit follows.
             DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), g.gKetQuaTraCuu2);
             luoiChuyenGiaoSau(DBGridchuyengiao->col());
@@ -73,7 +73,7 @@ bool frmTSCD::phimF5(QWidget* w)
                      b->text().isEmpty() ? QString()
                                          : QStringLiteral("tenphongban like '*") + LamSachChuoi(b->text()) + QStringLiteral("*'"),
                      QString(), QString(), this, w);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua()) {
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && inEditMode()) {
             b->setText(g.gKetQuaTraCuu2);
             Data1.setDataChanged(b, true);
         }
@@ -84,7 +84,7 @@ bool frmTSCD::phimF5(QWidget* w)
                      a.isEmpty() ? QString() : QStringLiteral("tenloaits like '*") + LamSachChuoi(a) + QStringLiteral("*'"),
                      b.isEmpty() ? QString() : QStringLiteral("maloaits like '*") + LamSachChuoi(b) + QStringLiteral("*'"),
                      QString(), this, w);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua())
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && inEditMode())
             NhanLoaiTaiSan();
     }
     update();
@@ -123,7 +123,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
                        w == TxtStrtylehaomon || w == Txtchonnguyengia || w == Txtchongiatriconlai;
     const bool soLuoi = (grid == DBGridsuachua && grid->col() == 7) || (grid == DBGridchitietNGHM && grid->col() >= 3) ||
                         (grid == DBGridhaomon && (grid->col() == 4 || grid->col() == 5));
-    if (key != 13 && !g.gDangGoThapPhan && (soHop || soLuoi) && (dangSua() || loc) &&
+    if (key != 13 && !g.gDangGoThapPhan && (soHop || soLuoi) && (inEditMode() || loc) &&
         !(box && box->isReadOnly()) && w != Txtchonnguyengia && w != Txtchongiatriconlai) {
         g.gPhimSoDaXuLy = false;
         // A grid's digits are in its cell's editor.
@@ -138,14 +138,14 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         SaoChepSoChon(w);
         return true;
     case 120: // F9
-        if (dangSua() && (box || grid)) {
+        if (inEditMode() && (box || grid)) {
             g.gDangGoThapPhan = true;
             DanVanBan(w);
             update();
         }
         return true;
     case 68: // D
-        if (shift == 3 && w == luoiHienTai() && dangSua()) {
+        if (shift == 3 && w == luoiHienTai() && inEditMode()) {
             if (inDepreciationMode()) {
                 // A row taken out of the table: the total follows at once.
                 XoaDongChiTietTaiSan();
@@ -165,18 +165,18 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         }
         return false;
     case 33: // PgUp
-        if (!dangSua() && !inDepreciationMode() && Data1.absolutePosition() > 0)
+        if (!inEditMode() && !inDepreciationMode() && Data1.absolutePosition() > 0)
             Data1.movePrevious();
         return true;
     case 34: // PgDn
-        if (!dangSua() && !inDepreciationMode() && Data1.absolutePosition() >= 0 &&
+        if (!inEditMode() && !inDepreciationMode() && Data1.absolutePosition() >= 0 &&
             Data1.absolutePosition() < Data1.recordCount() - 1)
             Data1.moveNext();
         return true;
     case 115: // F4
         if (loc && box) {
             box->clear();
-        } else if (dangSua()) {
+        } else if (inEditMode()) {
             if (box && !box->isReadOnly()) {
                 box->clear();
                 Data1.setDataChanged(box, true);
@@ -188,7 +188,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     case 116: // F5
         return phimF5(w);
     case 117: // F6
-        if (dangSua() && box && !box->isReadOnly()) {
+        if (inEditMode() && box && !box->isReadOnly()) {
             static const QList<std::pair<const char*, const char*>> pairs{
                 {"Txtbaohanh", "baohanh"},       {"Txtdonvitinh", "donvitinh"},
                 {"TxtloaiTS", "tenloaits"},      {"Txtnamsudung", "namsudung"},
@@ -210,11 +210,11 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         break;
     }
 
-    if (key == 13 && loc && !dangSua()) {
+    if (key == 13 && loc && !inEditMode()) {
         DBGrid1->setFocus();
         return true;
     }
-    if (key == 13 && dangSua() && box &&
+    if (key == 13 && inEditMode() && box &&
         (box == TxtStrsotienhaomondauso || box == Txtstrnguyengia || box == Txtstrgiatriconlai ||
          box == TxtStrtylehaomon)) {
         const QString t = box->text();
@@ -230,7 +230,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
             }
         }
     }
-    if ((key == 13 || key == 32 || key == 188) && dangSua()) {
+    if ((key == 13 || key == 32 || key == 188) && inEditMode()) {
         if (w == TxtloaiTS) {
             if (key == 13)
                 roiLoaiTS();

@@ -35,7 +35,7 @@ assets::Progress progressNotice(const QString& text)
 
 void frmTSCD::cmdUpdate_Click()
 {
-    if (!dangSua())
+    if (!inEditMode())
         return;
     if (inDepreciationMode())
         ghiBangHaoMon();
@@ -92,7 +92,7 @@ void frmTSCD::ghiBangHaoMon()
     }
     const bool sua = windowMode() == WindowMode::Edit;
     const QString nam = Combonamhaomon->currentText();
-    if (!assets::laNamHopLe(nam))
+    if (!assets::isValidYear(nam))
         return;
     bool lap = false;
     if (!sua)
@@ -124,7 +124,7 @@ void frmTSCD::ghiBangHaoMon()
 
 void frmTSCD::cmdDelete_Click()
 {
-    if (dangSua()) {
+    if (inEditMode()) {
         if (inDepreciationMode())
             return;
         XoaDongChiTietTaiSan();
@@ -174,7 +174,7 @@ void frmTSCD::xoaBangHaoMon()
     SharedState& g = G();
     const WriteContext c = ctx();
     const QString nam = Combonamhaomon->currentText();
-    if (nam.isEmpty() || !assets::laNamHopLe(nam))
+    if (nam.isEmpty() || !assets::isValidYear(nam))
         return;
     const QString tuChoi = assets::depreciationDeleteRefusal(c, nam);
     if (!tuChoi.isEmpty()) {

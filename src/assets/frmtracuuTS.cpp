@@ -81,7 +81,7 @@ void frmtracuuTS::buildControls()
 
     // The boxes, each under its object name.
     QHash<QString, QLineEdit*> by;
-    for (const QString& n : assetsearch::tenOTieuChi()) {
+    for (const QString& n : assetsearch::criteriaBoxNames()) {
         auto* e = new QLineEdit(this);
         e->setObjectName(n);
         e->setMinimumWidth(90);
@@ -242,7 +242,7 @@ void frmtracuuTS::buildControls()
     chainTabs(chain);
 }
 
-bool frmtracuuTS::laONhapSo(const QWidget* w) const
+bool frmtracuuTS::isNumberBox(const QWidget* w) const
 {
     for (QLineEdit* b : mOSo)
         if (b == w)
@@ -299,7 +299,7 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
     SharedState& g = G();
     if (!box || (keyCode != 13 && keyCode != 32 && keyCode != 188))
         return;
-    if (laONhapSo(box)) {
+    if (isNumberBox(box)) {
         TinhOBieuThuc(box);
     } else if (box == Txtphongban || box == Txtbophan) {
         ThayChuTat(box, keyCode, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
@@ -310,7 +310,7 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
     }
 }
 
-assetsearch::Criteria frmtracuuTS::tieuChi() const
+assetsearch::Criteria frmtracuuTS::searchCriteria() const
 {
     assetsearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
@@ -335,11 +335,11 @@ void frmtracuuTS::cmdtracuu_Click()
         kq = assetsearch::KiemTraTyLeHaoMon(ctx);
     } else {
         shell::waitCursor(true);
-        kq = assetsearch::TraCuuTaiSan(ctx, tieuChi());
+        kq = assetsearch::TraCuuTaiSan(ctx, searchCriteria());
         shell::waitCursor(false);
     }
     if (!kq.done) {
-        if (QLineEdit* b = oTheoTen(kq.faultBox))
+        if (QLineEdit* b = boxNamed(kq.faultBox))
             b->setFocus(Qt::OtherFocusReason);
         HienThongBao(kq.message, QStringLiteral("ok"));
         return;

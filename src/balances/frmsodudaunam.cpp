@@ -350,7 +350,7 @@ frmsodudaunam* frmsodudaunam::MoCuaSo()
     return w;
 }
 
-void frmsodudaunam::dangKy()
+void frmsodudaunam::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("mnunapsuasodudaunam"), [] { MoCuaSo(); });
 }

@@ -36,7 +36,7 @@ public:
     // The menu command's window: made, loaded, shown in the main window and
     // given the year's rows. Registered as the opener of its menu key.
     static frmsodudaunam* MoCuaSo();
-    static void dangKy();
+    static void registerOpeners();
 
     // Hidden mode field: "xem", "nap" or "sua".
     QString Txtchedorieng = QStringLiteral("xem");

@@ -258,7 +258,7 @@ bool duongDanDungNam(const QString& path, const QString& year)
     return years.contains(year.toInt());
 }
 
-QString thongBaoSaiNam(const QString& year)
+QString badYearMessage(const QString& year)
 {
     return QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành.") +
            QStringLiteral(" Phải đổi niên độ kế toán hoặc chọn file báo cáo tài chính của năm ") + year;

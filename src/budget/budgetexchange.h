@@ -42,7 +42,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
 // digits. The folders do not count.
 bool duongDanDungNam(const QString& path, const QString& year);
 // The year message of a refused file.
-QString thongBaoSaiNam(const QString& year);
+QString badYearMessage(const QString& year);
 
 // Copies the chosen file into programFolder/BCnhan/<year> (replacing a copy of
 // the same name); the copy's path, or "" when it could not be made.

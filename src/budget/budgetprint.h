@@ -42,12 +42,12 @@ struct ApprovalNotice {
     bool theoKy;      // the time phrase follows the period
     QString hanhDong; // "quyết toán" / "dự toán"
 };
-const ApprovalNotice* mauThongBao(const QString& title);
+const ApprovalNotice* approvalNoticeOf(const QString& title);
 
 // The notice's time phrase: "năm 2014", "6 tháng đầu năm 2014", "Quý II năm 2014".
 QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QString& year);
 // The notice sentence cut into its three lines (100, 115, 115 characters).
-QStringList cauThongBao(const QString& ownName, const QString& action, const QString& phrase);
+QStringList noticeLines(const QString& ownName, const QString& action, const QString& phrase);
 
 // Cuts a long text into at most ten entries of at most `length` characters:
 // "thuyetminh" 35..44, "nhanxet" 61..70, "dongtbao" 21..30 (named Dongtbao4..13).

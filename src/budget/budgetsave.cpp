@@ -59,7 +59,7 @@ QString saveFailedMessage()
     return QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 }
 
-int maKyTam(const QString& period)
+int tempPeriodCode(const QString& period)
 {
     static const std::pair<const char*, int> codes[] = {
         {"Cả năm", 8888},  {"9 tháng đầu năm", 7777}, {"6 tháng đầu năm", 5555}, {"6 tháng cuối năm", 6666},
@@ -130,7 +130,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInpu
            QStringLiteral("). Cần kiểm tra loại bỏ báo cáo đầu vào đã nhập trùng!");
 }
 
-QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h)
+QString checkReportHeader(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h)
 {
     QString msg;
     const bool input = isInput(h.book);
@@ -367,7 +367,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
     // The year and the half years of one kind exclude each other.
     const QString prefix = tag.left(8);
     const QString other = halfYear ? prefix + QStringLiteral("CN)") : prefix + QStringLiteral("6");
-    if (!chungTuKetChuyenTheoNhan(ctx, other).isEmpty()) {
+    if (!carryVouchersByTag(ctx, other).isEmpty()) {
         const QString crlf = QStringLiteral("\r\n");
         out.message = (halfYear ? QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo cả năm.")
                                 : QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo 6 tháng.")) +

@@ -23,7 +23,7 @@ inline constexpr WriterDecl kBudgetSaveWriter{"Lưu báo cáo", WriteRight::Budg
 
 // Period code of a temporary report ("Quý II" -> 2222), 0 for a text that is
 // not a period.
-int maKyTam(const QString& period);
+int tempPeriodCode(const QString& period);
 
 // KiemTraTrungBaoCao, the report in the header: another report of the input
 // book with the same title, period and unit (letter case ignored), other than
@@ -58,7 +58,7 @@ struct HeaderCheckInput {
 // The checks in their order; the message of the last failing one (a
 // duplicate's last of all), or "" when the report may be saved. `units` is
 // the unit list (tenphongban).
-QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h);
+QString checkReportHeader(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h);
 
 // A report to store.
 struct ReportToSave {

@@ -60,14 +60,14 @@ ChosenUnit donViTheoChuTat(const db::Recordset& units, const QString& text, int 
     return u;
 }
 
-QString tuTimDonVi(const QString& typed)
+QString findUnitByTyping(const QString& typed)
 {
     QString t = typed.trimmed();
     t.replace(QLatin1Char(' '), QLatin1Char('*'));
     return t;
 }
 
-bool coCacTu(const QString& name, const QString& words)
+bool hasWords(const QString& name, const QString& words)
 {
     const QString n = vntext::fold(name);
     qsizetype from = 0;
@@ -93,7 +93,7 @@ QString mauNguyenVan(const QString& typed)
     return out;
 }
 
-StaffCountItem mucSoCanBo(const QString& title, const QString& ownKind)
+StaffCountItem staffCountItem(const QString& title, const QString& ownKind)
 {
     const QString du = QStringLiteral("Sodutoan");
     const QString qt = QStringLiteral("Soquyettoan");
@@ -117,7 +117,7 @@ StaffCountItem mucSoCanBo(const QString& title, const QString& ownKind)
 
 bool ghiSoCanBo(LineContext& c, const QString& ownKind, const QString& officials)
 {
-    const StaffCountItem m = mucSoCanBo(c.title, ownKind);
+    const StaffCountItem m = staffCountItem(c.title, ownKind);
     if (m.item.isEmpty() || !c.session)
         return false;
     const QVariant id = c.session->scalar(

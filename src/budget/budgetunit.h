@@ -31,11 +31,11 @@ ChosenUnit donViTheoChuTat(const db::Recordset& units, const QString& text, int 
 
 // The unit-name search of the register: the typed words with every blank
 // turned into "*" (the form the find-next key keeps), "" for no words.
-QString tuTimDonVi(const QString& typed);
-// Whether `name` holds the words of `words` ("*"-separated, as tuTimDonVi
+QString findUnitByTyping(const QString& typed);
+// Whether `name` holds the words of `words` ("*"-separated, as findUnitByTyping
 // gives them) in that order, anything between them, letter case ignored. The
 // words match literally: no typed character acts as a wildcard.
-bool coCacTu(const QString& name, const QString& words);
+bool hasWords(const QString& name, const QString& words);
 // A typed text made literal inside a lookup's "like" pattern: the pattern
 // characters "*", "?", "#" and "[" each stand for themselves.
 QString mauNguyenVan(const QString& typed);
@@ -48,10 +48,10 @@ struct StaffCountItem {
     QString item;
     QString column;
 };
-StaffCountItem mucSoCanBo(const QString& title, const QString& ownKind);
+StaffCountItem staffCountItem(const QString& title, const QString& ownKind);
 
 // Writes `officials` into the first scratch line (in line order) of the item
-// mucSoCanBo() chooses for c.title: its display column the text unchanged,
+// staffCountItem() chooses for c.title: its display column the text unchanged,
 // its numeric column the number it reads as, times 1000. False when the kind
 // takes no item, the report has no line of it, or the write failed.
 bool ghiSoCanBo(LineContext& c, const QString& ownKind, const QString& officials);

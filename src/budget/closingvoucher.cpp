@@ -32,7 +32,7 @@ WriteContext closingVoucherContext(const WriteContext& ctx)
     return kc;
 }
 
-QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix, bool anywhere)
+QList<qint64> carryVouchersByTag(const WriteContext& ctx, const QString& tagPrefix, bool anywhere)
 {
     QList<qint64> ids;
     if (tagPrefix.isEmpty())
@@ -212,7 +212,7 @@ ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QStr
     if (!w.begin({ctx.finance}))
         return stop(QString(), QStringLiteral("bắt đầu"));
     const StampBefore before(ctx);
-    for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
+    for (qint64 id : carryVouchersByTag(ctx, tag, anywhere)) {
         if (const QString refused = messageOf(vouchers::deleteVoucher(kc, id, closingVoucherKind())); !refused.isEmpty())
             return stop(refused, QString());
         ++out.removed;

@@ -692,7 +692,7 @@ void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title
     // 9. Formula columns, 10. display texts: the same routines a book's
     // rows are given them by anywhere.
     QString error;
-    if (run.ok() && isSummaryBook(title) && !tinhCotCongThuc(ctx.work, work, &error))
+    if (run.ok() && isSummaryBook(title) && !computeFormulaColumns(ctx.work, work, &error))
         run.fail(error);
     if (run.ok() && !DinhDangCotSoNgang(ctx.work, work, title, &error))
         run.fail(error);
@@ -927,7 +927,7 @@ ConsolidationResult TongHopBaoCaoNgang(const WriteContext& ctx, const Consolidat
     return out;
 }
 
-bool tinhCotCongThuc(const db::Database& d, const QString& table, QString* error)
+bool computeFormulaColumns(const db::Database& d, const QString& table, QString* error)
 {
     db::Session& s = *d.session();
     db::WriteTransaction tx(s, {d.schemaName()});

@@ -57,7 +57,7 @@ public:
     // The toolbar's "nscd": made, loaded, bound to the input book and shown.
     static frmNSCD* MoCuaSo();
     // Registers the opener with the main window.
-    static void dangKy();
+    static void registerOpeners();
 
     // ---- Hidden mode fields ----
     QString Txtkieudulieu = budget::kEnteredBook; // the book on show
@@ -303,7 +303,7 @@ public:
     void DienThongTinDonViMinh();
     // F5 in the unit name box: the unit lookup, its pick to ChonDonViBaoCao.
     void moTraCuuDonVi();
-    bool dangNhapSua() const; // new or edit mode
+    bool inEntryMode() const; // new or edit mode
 
     // ---- Prefill from earlier figures (frmNSCD_prefill.cpp) ----
     // TrichSoLieuKyTruoc: in the input book in new or edit mode, the header
@@ -434,7 +434,7 @@ public:
                         const RowCheck& c3 = {});
     budget::ListFilter currentFilter() const;
     // Data-changed flag of a filter box or combo (set when the user changes it).
-    bool daThayDoi(QWidget* w) const { return mDaThayDoi.value(w, false); }
+    bool boxChanged(QWidget* w) const { return mDaThayDoi.value(w, false); }
     void datThayDoi(QWidget* w, bool on) { mDaThayDoi[w] = on; }
 
     // ---- Exchange files (frmNSCD_exchange.cpp) ----
@@ -520,9 +520,9 @@ private:
     void showFirstLine();
     void datMauTrangThai(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
-    void datSoHienThi(bool soTongHop);
+    void setShownBook(bool soTongHop);
     // Finds report `id` in the list (last report when it is gone).
-    void timBaoCao(qint64 id);
+    void findReport(qint64 id);
     void reopenList(const budget::Statement& l);
     void nhayTrongLuoi(const QString& word, int col);
     QHash<QWidget*, bool> mDaThayDoi;

@@ -86,7 +86,7 @@ void frmNSCD::cmdAdd_Click()
         // 3.-4. Back on the report of before, or on the last one.
         Txtchedorieng = QStringLiteral("xem");
         if (Data1.recordCount() > 0 && g.gIdBanGhiCu >= 1)
-            timBaoCao(g.gIdBanGhiCu);
+            findReport(g.gIdBanGhiCu);
         Data1_Reposition();
         // 5.
         DatCheDoNhap(QStringLiteral("xem"));

@@ -61,7 +61,7 @@ void frmNSCD::NhapFileBaoCao()
     if (chosen.isEmpty())
         return;
     if (!budget::duongDanDungNam(chosen, g.gNamLamViec)) {
-        HienThongBao(budget::thongBaoSaiNam(g.gNamLamViec), QStringLiteral("ok"));
+        HienThongBao(budget::badYearMessage(g.gNamLamViec), QStringLiteral("ok"));
         return;
     }
     const QString copy = budget::saoFileNhan(g.gThuMucChuongTrinh, g.gNamLamViec, chosen);

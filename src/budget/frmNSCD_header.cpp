@@ -124,7 +124,7 @@ void frmNSCD::noiDauBaoCao()
 
 void frmNSCD::pickFromList(forms::DataCombo* list, QLineEdit* box)
 {
-    if (!dangNhapSua() || list->currentIndex() < 0)
+    if (!inEntryMode() || list->currentIndex() < 0)
         return;
     box->setText(list->boundText());
     Data1.setDataChanged(box, true);
@@ -161,7 +161,7 @@ void frmNSCD::moLuoiTinhNganh()
 
 void frmNSCD::DBGridtinhnganh_DblClick()
 {
-    if (dangNhapSua() && Datatinhnganh.recordCount() > 0 && !Datatinhnganh.eof() && !Datatinhnganh.bof()) {
+    if (inEntryMode() && Datatinhnganh.recordCount() > 0 && !Datatinhnganh.eof() && !Datatinhnganh.bof()) {
         TxtTendonvicap2->setText(Datatinhnganh.text(QStringLiteral("tendonvicap2")));
         Data1.setDataChanged(TxtTendonvicap2, true);
     }
@@ -210,7 +210,7 @@ void frmNSCD::hopDauBaoCao_LostFocus(QLineEdit* box)
         NapQuanHuyen();
         return;
     }
-    if (!dangNhapSua())
+    if (!inEntryMode())
         return;
     SharedState& g = G();
     if (box == Txtkhoidonvi)
@@ -258,7 +258,7 @@ void frmNSCD::Txtto_LostFocus()
         return;
     Txtto->hide();
     HienLuoiTheoTen(mTenLuoiHienHanh, true);
-    if (dangNhapSua()) {
+    if (inEntryMode()) {
         QLineEdit* dich = mONguonVanBan == QLatin1String("Txtthuyetminh") ? Txtthuyetminh : Txtnhanxet;
         const QString t = Txtto->toPlainText();
         const int caret = Txtto->textCursor().position();
@@ -283,7 +283,7 @@ bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
     if (k == Qt::Key_F5) {
         if (f == TxttencaptrenTT) {
             // The own unit's direct superior.
-            if (dangNhapSua()) {
+            if (inEntryMode()) {
                 DocThongTinDonVi();
                 TxttencaptrenTT->setText(mTenCapTrenMinh);
                 Data1.setDataChanged(TxttencaptrenTT, true);
@@ -304,7 +304,7 @@ bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
         return true;
     }
     if (f == Txtkhoidonvi) {
-        if (dangNhapSua()) {
+        if (inEntryMode()) {
             ThayChuTat(Txtkhoidonvi, phim::Enter, G().gRsKhoiDonVi, QStringLiteral("khoidonvi"));
             if (G().gDaThayDoi)
                 Data1.setDataChanged(Txtkhoidonvi, true);

@@ -128,7 +128,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         return true;
     }
     const bool xem = windowMode() == WindowMode::View;
-    const bool nhap = dangNhapSua();
+    const bool nhap = inEntryMode();
     const bool trongLuoi = trongLuoiHienHanh(f);
 
     // The number step of the amount cells.
@@ -289,7 +289,7 @@ void frmNSCD::phimF3()
         mDieuKien = QStringLiteral("tendonvi like '*") + words + QStringLiteral("*'");
         mViTriTam = Data1.absolutePosition();
         if (!Data1.findNext([&words](const db::RowRef& r) {
-                return budget::coCacTu(r.text(QStringLiteral("tendonvi")), words);
+                return budget::hasWords(r.text(QStringLiteral("tendonvi")), words);
             })) {
             if (Data1.absolutePosition() != mViTriTam)
                 Data1.setAbsolutePosition(mViTriTam);
@@ -310,7 +310,7 @@ void frmNSCD::phimF5(QWidget* f)
     mOGoiTraCuu = f;
     mChuoiTam.clear();
     mChuoiGhiNho.clear();
-    const bool nhap = dangNhapSua();
+    const bool nhap = inEntryMode();
     if (f == Mtxttendonvi) {
         moTraCuuDonVi();
         return;
@@ -361,7 +361,7 @@ void frmNSCD::phimF5(QWidget* f)
 
 void frmNSCD::phimF6(QWidget* f)
 {
-    if (!dangNhapSua())
+    if (!inEntryMode())
         return;
     mChuoiTam.clear();
     if (trongLuoiHienHanh(f) && mLuoiHienHanh->col() > 3) {

@@ -68,7 +68,7 @@ void frmNSCD::cmdUpdate_Click()
     h.unitKind = Txtloaidonvi->text();
     h.ownName = mTenDonViMinh;
     h.editingId = sua ? idHienHanh() : 0;
-    const QString msg = budget::kiemTraDauBaoCao(g.gDbTaiChinh, g.gRsPhongBan, h);
+    const QString msg = budget::checkReportHeader(g.gDbTaiChinh, g.gRsPhongBan, h);
     Txttendonvi->setText(Mtxttendonvi->text());
     if (!msg.isEmpty()) {
         HienThongBao(msg, QStringLiteral("ok"));
@@ -101,14 +101,14 @@ void frmNSCD::cmdUpdate_Click()
     qint64 mark = Txtidphongban->text().trimmed().toLongLong();
     if (!sua) {
         if (CheckDaduyet->isChecked())
-            mark = budget::maKyTam(Txtkybaocao->text());
+            mark = budget::tempPeriodCode(Txtkybaocao->text());
     } else if (!ngang && isInput(Txtkieudulieu)) {
         if (!CheckDaduyet->isChecked()) {
             mark = 0;
         } else if (mark == 0) {
             if (HienThongBao(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes"))
-                mark = budget::maKyTam(Txtkybaocao->text());
+                mark = budget::tempPeriodCode(Txtkybaocao->text());
         } else if (HienThongBao(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
                                 QStringLiteral("yesno")) == QLatin1String("yes")) {
             mark = 0;
@@ -165,7 +165,7 @@ void frmNSCD::cmdUpdate_Click()
     else
         reopenList(mNguonDanhSach);
     if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0)
-        timBaoCao(g.gIdBanGhiCu);
+        findReport(g.gIdBanGhiCu);
     Data1_Reposition();
     if (mDuLieuHienHanh)
         mDuLieuHienHanh->updateControls();
@@ -253,7 +253,7 @@ void frmNSCD::Combotenloaibaocao_Click()
             if (!Data1.findFirst([&t](const db::RowRef& row) {
                     return vntext::equalNoCase(row.text(QStringLiteral("loaibaocao")), t);
                 }))
-                timBaoCao(id);
+                findReport(id);
         }
     } else {
         mChuoiGhiNho = Txtloaibaocao->text();
@@ -318,6 +318,6 @@ void frmNSCD::Combotenkybaocao_Click()
             return;
         }
     }
-    if (dangNhapSua() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty())
+    if (inEntryMode() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty())
         TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
 }

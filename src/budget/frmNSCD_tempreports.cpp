@@ -51,7 +51,7 @@ void frmNSCD::LapBaoCaoTamThoi()
     if (!lap && !xoa)
         return;
     const QString period = answer.mid(4);
-    const int code = budget::maKyTam(period);
+    const int code = budget::tempPeriodCode(period);
     // Only the periods that have a code: code 0 would name every ordinary report.
     if (code == 0) {
         HienThongBao(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
@@ -70,7 +70,7 @@ void frmNSCD::LapBaoCaoTamThoi()
         }
         const qint64 truoc = idHienHanh();
         reopenList(mNguonDanhSach);
-        timBaoCao(truoc);
+        findReport(truoc);
         Data1_Reposition();
         HienThongBao(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
         repaint();

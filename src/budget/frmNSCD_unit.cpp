@@ -23,7 +23,7 @@ const QString kChuaChon = QStringLiteral("frmthamkhaodat");
 
 } // namespace
 
-bool frmNSCD::dangNhapSua() const
+bool frmNSCD::inEntryMode() const
 {
     return isEntering(windowMode());
 }
@@ -55,7 +55,7 @@ void frmNSCD::Mtxttendonvi_LostFocus()
         ThayChuTat(Mtxttendonvi, phim::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
                    QStringLiteral("Maphongban"));
         mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
-        if (dangNhapSua()) {
+        if (inEntryMode()) {
             g.gTuNgay = u.kind;
             g.gDenNgay = u.block;
             g.gTuNgayChuan = u.code;
@@ -69,15 +69,15 @@ void frmNSCD::Mtxttendonvi_LostFocus()
 void frmNSCD::ChonDonViBaoCao()
 {
     SharedState& g = G();
-    if (!dangNhapSua()) {
+    if (!inEntryMode()) {
         // View mode: the box searches the register by unit-name words.
         const QString typed = Mtxttendonvi->text();
-        mChuoiGhiNho = budget::tuTimDonVi(typed);
+        mChuoiGhiNho = budget::findUnitByTyping(typed);
         if (Data1.recordCount() > 0) {
             const int truoc = Data1.absolutePosition();
             const QString words = mChuoiGhiNho;
             const bool thay = !words.isEmpty() && Data1.findFirst([&words](const db::RowRef& r) {
-                return budget::coCacTu(r.text(QStringLiteral("tendonvi")), words);
+                return budget::hasWords(r.text(QStringLiteral("tendonvi")), words);
             });
             if (!thay) {
                 if (truoc >= 0 && Data1.absolutePosition() != truoc)
@@ -139,7 +139,7 @@ void frmNSCD::ChonDonViBaoCao()
 
 void frmNSCD::DienThongTinDonViMinh()
 {
-    if (!dangNhapSua())
+    if (!inEntryMode())
         return;
     DocThongTinDonVi();
     if (mTenDonViMinh.isEmpty() || !vntext::equalNoCase(Mtxttendonvi->text(), mTenDonViMinh))
@@ -183,6 +183,6 @@ void frmNSCD::moTraCuuDonVi()
     Mtxttendonvi->setText(g.gKetQuaTraCuu2);
     mChuoiGhiNho.clear();
     ChonDonViBaoCao();
-    if (dangNhapSua())
+    if (inEntryMode())
         mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
 }

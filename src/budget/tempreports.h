@@ -5,7 +5,7 @@
 // get one and of which kind, and the removal of a period's temporary reports.
 // The reports themselves are made by the window's entry steps and saved by
 // the budget writer like a typed report; a temporary report carries its
-// period's code in `IDphongban` (budgetsave.h, maKyTam).
+// period's code in `IDphongban` (budgetsave.h, tempPeriodCode).
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 

@@ -79,8 +79,8 @@ private:
     bool laTaiKhoan() const { return Txttenbangtrongmdb == QLatin1String("taikhoan"); }
     bool laTaiSan() const { return Txttenbangtrongmdb == QLatin1String("loaits"); }
     bool laVatTu() const { return Txttenbangtrongmdb == QLatin1String("loaivattu"); }
-    QString cotTen() const;
-    QList<QCheckBox*> oCo() const;
+    QString nameColumnOf() const;
+    QList<QCheckBox*> checkBoxes() const;
     void hienCo();
     void tim(bool next);
 

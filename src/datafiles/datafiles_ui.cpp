@@ -107,7 +107,7 @@ void LuuDuLieuVaoThuMucBackup()
     QString refusal;
     bool failed = false;
     db::WriteObstacle why;
-    const QString map = saoLuuVaoThuMuc(c, folder, newFolder, &refusal, &failed, &why);
+    const QString map = backUpToFolder(c, folder, newFolder, &refusal, &failed, &why);
     if (!refusal.isEmpty())
         return;
     if (failed) {
@@ -205,7 +205,7 @@ void XuatDuLieuMayKhac()
     }
 }
 
-void dangKy()
+void registerOpeners()
 {
     frmmain::setExitWork([] { CongViecKetThuc(dataContext()); });
     frmmain::setCommand(QStringLiteral("mnubackup"), [] { LuuDuLieuVaoThuMucBackup(); });
@@ -214,7 +214,7 @@ void dangKy()
     // restores) before these.
     frmmain::setOpener(QStringLiteral("mnuxuatdata"), [] { XuatDuLieuMayKhac(); });
     frmmain::setOpener(QStringLiteral("mnunhapdata"), [] { NhapDuLieuMayKhac(); });
-    frmchondulieu::dangKy();
+    frmchondulieu::registerOpeners();
 }
 
 } // namespace datafiles

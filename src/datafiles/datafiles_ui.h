@@ -8,7 +8,7 @@
 
 namespace datafiles {
 
-void dangKy();
+void registerOpeners();
 
 // The backup command and the restore from the backup folder.
 void LuuDuLieuVaoThuMucBackup();

@@ -169,15 +169,15 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     DBGrid1->setParent(FrameTSdangdung);
     DBGrid1->setGeometry(0, tw(360), tw(6345), tw(1845));
     DBGrid1->setVisible(true);
-    connect(Checkphongban, &QCheckBox::clicked, this, [this] { napTaiSanDangDung(); });
-    connect(Checkloaits, &QCheckBox::clicked, this, [this] { napTaiSanDangDung(); });
+    connect(Checkphongban, &QCheckBox::clicked, this, [this] { loadAssetsInUse(); });
+    connect(Checkloaits, &QCheckBox::clicked, this, [this] { loadAssetsInUse(); });
     connect(DBCombophongban, &QComboBox::activated, this, [this](int i) {
         Txtchonphongban->setText(DBCombophongban->itemData(i).toString());
-        locThayDoi(Txtchonphongban, DBCombophongban, Checkphongban);
+        lookupFilterChanged(Txtchonphongban, DBCombophongban, Checkphongban);
     });
     connect(DBComboloaits, &QComboBox::activated, this, [this](int i) {
         Txtchonloaits->setText(DBComboloaits->itemData(i).toString());
-        locThayDoi(Txtchonloaits, DBComboloaits, Checkloaits);
+        lookupFilterChanged(Txtchonloaits, DBComboloaits, Checkloaits);
     });
 
     // Notice box.
@@ -224,16 +224,16 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     List1->setGeometry(tw(3250), tw(1400), tw(3230), tw(1100));
     cmdOK = button(this, "cmdOK", QStringLiteral("Lưu"), {tw(60), tw(2640), tw(900), tw(330)});
     cmdxoa = button(this, "cmdxoa", QStringLiteral("Xoá lưu"), {tw(1000), tw(2640), tw(1100), tw(330)});
-    connect(Cmdcong, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" + "), true); });
-    connect(cmdtru, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" - "), true); });
-    connect(cmdnhan, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" * "), false); });
-    connect(cmdchia, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" / "), true); });
+    connect(Cmdcong, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" + "), true); });
+    connect(cmdtru, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" - "), true); });
+    connect(cmdnhan, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" * "), false); });
+    connect(cmdchia, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" / "), true); });
     connect(cmdngoac, &QPushButton::clicked, this, &frmthamkhao::ngoac);
     connect(cmdxoapheptinh, &QPushButton::clicked, this, [this] {
         Txttinhtoan->clear();
         Txttinhtoan->setFocus();
     });
-    connect(Cmdtinhketqua, &QPushButton::clicked, this, &frmthamkhao::tinhKetQua);
+    connect(Cmdtinhketqua, &QPushButton::clicked, this, &frmthamkhao::computeResult);
     connect(cmdOK, &QPushButton::clicked, this, &frmthamkhao::luuKetQua);
     connect(cmdxoa, &QPushButton::clicked, this, &frmthamkhao::xoaLuu);
     connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
@@ -243,7 +243,7 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     // Load: the assets-in-use frame takes the calculator frame's place.
     FrameTSdangdung->setGeometry(FrameTinhtoan->geometry());
     if (G().gThongBao == QStringLiteral("Taolaidata1")) {
-        napTaiSanDangDung();
+        loadAssetsInUse();
         G().gThongBao.clear();
     }
 
@@ -368,7 +368,7 @@ void frmthamkhao::chon(QTableView* grid)
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
         return; // an empty list: nothing to pick
     if (name == QStringLiteral("DBGridloaits") || name == QStringLiteral("DBGridLoaiVT")) {
-        chonLoai(name == QStringLiteral("DBGridloaits"));
+        chooseKind(name == QStringLiteral("DBGridloaits"));
         return;
     }
     auto* m = models_.value(name);
@@ -390,7 +390,7 @@ void frmthamkhao::chon(QTableView* grid)
     cmdCancel_Click();
 }
 
-void frmthamkhao::chonLoai(bool assets)
+void frmthamkhao::chooseKind(bool assets)
 {
     const QString caller = Txtchedoriengfrmgoi.trimmed();
     const bool entering = isEntering(windowModeOf(caller));
@@ -449,7 +449,7 @@ void frmthamkhao::danhDauUNC()
         m->rowChanged(row);
 }
 
-void frmthamkhao::napTaiSanDangDung()
+void frmthamkhao::loadAssetsInUse()
 {
     lookup::QueryCondition where(QStringLiteral("(soluong>0) "), 1);
     if (Checkphongban->isChecked() && !Txtchonphongban->text().isEmpty())
@@ -494,15 +494,15 @@ void frmthamkhao::napTaiSanDangDung()
         DBComboloaits->addItem(kinds.text(QStringLiteral("taisandanhap")), kinds.text(QStringLiteral("tenloaits")));
 }
 
-void frmthamkhao::locThayDoi(QLineEdit* box, QComboBox*, QCheckBox* check)
+void frmthamkhao::lookupFilterChanged(QLineEdit* box, QComboBox*, QCheckBox* check)
 {
     QString& applied = box == Txtchonphongban ? appliedUnit_ : appliedKind_;
     applied = box->text();
     if (check->isChecked()) {
-        napTaiSanDangDung();
+        loadAssetsInUse();
     } else {
         check->setChecked(true);
-        napTaiSanDangDung();
+        loadAssetsInUse();
     }
 }
 
@@ -588,7 +588,7 @@ bool frmthamkhao::eventFilter(QObject* o, QEvent* e)
         return formKeyUp(o, k);
     } else if (e->type() == QEvent::MouseButtonDblClick) {
         if (o == Txtketqua) {
-            tinhKetQua();
+            computeResult();
             return true;
         }
         if (o == Txtluuketqua->viewport()) {
@@ -607,9 +607,9 @@ bool frmthamkhao::eventFilter(QObject* o, QEvent* e)
         }
     } else if (e->type() == QEvent::FocusOut) {
         if (o == Txtchonphongban && Txtchonphongban->text() != appliedUnit_)
-            locThayDoi(Txtchonphongban, DBCombophongban, Checkphongban);
+            lookupFilterChanged(Txtchonphongban, DBCombophongban, Checkphongban);
         else if (o == Txtchonloaits && Txtchonloaits->text() != appliedKind_)
-            locThayDoi(Txtchonloaits, DBComboloaits, Checkloaits);
+            lookupFilterChanged(Txtchonloaits, DBComboloaits, Checkloaits);
         else if (o == Txtluuketqua)
             Txtluuketqua_LostFocus();
     }
@@ -654,7 +654,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
         return false;
     }
     if (f == Txttinhtoan) {
-        tinhKetQua();
+        computeResult();
     } else if (f == Txtchonloaits || f == Txtchonphongban) {
         DBGrid1->setFocus();
     } else if (auto* g = qobject_cast<QTableView*>(f); g && grids_.contains(g->objectName())) {
@@ -681,7 +681,7 @@ void frmthamkhao::khoiTaoMayTinh()
     }
 }
 
-void frmthamkhao::tinhKetQua()
+void frmthamkhao::computeResult()
 {
     QString r = TinhBieuThuc(Txttinhtoan->toPlainText(), 104);
     if (r.trimmed().endsWith(u','))
@@ -746,7 +746,7 @@ void frmthamkhao::Txtluuketqua_LostFocus()
         List1->item(shownStored_)->setText(Txtluuketqua->toPlainText().trimmed());
 }
 
-void frmthamkhao::phepTinh(const QString& op, bool needText)
+void frmthamkhao::applyOperator(const QString& op, bool needText)
 {
     QTextCursor c = Txttinhtoan->textCursor();
     if (needText && Txttinhtoan->toPlainText().isEmpty())

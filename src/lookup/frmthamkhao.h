@@ -44,10 +44,10 @@ public:
     // Find next (F3) on gDieuKienTim.
     void timTiep();
     // Builds the assets-in-use list from the filters.
-    void napTaiSanDangDung();
+    void loadAssetsInUse();
     // The calculator's set-up (start-up and MoMayTinh): frame and buttons shown.
     void khoiTaoMayTinh();
-    void tinhKetQua();
+    void computeResult();
     void luuKetQua();
     void xoaLuu();
 
@@ -93,7 +93,7 @@ private:
     void vuaCot(QTableView* g);
     bool formKeyUp(QObject* o, QKeyEvent* e);
     void chon(QTableView* grid);
-    void chonLoai(bool assets);
+    void chooseKind(bool assets);
     void chonTaiSan();
     void danhDauUNC();
     void hienThongBao(const QString& text, bool focusNotice);
@@ -101,9 +101,9 @@ private:
     void boxTextChanged();
     void List1_Click();
     void Txtluuketqua_LostFocus();
-    void phepTinh(const QString& op, bool needText);
+    void applyOperator(const QString& op, bool needText);
     void ngoac();
-    void locThayDoi(QLineEdit* box, QComboBox* combo, QCheckBox* check);
+    void lookupFilterChanged(QLineEdit* box, QComboBox* combo, QCheckBox* check);
 
     QHash<QString, QTableView*> grids_;
     QHash<QString, lookup::RecordsetModel*> models_;

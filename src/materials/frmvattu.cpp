@@ -118,7 +118,7 @@ frmvattu::frmvattu(QWidget* parent)
         Optionchitiet->setEnabled(false);
     }
     Optiontonghop->setChecked(true);
-    chonXem(false);
+    chooseView(false);
     loadFilterLists();
     if (laTonDauNam())
         datTrangThai(WindowMode::View);
@@ -271,8 +271,8 @@ void frmvattu::buildControls()
     connect(cmdtinhlaibangvattu, &QPushButton::clicked, this, &frmvattu::cmdtinhlaibangvattu_Click);
     connect(Cmdin, &QPushButton::clicked, this, &frmvattu::Cmdin_Click);
     connect(cmdclose, &QPushButton::clicked, this, &frmvattu::cmdclose_Click);
-    connect(Optiontonghop, &QRadioButton::clicked, this, [this] { chonXem(false); });
-    connect(Optionchitiet, &QRadioButton::clicked, this, [this] { chonXem(true); });
+    connect(Optiontonghop, &QRadioButton::clicked, this, [this] { chooseView(false); });
+    connect(Optionchitiet, &QRadioButton::clicked, this, [this] { chooseView(true); });
     connect(Checktenkhodanhap, &QCheckBox::clicked, this, [this] {
         if (!DBCombotenkhodanhap->text().isEmpty())
             napDuLieu();
@@ -321,7 +321,7 @@ bool frmvattu::laChonVatTu() const
 
 // --- openers ---
 
-void frmvattu::dangKy()
+void frmvattu::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("mnuvattuHHdaunam"), [] { moNhapTonDauNam(frmmain::instance()); });
     frmmain::setOpener(QStringLiteral("vattu"), [] { moXemVatTu(frmmain::instance()); });
@@ -396,7 +396,7 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
     return w;
 }
 
-frmvattu* frmvattu::dangMo()
+frmvattu* frmvattu::openInstance()
 {
     return shown();
 }
@@ -420,7 +420,7 @@ void frmvattu::chonDongTon(const db::Recordset& rows, QWidget* owner)
 
 // --- views and filters ---
 
-void frmvattu::chonXem(bool chiTiet)
+void frmvattu::chooseView(bool chiTiet)
 {
     mXemChiTiet = chiTiet;
     cmdtinhlaibangvattu->setEnabled(chiTiet);
@@ -877,7 +877,7 @@ void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
     if (lastCol == Kho) {
         ThayChuTat(Txt1, phim::Forced, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         if (g.gDaThayDoi)
-            ghiO(lastRow, Kho, Txt1->text());
+            setCell(lastRow, Kho, Txt1->text());
     } else if (lastCol == Ten) {
         // The word the expansion took: the kind it names decides the rest.
         int start = int(left.size());
@@ -898,15 +898,15 @@ void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
             HienThongBao(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
             return;
         }
-        ghiO(lastRow, Ten, Txt1->text());
+        setCell(lastRow, Ten, Txt1->text());
         if (!field("mavt").isEmpty())
-            ghiO(lastRow, MaSo, field("mavt"));
+            setCell(lastRow, MaSo, field("mavt"));
         if (!field("donvitinh").isEmpty())
-            ghiO(lastRow, DonVi, field("donvitinh"));
+            setCell(lastRow, DonVi, field("donvitinh"));
     }
 }
 
-void frmvattu::ghiO(int record, int col, const QString& text)
+void frmvattu::setCell(int record, int col, const QString& text)
 {
     // A cell of the row left behind is written through the view on that row.
     forms::DataGrid* grid = DBGridtonghoptvthh;
@@ -957,7 +957,7 @@ void frmvattu::phimF5()
                      t.isEmpty() ? QString() : like(QStringLiteral("tendoituong"), t, true), QString(), QString(), this,
                      grid);
         if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && ghi)
-            ghiO(grid->currentRecord(), Kho, g.gKetQuaTraCuu);
+            setCell(grid->currentRecord(), Kho, g.gKetQuaTraCuu);
     } else if (col == Ten || col == MaSo) {
         const QString ten = grid->columnText(Ten).trimmed(), ma = grid->columnText(MaSo).trimmed();
         QString c1, c2;
@@ -968,9 +968,9 @@ void frmvattu::phimF5()
         MoBangTraCuu(QStringLiteral("BangloaiVT"), QStringLiteral("bangthamkhao"), c1, c2, QString(), this, grid);
         if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && ghi) {
             const int r = grid->currentRecord();
-            ghiO(r, Ten, g.gKetQuaTraCuu);
-            ghiO(r, MaSo, g.gKetQuaTraCuu2);
-            ghiO(r, DonVi, g.gTuNgay);
+            setCell(r, Ten, g.gKetQuaTraCuu);
+            setCell(r, MaSo, g.gKetQuaTraCuu2);
+            setCell(r, DonVi, g.gTuNgay);
         }
     }
     mGiaTriKhiVao = grid->objectName() + grid->columnText(grid->col());

@@ -269,7 +269,7 @@ search::VoucherWindow& search::voucherWindow()
     return w;
 }
 
-void frmtracuu::dangKy()
+void frmtracuu::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("tracuu"), [] { MoTraCuu(); });
 }
@@ -278,10 +278,10 @@ void frmtracuu::MoTraCuu()
 {
     // The main window has made its checks and raised the search flag.
     G().gCheDoKetQuaTraCuu.clear();
-    load()->hienThi();
+    load()->showWindow();
 }
 
-void frmtracuu::hienThi()
+void frmtracuu::showWindow()
 {
     // A new year or data file shows its own kinds.
     napLoaiCT();
@@ -367,7 +367,7 @@ void frmtracuu::formUnload()
         loaded() = nullptr;
 }
 
-vouchersearch::Criteria frmtracuu::tieuChi() const
+vouchersearch::Criteria frmtracuu::searchCriteria() const
 {
     vouchersearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
@@ -382,12 +382,12 @@ vouchersearch::Criteria frmtracuu::tieuChi() const
 void frmtracuu::cmdtracuu_Click()
 {
     SharedState& g = G();
-    const vouchersearch::Criteria tc = tieuChi();
+    const vouchersearch::Criteria tc = searchCriteria();
     shell::waitCursor(true);
     const vouchersearch::SearchResult kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
     if (!kq.done || kq.totals.lines == 0) {
         shell::waitCursor(false);
-        if (QLineEdit* b = oTheoTen(kq.focusBox))
+        if (QLineEdit* b = boxNamed(kq.focusBox))
             b->setFocus(Qt::OtherFocusReason);
         if (!kq.message.isEmpty())
             HienThongBao(kq.message, QStringLiteral("ok"));
@@ -409,12 +409,12 @@ void frmtracuu::cmdtracuu_Click()
 
 void frmtracuu::setLookupText(const QString& control, const QString& text, int)
 {
-    if (QLineEdit* b = oTheoTen(control))
+    if (QLineEdit* b = boxNamed(control))
         b->setText(text);
 }
 
 QString frmtracuu::lookupText(const QString& control, int) const
 {
-    QLineEdit* b = oTheoTen(control);
+    QLineEdit* b = boxNamed(control);
     return b ? b->text() : QString();
 }

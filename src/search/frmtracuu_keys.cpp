@@ -37,7 +37,7 @@ bool la(const QWidget* w, std::initializer_list<QLineEdit*> boxes)
 }
 } // namespace
 
-bool frmtracuu::laONhapSo(const QWidget* w) const
+bool frmtracuu::isNumberBox(const QWidget* w) const
 {
     return la(w, {Txtsoluong, Txtsotienngoaite, Txtsotienvnd, TxtTsoVND, Txttygia, Txtdongia});
 }
@@ -155,7 +155,7 @@ void frmtracuu::phimGoTat(QWidget* active, int keyCode)
     if (!box)
         return;
     SharedState& g = G();
-    if (laONhapSo(box)) {
+    if (isNumberBox(box)) {
         const QString t = box->text();
         if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/')) {
             TinhOBieuThuc(box);

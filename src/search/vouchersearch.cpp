@@ -70,7 +70,7 @@ const OChu kOChu[] = {
     {"TxtmasoVTTS", "[masoVTTS]", ""},
 };
 
-QString thongBaoSoSai(const QString& typed)
+QString badNumberMessage(const QString& typed)
 {
     return QStringLiteral("Điều kiện  '") + typed.trimmed() + QStringLiteral("'  không hợp lệ!") +
            QStringLiteral("\r\n") + QStringLiteral("Cần dùng đúng các ký hiệu '<','>','-',") +
@@ -117,7 +117,7 @@ bool giuTruyVan(db::Session& s, const QString& schema, const QString& name, cons
     return s.setStoredQuery(schema, name, sql);
 }
 
-void ghiLoi(const WriteContext& ctx, const QString& what)
+void logWriteFailure(const WriteContext& ctx, const QString& what)
 {
     GhiLog(QStringLiteral("Tra cuu chung tu: ") + what + QStringLiteral(" - ") + ctx.finance.path() +
            QStringLiteral(" -  TraCuuChungTu"));
@@ -125,7 +125,7 @@ void ghiLoi(const WriteContext& ctx, const QString& what)
 
 } // namespace
 
-const QStringList& tenOTieuChi()
+const QStringList& criteriaBoxNames()
 {
     static const QStringList l = {
         QStringLiteral("TxtloaiCT"),        QStringLiteral("Txtngaynhap1"),         QStringLiteral("Txtngaynhap2"),
@@ -234,7 +234,7 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
         if (t.isEmpty())
             continue;
         if (lookup::DieuKienSo(t, field, w) == QLatin1String("sai")) {
-            c.refusal = thongBaoSoSai(t);
+            c.refusal = badNumberMessage(t);
             c.focusBox = box;
             return c;
         }
@@ -344,7 +344,7 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
     }
 
     auto loi = [&](const QString& what) {
-        ghiLoi(ctx, what + QStringLiteral(": ") + s.lastError());
+        logWriteFailure(ctx, what + QStringLiteral(": ") + s.lastError());
         kq.databaseFault = true;
         kq.message = QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!");
         return kq;

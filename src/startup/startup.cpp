@@ -27,7 +27,7 @@
 
 namespace startup {
 
-QString thongBaoThieuBaoCao()
+QString missingReportMessage()
 {
     return QStringLiteral("Không tìm thấy thư mục Report, việc in ấn sẽ bị lỗi,cần copy toàn bộ thư mục "
                           "'Report' trong đĩa chương trình gốc vào thư mục chứa phần mềm này là :\n") +
@@ -164,7 +164,7 @@ QString localFolderNotice()
 void KiemTraThuMucBaoCao()
 {
     if (!QFileInfo(ThuMucBaoCao()).isDir())
-        HienThongBao(thongBaoThieuBaoCao(), QStringLiteral("ok"));
+        HienThongBao(missingReportMessage(), QStringLiteral("ok"));
 }
 
 void DocBoNhoKhoiDong()

@@ -842,7 +842,7 @@ bool frmnap::eventFilter(QObject* watched, QEvent* event)
 
 // --- modes ---
 
-bool frmnap::dangXemLai() const
+bool frmnap::isReviewing() const
 {
     return Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0 ||
            Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0;
@@ -878,7 +878,7 @@ void frmnap::DatCheDoForm(const QString& cheDo)
     Cmdin->setEnabled(true);
     cmdtracuu->setEnabled(true);
     cmdAdd->setEnabled(true);
-    if (dangXemLai()) {
+    if (isReviewing()) {
         cmdAdd->setEnabled(false);
         cmdtracuu->setEnabled(false);
     }
@@ -944,7 +944,7 @@ void frmnap::MoCuaSoNhapCT()
     w->DBGridchitietct->setCol(5);
 }
 
-void frmnap::dangKy()
+void frmnap::registerOpeners()
 {
     voucherdata::setBinder([](const VoucherBinding& d) { load()->ganDuLieu(d); });
     referencelists::windows().rebindVoucherKinds = [] {

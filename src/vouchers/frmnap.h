@@ -60,7 +60,7 @@ public:
     // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
     // the rebinding of the kind list after a catalogue editor, the toolbar's
     // voucher command and what the search windows ask of the window.
-    static void dangKy();
+    static void registerOpeners();
     // The toolbar's voucher command after the main window's checks: binds,
     // shows the window in the main window and puts the focus on the lines.
     static void MoCuaSoNhapCT();
@@ -214,7 +214,7 @@ public:
     void DatConTroSauCheDo();
     WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
     bool dangNhapHoacSua() const { return isEntering(windowMode()); }
-    bool dangXemLai() const; // review list ("tracuu" or "kiemtra")
+    bool isReviewing() const; // review list ("tracuu" or "kiemtra")
 
     // --- list ---
     void Data1_Reposition();
@@ -251,8 +251,8 @@ public:
     int KiemTraPhimTab() const;
     void oNhanFocus(QLineEdit* box);
     void oMatFocus(QLineEdit* box);
-    bool daThayDoi(QLineEdit* box) const;
-    void catVaLamSach(QLineEdit* box, int length);
+    bool boxChanged(QLineEdit* box) const;
+    void cutAndClean(QLineEdit* box, int length);
     void TxtloaiCT_LostFocus();
     void Txtsoct_LostFocus();
     void oNgay_LostFocus(QLineEdit* box);
@@ -275,7 +275,7 @@ public:
     // Moves the list to a found voucher, switching to the list of its kind
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
-    void denChungTu(const QString& loaiCT, qint64 id);
+    void goToVoucher(const QString& loaiCT, qint64 id);
     // Gives the search windows the three calls above (they name no class of
     // the voucher window).
     static void linkSearch();
@@ -299,7 +299,7 @@ public:
     int mOVuaHoanThien = -1; // column the last commit completed
 
     void ketNoiLuoiChiTiet();
-    vouchers::lines::Cells oDongHienHanh() const;
+    vouchers::lines::Cells currentRowCells() const;
     // The numeric twins of the current line's amounts (hidden line boxes).
     vouchers::lines::Numbers soDongHienHanh() const;
     void DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant& oldValue, bool* cancel);
@@ -314,8 +314,8 @@ public:
     void DBGridchitietct_ColResize();
     void HoanThienOChiTiet(int col);
     // Runs the cell check (and the after-update) on a cell written by code.
-    void kiemTraOTheoMa(int col, bool afterUpdate = true);
-    void capNhatTongTien();
+    void checkCodeCell(int col, bool afterUpdate = true);
+    void updateTotal();
     // Hooks of the running balances (cash/bank and unit/counterparty); the
     // quick-entry side fills them.
     // `sauO`: called from a cell's update of the line grid; the overdraw
@@ -428,9 +428,9 @@ public:
     // The next edit start opens the posting summary instead of the voucher.
     bool mSuaBangTongHop = false;
     // The posting summary's descriptions are being edited ("suasuatonghopct").
-    bool dangSuaTongHop() const;
+    bool isEditingSummary() const;
     void batDauSua();
-    void huySua();
+    void cancelEdit();
     // After a save: view mode on voucher `id`, the list reopened when the
     // kind was changed during entry.
     void sauKhiGhi(qint64 id);

@@ -138,7 +138,7 @@ void frmnap::diTiepBangEnter(int col)
     forms::DataGrid* grid = DBGridchitietct;
     if (grid->cellEditor())
         return;
-    const int next = nextEnterColumn(col, oDongHienHanh());
+    const int next = nextEnterColumn(col, currentRowCells());
     if (next >= 0) {
         grid->setCol(next);
         return;
@@ -240,7 +240,7 @@ void frmnap::phimF4()
             TxtloaiCT->clear();
         return;
     }
-    if (!dangNhapHoacSua() && !dangSuaTongHop())
+    if (!dangNhapHoacSua() && !isEditingSummary())
         return;
     if (box && !box->isReadOnly())
         box->clear();
@@ -272,7 +272,7 @@ void frmnap::phimF4()
             clearAll({TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD});
         }
         mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(c) + QStringLiteral("COT");
-        kiemTraOTheoMa(c);
+        checkCodeCell(c);
         return;
     }
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco) {
@@ -489,7 +489,7 @@ void frmnap::phimF5()
     g.gCanCapNhatLuoi.clear();
     auto commonEnd = [&] {
         if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
-            kiemTraOTheoMa(DBGridchitietct->col());
+            checkCodeCell(DBGridchitietct->col());
             DBGridchitietct->viewport()->update();
             g.gCanCapNhatLuoi.clear();
         }
@@ -603,7 +603,7 @@ void frmnap::phimF5Luoi()
     SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     const int c = grid->col();
-    const Cells l = oDongHienHanh();
+    const Cells l = currentRowCells();
     const bool nhap = dangNhapHoacSua();
     auto open = [&](const char* key, const char* mode = "bangthamkhao") {
         MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKien1, mDieuKien2, mDieuKien3, this, grid);
@@ -611,7 +611,7 @@ void frmnap::phimF5Luoi()
     auto picked = [&] { return g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat"); };
     auto commonEnd = [&] {
         if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
-            kiemTraOTheoMa(grid->col());
+            checkCodeCell(grid->col());
             grid->viewport()->update();
             g.gCanCapNhatLuoi.clear();
         }
@@ -645,7 +645,7 @@ void frmnap::phimF5Luoi()
             }
             DBGridchitietct_AfterColUpdate(c);
         }
-        const Cells n = oDongHienHanh();
+        const Cells n = currentRowCells();
         auto begins = [](const QString& a, std::initializer_list<const char*> ps) {
             for (const char* p : ps)
                 if (accountStartsWith(a, p))
@@ -800,7 +800,7 @@ void frmnap::phimF6(int shift)
             if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
                 HienThongBao(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), loi), QStringLiteral("ok"));
             Datachitietct.refresh();
-            capNhatTongTien();
+            updateTotal();
             Txtnguoigiaodich->setText(mNguoiGiaoDichCu);
             Txtnoidunggiaodich->setText(mNoiDungGiaoDichCu);
             Txtdiachidienthoai->setText(mDiaChiDienThoaiCu);
@@ -901,7 +901,7 @@ void frmnap::phimF6(int shift)
     case TyGia:
         grid->setColumnText(LoaiTien, slot[LoaiTien]);
         grid->setColumnText(TyGia, slot[TyGia]);
-        kiemTraOTheoMa(TyGia, false);
+        checkCodeCell(TyGia, false);
         break;
     case LoaiButToanTS:
         // The buffer holds the asset link there, not a posting kind.
@@ -950,10 +950,10 @@ void frmnap::phimF6(int shift)
     default:
         grid->setColumnText(c, slot[c]);
         if (c == SoTienVND || c == NgoaiTe || c == SoLuong || c == DonGia)
-            kiemTraOTheoMa(c, false);
+            checkCodeCell(c, false);
         break;
     }
-    kiemTraOTheoMa(grid->col());
+    checkCodeCell(grid->col());
     grid->viewport()->update();
 }
 
@@ -979,7 +979,7 @@ void frmnap::phimF7()
                 Datachitietct.moveFirst();
                 grid->setCol(SoTienVND);
                 mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT14COT");
-                kiemTraOTheoMa(SoTienVND);
+                checkCodeCell(SoTienVND);
             }
             mDaLayDongUNC = true;
         } else {

@@ -110,7 +110,7 @@ void frmnap::Data1_Reposition()
             napDongChiTiet(Mloaict->text(), mIdChungTu.toLongLong());
             Cmdin->setEnabled(true);
             cmdtracuu->setEnabled(true);
-            if (dangXemLai())
+            if (isReviewing())
                 cmdtracuu->setEnabled(false);
         } else {
             napDongChiTiet(TxtloaiCT->text(), 0);
@@ -193,7 +193,7 @@ void frmnap::MoDanhSachChungTu()
         QString sql;
         db::Params params;
         const QString chungTu = tc.qualify(QStringLiteral("chungtu"));
-        if (!dangXemLai()) {
+        if (!isReviewing()) {
             if (laUNC(kind))
                 sql = QStringLiteral("SELECT * FROM ") + tc.qualify(QStringLiteral("UNC")) +
                       QStringLiteral(" ORDER BY ngayctchuan, id");

@@ -54,7 +54,7 @@ void frmnap::cmdAdd_Click()
 void frmnap::batDauNhapMoi()
 {
     SharedState& g = G();
-    if (dangXemLai()) {
+    if (isReviewing()) {
         cmdAdd->setEnabled(false);
         return;
     }

@@ -917,7 +917,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
     };
 
     if (name == QLatin1String("MtxtmucNSCD") || name == QLatin1String("MtxttieumucNSCD")) {
-        if (!daThayDoi(box) && !text(k.MtxttieumucNSCD).isEmpty())
+        if (!boxChanged(box) && !text(k.MtxttieumucNSCD).isEmpty())
             return;
         if (!k.MtxtmucNSCD || !k.MtxttieumucNSCD || !k.MtxtchitieuNSCD)
             return;
@@ -927,7 +927,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
         return;
     }
     if (name == QLatin1String("MtxtSHtaikhoannganhangnoco")) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
@@ -939,7 +939,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
         return;
     }
     if (name == QLatin1String("Mtxtnguoigiaodich")) {
-        if (daThayDoi(box) && !box->text().trimmed().isEmpty()) {
+        if (boxChanged(box) && !box->text().trimmed().isEmpty()) {
             if (like(mMaNghiepVu, "?CDT?") || like(TxtloaiCT->text(), "*ng?n h?ng*")) {
                 Txtnguoigiaodich->setText(box->text());
                 Txtnguoigiaodich->setCursorPosition(box->cursorPosition());
@@ -961,7 +961,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
         return;
     }
     if (name == QLatin1String("Mtxttendoituongnoco")) {
-        if (daThayDoi(box) && !box->text().trimmed().isEmpty()) {
+        if (boxChanged(box) && !box->text().trimmed().isEmpty()) {
             if (like(TxtloaiCT->text(), "*ng?n h?ng*") || like(mMaNghiepVu, "*TL") || like(mMaNghiepVu, "?CDT?"))
                 ThayChuTat(box, phim::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"));
             else
@@ -1010,7 +1010,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     SharedState& g = G();
     if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac) {
-        catVaLamSach(box, box == Txttennganhang ? 253 : 50);
+        cutAndClean(box, box == Txttennganhang ? 253 : 50);
         return;
     }
     const auto writeBudgetCells = [this](bool focusGrid) {
@@ -1027,7 +1027,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return G().gDaThayDoi;
     };
     if (box == TxtTennganhangno || box == TxtTennganhangco) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
@@ -1041,7 +1041,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxtSHtaikhoannganhangno || box == TxtSHtaikhoannganhangco) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
@@ -1053,7 +1053,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxtmucNSCD) {
-        if (!daThayDoi(box) && !TxttieumucNSCD->text().isEmpty())
+        if (!boxChanged(box) && !TxttieumucNSCD->text().isEmpty())
             return;
         TxtchitieuNSCD->clear();
         if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
@@ -1061,7 +1061,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxttieumucNSCD) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         TxtchitieuNSCD->clear();
         if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
@@ -1069,27 +1069,27 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxtchitieuNSCD) {
-        if (daThayDoi(box) && check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD)) {
+        if (boxChanged(box) && check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD)) {
             DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
             DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
         }
         return;
     }
     if (box == TxtmucNSNN || box == TxttieumucNSNN) {
-        if (!daThayDoi(box) && !(box == TxtmucNSNN && TxttieumucNSNN->text().isEmpty()))
+        if (!boxChanged(box) && !(box == TxtmucNSNN && TxttieumucNSNN->text().isEmpty()))
             return;
         TxtchitieuNSNN->clear();
         check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
         return;
     }
     if (box == TxtchitieuNSNN || box == Txtchitieuloaikhoan) {
-        if (daThayDoi(box)) {
+        if (boxChanged(box)) {
             if (box == TxtchitieuNSNN)
                 check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
             else
                 check(Txtloai, Txtkhoan, Txtchitieuloaikhoan, g.gRsLoaiKhoan);
         }
-        catVaLamSach(box, 150);
+        cutAndClean(box, 150);
         return;
     }
     if (box == Txtloai || box == Txtkhoan) {

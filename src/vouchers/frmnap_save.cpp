@@ -69,14 +69,14 @@ void toMau(QLabel* label, QLabel* back, const QColor& ground, const QColor& text
 
 // The lines the user sees in the grid, read from the scratch table in their
 // order (the grid's pending edit committed first).
-QList<Row> dongTam(const WriteContext& ctx, const QString& table)
+QList<Row> scratchTableRows(const WriteContext& ctx, const QString& table)
 {
     return vouchers::readRows(ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(table)));
 }
 
 } // namespace
 
-bool frmnap::dangSuaTongHop() const
+bool frmnap::isEditingSummary() const
 {
     return Txtchedorieng.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive);
 }
@@ -86,7 +86,7 @@ void frmnap::ketNoiPhanGhi()
     // While the summary is edited only its descriptions (column 12) change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
         // The line grid's cell check refuses it first and says so once.
-        if (!dangSuaTongHop() || col == 12 || (cancel && *cancel))
+        if (!isEditingSummary() || col == 12 || (cancel && *cancel))
             return;
         bao(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
@@ -124,14 +124,14 @@ void frmnap::cmdUpdate_Click()
         return;
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
-    const QString kind = windowMode() == WindowMode::Edit || dangSuaTongHop() ? Mloaict->text() : TxtloaiCT->text();
+    const QString kind = windowMode() == WindowMode::Edit || isEditingSummary() ? Mloaict->text() : TxtloaiCT->text();
 
-    if (dangSuaTongHop()) {
+    if (isEditingSummary()) {
         // A refused cell or row keeps the edit where it is (its message was shown).
         if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
             return;
         const qint64 id = mIdChungTu.toLongLong();
-        const WriteResult r = vouchers::saveSummaryEdit(ctx, id, kind, dongTam(ctx, QStringLiteral("tonghopchitietcttemp")));
+        const WriteResult r = vouchers::saveSummaryEdit(ctx, id, kind, scratchTableRows(ctx, QStringLiteral("tonghopchitietcttemp")));
         if (!r.ok) {
             bao(r.message);
             return;
@@ -164,12 +164,12 @@ void frmnap::cmdUpdate_Click()
     if (khungNhanh && !LuuKhungNghiepVu())
         return;
 
-    QList<Row> lines = dongTam(ctx, QStringLiteral("chitietcttemp"));
+    QList<Row> lines = scratchTableRows(ctx, QStringLiteral("chitietcttemp"));
     if (lines.isEmpty()) {
         if (windowMode() == WindowMode::New)
             huyNhapMoi();
         else
-            huySua();
+            cancelEdit();
         return;
     }
 
@@ -276,7 +276,7 @@ void frmnap::sauKhiGhi(qint64 id)
 void frmnap::cmdsua_Click()
 {
     if (cmdsua->text().compare(kHuySua, Qt::CaseInsensitive) == 0)
-        huySua();
+        cancelEdit();
     else
         batDauSua();
 }
@@ -288,7 +288,7 @@ void frmnap::batDauSua()
     mSuaBangTongHop = false; // serves this one start only
     if (Data1.recordCount() == 0)
         return;
-    if (dangNhapHoacSua() || dangSuaTongHop()) {
+    if (dangNhapHoacSua() || isEditingSummary()) {
         DatConTroSauCheDo();
         if (dangNhapHoacSua())
             soDuKhiSua(); // the first line's balances, refreshed
@@ -330,7 +330,7 @@ void frmnap::batDauSua()
         DatCheDoForm(QStringLiteral("sua"));
         if (!vouchers::LapBangTongHopCT(ctx, QStringLiteral("suatonghop"), id)) {
             bao(vouchers::saveFailedMessage());
-            huySua();
+            cancelEdit();
             return;
         }
         mSql = QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("tonghopchitietcttemp")) +
@@ -378,7 +378,7 @@ void frmnap::batDauSua()
     const QString err = vouchers::copyLinesToScratch(ctx, id, kind);
     if (!err.isEmpty()) {
         bao(err);
-        huySua();
+        cancelEdit();
         return;
     }
     Datachitietct.setDatabase(ctx.work);
@@ -388,14 +388,14 @@ void frmnap::batDauSua()
 
     // The simple style edits a voucher only through its transaction kind.
     if (!khungKhiSua()) {
-        huySua();
+        cancelEdit();
         return;
     }
     DatConTroSauCheDo();
     soDuKhiSua();
 }
 
-void frmnap::huySua()
+void frmnap::cancelEdit()
 {
     traDongUNC();
     // Nothing typed is written.
@@ -419,7 +419,7 @@ void frmnap::cmdDelete_Click()
         XoaDongChiTiet();
         return;
     }
-    if (dangSuaTongHop())
+    if (isEditingSummary())
         return;
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
         txtSohieuct->setFocus(Qt::OtherFocusReason);

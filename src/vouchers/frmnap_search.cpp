@@ -38,7 +38,7 @@ void frmnap::cmdtracuu_Click()
     else
         hide();
     g.gDangMoTraCuu = true;
-    f->hienThi();
+    f->showWindow();
 }
 
 void frmnap::hienLai()
@@ -84,7 +84,7 @@ frmnap* frmnap::MoXemLai(const QString& kiemTra, const QString& id)
     return w;
 }
 
-void frmnap::denChungTu(const QString& loaiCT, qint64 id)
+void frmnap::goToVoucher(const QString& loaiCT, qint64 id)
 {
     if (!vntext::equalNoCase(loaiCT, Data1.text(QStringLiteral("loaict")))) {
         TxtloaiCT->setText(loaiCT);
@@ -111,7 +111,7 @@ void frmnap::linkSearch()
         [](const QString& kind, qint64 id) {
             frmnap* w = instance();
             if (w)
-                w->denChungTu(kind, id);
+                w->goToVoucher(kind, id);
             return w != nullptr;
         },
         [](const QString& mode, const QString& id) { MoXemLai(mode, id); },

@@ -336,8 +336,8 @@ void Builder::cashSlip()
 {
     const bool thu = kindWord_ == QLatin1String("thu");
     const QString content = blank(h_.noidunggiaodich) ? w_.cashDescriptions : h_.noidunggiaodich;
-    content_ = catNoiDung(content, 95, 70, 110);
-    const auto addr = catDiaChi(h_.diachidienthoai);
+    content_ = splitContent(content, 95, 70, 110);
+    const auto addr = splitAddress(h_.diachidienthoai);
 
     cashAmountText_ = ChenDauCham(DinhDangSo(w_.cashTotal, 0));
     const bool foreign = slipName_.contains(QStringLiteral("ngoại tệ"));
@@ -377,7 +377,7 @@ void Builder::cashSlip()
     for (int i = 1; i <= 80; ++i)
         sl.formulas.insert(i, QString());
     int i = 0;
-    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, congThuc(QString::fromLatin1(name), value)); };
+    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, formulaEntry(QString::fromLatin1(name), value)); };
     set("matkno", w_.debit);
     set("matkco", w_.credit);
     set("sohieuct", h_.sohieuct);
@@ -417,7 +417,7 @@ void Builder::cashSlip()
 
 void Builder::stockSlip()
 {
-    stockContent_ = catNoiDung(w_.stockDescriptions, 100, 85, 115);
+    stockContent_ = splitContent(w_.stockDescriptions, 100, 85, 115);
     // A stock kind without a recognised stock line prints the slip its kind names.
     bool receipt = f_.LaPhieuNhapVatTu;
     if (!f_.stockLineSeen && isStockKind(h_.loaiCT))
@@ -431,7 +431,7 @@ void Builder::stockSlip()
     for (int i = 1; i <= 80; ++i)
         sl.formulas.insert(i, QString());
     int i = 0;
-    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, congThuc(QString::fromLatin1(name), value)); };
+    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, formulaEntry(QString::fromLatin1(name), value)); };
     set("ngaythang", ngayThang(h_.ngayct));
     set("diachidienthoai", unit_.diachidienthoai);
     set("tendonvi", unit_.tendonvi);
@@ -476,7 +476,7 @@ void Builder::bankSlip()
     sl.params = {h_.id};
     for (int i = 0; i <= 30; ++i)
         sl.formulas.insert(i, QString());
-    auto set = [&](int i, const char* name, const QString& value) { sl.formulas.insert(i, congThuc(QString::fromLatin1(name), value)); };
+    auto set = [&](int i, const char* name, const QString& value) { sl.formulas.insert(i, formulaEntry(QString::fromLatin1(name), value)); };
     auto cut2 = [](QString text, int a, int b) {
         const QString first = CatDongChu(text, a);
         return qMakePair(first, CatDongChu(text, b));
@@ -619,12 +619,12 @@ void Builder::journal()
         sl.askA4 = w_.rowTenths > 100;
         for (int i = 0; i <= 30; ++i)
             sl.formulas.insert(i, QString());
-        sl.formulas.insert(3, congThuc(QStringLiteral("ngaythang"), ngayThang(h_.ngayct)));
-        sl.formulas.insert(15, congThuc(QStringLiteral("tenphieu"), name));
-        sl.formulas.insert(16, congThuc(QStringLiteral("tendonvi"), unit_.tendonvi));
-        sl.formulas.insert(18, congThuc(QStringLiteral("chucdanhphutrachketoan"), unit_.chucdanh));
-        sl.formulas.insert(19, congThuc(QStringLiteral("phutrachketoan"), unit_.phutrachketoan));
-        sl.formulas.insert(20, congThuc(QStringLiteral("nguoilapphieu"), preparer(unit_)));
+        sl.formulas.insert(3, formulaEntry(QStringLiteral("ngaythang"), ngayThang(h_.ngayct)));
+        sl.formulas.insert(15, formulaEntry(QStringLiteral("tenphieu"), name));
+        sl.formulas.insert(16, formulaEntry(QStringLiteral("tendonvi"), unit_.tendonvi));
+        sl.formulas.insert(18, formulaEntry(QStringLiteral("chucdanhphutrachketoan"), unit_.chucdanh));
+        sl.formulas.insert(19, formulaEntry(QStringLiteral("phutrachketoan"), unit_.phutrachketoan));
+        sl.formulas.insert(20, formulaEntry(QStringLiteral("nguoilapphieu"), preparer(unit_)));
         --passes;
     }
 }
@@ -713,7 +713,7 @@ Plan LapDuLieuIn(const VoucherHeader& header, const PostingFlags& flags, const S
     return Builder(header, flags, settings).run();
 }
 
-ThreeParts catNoiDung(const QString& text, int w1, int minBlank, int w2)
+ThreeParts splitContent(const QString& text, int w1, int minBlank, int w2)
 {
     ThreeParts r;
     if (text.size() <= w1) {
@@ -737,7 +737,7 @@ ThreeParts catNoiDung(const QString& text, int w1, int minBlank, int w2)
     return r;
 }
 
-QPair<QString, QString> catDiaChi(const QString& text)
+QPair<QString, QString> splitAddress(const QString& text)
 {
     if (text.size() <= 85)
         return {text, QStringLiteral("  ")};
@@ -773,7 +773,7 @@ void noiKhongTrung(QString& list, const QString& value, const QString& sep)
     list += sep + value;
 }
 
-QString congThuc(const QString& name, const QString& value)
+QString formulaEntry(const QString& name, const QString& value)
 {
     // A quote inside the value is doubled so that the layout prints it as typed.
     return name + QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';

@@ -161,7 +161,7 @@ TEST(ExchangeYear, TheFileNameGivesTheReportsYear)
     for (const Case& c : cases)
         EXPECT_EQ(duongDanDungNam(QString::fromLatin1(c.path), QString::fromLatin1(c.year)), c.ok)
             << c.path << " " << c.year;
-    EXPECT_EQ(thongBaoSaiNam(QStringLiteral("2015")),
+    EXPECT_EQ(badYearMessage(QStringLiteral("2015")),
               QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ kế toán "
                              "hoặc chọn file báo cáo tài chính của năm 2015"));
 }

@@ -110,7 +110,7 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
         h.storedName = c.stored;
         h.unitKind = c.kind;
         h.ownName = kMinh;
-        EXPECT_EQ(kiemTraDauBaoCao(G().gDbTaiChinh, units, h), c.expected);
+        EXPECT_EQ(checkReportHeader(G().gDbTaiChinh, units, h), c.expected);
     }
     // The consolidated book checks only that a name is there.
     HeaderCheckInput h;
@@ -119,7 +119,7 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
     h.period = QStringLiteral("Cả năm");
     h.unitName = QStringLiteral("Bất kỳ");
     h.unitKind = QStringLiteral("Cơ quan LĐLĐ tỉnh Hà Nam");
-    EXPECT_TRUE(kiemTraDauBaoCao(G().gDbTaiChinh, units, h).isEmpty());
+    EXPECT_TRUE(checkReportHeader(G().gDbTaiChinh, units, h).isEmpty());
 }
 
 class BudgetWriter : public BudgetSave {

@@ -26,7 +26,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The unit and counterparty lists are the catalogue windows, hidden.
-        frmdoituong::dangKy();
+        frmdoituong::registerOpeners();
         exec(QStringLiteral("UPDATE reference.phongban SET masonsnn = 'NS7' WHERE maphongban = 'TV01'"));
     }
     void TearDown() override
@@ -256,7 +256,7 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     bankKind("TUTG", "Chi tạm ứng bằng tiền gửi", "312", "1121");
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     click(w->cmdAdd);
     chonNghiepVu(w, QStringLiteral("CKPTG"));
     frmnap::TransactionFrame& f = k(w, 3);
@@ -297,7 +297,7 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     click(w->cmdAdd);
 
     // In view mode F6 changes nothing.
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     const QString amount = f.MtxtStrsotienvnd->text();
     key(f.Mtxtnguoigiaodich, Qt::Key_F6);
     EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
@@ -315,7 +315,7 @@ TEST_F(QuickKeys, F5InViewModeWritesNothingIntoTheFrame)
             {"SHtaikhoannganhangco", "001"}, {"tennganhangco", "ACB"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     frmnap::TransactionFrame& f = k(w, 3);
     ASSERT_EQ(shown(w), QList<int>{3});
     answer(0);

@@ -76,7 +76,7 @@ protected:
     }
     // Pages the voucher list with PgUp / PgDn from the lines until the
     // voucher `code` is shown.
-    static bool denChungTu(frmnap* w, const QString& code)
+    static bool goToVoucher(frmnap* w, const QString& code)
     {
         const int n = w->Data1.recordCount();
         for (int i = 0; i < n; ++i)
