@@ -28,7 +28,7 @@ QString tscd(const WriteContext& ctx)
 }
 
 // Every layout of a print is there before the first one runs.
-bool mauCoDu(const QStringList& names)
+bool layoutsPresent(const QStringList& names)
 {
     for (const QString& n : names)
         if (!books::templateThere(books::templatePath(n)))
@@ -42,7 +42,7 @@ QString dong(const QString& s)
 }
 
 // The three lines a text is cut into for the card.
-QStringList baDong(QString text, int first)
+QStringList threeLines(QString text, int first)
 {
     QStringList lines;
     lines << CatDongChu(text, first);
@@ -67,7 +67,7 @@ QString listCondition(const QString& listQuery)
     return m.hasMatch() ? listQuery.mid(m.capturedEnd()) : QString();
 }
 
-bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Params& params)
+bool hasDepartments(const WriteContext& ctx, const QString& listQuery, const db::Params& params)
 {
     const QVariant v = ctx.db().scalar(QStringLiteral("SELECT 1 FROM ") + tscd(ctx) +
                                            QStringLiteral(" WHERE trim(coalesce(bophan,''))<>'' AND ") +
@@ -95,7 +95,7 @@ books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, 
     if (!j.rows.ok())
         return books::failed(j.rows.error());
     const QString name = rieng ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan");
-    if (!mauCoDu({name}))
+    if (!layoutsPresent({name}))
         return books::BuildResult::MissingTemplate;
     const books::UnitHeader h = books::readUnitHeader(ctx);
     j.reportFile = books::templatePath(name);
@@ -150,7 +150,7 @@ books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, boo
     if (nam.trimmed().isEmpty())
         return books::BuildResult::NotBuilt;
     const QString name = QStringLiteral("brhaomontscd");
-    if (!mauCoDu({name}))
+    if (!layoutsPresent({name}))
         return books::BuildResult::MissingTemplate;
     if (!LapBangHaoMonIn(ctx, nam.trimmed()))
         return books::failed(ctx.db().lastError());
@@ -195,7 +195,7 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
     if (!the.rows.ok() || the.rows.recordCount() == 0)
         return books::BuildResult::NotBuilt;
     const QStringList names{QStringLiteral("brphieutscd0"), QStringLiteral("brphieutscd2"), QStringLiteral("brphieutscd3")};
-    if (!mauCoDu(names))
+    if (!layoutsPresent(names))
         return books::BuildResult::MissingTemplate;
 
     // Accumulated depreciation: an asset disposed of entirely by its last
@@ -207,9 +207,9 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         luyKe = v.isNull() ? QString() : v.toString();
     }
     const books::UnitHeader h = books::readUnitHeader(ctx);
-    const QStringList ten = baDong(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
-    const QStringList phuKien = baDong(f("phukien").trimmed(), 95);
-    const QStringList baoHanh = baDong(f("baohanh").trimmed(), 95);
+    const QStringList ten = threeLines(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
+    const QStringList phuKien = threeLines(f("phukien").trimmed(), 95);
+    const QStringList baoHanh = threeLines(f("baohanh").trimmed(), 95);
     const QList<std::pair<const char*, QString>> formulas = {
         {"ftencaptrenTT", h.tencaptrenTT},
         {"ftendonvi", h.tendonvi},

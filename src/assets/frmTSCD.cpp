@@ -39,7 +39,7 @@ W* named(W* w, const char* name)
     return w;
 }
 
-bool laXem(const QString& m) { return windowModeOf(m) == WindowMode::View; }
+bool isViewWord(const QString& m) { return windowModeOf(m) == WindowMode::View; }
 } // namespace
 
 frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)
@@ -59,7 +59,7 @@ frmTSCD* frmTSCD::instance() { return g_window; }
 
 bool frmTSCD::inDepreciationMode() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
 
-bool frmTSCD::inEditMode() const { return !laXem(Txtchedorieng); }
+bool frmTSCD::inEditMode() const { return !isViewWord(Txtchedorieng); }
 
 WriteContext frmTSCD::ctx() const { return fromSharedState(); }
 
@@ -449,7 +449,7 @@ void frmTSCD::Form_Load()
 
 void frmTSCD::DatCheDoTaiSan(const QString& m)
 {
-    const bool v = laXem(m);
+    const bool v = isViewWord(m);
     for (QLineEdit* b : {Txtstrsoluong, Txtstrnguyengia, TxtStrsotienhaomondauso, Txtstrgiatriconlai})
         b->setProperty("carried", QVariant());
     if (v) {
@@ -709,7 +709,7 @@ void frmTSCD::Checkloc_Click()
     NapDanhSachTaiSan();
 }
 
-void frmTSCD::locDoi(QLineEdit* box)
+void frmTSCD::assetFilterChanged(QLineEdit* box)
 {
     if (locCu_.value(box) == box->text())
         return;
@@ -727,7 +727,7 @@ void frmTSCD::locDoi(QLineEdit* box)
 
 bool frmTSCD::queryUnload()
 {
-    if (laXem(Txtchedorieng))
+    if (isViewWord(Txtchedorieng))
         return true;
     HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
                  QStringLiteral("ok"));

@@ -32,7 +32,7 @@ const char* const kNho[] = {"baohanh",   "donvitinh", "tenloaits",  "maloaits", 
                             "quycach",   "sohieuts",  "sots",       "strsotienhaomondauso", "strnguyengia", "strgiatriconlai",
                             "strtylehaomon", "strsoluong", "tenphongban", "bophan",        "tents",       "xuatxu"};
 
-void toDo(QLabel* l, QLabel* l1)
+void paintRed(QLabel* l, QLabel* l1)
 {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Qt::yellow);
@@ -62,7 +62,7 @@ void frmTSCD::cmdAdd_Click()
     if (Optiondathanhly->isChecked() && !inDepreciationMode())
         return;
     if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
-        huyNhap();
+        cancelEntry();
         return;
     }
     SharedState& g = G();
@@ -88,7 +88,7 @@ void frmTSCD::cmdAdd_Click()
         Combonamhaomon->setEditText(g.gNamLamViec);
     }
     lbltrangthai->setText(inDepreciationMode() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
-    toDo(lbltrangthai, Lbltrangthai1);
+    paintRed(lbltrangthai, Lbltrangthai1);
     Txtchedorieng = QStringLiteral("nap");
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
     cmdUpdate->setEnabled(true);
@@ -141,7 +141,7 @@ void frmTSCD::cmdAdd_Click()
     TxtloaiTS->setFocus();
 }
 
-void frmTSCD::huyNhap()
+void frmTSCD::cancelEntry()
 {
     SharedState& g = G();
     if (Data1.isAdding() || Data1.isEditing())
@@ -197,7 +197,7 @@ void frmTSCD::cmdsua_Click()
         lbltrangthai->setText(vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()) ? QStringLiteral("Sửa tài sản đã chọn")
                                                                                     : QStringLiteral("Sửa tài sản"));
     }
-    toDo(lbltrangthai, Lbltrangthai1);
+    paintRed(lbltrangthai, Lbltrangthai1);
     Txtchedorieng = QStringLiteral("sua");
     cmdsua->setText(QStringLiteral("&Huỷ sửa"));
     cmdsua->setEnabled(true);
@@ -318,7 +318,7 @@ void frmTSCD::roiLoaiTS()
     NhanLoaiTaiSan();
 }
 
-void frmTSCD::roiPhongBan(QLineEdit* box)
+void frmTSCD::leaveDepartmentBox(QLineEdit* box)
 {
     if (!inEditMode() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
         return;
@@ -326,7 +326,7 @@ void frmTSCD::roiPhongBan(QLineEdit* box)
     ThayChuTat(box, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
 }
 
-void frmTSCD::vaoHop(QLineEdit* b)
+void frmTSCD::enterBox(QLineEdit* b)
 {
     SharedState& g = G();
     if (b == TxtloaiTS || b == Txttenphongban || b == Txtbophan) {
@@ -340,14 +340,14 @@ void frmTSCD::vaoHop(QLineEdit* b)
     }
 }
 
-void frmTSCD::roiHop(QLineEdit* b)
+void frmTSCD::leaveBox(QLineEdit* b)
 {
     if (b == TxtloaiTS) {
         roiLoaiTS();
         return;
     }
     if (b == Txttenphongban || b == Txtbophan) {
-        roiPhongBan(b);
+        leaveDepartmentBox(b);
         return;
     }
     if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
@@ -457,12 +457,12 @@ bool frmTSCD::eventFilter(QObject* o, QEvent* e)
             if (e->type() == QEvent::FocusIn)
                 b->selectAll();
             else
-                locDoi(b);
+                assetFilterChanged(b);
         } else if (b) {
             if (e->type() == QEvent::FocusIn)
-                vaoHop(b);
+                enterBox(b);
             else
-                roiHop(b);
+                leaveBox(b);
         }
     }
     return forms::FormWindow::eventFilter(o, e);

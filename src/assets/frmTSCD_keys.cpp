@@ -22,7 +22,7 @@
 
 namespace {
 
-bool laLoc(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
+bool isFilterBox(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
 
 // A list box, or its text part.
 bool laCombo(const QWidget* w)
@@ -113,7 +113,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     if (w == Combonamhaomon->lineEdit())
         w = Combonamhaomon;
     auto* box = qobject_cast<QLineEdit*>(w);
-    const bool loc = laLoc(w);
+    const bool loc = isFilterBox(w);
     if (loc)
         g.gDangGoThapPhan = false;
     auto* grid = qobject_cast<forms::DataGrid*>(w);
@@ -236,7 +236,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
                 roiLoaiTS();
         } else if (w == Txttenphongban || w == Txtbophan) {
             if (key == 13)
-                roiPhongBan(box);
+                leaveDepartmentBox(box);
         } else if (grid == DBGridchuyengiao && (grid->col() == 1 || grid->col() == 2)) {
             if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
                 ThayChuTat(ed, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));

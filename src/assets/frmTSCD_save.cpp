@@ -40,10 +40,10 @@ void frmTSCD::cmdUpdate_Click()
     if (inDepreciationMode())
         ghiBangHaoMon();
     else
-        ghiTaiSan();
+        saveCurrentAsset();
 }
 
-void frmTSCD::ghiTaiSan()
+void frmTSCD::saveCurrentAsset()
 {
     SharedState& g = G();
     const bool moi = windowMode() == WindowMode::New;
@@ -141,10 +141,10 @@ void frmTSCD::cmdDelete_Click()
     if (inDepreciationMode())
         xoaBangHaoMon();
     else
-        xoaTaiSan();
+        deleteCurrentAsset();
 }
 
-void frmTSCD::xoaTaiSan()
+void frmTSCD::deleteCurrentAsset()
 {
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
         Txttents->setFocus();

@@ -137,12 +137,12 @@ void frmtracuuTS::buildControls()
     TxtTenphongbangiao = b("TxtTenphongbangiao");
     TxtTenphongbannhan = b("TxtTenphongbannhan");
     TxtghichuchuyengiaoTS = b("TxtghichuchuyengiaoTS");
-    for (const QString& n : assetsearch::tenOSo()) {
+    for (const QString& n : assetsearch::numberBoxNames()) {
         mOSo << by.value(n);
         by.value(n)->setAlignment(Qt::AlignRight);
     }
     QList<QLineEdit*> dates;
-    for (const QString& n : assetsearch::tenONgay())
+    for (const QString& n : assetsearch::dateBoxNames())
         dates << by.value(n);
     watchDates(dates);
 
@@ -319,7 +319,7 @@ assetsearch::Criteria frmtracuuTS::searchCriteria() const
     return tc;
 }
 
-void frmtracuuTS::anDi()
+void frmtracuuTS::hideWindow()
 {
     // Hidden, not unloaded: the boxes keep their texts for the next search.
     hide();
@@ -344,7 +344,7 @@ void frmtracuuTS::cmdtracuu_Click()
         HienThongBao(kq.message, QStringLiteral("ok"));
         return;
     }
-    anDi();
+    hideWindow();
     if (frmTSCD* w = frmTSCD::instance())
         w->HienTaiSanDaChon();
 }
@@ -357,7 +357,7 @@ void frmtracuuTS::cmdxoa_Click()
 void frmtracuuTS::cmdclose_Click()
 {
     shell::waitCursor(false);
-    anDi();
+    hideWindow();
 }
 
 void frmtracuuTS::formUnload()

@@ -76,7 +76,7 @@ protected:
 
 private:
     void buildControls();
-    void anDi();
+    void hideWindow();
     void pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem);
     QList<QLineEdit*> mOSo;
 };

@@ -141,7 +141,7 @@ private:
     void setEntryLocked(bool locked);
     void setViewControls(bool on);
     // New row or edit begins: status, mode word, the command buttons.
-    void batDauNhapSua(const QString& mode, const QString& status, QPushButton* own, const QString& cancelCaption,
+    void beginEntry(const QString& mode, const QString& status, QPushButton* own, const QString& cancelCaption,
                        QPushButton* other);
     void Undodata1();
     void requeryLists();

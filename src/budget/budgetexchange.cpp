@@ -78,7 +78,7 @@ QString captrenKhac(const WriteContext& ctx, const db::Recordset& header)
 
 // A file name's part from typed text: no character a file name cannot hold,
 // no leading dot, so the name stays inside its folder.
-QString tenAnToan(QString t)
+QString safeFileName(QString t)
 {
     for (QChar& c : t)
         if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
@@ -144,8 +144,8 @@ QString tenFileBaoCao(const QString& unit, const QString& title, const QString& 
 {
     QString u = MaSapXep(unit, -1);
     u.remove(u' ');
-    u = tenAnToan(u.left(50));
-    return u + u'-' + tenAnToan(title.left(4)) + periodPart(period, year) + QStringLiteral(".mdb") +
+    u = safeFileName(u.left(50));
+    return u + u'-' + safeFileName(title.left(4)) + periodPart(period, year) + QStringLiteral(".mdb") +
            QString::number(date.day()) + QString::number(date.month()) + QString::number(date.year());
 }
 
@@ -245,7 +245,7 @@ QList<int> yearsFromFileName(const QString& name)
 
 } // namespace
 
-bool duongDanDungNam(const QString& path, const QString& year)
+bool pathHasYear(const QString& path, const QString& year)
 {
     if (year.size() < 4)
         return false;

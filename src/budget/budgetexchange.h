@@ -40,7 +40,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
 // part, else the date written, a period that begins after the month written
 // being last year's); a name of another form must hold the year's last two
 // digits. The folders do not count.
-bool duongDanDungNam(const QString& path, const QString& year);
+bool pathHasYear(const QString& path, const QString& year);
 // The year message of a refused file.
 QString badYearMessage(const QString& year);
 

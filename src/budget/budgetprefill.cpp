@@ -401,7 +401,7 @@ Items4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const 
     return m;
 }
 
-QString taiChinhNamTruoc(const QString& financePath, const QString& year)
+QString previousYearFinance(const QString& financePath, const QString& year)
 {
     const QString path = financePath.left(financePath.size() - 8) +
                          QStringLiteral("%1").arg(year.toInt() - 1, 4, 10, QLatin1Char('0')) + QStringLiteral(".mdb");
@@ -427,7 +427,7 @@ NguonBaoCaoTruoc::NguonBaoCaoTruoc(const WriteContext& ctx, const QString& perio
     }
     cutoff_ = QStringLiteral("1231");
     lastYear_ = true;
-    const QString path = taiChinhNamTruoc(ctx.finance.path(), ctx.year);
+    const QString path = previousYearFinance(ctx.finance.path(), ctx.year);
     if (!QFileInfo(path).isFile())
         return;
     static std::atomic<int> counter{0};

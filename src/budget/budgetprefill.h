@@ -31,7 +31,7 @@ Items4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const 
 // Last year's finance file beside `financePath` (".../TCCD2015.MDB" ->
 // ".../TCCD2014.mdb"), found whatever the letter case of its name; the path
 // as formed when there is no such file.
-QString taiChinhNamTruoc(const QString& financePath, const QString& year);
+QString previousYearFinance(const QString& financePath, const QString& year);
 
 // Where a run reads the unit's earlier reports: this year's finance file, or
 // for a period that starts on 1 January last year's, attached read-only for

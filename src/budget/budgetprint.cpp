@@ -42,7 +42,7 @@ const QString kDongNhom = QStringLiteral("upper(substr(trim(masomuc), 1, 1)) = '
 
 // A group line that carries a figure in some amount column: a bare heading
 // (no figure) gives way to its band's label.
-QString dongNhomCoSo()
+QString grassrootsBandRow()
 {
     static const QString where = [] {
         QStringList any;
@@ -56,7 +56,7 @@ QString dongNhomCoSo()
     return where;
 }
 
-bool coChu(const QString& text, const QString& part)
+bool containsText(const QString& text, const QString& part)
 {
     return vntext::fold(text).contains(vntext::fold(part));
 }
@@ -80,7 +80,7 @@ books::BuildResult loi(const QString& what)
 }
 
 // Every layout of a run is there before anything is read or shown.
-bool coDuMau(const QStringList& names)
+bool allLayoutsPresent(const QStringList& names)
 {
     for (const QString& n : names) {
         const QString path = books::templatePath(n);
@@ -97,13 +97,13 @@ bool coDuMau(const QStringList& names)
 
 QString tieuDeThoiGian(const PrintRequest& r, const QString& year)
 {
-    if (coChu(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
+    if (containsText(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
         return QStringLiteral("Năm ") + year;
     return r.period + QStringLiteral(" - ") + year;
 }
 
 // The columns a copy carries: those of the source that the work table has.
-QStringList cotChung(db::Session& s, const db::Database& from, const QString& src, const db::Database& to,
+QStringList commonColumns(db::Session& s, const db::Database& from, const QString& src, const db::Database& to,
                      const QString& dst)
 {
     const QStringList theirs = s.columns(to.schemaName(), dst);
@@ -114,7 +114,7 @@ QStringList cotChung(db::Session& s, const db::Database& from, const QString& sr
     return out;
 }
 
-const QStringList& cotTien()
+const QStringList& moneyColumns()
 {
     static const QStringList c{
         QStringLiteral("sodutoan"),        QStringLiteral("sodutoancoso"),     QStringLiteral("sodutoancqqh"),
@@ -233,7 +233,7 @@ QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QStrin
     const QString nam = QStringLiteral("năm ") + year;
     if (!m.theoKy || vntext::fold(period).startsWith(vntext::fold(QStringLiteral("cả năm"))))
         return nam;
-    if (coChu(period, QStringLiteral("năm")))
+    if (containsText(period, QStringLiteral("năm")))
         return period + u' ' + year;
     return period + QStringLiteral(" năm ") + year;
 }
@@ -331,7 +331,7 @@ QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset&
     return out;
 }
 
-bool coThongBao(const PrintRequest& r)
+bool hasApprovalNotice(const PrintRequest& r)
 {
     if (!budget::isEnteredBook(r.book)) {
         // Only a kind with a notice layout has a notice to print.
@@ -342,14 +342,14 @@ bool coThongBao(const PrintRequest& r)
 
 // ---------------------------------------------------------------- portrait
 
-bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
+bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
 {
     db::Session& s = ctx.db();
     const bool nhap = budget::isEnteredBook(r.book);
     const QString srcName = nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     const QString src = ctx.finance.qualify(srcName);
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
-    QStringList cols = cotChung(s, ctx.finance, srcName, ctx.work, QStringLiteral("chitieuNSCDtemp"));
+    QStringList cols = commonColumns(s, ctx.finance, srcName, ctx.work, QStringLiteral("chitieuNSCDtemp"));
     cols.removeIf([](const QString& c) { return c.compare(QLatin1String("chitieu"), Qt::CaseInsensitive) == 0; });
     QStringList picked;
     for (const QString& c : cols)
@@ -376,7 +376,7 @@ bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
     if (isConsolidated(t)) {
         steps << QStringLiteral("UPDATE %1 SET n3 = 1 WHERE val(masomuc) >= 1 AND val(masomuc) <= 21").arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22 OR ").arg(tmp) + kDongNhom;
-        steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kDongNhom, dongNhomCoSo());
+        steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kDongNhom, grassrootsBandRow());
     }
     if (isOneOf(t, {"B14-", "B26-", "B07-", "B07b", "B15c", "B08c", "B25-", "B15-", "B08-", "B08b", "B15b", "B27-", "B28-"})) {
         const char* groups[] = {
@@ -400,7 +400,7 @@ bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
         steps << QStringLiteral("UPDATE %1 SET n2 = 2 WHERE val(substr(masomuc, 1, 1)) = 6").arg(tmp);
     }
     QStringList scale;
-    for (const QString& c : cotTien())
+    for (const QString& c : moneyColumns())
         scale << c + u'=' + c + QStringLiteral("/1000.0");
     steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + scale.join(u',');
 
@@ -431,10 +431,10 @@ QString nguonIn(const QString& title, const QString& tmp)
     if (isOneOf(title, {"B05-", "B06-"}))
         return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 27 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
     return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 22 OR %2 ORDER BY STT, Masomuc, Masotieumuc, N1, N2")
-        .arg(tmp, dongNhomCoSo());
+        .arg(tmp, grassrootsBandRow());
 }
 
-void congThucLoai(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& so)
+void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& so)
 {
     const QString t = r.title;
     if (isConsolidated(t)) {
@@ -449,7 +449,7 @@ void congThucLoai(QMap<int, QString>& f, const PrintRequest& r, const QString& y
     } else if (laSuNghiep(t)) {
         f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
         f[2] = textFormula(QStringLiteral("hesoluongtoithieu"), so.value(QStringLiteral("hesoluongtoithieu")));
-        f[5] = coChu(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
+        f[5] = containsText(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
                                                   : QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'");
     } else {
         f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
@@ -559,15 +559,15 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, book
     if (!m)
         return books::BuildResult::NotBuilt;
     const QString year = ctx.year;
-    const ApprovalNotice* tb = coThongBao(r) ? approvalNoticeOf(r.title) : nullptr;
+    const ApprovalNotice* tb = hasApprovalNotice(r) ? approvalNoticeOf(r.title) : nullptr;
     QStringList names{tepMau(*m, year)};
     if (tb)
         names << tb->tep;
-    if (!coDuMau(names))
+    if (!allLayoutsPresent(names))
         return books::BuildResult::MissingTemplate;
 
     QString err;
-    if (!chuanBiDong(ctx, r, &err))
+    if (!prepareRows(ctx, r, &err))
         return loi(err);
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
@@ -603,7 +603,7 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, book
         signatureFormulas(f, r.minh, at);
     }
     if (!b20)
-        congThucLoai(f, r, year, so);
+        kindFormulas(f, r, year, so);
     j.formulas = f;
     printer.print(j);
 
@@ -699,7 +699,7 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequ
     QStringList names;
     for (const Tap& t : taps)
         names << t.tep;
-    if (!coDuMau(names))
+    if (!allLayoutsPresent(names))
         return books::BuildResult::MissingTemplate;
 
     db::Session& s = ctx.db();
@@ -710,7 +710,7 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequ
     const QString srcName = nhap ? QStringLiteral("chitietTHSNCT")
                                  : (soTongHop ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("tonghopchitietTHSNCT"));
     const QString tmp = ctx.work.qualify(workName);
-    const QStringList cols = cotChung(s, ctx.finance, srcName, ctx.work, workName);
+    const QStringList cols = commonColumns(s, ctx.finance, srcName, ctx.work, workName);
     QStringList steps;
     steps << QStringLiteral("DELETE FROM ") + tmp;
     steps << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDdonvi = ? ORDER BY id")

@@ -80,11 +80,11 @@ struct PrintRequest {
 };
 
 // Whether an approval notice follows the report.
-bool coThongBao(const PrintRequest& r);
+bool hasApprovalNotice(const PrintRequest& r);
 
 // The work table's rows prepared for a portrait report (lines copied, groups,
 // shown amounts); one transaction on the work database.
-bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error);
+bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error);
 
 // A portrait report and, when due, its notice. A title of no kind prints
 // nothing and says nothing; a missing layout is told and nothing shows; a

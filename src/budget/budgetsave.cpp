@@ -316,7 +316,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     return w.commit(stamps);
 }
 
-QString nhanKetChuyen(const QString& title, const QString& period)
+QString closingTag(const QString& title, const QString& period)
 {
     QString tag;
     if (title.startsWith(QLatin1String("B07"), Qt::CaseInsensitive))
@@ -351,7 +351,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
         return out;
     if (!vntext::equalNoCase(r.unitName, r.ownName))
         return out;
-    const QString tag = nhanKetChuyen(r.title, r.period);
+    const QString tag = closingTag(r.title, r.period);
     if (tag.isEmpty())
         return out;
     const bool halfYear = !tag.endsWith(QLatin1String("CN)"));
@@ -415,7 +415,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
     return out;
 }
 
-QString cauHoiKiemTraKeToan(const QString& notes)
+QString postingCheckQuestion(const QString& notes)
 {
     return QStringLiteral("(căn trái)\r\n") + notes + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?");
 }

@@ -100,7 +100,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r);
 // The tag of the own unit's closing vouchers of a settlement kind and period:
 // "(k/cB07-" or "(k/cB08-" and "CN)", "6T1)" or "6T2)"; "" for another kind
 // or period.
-QString nhanKetChuyen(const QString& title, const QString& period);
+QString closingTag(const QString& title, const QString& period);
 
 // The own unit's closing voucher of saved report `id` (its lines stored),
 // inside the save's transaction: for the own unit's B07/B08 settlement of the
@@ -137,6 +137,6 @@ struct PostingCheckInput {
 QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k, double* muc43 = nullptr,
                             double* muc44 = nullptr);
 // The question that shows the notes.
-QString cauHoiKiemTraKeToan(const QString& notes);
+QString postingCheckQuestion(const QString& notes);
 
 } // namespace budget

@@ -22,7 +22,7 @@ QString field(const db::Recordset& rs, int row, const char* name)
 
 } // namespace
 
-ChosenUnit donViTheoChuTat(const db::Recordset& units, const QString& text, int caret)
+ChosenUnit unitByAbbreviation(const db::Recordset& units, const QString& text, int caret)
 {
     ChosenUnit u;
     if (caret <= 0 || caret > text.size() || !units.isOpen())
@@ -115,7 +115,7 @@ StaffCountItem staffCountItem(const QString& title, const QString& ownKind)
     return {QStringLiteral("17"), col};
 }
 
-bool ghiSoCanBo(LineContext& c, const QString& ownKind, const QString& officials)
+bool writeStaffCount(LineContext& c, const QString& ownKind, const QString& officials)
 {
     const StaffCountItem m = staffCountItem(c.title, ownKind);
     if (m.item.isEmpty() || !c.session)

@@ -6,7 +6,7 @@
 //
 // The report window calls these from its unit box; the filling from the
 // accounts reaches the same work through frmNSCD::DienThongTinDonViMinh(),
-// which fills the own unit's header and then calls ghiSoCanBo().
+// which fills the own unit's header and then calls writeStaffCount().
 #include "budget/budgetlines.h"
 #include "platform/db/recordset.h"
 
@@ -27,7 +27,7 @@ struct ChosenUnit {
 // The unit whose abbreviation (chutat), else whose code (Maphongban), equals
 // the word that ends at `caret` of `text` (letter case ignored; the word is
 // the one an abbreviation expansion replaces). found is false when none.
-ChosenUnit donViTheoChuTat(const db::Recordset& units, const QString& text, int caret);
+ChosenUnit unitByAbbreviation(const db::Recordset& units, const QString& text, int caret);
 
 // The unit-name search of the register: the typed words with every blank
 // turned into "*" (the form the find-next key keeps), "" for no words.
@@ -54,6 +54,6 @@ StaffCountItem staffCountItem(const QString& title, const QString& ownKind);
 // staffCountItem() chooses for c.title: its display column the text unchanged,
 // its numeric column the number it reads as, times 1000. False when the kind
 // takes no item, the report has no line of it, or the write failed.
-bool ghiSoCanBo(LineContext& c, const QString& ownKind, const QString& officials);
+bool writeStaffCount(LineContext& c, const QString& ownKind, const QString& officials);
 
 } // namespace budget

@@ -27,7 +27,7 @@ WriteContext closingVoucherContext(const WriteContext& ctx);
 QList<qint64> carryVouchersByTag(const WriteContext& ctx, const QString& tagPrefix, bool anywhere = false);
 
 // 1 + the highest number of the closing vouchers (1 when there is none).
-int soChungTuKetChuyenTiepTheo(const WriteContext& ctx);
+int nextClosingVoucherNumber(const WriteContext& ctx);
 
 struct ClosingLine {
     QString description; // diengiai

@@ -196,7 +196,7 @@ const QList<DetailGridLayout>& detailGridLayouts()
     return grids;
 }
 
-int doRong(const QString& field)
+int fieldWidth(const QString& field)
 {
     const QString f = field.toLower();
     if (f == QLatin1String("chitieu"))
@@ -228,7 +228,7 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     buildControls();
     noiLenhNhap();
     noiLenhLaySoLieu();
-    noiDauBaoCao();
+    connectHeader();
     loaded() = this;
 }
 
@@ -603,7 +603,7 @@ void frmNSCD::buildGrids(QWidget* area)
         std::sort(byPos.begin(), byPos.end(), [](const GridCol& a, const GridCol& b) { return a.pos < b.pos; });
         for (const GridCol& c : byPos) {
             const QString field = QLatin1String(c.field);
-            const int col = g->addColumn(field, captionWithBreak(c.caption), doRong(field));
+            const int col = g->addColumn(field, captionWithBreak(c.caption), fieldWidth(field));
             g->setColumnVisible(col, c.shown);
             if (field.startsWith(QLatin1String("str"), Qt::CaseInsensitive))
                 g->setColumnAlignment(col, Qt::AlignRight);
@@ -672,7 +672,7 @@ frmNSCD* frmNSCD::MoCuaSo()
     auto* w = new frmNSCD;
     w->Form_Load();
     w->Txtkieudulieu = budget::kEnteredBook;
-    w->moSoNhap();
+    w->openEnteredBook();
     G().gDangNhapBaoCao = true;
     if (frmmain* m = frmmain::instance()) {
         m->showChild(w);
@@ -694,7 +694,7 @@ void frmNSCD::registerOpeners()
     dangKyKetChuyenS84();
 }
 
-void frmNSCD::moSoNhap()
+void frmNSCD::openEnteredBook()
 {
     const SharedState& g = G();
     mEnteredList = budget::enteredListQuery(g.gDbTaiChinh);

@@ -283,7 +283,7 @@ public:
     void Combotenloaibaocao_Click();
     void Combotenkybaocao_Click();
     // The header boxes bound to the header row, with their fields.
-    QList<std::pair<QLineEdit*, QString>> oDauBaoCao() const;
+    QList<std::pair<QLineEdit*, QString>> headerBoxes() const;
 
     // ---- The unit of the header (frmNSCD_unit.cpp) ----
     // The unit name box's focus handlers (Enter in the box runs the leave
@@ -317,7 +317,7 @@ public:
     // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
     // The settlement cross-checks against the accounts and their question:
     // false when the user goes back to correct the report.
-    bool kiemTraKeToanTruocKhiLuu();
+    bool checkPostingsBeforeSave();
     // The closing-voucher builder of the consolidated S84 book, once it is
     // registered: the save calls it right after such a book is written, in
     // its automatic mode (true: no question, its own messages).
@@ -338,7 +338,7 @@ public:
     bool trongLuoiHienHanh(const QWidget* f) const;
     // A column of the current grid whose cells hold text (names, codes,
     // notes), where typed digits are not regrouped.
-    bool cotVanBan(int col) const;
+    bool isTextColumn(int col) const;
     void phimF3();
     void phimF5(QWidget* f);
     void phimF6(QWidget* f);
@@ -391,7 +391,7 @@ public:
     // ---- Load, books, closing ----
     void Form_Load();
     // Binds the input book's list as the toolbar command does.
-    void moSoNhap();
+    void openEnteredBook();
     void Cmdchuyenchedo_Click();
     void cmdclose_Click();
     void DatCheDoNhap(const QString& mode);
@@ -478,8 +478,8 @@ public:
     void Txtto_LostFocus();
     // F5 in the superior and province boxes, Enter in the pick grid, the block
     // box and the free texts; true when the key was taken.
-    bool phimDauBaoCao(QKeyEvent* e);
-    void noiDauBaoCao();
+    bool headerKey(QKeyEvent* e);
+    void connectHeader();
     void pickFromList(forms::DataCombo* list, QLineEdit* box);
     void moLuoiTinhNganh();
     void hopDauBaoCao_GotFocus(QLineEdit* box);
@@ -506,10 +506,10 @@ private:
     void taoOIn(QHBoxLayout* top);
     // Wires the entry commands and the grids' cell events.
     void noiLenhNhap();
-    void noiQuyTacO();
+    void connectCellRules();
     void noiLenhLaySoLieu();
     // The filled lines bound to the line view in the kind's order.
-    void hienDongDaDien(const QString& title);
+    void showFilledRows(const QString& title);
     void dienThongTinVaLuyKe(bool luyKe);
     // NapDongBaoCao, then the kind's grid made current and open to edits.
     // False, after the message naming the report, when the lines could not

@@ -58,7 +58,7 @@ budget::CellChange changeOf(const forms::DataGrid* g, int col)
 
 } // namespace
 
-void frmNSCD::noiQuyTacO()
+void frmNSCD::connectCellRules()
 {
     for (forms::DataGrid* g : mCacLuoi) {
         connect(g, &forms::DataGrid::BeforeColUpdate, this,

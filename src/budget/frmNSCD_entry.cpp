@@ -50,7 +50,7 @@ void frmNSCD::noiLenhNhap()
     connect(Combotenloaibaocao, &QComboBox::activated, this, &frmNSCD::Combotenloaibaocao_Click);
     connect(Combotenkybaocao, &QComboBox::activated, this, &frmNSCD::Combotenkybaocao_Click);
     connect(CheckDaduyet, &QCheckBox::clicked, this, &frmNSCD::CheckDaduyet_Click);
-    noiQuyTacO();
+    connectCellRules();
 }
 
 void frmNSCD::datMauTrangThai(const QColor& text, const QColor& back)

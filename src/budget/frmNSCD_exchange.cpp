@@ -60,7 +60,7 @@ void frmNSCD::NhapFileBaoCao()
                                                                     QStringLiteral("File Access(*.mdb*)"));
     if (chosen.isEmpty())
         return;
-    if (!budget::duongDanDungNam(chosen, g.gNamLamViec)) {
+    if (!budget::pathHasYear(chosen, g.gNamLamViec)) {
         HienThongBao(budget::badYearMessage(g.gNamLamViec), QStringLiteral("ok"));
         return;
     }

@@ -57,7 +57,7 @@ private:
 
 // A focus change that is no leaving: the box's own pop-up, or the window
 // losing the focus to another (a message) and getting it back.
-bool chiTamRoi(const QEvent* e)
+bool leftOnlyForAMoment(const QEvent* e)
 {
     const Qt::FocusReason r = static_cast<const QFocusEvent*>(e)->reason();
     return r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
@@ -72,7 +72,7 @@ int viTriKhongCR(const QString& text, int caret)
 
 } // namespace
 
-void frmNSCD::noiDauBaoCao()
+void frmNSCD::connectHeader()
 {
     connect(DBCombotenkhoidonvi, &forms::DataCombo::listClicked, this, &frmNSCD::DBCombotenkhoidonvi_Click);
     connect(DBCombotenloaidonvi, &forms::DataCombo::listClicked, this, &frmNSCD::DBCombotenloaidonvi_Click);
@@ -97,7 +97,7 @@ void frmNSCD::noiDauBaoCao()
                 Txtthuyetminh_DblClick();
             return;
         }
-        if (chiTamRoi(e))
+        if (leftOnlyForAMoment(e))
             return;
         if (o == DBGridtinhnganh) {
             if (!vao)
@@ -275,7 +275,7 @@ void frmNSCD::Txtto_LostFocus()
 
 // --- keys of the header boxes ---
 
-bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
+bool frmNSCD::headerKey(QKeyEvent* e)
 {
     const int k = e->key();
     QWidget* f = QApplication::focusWidget();

@@ -61,7 +61,7 @@ QString frmNSCD::dongTongBiChan() const
     return codes;
 }
 
-bool frmNSCD::cotVanBan(int col) const
+bool frmNSCD::isTextColumn(int col) const
 {
     const QString title = Txtloaibaocao->text();
     if (budget::isLandscape(title)) {
@@ -91,7 +91,7 @@ bool frmNSCD::chanDongTong(QKeyEvent* e)
                          (!e->text().isEmpty() && e->text().at(0).isPrint() &&
                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     // A note on a total line is no figure.
-    if (!changes || cotVanBan(mLuoiHienHanh->col()) || dongTongBiChan().isEmpty())
+    if (!changes || isTextColumn(mLuoiHienHanh->col()) || dongTongBiChan().isEmpty())
         return false;
     mPhimBiChan = k;
     HienThongBao(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
@@ -135,7 +135,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
     if (trongLuoi && !enter && !g.gDangGoThapPhan && nhap) {
         // Text columns keep their digits as typed; the key's command still
         // follows (Ctrl+Shift+D in a row's name deletes the row).
-        if (cotVanBan(mLuoiHienHanh->col())) {
+        if (isTextColumn(mLuoiHienHanh->col())) {
             g.gDangGoThapPhan = true;
         } else {
             QWidget* editor = mLuoiHienHanh->cellEditor();
@@ -157,7 +157,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
 
     // The header boxes' own keys (F5 and Enter in the superior, province,
     // block, remark and large-text boxes).
-    if (phimDauBaoCao(e))
+    if (headerKey(e))
         return true;
 
     switch (k) {

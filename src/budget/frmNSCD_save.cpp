@@ -34,7 +34,7 @@ struct WaitCursor {
 } // namespace
 
 // The header boxes and the fields they hold.
-QList<std::pair<QLineEdit*, QString>> frmNSCD::oDauBaoCao() const
+QList<std::pair<QLineEdit*, QString>> frmNSCD::headerBoxes() const
 {
     return {{Mloaibaocao, QStringLiteral("Loaibaocao")},   {Txttendonvi, QStringLiteral("Tendonvi")},
             {Txtmadonvi, QStringLiteral("madonvi")},       {Txtmatt, QStringLiteral("matt")},
@@ -94,7 +94,7 @@ void frmNSCD::cmdUpdate_Click()
         return;
     }
     // The settlement against the accounts; "yes" goes back to the report.
-    if (mKhongHoi == 0 && !kiemTraKeToanTruocKhiLuu())
+    if (mKhongHoi == 0 && !checkPostingsBeforeSave())
         return;
 
     // The "Chưa quyết toán" mark: asked first, written with the report.
@@ -133,7 +133,7 @@ void frmNSCD::cmdUpdate_Click()
     for (const QString& f : head.fieldNames())
         if (f.compare(QLatin1String("tendonvimoi"), Qt::CaseInsensitive) != 0)
             put(f, Data1.value(f));
-    for (const auto& [box, field] : oDauBaoCao())
+    for (const auto& [box, field] : headerBoxes())
         put(field, box->text());
     put(QStringLiteral("Loaibaocao"), title);
     put(QStringLiteral("Tendonvi"), Mtxttendonvi->text());
@@ -184,7 +184,7 @@ void frmNSCD::cmdUpdate_Click()
     }
 }
 
-bool frmNSCD::kiemTraKeToanTruocKhiLuu()
+bool frmNSCD::checkPostingsBeforeSave()
 {
     SharedState& g = G();
     sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
@@ -203,7 +203,7 @@ bool frmNSCD::kiemTraKeToanTruocKhiLuu()
     mTongMuc44 = m44;
     if (g.gThongBao.isEmpty())
         return true;
-    return HienThongBao(budget::cauHoiKiemTraKeToan(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
+    return HienThongBao(budget::postingCheckQuestion(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
 }
 
 void frmNSCD::TinhLaiTatCaBaoCao()

@@ -78,7 +78,7 @@ void frmNSCD::LapBaoCaoTamThoi()
     }
 
     bool named = false;
-    const QList<budget::UnsettledUnit> units = budget::donViCanBaoCaoTam(ctx, period, &named);
+    const QList<budget::UnsettledUnit> units = budget::unitsNeedingTempReport(ctx, period, &named);
     if (!named)
         return;
     DangLapBCTamThoi = -1;

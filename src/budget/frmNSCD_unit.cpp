@@ -48,7 +48,7 @@ void frmNSCD::Mtxttendonvi_LostFocus()
     if (kTenHop + Mtxttendonvi->text() == mNoiDungKhiVao)
         return;
     // An abbreviation or a code before the caret becomes its unit's name.
-    const budget::ChosenUnit u = budget::donViTheoChuTat(g.gRsPhongBan, Mtxttendonvi->text(),
+    const budget::ChosenUnit u = budget::unitByAbbreviation(g.gRsPhongBan, Mtxttendonvi->text(),
                                                          Mtxttendonvi->cursorPosition());
     g.gDaThayDoi = false;
     if (u.found && !u.name.isEmpty()) {
@@ -158,7 +158,7 @@ void frmNSCD::DienThongTinDonViMinh()
     if (mDuLieuHienHanh != &DataChitieuNSCD)
         return;
     budget::LineContext lc = boiCanhDong();
-    if (budget::ghiSoCanBo(lc, mLoaiDonViMinh, mSoCanBoMinh))
+    if (budget::writeStaffCount(lc, mLoaiDonViMinh, mSoCanBoMinh))
         DataChitieuNSCD.reread();
     if (mLuoiHienHanh)
         mLuoiHienHanh->viewport()->update();

@@ -23,7 +23,7 @@ QString tieuDeBaoCaoTam(const QString& t)
     return QString();
 }
 
-QList<UnsettledUnit> donViCanBaoCaoTam(const WriteContext& ctx, const QString& period, bool* named)
+QList<UnsettledUnit> unitsNeedingTempReport(const WriteContext& ctx, const QString& period, bool* named)
 {
     db::Session& s = ctx.db();
     QList<UnsettledUnit> out;

@@ -30,7 +30,7 @@ struct UnsettledUnit {
 // that takes a report and without a report of that kind for `period`
 // (ordinary or temporary), by name; each unit once. `named` tells whether any
 // such voucher line names a unit at all.
-QList<UnsettledUnit> donViCanBaoCaoTam(const WriteContext& ctx, const QString& period, bool* named = nullptr);
+QList<UnsettledUnit> unitsNeedingTempReport(const WriteContext& ctx, const QString& period, bool* named = nullptr);
 
 // The wording of every failed write of the budget reports.
 QString saveFailedMessage();

@@ -202,7 +202,7 @@ QList<QCheckBox*> frmtaikhoan::checkBoxes() const
     return {Checkphongban, Checkdoituong, Checknganhang, Checkloaitien, Checknguonkinhphi, Checkmlnsnn};
 }
 
-void frmtaikhoan::hienCo()
+void frmtaikhoan::showFlags()
 {
     const QList<QCheckBox*> boxes = checkBoxes();
     for (int i = 0; i < boxes.size(); ++i)
@@ -220,7 +220,7 @@ void frmtaikhoan::showRow()
         Msonhom->setText(carry.isEmpty() || carry == QLatin1String("0") ? carry : DinhDangSo(DocSo(carry, 1), code));
     }
     if (laTaiKhoan())
-        hienCo();
+        showFlags();
     Mchutat->setText(Data1->text(QStringLiteral("chutat")));
     Mdonvitinh->setText(laTaiKhoan() ? QString() : Data1->text(QStringLiteral("donvitinh")));
 }

@@ -81,7 +81,7 @@ private:
     bool laVatTu() const { return Txttenbangtrongmdb == QLatin1String("loaivattu"); }
     QString nameColumnOf() const;
     QList<QCheckBox*> checkBoxes() const;
-    void hienCo();
+    void showFlags();
     void tim(bool next);
 
     bool changedList_ = false;

@@ -62,7 +62,7 @@ void setFileChooser(FileChooser f)
     fileChooser() = std::move(f);
 }
 
-QString chonThuMuc(const QString& title)
+QString chooseFolder(const QString& title)
 {
     if (folderChooser())
         return folderChooser()(title);
@@ -96,7 +96,7 @@ void LuuDuLieuVaoThuMucBackup()
         newFolder = true;
     }
     if (newFolder) {
-        folder = chonThuMuc(QStringLiteral("Chon thu muc de luu cac file du lieu tai chinh"));
+        folder = chooseFolder(QStringLiteral("Chon thu muc de luu cac file du lieu tai chinh"));
         if (folder.isEmpty()) {
             shell::waitCursor(false);
             return;

@@ -54,7 +54,7 @@ std::function<void()>& loginHook()
     return h;
 }
 
-void dangNhapLai()
+void logInAgain()
 {
     if (loginHook())
         loginHook()();
@@ -517,7 +517,7 @@ void frmchondulieu::cmdchapnhan_Click()
         g.gTenNguoiDung.clear();
         g.gQuyenHan.clear();
         g.gThongBao.clear();
-        dangNhapLai();
+        logInAgain();
         repaint();
         if (g.gQuyenHan.isEmpty() && g.gThongBao.isEmpty())
             g.gThongBao = QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!");

@@ -234,8 +234,8 @@ frmthamkhao::frmthamkhao(QWidget* parent)
         Txttinhtoan->setFocus();
     });
     connect(Cmdtinhketqua, &QPushButton::clicked, this, &frmthamkhao::computeResult);
-    connect(cmdOK, &QPushButton::clicked, this, &frmthamkhao::luuKetQua);
-    connect(cmdxoa, &QPushButton::clicked, this, &frmthamkhao::xoaLuu);
+    connect(cmdOK, &QPushButton::clicked, this, &frmthamkhao::saveResult);
+    connect(cmdxoa, &QPushButton::clicked, this, &frmthamkhao::clearSaved);
     connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(Txtluuketqua, &QPlainTextEdit::textChanged, this, [this] { storedChanged_ = true; });
@@ -325,7 +325,7 @@ void frmthamkhao::dongBoLuoi()
     g->scrollTo(g->model()->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
-void frmthamkhao::timTiep()
+void frmthamkhao::findNextMatch()
 {
     if (G().gDieuKienTim.isEmpty() || !Data1.isOpen() || Data1.recordCount() == 0)
         return;
@@ -338,7 +338,7 @@ void frmthamkhao::timTiep()
     dongBoLuoi();
 }
 
-void frmthamkhao::hienThongBao(const QString& text, bool focusNotice)
+void frmthamkhao::showLookupNotice(const QString& text, bool focusNotice)
 {
     Txtthongbao->setPlainText(text);
     Txtthongbao->setVisible(true);
@@ -347,7 +347,7 @@ void frmthamkhao::hienThongBao(const QString& text, bool focusNotice)
         Txtthongbao->setFocus();
 }
 
-void frmthamkhao::anThongBao()
+void frmthamkhao::hideLookupNotice()
 {
     Txtthongbao->setVisible(false);
     if (rememberedGrid_)
@@ -358,7 +358,7 @@ void frmthamkhao::chon(QTableView* grid)
 {
     const QString name = grid->objectName();
     if (name == QStringLiteral("DBGrid1")) {
-        chonTaiSan();
+        chooseAsset();
         return;
     }
     if (name == QStringLiteral("DBGridUNC")) {
@@ -397,9 +397,9 @@ void frmthamkhao::chooseKind(bool assets)
     if (entering && Data1.text(QStringLiteral("lachitiet")) != QStringLiteral("CT")) {
         rememberedGrid_ = luoi(currentGrid_);
         if (assets)
-            hienThongBao(QStringLiteral("\n\n\nPhải chọn mã chi tiết tài sản !\nGõ phím ESC để chọn lại!"), false);
+            showLookupNotice(QStringLiteral("\n\n\nPhải chọn mã chi tiết tài sản !\nGõ phím ESC để chọn lại!"), false);
         else
-            hienThongBao(QStringLiteral("\n\n\nPhải chọn mã chi tiết vật tư hàng hoá !"), true);
+            showLookupNotice(QStringLiteral("\n\n\nPhải chọn mã chi tiết vật tư hàng hoá !"), true);
         return;
     }
     SharedState& g = G();
@@ -415,7 +415,7 @@ void frmthamkhao::chooseKind(bool assets)
     cmdCancel_Click();
 }
 
-void frmthamkhao::chonTaiSan()
+void frmthamkhao::chooseAsset()
 {
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
         return;
@@ -524,7 +524,7 @@ void frmthamkhao::closeEvent(QCloseEvent* e)
     FrameTSdangdung->setVisible(false);
     if (Txtchedothamkhao != QStringLiteral("dong") || Txtthongbao->isVisible()) {
         if (Txtthongbao->isVisible())
-            anThongBao();
+            hideLookupNotice();
         e->ignore();
         return;
     }
@@ -621,7 +621,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
     // The control the key went to (the focused one when the window got it).
     QWidget* f = o != this ? qobject_cast<QWidget*>(o) : QApplication::focusWidget();
     if (f == Txtthongbao && Txtthongbao->isVisible()) {
-        anThongBao();
+        hideLookupNotice();
         return true;
     }
     switch (e->key()) {
@@ -637,7 +637,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
         DanVanBan(f);
         return true;
     case Qt::Key_F3:
-        timTiep();
+        findNextMatch();
         return true;
     case Qt::Key_F4:
         if (f == Txttinhtoan)
@@ -691,7 +691,7 @@ void frmthamkhao::computeResult()
     QGuiApplication::clipboard()->setText(Txtketqua->text());
 }
 
-void frmthamkhao::luuKetQua()
+void frmthamkhao::saveResult()
 {
     const int number = G().gSoNhoMayTinh + 1;
     G().gSoNhoMayTinh = qint16(G().gSoNhoMayTinh + 1);
@@ -707,7 +707,7 @@ void frmthamkhao::luuKetQua()
     Txttinhtoan->setFocus();
 }
 
-void frmthamkhao::xoaLuu()
+void frmthamkhao::clearSaved()
 {
     const int row = List1->currentRow();
     if (row >= 0) {

@@ -42,14 +42,14 @@ public:
     // visible row.
     void dongBoLuoi();
     // Find next (F3) on gDieuKienTim.
-    void timTiep();
+    void findNextMatch();
     // Builds the assets-in-use list from the filters.
     void loadAssetsInUse();
     // The calculator's set-up (start-up and MoMayTinh): frame and buttons shown.
     void khoiTaoMayTinh();
     void computeResult();
-    void luuKetQua();
-    void xoaLuu();
+    void saveResult();
+    void clearSaved();
 
     // Controls.
     QPlainTextEdit* Txtthongbao = nullptr;
@@ -94,10 +94,10 @@ private:
     bool formKeyUp(QObject* o, QKeyEvent* e);
     void chon(QTableView* grid);
     void chooseKind(bool assets);
-    void chonTaiSan();
+    void chooseAsset();
     void danhDauUNC();
-    void hienThongBao(const QString& text, bool focusNotice);
-    void anThongBao();
+    void showLookupNotice(const QString& text, bool focusNotice);
+    void hideLookupNotice();
     void boxTextChanged();
     void List1_Click();
     void Txtluuketqua_LostFocus();

@@ -550,7 +550,7 @@ void frmvattu::DatCheDoVatTu()
     DBCombotenkhodanhap->setFocus();
 }
 
-void frmvattu::nhoDongHienTai()
+void frmvattu::rememberCurrentRow()
 {
     if (Data1.absolutePosition() < 0 && !Data1.isAdding()) {
         mNhoKho.clear();
@@ -605,7 +605,7 @@ void frmvattu::cmdAdd_Click()
     }
     if (mCheDo != WindowMode::View)
         return;
-    nhoDongHienTai();
+    rememberCurrentRow();
     const WriteContext ctx = fromSharedState();
     QString why;
     if (!materials::makeScratch(ctx, &why)) {
@@ -696,7 +696,7 @@ void frmvattu::cmdUpdate_Click()
     if (mCheDo == WindowMode::View)
         return;
     DBGridtonghoptvthh->commitEdit();
-    nhoDongHienTai();
+    rememberCurrentRow();
     Data1.updateRecord();
     const WriteContext ctx = fromSharedState();
     const QString missing = materials::missingItems(ctx);

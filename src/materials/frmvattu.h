@@ -115,7 +115,7 @@ private:
     void DatCheDoVatTu();
     void Undodata1();
     void Trolaivitricu();
-    void nhoDongHienTai();
+    void rememberCurrentRow();
     void chooseView(bool chiTiet);
     void datViTriMoDau(const QString& sql, bool updatable);
     void mrecnum_Enter();

@@ -35,7 +35,7 @@ QPointer<frmtracuu>& loaded()
     return w;
 }
 
-QString vanBanHuongDan()
+QString guideText()
 {
     const QString xuongDong = QStringLiteral("\r\n");
     return QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô      F5: Chọn theo danh sách ") +
@@ -247,7 +247,7 @@ void frmtracuu::Form_Load()
     G().gDangGoThapPhan = false;
     resize(qMax(forms::twips(11520), sizeHint().width()), qMax(forms::twips(7185), sizeHint().height()));
     napLoaiCT();
-    Label1->setText(vanBanHuongDan());
+    Label1->setText(guideText());
     mShiftPhimCuoi = 0;
 }
 

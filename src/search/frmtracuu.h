@@ -118,7 +118,7 @@ public:
     void Form_KeyUp(int keyCode, int shift) override;
     bool isNumberBox(const QWidget* w) const override;
     void phimF5(QWidget* active);
-    void phimGoTat(QWidget* active, int keyCode);
+    void shortcutKey(QWidget* active, int keyCode);
 
     // --- LookupTarget ---
     QString lookupMode() const override { return QString(); }

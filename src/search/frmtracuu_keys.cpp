@@ -20,7 +20,7 @@ constexpr int kF5 = 116;
 const QString kChuaChon = QStringLiteral("frmthamkhaodat");
 
 template <class List>
-bool laTrong(const QWidget* w, const List& boxes)
+bool isOneOfBoxes(const QWidget* w, const List& boxes)
 {
     for (QLineEdit* b : boxes)
         if (w == b)
@@ -54,7 +54,7 @@ void frmtracuu::Form_KeyUp(int keyCode, int shift)
         return;
     }
     if (keyCode == 13 || keyCode == 32 || keyCode == 188)
-        phimGoTat(active, keyCode);
+        shortcutKey(active, keyCode);
 }
 
 void frmtracuu::phimF5(QWidget* active)
@@ -149,7 +149,7 @@ void frmtracuu::phimF5(QWidget* active)
     }
 }
 
-void frmtracuu::phimGoTat(QWidget* active, int keyCode)
+void frmtracuu::shortcutKey(QWidget* active, int keyCode)
 {
     auto* box = qobject_cast<QLineEdit*>(active);
     if (!box)
@@ -192,7 +192,7 @@ void frmtracuu::phimGoTat(QWidget* active, int keyCode)
         return;
     }
     for (const Danh& d : bang)
-        if (laTrong(box, d.boxes)) {
+        if (isOneOfBoxes(box, d.boxes)) {
             ThayChuTat(box, keyCode, g.*(d.list), QLatin1String(d.field), QLatin1String(d.alt));
             return;
         }

@@ -13,7 +13,7 @@ const QString kChuaCoBangTH = QStringLiteral("chungtu.idcu=1");
 
 // Number boxes in the order their conditions are composed, with the field
 // text each is compared on.
-const QList<QPair<QString, QString>>& oSo()
+const QList<QPair<QString, QString>>& numberBoxes()
 {
     static const QList<QPair<QString, QString>> l = {
         {QStringLiteral("Txtsoct"), QStringLiteral("[soct]")},
@@ -80,7 +80,7 @@ QString badNumberMessage(const QString& typed)
 
 // A typed text as a LIKE pattern that matches names starting with it, the
 // text taken literally.
-QString batDauBang(const QString& typed)
+QString startsWithPattern(const QString& typed)
 {
     QString s = typed;
     s.replace(u'\\', QStringLiteral("\\\\"));
@@ -193,7 +193,7 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM qrdoituongTK AS dt WHERE (chitietct.Tendoituongno ="
                               " dt.tendoituongdt COLLATE NOCASE OR chitietct.Tendoituongco = dt.tendoituongdt COLLATE"
                               " NOCASE) AND dt.loaidoituongdt LIKE ? ESCAPE '\\')");
-        params << batDauBang(loaiDT);
+        params << startsWithPattern(loaiDT);
     }
     if (!loaiDV.isEmpty() || !khoiDV.isEmpty()) {
         bang += QStringLiteral(",qrphongbanTK");
@@ -203,12 +203,12 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
         if (!loaiDV.isEmpty()) {
             dieuKienGoc += vietLoaiDV;
             sql += QStringLiteral(" AND pb.loaidonvi LIKE ? ESCAPE '\\'");
-            params << batDauBang(loaiDV);
+            params << startsWithPattern(loaiDV);
         }
         if (!khoiDV.isEmpty()) {
             dieuKienGoc += vietKhoiDV;
             sql += QStringLiteral(" AND pb.khoidonvi LIKE ? ESCAPE '\\'");
-            params << batDauBang(khoiDV);
+            params << startsWithPattern(khoiDV);
         }
         sql += u')';
     }
@@ -229,7 +229,7 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
     }
 
     lookup::QueryCondition w;
-    for (const auto& [box, field] : oSo()) {
+    for (const auto& [box, field] : numberBoxes()) {
         const QString t = tc.text(box);
         if (t.isEmpty())
             continue;

@@ -351,7 +351,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     }
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
 
-    napTuBanGhi();
+    loadFromRecord();
     // The unit's own details come first, their first box taking the keys
     // (not the page tabs, which would swallow what is typed at once).
     SSTab1->setCurrentIndex(0);
@@ -363,7 +363,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
 
 frmthongtinchung::~frmthongtinchung() = default;
 
-void frmthongtinchung::napTuBanGhi()
+void frmthongtinchung::loadFromRecord()
 {
     SharedState& g = G();
     dangDong_ = false;

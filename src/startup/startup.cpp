@@ -181,7 +181,7 @@ void DungFileMayNay()
 }
 
 namespace {
-bool cungDuongDan(const QString& a, const QString& b)
+bool samePath(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -256,7 +256,7 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
         if (!khoiPhuc(g.gDuongDanHTNamLocal, "HTTK", "SubMain,hong HT tham khao local"))
             return StartOutcome::End;
 
-    if (cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !daKiemTraLocal) {
+    if (samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !daKiemTraLocal) {
         if (!KiemtraMDB(g.gDuongDanTCCDLocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
             if (!khoiPhuc(g.gDuongDanTCCDLocal, "TC", "Submain,Hong DB tai chinh local"))
                 return StartOutcome::End;
@@ -266,7 +266,7 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
         daKiemTraLocal = true;
     }
 
-    if (!cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
+    if (!samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
         // All three are checked, in this order, whatever the first ones gave.
         // The first of them whose disk failed or whose folder is gone names
         // that cause before the question.

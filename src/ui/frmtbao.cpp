@@ -356,7 +356,7 @@ QString frmtbao::hoi(const QString& text, const QString& kind)
     return G().gTraLoi;
 }
 
-void frmtbao::hienThongBaoCho(const QString& text, const QString& kind)
+void frmtbao::showNoticeFor(const QString& text, const QString& kind)
 {
     closeNotice();
     G().gThongBao = text;
@@ -400,7 +400,7 @@ void CaiDatHopThoaiThongBao()
         [](const QString& text, const QString& kind) {
             if (isQuestion(kind))
                 return frmtbao::hoi(text, kind);
-            frmtbao::hienThongBaoCho(text, kind);
+            frmtbao::showNoticeFor(text, kind);
             return G().gTraLoi; // a notice leaves the last answer as it was
         },
         [] { frmtbao::closeNotice(); });

@@ -35,7 +35,7 @@ public:
     // that closed it).
     static QString hoi(const QString& text, const QString& kind);
     // Shows a notice without waiting (replacing the one on show) / closes it.
-    static void hienThongBaoCho(const QString& text, const QString& kind);
+    static void showNoticeFor(const QString& text, const QString& kind);
     static void closeNotice();
     // The notice on show, or nullptr.
     static frmtbao* shownNotice();

@@ -106,7 +106,7 @@ frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
     connect(cmdDelete, &QPushButton::clicked, this, &frmnap::cmdDelete_Click);
     ketNoiLuoiChiTiet();
     connect(Cmdsuabangtonghop, &QPushButton::clicked, this, &frmnap::Cmdsuabangtonghop_Click);
-    ketNoiPhanGhi();
+    connectSaveParts();
     connect(DBComboloaiCT, &forms::DataCombo::listClicked, this, &frmnap::DBComboloaiCT_Click);
     connect(TxtloaiCT, &QLineEdit::textChanged, this, [this] { mLoaiCTDaSua = true; });
     // The navigation bar moves the list only while it is enabled (view mode).

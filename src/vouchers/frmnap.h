@@ -243,8 +243,8 @@ public:
     // abbreviation in upper case, or the kind text itself for a kind the list
     // does not hold (one brought in with an older file).
     QString codePrefix() const;
-    void batDauNhapMoi();
-    void huyNhapMoi();
+    void beginNewVoucher();
+    void cancelNewVoucher();
 
     // --- header ---
     void DienThongTinDoiTuong();
@@ -267,7 +267,7 @@ public:
     // --- the voucher search (frmnap_search.cpp) ---
     // Shows the window again in the main window (a search had hidden it) and
     // raises its busy flag.
-    void hienLai();
+    void reshow();
     // Binds the window to the vouchers marked for review (chungtu.idcu 1) in
     // the review mode "tracuu" or "kiemtra", standing on the voucher of `id`
     // when it is among them, else on the first; loads it when needed.
@@ -301,7 +301,7 @@ public:
     void ketNoiLuoiChiTiet();
     vouchers::lines::Cells currentRowCells() const;
     // The numeric twins of the current line's amounts (hidden line boxes).
-    vouchers::lines::Numbers soDongHienHanh() const;
+    vouchers::lines::Numbers currentRowNumbers() const;
     void DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant& oldValue, bool* cancel);
     void DBGridchitietct_AfterColUpdate(int colIndex);
     void DBGridchitietct_RowColChange(int lastRow, int lastCol);
@@ -325,7 +325,7 @@ public:
                        bool sauO = false);
     // The bank balance of the current line once its bank account is on it
     // (`sauO` as for KiemTraTonQuy).
-    void kiemTraTienGuiDong(bool sauO);
+    void checkBankLine(bool sauO);
     void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
     void XoaDongChiTiet();
     void ChuyenDongChiTiet(bool up);
@@ -397,7 +397,7 @@ public:
     void ListloaibuttoanTS_LostFocus();
     // The running balances (KiemTraTonQuy, HienSoDuTaiKhoan, declared with
     // the line grid) read the window's state through this.
-    vouchers::BalanceInput soDuVao() const;
+    vouchers::BalanceInput balanceInput() const;
     // The quick-entry step of the save: checks the frame and, when it passes,
     // fills the header, the total and the one generated line. False (the
     // message shown) when the save must stop.
@@ -405,10 +405,10 @@ public:
     // Steps of the modes in the quick-entry style.
     void khungKhiNapForm();
     void khungKhiDatCheDo(bool view);
-    void khungKhiDoiChungTu();
-    void khungKhiNhapMoi();
-    bool khungKhiSua(); // resets the balances; false (told) when the kind is unknown
-    void soDuKhiSua();  // balances of the first line at the start of an edit
+    void framesForKindChange();
+    void framesForNew();
+    bool framesForEdit(); // resets the balances; false (told) when the kind is unknown
+    void balancesWhileEditing();  // balances of the first line at the start of an edit
     // Focus handlers of the frames' box families and of the bank and budget
     // code boxes.
     void khungNhanFocus(QLineEdit* box);
@@ -429,17 +429,17 @@ public:
     bool mSuaBangTongHop = false;
     // The posting summary's descriptions are being edited ("suasuatonghopct").
     bool isEditingSummary() const;
-    void batDauSua();
+    void beginVoucherEdit();
     void cancelEdit();
     // After a save: view mode on voucher `id`, the list reopened when the
     // kind was changed during entry.
-    void sauKhiGhi(qint64 id);
+    void afterSave(qint64 id);
     // Rebuilds the summaries of every voucher of the review list, then closes.
-    void lapLaiBangTongHop();
+    void rebuildVoucherSummary();
     // Frees the payment-order lines this entry reserved.
     void traDongUNC();
     // Connects the save side's handlers (from the constructor).
-    void ketNoiPhanGhi();
+    void connectSaveParts();
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;

@@ -212,7 +212,7 @@ void frmnap::phimEnterLuoi(int key)
         grid->setColumnText(col + 1, so->text());
         Datachitietct.updateRecord();
         grid->viewport()->update();
-        kiemTraTienGuiDong(false);
+        checkBankLine(false);
         so->setFocus(Qt::OtherFocusReason);
     };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco)

@@ -120,7 +120,7 @@ Cells frmnap::currentRowCells() const
 
 // --- the cell check ---
 
-Numbers frmnap::soDongHienHanh() const
+Numbers frmnap::currentRowNumbers() const
 {
     return Numbers{readPlainNumber(Txtsotienvnd->text()), readPlainNumber(Txttygia->text()), readPlainNumber(Txtsotienngoaite->text()),
                    readPlainNumber(Txtsoluong->text()), readPlainNumber(Txtdongia->text())};
@@ -151,7 +151,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         if (colIndex != SoTienVND && colIndex != TyGia && colIndex != NgoaiTe && colIndex != SoLuong &&
             colIndex != DonGia)
             return;
-        Numbers n = soDongHienHanh();
+        Numbers n = currentRowNumbers();
         const Cells was = currentRowCells();
         Cells d = was;
         deriveAmounts(colIndex, d, n);
@@ -295,7 +295,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         // before anything is derived from it.
         Cells typed = c;
         typed[cur] = fixed;
-        const QString bad = amountCellRefusal(cur, typed, soDongHienHanh());
+        const QString bad = amountCellRefusal(cur, typed, currentRowNumbers());
         if (!bad.isEmpty()) {
             refuse(bad);
             grid->setCol(colIndex);
@@ -525,7 +525,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     Datachitietct_Reposition();
     // A bank account put on a line after its amount: the line now counts.
     if (c == NganHangNo || c == TaiKhoanNHNo || c == NganHangCo || c == TaiKhoanNHCo)
-        kiemTraTienGuiDong(true);
+        checkBankLine(true);
     // An asset picked for a write-off brings its amount with the asset's name.
     if (c == TenVTTS || c == MaVTTS)
         updateTotal();
@@ -552,7 +552,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
 }
 
-void frmnap::kiemTraTienGuiDong(bool sauO)
+void frmnap::checkBankLine(bool sauO)
 {
     const Cells l = currentRowCells();
     if (like(l[TkNo], "112*") && !l[TaiKhoanNHNo].trimmed().isEmpty())

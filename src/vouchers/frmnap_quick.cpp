@@ -452,7 +452,7 @@ void frmnap::khungKhiDatCheDo(bool view)
     colour(khung().lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
 }
 
-void frmnap::khungKhiDoiChungTu()
+void frmnap::framesForKindChange()
 {
     const SharedState& g = G();
     if (g.gCoDungTaiKhoan || mDangXoa)
@@ -465,7 +465,7 @@ void frmnap::khungKhiDoiChungTu()
     HienKhungNghiepVu(Txtmanv->text());
 }
 
-void frmnap::khungKhiNhapMoi()
+void frmnap::framesForNew()
 {
     mSoDu.resetForNewVoucher();
     if (G().gCoDungTaiKhoan)
@@ -492,7 +492,7 @@ void frmnap::khungKhiNhapMoi()
         return;
 }
 
-bool frmnap::khungKhiSua()
+bool frmnap::framesForEdit()
 {
     mSoDu.resetForEdit(false);
     Txtsotientonquy->clear();
@@ -510,7 +510,7 @@ bool frmnap::khungKhiSua()
     return true;
 }
 
-void frmnap::soDuKhiSua()
+void frmnap::balancesWhileEditing()
 {
     // The first line's department and counterparty balances.
     if (Datachitietct.recordCount() == 0)
@@ -736,7 +736,7 @@ void frmnap::ListloaibuttoanTS_LostFocus()
 
 // --- running balances ---
 
-vouchers::BalanceInput frmnap::soDuVao() const
+vouchers::BalanceInput frmnap::balanceInput() const
 {
     const SharedState& g = G();
     vouchers::BalanceInput in;
@@ -767,7 +767,7 @@ void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, con
 {
     SharedState& g = G();
     QString account = taiKhoan, currency = loaiTien, bankAccountNo = soHieuTK, warn = canhBao;
-    const auto r = mSoDu.KiemTraTonQuy(soDuVao(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
+    const auto r = mSoDu.KiemTraTonQuy(balanceInput(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
     if (r.shown) {
         Txtsotientonquy->setText(r.box);
         Txtsotientonquy->show();
@@ -805,7 +805,7 @@ void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, con
 
 void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const QString& mode)
 {
-    const QString box = mSoDu.HienSoDuTaiKhoan(soDuVao(), account, name, mode, Txtsotientonquy->text());
+    const QString box = mSoDu.HienSoDuTaiKhoan(balanceInput(), account, name, mode, Txtsotientonquy->text());
     Txtsotientonquy->setText(box);
     if (box.isEmpty())
         return;

@@ -56,7 +56,7 @@ bool mayChange(const WriteContext& ctx, qint64 id, const QString& kind)
     return false;
 }
 
-void toMau(QLabel* label, QLabel* back, const QColor& ground, const QColor& text)
+void paintLabels(QLabel* label, QLabel* back, const QColor& ground, const QColor& text)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::Window, ground);
@@ -81,7 +81,7 @@ bool frmnap::isEditingSummary() const
     return Txtchedorieng.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive);
 }
 
-void frmnap::ketNoiPhanGhi()
+void frmnap::connectSaveParts()
 {
     // While the summary is edited only its descriptions (column 12) change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
@@ -136,7 +136,7 @@ void frmnap::cmdUpdate_Click()
             bao(r.message);
             return;
         }
-        sauKhiGhi(id);
+        afterSave(id);
         return;
     }
     if (!dangNhapHoacSua())
@@ -167,7 +167,7 @@ void frmnap::cmdUpdate_Click()
     QList<Row> lines = scratchTableRows(ctx, QStringLiteral("chitietcttemp"));
     if (lines.isEmpty()) {
         if (windowMode() == WindowMode::New)
-            huyNhapMoi();
+            cancelNewVoucher();
         else
             cancelEdit();
         return;
@@ -232,11 +232,11 @@ void frmnap::cmdUpdate_Click()
     }
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
-    sauKhiGhi(r.id);
+    afterSave(r.id);
     tellStaleCarry(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
 
-void frmnap::sauKhiGhi(qint64 id)
+void frmnap::afterSave(qint64 id)
 {
     SharedState& g = G();
     const bool moi = windowMode() == WindowMode::New;
@@ -278,10 +278,10 @@ void frmnap::cmdsua_Click()
     if (cmdsua->text().compare(kHuySua, Qt::CaseInsensitive) == 0)
         cancelEdit();
     else
-        batDauSua();
+        beginVoucherEdit();
 }
 
-void frmnap::batDauSua()
+void frmnap::beginVoucherEdit()
 {
     SharedState& g = G();
     const bool tongHop = mSuaBangTongHop;
@@ -291,7 +291,7 @@ void frmnap::batDauSua()
     if (dangNhapHoacSua() || isEditingSummary()) {
         DatConTroSauCheDo();
         if (dangNhapHoacSua())
-            soDuKhiSua(); // the first line's balances, refreshed
+            balancesWhileEditing(); // the first line's balances, refreshed
         return;
     }
     const int pos = Data1.absolutePosition();
@@ -309,7 +309,7 @@ void frmnap::batDauSua()
     else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
         trangThai = QStringLiteral("Sửa chứng từ đã chọn");
     lbltrangthai->setText(trangThai);
-    toMau(lbltrangthai, Lbltrangthai1, Qt::red, Qt::yellow);
+    paintLabels(lbltrangthai, Lbltrangthai1, Qt::red, Qt::yellow);
     Txtchedorieng = QStringLiteral("sua");
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
@@ -387,12 +387,12 @@ void frmnap::batDauSua()
     Datachitietct.refresh();
 
     // The simple style edits a voucher only through its transaction kind.
-    if (!khungKhiSua()) {
+    if (!framesForEdit()) {
         cancelEdit();
         return;
     }
     DatConTroSauCheDo();
-    soDuKhiSua();
+    balancesWhileEditing();
 }
 
 void frmnap::cancelEdit()
@@ -474,14 +474,14 @@ void frmnap::Cmdsuabangtonghop_Click()
     if (!vouchers::like(lbltrangthai->text(), QStringLiteral("Xem ch?ng t? đ? ch?n")) ||
         G().gDenNgay.compare(QLatin1String("Lapbangtonghop"), Qt::CaseInsensitive) != 0) {
         mSuaBangTongHop = true;
-        batDauSua();
+        beginVoucherEdit();
         mSuaBangTongHop = false;
         return;
     }
-    lapLaiBangTongHop();
+    rebuildVoucherSummary();
 }
 
-void frmnap::lapLaiBangTongHop()
+void frmnap::rebuildVoucherSummary()
 {
     G().gDenNgay.clear();
     const WriteContext ctx = fromSharedState();

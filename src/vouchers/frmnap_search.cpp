@@ -41,7 +41,7 @@ void frmnap::cmdtracuu_Click()
     f->showWindow();
 }
 
-void frmnap::hienLai()
+void frmnap::reshow()
 {
     G().gDangNhapChungTu = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -105,7 +105,7 @@ void frmnap::linkSearch()
         [] {
             frmnap* w = instance();
             if (w)
-                w->hienLai();
+                w->reshow();
             return w != nullptr;
         },
         [](const QString& kind, qint64 id) {

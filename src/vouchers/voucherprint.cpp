@@ -29,7 +29,7 @@ bool isStockKind(const QString& kind) { return like(kind, "Phi?u xu?t") || like(
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
 // "Ngày 05 tháng 01 năm 2015" from "05/01/2015".
-QString ngayThang(const QString& ngayct)
+QString dateInWords(const QString& ngayct)
 {
     return QStringLiteral("Ngày ") + ngayct.left(2) + QStringLiteral(" tháng ") + ngayct.mid(3, 2)
            + QStringLiteral(" năm ") + ngayct.right(4);
@@ -106,7 +106,7 @@ struct Walk {
 
 // Joins with the old substring test: a text already inside the list is not
 // added again (descriptions).
-void noiChuoi(QString& list, const QString& value, const QString& sep)
+void appendUnique(QString& list, const QString& value, const QString& sep)
 {
     if (list.isEmpty())
         list = value;
@@ -234,7 +234,7 @@ bool Builder::walk()
             if (w_.stockDescriptions.isEmpty())
                 w_.stockDescriptions = stockKind ? h_.noidunggiaodich : dg;
             else
-                noiChuoi(w_.stockDescriptions, dg, QStringLiteral("  +  "));
+                appendUnique(w_.stockDescriptions, dg, QStringLiteral("  +  "));
             noiKhongTrung(w_.stockDebit, no, QStringLiteral(", "));
             noiKhongTrung(w_.stockCredit, co, QStringLiteral(", "));
             w_.stockTotal += num("SotienVND") / 1000;
@@ -242,7 +242,7 @@ bool Builder::walk()
         const bool thu = kindWord_ == QLatin1String("thu") && like(no, "111*");
         const bool chi = kindWord_ == QLatin1String("chi") && like(co, "111*");
         if (thu || chi) {
-            noiChuoi(w_.cashDescriptions, dg, QStringLiteral("  +  "));
+            appendUnique(w_.cashDescriptions, dg, QStringLiteral("  +  "));
             w_.cashTotal += num("SotienVND") / 1000;
             const double foreign = num("sotienngoaite") / 1000;
             if (foreign > 0) {
@@ -365,7 +365,7 @@ void Builder::cashSlip()
             }
         }
     }
-    const auto wordLines = catBangChu(words);
+    const auto wordLines = splitAmountInWords(words);
 
     move();
     Slip& sl = add(thu ? SlipKind::Receipt : SlipKind::Payment);
@@ -381,7 +381,7 @@ void Builder::cashSlip()
     set("matkno", w_.debit);
     set("matkco", w_.credit);
     set("sohieuct", h_.sohieuct);
-    set("ngaythang", ngayThang(h_.ngayct));
+    set("ngaythang", dateInWords(h_.ngayct));
     set("nguoigiaodich", h_.nguoigiaodich);
     set("noidunggiaodich", content_.p1);
     set("noidunggiaodich1", content_.p2 + u' ');
@@ -432,7 +432,7 @@ void Builder::stockSlip()
         sl.formulas.insert(i, QString());
     int i = 0;
     auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, formulaEntry(QString::fromLatin1(name), value)); };
-    set("ngaythang", ngayThang(h_.ngayct));
+    set("ngaythang", dateInWords(h_.ngayct));
     set("diachidienthoai", unit_.diachidienthoai);
     set("tendonvi", unit_.tendonvi);
     set("chucdanhphutrachketoan", unit_.chucdanh);
@@ -619,7 +619,7 @@ void Builder::journal()
         sl.askA4 = w_.rowTenths > 100;
         for (int i = 0; i <= 30; ++i)
             sl.formulas.insert(i, QString());
-        sl.formulas.insert(3, formulaEntry(QStringLiteral("ngaythang"), ngayThang(h_.ngayct)));
+        sl.formulas.insert(3, formulaEntry(QStringLiteral("ngaythang"), dateInWords(h_.ngayct)));
         sl.formulas.insert(15, formulaEntry(QStringLiteral("tenphieu"), name));
         sl.formulas.insert(16, formulaEntry(QStringLiteral("tendonvi"), unit_.tendonvi));
         sl.formulas.insert(18, formulaEntry(QStringLiteral("chucdanhphutrachketoan"), unit_.chucdanh));
@@ -747,7 +747,7 @@ QPair<QString, QString> splitAddress(const QString& text)
     return {text.left(cut), text.mid(cut)};
 }
 
-QPair<QString, QString> catBangChu(const QString& words)
+QPair<QString, QString> splitAmountInWords(const QString& words)
 {
     const QString w = words + QStringLiteral("  ");
     if (w.size() <= 65)

@@ -105,7 +105,7 @@ ThreeParts splitContent(const QString& text, int w1, int minBlank, int w2);
 // Address of the payer: whole up to 85 characters, else cut near 85.
 QPair<QString, QString> splitAddress(const QString& text);
 // Amount in words with two blanks appended, cut near 65.
-QPair<QString, QString> catBangChu(const QString& words);
+QPair<QString, QString> splitAmountInWords(const QString& words);
 // Joins `value` to a list unless an entry equal to it (letter case ignored)
 // is already there.
 void noiKhongTrung(QString& list, const QString& value, const QString& sep);

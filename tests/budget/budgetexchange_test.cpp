@@ -159,7 +159,7 @@ TEST(ExchangeYear, TheFileNameGivesTheReportsYear)
         {"/tmp/2015/baocao.mdb", "2015", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(duongDanDungNam(QString::fromLatin1(c.path), QString::fromLatin1(c.year)), c.ok)
+        EXPECT_EQ(pathHasYear(QString::fromLatin1(c.path), QString::fromLatin1(c.year)), c.ok)
             << c.path << " " << c.year;
     EXPECT_EQ(badYearMessage(QStringLiteral("2015")),
               QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ kế toán "

@@ -340,7 +340,7 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
     EXPECT_EQ(notes(kB07), n25);
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET Strsoquyettoan = '1' WHERE masomuc = '37'"));
     EXPECT_EQ(notes(kB07), n25 + n37);
-    EXPECT_EQ(cauHoiKiemTraKeToan(notes(kB07)),
+    EXPECT_EQ(postingCheckQuestion(notes(kB07)),
               QStringLiteral("(căn trái)\r\n") + n25 + n37 + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?"));
     // A unit named on no posting: no comparison.
     EXPECT_EQ(notes(kB07, QStringLiteral("Công đoàn khác")), QString());

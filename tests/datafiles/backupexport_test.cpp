@@ -325,7 +325,7 @@ TEST_F(Export, UnitKeyFromTheNameAndYear)
                           Case{"Công đoàn A Phòng Tài chính Hà Nội", "CodoA PhTachHaNo2015"}, Case{"A/B", "A_B2015"},
                           Case{"12345678901234567890", "123456789012345678902015"},
                           Case{"123456789012345678901", "122015"}, Case{"Ab ", "Ab2015"}})
-        EXPECT_EQ(khoaDonVi(QString::fromUtf8(k.name), QStringLiteral("2015")), QString::fromUtf8(k.key)) << k.name;
+        EXPECT_EQ(unitFileKey(QString::fromUtf8(k.name), QStringLiteral("2015")), QString::fromUtf8(k.key)) << k.name;
 }
 
 TEST_F(Export, CopiesTheThreeFilesIntoTheUnitFolder)

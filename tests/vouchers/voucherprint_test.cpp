@@ -152,7 +152,7 @@ TEST(VoucherPrintCuts, ContentAddressAndWords)
     EXPECT_EQ(voucherprint::splitAddress(chars(86)), qMakePair(chars(85), QStringLiteral("x")));
     EXPECT_EQ(voucherprint::splitAddress(chars(70) + u' ' + chars(20)), qMakePair(chars(70) + u' ', chars(20)));
     const QString words = QStringLiteral("Một tỷ, hai trăm ba mươi bốn triệu, năm trăm sáu mươi bảy nghìn tám trăm chín mươi đồng.");
-    const auto w = voucherprint::catBangChu(words);
+    const auto w = voucherprint::splitAmountInWords(words);
     EXPECT_LE(w.first.size(), 65);
     EXPECT_TRUE(w.first.endsWith(u' '));
     EXPECT_EQ(w.first + w.second, words + QStringLiteral("  "));
