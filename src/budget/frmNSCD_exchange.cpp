@@ -64,7 +64,7 @@ void frmNSCD::NhapFileBaoCao()
         HienThongBao(budget::badYearMessage(g.gNamLamViec), QStringLiteral("ok"));
         return;
     }
-    const QString copy = budget::saoFileNhan(g.gThuMucChuongTrinh, g.gNamLamViec, chosen);
+    const QString copy = budget::copyReceivedFile(g.gThuMucChuongTrinh, g.gNamLamViec, chosen);
     if (copy.isEmpty()) {
         HienThongBao(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
                      QStringLiteral("ok"));
