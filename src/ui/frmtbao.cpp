@@ -344,7 +344,7 @@ void frmtbao::toggleFailureText()
     repaint();
 }
 
-QString frmtbao::hoi(const QString& text, const QString& kind)
+QString frmtbao::askModal(const QString& text, const QString& kind)
 {
     // One message window: a question takes the place of a notice on show.
     closeNotice();
@@ -399,7 +399,7 @@ void CaiDatHopThoaiThongBao()
     msg::setHandler(
         [](const QString& text, const QString& kind) {
             if (isQuestion(kind))
-                return frmtbao::hoi(text, kind);
+                return frmtbao::askModal(text, kind);
             frmtbao::showNoticeFor(text, kind);
             return G().gTraLoi; // a notice leaves the last answer as it was
         },

@@ -33,7 +33,7 @@ public:
 
     // Shows a question modally and returns gTraLoi (the answer of the button
     // that closed it).
-    static QString hoi(const QString& text, const QString& kind);
+    static QString askModal(const QString& text, const QString& kind);
     // Shows a notice without waiting (replacing the one on show) / closes it.
     static void showNoticeFor(const QString& text, const QString& kind);
     static void closeNotice();

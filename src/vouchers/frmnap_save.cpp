@@ -27,12 +27,12 @@ namespace {
 const QString kHuySua = QStringLiteral("&Huỷ sửa");
 const QString kThongBaoLapBang = QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này...");
 
-bool hoi(const QString& text)
+bool askYesNo(const QString& text)
 {
     return HienThongBao(text, QStringLiteral("yesno")) == QLatin1String("yes");
 }
 
-void bao(const QString& text)
+void tellOk(const QString& text)
 {
     HienThongBao(text, QStringLiteral("ok"));
 }
@@ -42,7 +42,7 @@ void bao(const QString& text)
 void tellStaleCarry(const WriteContext& ctx, const carrymark::Carried& carried, const QString& change)
 {
     if (const QString m = carrymark::staleMessage(ctx.year, carried, change); !m.isEmpty())
-        bao(m);
+        tellOk(m);
 }
 
 // The voucher's rights and lock date, whatever the buttons showed: true when
@@ -52,7 +52,7 @@ bool mayChange(const WriteContext& ctx, qint64 id, const QString& kind)
     const QString refused = vouchers::checkMayChange(ctx, id, kind);
     if (refused.isEmpty())
         return true;
-    bao(refused);
+    tellOk(refused);
     return false;
 }
 
@@ -88,7 +88,7 @@ void frmnap::connectSaveParts()
         // The line grid's cell check refuses it first and says so once.
         if (!isEditingSummary() || col == 12 || (cancel && *cancel))
             return;
-        bao(QStringLiteral("Chỉ được sửa cột diễn giải !"));
+        tellOk(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
             *cancel = true;
     });
@@ -99,7 +99,7 @@ void frmnap::traDongUNC()
     if (!mDaLayDongUNC)
         return;
     if (const WriteResult r = vouchers::releasePaymentLines(fromSharedState(), mDongUNCDaGiu); !r.ok)
-        bao(r.message);
+        tellOk(r.message);
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
 }
@@ -133,7 +133,7 @@ void frmnap::cmdUpdate_Click()
         const qint64 id = mIdChungTu.toLongLong();
         const WriteResult r = vouchers::saveSummaryEdit(ctx, id, kind, scratchTableRows(ctx, QStringLiteral("tonghopchitietcttemp")));
         if (!r.ok) {
-            bao(r.message);
+            tellOk(r.message);
             return;
         }
         afterSave(id);
@@ -145,7 +145,7 @@ void frmnap::cmdUpdate_Click()
     const QString loi = vouchers::checkHeader(TxtloaiCT->text(), Txtsoct->text(), txtSohieuct->text(),
                                               Txtngayct->text(), Txtngaynhap->text(), g.gNgayKhoaSo);
     if (!loi.isEmpty()) {
-        bao(loi);
+        tellOk(loi);
         return;
     }
 
@@ -179,7 +179,7 @@ void frmnap::cmdUpdate_Click()
     if (m.isEmpty() && !khungNhanh)
         m = vouchers::checkLines(kind, lines, vouchers::CheckSettings::fromSharedState());
     if (!m.isEmpty()) {
-        bao(m);
+        tellOk(m);
         return;
     }
     vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
@@ -189,10 +189,10 @@ void frmnap::cmdUpdate_Click()
     // The defaults stay with the lines whatever the answers.
     if (vouchers::storeLineDefaults(ctx, lines))
         Datachitietct.requery();
-    if (!canhBao.isEmpty() && hoi(canhBao))
+    if (!canhBao.isEmpty() && askYesNo(canhBao))
         return;
     const QString quyTac = vouchers::typeRuleQuestion(kind, flags, cfg);
-    if (!quyTac.isEmpty() && hoi(quyTac))
+    if (!quyTac.isEmpty() && askYesNo(quyTac))
         return;
 
     // The header as the boxes show it over the stored (or scratch) row.
@@ -222,12 +222,12 @@ void frmnap::cmdUpdate_Click()
     opt.edit = sua;
     if (mDaLayDongUNC)
         opt.reservedPaymentLines = mDongUNCDaGiu;
-    opt.ask = [](const QString& q) { return hoi(q); };
+    opt.ask = [](const QString& q) { return askYesNo(q); };
     shell::waitCursor(true);
     const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v, opt);
     shell::waitCursor(false);
     if (!r.ok) {
-        bao(r.message);
+        tellOk(r.message);
         return;
     }
     mDaLayDongUNC = false;
@@ -329,7 +329,7 @@ void frmnap::beginVoucherEdit()
     if (tongHop) {
         DatCheDoForm(QStringLiteral("sua"));
         if (!vouchers::LapBangTongHopCT(ctx, QStringLiteral("suatonghop"), id)) {
-            bao(vouchers::saveFailedMessage());
+            tellOk(vouchers::saveFailedMessage());
             cancelEdit();
             return;
         }
@@ -377,7 +377,7 @@ void frmnap::beginVoucherEdit()
     DatCheDoForm(QStringLiteral("sua"));
     const QString err = vouchers::copyLinesToScratch(ctx, id, kind);
     if (!err.isEmpty()) {
-        bao(err);
+        tellOk(err);
         cancelEdit();
         return;
     }
@@ -431,7 +431,7 @@ void frmnap::cmdDelete_Click()
     if (!mayChange(ctx, id, kind))
         return;
     const vouchers::PostingFlags f = vouchers::KtrabuttoanVTTS(ctx.db(), ctx.finance, kind, id);
-    if (!hoi(vouchers::deleteQuestion(f)))
+    if (!askYesNo(vouchers::deleteQuestion(f)))
         return;
 
     mDangXoa = true;
@@ -442,7 +442,7 @@ void frmnap::cmdDelete_Click()
     shell::waitCursor(false);
     if (!r.ok) {
         mDangXoa = false;
-        bao(r.message);
+        tellOk(r.message);
         return;
     }
     Data1.updateControls();
