@@ -33,7 +33,7 @@ void registerWindows()
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 
     // Counterparty and unit windows: hidden lists, lookup, menu commands.
-    frmdoituong::dangKy();
+    frmdoituong::registerOpeners();
     frmmain::setOpener(QStringLiteral("mnudoituong"), [] { frmdoituong::NapSuaDoiTuong(frmmain::instance()); });
     frmmain::setOpener(QStringLiteral("mnuphongban"), [] { frmphongban::NapSuaPhongBan(frmmain::instance()); });
     // The catalogue editors' menu commands, the main window's code lists among
@@ -42,21 +42,21 @@ void registerWindows()
     for (const QString& key : catalog::catalogKeys())
         frmmain::setOpener(key, [key] { catalog::openCatalog(key, frmmain::instance()); });
     // The opening balances.
-    frmsodudaunam::dangKy();
+    frmsodudaunam::registerOpeners();
     // The book dialog behind the toolbar's "inso".
-    frminso::dangKy();
+    frminso::registerOpeners();
     // The voucher window: the toolbar command, its binding and its kind list.
-    frmnap::dangKy();
+    frmnap::registerOpeners();
     // The voucher search behind the toolbar's "tracuu".
-    frmtracuu::dangKy();
+    frmtracuu::registerOpeners();
     // The budget report window behind the toolbar's "nscd".
-    frmNSCD::dangKy();
+    frmNSCD::registerOpeners();
     // The data-file commands and the exit work.
-    datafiles::dangKy();
+    datafiles::registerOpeners();
     // The year-end tools and the data checks.
     yearend::registerMenuCommands();
     // The asset window behind the toolbar's "tscd" and the depreciation menu item.
-    frmTSCD::dangKy();
+    frmTSCD::registerOpeners();
     // The materials window: opening stock and the stock view.
-    frmvattu::dangKy();
+    frmvattu::registerOpeners();
 }

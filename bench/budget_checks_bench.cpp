@@ -44,7 +44,7 @@ void BM_BudgetChecksPairedWithBareAggregate(benchmark::State& st)
     }
     const WriteContext ctx = fromSharedState();
     db::Session& s = db::Session::instance();
-    budget::Muc4344 m;
+    budget::Items4344 m;
     benchbase::runPairs(
         st,
         [&] {

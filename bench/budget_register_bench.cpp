@@ -168,7 +168,7 @@ void BM_BudgetImportFilesPairedWithBareImport(benchmark::State& st)
         [&] {
             for (const QString& f : files) {
                 // As the reader does: the working copy first, then the import.
-                const QString copy = budget::saoFileNhan(y->dir.path(), QStringLiteral("2015"), f);
+                const QString copy = budget::copyReceivedFile(y->dir.path(), QStringLiteral("2015"), f);
                 const budget::ReportImport r = budget::importReport(ctx, copy, [](const QString&) { return true; });
                 if (r.outcome != budget::ReportImport::Outcome::Done) {
                     qWarning("%s: %d %s", qPrintable(f), int(r.outcome), qPrintable(r.message));

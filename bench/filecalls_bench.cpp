@@ -402,7 +402,7 @@ void BM_FileCallsExitWithACopy(benchmark::State& st)
         [](Office& o) {
             if (!start(o, o.a))
                 return false;
-            const QString key = datafiles::thuMucSaoLuu(exitContext());
+            const QString key = datafiles::backupFolderOf(exitContext());
             for (const QDir d(key); const QString& f : d.entryList({QStringLiteral("*05")}, QDir::Files))
                 QFile::remove(d.filePath(f));
             return true;

@@ -9,9 +9,9 @@ QString GhepSoHieuTaiSan(const QString& maLoai, qint64 soTS)
     return maLoai + u'-' + (QStringLiteral("0000") + QString::number(soTS)).right(4);
 }
 
-SoHieuTaiSan TaoSoHieuTaiSan(db::Session& s, const db::Database& assets, const QString& maLoai)
+AssetNumber TaoSoHieuTaiSan(db::Session& s, const db::Database& assets, const QString& maLoai)
 {
-    SoHieuTaiSan r;
+    AssetNumber r;
     const QString ma = maLoai.trimmed();
     if (ma.isEmpty())
         return r;

@@ -6,7 +6,7 @@
 
 #include <QtCore/QString>
 
-struct SoHieuTaiSan {
+struct AssetNumber {
     QString soHieu; // "1010101-0002"; empty without a kind
     qint64 soTS = 0; // the running number (0 without a kind)
 };
@@ -19,4 +19,4 @@ QString GhepSoHieuTaiSan(const QString& maLoai, qint64 soTS);
 // The next number of kind `maLoai` (trimmed) in the assets file: 1 + the
 // highest SoTS of that kind code, in use or disposed, of every year; 1 for a
 // kind without assets. An empty kind gives an empty result.
-SoHieuTaiSan TaoSoHieuTaiSan(db::Session& s, const db::Database& assets, const QString& maLoai);
+AssetNumber TaoSoHieuTaiSan(db::Session& s, const db::Database& assets, const QString& maLoai);

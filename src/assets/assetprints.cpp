@@ -42,7 +42,7 @@ QString dong(const QString& s)
 }
 
 // The three lines a text is cut into for the card.
-QStringList baDong(QString text, int first)
+QStringList threeLines(QString text, int first)
 {
     QStringList lines;
     lines << CatDongChu(text, first);
@@ -67,7 +67,7 @@ QString listCondition(const QString& listQuery)
     return m.hasMatch() ? listQuery.mid(m.capturedEnd()) : QString();
 }
 
-bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Params& params)
+bool hasDepartments(const WriteContext& ctx, const QString& listQuery, const db::Params& params)
 {
     const QVariant v = ctx.db().scalar(QStringLiteral("SELECT 1 FROM ") + tscd(ctx) +
                                            QStringLiteral(" WHERE trim(coalesce(bophan,''))<>'' AND ") +

@@ -22,7 +22,7 @@ QString listCondition(const QString& listQuery);
 
 // Whether a listed asset has a department ("bophan" not blank): only then is
 // the per-department question asked.
-bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Params& params);
+bool hasDepartments(const WriteContext& ctx, const QString& listQuery, const db::Params& params);
 
 // The register of the listed assets (the window's list statement with its
 // values), in the list's order: in use, or with the decreased quantity and

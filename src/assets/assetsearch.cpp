@@ -18,7 +18,7 @@ const QString kKhongCo = QStringLiteral("Không có tài sản nào thoả mãn 
 enum Bang { TaiSan = 0, ChiTiet = 1, SuaChua = 2, ChuyenGiao = 3 };
 const char* const kBangNoi[] = {"", "ChitietNGHM", "SuachuaTSCD", "ChuyengiaoTSCD"};
 
-Bang bangCua(const QString& column)
+Bang tableOfColumn(const QString& column)
 {
     for (int b = 1; b <= 3; ++b)
         if (column.startsWith(QLatin1String(kBangNoi[b]) + u'.', Qt::CaseInsensitive))
@@ -104,7 +104,7 @@ const OChu kOChu[] = {
     {"TxtghichuchuyengiaoTS", "chuyengiaoTSCD.ghichu"},
 };
 
-QString thongBaoSoSai(const QString& typed)
+QString badNumberMessage(const QString& typed)
 {
     return QStringLiteral("Điều kiện  '") + typed.trimmed() + QStringLiteral("'  không hợp lệ!") +
            QStringLiteral("\r\n") + QStringLiteral("Cần dùng đúng các ký hiệu '<','>','-',") +
@@ -122,14 +122,14 @@ bool coSo(const QString& typed)
     return false;
 }
 
-void ghiLoi(const WriteContext& ctx, const QString& what)
+void logWriteFailure(const WriteContext& ctx, const QString& what)
 {
     GhiLog(QStringLiteral("Tra cuu tai san: ") + what + QStringLiteral(" - ") + ctx.assets.path() +
            QStringLiteral(" -  cmdtracuu_Click"));
 }
 
 // The ids a query finds, distinct, in its order; false when it cannot run.
-bool timTaiSan(db::Session& s, const QString& sql, const db::Params& p, int* n)
+bool findAssets(db::Session& s, const QString& sql, const db::Params& p, int* n)
 {
     const db::Recordset rs = s.query(sql, p);
     if (!rs.ok())
@@ -140,7 +140,7 @@ bool timTaiSan(db::Session& s, const QString& sql, const db::Params& p, int* n)
 
 // Marks the assets the statement finds and points Qrtracuu at them; one
 // transaction.
-bool danhDau(const WriteContext& ctx, const QString& sql, const db::Params& p)
+bool markRows(const WriteContext& ctx, const QString& sql, const db::Params& p)
 {
     db::Session& s = ctx.db();
     const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
@@ -158,7 +158,7 @@ bool danhDau(const WriteContext& ctx, const QString& sql, const db::Params& p)
         ok = s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"),
                               s.storedQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu")));
     if (!ok) {
-        ghiLoi(ctx, QStringLiteral("danh dau tai san: ") + s.lastError());
+        logWriteFailure(ctx, QStringLiteral("danh dau tai san: ") + s.lastError());
         return false;
     }
     return t.commit();
@@ -166,7 +166,7 @@ bool danhDau(const WriteContext& ctx, const QString& sql, const db::Params& p)
 
 } // namespace
 
-const QStringList& tenOTieuChi()
+const QStringList& criteriaBoxNames()
 {
     static const QStringList l = {
         QStringLiteral("Txtphongban"),        QStringLiteral("Txtbophan"),         QStringLiteral("Txttenloaits"),
@@ -189,7 +189,7 @@ const QStringList& tenOTieuChi()
     return l;
 }
 
-const QStringList& tenOSo()
+const QStringList& numberBoxNames()
 {
     static const QStringList l = [] {
         QStringList r;
@@ -201,7 +201,7 @@ const QStringList& tenOSo()
     return l;
 }
 
-const QStringList& tenONgay()
+const QStringList& dateBoxNames()
 {
     static const QStringList l = {QStringLiteral("Txtngayct1"),    QStringLiteral("Txtngayct2"),
                                   QStringLiteral("Txtngayctsua1"), QStringLiteral("Txtngayctsua2"),
@@ -237,8 +237,8 @@ Query buildQuery(const Criteria& tc, const db::Database& assets)
         if (t.isEmpty())
             continue;
         const QString col = QLatin1String(o.column);
-        if (!coSo(t) || lookup::DieuKienSo(t, col, w[bangCua(col)], o.shown) == QLatin1String("sai")) {
-            c.refusal = thongBaoSoSai(t);
+        if (!coSo(t) || lookup::DieuKienSo(t, col, w[tableOfColumn(col)], o.shown) == QLatin1String("sai")) {
+            c.refusal = badNumberMessage(t);
             c.faultBox = QLatin1String(o.box);
             return c;
         }
@@ -246,11 +246,11 @@ Query buildQuery(const Criteria& tc, const db::Database& assets)
     for (const ONgay& d : kONgay) {
         const QString col = QLatin1String(d.column);
         lookup::DieuKienKhoangNgay(tc.text(QLatin1String(d.from)).trimmed(), tc.text(QLatin1String(d.to)).trimmed(), col,
-                                   w[bangCua(col)]);
+                                   w[tableOfColumn(col)]);
     }
     for (const OChu& o : kOChu) {
         const QString col = QLatin1String(o.column);
-        lookup::DieuKienChuoi(tc.text(QLatin1String(o.box)), col, QString(), w[bangCua(col)]);
+        lookup::DieuKienChuoi(tc.text(QLatin1String(o.box)), col, QString(), w[tableOfColumn(col)]);
     }
 
     QString sql = QStringLiteral("SELECT TSCD.ID FROM ") + assets.qualify(QStringLiteral("TSCD")) +
@@ -283,15 +283,15 @@ SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc)
         return kq;
     }
     int n = 0;
-    if (!timTaiSan(ctx.db(), c.sql, c.params, &n)) {
-        ghiLoi(ctx, QStringLiteral("tim tai san: ") + ctx.db().lastError());
+    if (!findAssets(ctx.db(), c.sql, c.params, &n)) {
+        logWriteFailure(ctx, QStringLiteral("tim tai san: ") + ctx.db().lastError());
         n = 0;
     }
     if (n == 0) {
         kq.message = kKhongCo;
         return kq;
     }
-    if (!danhDau(ctx, c.sql, c.params)) {
+    if (!markRows(ctx, c.sql, c.params)) {
         kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
         return kq;
     }
@@ -328,7 +328,7 @@ SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
                                          " AND length(TSCD.MaloaiTS)=length(q.MaloaiTS)"
                                          " AND TSCD.TenloaiTS=q.TenloaiTS COLLATE NOCASE"));
         if (!ok || !t.commit()) {
-            ghiLoi(ctx, QStringLiteral("kiem tra ty le hao mon: ") + s.lastError());
+            logWriteFailure(ctx, QStringLiteral("kiem tra ty le hao mon: ") + s.lastError());
             kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
             return kq;
         }
@@ -337,13 +337,13 @@ SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
     const QString sql = QStringLiteral("SELECT ID FROM ") + tscd +
                         QStringLiteral(" WHERE soluong>0 AND (coalesce(tylehaomon,0)=0 OR nam9=9999) ORDER BY SohieuTS");
     int n = 0;
-    if (!timTaiSan(s, sql, {}, &n))
+    if (!findAssets(s, sql, {}, &n))
         n = 0;
     if (n == 0) {
         kq.message = kKhongCo;
         return kq;
     }
-    if (!danhDau(ctx, sql, {})) {
+    if (!markRows(ctx, sql, {})) {
         kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
         return kq;
     }

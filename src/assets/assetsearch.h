@@ -21,11 +21,11 @@ struct WriteContext;
 namespace assetsearch {
 
 // The 48 condition boxes of the search dialog, in the dialog's order.
-const QStringList& tenOTieuChi();
+const QStringList& criteriaBoxNames();
 // The sixteen boxes with number keys (amounts, quantities, prices, rate).
-const QStringList& tenOSo();
+const QStringList& numberBoxNames();
 // The seven date boxes (three ranges and the acceptance date).
-const QStringList& tenONgay();
+const QStringList& dateBoxNames();
 
 // What the user typed, and the scope the asset window hands over.
 struct Criteria {

@@ -172,7 +172,7 @@ WriteResult saveAsset(const WriteContext& ctx, bool isNew, const QString& detail
         const QVariant taken = s.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE SohieuTS = ?").arg(tscd),
                                         {h.text(QStringLiteral("SohieuTS"))});
         if (!kind.isEmpty() && taken.toLongLong() > 0 && h.text(QStringLiteral("SohieuTS")).startsWith(kind + u'-')) {
-            const SoHieuTaiSan next = TaoSoHieuTaiSan(s, ctx.assets, kind);
+            const AssetNumber next = TaoSoHieuTaiSan(s, ctx.assets, kind);
             h.set(QStringLiteral("SohieuTS"), next.soHieu);
             h.set(QStringLiteral("SoTS"), next.soTS);
         }

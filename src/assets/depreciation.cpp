@@ -71,7 +71,7 @@ QString thongBaoTyLeCu()
                           "Nếu loại tài sản nào để trắng cột tỷ lệ hao mòn, người dùng cần tự nhập tỷ lệ cũ bằng tay!");
 }
 
-bool laNamHopLe(const QString& nam)
+bool isValidYear(const QString& nam)
 {
     static const QRegularExpression re(QStringLiteral("^[0-9]{4}$"));
     return re.match(nam).hasMatch();
@@ -236,7 +236,7 @@ bool defineFunctions(db::Session& s)
 bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
 {
     db::Session& s = ctx.db();
-    if (!laNamHopLe(nam))
+    if (!isValidYear(nam))
         return false;
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
     const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));

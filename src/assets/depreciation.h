@@ -49,6 +49,6 @@ QString TinhTongHaoMon(const WriteContext& ctx, const QString& table, const QStr
 QStringList NamHaoMon(const WriteContext& ctx);
 
 // A year as the year box may hold it: exactly four digits.
-bool laNamHopLe(const QString& nam);
+bool isValidYear(const QString& nam);
 
 } // namespace assets

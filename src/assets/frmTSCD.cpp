@@ -39,7 +39,7 @@ W* named(W* w, const char* name)
     return w;
 }
 
-bool laXem(const QString& m) { return windowModeOf(m) == WindowMode::View; }
+bool isViewWord(const QString& m) { return windowModeOf(m) == WindowMode::View; }
 } // namespace
 
 frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)
@@ -59,7 +59,7 @@ frmTSCD* frmTSCD::instance() { return g_window; }
 
 bool frmTSCD::inDepreciationMode() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
 
-bool frmTSCD::dangSua() const { return !laXem(Txtchedorieng); }
+bool frmTSCD::inEditMode() const { return !isViewWord(Txtchedorieng); }
 
 WriteContext frmTSCD::ctx() const { return fromSharedState(); }
 
@@ -449,7 +449,7 @@ void frmTSCD::Form_Load()
 
 void frmTSCD::DatCheDoTaiSan(const QString& m)
 {
-    const bool v = laXem(m);
+    const bool v = isViewWord(m);
     for (QLineEdit* b : {Txtstrsoluong, Txtstrnguyengia, TxtStrsotienhaomondauso, Txtstrgiatriconlai})
         b->setProperty("carried", QVariant());
     if (v) {
@@ -517,7 +517,7 @@ void frmTSCD::openAssetList(const QString& sql, const db::Params& p)
 
 void frmTSCD::NapDanhSachTaiSan()
 {
-    if (dangSua())
+    if (inEditMode())
         return;
     SharedState& g = G();
     if (inDepreciationMode()) {
@@ -526,7 +526,7 @@ void frmTSCD::NapDanhSachTaiSan()
         // Only a year of four digits shows a table.
         Data1.setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE namhaomon = ? ORDER BY maloaits")
                                   .arg(g.gDbVTTS.qualify(QStringLiteral("haomontscd"))),
-                              {assets::laNamHopLe(nam) ? nam : QStringLiteral("0000")});
+                              {assets::isValidYear(nam) ? nam : QStringLiteral("0000")});
         Data1.refresh();
         TinhTongHaoMon(QStringLiteral("haomontscd"));
         namDaNap_ = nam;
@@ -632,14 +632,14 @@ void frmTSCD::Data1_Reposition()
 {
     if (dangTinh_)
         return;
-    if (!dangSua()) {
+    if (!inEditMode()) {
         mrecnum->setText(Data1.positionText());
         if (Data1.recordCount() == 0)
             cmdsua->setEnabled(false);
         else if (quyenSua_)
             cmdsua->setEnabled(true);
     }
-    if (giaiDoan_ != 2 || dangSua())
+    if (giaiDoan_ != 2 || inEditMode())
         return;
     if (Data1.recordCount() == 0) {
         napChiTiet(0);
@@ -702,14 +702,14 @@ void frmTSCD::Checkloc_Click()
 {
     if (!vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()))
         return;
-    if (dangSua()) {
+    if (inEditMode()) {
         Checkloc->setChecked(true);
         return;
     }
     NapDanhSachTaiSan();
 }
 
-void frmTSCD::locDoi(QLineEdit* box)
+void frmTSCD::assetFilterChanged(QLineEdit* box)
 {
     if (locCu_.value(box) == box->text())
         return;
@@ -727,7 +727,7 @@ void frmTSCD::locDoi(QLineEdit* box)
 
 bool frmTSCD::queryUnload()
 {
-    if (laXem(Txtchedorieng))
+    if (isViewWord(Txtchedorieng))
         return true;
     HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
                  QStringLiteral("ok"));
@@ -767,7 +767,7 @@ frmTSCD* frmTSCD::MoCuaSo()
     return w;
 }
 
-void frmTSCD::dangKy()
+void frmTSCD::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("tscd"), [] { MoCuaSo(); });
     frmmain::setOpener(QStringLiteral("mnutinhhaomontscd"), [] { MoCuaSo(); });

@@ -45,7 +45,7 @@ public:
     static frmTSCD* instance();
     // Registers the openers of the toolbar ("tscd") and of the depreciation
     // menu item ("mnutinhhaomontscd").
-    static void dangKy();
+    static void registerOpeners();
     // Opens (or brings up) the window in the mode of gCheDoTaiSan.
     static frmTSCD* MoCuaSo();
     // Opened by the asset data check: register mode, the marked assets.
@@ -167,7 +167,7 @@ protected:
 private:
     friend class frmTSCDTest;
     bool inDepreciationMode() const;
-    bool dangSua() const; // "nap" or "sua"
+    bool inEditMode() const; // "nap" or "sua"
     WriteContext ctx() const;
     void buildControls();
     void datBo();
@@ -175,16 +175,16 @@ private:
     void trinhBay();
     void napChiTiet(qint64 id);
     void nhoGiaTri(qint64 id);
-    void huyNhap();
-    void huySua();
-    void ghiTaiSan();
+    void cancelEntry();
+    void cancelEdit();
+    void saveCurrentAsset();
     void ghiBangHaoMon();
-    void xoaTaiSan();
+    void deleteCurrentAsset();
     void xoaBangHaoMon();
-    void roiHop(QLineEdit* box);
-    void vaoHop(QLineEdit* box);
+    void leaveBox(QLineEdit* box);
+    void enterBox(QLineEdit* box);
     void roiLoaiTS();
-    void roiPhongBan(QLineEdit* box);
+    void leaveDepartmentBox(QLineEdit* box);
     void taoLuoiChiTiet();
     void luoiNGHMTruoc(int col, bool* cancel);
     void luoiNGHMSau(int col);
@@ -195,7 +195,7 @@ private:
     void luoiHaoMonSau(int col);
     void ghiHaoMonSo();
     void namHaoMonDoi();
-    void locDoi(QLineEdit* box);
+    void assetFilterChanged(QLineEdit* box);
     bool phimF5(QWidget* w);
     forms::DataGrid* luoiHienTai() const;
     forms::DataView* duLieuHienTai() const;

@@ -32,7 +32,7 @@ const char* const kNho[] = {"baohanh",   "donvitinh", "tenloaits",  "maloaits", 
                             "quycach",   "sohieuts",  "sots",       "strsotienhaomondauso", "strnguyengia", "strgiatriconlai",
                             "strtylehaomon", "strsoluong", "tenphongban", "bophan",        "tents",       "xuatxu"};
 
-void toDo(QLabel* l, QLabel* l1)
+void paintRed(QLabel* l, QLabel* l1)
 {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Qt::yellow);
@@ -62,7 +62,7 @@ void frmTSCD::cmdAdd_Click()
     if (Optiondathanhly->isChecked() && !inDepreciationMode())
         return;
     if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
-        huyNhap();
+        cancelEntry();
         return;
     }
     SharedState& g = G();
@@ -88,7 +88,7 @@ void frmTSCD::cmdAdd_Click()
         Combonamhaomon->setEditText(g.gNamLamViec);
     }
     lbltrangthai->setText(inDepreciationMode() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
-    toDo(lbltrangthai, Lbltrangthai1);
+    paintRed(lbltrangthai, Lbltrangthai1);
     Txtchedorieng = QStringLiteral("nap");
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
     cmdUpdate->setEnabled(true);
@@ -112,7 +112,7 @@ void frmTSCD::cmdAdd_Click()
     g.gIdBanGhiCu = Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("ID")).toLongLong() : 0;
     nhoGiaTri(g.gIdBanGhiCu);
     const QString ma = nhoTruoc.value(QStringLiteral("maloaits"));
-    const SoHieuTaiSan so = ::TaoSoHieuTaiSan(c.db(), c.assets, ma);
+    const AssetNumber so = ::TaoSoHieuTaiSan(c.db(), c.assets, ma);
     vouchers::Row h{{QStringLiteral("Tenphongban"), nhoTruoc.value(QStringLiteral("tenphongban"))},
                     {QStringLiteral("Bophan"), nhoTruoc.value(QStringLiteral("bophan"))},
                     {QStringLiteral("TenloaiTS"), nhoTruoc.value(QStringLiteral("tenloaits"))},
@@ -141,7 +141,7 @@ void frmTSCD::cmdAdd_Click()
     TxtloaiTS->setFocus();
 }
 
-void frmTSCD::huyNhap()
+void frmTSCD::cancelEntry()
 {
     SharedState& g = G();
     if (Data1.isAdding() || Data1.isEditing())
@@ -168,12 +168,12 @@ void frmTSCD::huyNhap()
 void frmTSCD::cmdsua_Click()
 {
     if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
-        huySua();
+        cancelEdit();
         return;
     }
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0)
         return;
-    if (dangSua()) {
+    if (inEditMode()) {
         Txttents->setFocus();
         return;
     }
@@ -181,7 +181,7 @@ void frmTSCD::cmdsua_Click()
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         const QString nam = Combonamhaomon->currentText();
-        if (!assets::laNamHopLe(nam))
+        if (!assets::isValidYear(nam))
             return;
         lbltrangthai->setText(QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
         assets::ChuanBiSuaHaoMon(c, nam);
@@ -197,7 +197,7 @@ void frmTSCD::cmdsua_Click()
         lbltrangthai->setText(vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()) ? QStringLiteral("Sửa tài sản đã chọn")
                                                                                     : QStringLiteral("Sửa tài sản"));
     }
-    toDo(lbltrangthai, Lbltrangthai1);
+    paintRed(lbltrangthai, Lbltrangthai1);
     Txtchedorieng = QStringLiteral("sua");
     cmdsua->setText(QStringLiteral("&Huỷ sửa"));
     cmdsua->setEnabled(true);
@@ -230,7 +230,7 @@ void frmTSCD::cmdsua_Click()
     Txttents->setFocus();
 }
 
-void frmTSCD::huySua()
+void frmTSCD::cancelEdit()
 {
     // The edit worked on copies: dropping them leaves the assets file as it was.
     Txtchedorieng = QStringLiteral("xem");
@@ -254,7 +254,7 @@ QString frmTSCD::TaoSoHieuTaiSan()
     if (!maLoaiCu_.isEmpty() && Txtmaloaits->text().trimmed() == maLoaiCu_)
         return Txtsohieuts->text();
     const WriteContext c = ctx();
-    const SoHieuTaiSan so = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
+    const AssetNumber so = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
     Txtsots->setText(QString::number(so.soTS));
     Data1.setDataChanged(Txtsots, true);
     return so.soHieu;
@@ -262,7 +262,7 @@ QString frmTSCD::TaoSoHieuTaiSan()
 
 void frmTSCD::NhanLoaiTaiSan(const lookup::Pick& kind)
 {
-    if (!dangSua())
+    if (!inEditMode())
         return;
     const auto put = [this](QLineEdit* b, const QString& t) {
         b->setText(t);
@@ -279,7 +279,7 @@ void frmTSCD::NhanLoaiTaiSan(const lookup::Pick& kind)
 
 void frmTSCD::roiLoaiTS()
 {
-    if (!dangSua())
+    if (!inEditMode())
         return;
     if (lookupMarker == QLatin1String("F5")) {
         lookupMarker.clear();
@@ -318,15 +318,15 @@ void frmTSCD::roiLoaiTS()
     NhanLoaiTaiSan(picked);
 }
 
-void frmTSCD::roiPhongBan(QLineEdit* box)
+void frmTSCD::leaveDepartmentBox(QLineEdit* box)
 {
-    if (!dangSua() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
+    if (!inEditMode() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
         return;
     box->setCursorPosition(box->text().length());
     ThayChuTat(box, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
 }
 
-void frmTSCD::vaoHop(QLineEdit* b)
+void frmTSCD::enterBox(QLineEdit* b)
 {
     SharedState& g = G();
     if (b == TxtloaiTS || b == Txttenphongban || b == Txtbophan) {
@@ -340,18 +340,18 @@ void frmTSCD::vaoHop(QLineEdit* b)
     }
 }
 
-void frmTSCD::roiHop(QLineEdit* b)
+void frmTSCD::leaveBox(QLineEdit* b)
 {
     if (b == TxtloaiTS) {
         roiLoaiTS();
         return;
     }
     if (b == Txttenphongban || b == Txtbophan) {
-        roiPhongBan(b);
+        leaveDepartmentBox(b);
         return;
     }
     if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
-        if (!dangSua())
+        if (!inEditMode())
             return;
         const bool changed = snapshot_ != b->objectName() + b->text();
         if (changed) {
@@ -374,7 +374,7 @@ void frmTSCD::roiHop(QLineEdit* b)
         return;
     }
     if (b == TxtIDchitietctgiam) {
-        if (!dangSua())
+        if (!inEditMode())
             return;
         bool ok = false;
         const QString t = b->text().trimmed();
@@ -390,7 +390,7 @@ void frmTSCD::roiHop(QLineEdit* b)
     }
     if (b == Txtstrsoluong || b == Txtstrnguyengia || b == TxtStrsotienhaomondauso || b == Txtstrgiatriconlai) {
         const QVariant carried = b->property("carried");
-        if (!dangSua() || !Data1.dataChanged(b) || (carried.isValid() && carried.toString() == b->text()))
+        if (!inEditMode() || !Data1.dataChanged(b) || (carried.isValid() && carried.toString() == b->text()))
             return;
         const QString field = b == Txtstrsoluong ? QStringLiteral("soluongtang")
                               : b == Txtstrnguyengia ? QStringLiteral("nguyengiatang")
@@ -457,12 +457,12 @@ bool frmTSCD::eventFilter(QObject* o, QEvent* e)
             if (e->type() == QEvent::FocusIn)
                 b->selectAll();
             else
-                locDoi(b);
+                assetFilterChanged(b);
         } else if (b) {
             if (e->type() == QEvent::FocusIn)
-                vaoHop(b);
+                enterBox(b);
             else
-                roiHop(b);
+                leaveBox(b);
         }
     }
     return forms::FormWindow::eventFilter(o, e);

@@ -23,12 +23,12 @@
 namespace {
 
 // The ledger grid's columns: caption, shown field, numeric twin.
-struct Cot {
+struct ColumnSpec {
     const char* caption;
     const char* field;
     const char* twin;
 };
-const Cot kNGHM[] = {{"Số hiệu CT", "Sohieuct", ""},
+const ColumnSpec kNGHM[] = {{"Số hiệu CT", "Sohieuct", ""},
                      {"Ngày CT", "Ngayct", ""},
                      {"Nội dung", "lydotanggiam", ""},
                      {"SL tăng", "strsoluongtang", "soluongtang"},
@@ -46,7 +46,7 @@ const Cot kNGHM[] = {{"Số hiệu CT", "Sohieuct", ""},
                      {"Giá trị còn lại", "strgiatriconlai", ""}};
 
 // A general abbreviation before the end of a cell's text.
-QString moRong(const QString& text, const db::Recordset& list, const QString& field, const QString& alt = {})
+QString expandAbbreviation(const QString& text, const db::Recordset& list, const QString& field, const QString& alt = {})
 {
     QString t = text;
     int caret = int(t.length());
@@ -61,7 +61,7 @@ void frmTSCD::taoLuoiChiTiet()
     DBGridchitietNGHM = new forms::DataGrid(this);
     DBGridchitietNGHM->setObjectName(QStringLiteral("DBGridchitietNGHM"));
     DBGridchitietNGHM->setDataSource(&DatachitietNGHM);
-    for (const Cot& c : kNGHM)
+    for (const ColumnSpec& c : kNGHM)
         DBGridchitietNGHM->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.twin[0] ? 95 : 110);
     // The running columns are rewritten by every recomputation.
     for (int c : {5, 8, 11, 14, 15})
@@ -137,7 +137,7 @@ void frmTSCD::luoiNGHMTruoc(int col, bool*)
         const QString d = KiemTraNgay(g->columnText(1), false);
         g->setColumnText(1, d);
     } else if (col == 2) {
-        g->setColumnText(2, moRong(g->columnText(2), gs.gRsChuTat, QStringLiteral("chudu")));
+        g->setColumnText(2, expandAbbreviation(g->columnText(2), gs.gRsChuTat, QStringLiteral("chudu")));
     } else if (col == 4 && DocSo(g->columnText(4), 1) > 0) {
         const qint64 id = Data1.value(QStringLiteral("ID")).toLongLong();
         const QVariant n = gs.gDbVTTS.session()->scalar(
@@ -162,7 +162,7 @@ void frmTSCD::luoiNGHMSau(int col)
         d.setValue(QStringLiteral("ngayctchuan"), key);
         d.setValue(QStringLiteral("nam"), key.left(4));
     } else if (col >= 3 && col <= 14) {
-        const Cot& c = kNGHM[col];
+        const ColumnSpec& c = kNGHM[col];
         const double v = DocSo(d.text(QLatin1String(c.field)), 1000);
         d.setValue(QLatin1String(c.twin), v);
         const double slMoi = d.value(QStringLiteral("soluongcuoinam")).toDouble();
@@ -218,10 +218,10 @@ void frmTSCD::luoiChuyenGiaoTruoc(int col)
         if (!d.isEmpty())
             DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(d));
     } else if (col == 1 || col == 2) {
-        g->setColumnText(col, moRong(g->columnText(col), G().gRsPhongBan, QStringLiteral("tenphongban"),
+        g->setColumnText(col, expandAbbreviation(g->columnText(col), G().gRsPhongBan, QStringLiteral("tenphongban"),
                                      QStringLiteral("Maphongban")));
     } else if (col == 3) {
-        g->setColumnText(3, moRong(g->columnText(3), G().gRsChuTat, QStringLiteral("chudu")));
+        g->setColumnText(3, expandAbbreviation(g->columnText(3), G().gRsChuTat, QStringLiteral("chudu")));
     }
 }
 
@@ -250,7 +250,7 @@ void frmTSCD::luoiSuaChuaTruoc(int col)
     } else if (col == 7) {
         Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(g->columnText(7), 1000));
     } else {
-        g->setColumnText(col, moRong(g->columnText(col), G().gRsChuTat, QStringLiteral("chudu")));
+        g->setColumnText(col, expandAbbreviation(g->columnText(col), G().gRsChuTat, QStringLiteral("chudu")));
     }
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool laLoc(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
+bool isFilterBox(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
 
 // A list box, or its text part.
 bool laCombo(const QWidget* w)
@@ -111,7 +111,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     if (w == Combonamhaomon->lineEdit())
         w = Combonamhaomon;
     auto* box = qobject_cast<QLineEdit*>(w);
-    const bool loc = laLoc(w);
+    const bool loc = isFilterBox(w);
     if (loc)
         g.gDangGoThapPhan = false;
     auto* grid = qobject_cast<forms::DataGrid*>(w);
@@ -121,7 +121,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
                        w == TxtStrtylehaomon || w == Txtchonnguyengia || w == Txtchongiatriconlai;
     const bool soLuoi = (grid == DBGridsuachua && grid->col() == 7) || (grid == DBGridchitietNGHM && grid->col() >= 3) ||
                         (grid == DBGridhaomon && (grid->col() == 4 || grid->col() == 5));
-    if (key != 13 && !g.gDangGoThapPhan && (soHop || soLuoi) && (dangSua() || loc) &&
+    if (key != 13 && !g.gDangGoThapPhan && (soHop || soLuoi) && (inEditMode() || loc) &&
         !(box && box->isReadOnly()) && w != Txtchonnguyengia && w != Txtchongiatriconlai) {
         g.gPhimSoDaXuLy = false;
         // A grid's digits are in its cell's editor.
@@ -136,14 +136,14 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         SaoChepSoChon(w);
         return true;
     case 120: // F9
-        if (dangSua() && (box || grid)) {
+        if (inEditMode() && (box || grid)) {
             g.gDangGoThapPhan = true;
             DanVanBan(w);
             update();
         }
         return true;
     case 68: // D
-        if (shift == 3 && w == luoiHienTai() && dangSua()) {
+        if (shift == 3 && w == luoiHienTai() && inEditMode()) {
             if (inDepreciationMode()) {
                 // A row taken out of the table: the total follows at once.
                 XoaDongChiTietTaiSan();
@@ -163,18 +163,18 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         }
         return false;
     case 33: // PgUp
-        if (!dangSua() && !inDepreciationMode() && Data1.absolutePosition() > 0)
+        if (!inEditMode() && !inDepreciationMode() && Data1.absolutePosition() > 0)
             Data1.movePrevious();
         return true;
     case 34: // PgDn
-        if (!dangSua() && !inDepreciationMode() && Data1.absolutePosition() >= 0 &&
+        if (!inEditMode() && !inDepreciationMode() && Data1.absolutePosition() >= 0 &&
             Data1.absolutePosition() < Data1.recordCount() - 1)
             Data1.moveNext();
         return true;
     case 115: // F4
         if (loc && box) {
             box->clear();
-        } else if (dangSua()) {
+        } else if (inEditMode()) {
             if (box && !box->isReadOnly()) {
                 box->clear();
                 Data1.setDataChanged(box, true);
@@ -186,7 +186,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     case 116: // F5
         return phimF5(w);
     case 117: // F6
-        if (dangSua() && box && !box->isReadOnly()) {
+        if (inEditMode() && box && !box->isReadOnly()) {
             static const QList<std::pair<const char*, const char*>> pairs{
                 {"Txtbaohanh", "baohanh"},       {"Txtdonvitinh", "donvitinh"},
                 {"TxtloaiTS", "tenloaits"},      {"Txtnamsudung", "namsudung"},
@@ -208,11 +208,11 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         break;
     }
 
-    if (key == 13 && loc && !dangSua()) {
+    if (key == 13 && loc && !inEditMode()) {
         DBGrid1->setFocus();
         return true;
     }
-    if (key == 13 && dangSua() && box &&
+    if (key == 13 && inEditMode() && box &&
         (box == TxtStrsotienhaomondauso || box == Txtstrnguyengia || box == Txtstrgiatriconlai ||
          box == TxtStrtylehaomon)) {
         const QString t = box->text();
@@ -228,13 +228,13 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
             }
         }
     }
-    if ((key == 13 || key == 32 || key == 188) && dangSua()) {
+    if ((key == 13 || key == 32 || key == 188) && inEditMode()) {
         if (w == TxtloaiTS) {
             if (key == 13)
                 roiLoaiTS();
         } else if (w == Txttenphongban || w == Txtbophan) {
             if (key == 13)
-                roiPhongBan(box);
+                leaveDepartmentBox(box);
         } else if (grid == DBGridchuyengiao && (grid->col() == 1 || grid->col() == 2)) {
             if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
                 ThayChuTat(ed, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));

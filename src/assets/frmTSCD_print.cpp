@@ -29,7 +29,7 @@ void frmTSCD::Cmdindanhmuc_Click()
     }
     // Asked before anything is read: one section per department, or one list.
     bool rieng = false;
-    if (assetprints::coBoPhan(c, listQuery, listParams))
+    if (assetprints::hasDepartments(c, listQuery, listParams))
         rieng = HienThongBao(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"), QStringLiteral("yesno")) ==
                 QLatin1String("yes");
     repaint();

@@ -35,15 +35,15 @@ assets::Progress progressNotice(const QString& text)
 
 void frmTSCD::cmdUpdate_Click()
 {
-    if (!dangSua())
+    if (!inEditMode())
         return;
     if (inDepreciationMode())
         ghiBangHaoMon();
     else
-        ghiTaiSan();
+        saveCurrentAsset();
 }
 
-void frmTSCD::ghiTaiSan()
+void frmTSCD::saveCurrentAsset()
 {
     SharedState& g = G();
     const bool moi = windowMode() == WindowMode::New;
@@ -92,7 +92,7 @@ void frmTSCD::ghiBangHaoMon()
     }
     const bool sua = windowMode() == WindowMode::Edit;
     const QString nam = Combonamhaomon->currentText();
-    if (!assets::laNamHopLe(nam))
+    if (!assets::isValidYear(nam))
         return;
     bool lap = false;
     if (!sua)
@@ -125,7 +125,7 @@ void frmTSCD::ghiBangHaoMon()
 
 void frmTSCD::cmdDelete_Click()
 {
-    if (dangSua()) {
+    if (inEditMode()) {
         if (inDepreciationMode())
             return;
         XoaDongChiTietTaiSan();
@@ -142,10 +142,10 @@ void frmTSCD::cmdDelete_Click()
     if (inDepreciationMode())
         xoaBangHaoMon();
     else
-        xoaTaiSan();
+        deleteCurrentAsset();
 }
 
-void frmTSCD::xoaTaiSan()
+void frmTSCD::deleteCurrentAsset()
 {
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
         Txttents->setFocus();
@@ -175,7 +175,7 @@ void frmTSCD::xoaBangHaoMon()
     SharedState& g = G();
     const WriteContext c = ctx();
     const QString nam = Combonamhaomon->currentText();
-    if (nam.isEmpty() || !assets::laNamHopLe(nam))
+    if (nam.isEmpty() || !assets::isValidYear(nam))
         return;
     const QString tuChoi = assets::depreciationDeleteRefusal(c, nam);
     if (!tuChoi.isEmpty()) {

@@ -81,7 +81,7 @@ void frmtracuuTS::buildControls()
 
     // The boxes, each under its object name.
     QHash<QString, QLineEdit*> by;
-    for (const QString& n : assetsearch::tenOTieuChi()) {
+    for (const QString& n : assetsearch::criteriaBoxNames()) {
         auto* e = new QLineEdit(this);
         e->setObjectName(n);
         e->setMinimumWidth(90);
@@ -137,12 +137,12 @@ void frmtracuuTS::buildControls()
     TxtTenphongbangiao = b("TxtTenphongbangiao");
     TxtTenphongbannhan = b("TxtTenphongbannhan");
     TxtghichuchuyengiaoTS = b("TxtghichuchuyengiaoTS");
-    for (const QString& n : assetsearch::tenOSo()) {
+    for (const QString& n : assetsearch::numberBoxNames()) {
         mOSo << by.value(n);
         by.value(n)->setAlignment(Qt::AlignRight);
     }
     QList<QLineEdit*> dates;
-    for (const QString& n : assetsearch::tenONgay())
+    for (const QString& n : assetsearch::dateBoxNames())
         dates << by.value(n);
     watchDates(dates);
 
@@ -179,11 +179,11 @@ void frmtracuuTS::buildControls()
     Optiondangsudung->setChecked(true);
     Optiondangsudung->hide();
 
-    struct Cap {
+    struct CaptionedBox {
         const char* caption;
         QWidget* w;
     };
-    const QList<QList<Cap>> rows = {
+    const QList<QList<CaptionedBox>> rows = {
         {{"Tên đơn vị", in(Txtphongban)}, {"Tên phòng, bộ phận", in(Txtbophan)}},
         {{"Tên loại TS", in(Txttenloaits)}, {"Mã loại TS", in(TxtMaloaiTS)}, {"ĐV tính", Txtdonvitinh}},
         {{"Tên TS", Txttents}, {"Số hiệu TS", Txtsohieuts}, {"Mức HM", Txttylehaomon}},
@@ -214,7 +214,7 @@ void frmtracuuTS::buildControls()
     grid->setVerticalSpacing(3);
     constexpr int kCot = 30;
     for (int r = 0; r < rows.size(); ++r) {
-        const QList<Cap>& row = rows[r];
+        const QList<CaptionedBox>& row = rows[r];
         const int span = kCot / int(row.size());
         for (int i = 0; i < row.size(); ++i) {
             auto* h = new QHBoxLayout;
@@ -233,8 +233,8 @@ void frmtracuuTS::buildControls()
 
     // Tab goes through the boxes row by row, then the check box and the buttons.
     QList<QWidget*> chain;
-    for (const QList<Cap>& row : rows)
-        for (const Cap& c : row) {
+    for (const QList<CaptionedBox>& row : rows)
+        for (const CaptionedBox& c : row) {
             auto* combo = qobject_cast<forms::DataCombo*>(c.w);
             chain << (combo ? static_cast<QWidget*>(listBoxes().value(combo)) : c.w);
         }
@@ -242,7 +242,7 @@ void frmtracuuTS::buildControls()
     chainTabs(chain);
 }
 
-bool frmtracuuTS::laONhapSo(const QWidget* w) const
+bool frmtracuuTS::isNumberBox(const QWidget* w) const
 {
     for (QLineEdit* b : mOSo)
         if (b == w)
@@ -299,7 +299,7 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
     SharedState& g = G();
     if (!box || (keyCode != 13 && keyCode != 32 && keyCode != 188))
         return;
-    if (laONhapSo(box)) {
+    if (isNumberBox(box)) {
         TinhOBieuThuc(box);
     } else if (box == Txtphongban || box == Txtbophan) {
         ThayChuTat(box, keyCode, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
@@ -310,7 +310,7 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
     }
 }
 
-assetsearch::Criteria frmtracuuTS::tieuChi() const
+assetsearch::Criteria frmtracuuTS::searchCriteria() const
 {
     assetsearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
@@ -319,7 +319,7 @@ assetsearch::Criteria frmtracuuTS::tieuChi() const
     return tc;
 }
 
-void frmtracuuTS::anDi()
+void frmtracuuTS::hideWindow()
 {
     // Hidden, not unloaded: the boxes keep their texts for the next search.
     hide();
@@ -335,16 +335,16 @@ void frmtracuuTS::cmdtracuu_Click()
         kq = assetsearch::KiemTraTyLeHaoMon(ctx);
     } else {
         shell::waitCursor(true);
-        kq = assetsearch::TraCuuTaiSan(ctx, tieuChi());
+        kq = assetsearch::TraCuuTaiSan(ctx, searchCriteria());
         shell::waitCursor(false);
     }
     if (!kq.done) {
-        if (QLineEdit* b = oTheoTen(kq.faultBox))
+        if (QLineEdit* b = boxNamed(kq.faultBox))
             b->setFocus(Qt::OtherFocusReason);
         HienThongBao(kq.message, QStringLiteral("ok"));
         return;
     }
-    anDi();
+    hideWindow();
     if (frmTSCD* w = frmTSCD::instance())
         w->HienTaiSanDaChon();
 }
@@ -357,7 +357,7 @@ void frmtracuuTS::cmdxoa_Click()
 void frmtracuuTS::cmdclose_Click()
 {
     shell::waitCursor(false);
-    anDi();
+    hideWindow();
 }
 
 void frmtracuuTS::formUnload()

@@ -36,7 +36,7 @@ public:
     static frmtracuuTS* load();
 
     // The 48 boxes in the dialog's order (oTieuChi), and one by its name
-    // (oTheoTen), are the frame's.
+    // (boxNamed), are the frame's.
 
     QLineEdit *Txtphongban = nullptr, *Txtbophan = nullptr, *Txttenloaits = nullptr, *TxtMaloaiTS = nullptr,
               *Txtdonvitinh = nullptr, *Txttents = nullptr, *Txtsohieuts = nullptr, *Txttylehaomon = nullptr,
@@ -66,8 +66,8 @@ public:
     void cmdxoa_Click();
     void cmdclose_Click();
     void Form_KeyUp(int keyCode, int shift) override;
-    bool laONhapSo(const QWidget* w) const override;
-    assetsearch::Criteria tieuChi() const;
+    bool isNumberBox(const QWidget* w) const override;
+    assetsearch::Criteria searchCriteria() const;
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;
@@ -76,7 +76,7 @@ protected:
 
 private:
     void buildControls();
-    void anDi();
+    void hideWindow();
     void pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem);
     QList<QLineEdit*> mOSo;
 };

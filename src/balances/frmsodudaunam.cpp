@@ -352,7 +352,7 @@ frmsodudaunam* frmsodudaunam::MoCuaSo()
     return w;
 }
 
-void frmsodudaunam::dangKy()
+void frmsodudaunam::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("mnunapsuasodudaunam"), [] { MoCuaSo(); });
 }
@@ -622,7 +622,7 @@ void frmsodudaunam::Undodata1()
 
 // --- commands --------------------------------------------------------------
 
-void frmsodudaunam::batDauNhapSua(const QString& mode, const QString& status, QPushButton* own,
+void frmsodudaunam::beginEntry(const QString& mode, const QString& status, QPushButton* own,
                                   const QString& cancelCaption, QPushButton* other)
 {
     lbltrangthai->setText(status);
@@ -664,7 +664,7 @@ void frmsodudaunam::cmdAdd_Click()
             return;
         }
     }
-    batDauNhapSua(QStringLiteral("nap"), QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
+    beginEntry(QStringLiteral("nap"), QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
     if (accounts_) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
@@ -717,7 +717,7 @@ void frmsodudaunam::cmdsua_Click()
         HienThongBao(error, QStringLiteral("ok"));
         return;
     }
-    batDauNhapSua(QStringLiteral("sua"), QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
+    beginEntry(QStringLiteral("sua"), QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
     setBudgetLocked(false);
     DBGridchitietct->setAllowUpdate(accounts_);
     mIdSua = idDongHienTai();

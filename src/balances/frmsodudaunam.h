@@ -36,7 +36,7 @@ public:
     // The menu command's window: made, loaded, shown in the main window and
     // given the year's rows. Registered as the opener of its menu key.
     static frmsodudaunam* MoCuaSo();
-    static void dangKy();
+    static void registerOpeners();
 
     // Hidden mode field: "xem", "nap" or "sua".
     QString Txtchedorieng = QStringLiteral("xem");
@@ -141,7 +141,7 @@ private:
     void setEntryLocked(bool locked);
     void setViewControls(bool on);
     // New row or edit begins: status, mode word, the command buttons.
-    void batDauNhapSua(const QString& mode, const QString& status, QPushButton* own, const QString& cancelCaption,
+    void beginEntry(const QString& mode, const QString& status, QPushButton* own, const QString& cancelCaption,
                        QPushButton* other);
     void Undodata1();
     void requeryLists();

@@ -323,7 +323,7 @@ void frminso::buildControls()
     connect(cmdclose, &QPushButton::clicked, this, &frminso::cmdclose_Click);
 }
 
-void frminso::dangKy()
+void frminso::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("inso"), [] { HienThi(); });
 }

@@ -37,7 +37,7 @@ public:
     ~frminso() override;
 
     // Registers the toolbar's "inso" opener with the main window.
-    static void dangKy();
+    static void registerOpeners();
     // Makes, loads and shows the dialog as a child of the main window (or on
     // its own when there is none).
     static frminso* HienThi();

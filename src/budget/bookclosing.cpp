@@ -206,12 +206,12 @@ QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in)
     if (tag.isEmpty())
         return QStringLiteral("Không lập chứng từ kết chuyển cho kỳ báo cáo ") + in.period;
     const bool year = tag == allTags()[0];
-    if (!year && !chungTuKetChuyenTheoNhan(ctx, allTags()[0], true).isEmpty())
+    if (!year && !carryVouchersByTag(ctx, allTags()[0], true).isEmpty())
         return QStringLiteral("Đã có các chứng từ kết chuyển của sổ S84 kỳ báo cáo cả năm. Phải xoá các chứng từ kết "
                               "chuyển này (phần nội dung giao dịch có ký hiệu k/cS84-CN...) mới có thể tạo chứng từ kết "
                               "chuyển cho kỳ báo cáo 6 tháng!");
-    if (year && (!chungTuKetChuyenTheoNhan(ctx, allTags()[1], true).isEmpty() ||
-                 !chungTuKetChuyenTheoNhan(ctx, allTags()[2], true).isEmpty()))
+    if (year && (!carryVouchersByTag(ctx, allTags()[1], true).isEmpty() ||
+                 !carryVouchersByTag(ctx, allTags()[2], true).isEmpty()))
         return QStringLiteral("Đã có các chứng từ kết chuyển của sổ S84 kỳ 6 tháng. Phải xoá các chứng từ kết chuyển này "
                               "(phần nội dung giao dịch có ký hiệu k/cS84-6T...) mới có thể tạo chứng từ kết chuyển cho "
                               "kỳ báo cáo cả năm!");
@@ -240,7 +240,7 @@ bool s84NamesUnitsOffTheList(const WriteContext& ctx, const QString& rows, qint6
 bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period)
 {
     const QString tag = nhanKetChuyenS84(period);
-    return !tag.isEmpty() && !chungTuKetChuyenTheoNhan(ctx, tag, true).isEmpty();
+    return !tag.isEmpty() && !carryVouchersByTag(ctx, tag, true).isEmpty();
 }
 
 S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84ClosingInput& in, bool stamp)

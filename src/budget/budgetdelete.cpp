@@ -46,7 +46,7 @@ QList<qint64> closingVouchersOfReport(const WriteContext& ctx, const ReportToDel
         return ids;
     if (!startsNoCase(r.title, "B07") && !startsNoCase(r.title, "B08"))
         return ids;
-    const QString tag = nhanKetChuyen(r.title, r.period);
+    const QString tag = closingTag(r.title, r.period);
     const bool older = ctx.year > QLatin1String("2011") && !isLandscape(r.title);
     if (tag.isEmpty() && !older)
         return ids;

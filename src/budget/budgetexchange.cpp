@@ -52,7 +52,7 @@ QString periodPart(const QString& period, const QString& year)
 }
 
 // The own unit's name, as the unit information holds it ("" when unread).
-QString tenDonViMinh(const WriteContext& ctx)
+QString ownUnitName(const WriteContext& ctx)
 {
     if (!ctx.session || !ctx.reference.isOpen() || !ctx.reference.hasTable(QStringLiteral("thongtinchung")))
         return QString();
@@ -65,12 +65,12 @@ QString tenDonViMinh(const WriteContext& ctx)
 // The direct superior a received header names when it is not this office
 // (blanks and letter case aside); "" when it names none or this office, or
 // when this office's name is not known.
-QString captrenKhac(const WriteContext& ctx, const db::Recordset& header)
+QString otherSuperior(const WriteContext& ctx, const db::Recordset& header)
 {
     const QString named = header.hasField(QStringLiteral("TencaptrenTT"))
                               ? header.valueAt(0, QStringLiteral("TencaptrenTT")).toString().trimmed()
                               : QString();
-    const QString own = tenDonViMinh(ctx);
+    const QString own = ownUnitName(ctx);
     if (named.isEmpty() || own.isEmpty() || vntext::equalNoCase(named.simplified(), own.simplified()))
         return QString();
     return named;
@@ -78,7 +78,7 @@ QString captrenKhac(const WriteContext& ctx, const db::Recordset& header)
 
 // A file name's part from typed text: no character a file name cannot hold,
 // no leading dot, so the name stays inside its folder.
-QString tenAnToan(QString t)
+QString safeFileName(QString t)
 {
     for (QChar& c : t)
         if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
@@ -139,13 +139,13 @@ bool copyTable(db::Session& s, const QString& fromSchema, const QString& source,
 
 } // namespace
 
-QString tenFileBaoCao(const QString& unit, const QString& title, const QString& period, const QString& year,
+QString exchangeFileName(const QString& unit, const QString& title, const QString& period, const QString& year,
                       const QDate& date)
 {
     QString u = MaSapXep(unit, -1);
     u.remove(u' ');
-    u = tenAnToan(u.left(50));
-    return u + u'-' + tenAnToan(title.left(4)) + periodPart(period, year) + QStringLiteral(".mdb") +
+    u = safeFileName(u.left(50));
+    return u + u'-' + safeFileName(title.left(4)) + periodPart(period, year) + QStringLiteral(".mdb") +
            QString::number(date.day()) + QString::number(date.month()) + QString::number(date.year());
 }
 
@@ -153,7 +153,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
                     const QString& unit, const QString& title, const QString& period, const QDate& date)
 {
     SentReport r;
-    r.fileName = tenFileBaoCao(unit, title, period, ctx.year, date);
+    r.fileName = exchangeFileName(unit, title, period, ctx.year, date);
     r.folder = programFolder + QStringLiteral("/BCgui/") + ctx.year;
     r.message = kLoiGui;
     if (!QDir().mkpath(r.folder) || !ctx.session || !ctx.finance.isOpen())
@@ -245,7 +245,7 @@ QList<int> yearsFromFileName(const QString& name)
 
 } // namespace
 
-bool duongDanDungNam(const QString& path, const QString& year)
+bool pathHasYear(const QString& path, const QString& year)
 {
     if (year.size() < 4)
         return false;
@@ -258,13 +258,13 @@ bool duongDanDungNam(const QString& path, const QString& year)
     return years.contains(year.toInt());
 }
 
-QString thongBaoSaiNam(const QString& year)
+QString badYearMessage(const QString& year)
 {
     return QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành.") +
            QStringLiteral(" Phải đổi niên độ kế toán hoặc chọn file báo cáo tài chính của năm ") + year;
 }
 
-QString saoFileNhan(const QString& programFolder, const QString& year, const QString& chosen)
+QString copyReceivedFile(const QString& programFolder, const QString& year, const QString& chosen)
 {
     const QString folder = programFolder + QStringLiteral("/BCnhan/") + year;
     if (!QDir().mkpath(folder))
@@ -340,10 +340,10 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
         tieuDe = QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn");
     // A report made out to another superior joins this office's
     // consolidations only when the user says so.
-    if (const QString caption = captrenKhac(ctx, h); !caption.isEmpty() &&
+    if (const QString caption = otherSuperior(ctx, h); !caption.isEmpty() &&
         !(ask && ask(QStringLiteral("Báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
                      QStringLiteral(" ghi cấp trên trực tiếp là ") + caption + QStringLiteral(", không phải ") +
-                     tenDonViMinh(ctx) + QStringLiteral(". Có tiếp tục nhập báo cáo này không ?")))) {
+                     ownUnitName(ctx) + QStringLiteral(". Có tiếp tục nhập báo cáo này không ?")))) {
         r.outcome = Outcome::Cancelled;
         return w.refuse(QString());
     }

@@ -19,7 +19,7 @@ namespace budget {
 // most 50 characters, characters a file name cannot hold and leading dots
 // made "_"), "-", the kind code, the period part, ".mdb", then day, month and
 // year of `date` without leading zeros: "CongdoancosoHoaBinh-B07--QII.mdb572015".
-QString tenFileBaoCao(const QString& unit, const QString& title, const QString& period, const QString& year,
+QString exchangeFileName(const QString& unit, const QString& title, const QString& period, const QString& year,
                       const QDate& date);
 
 struct SentReport {
@@ -40,13 +40,13 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
 // part, else the date written, a period that begins after the month written
 // being last year's); a name of another form must hold the year's last two
 // digits. The folders do not count.
-bool duongDanDungNam(const QString& path, const QString& year);
+bool pathHasYear(const QString& path, const QString& year);
 // The year message of a refused file.
-QString thongBaoSaiNam(const QString& year);
+QString badYearMessage(const QString& year);
 
 // Copies the chosen file into programFolder/BCnhan/<year> (replacing a copy of
 // the same name); the copy's path, or "" when it could not be made.
-QString saoFileNhan(const QString& programFolder, const QString& year, const QString& chosen);
+QString copyReceivedFile(const QString& programFolder, const QString& year, const QString& chosen);
 
 // The wording of a failed import.
 QString importFailedMessage();

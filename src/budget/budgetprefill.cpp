@@ -150,7 +150,7 @@ void textsFromNumbers(Run& run, const QString& lines, const QString& column, con
 }
 
 // Step 7: the period's postings on items 43 and 44.
-bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Muc4344& sums)
+bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Items4344& sums)
 {
     const bool b08 = isKind(in.title, QStringLiteral("B08-"));
     const bool b09 = isKind(in.title, QStringLiteral("B09-"));
@@ -380,9 +380,9 @@ void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QSt
 
 } // namespace
 
-Muc4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey)
+Items4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey)
 {
-    Muc4344 m;
+    Items4344 m;
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(),
         QStringLiteral("SELECT sum(CASE WHEN l.mucnscd = '43' AND l.IDNSCD <> 1 THEN l.sotienvnd END), "
@@ -401,7 +401,7 @@ Muc4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QS
     return m;
 }
 
-QString taiChinhNamTruoc(const QString& financePath, const QString& year)
+QString previousYearFinance(const QString& financePath, const QString& year)
 {
     const QString path = financePath.left(financePath.size() - 8) +
                          QStringLiteral("%1").arg(year.toInt() - 1, 4, 10, QLatin1Char('0')) + QStringLiteral(".mdb");
@@ -427,7 +427,7 @@ NguonBaoCaoTruoc::NguonBaoCaoTruoc(const WriteContext& ctx, const QString& perio
     }
     cutoff_ = QStringLiteral("1231");
     lastYear_ = true;
-    const QString path = taiChinhNamTruoc(ctx.finance.path(), ctx.year);
+    const QString path = previousYearFinance(ctx.finance.path(), ctx.year);
     if (!QFileInfo(path).isFile())
         return;
     static std::atomic<int> counter{0};

@@ -22,16 +22,16 @@ namespace budget {
 // department on either side is `unit` and whose voucher date key lies in
 // [fromKey, toKey] ("yyyymmdd"): lines not marked as reductions less those
 // marked (`IDNSCD` = 1). Both 0 when the unit has no such posting.
-struct Muc4344 {
+struct Items4344 {
     double muc43 = 0;
     double muc44 = 0;
 };
-Muc4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey);
+Items4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey);
 
 // Last year's finance file beside `financePath` (".../TCCD2015.MDB" ->
 // ".../TCCD2014.mdb"), found whatever the letter case of its name; the path
 // as formed when there is no such file.
-QString taiChinhNamTruoc(const QString& financePath, const QString& year);
+QString previousYearFinance(const QString& financePath, const QString& year);
 
 // Where a run reads the unit's earlier reports: this year's finance file, or
 // for a period that starts on 1 January last year's, attached read-only for
@@ -83,7 +83,7 @@ struct PrefillResult {
     // "datinhlaidong40" after the recompute.
     QString task;
     bool muc4344 = false; // the item 43/44 sums were computed
-    Muc4344 sums;
+    Items4344 sums;
     QString error;
 };
 

@@ -24,15 +24,15 @@ using books::textFormula;
 
 namespace {
 
-bool batDau(const QString& title, const QString& code)
+bool startsWithCode(const QString& title, const QString& code)
 {
     return vntext::fold(title).startsWith(vntext::fold(code));
 }
 
-bool laMot(const QString& title, std::initializer_list<const char*> codes)
+bool isOneOf(const QString& title, std::initializer_list<const char*> codes)
 {
     for (const char* c : codes)
-        if (batDau(title, QLatin1String(c)))
+        if (startsWithCode(title, QLatin1String(c)))
             return true;
     return false;
 }
@@ -42,7 +42,7 @@ const QString kDongNhom = QStringLiteral("upper(substr(trim(masomuc), 1, 1)) = '
 
 // A group line that carries a figure in some amount column: a bare heading
 // (no figure) gives way to its band's label.
-QString dongNhomCoSo()
+QString grassrootsBandRow()
 {
     static const QString where = [] {
         QStringList any;
@@ -56,14 +56,14 @@ QString dongNhomCoSo()
     return where;
 }
 
-bool coChu(const QString& text, const QString& part)
+bool containsText(const QString& text, const QString& part)
 {
     return vntext::fold(text).contains(vntext::fold(part));
 }
 
 // Consolidated kinds: their heading carries the units' statistics.
-bool laTongHop(const QString& t) { return laMot(t, {"B15-", "B15c", "B08-", "B08c"}); }
-bool laSuNghiep(const QString& t) { return laMot(t, {"B09-", "B17-"}); }
+bool isConsolidated(const QString& t) { return isOneOf(t, {"B15-", "B15c", "B08-", "B08c"}); }
+bool laSuNghiep(const QString& t) { return isOneOf(t, {"B09-", "B17-"}); }
 
 QString str(const QVariant& v)
 {
@@ -97,13 +97,13 @@ bool coDuMau(const books::BookContext& book, const QStringList& names)
 
 QString tieuDeThoiGian(const PrintRequest& r, const QString& year)
 {
-    if (coChu(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
+    if (containsText(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
         return QStringLiteral("Năm ") + year;
     return r.period + QStringLiteral(" - ") + year;
 }
 
 // The columns a copy carries: those of the source that the work table has.
-QStringList cotChung(db::Session& s, const db::Database& from, const QString& src, const db::Database& to,
+QStringList commonColumns(db::Session& s, const db::Database& from, const QString& src, const db::Database& to,
                      const QString& dst)
 {
     const QStringList theirs = s.columns(to.schemaName(), dst);
@@ -114,7 +114,7 @@ QStringList cotChung(db::Session& s, const db::Database& from, const QString& sr
     return out;
 }
 
-const QStringList& cotTien()
+const QStringList& moneyColumns()
 {
     static const QStringList c{
         QStringLiteral("sodutoan"),        QStringLiteral("sodutoancoso"),     QStringLiteral("sodutoancqqh"),
@@ -125,12 +125,12 @@ const QStringList& cotTien()
 }
 
 // The figure of a stored amount: shown value, whole units.
-QString soHien(const QVariant& stored)
+QString shownFigure(const QVariant& stored)
 {
     return DinhDangSo(stored.toDouble() / 1000.0, 0);
 }
 
-void chuKy(QMap<int, QString>& f, const budget::OwnUnitInfo& m, const int at[6])
+void signatureFormulas(QMap<int, QString>& f, const budget::OwnUnitInfo& m, const int at[6])
 {
     f[at[0]] = textFormula(QStringLiteral("Deky1"), m.signingLine1);
     f[at[1]] = textFormula(QStringLiteral("Deky2"), m.signingLine2);
@@ -196,7 +196,7 @@ const ReportLayout* reportLayout(const QString& title)
                 byCode << m;
             }
     for (const ReportLayout& m : byCode)
-        if (batDau(title, m.ma))
+        if (startsWithCode(title, m.ma))
             return &m;
     return nullptr;
 }
@@ -206,9 +206,9 @@ QString tepMau(const ReportLayout& m, const QString& year)
     return !m.tepCu.isEmpty() && year < QLatin1String("2013") ? m.tepCu : m.tep;
 }
 
-const MauThongBao* mauThongBao(const QString& title)
+const ApprovalNotice* approvalNoticeOf(const QString& title)
 {
-    static const QList<MauThongBao> rows{
+    static const QList<ApprovalNotice> rows{
         {QStringLiteral("B08"), QStringLiteral("brthongbaoduyetqt3"), QStringLiteral("Thong bao duyet quyet toan thu chi TCCD"),
          true, QStringLiteral("quyết toán")},
         {QStringLiteral("B15"), QStringLiteral("brthongbaoduyetdutoan3"), QStringLiteral("Thong bao duyet du toan thu chi TCCD"),
@@ -222,23 +222,23 @@ const MauThongBao* mauThongBao(const QString& title)
         {QStringLiteral("B14"), QStringLiteral("brthongbaoduyetdutoan2"), QStringLiteral("Thong bao duyet du toan thu chi TCCD"),
          false, QStringLiteral("dự toán")},
     };
-    for (const MauThongBao& m : rows)
-        if (batDau(title, m.ma))
+    for (const ApprovalNotice& m : rows)
+        if (startsWithCode(title, m.ma))
             return &m;
     return nullptr;
 }
 
-QString cumThoiGian(const MauThongBao& m, const QString& period, const QString& year)
+QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QString& year)
 {
     const QString nam = QStringLiteral("năm ") + year;
     if (!m.theoKy || vntext::fold(period).startsWith(vntext::fold(QStringLiteral("cả năm"))))
         return nam;
-    if (coChu(period, QStringLiteral("năm")))
+    if (containsText(period, QStringLiteral("năm")))
         return period + u' ' + year;
     return period + QStringLiteral(" năm ") + year;
 }
 
-QStringList cauThongBao(const QString& ownName, const QString& action, const QString& phrase)
+QStringList noticeLines(const QString& ownName, const QString& action, const QString& phrase)
 {
     QString s = ownName.trimmed() + QStringLiteral(" thông báo duyệt ") + action + QStringLiteral(" thu, chi tài chính ") +
                 phrase + QStringLiteral(" của đơn vị như sau: ");
@@ -311,7 +311,7 @@ QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset&
         const QString muc = str(lines.valueAt(i, QStringLiteral("masomuc")));
         const QString tieuMuc = str(lines.valueAt(i, QStringLiteral("masotieumuc")));
         const QString value = str(lines.valueAt(i, m->cotSo));
-        if (laTongHop(title)) {
+        if (isConsolidated(title)) {
             if (muc.left(2) < QLatin1String("22")) {
                 const auto it = codes.constFind(muc + tieuMuc);
                 if (it != codes.constEnd())
@@ -331,25 +331,25 @@ QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset&
     return out;
 }
 
-bool coThongBao(const PrintRequest& r)
+bool hasApprovalNotice(const PrintRequest& r)
 {
     if (!budget::isEnteredBook(r.book)) {
         // Only a kind with a notice layout has a notice to print.
-        return !vntext::equalNoCase(r.tenDonVi, r.minh.unitName) && mauThongBao(r.title);
+        return !vntext::equalNoCase(r.tenDonVi, r.minh.unitName) && approvalNoticeOf(r.title);
     }
-    return !vntext::equalNoCase(r.oDonVi, r.minh.unitName) && mauThongBao(r.title);
+    return !vntext::equalNoCase(r.oDonVi, r.minh.unitName) && approvalNoticeOf(r.title);
 }
 
 // ---------------------------------------------------------------- portrait
 
-bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
+bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
 {
     db::Session& s = ctx.db();
     const bool nhap = budget::isEnteredBook(r.book);
     const QString srcName = nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     const QString src = ctx.finance.qualify(srcName);
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
-    QStringList cols = cotChung(s, ctx.finance, srcName, ctx.work, QStringLiteral("chitieuNSCDtemp"));
+    QStringList cols = commonColumns(s, ctx.finance, srcName, ctx.work, QStringLiteral("chitieuNSCDtemp"));
     cols.removeIf([](const QString& c) { return c.compare(QLatin1String("chitieu"), Qt::CaseInsensitive) == 0; });
     QStringList picked;
     for (const QString& c : cols)
@@ -357,7 +357,7 @@ bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
     // A line the catalogue lacks prints with its code as its name; a chart
     // row without a report group names the lines of its code.
     const QString ten =
-        batDau(r.title, QStringLiteral("B20-"))
+        startsWithCode(r.title, QStringLiteral("B20-"))
             ? QStringLiteral("coalesce((SELECT q.tenloaits FROM QrchitieuTSCD q WHERE q.maloaits = l.masomuc LIMIT 1),"
                              " l.masomuc)")
             : QStringLiteral("coalesce((SELECT q.chitieu FROM QrchitieuNSCD q WHERE q.muc = l.masomuc AND q.tieumuc ="
@@ -373,12 +373,12 @@ bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
     // entry's arithmetic stores: those with a figure print in their part, the
     // part's total (sub-item "B") at its head, the unit's own (sub-item "A")
     // at the head of its first section; bare headings go.
-    if (laTongHop(t)) {
+    if (isConsolidated(t)) {
         steps << QStringLiteral("UPDATE %1 SET n3 = 1 WHERE val(masomuc) >= 1 AND val(masomuc) <= 21").arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22 OR ").arg(tmp) + kDongNhom;
-        steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kDongNhom, dongNhomCoSo());
+        steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kDongNhom, grassrootsBandRow());
     }
-    if (laMot(t, {"B14-", "B26-", "B07-", "B07b", "B15c", "B08c", "B25-", "B15-", "B08-", "B08b", "B15b", "B27-", "B28-"})) {
+    if (isOneOf(t, {"B14-", "B26-", "B07-", "B07b", "B15c", "B08c", "B25-", "B15-", "B08-", "B08b", "B15b", "B27-", "B28-"})) {
         const char* groups[] = {
             "n1 = 1 WHERE (val(masomuc) >= 22 AND val(masomuc) <= 26) OR (val(masomuc) >= 44 AND val(masomuc) <= 46)",
             "n1 = 2 WHERE (val(masomuc) >= 27 AND val(masomuc) <= 37) OR val(masomuc) IN (43, 47, 40, 41)",
@@ -394,13 +394,13 @@ bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
         };
         for (const char* g : groups)
             steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + QLatin1String(g);
-    } else if (batDau(t, QStringLiteral("B20-"))) {
+    } else if (startsWithCode(t, QStringLiteral("B20-"))) {
         steps << QStringLiteral("UPDATE %1 SET n2 = 1 WHERE val(substr(masomuc, 1, 1)) >= 1 AND val(substr(masomuc, 1, 1)) <= 5")
                      .arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET n2 = 2 WHERE val(substr(masomuc, 1, 1)) = 6").arg(tmp);
     }
     QStringList scale;
-    for (const QString& c : cotTien())
+    for (const QString& c : moneyColumns())
         scale << c + u'=' + c + QStringLiteral("/1000.0");
     steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + scale.join(u',');
 
@@ -424,20 +424,20 @@ namespace {
 // The rows a portrait kind prints, in order.
 QString nguonIn(const QString& title, const QString& tmp)
 {
-    if (batDau(title, QStringLiteral("B20-")))
+    if (startsWithCode(title, QStringLiteral("B20-")))
         return QStringLiteral("SELECT * FROM %1 ORDER BY masomuc, masotieumuc, n1, n2").arg(tmp);
     if (laSuNghiep(title))
         return QStringLiteral("SELECT * FROM %1 WHERE masomuc <> '05' AND masomuc <> '77' ORDER BY stt").arg(tmp);
-    if (laMot(title, {"B05-", "B06-"}))
+    if (isOneOf(title, {"B05-", "B06-"}))
         return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 27 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
     return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 22 OR %2 ORDER BY STT, Masomuc, Masotieumuc, N1, N2")
-        .arg(tmp, dongNhomCoSo());
+        .arg(tmp, grassrootsBandRow());
 }
 
-void congThucLoai(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& so)
+void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& so)
 {
     const QString t = r.title;
-    if (laTongHop(t)) {
+    if (isConsolidated(t)) {
         const char* names[] = {"f01",   "f0101",  "f01011", "f01012", "f0102",  "f01021", "f01022", "f01023",
                                "f05",   "f0501",  "f05011", "f05012", "f0502",  "f05021", "f05022", "f05023",
                                "f11",   "f1101",  "f11011", "f11012", "f1102",  "f11021", "f11022", "f11023",
@@ -449,7 +449,7 @@ void congThucLoai(QMap<int, QString>& f, const PrintRequest& r, const QString& y
     } else if (laSuNghiep(t)) {
         f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
         f[2] = textFormula(QStringLiteral("hesoluongtoithieu"), so.value(QStringLiteral("hesoluongtoithieu")));
-        f[5] = coChu(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
+        f[5] = containsText(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
                                                   : QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'");
     } else {
         f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
@@ -459,13 +459,13 @@ void congThucLoai(QMap<int, QString>& f, const PrintRequest& r, const QString& y
             f[59] = textFormula(QStringLiteral("tongquytienluong2"), so.value(QStringLiteral("tongquytienluong2")));
         f[4] = textFormula(QStringLiteral("socanbocdct"), so.value(QStringLiteral("socanbocdct")));
         f[5] = textFormula(QStringLiteral("tencaptrenTT"), r.tenCapTren);
-        if (laMot(t, {"B05-", "B06-"})) {
+        if (isOneOf(t, {"B05-", "B06-"})) {
             f[6] = textFormula(QStringLiteral("Nguoilapso"), r.minh.preparer);
             f[7] = textFormula(QStringLiteral("Thutruong"), r.minh.headOfUnit);
         }
     }
-    ChiaDoanVanBanIn(r.thuyetMinh, QStringLiteral("thuyetminh"), laTongHop(t) ? 160 : 105, f);
-    ChiaDoanVanBanIn(r.nhanXet, QStringLiteral("nhanxet"), laTongHop(t) ? 160 : 105, f);
+    ChiaDoanVanBanIn(r.thuyetMinh, QStringLiteral("thuyetminh"), isConsolidated(t) ? 160 : 105, f);
+    ChiaDoanVanBanIn(r.nhanXet, QStringLiteral("nhanxet"), isConsolidated(t) ? 160 : 105, f);
 }
 
 // The figures of a service unit's notice: its own lines, and the revenue and
@@ -502,10 +502,10 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
     for (const auto& m : mine) {
         const int i = first(own, QLatin1String(m.muc), m.tieuMuc ? QString::fromLatin1(m.tieuMuc) : QString());
         if (i >= 0)
-            f[m.at] = textFormula(QLatin1String(m.name), soHien(own.valueAt(i, QStringLiteral("soquyettoan"))));
+            f[m.at] = textFormula(QLatin1String(m.name), shownFigure(own.valueAt(i, QStringLiteral("soquyettoan"))));
     }
 
-    const bool b17 = batDau(r.title, QStringLiteral("B17"));
+    const bool b17 = startsWithCode(r.title, QStringLiteral("B17"));
     const QString code = b17 ? QStringLiteral("B15b") : QStringLiteral("B08b");
     const QString col = b17 ? QStringLiteral("sodutoan") : QStringLiteral("soquyettoan");
     const QVariant hid = s.scalar(QStringLiteral("SELECT id FROM ") + ctx.finance.qualify(QStringLiteral("baocaoNSCD")) +
@@ -540,14 +540,14 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
         if (i < 0)
             continue;
         const QVariant v = lines.valueAt(i, QStringLiteral("giatri"));
-        f[it.at] = textFormula(QLatin1String(it.name), soHien(v));
+        f[it.at] = textFormula(QLatin1String(it.name), shownFigure(v));
         if (it.total == Thu)
             thu += v.toDouble();
         else if (it.total == Chi)
             chi += v.toDouble();
     }
-    f[47] = textFormula(QStringLiteral("Congthu"), soHien(thu));
-    f[48] = textFormula(QStringLiteral("congchi"), soHien(chi));
+    f[47] = textFormula(QStringLiteral("Congthu"), shownFigure(thu));
+    f[48] = textFormula(QStringLiteral("congchi"), shownFigure(chi));
     return true;
 }
 
@@ -560,7 +560,7 @@ books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& 
     if (!m)
         return books::BuildResult::NotBuilt;
     const QString year = ctx.year;
-    const MauThongBao* tb = coThongBao(r) ? mauThongBao(r.title) : nullptr;
+    const ApprovalNotice* tb = hasApprovalNotice(r) ? approvalNoticeOf(r.title) : nullptr;
     QStringList names{tepMau(*m, year)};
     if (tb)
         names << tb->tep;
@@ -568,11 +568,11 @@ books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& 
         return books::BuildResult::MissingTemplate;
 
     QString err;
-    if (!chuanBiDong(ctx, r, &err))
+    if (!prepareRows(ctx, r, &err))
         return loi(err);
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
-    const bool b20 = batDau(r.title, QStringLiteral("B20-"));
+    const bool b20 = startsWithCode(r.title, QStringLiteral("B20-"));
     QHash<QString, QString> so;
     if (!b20) {
         const db::Recordset walk = db::Recordset::snapshot(
@@ -596,15 +596,15 @@ books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& 
     f[30] = textFormula(QStringLiteral("tendonvi"), r.tenDonVi);
     f[31] = textFormula(QStringLiteral("tencaptrentt"), r.tenCapTren);
     f[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
-    if (laMot(r.title, {"B07-", "B07b", "B09-", "B14-", "B17-"}))
+    if (isOneOf(r.title, {"B07-", "B07b", "B09-", "B14-", "B17-"}))
         f[33] = textFormula(QStringLiteral("loaidonvi"), r.loaiDonVi);
-    if (laMot(r.title, {"B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c", "B17-", "B20-",
+    if (isOneOf(r.title, {"B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c", "B17-", "B20-",
                         "B25-", "B27-", "B28-"})) {
         const int at[6] = {56, 57, 58, 53, 54, 55};
-        chuKy(f, r.minh, at);
+        signatureFormulas(f, r.minh, at);
     }
     if (!b20)
-        congThucLoai(f, r, year, so);
+        kindFormulas(f, r, year, so);
     j.formulas = f;
     printer.print(j);
 
@@ -621,9 +621,9 @@ books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& 
     n.windowTop = j.windowTop + 40;
     QMap<int, QString> g = emptyEntries();
     const int at[6] = {50, 51, 52, 53, 54, 55};
-    chuKy(g, r.minh, at);
+    signatureFormulas(g, r.minh, at);
     const QString phrase = cumThoiGian(*tb, r.period, year);
-    if (laMot(r.title, {"B09", "B17"}) && !soThongBaoSuNghiep(ctx, r, g, &err))
+    if (isOneOf(r.title, {"B09", "B17"}) && !soThongBaoSuNghiep(ctx, r, g, &err))
         return loi(err);
     g[0] = textFormula(QStringLiteral("tieudethoigian"), phrase);
     g[2] = textFormula(QStringLiteral("Tencaptrendonviduyetqt"), r.minh.upperLevel);
@@ -632,7 +632,7 @@ books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& 
         g[4] = textFormula(QStringLiteral("diadanh"), r.minh.place);
     g[5] = textFormula(QStringLiteral("Tendonvi"), QStringLiteral("Kính gửi :  ") + r.tenDonVi.trimmed());
     g[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
-    const QStringList lines = cauThongBao(r.minh.unitName, tb->hanhDong, phrase);
+    const QStringList lines = noticeLines(r.minh.unitName, tb->hanhDong, phrase);
     for (int i = 0; i < 3; ++i)
         g[6 + i] = textFormula(QStringLiteral("Dongtbao") + QString::number(i + 1), lines.value(i));
     if (!r.nhanXet.isEmpty())
@@ -707,21 +707,21 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
 
     db::Session& s = ctx.db();
     const bool nhap = budget::isEnteredBook(r.book);
-    const bool soTongHop = laMot(r.title, {"S84-", "S83-"});
+    const bool soTongHop = isOneOf(r.title, {"S84-", "S83-"});
     // S83 and S84 print as consolidated books whichever book holds them.
     const QString workName = soTongHop ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
     const QString srcName = nhap ? QStringLiteral("chitietTHSNCT")
                                  : (soTongHop ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("tonghopchitietTHSNCT"));
     const QString tmp = ctx.work.qualify(workName);
-    const QStringList cols = cotChung(s, ctx.finance, srcName, ctx.work, workName);
+    const QStringList cols = commonColumns(s, ctx.finance, srcName, ctx.work, workName);
     QStringList steps;
     steps << QStringLiteral("DELETE FROM ") + tmp;
     steps << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDdonvi = ? ORDER BY id")
                  .arg(tmp, cols.join(u','), ctx.finance.qualify(srcName));
-    if (laMot(r.title, {"B19-", "B12-"})) {
+    if (isOneOf(r.title, {"B19-", "B12-"})) {
         steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + chiaF(s, ctx.work, workName) +
                      QStringLiteral(",chiKDDV=chiKDDV/1000.0");
-    } else if (laMot(r.title, {"B13-", "B21-"})) {
+    } else if (isOneOf(r.title, {"B13-", "B21-"})) {
         QStringList parts;
         for (const char* c : {"f55", "f62", "f65", "f66", "f67", "f68", "f69", "f70", "f71", "f72", "f73", "f74", "f75",
                               "f76"})
@@ -746,7 +746,7 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
                      QStringLiteral(",tongthuhdtx=tongthuhdtx/1000.0,tongchihdtx=tongchihdtx/1000.0,chikddv=chikddv/1000.0,"
                                     "sopptrongky=sopptrongky/1000.0");
     }
-    if (batDau(r.title, QStringLiteral("B21-"))) {
+    if (startsWithCode(r.title, QStringLiteral("B21-"))) {
         steps << QStringLiteral("UPDATE %1 SET tendonvi = (SELECT q.tenloaits FROM QrloaiTS q WHERE q.maloaits ="
                                 " %1.strtongthuhdtx LIMIT 1) WHERE EXISTS (SELECT 1 FROM QrloaiTS q WHERE q.maloaits ="
                                 " %1.strtongthuhdtx)")
@@ -794,12 +794,12 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
     f[4] = r.theoMaDonVi ? QStringLiteral("optionmadonvi = 1") : QStringLiteral("optionmadonvi = 0");
     if (!soTongHop) {
         const int at[6] = {40, 41, 42, 43, 44, 45};
-        chuKy(f, r.minh, at);
+        signatureFormulas(f, r.minh, at);
     }
     for (int k = 0; k < taps.size(); ++k) {
         if (soTongHop && k == 7) {
             const int at[6] = {56, 57, 58, 53, 54, 55};
-            chuKy(f, r.minh, at);
+            signatureFormulas(f, r.minh, at);
         }
         books::PrintJob j;
         j.rows = rows;

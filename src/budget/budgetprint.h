@@ -35,19 +35,19 @@ const ReportLayout* reportLayout(const QString& title);
 QString tepMau(const ReportLayout& m, const QString& year);
 
 // The approval notice of a kind, found by its three-character prefix.
-struct MauThongBao {
+struct ApprovalNotice {
     QString ma;       // "B08"
     QString tep;
     QString tieuDe;
     bool theoKy;      // the time phrase follows the period
     QString hanhDong; // "quyết toán" / "dự toán"
 };
-const MauThongBao* mauThongBao(const QString& title);
+const ApprovalNotice* approvalNoticeOf(const QString& title);
 
 // The notice's time phrase: "năm 2014", "6 tháng đầu năm 2014", "Quý II năm 2014".
-QString cumThoiGian(const MauThongBao& m, const QString& period, const QString& year);
+QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QString& year);
 // The notice sentence cut into its three lines (100, 115, 115 characters).
-QStringList cauThongBao(const QString& ownName, const QString& action, const QString& phrase);
+QStringList noticeLines(const QString& ownName, const QString& action, const QString& phrase);
 
 // Cuts a long text into at most ten entries of at most `length` characters:
 // "thuyetminh" 35..44, "nhanxet" 61..70, "dongtbao" 21..30 (named Dongtbao4..13).
@@ -80,11 +80,11 @@ struct PrintRequest {
 };
 
 // Whether an approval notice follows the report.
-bool coThongBao(const PrintRequest& r);
+bool hasApprovalNotice(const PrintRequest& r);
 
 // The work table's rows prepared for a portrait report (lines copied, groups,
 // shown amounts); one transaction on the work database.
-bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error);
+bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error);
 
 // A portrait report and, when due, its notice. A title of no kind prints
 // nothing and says nothing; a missing layout is told and nothing shows; a

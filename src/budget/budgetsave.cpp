@@ -59,7 +59,7 @@ QString saveFailedMessage()
     return QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 }
 
-int maKyTam(const QString& period)
+int tempPeriodCode(const QString& period)
 {
     static const std::pair<const char*, int> codes[] = {
         {"Cả năm", 8888},  {"9 tháng đầu năm", 7777}, {"6 tháng đầu năm", 5555}, {"6 tháng cuối năm", 6666},
@@ -92,7 +92,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const QString& title, co
            QStringLiteral(" để không bị trùng báo cáo!");
 }
 
-QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& in)
+QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInput& in)
 {
     db::Session& s = *finance.session();
     db::Params p;
@@ -130,7 +130,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& in)
            QStringLiteral("). Cần kiểm tra loại bỏ báo cáo đầu vào đã nhập trùng!");
 }
 
-QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const KiemTraDau& h)
+QString checkReportHeader(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h)
 {
     QString msg;
     const bool input = isInput(h.book);
@@ -317,7 +317,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     return w.commit(stamps);
 }
 
-QString nhanKetChuyen(const QString& title, const QString& period)
+QString closingTag(const QString& title, const QString& period)
 {
     QString tag;
     if (title.startsWith(QLatin1String("B07"), Qt::CaseInsensitive))
@@ -352,7 +352,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
         return out;
     if (!vntext::equalNoCase(r.unitName, r.ownName))
         return out;
-    const QString tag = nhanKetChuyen(r.title, r.period);
+    const QString tag = closingTag(r.title, r.period);
     if (tag.isEmpty())
         return out;
     const bool halfYear = !tag.endsWith(QLatin1String("CN)"));
@@ -368,7 +368,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
     // The year and the half years of one kind exclude each other.
     const QString prefix = tag.left(8);
     const QString other = halfYear ? prefix + QStringLiteral("CN)") : prefix + QStringLiteral("6");
-    if (!chungTuKetChuyenTheoNhan(ctx, other).isEmpty()) {
+    if (!carryVouchersByTag(ctx, other).isEmpty()) {
         const QString crlf = QStringLiteral("\r\n");
         out.message = (halfYear ? QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo cả năm.")
                                 : QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo 6 tháng.")) +
@@ -417,12 +417,12 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
     return out;
 }
 
-QString cauHoiKiemTraKeToan(const QString& notes)
+QString postingCheckQuestion(const QString& notes)
 {
     return QStringLiteral("(căn trái)\r\n") + notes + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?");
 }
 
-QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, double* muc43, double* muc44)
+QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k, double* muc43, double* muc44)
 {
     db::Session& s = ctx.db();
     const QString crlf = QStringLiteral("\r\n");
@@ -469,9 +469,9 @@ QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, dou
     const bool b08 = isKind(k.title, QStringLiteral("B08-"));
     if (b07 || b07b) {
         const auto [from, to] = dates::periodDays(k.period, ctx.year.toInt());
-        const Muc4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
+        const Items4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
                                                              to.toString(QStringLiteral("yyyyMMdd")))
-                                         : Muc4344{};
+                                         : Items4344{};
         if (muc43)
             *muc43 = m.muc43;
         if (muc44)

@@ -23,7 +23,7 @@ inline constexpr WriterDecl kBudgetSaveWriter{"Lưu báo cáo", WriteRight::Budg
 
 // Period code of a temporary report ("Quý II" -> 2222), 0 for a text that is
 // not a period.
-int maKyTam(const QString& period);
+int tempPeriodCode(const QString& period);
 
 // KiemTraTrungBaoCao, the report in the header: another report of the input
 // book with the same title, period and unit (letter case ignored), other than
@@ -35,16 +35,16 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const QString& title, co
 // title is one of `titles` and period one of `periods` (and, when given, of
 // the unit block and the unit), grouped by unit, title and period; the
 // message naming the first group of more than one report, or "".
-struct DauVaoHopNhat {
+struct DuplicateCheckInput {
     QStringList titles;
     QStringList periods;
     QString block; // "" for any
     QString unit;  // "" for any
 };
-QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& inputs);
+QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInput& inputs);
 
 // What the header checks of a save read.
-struct KiemTraDau {
+struct HeaderCheckInput {
     QString book;       // Txtkieudulieu
     QString mode;       // "nap" or "sua"
     QString title;      // Txtloaibaocao
@@ -58,7 +58,7 @@ struct KiemTraDau {
 // The checks in their order; the message of the last failing one (a
 // duplicate's last of all), or "" when the report may be saved. `units` is
 // the unit list (tenphongban).
-QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const KiemTraDau& h);
+QString checkReportHeader(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h);
 
 // A report to store.
 struct ReportToSave {
@@ -102,7 +102,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r);
 // The tag of the own unit's closing vouchers of a settlement kind and period:
 // "(k/cB07-" or "(k/cB08-" and "CN)", "6T1)" or "6T2)"; "" for another kind
 // or period.
-QString nhanKetChuyen(const QString& title, const QString& period);
+QString closingTag(const QString& title, const QString& period);
 
 // The own unit's closing voucher of saved report `id` (its lines stored),
 // inside the save's transaction: for the own unit's B07/B08 settlement of the
@@ -130,16 +130,16 @@ QString ketChuyenKhoaSoMessage();
 // book). Returns the collected notes ("" when none: no question), and leaves
 // the item 43 and 44 figures compared (from the postings for B07- and B07b,
 // from the report for another unit's B08- and B08c).
-struct KiemTraKeToan {
+struct PostingCheckInput {
     QString book, title, period;
     QString unitName;   // Mtxttendonvi: whose postings
     QString storedName; // Txttendonvi: the report's unit
     QString ownName;
     QString scratchRows; // landscape scratch table
 };
-QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, double* muc43 = nullptr,
+QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k, double* muc43 = nullptr,
                             double* muc44 = nullptr);
 // The question that shows the notes.
-QString cauHoiKiemTraKeToan(const QString& notes);
+QString postingCheckQuestion(const QString& notes);
 
 } // namespace budget

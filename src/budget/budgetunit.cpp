@@ -22,9 +22,9 @@ QString field(const db::Recordset& rs, int row, const char* name)
 
 } // namespace
 
-DonViChon donViTheoChuTat(const db::Recordset& units, const QString& text, int caret)
+ChosenUnit unitByAbbreviation(const db::Recordset& units, const QString& text, int caret)
 {
-    DonViChon u;
+    ChosenUnit u;
     if (caret <= 0 || caret > text.size() || !units.isOpen())
         return u;
     // Letters, digits, "-", "." and "/" make the word; blanks, commas, quotes
@@ -60,14 +60,14 @@ DonViChon donViTheoChuTat(const db::Recordset& units, const QString& text, int c
     return u;
 }
 
-QString tuTimDonVi(const QString& typed)
+QString findUnitByTyping(const QString& typed)
 {
     QString t = typed.trimmed();
     t.replace(QLatin1Char(' '), QLatin1Char('*'));
     return t;
 }
 
-bool coCacTu(const QString& name, const QString& words)
+bool hasWords(const QString& name, const QString& words)
 {
     const QString n = vntext::fold(name);
     qsizetype from = 0;
@@ -93,7 +93,7 @@ QString mauNguyenVan(const QString& typed)
     return out;
 }
 
-MucSoCanBo mucSoCanBo(const QString& title, const QString& ownKind)
+StaffCountItem staffCountItem(const QString& title, const QString& ownKind)
 {
     const QString du = QStringLiteral("Sodutoan");
     const QString qt = QStringLiteral("Soquyettoan");
@@ -115,9 +115,9 @@ MucSoCanBo mucSoCanBo(const QString& title, const QString& ownKind)
     return {QStringLiteral("17"), col};
 }
 
-bool ghiSoCanBo(LineContext& c, const QString& ownKind, const QString& officials)
+bool writeStaffCount(LineContext& c, const QString& ownKind, const QString& officials)
 {
-    const MucSoCanBo m = mucSoCanBo(c.title, ownKind);
+    const StaffCountItem m = staffCountItem(c.title, ownKind);
     if (m.item.isEmpty() || !c.session)
         return false;
     const QVariant id = c.session->scalar(

@@ -32,7 +32,7 @@ WriteContext closingVoucherContext(const WriteContext& ctx)
     return kc;
 }
 
-QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix, bool anywhere)
+QList<qint64> carryVouchersByTag(const WriteContext& ctx, const QString& tagPrefix, bool anywhere)
 {
     QList<qint64> ids;
     if (tagPrefix.isEmpty())
@@ -49,7 +49,7 @@ QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& t
     return ids;
 }
 
-int soChungTuKetChuyenTiepTheo(const WriteContext& ctx)
+int nextClosingVoucherNumber(const WriteContext& ctx)
 {
     const QVariant max = ctx.db().scalar(
         QStringLiteral("SELECT max(soct) FROM %1 WHERE loaict LIKE ? ESCAPE '\\'")
@@ -63,7 +63,7 @@ namespace {
 // Writes one voucher (lines of 0 dropped; none left, nothing written) and
 // its grouped summary rows, inside the caller's transaction.
 // A failed statement of its own leaves `message` empty.
-ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext& kc, const ClosingVoucher& v)
+ClosingVoucherResult writeClosingVoucher(const WriteContext& ctx, const WriteContext& kc, const ClosingVoucher& v)
 {
     ClosingVoucherResult out;
     QList<vouchers::Row> lines;
@@ -94,7 +94,7 @@ ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteCon
     out.ok = true;
     if (lines.isEmpty())
         return out;
-    const int number = soChungTuKetChuyenTiepTheo(ctx);
+    const int number = nextClosingVoucherNumber(ctx);
     out.code = QStringLiteral("KC ") + QString::number(number);
     vouchers::Voucher cv;
     cv.header = vouchers::Row{{QStringLiteral("Loaict"), closingVoucherKind()},
@@ -221,7 +221,7 @@ ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QStr
         out.staleCarry |= d.staleCarry;
     }
     for (const ClosingVoucher& v : vs) {
-        const ClosingVoucherResult k = ghiChungTuKetChuyen(ctx, kc, v);
+        const ClosingVoucherResult k = writeClosingVoucher(ctx, kc, v);
         if (!k.ok)
             return stop(k.message, QStringLiteral("bảng tổng hợp"));
         if (k.id > 0)

@@ -25,10 +25,10 @@ WriteContext closingVoucherContext(const WriteContext& ctx);
 
 // Closing vouchers whose description begins with `tagPrefix` (or, with
 // `anywhere`, holds it anywhere), taken literally (ids in id order).
-QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix, bool anywhere = false);
+QList<qint64> carryVouchersByTag(const WriteContext& ctx, const QString& tagPrefix, bool anywhere = false);
 
 // 1 + the highest number of the closing vouchers (1 when there is none).
-int soChungTuKetChuyenTiepTheo(const WriteContext& ctx);
+int nextClosingVoucherNumber(const WriteContext& ctx);
 
 struct ClosingLine {
     QString description; // diengiai

@@ -705,7 +705,7 @@ void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title
     // 9. Formula columns, 10. display texts: the same routines a book's
     // rows are given them by anywhere.
     QString error;
-    if (run.ok() && isSummaryBook(title) && !tinhCotCongThuc(ctx.work, work, &error))
+    if (run.ok() && isSummaryBook(title) && !computeFormulaColumns(ctx.work, work, &error))
         run.fail(error);
     if (run.ok() && !DinhDangCotSoNgang(ctx.work, work, title, &error))
         run.fail(error);
@@ -846,7 +846,7 @@ InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& 
         return out;
     }
     // Two reports of one unit, kind and period.
-    out.message = KiemTraTrungBaoCao(ctx.finance, DauVaoHopNhat{titles, periods, out.block, unit});
+    out.message = KiemTraTrungBaoCao(ctx.finance, DuplicateCheckInput{titles, periods, out.block, unit});
     if (!out.message.isEmpty())
         return out;
     // Per unit and input kind: the reports that leave no day counted twice.
@@ -940,7 +940,7 @@ ConsolidationResult TongHopBaoCaoNgang(const WriteContext& ctx, const Consolidat
     return out;
 }
 
-bool tinhCotCongThuc(const db::Database& d, const QString& table, QString* error)
+bool computeFormulaColumns(const db::Database& d, const QString& table, QString* error)
 {
     db::Session& s = *d.session();
     db::WriteTransaction tx(s, {d.schemaName()});

@@ -96,7 +96,7 @@ QString landscapeStoredTable(const QString& title);
 // The summary books' formula columns of every row of `table` of the work
 // database, an empty column counted as 0: seven statements in their fixed
 // order.
-bool tinhCotCongThuc(const db::Database& work, const QString& table, QString* error = nullptr);
+bool computeFormulaColumns(const db::Database& work, const QString& table, QString* error = nullptr);
 
 // DinhDangCotSoNgang: the display twins of the kind's figure columns of
 // every row of `table` of the work database rewritten from the values, empty

@@ -196,7 +196,7 @@ const QList<DetailGridLayout>& detailGridLayouts()
     return grids;
 }
 
-int doRong(const QString& field)
+int fieldWidth(const QString& field)
 {
     const QString f = field.toLower();
     if (f == QLatin1String("chitieu"))
@@ -228,7 +228,7 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     buildControls();
     noiLenhNhap();
     noiLenhLaySoLieu();
-    noiDauBaoCao();
+    connectHeader();
     loaded() = this;
 }
 
@@ -603,7 +603,7 @@ void frmNSCD::buildGrids(QWidget* area)
         std::sort(byPos.begin(), byPos.end(), [](const GridCol& a, const GridCol& b) { return a.pos < b.pos; });
         for (const GridCol& c : byPos) {
             const QString field = QLatin1String(c.field);
-            const int col = g->addColumn(field, captionWithBreak(c.caption), doRong(field));
+            const int col = g->addColumn(field, captionWithBreak(c.caption), fieldWidth(field));
             g->setColumnVisible(col, c.shown);
             if (field.startsWith(QLatin1String("str"), Qt::CaseInsensitive))
                 g->setColumnAlignment(col, Qt::AlignRight);
@@ -672,7 +672,7 @@ frmNSCD* frmNSCD::MoCuaSo()
     auto* w = new frmNSCD;
     w->Form_Load();
     w->Txtkieudulieu = budget::kEnteredBook;
-    w->moSoNhap();
+    w->openEnteredBook();
     G().gDangNhapBaoCao = true;
     if (frmmain* m = frmmain::instance()) {
         m->showChild(w);
@@ -688,13 +688,13 @@ frmNSCD* frmNSCD::MoCuaSo()
     return w;
 }
 
-void frmNSCD::dangKy()
+void frmNSCD::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("nscd"), [] { MoCuaSo(); });
     dangKyKetChuyenS84();
 }
 
-void frmNSCD::moSoNhap()
+void frmNSCD::openEnteredBook()
 {
     const SharedState& g = G();
     mEnteredList = budget::enteredListQuery(g.gDbTaiChinh);
@@ -805,7 +805,7 @@ void frmNSCD::Form_Load()
     LocDanhSachBaoCao();
     // 16. The grassroots layout.
     apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
-    datSoHienThi(false);
+    setShownBook(false);
 }
 
 void frmNSCD::DocThongTinDonVi()
@@ -817,7 +817,7 @@ void frmNSCD::DocThongTinDonVi()
 // --- books and modes ---
 
 // Label, colours and captions of the book on show.
-void frmNSCD::datSoHienThi(bool soTongHop)
+void frmNSCD::setShownBook(bool soTongHop)
 {
     lbltrangthai->setText(soTongHop ? QStringLiteral("Tổng hợp BC gửi cấp trên") : QStringLiteral("Nhập BC của cấp dưới"));
     setBack(lbltrangthai, soTongHop ? kMauSoTongHop : kMauSoNhap);
@@ -845,7 +845,7 @@ qint64 frmNSCD::idHienHanh() const
     return Data1.value(QStringLiteral("id")).toLongLong();
 }
 
-void frmNSCD::timBaoCao(qint64 id)
+void frmNSCD::findReport(qint64 id)
 {
     if (Data1.recordCount() == 0 || id <= 0)
         return;
@@ -872,22 +872,22 @@ void frmNSCD::Cmdchuyenchedo_Click()
         }
         mIdBaoCaoSoNhap = idHienHanh();
         Txtkieudulieu = budget::kSummaryBook;
-        datSoHienThi(true);
+        setShownBook(true);
         mLuoiDanhSach = DBGrid2;
         DBGrid1->hide();
         DBGrid2->show();
         Mtxttendonvi->clear();
         reopenList(budget::summaryListQuery(g.gDbTaiChinh));
-        timBaoCao(mIdBaoCaoSoTongHop);
+        findReport(mIdBaoCaoSoTongHop);
     } else {
         mIdBaoCaoSoTongHop = idHienHanh();
         Txtkieudulieu = budget::kEnteredBook;
-        datSoHienThi(false);
+        setShownBook(false);
         mLuoiDanhSach = DBGrid1;
         DBGrid2->hide();
         DBGrid1->show();
         reopenList(mEnteredList);
-        timBaoCao(mIdBaoCaoSoNhap);
+        findReport(mIdBaoCaoSoNhap);
         if (mKhungLocMo == QLatin1String("mo"))
             HienKhungChonBaoCao(true);
     }
@@ -952,7 +952,7 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
         cmdclose->setEnabled(true);
         Cmdin->setEnabled(true);
         Combotenloaibaocao->setEnabled(true);
-        datSoHienThi(!nhap);
+        setShownBook(!nhap);
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
     }
     apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
@@ -1065,7 +1065,7 @@ bool frmNSCD::eventFilter(QObject* o, QEvent* e)
             }
         } else if (o == Mtentinhnganhdanhap || o == Mtenquanhuyendanhap) {
             auto* b = static_cast<QLineEdit*>(o);
-            if (daThayDoi(b)) {
+            if (boxChanged(b)) {
                 datThayDoi(b, false);
                 QCheckBox* c = b == Mtentinhnganhdanhap ? Checkcap2 : Checkcap3;
                 c->isChecked() ? LocDanhSachBaoCao() : (c->setChecked(true), CapNhatHopLoc());

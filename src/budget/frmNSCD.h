@@ -58,7 +58,7 @@ public:
     // The toolbar's "nscd": made, loaded, bound to the input book and shown.
     static frmNSCD* MoCuaSo();
     // Registers the opener with the main window.
-    static void dangKy();
+    static void registerOpeners();
 
     // ---- Hidden mode fields ----
     QString Txtkieudulieu = budget::kEnteredBook; // the book on show
@@ -237,7 +237,7 @@ public:
     QString mDieuKien;
     int mViTriTam = 0;
     int mViTriVaoTenDonVi = -1;
-    struct BaoCaoTruoc {
+    struct PreviousReport {
         QString khoidonvi, kybaocao, loaibaocao, loaidonvi, tendonvi, tencaptrenTT, Tendonvicap2, Tendonvicap3, matt,
             Madonvi;
     } mBaoCaoTruoc;
@@ -284,7 +284,7 @@ public:
     void Combotenloaibaocao_Click();
     void Combotenkybaocao_Click();
     // The header boxes bound to the header row, with their fields.
-    QList<std::pair<QLineEdit*, QString>> oDauBaoCao() const;
+    QList<std::pair<QLineEdit*, QString>> headerBoxes() const;
 
     // ---- The unit of the header (frmNSCD_unit.cpp) ----
     // The unit name box's focus handlers (Enter in the box runs the leave
@@ -304,7 +304,7 @@ public:
     void DienThongTinDonViMinh();
     // F5 in the unit name box: the unit lookup, its pick to ChonDonViBaoCao.
     void moTraCuuDonVi();
-    bool dangNhapSua() const; // new or edit mode
+    bool inEntryMode() const; // new or edit mode
 
     // ---- Prefill from earlier figures (frmNSCD_prefill.cpp) ----
     // TrichSoLieuKyTruoc: in the input book in new or edit mode, the header
@@ -318,7 +318,7 @@ public:
     // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
     // The settlement cross-checks against the accounts and their question:
     // false when the user goes back to correct the report.
-    bool kiemTraKeToanTruocKhiLuu();
+    bool checkPostingsBeforeSave();
     // The closing-voucher builder of the consolidated S84 book, once it is
     // registered: the save calls it right after such a book is written, in
     // its automatic mode (true: no question, its own messages).
@@ -339,7 +339,7 @@ public:
     bool trongLuoiHienHanh(const QWidget* f) const;
     // A column of the current grid whose cells hold text (names, codes,
     // notes), where typed digits are not regrouped.
-    bool cotVanBan(int col) const;
+    bool isTextColumn(int col) const;
     void phimF3();
     void phimF5(QWidget* f);
     void phimF6(QWidget* f);
@@ -392,7 +392,7 @@ public:
     // ---- Load, books, closing ----
     void Form_Load();
     // Binds the input book's list as the toolbar command does.
-    void moSoNhap();
+    void openEnteredBook();
     void Cmdchuyenchedo_Click();
     void cmdclose_Click();
     void DatCheDoNhap(const QString& mode);
@@ -435,7 +435,7 @@ public:
                         const RowCheck& c3 = {});
     budget::ListFilter currentFilter() const;
     // Data-changed flag of a filter box or combo (set when the user changes it).
-    bool daThayDoi(QWidget* w) const { return mDaThayDoi.value(w, false); }
+    bool boxChanged(QWidget* w) const { return mDaThayDoi.value(w, false); }
     void datThayDoi(QWidget* w, bool on) { mDaThayDoi[w] = on; }
 
     // ---- Exchange files (frmNSCD_exchange.cpp) ----
@@ -479,8 +479,8 @@ public:
     void Txtto_LostFocus();
     // F5 in the superior and province boxes, Enter in the pick grid, the block
     // box and the free texts; true when the key was taken.
-    bool phimDauBaoCao(QKeyEvent* e);
-    void noiDauBaoCao();
+    bool headerKey(QKeyEvent* e);
+    void connectHeader();
     void pickFromList(forms::DataCombo* list, QLineEdit* box);
     void moLuoiTinhNganh();
     void hopDauBaoCao_GotFocus(QLineEdit* box);
@@ -507,10 +507,10 @@ private:
     void taoOIn(QHBoxLayout* top);
     // Wires the entry commands and the grids' cell events.
     void noiLenhNhap();
-    void noiQuyTacO();
+    void connectCellRules();
     void noiLenhLaySoLieu();
     // The filled lines bound to the line view in the kind's order.
-    void hienDongDaDien(const QString& title);
+    void showFilledRows(const QString& title);
     void dienThongTinVaLuyKe(bool luyKe);
     // NapDongBaoCao, then the kind's grid made current and open to edits.
     // False, after the message naming the report, when the lines could not
@@ -521,9 +521,9 @@ private:
     void showFirstLine();
     void datMauTrangThai(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
-    void datSoHienThi(bool soTongHop);
+    void setShownBook(bool soTongHop);
     // Finds report `id` in the list (last report when it is gone).
-    void timBaoCao(qint64 id);
+    void findReport(qint64 id);
     void reopenList(const budget::Statement& l);
     void nhayTrongLuoi(const QString& word, int col);
     QHash<QWidget*, bool> mDaThayDoi;

@@ -58,7 +58,7 @@ budget::CellChange changeOf(const forms::DataGrid* g, int col)
 
 } // namespace
 
-void frmNSCD::noiQuyTacO()
+void frmNSCD::connectCellRules()
 {
     for (forms::DataGrid* g : mCacLuoi) {
         connect(g, &forms::DataGrid::BeforeColUpdate, this,
@@ -106,7 +106,7 @@ void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
 {
     SharedState& s = G();
     // View mode changes no line or row, whatever grid is on show.
-    if (!dangNhapSua()) {
+    if (!inEntryMode()) {
         *cancel = true;
         return;
     }
@@ -134,7 +134,7 @@ void frmNSCD::DBGrid_AfterColUpdate(forms::DataGrid* g, int col)
 {
     // The unit rows of the public-service and asset books reach the scratch
     // table at once.
-    if ((isGrid(g, "DBGridchitietSNCT") || isGrid(g, "DBGridchitietTSCD")) && dangNhapSua()) {
+    if ((isGrid(g, "DBGridchitietSNCT") || isGrid(g, "DBGridchitietTSCD")) && inEntryMode()) {
         // A row typed on the new line stays current once written, so that
         // its derived cells land on it.
         const bool adding = DatachitietTHSNCT.isAdding();

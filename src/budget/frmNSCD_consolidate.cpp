@@ -90,7 +90,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     } else {
         if (r.ok && !r.task.isEmpty())
             mCongViec = r.task;
-        hienDongDaDien(title);
+        showFilledRows(title);
     }
     if (!r.message.isEmpty())
         HienThongBao(r.message, QStringLiteral("ok"));

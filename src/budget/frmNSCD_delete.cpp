@@ -15,7 +15,7 @@
 
 void frmNSCD::cmdDelete_Click()
 {
-    if (dangNhapSua()) {
+    if (inEntryMode()) {
         XoaDongBaoCaoNgang();
         return;
     }

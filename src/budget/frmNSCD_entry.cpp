@@ -50,7 +50,7 @@ void frmNSCD::noiLenhNhap()
     connect(Combotenloaibaocao, &QComboBox::activated, this, &frmNSCD::Combotenloaibaocao_Click);
     connect(Combotenkybaocao, &QComboBox::activated, this, &frmNSCD::Combotenkybaocao_Click);
     connect(CheckDaduyet, &QCheckBox::clicked, this, &frmNSCD::CheckDaduyet_Click);
-    noiQuyTacO();
+    connectCellRules();
 }
 
 void frmNSCD::datMauTrangThai(const QColor& text, const QColor& back)
@@ -86,7 +86,7 @@ void frmNSCD::cmdAdd_Click()
         // 3.-4. Back on the report of before, or on the last one.
         Txtchedorieng = QStringLiteral("xem");
         if (Data1.recordCount() > 0 && g.gIdBanGhiCu >= 1)
-            timBaoCao(g.gIdBanGhiCu);
+            findReport(g.gIdBanGhiCu);
         Data1_Reposition();
         // 5.
         DatCheDoNhap(QStringLiteral("xem"));

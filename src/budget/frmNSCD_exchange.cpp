@@ -60,11 +60,11 @@ void frmNSCD::NhapFileBaoCao()
                                                                     QStringLiteral("File Access(*.mdb*)"));
     if (chosen.isEmpty())
         return;
-    if (!budget::duongDanDungNam(chosen, g.gNamLamViec)) {
-        HienThongBao(budget::thongBaoSaiNam(g.gNamLamViec), QStringLiteral("ok"));
+    if (!budget::pathHasYear(chosen, g.gNamLamViec)) {
+        HienThongBao(budget::badYearMessage(g.gNamLamViec), QStringLiteral("ok"));
         return;
     }
-    const QString copy = budget::saoFileNhan(g.gThuMucChuongTrinh, g.gNamLamViec, chosen);
+    const QString copy = budget::copyReceivedFile(g.gThuMucChuongTrinh, g.gNamLamViec, chosen);
     if (copy.isEmpty()) {
         HienThongBao(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
                      QStringLiteral("ok"));

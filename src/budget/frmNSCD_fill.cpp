@@ -195,11 +195,11 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         Txtkybaocao->setText(r.period);
         Data1.setDataChanged(Txtkybaocao, true);
     }
-    hienDongDaDien(title);
+    showFilledRows(title);
     dienThongTinVaLuyKe(true);
 }
 
-void frmNSCD::hienDongDaDien(const QString& title)
+void frmNSCD::showFilledRows(const QString& title)
 {
     const SharedState& g = G();
     forms::DataView& v = DataChitieuNSCD;

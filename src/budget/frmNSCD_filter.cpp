@@ -59,7 +59,7 @@ void frmNSCD::LocDanhSachBaoCao()
     mEnteredList = l;
     reopenList(l);
     if (Data1.recordCount() > 0 && mIdBaoCaoSoNhap > 0)
-        timBaoCao(mIdBaoCaoSoNhap);
+        findReport(mIdBaoCaoSoNhap);
     DBCombotinhnganhdanhap->refill();
     DBComboquanhuyendanhap->refill();
 }
@@ -76,7 +76,7 @@ void frmNSCD::NapHopDieuKienLoc()
     for (auto [c, column] : combos) {
         // The text the combo showed is shown again, wherever the list puts it.
         const QString shown = c->currentText();
-        const bool changed = daThayDoi(c);
+        const bool changed = boxChanged(c);
         const QSignalBlocker block(c);
         c->clear();
         c->addItems(budget::filterValues(g.gDbTaiChinh, QLatin1String(column)));
@@ -128,7 +128,7 @@ void frmNSCD::CapNhatHopLoc()
 
 void frmNSCD::ChonTieuChiLoc(QComboBox* combo, QCheckBox* check)
 {
-    if (panelClosed(cmdchon) || !daThayDoi(combo))
+    if (panelClosed(cmdchon) || !boxChanged(combo))
         return;
     datThayDoi(combo, false);
     if (check->isChecked()) {

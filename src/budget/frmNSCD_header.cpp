@@ -25,9 +25,9 @@ namespace {
 
 // Focus and double-click events of the header boxes, passed to the window's
 // handlers; the events go on to the boxes.
-class DauBaoCaoFilter : public QObject {
+class HeaderEventFilter : public QObject {
 public:
-    DauBaoCaoFilter(QObject* parent, std::function<void(QObject*, QEvent*)> handler)
+    HeaderEventFilter(QObject* parent, std::function<void(QObject*, QEvent*)> handler)
         : QObject(parent), handler_(std::move(handler))
     {
     }
@@ -57,7 +57,7 @@ private:
 
 // A focus change that is no leaving: the box's own pop-up, or the window
 // losing the focus to another (a message) and getting it back.
-bool chiTamRoi(const QEvent* e)
+bool leftOnlyForAMoment(const QEvent* e)
 {
     const Qt::FocusReason r = static_cast<const QFocusEvent*>(e)->reason();
     return r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
@@ -72,7 +72,7 @@ int viTriKhongCR(const QString& text, int caret)
 
 } // namespace
 
-void frmNSCD::noiDauBaoCao()
+void frmNSCD::connectHeader()
 {
     connect(DBCombotenkhoidonvi, &forms::DataCombo::listClicked, this, &frmNSCD::DBCombotenkhoidonvi_Click);
     connect(DBCombotenloaidonvi, &forms::DataCombo::listClicked, this, &frmNSCD::DBCombotenloaidonvi_Click);
@@ -88,7 +88,7 @@ void frmNSCD::noiDauBaoCao()
     // Tab leaves the editor, which writes its text back.
     Txtto->setTabChangesFocus(true);
 
-    auto* loc = new DauBaoCaoFilter(this, [this](QObject* o, QEvent* e) {
+    auto* loc = new HeaderEventFilter(this, [this](QObject* o, QEvent* e) {
         const bool vao = e->type() == QEvent::FocusIn;
         if (e->type() == QEvent::MouseButtonDblClick) {
             if (o == Txtnhanxet)
@@ -97,7 +97,7 @@ void frmNSCD::noiDauBaoCao()
                 Txtthuyetminh_DblClick();
             return;
         }
-        if (chiTamRoi(e))
+        if (leftOnlyForAMoment(e))
             return;
         if (o == DBGridtinhnganh) {
             if (!vao)
@@ -124,7 +124,7 @@ void frmNSCD::noiDauBaoCao()
 
 void frmNSCD::pickFromList(forms::DataCombo* list, QLineEdit* box)
 {
-    if (!dangNhapSua() || list->currentIndex() < 0)
+    if (!inEntryMode() || list->currentIndex() < 0)
         return;
     box->setText(list->boundText());
     Data1.setDataChanged(box, true);
@@ -161,7 +161,7 @@ void frmNSCD::moLuoiTinhNganh()
 
 void frmNSCD::DBGridtinhnganh_DblClick()
 {
-    if (dangNhapSua() && Datatinhnganh.recordCount() > 0 && !Datatinhnganh.eof() && !Datatinhnganh.bof()) {
+    if (inEntryMode() && Datatinhnganh.recordCount() > 0 && !Datatinhnganh.eof() && !Datatinhnganh.bof()) {
         TxtTendonvicap2->setText(Datatinhnganh.text(QStringLiteral("tendonvicap2")));
         Data1.setDataChanged(TxtTendonvicap2, true);
     }
@@ -210,7 +210,7 @@ void frmNSCD::hopDauBaoCao_LostFocus(QLineEdit* box)
         NapQuanHuyen();
         return;
     }
-    if (!dangNhapSua())
+    if (!inEntryMode())
         return;
     SharedState& g = G();
     if (box == Txtkhoidonvi)
@@ -258,7 +258,7 @@ void frmNSCD::Txtto_LostFocus()
         return;
     Txtto->hide();
     HienLuoiTheoTen(mTenLuoiHienHanh, true);
-    if (dangNhapSua()) {
+    if (inEntryMode()) {
         QLineEdit* dich = mONguonVanBan == QLatin1String("Txtthuyetminh") ? Txtthuyetminh : Txtnhanxet;
         const QString t = Txtto->toPlainText();
         const int caret = Txtto->textCursor().position();
@@ -275,7 +275,7 @@ void frmNSCD::Txtto_LostFocus()
 
 // --- keys of the header boxes ---
 
-bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
+bool frmNSCD::headerKey(QKeyEvent* e)
 {
     const int k = e->key();
     QWidget* f = QApplication::focusWidget();
@@ -283,7 +283,7 @@ bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
     if (k == Qt::Key_F5) {
         if (f == TxttencaptrenTT) {
             // The own unit's direct superior.
-            if (dangNhapSua()) {
+            if (inEntryMode()) {
                 DocThongTinDonVi();
                 TxttencaptrenTT->setText(mTenCapTrenMinh);
                 Data1.setDataChanged(TxttencaptrenTT, true);
@@ -304,7 +304,7 @@ bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
         return true;
     }
     if (f == Txtkhoidonvi) {
-        if (dangNhapSua()) {
+        if (inEntryMode()) {
             ThayChuTat(Txtkhoidonvi, phim::Enter, G().gRsKhoiDonVi, QStringLiteral("khoidonvi"));
             if (G().gDaThayDoi)
                 Data1.setDataChanged(Txtkhoidonvi, true);

@@ -61,7 +61,7 @@ QString frmNSCD::dongTongBiChan() const
     return codes;
 }
 
-bool frmNSCD::cotVanBan(int col) const
+bool frmNSCD::isTextColumn(int col) const
 {
     const QString title = Txtloaibaocao->text();
     if (budget::isLandscape(title)) {
@@ -91,7 +91,7 @@ bool frmNSCD::chanDongTong(QKeyEvent* e)
                          (!e->text().isEmpty() && e->text().at(0).isPrint() &&
                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     // A note on a total line is no figure.
-    if (!changes || cotVanBan(mLuoiHienHanh->col()) || dongTongBiChan().isEmpty())
+    if (!changes || isTextColumn(mLuoiHienHanh->col()) || dongTongBiChan().isEmpty())
         return false;
     mPhimBiChan = k;
     HienThongBao(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
@@ -128,14 +128,14 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         return true;
     }
     const bool xem = windowMode() == WindowMode::View;
-    const bool nhap = dangNhapSua();
+    const bool nhap = inEntryMode();
     const bool trongLuoi = trongLuoiHienHanh(f);
 
     // The number step of the amount cells.
     if (trongLuoi && !enter && !g.gDangGoThapPhan && nhap) {
         // Text columns keep their digits as typed; the key's command still
         // follows (Ctrl+Shift+D in a row's name deletes the row).
-        if (cotVanBan(mLuoiHienHanh->col())) {
+        if (isTextColumn(mLuoiHienHanh->col())) {
             g.gDangGoThapPhan = true;
         } else {
             QWidget* editor = mLuoiHienHanh->cellEditor();
@@ -157,7 +157,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
 
     // The header boxes' own keys (F5 and Enter in the superior, province,
     // block, remark and large-text boxes).
-    if (phimDauBaoCao(e))
+    if (headerKey(e))
         return true;
 
     switch (k) {
@@ -289,7 +289,7 @@ void frmNSCD::phimF3()
         mDieuKien = QStringLiteral("tendonvi like '*") + words + QStringLiteral("*'");
         mViTriTam = Data1.absolutePosition();
         if (!Data1.findNext([&words](const db::RowRef& r) {
-                return budget::coCacTu(r.text(QStringLiteral("tendonvi")), words);
+                return budget::hasWords(r.text(QStringLiteral("tendonvi")), words);
             })) {
             if (Data1.absolutePosition() != mViTriTam)
                 Data1.setAbsolutePosition(mViTriTam);
@@ -310,7 +310,7 @@ void frmNSCD::phimF5(QWidget* f)
     mOGoiTraCuu = f;
     mChuoiTam.clear();
     mChuoiGhiNho.clear();
-    const bool nhap = dangNhapSua();
+    const bool nhap = inEntryMode();
     if (f == Mtxttendonvi) {
         moTraCuuDonVi();
         return;
@@ -361,7 +361,7 @@ void frmNSCD::phimF5(QWidget* f)
 
 void frmNSCD::phimF6(QWidget* f)
 {
-    if (!dangNhapSua())
+    if (!inEntryMode())
         return;
     mChuoiTam.clear();
     if (trongLuoiHienHanh(f) && mLuoiHienHanh->col() > 3) {

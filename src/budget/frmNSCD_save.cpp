@@ -34,7 +34,7 @@ struct WaitCursor {
 } // namespace
 
 // The header boxes and the fields they hold.
-QList<std::pair<QLineEdit*, QString>> frmNSCD::oDauBaoCao() const
+QList<std::pair<QLineEdit*, QString>> frmNSCD::headerBoxes() const
 {
     return {{Mloaibaocao, QStringLiteral("Loaibaocao")},   {Txttendonvi, QStringLiteral("Tendonvi")},
             {Txtmadonvi, QStringLiteral("madonvi")},       {Txtmatt, QStringLiteral("matt")},
@@ -58,7 +58,7 @@ void frmNSCD::cmdUpdate_Click()
     g.gThongBao.clear();
 
     // The header checks; the stored name is the unit's from here on.
-    budget::KiemTraDau h;
+    budget::HeaderCheckInput h;
     h.book = Txtkieudulieu;
     h.mode = Txtchedorieng;
     h.title = title;
@@ -68,7 +68,7 @@ void frmNSCD::cmdUpdate_Click()
     h.unitKind = Txtloaidonvi->text();
     h.ownName = mTenDonViMinh;
     h.editingId = sua ? idHienHanh() : 0;
-    const QString msg = budget::kiemTraDauBaoCao(g.gDbTaiChinh, g.gRsPhongBan, h);
+    const QString msg = budget::checkReportHeader(g.gDbTaiChinh, g.gRsPhongBan, h);
     Txttendonvi->setText(Mtxttendonvi->text());
     if (!msg.isEmpty()) {
         HienThongBao(msg, QStringLiteral("ok"));
@@ -94,21 +94,21 @@ void frmNSCD::cmdUpdate_Click()
         return;
     }
     // The settlement against the accounts; "yes" goes back to the report.
-    if (mKhongHoi == 0 && !kiemTraKeToanTruocKhiLuu())
+    if (mKhongHoi == 0 && !checkPostingsBeforeSave())
         return;
 
     // The "Chưa quyết toán" mark: asked first, written with the report.
     qint64 mark = Txtidphongban->text().trimmed().toLongLong();
     if (!sua) {
         if (CheckDaduyet->isChecked())
-            mark = budget::maKyTam(Txtkybaocao->text());
+            mark = budget::tempPeriodCode(Txtkybaocao->text());
     } else if (!ngang && isInput(Txtkieudulieu)) {
         if (!CheckDaduyet->isChecked()) {
             mark = 0;
         } else if (mark == 0) {
             if (HienThongBao(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes"))
-                mark = budget::maKyTam(Txtkybaocao->text());
+                mark = budget::tempPeriodCode(Txtkybaocao->text());
         } else if (HienThongBao(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
                                 QStringLiteral("yesno")) == QLatin1String("yes")) {
             mark = 0;
@@ -133,7 +133,7 @@ void frmNSCD::cmdUpdate_Click()
     for (const QString& f : head.fieldNames())
         if (f.compare(QLatin1String("tendonvimoi"), Qt::CaseInsensitive) != 0)
             put(f, Data1.value(f));
-    for (const auto& [box, field] : oDauBaoCao())
+    for (const auto& [box, field] : headerBoxes())
         put(field, box->text());
     put(QStringLiteral("Loaibaocao"), title);
     put(QStringLiteral("Tendonvi"), Mtxttendonvi->text());
@@ -165,7 +165,7 @@ void frmNSCD::cmdUpdate_Click()
     else
         reopenList(mNguonDanhSach);
     if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0)
-        timBaoCao(g.gIdBanGhiCu);
+        findReport(g.gIdBanGhiCu);
     Data1_Reposition();
     if (mDuLieuHienHanh)
         mDuLieuHienHanh->updateControls();
@@ -185,11 +185,11 @@ void frmNSCD::cmdUpdate_Click()
     }
 }
 
-bool frmNSCD::kiemTraKeToanTruocKhiLuu()
+bool frmNSCD::checkPostingsBeforeSave()
 {
     SharedState& g = G();
     sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
-    budget::KiemTraKeToan k;
+    budget::PostingCheckInput k;
     k.book = Txtkieudulieu;
     k.title = Txtloaibaocao->text();
     k.period = Txtkybaocao->text();
@@ -204,7 +204,7 @@ bool frmNSCD::kiemTraKeToanTruocKhiLuu()
     mTongMuc44 = m44;
     if (g.gThongBao.isEmpty())
         return true;
-    return HienThongBao(budget::cauHoiKiemTraKeToan(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
+    return HienThongBao(budget::postingCheckQuestion(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
 }
 
 void frmNSCD::TinhLaiTatCaBaoCao()
@@ -254,7 +254,7 @@ void frmNSCD::Combotenloaibaocao_Click()
             if (!Data1.findFirst([&t](const db::RowRef& row) {
                     return vntext::equalNoCase(row.text(QStringLiteral("loaibaocao")), t);
                 }))
-                timBaoCao(id);
+                findReport(id);
         }
     } else {
         mChuoiGhiNho = Txtloaibaocao->text();
@@ -319,6 +319,6 @@ void frmNSCD::Combotenkybaocao_Click()
             return;
         }
     }
-    if (dangNhapSua() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty())
+    if (inEntryMode() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty())
         TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
 }

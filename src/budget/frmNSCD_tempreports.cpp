@@ -50,7 +50,7 @@ void frmNSCD::LapBaoCaoTamThoi()
     if (!lap && !xoa)
         return;
     const QString period = answer.mid(4);
-    const int code = budget::maKyTam(period);
+    const int code = budget::tempPeriodCode(period);
     // Only the periods that have a code: code 0 would name every ordinary report.
     if (code == 0) {
         HienThongBao(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
@@ -69,7 +69,7 @@ void frmNSCD::LapBaoCaoTamThoi()
         }
         const qint64 truoc = idHienHanh();
         reopenList(mNguonDanhSach);
-        timBaoCao(truoc);
+        findReport(truoc);
         Data1_Reposition();
         HienThongBao(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
         repaint();
@@ -77,14 +77,14 @@ void frmNSCD::LapBaoCaoTamThoi()
     }
 
     bool named = false;
-    const QList<budget::DonViChuaQuyetToan> units = budget::donViCanBaoCaoTam(ctx, period, &named);
+    const QList<budget::UnsettledUnit> units = budget::unitsNeedingTempReport(ctx, period, &named);
     if (!named)
         return;
     DangLapBCTamThoi = -1;
     repaint();
     HienThongBao(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
-    for (const budget::DonViChuaQuyetToan& u : units) {
+    for (const budget::UnsettledUnit& u : units) {
         cmdAdd_Click();
         if (windowMode() != WindowMode::New)
             continue;

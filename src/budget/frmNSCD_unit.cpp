@@ -22,7 +22,7 @@ const QString kTenHop = QStringLiteral("Mtxttendonvi");
 
 } // namespace
 
-bool frmNSCD::dangNhapSua() const
+bool frmNSCD::inEntryMode() const
 {
     return isEntering(windowMode());
 }
@@ -47,7 +47,7 @@ void frmNSCD::Mtxttendonvi_LostFocus()
     if (kTenHop + Mtxttendonvi->text() == mNoiDungKhiVao)
         return;
     // An abbreviation or a code before the caret becomes its unit's name.
-    const budget::DonViChon u = budget::donViTheoChuTat(g.gRsPhongBan, Mtxttendonvi->text(),
+    const budget::ChosenUnit u = budget::unitByAbbreviation(g.gRsPhongBan, Mtxttendonvi->text(),
                                                          Mtxttendonvi->cursorPosition());
     std::optional<lookup::Pick> chosen;
     if (u.found && !u.name.isEmpty()) {
@@ -71,15 +71,15 @@ void frmNSCD::Mtxttendonvi_LostFocus()
 void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
 {
     SharedState& g = G();
-    if (!dangNhapSua()) {
+    if (!inEntryMode()) {
         // View mode: the box searches the register by unit-name words.
         const QString typed = Mtxttendonvi->text();
-        mChuoiGhiNho = budget::tuTimDonVi(typed);
+        mChuoiGhiNho = budget::findUnitByTyping(typed);
         if (Data1.recordCount() > 0) {
             const int truoc = Data1.absolutePosition();
             const QString words = mChuoiGhiNho;
             const bool thay = !words.isEmpty() && Data1.findFirst([&words](const db::RowRef& r) {
-                return budget::coCacTu(r.text(QStringLiteral("tendonvi")), words);
+                return budget::hasWords(r.text(QStringLiteral("tendonvi")), words);
             });
             if (!thay) {
                 if (truoc >= 0 && Data1.absolutePosition() != truoc)
@@ -140,7 +140,7 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
 
 void frmNSCD::DienThongTinDonViMinh()
 {
-    if (!dangNhapSua())
+    if (!inEntryMode())
         return;
     DocThongTinDonVi();
     if (mTenDonViMinh.isEmpty() || !vntext::equalNoCase(Mtxttendonvi->text(), mTenDonViMinh))
@@ -159,7 +159,7 @@ void frmNSCD::DienThongTinDonViMinh()
     if (mDuLieuHienHanh != &DataChitieuNSCD)
         return;
     budget::LineContext lc = boiCanhDong();
-    if (budget::ghiSoCanBo(lc, mLoaiDonViMinh, mSoCanBoMinh))
+    if (budget::writeStaffCount(lc, mLoaiDonViMinh, mSoCanBoMinh))
         DataChitieuNSCD.reread();
     if (mLuoiHienHanh)
         mLuoiHienHanh->viewport()->update();

@@ -23,10 +23,10 @@ QString tieuDeBaoCaoTam(const QString& t)
     return QString();
 }
 
-QList<DonViChuaQuyetToan> donViCanBaoCaoTam(const WriteContext& ctx, const QString& period, bool* named)
+QList<UnsettledUnit> unitsNeedingTempReport(const WriteContext& ctx, const QString& period, bool* named)
 {
     db::Session& s = ctx.db();
-    QList<DonViChuaQuyetToan> out;
+    QList<UnsettledUnit> out;
     const QString lines = ctx.finance.qualify(QStringLiteral("chitietct"));
     const db::Recordset names = db::Recordset::snapshot(
         s, QStringLiteral("SELECT tenphongbanno AS tendonvi FROM %1 WHERE (mucnscd = '43' OR mucnscd = '44') AND "
@@ -55,7 +55,7 @@ QList<DonViChuaQuyetToan> donViCanBaoCaoTam(const WriteContext& ctx, const QStri
                 u = j;
         if (u < 0)
             continue;
-        DonViChuaQuyetToan d;
+        UnsettledUnit d;
         d.name = units.valueAt(u, 0).toString();
         d.type = units.valueAt(u, 1).toString();
         d.block = units.valueAt(u, 2).toString();

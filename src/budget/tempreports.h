@@ -5,7 +5,7 @@
 // get one and of which kind, and the removal of a period's temporary reports.
 // The reports themselves are made by the window's entry steps and saved by
 // the budget writer like a typed report; a temporary report carries its
-// period's code in `IDphongban` (budgetsave.h, maKyTam).
+// period's code in `IDphongban` (budgetsave.h, tempPeriodCode).
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 
@@ -20,7 +20,7 @@ namespace budget {
 QString tieuDeBaoCaoTam(const QString& loaidonvi);
 
 // A unit that gets a temporary report, with its row of the unit list.
-struct DonViChuaQuyetToan {
+struct UnsettledUnit {
     QString name, type, block, code, sortKey;
     QString title; // the report's kind title
 };
@@ -30,7 +30,7 @@ struct DonViChuaQuyetToan {
 // that takes a report and without a report of that kind for `period`
 // (ordinary or temporary), by name; each unit once. `named` tells whether any
 // such voucher line names a unit at all.
-QList<DonViChuaQuyetToan> donViCanBaoCaoTam(const WriteContext& ctx, const QString& period, bool* named = nullptr);
+QList<UnsettledUnit> unitsNeedingTempReport(const WriteContext& ctx, const QString& period, bool* named = nullptr);
 
 // The wording of every failed write of the budget reports.
 QString saveFailedMessage();

@@ -465,7 +465,7 @@ void frmdoituong::chon()
     takePick(p, false);
 }
 
-void frmdoituong::timTheoTen()
+void frmdoituong::findByName()
 {
     if (Data1->recordCount() == 0)
         return;
@@ -512,7 +512,7 @@ bool frmdoituong::formKeyUp(QKeyEvent* e)
                                                 DBComboloaidoituongdanhap->isAncestorOf(f)))) {
             DBGrid1->setFocus();
         } else if (f == Mtendoituong && xem) {
-            timTheoTen();
+            findByName();
         } else if (f == DBGrid1 || (f && DBGrid1->isAncestorOf(f))) {
             if (xem)
                 chon();
@@ -623,7 +623,7 @@ void frmdoituong::NapSuaDoiTuong(QWidget* owner)
             QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), g.gRsDoiTuong, QStringLiteral("Bangdoituong"));
 }
 
-void frmdoituong::dangKy()
+void frmdoituong::registerOpeners()
 {
     auto& w = referencelists::windows();
     w.create = [](referencelists::ListWindow kind) -> QObject* {

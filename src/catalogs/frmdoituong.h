@@ -31,7 +31,7 @@ public:
     // Installs the hidden list windows behind the used-name lists (owned by
     // the main window) and the lookup's list builder. The menu commands of
     // both catalogue windows are registered by the program's top.
-    static void dangKy();
+    static void registerOpeners();
 
     QCheckBox* Checkphongban = nullptr;
     QCheckBox* Checkloaidoituong = nullptr;
@@ -78,7 +78,7 @@ private:
     bool filterListsPending_ = false;
     void loadFilterLists(bool kt);
     bool laDsDaDung() const;
-    void timTheoTen();
+    void findByName();
     void chon();
     void moOnhap(bool editable);
     void Cmdin_Click();

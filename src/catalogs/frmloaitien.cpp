@@ -51,7 +51,7 @@ frmloaitien::frmloaitien(QWidget* parent) : CatalogFrame(parent)
         fl->addWidget(c, row, col);
         connect(c, &QCheckBox::clicked, this, [this] {
             if (mode_ != WindowMode::View)
-                dungLaiQuyen();
+                rebuildRights();
         });
         return c;
     };
@@ -117,7 +117,7 @@ void frmloaitien::datCheDoNguoiDung()
     resize(720, 520);
 }
 
-QString frmloaitien::quyenTuO(bool admin, bool xemKT, bool napKT, bool xemTS, bool napTS, bool xemBC, bool napBC)
+QString frmloaitien::rightsFromBoxes(bool admin, bool xemKT, bool napKT, bool xemTS, bool napTS, bool xemBC, bool napBC)
 {
     QString t = admin ? QStringLiteral("Q") : QString();
     auto area = [&](const char* letter, bool xem, bool nap) {
@@ -159,7 +159,7 @@ QList<QLineEdit*> frmloaitien::entryBoxes() const
     return {Mloaitien, mchutat, Mmatt, Mstygia};
 }
 
-void frmloaitien::hienQuyen(const QString& r)
+void frmloaitien::showRights(const QString& r)
 {
     Checkquantri->setChecked(r.startsWith(u'Q', Qt::CaseInsensitive));
     Checkxemketoan->setChecked(r.contains(QStringLiteral("Kx"), Qt::CaseInsensitive));
@@ -170,9 +170,9 @@ void frmloaitien::hienQuyen(const QString& r)
     ChecknapNSCD->setChecked(r.contains(QStringLiteral("Ns"), Qt::CaseInsensitive));
 }
 
-void frmloaitien::dungLaiQuyen()
+void frmloaitien::rebuildRights()
 {
-    Mmatt->setText(quyenTuO(Checkquantri->isChecked(), Checkxemketoan->isChecked(), Checknapketoan->isChecked(),
+    Mmatt->setText(rightsFromBoxes(Checkquantri->isChecked(), Checkxemketoan->isChecked(), Checknapketoan->isChecked(),
                             Checkxemtaisan->isChecked(), Checknaptaisan->isChecked(), CheckxemNSCD->isChecked(),
                             ChecknapNSCD->isChecked()));
 }
@@ -187,7 +187,7 @@ void frmloaitien::showRow()
         Mstygia->clear();
         Mstygia->setPlaceholderText(QString());
         if (mode_ == WindowMode::View)
-            hienQuyen(Mmatt->text());
+            showRights(Mmatt->text());
         return;
     }
     Mloaitien->setText(Data1->text(QStringLiteral("loaitien")));
@@ -229,7 +229,7 @@ void frmloaitien::beginAdd()
             Checknaptaisan->setChecked(true);
             ChecknapNSCD->setChecked(true);
         }
-        dungLaiQuyen();
+        rebuildRights();
     } else {
         Mmatt->setText(QString::number(rowCount() + 1));
     }
@@ -266,12 +266,12 @@ bool frmloaitien::viTriHopLe()
 void frmloaitien::save()
 {
     if (laNguoiDung())
-        ghiNguoiDung();
+        saveUser();
     else
-        ghiLoaiTien();
+        saveCurrency();
 }
 
-void frmloaitien::ghiLoaiTien()
+void frmloaitien::saveCurrency()
 {
     const QString table = qualified(QStringLiteral("loaitien"));
     if (table.isEmpty())
@@ -324,7 +324,7 @@ void frmloaitien::ghiLoaiTien()
     backToView();
 }
 
-void frmloaitien::ghiNguoiDung()
+void frmloaitien::saveUser()
 {
     const QString table = qualified(QStringLiteral("nguoidung"));
     if (table.isEmpty())
@@ -407,7 +407,7 @@ void frmloaitien::ghiNguoiDung()
     setBanner(tieuDeSauGhi_, false);
     setButtons();
     tieuDeSauGhi_.clear();
-    hienQuyen(Mmatt->text());
+    showRights(Mmatt->text());
     Mloaitien->setFocus();
 }
 

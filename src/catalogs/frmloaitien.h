@@ -21,7 +21,7 @@ public:
 
     // The rights text of the seven boxes: "Q", then "-Ks"/"-Kx", "-Ts"/"-Tx",
     // "-Ns"/"-Nx".
-    static QString quyenTuO(bool admin, bool xemKT, bool napKT, bool xemTS, bool napTS, bool xemBC, bool napBC);
+    static QString rightsFromBoxes(bool admin, bool xemKT, bool napKT, bool xemTS, bool napTS, bool xemBC, bool napBC);
 
     QString Txtkieuform = QStringLiteral("loaitien");
 
@@ -64,10 +64,10 @@ protected:
     WriteContext writeContext() const override;
 
 private:
-    void ghiLoaiTien();
-    void ghiNguoiDung();
-    void hienQuyen(const QString& rights);
-    void dungLaiQuyen();
+    void saveCurrency();
+    void saveUser();
+    void showRights(const QString& rights);
+    void rebuildRights();
     bool viTriHopLe();
 
     bool decimalTyping_ = false;

@@ -109,7 +109,7 @@ void frmnganhang::beginEdit()
     Mtennganhang->setFocus();
 }
 
-bool frmnganhang::mauHopLe()
+bool frmnganhang::formatValid()
 {
     // The layout is a file of the report folder, named without any folder.
     const QString name = MmauUNC->text().trimmed();
@@ -145,7 +145,7 @@ void frmnganhang::save()
         HienThongBao(message, QStringLiteral("ok"));
         return;
     }
-    if (!mauHopLe())
+    if (!formatValid())
         return;
 
     const QString oldName = Data1->text(QStringLiteral("tennganhang"));

@@ -36,5 +36,5 @@ protected:
     bool hasBuiltInRows() const override { return false; }
 
 private:
-    bool mauHopLe();
+    bool formatValid();
 };

@@ -497,7 +497,7 @@ void frmphongban::chon()
     takePick(p, true);
 }
 
-void frmphongban::timTheoTen()
+void frmphongban::findByName()
 {
     if (Data1->recordCount() == 0)
         return;
@@ -512,7 +512,7 @@ void frmphongban::timTheoTen()
     DBGrid1->setFocus();
 }
 
-void frmphongban::thayChuTat(QLineEdit* box, int key)
+void frmphongban::replaceAbbreviation(QLineEdit* box, int key)
 {
     SharedState& g = G();
     const bool loai = box == Mloaidonvi;
@@ -563,9 +563,9 @@ bool frmphongban::formKeyUp(QKeyEvent* e)
             if (xem)
                 DBGrid1->setFocus();
         } else if (f == Mtenphongban && xem) {
-            timTheoTen();
+            findByName();
         } else if (!xem && (f == Mloaidonvi || f == Mkhoidonvi)) {
-            thayChuTat(static_cast<QLineEdit*>(f), phim::Enter);
+            replaceAbbreviation(static_cast<QLineEdit*>(f), phim::Enter);
         }
         return true;
     default:
@@ -576,7 +576,7 @@ bool frmphongban::formKeyUp(QKeyEvent* e)
 void frmphongban::roiOnhap(QWidget* box)
 {
     if (box == Mloaidonvi || box == Mkhoidonvi) {
-        thayChuTat(static_cast<QLineEdit*>(box), phim::Forced);
+        replaceAbbreviation(static_cast<QLineEdit*>(box), phim::Forced);
         return;
     }
     if (mode_ == WindowMode::View)

@@ -82,11 +82,11 @@ private:
     void loadFilterLists(const QString& word);
     QString tu() const; // the list word
     void datCheDoXem();
-    void timTheoTen();
+    void findByName();
     void chon();
     void moOnhap(bool editable);
     void Cmdin_Click();
     void CmdTinhlaidata1_Click();
     void roiOnhap(QWidget* box);
-    void thayChuTat(QLineEdit* box, int key);
+    void replaceAbbreviation(QLineEdit* box, int key);
 };

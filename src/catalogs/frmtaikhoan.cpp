@@ -183,7 +183,7 @@ QString frmtaikhoan::tableName() const
     return (laTaiKhoan() || laTaiSan() || laVatTu()) ? Txttenbangtrongmdb : QString();
 }
 
-QString frmtaikhoan::cotTen() const
+QString frmtaikhoan::nameColumnOf() const
 {
     if (laTaiKhoan())
         return QStringLiteral("tentaikhoan");
@@ -197,14 +197,14 @@ QList<QLineEdit*> frmtaikhoan::entryBoxes() const
     return {Mtentaikhoan, Mmataikhoan, Msonhom, Mchutat, Mdonvitinh};
 }
 
-QList<QCheckBox*> frmtaikhoan::oCo() const
+QList<QCheckBox*> frmtaikhoan::checkBoxes() const
 {
     return {Checkphongban, Checkdoituong, Checknganhang, Checkloaitien, Checknguonkinhphi, Checkmlnsnn};
 }
 
-void frmtaikhoan::hienCo()
+void frmtaikhoan::showFlags()
 {
-    const QList<QCheckBox*> boxes = oCo();
+    const QList<QCheckBox*> boxes = checkBoxes();
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(onRow() && Data1->value(QLatin1String(kFlags[i])).toBool());
 }
@@ -220,7 +220,7 @@ void frmtaikhoan::showRow()
         Msonhom->setText(carry.isEmpty() || carry == QLatin1String("0") ? carry : DinhDangSo(DocSo(carry, 1), code));
     }
     if (laTaiKhoan())
-        hienCo();
+        showFlags();
     Mchutat->setText(Data1->text(QStringLiteral("chutat")));
     Mdonvitinh->setText(laTaiKhoan() ? QString() : Data1->text(QStringLiteral("donvitinh")));
 }
@@ -296,7 +296,7 @@ void frmtaikhoan::save()
     if (!unchanged && rowCount() > 0) {
         if (adding || codeChanged) {
             const db::Recordset hit = query(
-                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ? ORDER BY %1").arg(codeCol, cotTen(), table),
+                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ? ORDER BY %1").arg(codeCol, nameColumnOf(), table),
                 {code.trimmed()});
             if (hit.recordCount() > 0) {
                 HienThongBao(Lblmatk->text() + QStringLiteral("  '") + hit.valueAt(0, 0).toString() +
@@ -310,7 +310,7 @@ void frmtaikhoan::save()
         const QString abbr = Mchutat->text().trimmed();
         if (!laTaiKhoan() && !abbr.isEmpty() && (adding || abbrChanged)) {
             const db::Recordset hit = query(
-                QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY %3").arg(cotTen(), table, codeCol),
+                QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY %3").arg(nameColumnOf(), table, codeCol),
                 {abbr});
             if (hit.recordCount() > 0) {
                 HienThongBao(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
@@ -325,13 +325,13 @@ void frmtaikhoan::save()
 
     // The carry count is a number; the rate keeps its text beside its value.
     const double carry = DocSo(Msonhom->text(), 1000) / 1000.0;
-    QStringList cols{cotTen(), codeCol, QStringLiteral("chutat")};
+    QStringList cols{nameColumnOf(), codeCol, QStringLiteral("chutat")};
     db::Params values{name, code, Mchutat->text()};
     if (laTaiKhoan()) {
         cols << QStringLiteral("chuyensodu");
         values << qint64(carry);
         if (adding) {
-            const QList<QCheckBox*> boxes = oCo();
+            const QList<QCheckBox*> boxes = checkBoxes();
             for (int i = 0; i < boxes.size(); ++i) {
                 cols << QLatin1String(kFlags[i]);
                 values << boxes[i]->isChecked();
@@ -351,7 +351,7 @@ void frmtaikhoan::save()
     if (laTaiKhoan()) {
         group.carry = qint64(carry);
         group.level = Mchutat->text();
-        for (QCheckBox* c : oCo())
+        for (QCheckBox* c : checkBoxes())
             group.flags << c->isChecked();
         group.code = code;
     }

@@ -79,9 +79,9 @@ private:
     bool laTaiKhoan() const { return Txttenbangtrongmdb == QLatin1String("taikhoan"); }
     bool laTaiSan() const { return Txttenbangtrongmdb == QLatin1String("loaits"); }
     bool laVatTu() const { return Txttenbangtrongmdb == QLatin1String("loaivattu"); }
-    QString cotTen() const;
-    QList<QCheckBox*> oCo() const;
-    void hienCo();
+    QString nameColumnOf() const;
+    QList<QCheckBox*> checkBoxes() const;
+    void showFlags();
     void tim(bool next);
 
     bool changedList_ = false;

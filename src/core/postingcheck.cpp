@@ -32,7 +32,7 @@ Tri hoac(Tri a, Tri b)
 Tri khong(Tri a) { return a ? Tri(!*a) : std::nullopt; }
 bool dung(Tri a) { return a == true; }
 
-struct ThieuTruong {};
+struct MissingField {};
 
 class Dong {
 public:
@@ -41,7 +41,7 @@ public:
     {
         const QString t = QLatin1String(ten);
         if (!rs_.hasField(t))
-            throw ThieuTruong{};
+            throw MissingField{};
         return rs_.value(t);
     }
     QString s(const char* ten) const { return v(ten).toString(); }
@@ -177,7 +177,7 @@ void KiemTraDinhKhoan(db::Recordset& rs)
     QString tb;
     try {
         kiemTra(Dong(rs), tb);
-    } catch (const ThieuTruong&) {
+    } catch (const MissingField&) {
         // The line lacks a field: the texts found so far stand.
     }
     g.gThongBao = tb;

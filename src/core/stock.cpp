@@ -38,7 +38,7 @@ QString itemColumns(bool named)
 const QString kItemColumns = itemColumns(true);
 const QString kItemGroup = itemColumns(false);
 
-bool baoLoi(const QString& routine, const QString& viec, const QString& chiTiet)
+bool reportRoutineFailure(const QString& routine, const QString& viec, const QString& chiTiet)
 {
     const QString what = QStringLiteral("Gặp lỗi khi đang ") + viec;
     db::Session* s = G().gDbTaiChinh.session();
@@ -341,7 +341,7 @@ bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QStrin
     QString loi;
     if (stock::buildSummary(G().gDbTaiChinh, G().gNamLamViec, tuNgay, denNgay, dieuKien, nhom, &loi))
         return true;
-    return baoLoi(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), loi);
+    return reportRoutineFailure(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), loi);
 }
 
 bool TinhTonVatTu(db::Recordset& matHang)
@@ -349,5 +349,5 @@ bool TinhTonVatTu(db::Recordset& matHang)
     QString loi;
     if (stock::computeStock(G().gDbTaiChinh, matHang, &loi))
         return true;
-    return baoLoi(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), loi);
+    return reportRoutineFailure(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), loi);
 }

@@ -4,23 +4,23 @@
 
 namespace voucherdata {
 namespace {
-std::function<void(const DuLieuNhapCT&)>& binder()
+std::function<void(const VoucherBinding&)>& binder()
 {
-    static std::function<void(const DuLieuNhapCT&)> b;
+    static std::function<void(const VoucherBinding&)> b;
     return b;
 }
 } // namespace
 
-void setBinder(std::function<void(const DuLieuNhapCT&)> b)
+void setBinder(std::function<void(const VoucherBinding&)> b)
 {
     binder() = std::move(b);
 }
 } // namespace voucherdata
 
-DuLieuNhapCT NapDuLieuNhapCT(const QString& voucherQuery)
+VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery)
 {
     SharedState& g = G();
-    DuLieuNhapCT d;
+    VoucherBinding d;
     db::Session& s = db::Session::instance();
     const QString chungTu = db::quoteIdent(db::schema::Finance) + QStringLiteral(".chungtu");
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 // What the voucher window is bound to.
-struct DuLieuNhapCT {
+struct VoucherBinding {
     bool nghiepVu = false;     // the transaction kinds are bound (simple mode)
     db::Recordset rsNghiepVu;  // "nghiepvu" by `stt`, standing on its first row
     bool datLoaiCT = false;    // the kind box is set (an empty query was given)
@@ -22,10 +22,10 @@ struct DuLieuNhapCT {
 // or a complete query over `chungtu`. Refreshes gRsChungTuNhap, works out what
 // the window is bound to, and hands it to the voucher window when one is
 // installed.
-DuLieuNhapCT NapDuLieuNhapCT(const QString& voucherQuery);
+VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery);
 
 namespace voucherdata {
 // The voucher window binds its data views to what it is given (the window
 // installs this when it exists).
-void setBinder(std::function<void(const DuLieuNhapCT&)> binder);
+void setBinder(std::function<void(const VoucherBinding&)> binder);
 } // namespace voucherdata

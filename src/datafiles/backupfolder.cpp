@@ -27,7 +27,7 @@ FailureWords backupFailureWords()
             QStringLiteral("Các file dữ liệu đang dùng vẫn giữ nguyên"), QStringLiteral("lưu lại")};
 }
 
-QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal, bool* failed,
+QString backUpToFolder(const DataContext& c, const QString& folder, bool record, QString* refusal, bool* failed,
                         db::WriteObstacle* why)
 {
     bool copyFailed = false;

@@ -22,7 +22,7 @@ QString thuMucBackupDaGhi(const DataContext& c);
 // leaves its message in *refusal, shown to the user, and copies and records
 // nothing. A copy that failed sets *failed (and *why when the cause is a full
 // disk or a refused folder or file) and records nothing.
-QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal,
+QString backUpToFolder(const DataContext& c, const QString& folder, bool record, QString* refusal,
                         bool* failed = nullptr, db::WriteObstacle* why = nullptr);
 
 // How a failed backup into a folder is told (obstacleMessage): the copies did

@@ -62,7 +62,7 @@ void setFileChooser(FileChooser f)
     fileChooser() = std::move(f);
 }
 
-QString chonThuMuc(const QString& title)
+QString chooseFolder(const QString& title)
 {
     if (folderChooser())
         return folderChooser()(title);
@@ -96,7 +96,7 @@ void LuuDuLieuVaoThuMucBackup()
         newFolder = true;
     }
     if (newFolder) {
-        folder = chonThuMuc(QStringLiteral("Chon thu muc de luu cac file du lieu tai chinh"));
+        folder = chooseFolder(QStringLiteral("Chon thu muc de luu cac file du lieu tai chinh"));
         if (folder.isEmpty()) {
             shell::waitCursor(false);
             return;
@@ -107,7 +107,7 @@ void LuuDuLieuVaoThuMucBackup()
     QString refusal;
     bool failed = false;
     db::WriteObstacle why;
-    const QString map = saoLuuVaoThuMuc(c, folder, newFolder, &refusal, &failed, &why);
+    const QString map = backUpToFolder(c, folder, newFolder, &refusal, &failed, &why);
     if (!refusal.isEmpty())
         return;
     if (failed) {
@@ -205,7 +205,7 @@ void XuatDuLieuMayKhac()
     }
 }
 
-void dangKy()
+void registerOpeners()
 {
     frmmain::setExitWork([] { CongViecKetThuc(dataContext()); });
     frmmain::setCommand(QStringLiteral("mnubackup"), [] { LuuDuLieuVaoThuMucBackup(); });
@@ -214,7 +214,7 @@ void dangKy()
     // restores) before these.
     frmmain::setOpener(QStringLiteral("mnuxuatdata"), [] { XuatDuLieuMayKhac(); });
     frmmain::setOpener(QStringLiteral("mnunhapdata"), [] { NhapDuLieuMayKhac(); });
-    frmchondulieu::dangKy();
+    frmchondulieu::registerOpeners();
 }
 
 } // namespace datafiles

@@ -8,7 +8,7 @@
 
 namespace datafiles {
 
-void dangKy();
+void registerOpeners();
 
 // The backup command and the restore from the backup folder.
 void LuuDuLieuVaoThuMucBackup();
@@ -22,7 +22,7 @@ using FolderChooser = std::function<QString(const QString& title)>;
 using FileChooser = std::function<QString(const QString& title, const QString& filter)>;
 void setFolderChooser(FolderChooser f);
 void setFileChooser(FileChooser f);
-QString chonThuMuc(const QString& title);
+QString chooseFolder(const QString& title);
 QString chonFile(const QString& title, const QString& filter);
 
 } // namespace datafiles

@@ -454,7 +454,7 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
     copy();
 }
 
-QString thuMucSaoLuu(const DataContext& c)
+QString backupFolderOf(const DataContext& c)
 {
     const QString key = KhoaThuMucLuu(c.dataFolder);
     if (key.isEmpty() || key == QLatin1String(".") || key == QLatin1String(".."))
@@ -551,7 +551,7 @@ void CongViecKetThuc(const DataContext& c)
                                       (k.rowsExact ? QString() : QStringLiteral("<=")) + QString::number(k.facts.keyRows)};
         known.insert(path, k);
     };
-    const QString copies = thuMucSaoLuu(c);
+    const QString copies = backupFolderOf(c);
     // The finance file's rows are read as its newest rotating copy needs them.
     prepare(c.referencePath, QStringLiteral("thongtinchung"), QString());
     prepare(c.financePath, QStringLiteral("khoa"),

@@ -63,7 +63,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
 
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names
 // no folder.
-QString thuMucSaoLuu(const DataContext& c);
+QString backupFolderOf(const DataContext& c);
 
 // The key rows of a source (attached as `schema` to `s`, inside one read
 // transaction) as the rule of the newest finance slot `copy` needs them: does

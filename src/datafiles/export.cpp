@@ -30,7 +30,7 @@ QString unitName(const QString& referencePath)
 
 } // namespace
 
-QString khoaDonVi(const QString& unitName, const QString& year)
+QString unitFileKey(const QString& unitName, const QString& year)
 {
     const QString plain = vntext::stripDiacritics(unitName);
     QString key = QString(plain).remove(u' ');
@@ -59,7 +59,7 @@ ExportResult exportData(const DataContext& c)
         r.outcome = ExportOutcome::NoUnitName;
         return r;
     }
-    r.folder = c.programFolder + QStringLiteral("/XuatDL/") + khoaDonVi(name, c.year);
+    r.folder = c.programFolder + QStringLiteral("/XuatDL/") + unitFileKey(name, c.year);
     bool ok = QDir().mkpath(r.folder);
     for (const QString& source : {c.referencePath, c.financePath, c.assetsPath}) {
         ok = ok && saoChepCSDL(source, r.folder + u'/' + QFileInfo(source).fileName(),

@@ -11,7 +11,7 @@ namespace datafiles {
 // 20 characters, otherwise the first two characters of the name and of the
 // text after each blank, cut to 20; then the year. Characters a file name
 // cannot hold become "_".
-QString khoaDonVi(const QString& unitName, const QString& year);
+QString unitFileKey(const QString& unitName, const QString& year);
 
 enum class ExportOutcome { Exported, NoUnitName, CopyFailed };
 struct ExportResult {

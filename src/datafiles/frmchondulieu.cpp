@@ -54,7 +54,7 @@ std::function<void()>& loginHook()
     return h;
 }
 
-void dangNhapLai()
+void logInAgain()
 {
     if (loginHook())
         loginHook()();
@@ -62,7 +62,7 @@ void dangNhapLai()
         frmLogin::DangNhap(frmmain::instance());
 }
 
-void thongBao(const QString& text)
+void tellUser(const QString& text)
 {
     HienThongBao(text, QStringLiteral("ok"));
 }
@@ -118,7 +118,7 @@ void moKhoiPhucFile(const RestoreKind& k)
     g.gLoaiFileKhoiPhuc = k.kind;
     g.gCheDoChonDuLieu = QString::fromUtf8(k.word);
     g.gDangMoTraCuu = true;
-    frmchondulieu::hienThi();
+    frmchondulieu::showWindow();
 }
 
 } // namespace
@@ -157,19 +157,19 @@ void frmchondulieu::setLogin(std::function<void()> login)
     loginHook() = std::move(login);
 }
 
-void frmchondulieu::dangKy()
+void frmchondulieu::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("mnuchondulieu"), [] { hienThi(); });
+    frmmain::setOpener(QStringLiteral("mnuchondulieu"), [] { showWindow(); });
     frmmain::setOpener(QStringLiteral("mnukhoiphuc1"), [] { moKhoiPhucFile(kRestoreKinds[0]); });
     frmmain::setOpener(QStringLiteral("mnukhoiphuc2"), [] { moKhoiPhucFile(kRestoreKinds[1]); });
     frmmain::setOpener(QStringLiteral("mnukhoiphuc3"), [] { moKhoiPhucFile(kRestoreKinds[2]); });
-    frmmain::setOpener(QStringLiteral("mnuthayndungtkhao"), [] { hienThi(); });
+    frmmain::setOpener(QStringLiteral("mnuthayndungtkhao"), [] { showWindow(); });
 }
 
-frmchondulieu* frmchondulieu::hienThi()
+frmchondulieu* frmchondulieu::showWindow()
 {
     if (loaded())
-        loaded()->dongCuaSo();
+        loaded()->closeDataWindow();
     auto* w = new frmchondulieu;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setBusyFlag(&G().gDangMoTraCuu);
@@ -366,7 +366,7 @@ void frmchondulieu::cmdchon_Click()
         filechon->setText(path);
 }
 
-void frmchondulieu::dongCuaSo()
+void frmchondulieu::closeDataWindow()
 {
     // The child window goes with its frame in the main window's area.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -377,7 +377,7 @@ void frmchondulieu::dongCuaSo()
 
 void frmchondulieu::cmdhuychon_Click()
 {
-    dongCuaSo();
+    closeDataWindow();
 }
 
 bool frmchondulieu::moLaiFileDangDung()
@@ -387,7 +387,7 @@ bool frmchondulieu::moLaiFileDangDung()
     db::Session::instance().detachAll();
     if (!MoCacFileDuLieu()) {
         shell::waitCursor(false);
-        thongBao(QStringLiteral("Gặp lỗi khi đang thay đổi file dữ liệu. Cần chạy lại chương trình!"));
+        tellUser(QStringLiteral("Gặp lỗi khi đang thay đổi file dữ liệu. Cần chạy lại chương trình!"));
         datafiles::exitProgram();
         return false;
     }
@@ -404,7 +404,7 @@ void frmchondulieu::cmdchapnhan_Click()
     const QString chosen = filechon->text();
     // 1. A finance file name.
     if (chosen.trimmed().isEmpty() || !vntext::jetLikeMatch(u"*tccd????.mdb", chosen.toLower())) {
-        thongBao(QStringLiteral("Cần phải chọn một file dữ liệu dạng 'TCCDxxxx.MDB (xxxx là niên độ của file dữ liệu)' !"));
+        tellUser(QStringLiteral("Cần phải chọn một file dữ liệu dạng 'TCCDxxxx.MDB (xxxx là niên độ của file dữ liệu)' !"));
         return;
     }
     // 2, 3. The folder; the file in use.
@@ -412,14 +412,14 @@ void frmchondulieu::cmdchapnhan_Click()
     const QString folder = fi.absolutePath();
     if (chosen.compare(g.gDuongDanTCCD, Qt::CaseInsensitive) == 0 ||
         (fi.exists() && fi.canonicalFilePath() == QFileInfo(g.gDuongDanTCCD).canonicalFilePath())) {
-        thongBao(QStringLiteral("File dữ liệu vừa chọn chính là file đang dùng ! (") + g.gDuongDanTCCD + QStringLiteral(")."));
+        tellUser(QStringLiteral("File dữ liệu vừa chọn chính là file đang dùng ! (") + g.gDuongDanTCCD + QStringLiteral(")."));
         filechon->clear();
         return;
     }
     // 4. The file itself.
     const QString finance = datafiles::timFileTrongThuMuc(folder, fi.fileName());
     if (!QFileInfo(finance).isFile()) {
-        thongBao(QStringLiteral("Không tìm thấy file dữ liệu vừa chọn! ") + kCrLf +
+        tellUser(QStringLiteral("Không tìm thấy file dữ liệu vừa chọn! ") + kCrLf +
                  QStringLiteral("Cần dùng chức năng 'Tìm file mới' để tìm file dữ liệu định dùng!"));
         return;
     }
@@ -441,7 +441,7 @@ void frmchondulieu::cmdchapnhan_Click()
     }
     // A file of the old edition is refused before any check can touch it.
     if (!missing && (datafiles::laFileJet(finance) || datafiles::laFileJet(reference) || datafiles::laFileJet(assets))) {
-        thongBao(QString::fromUtf8(datafiles::kThongBaoFileJet));
+        tellUser(QString::fromUtf8(datafiles::kThongBaoFileJet));
         return;
     }
     // 7. The three files, each whatever the others gave.
@@ -465,7 +465,7 @@ void frmchondulieu::cmdchapnhan_Click()
     if (!message.isEmpty()) {
         if (!moLaiFileDangDung())
             return;
-        thongBao(message);
+        tellUser(message);
         repaint();
         return;
     }
@@ -509,7 +509,7 @@ void frmchondulieu::cmdchapnhan_Click()
             // Without its own reference file of that year the machine cannot
             // open the chosen files: the files in use come back.
             shell::waitCursor(false);
-            thongBao(why.kind != db::WriteObstacle::None
+            tellUser(why.kind != db::WriteObstacle::None
                          ? obstacleMessage(why, chooseFailureWords())
                          : QStringLiteral("Có lỗi khi đang thay đổi file dữ liệu. Cần thực hiện lại việc này! "));
             back = true;
@@ -517,7 +517,7 @@ void frmchondulieu::cmdchapnhan_Click()
     }
     if (!back && !MoCacFileDuLieu()) {
         shell::waitCursor(false);
-        thongBao(QStringLiteral("Có lỗi khi đang thay đổi file dữ liệu. Cần thực hiện lại việc này! "));
+        tellUser(QStringLiteral("Có lỗi khi đang thay đổi file dữ liệu. Cần thực hiện lại việc này! "));
         back = true;
     }
     if (!back) {
@@ -525,13 +525,13 @@ void frmchondulieu::cmdchapnhan_Click()
         g.gTenNguoiDung.clear();
         g.gQuyenHan.clear();
         g.gThongBao.clear();
-        dangNhapLai();
+        logInAgain();
         repaint();
         if (g.gQuyenHan.isEmpty() && g.gThongBao.isEmpty())
             g.gThongBao = QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!");
         if (!g.gThongBao.isEmpty()) {
             if (g.gThongBao != QLatin1String("thoi")) {
-                thongBao(g.gThongBao);
+                tellUser(g.gThongBao);
                 repaint();
             }
             g.gQuyenHan = oldRights;
@@ -551,7 +551,7 @@ void frmchondulieu::cmdchapnhan_Click()
         db::Session::instance().detachAll();
         if (!MoCacFileDuLieu()) {
             shell::waitCursor(false);
-            thongBao(QStringLiteral("Gặp lỗi khi đang thay đổi file dữ liệu. Cần chạy lại chương trình!"));
+            tellUser(QStringLiteral("Gặp lỗi khi đang thay đổi file dữ liệu. Cần chạy lại chương trình!"));
             datafiles::exitProgram();
             return;
         }
@@ -578,9 +578,9 @@ void frmchondulieu::cmdchapnhan_Click()
     if (!listKept || !remembered)
         done += kCrLf + kCrLf + sysmemNotSavedMessage();
     g.gDangMoTraCuu = false;
-    dongCuaSo();
+    closeDataWindow();
     shell::waitCursor(false);
-    thongBao(done);
+    tellUser(done);
 }
 
 // --- restore of one data file ---
@@ -618,7 +618,7 @@ void frmchondulieu::Listkhoiphuc_Click(QListWidgetItem* item)
 
 void frmchondulieu::Cmdhuykhoiphuc_Click()
 {
-    dongCuaSo();
+    closeDataWindow();
 }
 
 void frmchondulieu::Cmdkhoiphuc_Click()
@@ -626,7 +626,7 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     SharedState& g = G();
     const QString chosen = Txttenfileluuduocchon->text();
     if (chosen.isEmpty()) {
-        thongBao(QStringLiteral("Phải chọn một tên file định sử dụng trong danh sách phía dưới hoặc bấm nút chọn file khác!"));
+        tellUser(QStringLiteral("Phải chọn một tên file định sử dụng trong danh sách phía dưới hoặc bấm nút chọn file khác!"));
         return;
     }
     const datafiles::DataContext c = datafiles::dataContext();
@@ -655,15 +655,15 @@ void frmchondulieu::Cmdkhoiphuc_Click()
             break;
         }
     if (kind == QLatin1String("TC") && !copy.contains(c.year, Qt::CaseInsensitive)) {
-        thongBao(QStringLiteral("Cần chọn file dữ liệu có niên độ kế toán là ") + c.year);
+        tellUser(QStringLiteral("Cần chọn file dữ liệu có niên độ kế toán là ") + c.year);
         return;
     }
     if (datafiles::laFileJet(copy)) {
-        thongBao(QString::fromUtf8(datafiles::kThongBaoFileJet));
+        tellUser(QString::fromUtf8(datafiles::kThongBaoFileJet));
         return;
     }
     // The keep copy goes where the restore list looks for it.
-    const QString keepFolder = datafiles::thuMucSaoLuu(c);
+    const QString keepFolder = datafiles::backupFolderOf(c);
     if (!keepFolder.isEmpty())
         QDir().mkpath(keepFolder);
     const QString keep = keepFolder.isEmpty() ? QString() : keepFolder + u'/' + name;
@@ -701,7 +701,7 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     }
     if (!MoCacFileDuLieu()) {
         shell::waitCursor(false);
-        thongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! Cần chạy lại chương trình này!"));
+        tellUser(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! Cần chạy lại chương trình này!"));
         datafiles::exitProgram();
         return;
     }
@@ -712,22 +712,22 @@ void frmchondulieu::Cmdkhoiphuc_Click()
                                     QStringLiteral("File dữ liệu đang dùng vẫn giữ nguyên như trước"),
                                     QStringLiteral("khôi phục lại")};
     if (copyFailed) {
-        thongBao(copyCause.kind != db::WriteObstacle::None
+        tellUser(copyCause.kind != db::WriteObstacle::None
                      ? obstacleMessage(copyCause, restoreWords)
                      : QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! File dữ liệu đang dùng vẫn giữ nguyên như trước."));
         return;
     }
     if (unreachable.kind != db::WriteObstacle::None) {
         // The copy's disk failing, or its folder gone, says nothing of it.
-        thongBao(obstacleMessage(unreachable, restoreWords));
+        tellUser(obstacleMessage(unreachable, restoreWords));
         return;
     }
     if (!g.gDaThayDoi) {
-        thongBao(QStringLiteral("File dữ liệu được chọn có lỗi, cần chọn file khác."));
+        tellUser(QStringLiteral("File dữ liệu được chọn có lỗi, cần chọn file khác."));
         return;
     }
-    thongBao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
-    dongCuaSo();
+    tellUser(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    closeDataWindow();
 }
 
 // --- keys and unload ---

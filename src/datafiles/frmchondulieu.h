@@ -30,10 +30,10 @@ public:
 
     static frmchondulieu* instance();
     // Registers the openers with the main window.
-    static void dangKy();
+    static void registerOpeners();
     // Builds the window for the task word in the shared state and shows it
     // (the opener made its checks and raised gDangMoTraCuu).
-    static frmchondulieu* hienThi();
+    static frmchondulieu* showWindow();
     // The login after a change of data file; tests replace it.
     static void setLogin(std::function<void()> login);
 
@@ -89,7 +89,7 @@ public:
     void cmdthaythe_Click();
     void cmdketthuc_Click();
     // Closes the window (and its frame in the main window).
-    void dongCuaSo();
+    void closeDataWindow();
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;

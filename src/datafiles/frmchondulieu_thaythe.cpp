@@ -255,5 +255,5 @@ void frmchondulieu::cmdthaythe_Click()
 
 void frmchondulieu::cmdketthuc_Click()
 {
-    dongCuaSo();
+    closeDataWindow();
 }

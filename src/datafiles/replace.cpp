@@ -421,7 +421,7 @@ ReplaceResult replaceValue(const WriteContext& c, int slot, const QString& oldVa
         if (r.ok && moved.recordCount() > 0 && oldCode.compare(newCode, Qt::CaseInsensitive) != 0) {
             for (int i = 0; i < moved.recordCount() && r.ok; ++i) {
                 // Numbered as the asset window numbers a new asset of the kind.
-                const SoHieuTaiSan so = TaoSoHieuTaiSan(s, A, newCode);
+                const AssetNumber so = TaoSoHieuTaiSan(s, A, newCode);
                 r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("tscd")) +
                                 QStringLiteral(" SET maloaits = ?, tenloaits = ?, SoTS = ?, SohieuTS = ? WHERE ID = ?"),
                        {newCode, newName, so.soTS, so.soHieu, moved.valueAt(i, 0)});

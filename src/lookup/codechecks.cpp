@@ -123,7 +123,7 @@ void KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Reco
     }
 }
 
-UsageResult timDaDung(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
+UsageResult findUsage(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
                       QString* error)
 {
     if (!plainName(stem) || (!stem2.isEmpty() && !plainName(stem2))) {
@@ -202,7 +202,7 @@ UsageResult timDaDung(const QString& stem, const QString& value, const QString& 
 QString KiemTraDaDung(const QString& stem, const QString& value, const QString& stem2, const QString& value2)
 {
     QString error;
-    switch (timDaDung(stem, value, stem2, value2, &error)) {
+    switch (findUsage(stem, value, stem2, value2, &error)) {
     case UsageResult::Used:
         return QStringLiteral("Dasudung");
     case UsageResult::NotUsed:

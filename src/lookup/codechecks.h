@@ -43,7 +43,7 @@ QString KiemTraDaDung(const QString& stem, const QString& value, const QString& 
 
 enum class UsageResult { NotUsed, Used, Failed };
 // The same search without any message, telling a failure apart.
-UsageResult timDaDung(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
+UsageResult findUsage(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
                       QString* error = nullptr);
 
 } // namespace lookup

@@ -169,7 +169,7 @@ void buildSet(const QList<QList<Term>>& alternatives, const QString& field, bool
 
 } // namespace
 
-bool tenTruongHopLe(const QString& field)
+bool isValidFieldName(const QString& field)
 {
     static const QRegularExpression ok(QStringLiteral("^[A-Za-z_\\[][A-Za-z0-9_.\\[\\]]*$"));
     return ok.match(field).hasMatch();
@@ -193,7 +193,7 @@ bool DieuKienKhoangNgay(const QString& tuNgay, const QString& denNgay, const QSt
 {
     if (tuNgay.isEmpty() && denNgay.isEmpty())
         return false;
-    if (!tenTruongHopLe(field))
+    if (!isValidFieldName(field))
         return false;
     const QString k1 = tuNgay.isEmpty() ? QString() : dateKey(tuNgay);
     const QString k2 = denNgay.isEmpty() ? QString() : dateKey(denNgay);
@@ -219,7 +219,7 @@ QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& w
 {
     if (typed.trimmed().isEmpty())
         return QString();
-    if (!tenTruongHopLe(field))
+    if (!isValidFieldName(field))
         return QStringLiteral("sai");
     const QString expr = shownValue ? field + QStringLiteral("/1000") : field;
 
@@ -278,7 +278,7 @@ QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& w
 
 bool DieuKienChuoi(const QString& typed, const QString& field, const QString& field2, QueryCondition& where)
 {
-    if (!tenTruongHopLe(field) || (!field2.isEmpty() && !tenTruongHopLe(field2)))
+    if (!isValidFieldName(field) || (!field2.isEmpty() && !isValidFieldName(field2)))
         return false;
     const QString trimmed = typed.trimmed();
     if (trimmed == QStringLiteral("*") || trimmed == QStringLiteral("!*")) {

@@ -49,6 +49,6 @@ bool DieuKienChuoi(const QString& typed, const QString& field, const QString& fi
 QString soTruyVan(double v);
 // Whether a field name may stand in SQL text: plain, bracketed or qualified
 // names, as the callers pass them.
-bool tenTruongHopLe(const QString& field);
+bool isValidFieldName(const QString& field);
 
 } // namespace lookup

@@ -169,15 +169,15 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     DBGrid1->setParent(FrameTSdangdung);
     DBGrid1->setGeometry(0, tw(360), tw(6345), tw(1845));
     DBGrid1->setVisible(true);
-    connect(Checkphongban, &QCheckBox::clicked, this, [this] { napTaiSanDangDung(); });
-    connect(Checkloaits, &QCheckBox::clicked, this, [this] { napTaiSanDangDung(); });
+    connect(Checkphongban, &QCheckBox::clicked, this, [this] { loadAssetsInUse(); });
+    connect(Checkloaits, &QCheckBox::clicked, this, [this] { loadAssetsInUse(); });
     connect(DBCombophongban, &QComboBox::activated, this, [this](int i) {
         Txtchonphongban->setText(DBCombophongban->itemData(i).toString());
-        locThayDoi(Txtchonphongban, DBCombophongban, Checkphongban);
+        lookupFilterChanged(Txtchonphongban, DBCombophongban, Checkphongban);
     });
     connect(DBComboloaits, &QComboBox::activated, this, [this](int i) {
         Txtchonloaits->setText(DBComboloaits->itemData(i).toString());
-        locThayDoi(Txtchonloaits, DBComboloaits, Checkloaits);
+        lookupFilterChanged(Txtchonloaits, DBComboloaits, Checkloaits);
     });
 
     // Notice box.
@@ -224,18 +224,18 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     List1->setGeometry(tw(3250), tw(1400), tw(3230), tw(1100));
     cmdOK = button(this, "cmdOK", QStringLiteral("Lưu"), {tw(60), tw(2640), tw(900), tw(330)});
     cmdxoa = button(this, "cmdxoa", QStringLiteral("Xoá lưu"), {tw(1000), tw(2640), tw(1100), tw(330)});
-    connect(Cmdcong, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" + "), true); });
-    connect(cmdtru, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" - "), true); });
-    connect(cmdnhan, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" * "), false); });
-    connect(cmdchia, &QPushButton::clicked, this, [this] { phepTinh(QStringLiteral(" / "), true); });
+    connect(Cmdcong, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" + "), true); });
+    connect(cmdtru, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" - "), true); });
+    connect(cmdnhan, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" * "), false); });
+    connect(cmdchia, &QPushButton::clicked, this, [this] { applyOperator(QStringLiteral(" / "), true); });
     connect(cmdngoac, &QPushButton::clicked, this, &frmthamkhao::ngoac);
     connect(cmdxoapheptinh, &QPushButton::clicked, this, [this] {
         Txttinhtoan->clear();
         Txttinhtoan->setFocus();
     });
-    connect(Cmdtinhketqua, &QPushButton::clicked, this, &frmthamkhao::tinhKetQua);
-    connect(cmdOK, &QPushButton::clicked, this, &frmthamkhao::luuKetQua);
-    connect(cmdxoa, &QPushButton::clicked, this, &frmthamkhao::xoaLuu);
+    connect(Cmdtinhketqua, &QPushButton::clicked, this, &frmthamkhao::computeResult);
+    connect(cmdOK, &QPushButton::clicked, this, &frmthamkhao::saveResult);
+    connect(cmdxoa, &QPushButton::clicked, this, &frmthamkhao::clearSaved);
     connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(Txtluuketqua, &QPlainTextEdit::textChanged, this, [this] { storedChanged_ = true; });
@@ -321,7 +321,7 @@ void frmthamkhao::dongBoLuoi()
     g->scrollTo(g->model()->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
-void frmthamkhao::timTiep()
+void frmthamkhao::findNextMatch()
 {
     if (G().gDieuKienTim.isEmpty() || !Data1.isOpen() || Data1.recordCount() == 0)
         return;
@@ -334,7 +334,7 @@ void frmthamkhao::timTiep()
     dongBoLuoi();
 }
 
-void frmthamkhao::hienThongBao(const QString& text, bool focusNotice)
+void frmthamkhao::showLookupNotice(const QString& text, bool focusNotice)
 {
     Txtthongbao->setPlainText(text);
     Txtthongbao->setVisible(true);
@@ -343,7 +343,7 @@ void frmthamkhao::hienThongBao(const QString& text, bool focusNotice)
         Txtthongbao->setFocus();
 }
 
-void frmthamkhao::anThongBao()
+void frmthamkhao::hideLookupNotice()
 {
     Txtthongbao->setVisible(false);
     if (rememberedGrid_)
@@ -354,7 +354,7 @@ void frmthamkhao::chon(QTableView* grid)
 {
     const QString name = grid->objectName();
     if (name == QStringLiteral("DBGrid1")) {
-        chonTaiSan();
+        chooseAsset();
         return;
     }
     if (name == QStringLiteral("DBGridUNC")) {
@@ -364,7 +364,7 @@ void frmthamkhao::chon(QTableView* grid)
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
         return; // an empty list: nothing to pick
     if (name == QStringLiteral("DBGridloaits") || name == QStringLiteral("DBGridLoaiVT")) {
-        chonLoai(name == QStringLiteral("DBGridloaits"));
+        chooseKind(name == QStringLiteral("DBGridloaits"));
         return;
     }
     auto* m = models_.value(name);
@@ -393,16 +393,16 @@ void frmthamkhao::take(const lookup::Pick& p)
     cmdCancel_Click();
 }
 
-void frmthamkhao::chonLoai(bool assets)
+void frmthamkhao::chooseKind(bool assets)
 {
     const QString caller = Txtchedoriengfrmgoi.trimmed();
     const bool entering = isEntering(windowModeOf(caller));
     if (entering && Data1.text(QStringLiteral("lachitiet")) != QStringLiteral("CT")) {
         rememberedGrid_ = luoi(currentGrid_);
         if (assets)
-            hienThongBao(QStringLiteral("\n\n\nPhải chọn mã chi tiết tài sản !\nGõ phím ESC để chọn lại!"), false);
+            showLookupNotice(QStringLiteral("\n\n\nPhải chọn mã chi tiết tài sản !\nGõ phím ESC để chọn lại!"), false);
         else
-            hienThongBao(QStringLiteral("\n\n\nPhải chọn mã chi tiết vật tư hàng hoá !"), true);
+            showLookupNotice(QStringLiteral("\n\n\nPhải chọn mã chi tiết vật tư hàng hoá !"), true);
         return;
     }
     const QStringList fields = assets ? QStringList{"tenloaits", "maloaits", "donvitinh", "strtylehaomon"}
@@ -417,7 +417,7 @@ void frmthamkhao::chonLoai(bool assets)
     take(p);
 }
 
-void frmthamkhao::chonTaiSan()
+void frmthamkhao::chooseAsset()
 {
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
         return;
@@ -454,7 +454,7 @@ void frmthamkhao::danhDauUNC()
         m->rowChanged(row);
 }
 
-void frmthamkhao::napTaiSanDangDung()
+void frmthamkhao::loadAssetsInUse()
 {
     lookup::QueryCondition where(QStringLiteral("(soluong>0) "), 1);
     if (Checkphongban->isChecked() && !Txtchonphongban->text().isEmpty())
@@ -499,15 +499,15 @@ void frmthamkhao::napTaiSanDangDung()
         DBComboloaits->addItem(kinds.text(QStringLiteral("taisandanhap")), kinds.text(QStringLiteral("tenloaits")));
 }
 
-void frmthamkhao::locThayDoi(QLineEdit* box, QComboBox*, QCheckBox* check)
+void frmthamkhao::lookupFilterChanged(QLineEdit* box, QComboBox*, QCheckBox* check)
 {
     QString& applied = box == Txtchonphongban ? appliedUnit_ : appliedKind_;
     applied = box->text();
     if (check->isChecked()) {
-        napTaiSanDangDung();
+        loadAssetsInUse();
     } else {
         check->setChecked(true);
-        napTaiSanDangDung();
+        loadAssetsInUse();
     }
 }
 
@@ -529,7 +529,7 @@ void frmthamkhao::closeEvent(QCloseEvent* e)
     FrameTSdangdung->setVisible(false);
     if (Txtchedothamkhao != QStringLiteral("dong") || Txtthongbao->isVisible()) {
         if (Txtthongbao->isVisible())
-            anThongBao();
+            hideLookupNotice();
         e->ignore();
         return;
     }
@@ -593,7 +593,7 @@ bool frmthamkhao::eventFilter(QObject* o, QEvent* e)
         return formKeyUp(o, k);
     } else if (e->type() == QEvent::MouseButtonDblClick) {
         if (o == Txtketqua) {
-            tinhKetQua();
+            computeResult();
             return true;
         }
         if (o == Txtluuketqua->viewport()) {
@@ -612,9 +612,9 @@ bool frmthamkhao::eventFilter(QObject* o, QEvent* e)
         }
     } else if (e->type() == QEvent::FocusOut) {
         if (o == Txtchonphongban && Txtchonphongban->text() != appliedUnit_)
-            locThayDoi(Txtchonphongban, DBCombophongban, Checkphongban);
+            lookupFilterChanged(Txtchonphongban, DBCombophongban, Checkphongban);
         else if (o == Txtchonloaits && Txtchonloaits->text() != appliedKind_)
-            locThayDoi(Txtchonloaits, DBComboloaits, Checkloaits);
+            lookupFilterChanged(Txtchonloaits, DBComboloaits, Checkloaits);
         else if (o == Txtluuketqua)
             Txtluuketqua_LostFocus();
     }
@@ -626,7 +626,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
     // The control the key went to (the focused one when the window got it).
     QWidget* f = o != this ? qobject_cast<QWidget*>(o) : QApplication::focusWidget();
     if (f == Txtthongbao && Txtthongbao->isVisible()) {
-        anThongBao();
+        hideLookupNotice();
         return true;
     }
     switch (e->key()) {
@@ -642,7 +642,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
         DanVanBan(f);
         return true;
     case Qt::Key_F3:
-        timTiep();
+        findNextMatch();
         return true;
     case Qt::Key_F4:
         if (f == Txttinhtoan)
@@ -659,7 +659,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
         return false;
     }
     if (f == Txttinhtoan) {
-        tinhKetQua();
+        computeResult();
     } else if (f == Txtchonloaits || f == Txtchonphongban) {
         DBGrid1->setFocus();
     } else if (auto* g = qobject_cast<QTableView*>(f); g && grids_.contains(g->objectName())) {
@@ -686,7 +686,7 @@ void frmthamkhao::khoiTaoMayTinh()
     }
 }
 
-void frmthamkhao::tinhKetQua()
+void frmthamkhao::computeResult()
 {
     QString r = TinhBieuThuc(Txttinhtoan->toPlainText(), 104);
     if (r.trimmed().endsWith(u','))
@@ -696,7 +696,7 @@ void frmthamkhao::tinhKetQua()
     QGuiApplication::clipboard()->setText(Txtketqua->text());
 }
 
-void frmthamkhao::luuKetQua()
+void frmthamkhao::saveResult()
 {
     const int number = G().gSoNhoMayTinh + 1;
     G().gSoNhoMayTinh = qint16(G().gSoNhoMayTinh + 1);
@@ -712,7 +712,7 @@ void frmthamkhao::luuKetQua()
     Txttinhtoan->setFocus();
 }
 
-void frmthamkhao::xoaLuu()
+void frmthamkhao::clearSaved()
 {
     const int row = List1->currentRow();
     if (row >= 0) {
@@ -751,7 +751,7 @@ void frmthamkhao::Txtluuketqua_LostFocus()
         List1->item(shownStored_)->setText(Txtluuketqua->toPlainText().trimmed());
 }
 
-void frmthamkhao::phepTinh(const QString& op, bool needText)
+void frmthamkhao::applyOperator(const QString& op, bool needText)
 {
     QTextCursor c = Txttinhtoan->textCursor();
     if (needText && Txttinhtoan->toPlainText().isEmpty())

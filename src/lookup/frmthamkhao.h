@@ -48,14 +48,14 @@ public:
     // visible row.
     void dongBoLuoi();
     // Find next (F3) on gDieuKienTim.
-    void timTiep();
+    void findNextMatch();
     // Builds the assets-in-use list from the filters.
-    void napTaiSanDangDung();
+    void loadAssetsInUse();
     // The calculator's set-up (start-up and MoMayTinh): frame and buttons shown.
     void khoiTaoMayTinh();
-    void tinhKetQua();
-    void luuKetQua();
-    void xoaLuu();
+    void computeResult();
+    void saveResult();
+    void clearSaved();
 
     // Controls.
     QPlainTextEdit* Txtthongbao = nullptr;
@@ -99,15 +99,15 @@ private:
     void vuaCot(QTableView* g);
     bool formKeyUp(QObject* o, QKeyEvent* e);
     void chon(QTableView* grid);
-    void chonLoai(bool assets);
-    void chonTaiSan();
+    void chooseKind(bool assets);
+    void chooseAsset();
     void danhDauUNC();
-    void hienThongBao(const QString& text, bool focusNotice);
-    void anThongBao();
+    void showLookupNotice(const QString& text, bool focusNotice);
+    void hideLookupNotice();
     void boxTextChanged();
     void List1_Click();
     void Txtluuketqua_LostFocus();
-    void phepTinh(const QString& op, bool needText);
+    void applyOperator(const QString& op, bool needText);
     void ngoac();
     void locThayDoi(QLineEdit* box, QComboBox* combo, QCheckBox* check);
     // Takes a pick and closes.

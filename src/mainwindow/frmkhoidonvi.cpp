@@ -12,7 +12,7 @@
 #include <QtWidgets/QLineEdit>
 
 namespace {
-bool laBangHopLe(const QString& t)
+bool isValidTableName(const QString& t)
 {
     return t == QLatin1String("khoidonvi") || t == QLatin1String("loaict") || t == QLatin1String("loaidonvi");
 }
@@ -42,7 +42,7 @@ frmkhoidonvi::frmkhoidonvi(QWidget* parent) : CatalogFrame(parent)
 
 QString frmkhoidonvi::tableName() const
 {
-    return laBangHopLe(Txttenbangtrongmdb) ? Txttenbangtrongmdb : QString();
+    return isValidTableName(Txttenbangtrongmdb) ? Txttenbangtrongmdb : QString();
 }
 
 QList<QLineEdit*> frmkhoidonvi::entryBoxes() const
@@ -76,7 +76,7 @@ void frmkhoidonvi::beginEdit()
     Mkhoidonvi->setFocus();
 }
 
-QString frmkhoidonvi::tenDaCat() const
+QString frmkhoidonvi::trimmedName() const
 {
     const QString name = Mkhoidonvi->text().trimmed();
     return Txttenbangtrongmdb == QLatin1String("loaict") ? name.left(50) : name;
@@ -138,7 +138,7 @@ void frmkhoidonvi::save()
     }
 
     const QString place = Mmatt->text().trimmed().isEmpty() ? QString::number(rowCount() + 1) : Mmatt->text().trimmed();
-    catalogwrite::RowSave row = listRow(adding, {nameCol, QStringLiteral("matt")}, {tenDaCat(), place.toLongLong()});
+    catalogwrite::RowSave row = listRow(adding, {nameCol, QStringLiteral("matt")}, {trimmedName(), place.toLongLong()});
     if (writeAbbr) {
         row.columns << QStringLiteral("chutat");
         row.values << abbr;

@@ -29,6 +29,6 @@ protected:
     void save() override;
 
 private:
-    QString tenDaCat() const;
+    QString trimmedName() const;
     bool viTriHopLe();
 };

@@ -29,7 +29,7 @@ frmloaidoituong::frmloaidoituong(QWidget* parent) : CatalogFrame(parent)
     resize(580, 440);
 }
 
-QString frmloaidoituong::cotTen(const QString& table)
+QString frmloaidoituong::nameColumnOf(const QString& table)
 {
     if (table == QLatin1String("chutat"))
         return QStringLiteral("chudu");
@@ -55,7 +55,7 @@ QString frmloaidoituong::editCaption() const
 
 QString frmloaidoituong::tableName() const
 {
-    return cotTen(Txttenbangtrongmdb).isEmpty() ? QString() : Txttenbangtrongmdb;
+    return nameColumnOf(Txttenbangtrongmdb).isEmpty() ? QString() : Txttenbangtrongmdb;
 }
 
 QList<QLineEdit*> frmloaidoituong::entryBoxes() const
@@ -108,7 +108,7 @@ void frmloaidoituong::save()
         writeAbbr = false;
     } else if (rowCount() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            if (abbreviationTaken(table, cotTen(Txttenbangtrongmdb), abbr, Mchutat))
+            if (abbreviationTaken(table, nameColumnOf(Txttenbangtrongmdb), abbr, Mchutat))
                 return;
         } else {
             backToView();
@@ -116,11 +116,11 @@ void frmloaidoituong::save()
         }
     }
 
-    catalogwrite::RowSave row = listRow(adding, {cotTen(Txttenbangtrongmdb), QStringLiteral("matt")}, {name, sortKey});
+    catalogwrite::RowSave row = listRow(adding, {nameColumnOf(Txttenbangtrongmdb), QStringLiteral("matt")}, {name, sortKey});
     if (writeAbbr) {
         row.columns << QStringLiteral("chutat");
         row.values << abbr;
-        row.unique << catalogwrite::abbreviationRule(cotTen(Txttenbangtrongmdb));
+        row.unique << catalogwrite::abbreviationRule(nameColumnOf(Txttenbangtrongmdb));
     }
     const qint64 id = saveRow(row);
     if (id <= 0)

@@ -20,7 +20,7 @@ public:
     QLineEdit* Mchutat = nullptr;
 
     // The name column of a list's table.
-    static QString cotTen(const QString& table);
+    static QString nameColumnOf(const QString& table);
 
 protected:
     QString viewCaption() const override;

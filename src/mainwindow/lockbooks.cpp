@@ -61,11 +61,11 @@ void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
 
     const QString truoc = g.gNgayKhoaSo;
     QString moi;
-    QString thongBao;
+    QString tellUser;
     if (!truoc.trimmed().isEmpty()) {
         // Locked: reopen without a question.
         moi = QStringLiteral(" ");
-        thongBao = QStringLiteral("Đã mở lại sổ kế toán năm ") + g.gNamLamViec;
+        tellUser = QStringLiteral("Đã mở lại sổ kế toán năm ") + g.gNamLamViec;
     } else {
         const QString cheDo = QString::fromUtf16(lockbooks::kCheDoKhoaSo);
         g.gNgayKhoaSo = cheDo;
@@ -79,7 +79,7 @@ void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
             return;
         }
         moi = chon;
-        thongBao = QStringLiteral("Đã khoá sổ kế toán đến ngày ") + moi;
+        tellUser = QStringLiteral("Đã khoá sổ kế toán đến ngày ") + moi;
     }
 
     // Written with the rights of the administrator who gave the login.
@@ -91,5 +91,5 @@ void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
     }
     g.gNgayKhoaSo = moi;
     DocNgayKhoaSo(QStringLiteral("Taocaption"));
-    HienThongBao(thongBao, QStringLiteral("ok"));
+    HienThongBao(tellUser, QStringLiteral("ok"));
 }

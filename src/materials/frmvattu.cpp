@@ -116,7 +116,7 @@ frmvattu::frmvattu(const QString& mode, QWidget* parent)
         Optionchitiet->setEnabled(false);
     }
     Optiontonghop->setChecked(true);
-    chonXem(false);
+    chooseView(false);
     loadFilterLists();
     if (laTonDauNam())
         datTrangThai(WindowMode::View);
@@ -269,8 +269,8 @@ void frmvattu::buildControls()
     connect(cmdtinhlaibangvattu, &QPushButton::clicked, this, &frmvattu::cmdtinhlaibangvattu_Click);
     connect(Cmdin, &QPushButton::clicked, this, &frmvattu::Cmdin_Click);
     connect(cmdclose, &QPushButton::clicked, this, &frmvattu::cmdclose_Click);
-    connect(Optiontonghop, &QRadioButton::clicked, this, [this] { chonXem(false); });
-    connect(Optionchitiet, &QRadioButton::clicked, this, [this] { chonXem(true); });
+    connect(Optiontonghop, &QRadioButton::clicked, this, [this] { chooseView(false); });
+    connect(Optionchitiet, &QRadioButton::clicked, this, [this] { chooseView(true); });
     connect(Checktenkhodanhap, &QCheckBox::clicked, this, [this] {
         if (!DBCombotenkhodanhap->text().isEmpty())
             napDuLieu();
@@ -319,7 +319,7 @@ bool frmvattu::laChonVatTu() const
 
 // --- openers ---
 
-void frmvattu::dangKy()
+void frmvattu::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("mnuvattuHHdaunam"), [] { moNhapTonDauNam(frmmain::instance()); });
     frmmain::setOpener(QStringLiteral("vattu"), [] { moXemVatTu(frmmain::instance()); });
@@ -396,7 +396,7 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
     return w;
 }
 
-frmvattu* frmvattu::dangMo()
+frmvattu* frmvattu::openInstance()
 {
     return shown();
 }
@@ -420,7 +420,7 @@ std::optional<lookup::Pick> frmvattu::chonDongTon(const db::Recordset& rows, QWi
 
 // --- views and filters ---
 
-void frmvattu::chonXem(bool chiTiet)
+void frmvattu::chooseView(bool chiTiet)
 {
     mXemChiTiet = chiTiet;
     cmdtinhlaibangvattu->setEnabled(chiTiet);
@@ -550,7 +550,7 @@ void frmvattu::DatCheDoVatTu()
     DBCombotenkhodanhap->setFocus();
 }
 
-void frmvattu::nhoDongHienTai()
+void frmvattu::rememberCurrentRow()
 {
     if (Data1.absolutePosition() < 0 && !Data1.isAdding()) {
         mNhoKho.clear();
@@ -605,7 +605,7 @@ void frmvattu::cmdAdd_Click()
     }
     if (mCheDo != WindowMode::View)
         return;
-    nhoDongHienTai();
+    rememberCurrentRow();
     const WriteContext ctx = fromSharedState();
     QString why;
     if (!materials::makeScratch(ctx, &why)) {
@@ -696,7 +696,7 @@ void frmvattu::cmdUpdate_Click()
     if (mCheDo == WindowMode::View)
         return;
     DBGridtonghoptvthh->commitEdit();
-    nhoDongHienTai();
+    rememberCurrentRow();
     Data1.updateRecord();
     const WriteContext ctx = fromSharedState();
     const QString missing = materials::missingItems(ctx);
@@ -878,7 +878,7 @@ void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
     if (lastCol == Kho) {
         ThayChuTat(Txt1, phim::Forced, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         if (g.gDaThayDoi)
-            ghiO(lastRow, Kho, Txt1->text());
+            setCell(lastRow, Kho, Txt1->text());
     } else if (lastCol == Ten) {
         // The word the expansion took: the kind it names decides the rest.
         int start = int(left.size());
@@ -899,15 +899,15 @@ void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
             HienThongBao(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
             return;
         }
-        ghiO(lastRow, Ten, Txt1->text());
+        setCell(lastRow, Ten, Txt1->text());
         if (!field("mavt").isEmpty())
-            ghiO(lastRow, MaSo, field("mavt"));
+            setCell(lastRow, MaSo, field("mavt"));
         if (!field("donvitinh").isEmpty())
-            ghiO(lastRow, DonVi, field("donvitinh"));
+            setCell(lastRow, DonVi, field("donvitinh"));
     }
 }
 
-void frmvattu::ghiO(int record, int col, const QString& text)
+void frmvattu::setCell(int record, int col, const QString& text)
 {
     // A cell of the row left behind is written through the view on that row.
     forms::DataGrid* grid = DBGridtonghoptvthh;

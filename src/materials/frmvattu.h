@@ -38,7 +38,7 @@ public:
 
     // The openers of the main window ("mnuvattuHHdaunam", and "vattu" for the
     // menu item and the toolbar item of the stock view).
-    static void dangKy();
+    static void registerOpeners();
     // The opening stock or the stock view, shown without waiting, owned by
     // `owner`; the stock view rebuilds the year's summary first.
     static frmvattu* moNhapTonDauNam(QWidget* owner);
@@ -48,7 +48,7 @@ public:
     // when it closed without a pick. A pick empties gThongBao.
     static std::optional<lookup::Pick> chonDongTon(const db::Recordset& rows, QWidget* owner);
     // The window while it is up (tests answer it).
-    static frmvattu* dangMo();
+    static frmvattu* openInstance();
 
     // Hidden fields: "vattuHHdaunam" in the opening-stock mode, else its design
     // text; Txtchedorieng is not used by this window.
@@ -118,8 +118,8 @@ private:
     void DatCheDoVatTu();
     void Undodata1();
     void Trolaivitricu();
-    void nhoDongHienTai();
-    void chonXem(bool chiTiet);
+    void rememberCurrentRow();
+    void chooseView(bool chiTiet);
     void datViTriMoDau(const QString& sql, bool updatable);
     void mrecnum_Enter();
     void Data1_Reposition();
@@ -128,7 +128,7 @@ private:
     void grid_AfterColUpdate(int col);
     void grid_RowColChange(int lastRow, int lastCol);
     void xuLyOVuaRoi(int lastRow, int lastCol);
-    void ghiO(int record, int col, const QString& text);
+    void setCell(int record, int col, const QString& text);
     void phimF5();
     bool gridDangHoatDong() const;
     forms::DataGrid* luoiDangHien() const;

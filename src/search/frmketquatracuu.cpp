@@ -41,13 +41,13 @@ bool laCheDo(const char* word)
     return G().gCheDoKetQuaTraCuu.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-struct Cot {
+struct ColumnSpec {
     const char* field;
     const char* caption;
     int width; // twips
 };
 
-const Cot kCot[20] = {
+const ColumnSpec kCot[20] = {
     {"Ngayct", "Ngày CT", 1100},
     {"loaict", "Loại CT", 1500},
     {"Sohieuct", "Số hiệu CT", 1100},
@@ -70,7 +70,7 @@ const Cot kCot[20] = {
     {"SHtaikhoannganhangno", "TK NH (nợ)", 1300},
 };
 
-QLineEdit* oKhoa(QWidget* parent, const char* name)
+QLineEdit* keyBox(QWidget* parent, const char* name)
 {
     QLineEdit* e = forms::namedLineEdit(parent, name);
     e->setReadOnly(true);
@@ -151,7 +151,7 @@ void frmketquatracuu::buildControls()
     DBGridchitietct = new forms::DataGrid(this);
     DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
     DBGridchitietct->setDataSource(&Data1);
-    for (const Cot& c : kCot) {
+    for (const ColumnSpec& c : kCot) {
         const int col =
             DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
         // Dates show whole at the system font.
@@ -171,22 +171,22 @@ void frmketquatracuu::buildControls()
         details->addWidget(l, row, col);
         details->addWidget(box, row, col + 1, 1, span);
     };
-    TxtTennguonkinhphino = oKhoa(this, "TxtTennguonkinhphino");
-    TxtTennguonkinhphico = oKhoa(this, "TxtTennguonkinhphico");
-    TxtTennganhangno = oKhoa(this, "TxtTennganhangno");
-    TxtTennganhangco = oKhoa(this, "TxtTennganhangco");
-    TxtSHtaikhoannganhangno = oKhoa(this, "TxtSHtaikhoannganhangno");
-    TxtSHtaikhoannganhangco = oKhoa(this, "TxtSHtaikhoannganhangco");
-    TxtmucNSNN = oKhoa(this, "TxtmucNSNN");
-    TxttieumucNSNN = oKhoa(this, "TxttieumucNSNN");
-    TxtchitieuNSNN = oKhoa(this, "TxtchitieuNSNN");
-    TxtmucNSCD = oKhoa(this, "TxtmucNSCD");
-    TxttieumucNSCD = oKhoa(this, "TxttieumucNSCD");
-    TxtchitieuNSCD = oKhoa(this, "TxtchitieuNSCD");
-    Txtdiengiai = oKhoa(this, "Txtdiengiai");
-    Txttsochungtu = oKhoa(this, "Txttsochungtu");
-    TxtTsoVND = oKhoa(this, "TxtTsoVND");
-    Txttsongoaite = oKhoa(this, "Txttsongoaite");
+    TxtTennguonkinhphino = keyBox(this, "TxtTennguonkinhphino");
+    TxtTennguonkinhphico = keyBox(this, "TxtTennguonkinhphico");
+    TxtTennganhangno = keyBox(this, "TxtTennganhangno");
+    TxtTennganhangco = keyBox(this, "TxtTennganhangco");
+    TxtSHtaikhoannganhangno = keyBox(this, "TxtSHtaikhoannganhangno");
+    TxtSHtaikhoannganhangco = keyBox(this, "TxtSHtaikhoannganhangco");
+    TxtmucNSNN = keyBox(this, "TxtmucNSNN");
+    TxttieumucNSNN = keyBox(this, "TxttieumucNSNN");
+    TxtchitieuNSNN = keyBox(this, "TxtchitieuNSNN");
+    TxtmucNSCD = keyBox(this, "TxtmucNSCD");
+    TxttieumucNSCD = keyBox(this, "TxttieumucNSCD");
+    TxtchitieuNSCD = keyBox(this, "TxtchitieuNSCD");
+    Txtdiengiai = keyBox(this, "Txtdiengiai");
+    Txttsochungtu = keyBox(this, "Txttsochungtu");
+    TxtTsoVND = keyBox(this, "TxtTsoVND");
+    Txttsongoaite = keyBox(this, "Txttsongoaite");
     for (QLineEdit* b : {Txttsochungtu, TxtTsoVND, Txttsongoaite})
         b->setAlignment(Qt::AlignRight);
     showsAmountsWhole(TxtTsoVND);
@@ -397,7 +397,7 @@ void frmketquatracuu::cmdclose_Click()
     dong();
     g.gDangMoTraCuu = true;
     if (frmtracuu* f = frmtracuu::instance())
-        f->hienThi();
+        f->showWindow();
 }
 
 void frmketquatracuu::dong()

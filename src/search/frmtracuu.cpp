@@ -35,7 +35,7 @@ QPointer<frmtracuu>& loaded()
     return w;
 }
 
-QString vanBanHuongDan()
+QString guideText()
 {
     const QString xuongDong = QStringLiteral("\r\n");
     return QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô      F5: Chọn theo danh sách ") +
@@ -177,11 +177,11 @@ void frmtracuu::buildControls()
         b->setAlignment(Qt::AlignRight);
 
     // Rows of the form: caption and box pairs, three to a row.
-    struct Cap {
+    struct CaptionedBox {
         const char* caption;
         QWidget* w;
     };
-    const QList<QList<Cap>> rows = {
+    const QList<QList<CaptionedBox>> rows = {
         {{"Loại CT", DBComboloaiCT}, {"Số CT", Txtsoct}, {"Số hiệu CT", txtSohieuct}},
         {{"Ngày nhập : Từ", Txtngaynhap1}, {"Đến", Txtngaynhap2}, {"CT gốc", Txtsoctgoc}},
         {{"Ngày CT : Từ", Txtngayct1}, {"Đến", Txtngayct2}, {"Tổng số tiền", TxtTsoVND}},
@@ -200,7 +200,7 @@ void frmtracuu::buildControls()
         {{"Mã số VT, TS", TxtmasoVTTS}, {"Số lượng VT, TS", Txtsoluong}, {"Đơn giá VT, TS", Txtdongia}},
     };
     for (int r = 0; r < rows.size(); ++r) {
-        const QList<Cap>& row = rows[r];
+        const QList<CaptionedBox>& row = rows[r];
         for (int i = 0; i < row.size(); ++i) {
             auto* l = new QLabel(QString::fromUtf8(row[i].caption), this);
             l->setBuddy(row[i].w == DBComboloaiCT ? static_cast<QWidget*>(TxtloaiCT) : row[i].w);
@@ -247,7 +247,7 @@ void frmtracuu::Form_Load()
     G().gDangGoThapPhan = false;
     resize(qMax(forms::twips(11520), sizeHint().width()), qMax(forms::twips(7185), sizeHint().height()));
     napLoaiCT();
-    Label1->setText(vanBanHuongDan());
+    Label1->setText(guideText());
     mShiftPhimCuoi = 0;
 }
 
@@ -269,7 +269,7 @@ search::VoucherWindow& search::voucherWindow()
     return w;
 }
 
-void frmtracuu::dangKy()
+void frmtracuu::registerOpeners()
 {
     frmmain::setOpener(QStringLiteral("tracuu"), [] { MoTraCuu(); });
 }
@@ -278,10 +278,10 @@ void frmtracuu::MoTraCuu()
 {
     // The main window has made its checks and raised the search flag.
     G().gCheDoKetQuaTraCuu.clear();
-    load()->hienThi();
+    load()->showWindow();
 }
 
-void frmtracuu::hienThi()
+void frmtracuu::showWindow()
 {
     // A new year or data file shows its own kinds.
     napLoaiCT();
@@ -367,7 +367,7 @@ void frmtracuu::formUnload()
         loaded() = nullptr;
 }
 
-vouchersearch::Criteria frmtracuu::tieuChi() const
+vouchersearch::Criteria frmtracuu::searchCriteria() const
 {
     vouchersearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
@@ -382,12 +382,12 @@ vouchersearch::Criteria frmtracuu::tieuChi() const
 void frmtracuu::cmdtracuu_Click()
 {
     SharedState& g = G();
-    const vouchersearch::Criteria tc = tieuChi();
+    const vouchersearch::Criteria tc = searchCriteria();
     shell::waitCursor(true);
     const vouchersearch::SearchResult kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
     if (!kq.done || kq.totals.lines == 0) {
         shell::waitCursor(false);
-        if (QLineEdit* b = oTheoTen(kq.focusBox))
+        if (QLineEdit* b = boxNamed(kq.focusBox))
             b->setFocus(Qt::OtherFocusReason);
         if (!kq.message.isEmpty())
             HienThongBao(kq.message, QStringLiteral("ok"));
@@ -407,12 +407,12 @@ void frmtracuu::cmdtracuu_Click()
 
 void frmtracuu::setLookupText(const QString& control, const QString& text, int)
 {
-    if (QLineEdit* b = oTheoTen(control))
+    if (QLineEdit* b = boxNamed(control))
         b->setText(text);
 }
 
 QString frmtracuu::lookupText(const QString& control, int) const
 {
-    QLineEdit* b = oTheoTen(control);
+    QLineEdit* b = boxNamed(control);
     return b ? b->text() : QString();
 }

@@ -36,12 +36,12 @@ public:
     // The loaded form, loading it (Form_Load) first when needed.
     static frmtracuu* load();
     // Registers the toolbar's "tracuu" opener with the main window.
-    static void dangKy();
+    static void registerOpeners();
     // The toolbar's search command after the main window's checks.
     static void MoTraCuu();
     // Shows the form in the main window (the kind list filled anew from the
     // finance file in use) with the criteria it holds.
-    void hienThi();
+    void showWindow();
 
     // --- criterion boxes (the 47, in the form's order) ---
     QLineEdit* TxtloaiCT = nullptr;
@@ -112,13 +112,13 @@ public:
     void cmdxoa_Click();
     void cmdclose_Click();
     // What the boxes and checks hold, for the search.
-    vouchersearch::Criteria tieuChi() const;
+    vouchersearch::Criteria searchCriteria() const;
 
     // --- keyboard commands (frmtracuu_keys.cpp) ---
     void Form_KeyUp(int keyCode, int shift) override;
-    bool laONhapSo(const QWidget* w) const override;
+    bool isNumberBox(const QWidget* w) const override;
     void phimF5(QWidget* active);
-    void phimGoTat(QWidget* active, int keyCode);
+    void shortcutKey(QWidget* active, int keyCode);
 
     // --- LookupTarget ---
     QString lookupMode() const override { return QString(); }

@@ -19,7 +19,7 @@ namespace {
 constexpr int kF5 = 116;
 
 template <class List>
-bool laTrong(const QWidget* w, const List& boxes)
+bool isOneOfBoxes(const QWidget* w, const List& boxes)
 {
     for (QLineEdit* b : boxes)
         if (w == b)
@@ -36,7 +36,7 @@ bool la(const QWidget* w, std::initializer_list<QLineEdit*> boxes)
 }
 } // namespace
 
-bool frmtracuu::laONhapSo(const QWidget* w) const
+bool frmtracuu::isNumberBox(const QWidget* w) const
 {
     return la(w, {Txtsoluong, Txtsotienngoaite, Txtsotienvnd, TxtTsoVND, Txttygia, Txtdongia});
 }
@@ -53,7 +53,7 @@ void frmtracuu::Form_KeyUp(int keyCode, int shift)
         return;
     }
     if (keyCode == 13 || keyCode == 32 || keyCode == 188)
-        phimGoTat(active, keyCode);
+        shortcutKey(active, keyCode);
 }
 
 void frmtracuu::phimF5(QWidget* active)
@@ -149,13 +149,13 @@ void frmtracuu::phimF5(QWidget* active)
     }
 }
 
-void frmtracuu::phimGoTat(QWidget* active, int keyCode)
+void frmtracuu::shortcutKey(QWidget* active, int keyCode)
 {
     auto* box = qobject_cast<QLineEdit*>(active);
     if (!box)
         return;
     SharedState& g = G();
-    if (laONhapSo(box)) {
+    if (isNumberBox(box)) {
         const QString t = box->text();
         if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/')) {
             TinhOBieuThuc(box);
@@ -192,7 +192,7 @@ void frmtracuu::phimGoTat(QWidget* active, int keyCode)
         return;
     }
     for (const Danh& d : bang)
-        if (laTrong(box, d.boxes)) {
+        if (isOneOfBoxes(box, d.boxes)) {
             ThayChuTat(box, keyCode, g.*(d.list), QLatin1String(d.field), QLatin1String(d.alt));
             return;
         }

@@ -13,7 +13,7 @@ const QString kChuaCoBangTH = QStringLiteral("chungtu.idcu=1");
 
 // Number boxes in the order their conditions are composed, with the field
 // text each is compared on.
-const QList<QPair<QString, QString>>& oSo()
+const QList<QPair<QString, QString>>& numberBoxes()
 {
     static const QList<QPair<QString, QString>> l = {
         {QStringLiteral("Txtsoct"), QStringLiteral("[soct]")},
@@ -70,7 +70,7 @@ const OChu kOChu[] = {
     {"TxtmasoVTTS", "[masoVTTS]", ""},
 };
 
-QString thongBaoSoSai(const QString& typed)
+QString badNumberMessage(const QString& typed)
 {
     return QStringLiteral("Điều kiện  '") + typed.trimmed() + QStringLiteral("'  không hợp lệ!") +
            QStringLiteral("\r\n") + QStringLiteral("Cần dùng đúng các ký hiệu '<','>','-',") +
@@ -80,7 +80,7 @@ QString thongBaoSoSai(const QString& typed)
 
 // A typed text as a LIKE pattern that matches names starting with it, the
 // text taken literally.
-QString batDauBang(const QString& typed)
+QString startsWithPattern(const QString& typed)
 {
     QString s = typed;
     s.replace(u'\\', QStringLiteral("\\\\"));
@@ -117,7 +117,7 @@ bool giuTruyVan(db::Session& s, const QString& schema, const QString& name, cons
     return s.setStoredQuery(schema, name, sql);
 }
 
-void ghiLoi(const WriteContext& ctx, const QString& what)
+void logWriteFailure(const WriteContext& ctx, const QString& what)
 {
     GhiLog(QStringLiteral("Tra cuu chung tu: ") + what + QStringLiteral(" - ") + ctx.finance.path() +
            QStringLiteral(" -  TraCuuChungTu"));
@@ -125,7 +125,7 @@ void ghiLoi(const WriteContext& ctx, const QString& what)
 
 } // namespace
 
-const QStringList& tenOTieuChi()
+const QStringList& criteriaBoxNames()
 {
     static const QStringList l = {
         QStringLiteral("TxtloaiCT"),        QStringLiteral("Txtngaynhap1"),         QStringLiteral("Txtngaynhap2"),
@@ -193,7 +193,7 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM qrdoituongTK AS dt WHERE (chitietct.Tendoituongno ="
                               " dt.tendoituongdt COLLATE NOCASE OR chitietct.Tendoituongco = dt.tendoituongdt COLLATE"
                               " NOCASE) AND dt.loaidoituongdt LIKE ? ESCAPE '\\')");
-        params << batDauBang(loaiDT);
+        params << startsWithPattern(loaiDT);
     }
     if (!loaiDV.isEmpty() || !khoiDV.isEmpty()) {
         bang += QStringLiteral(",qrphongbanTK");
@@ -203,12 +203,12 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
         if (!loaiDV.isEmpty()) {
             dieuKienGoc += vietLoaiDV;
             sql += QStringLiteral(" AND pb.loaidonvi LIKE ? ESCAPE '\\'");
-            params << batDauBang(loaiDV);
+            params << startsWithPattern(loaiDV);
         }
         if (!khoiDV.isEmpty()) {
             dieuKienGoc += vietKhoiDV;
             sql += QStringLiteral(" AND pb.khoidonvi LIKE ? ESCAPE '\\'");
-            params << batDauBang(khoiDV);
+            params << startsWithPattern(khoiDV);
         }
         sql += u')';
     }
@@ -229,12 +229,12 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
     }
 
     lookup::QueryCondition w;
-    for (const auto& [box, field] : oSo()) {
+    for (const auto& [box, field] : numberBoxes()) {
         const QString t = tc.text(box);
         if (t.isEmpty())
             continue;
         if (lookup::DieuKienSo(t, field, w) == QLatin1String("sai")) {
-            c.refusal = thongBaoSoSai(t);
+            c.refusal = badNumberMessage(t);
             c.focusBox = box;
             return c;
         }
@@ -344,7 +344,7 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
     }
 
     auto loi = [&](const QString& what) {
-        ghiLoi(ctx, what + QStringLiteral(": ") + s.lastError());
+        logWriteFailure(ctx, what + QStringLiteral(": ") + s.lastError());
         kq.databaseFault = true;
         kq.message = QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!");
         return kq;

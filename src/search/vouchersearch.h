@@ -24,7 +24,7 @@ namespace vouchersearch {
 inline const QString kBangKetQua = QStringLiteral("ketquatracuu");
 
 // The 47 criterion boxes of the search form, in the form's order.
-const QStringList& tenOTieuChi();
+const QStringList& criteriaBoxNames();
 
 // What the user typed and ticked.
 struct Criteria {

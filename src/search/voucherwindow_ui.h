@@ -2,7 +2,7 @@
 // What the search windows ask of the voucher window. The voucher window opens
 // the search from "&Tìm đến..." and so stands above it: the search names none
 // of its classes, and the voucher window installs these when it registers
-// (frmnap::dangKy). While they are unset the search leaves vouchers alone.
+// (frmnap::registerOpeners). While they are unset the search leaves vouchers alone.
 #include <QtCore/QString>
 #include <functional>
 

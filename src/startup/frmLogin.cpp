@@ -208,7 +208,7 @@ void frmLogin::refuseUnreadableUserList()
     accept();
 }
 
-void frmLogin::dangNhapThanhCong(int row)
+void frmLogin::loginSucceeded(int row)
 {
     SharedState& g = G();
     if (laKiemTraQuanTri()) {
@@ -281,7 +281,7 @@ void frmLogin::cmdOK_Click()
         if (password::needsRehash(stored))
             users::rehashPassword(G().gDbThamKhao, nguoiDung_.valueAt(row, QStringLiteral("id")).toLongLong(), stored,
                                   matKhau);
-        dangNhapThanhCong(row);
+        loginSucceeded(row);
         return;
     }
     auto byName = [&](int i) {
@@ -293,7 +293,7 @@ void frmLogin::cmdOK_Click()
     } else if (!password::isEmpty(text(row, "matkhau"))) {
         HienThongBao(QStringLiteral("Mat khau sai! Can nhap lai mat khau! "), QStringLiteral("ok"));
     } else {
-        dangNhapThanhCong(row);
+        loginSucceeded(row);
         return;
     }
 

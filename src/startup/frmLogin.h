@@ -49,7 +49,7 @@ protected:
 private:
     void loadUserList();
     bool laKiemTraQuanTri() const;
-    void dangNhapThanhCong(int row);
+    void loginSucceeded(int row);
     void letInWithoutUserList();
     void refuseUnreadableUserList();
     void refuseLostUserList();

@@ -102,7 +102,7 @@ bool saoFileMoi(const QString& from, const QString& to, const QString& context, 
     return false;
 }
 
-void thongBao(const QString& text)
+void tellUser(const QString& text)
 {
     shell::waitCursor(false);
     HienThongBao(text, QStringLiteral("ok"));
@@ -310,7 +310,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
         return false;
     // Only a plain year goes on to name files.
     if (!isPlausibleYear(T)) {
-        thongBao(QStringLiteral("Phải nhập niên độ kế toán có nghĩa !"));
+        tellUser(QStringLiteral("Phải nhập niên độ kế toán có nghĩa !"));
         return true;
     }
 
@@ -326,11 +326,11 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
                 DocNgayKhoaSo(QString());
                 shell::waitCursor(false);
                 if (!GhiSysmem())
-                    thongBao(sysmemNotSavedMessage());
+                    tellUser(sysmemNotSavedMessage());
                 return;
             }
             if (!lanDau) {
-                thongBao(QStringLiteral("Gặp lỗi khi đang quay lại niên độ kế toán cũ. Phải chạy lại chương trình!"));
+                tellUser(QStringLiteral("Gặp lỗi khi đang quay lại niên độ kế toán cũ. Phải chạy lại chương trình!"));
                 datafiles::exitProgram();
                 return;
             }
@@ -357,7 +357,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     const auto baoKhongToi = [&] {
         if (unreachable.kind == db::WriteObstacle::None)
             return false;
-        thongBao(obstacleMessage(unreachable, yearChangeWords()));
+        tellUser(obstacleMessage(unreachable, yearChangeWords()));
         moLai(false);
         return true;
     };
@@ -397,13 +397,13 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     if (!coF || !coH) {
         const QString loai = LoaiODia(cuTCCD);
         if (loai == QString::fromUtf16(kODiaRoi) || loai == QString::fromUtf16(kODiaCD)) {
-            thongBao(QStringLiteral("Không lập niên độ kế toán mới cho file dữ liệu đang dùng trên USB!"));
+            tellUser(QStringLiteral("Không lập niên độ kế toán mới cho file dữ liệu đang dùng trên USB!"));
             moLai(false);
             return false;
         }
     } else {
         if (cuTCCD != g.gDuongDanTCCDLocal) {
-            thongBao(QStringLiteral("Không chuyển được niên độ kế toán vì dữ liệu trên mạng bị lỗi. ") +
+            tellUser(QStringLiteral("Không chuyển được niên độ kế toán vì dữ liệu trên mạng bị lỗi. ") +
                      QStringLiteral("Cần trực tiếp chuyển niên độ kế toán trên máy chủ trước!"));
             moLai(false);
             return false;
@@ -443,14 +443,14 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
                                  QStringLiteral(" đã bị lỗi nhưng không đổi tên được để lưu lại nên chưa chuyển được "
                                                 "niên độ kế toán");
             if (loiCat.kind == db::WriteObstacle::None || loiCat.kind == db::WriteObstacle::Busy) {
-                thongBao(hong + QStringLiteral(". Cần đóng các chương trình đang dùng file này rồi làm lại!"));
+                tellUser(hong + QStringLiteral(". Cần đóng các chương trình đang dùng file này rồi làm lại!"));
             } else {
                 FailureWords words = yearChangeWords();
                 words.notDone = hong;
                 // A file already kept aside is no longer as it was.
                 if (!tb.isEmpty())
                     words.kept = tb + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data");
-                thongBao(obstacleMessage(loiCat, words));
+                tellUser(obstacleMessage(loiCat, words));
             }
             moLai(false);
             return false;
@@ -460,7 +460,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
             moLai(true);
             return false;
         }
-        thongBao(tb + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.") +
+        tellUser(tb + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.") +
                  QStringLiteral(" Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo."));
         shell::waitCursor(true);
     }
@@ -482,7 +482,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
         } else if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None) {
             // A template on a failing disk, or in a folder gone, may well be
             // sound: told by the cause, not as a damaged one.
-            thongBao(obstacleMessage(o, yearChangeWords()));
+            tellUser(obstacleMessage(o, yearChangeWords()));
             if (!g.gDbTaiChinh.isOpen())
                 moLai(false);
             return false;
@@ -521,7 +521,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
             QFile::remove(F);
         if (lamH)
             QFile::remove(H);
-        thongBao(loiChep.kind != db::WriteObstacle::None
+        tellUser(loiChep.kind != db::WriteObstacle::None
                      ? obstacleMessage(loiChep, yearChangeWords())
                      : QStringLiteral("Gặp lỗi khi đang tạo các file dữ liệu của niên độ kế toán ") + T +
                            QStringLiteral(". Các file dữ liệu của các niên độ vẫn giữ nguyên như trước!"));
@@ -531,7 +531,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     }
     if (!loiGoc.isEmpty()) {
         g.gThongBao = loiGoc;
-        thongBao(loiGoc);
+        tellUser(loiGoc);
         // The check of a damaged template closes the run's databases on
         // its way: open this year's again.
         if (!g.gDbTaiChinh.isOpen())

@@ -75,7 +75,7 @@ bool coGiaTri(const db::Recordset& rs, const QString& field)
     return rs.hasField(field) && !rs.value(field).isNull();
 }
 
-bool laCo(const db::Recordset& rs, const QString& field)
+bool isFlagSet(const db::Recordset& rs, const QString& field)
 {
     if (!coGiaTri(rs, field))
         return false;
@@ -351,7 +351,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     }
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
 
-    napTuBanGhi();
+    loadFromRecord();
     // The unit's own details come first, their first box taking the keys
     // (not the page tabs, which would swallow what is typed at once).
     SSTab1->setCurrentIndex(0);
@@ -363,7 +363,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
 
 frmthongtinchung::~frmthongtinchung() = default;
 
-void frmthongtinchung::napTuBanGhi()
+void frmthongtinchung::loadFromRecord()
 {
     SharedState& g = G();
     dangDong_ = false;
@@ -388,14 +388,14 @@ void frmthongtinchung::napTuBanGhi()
             db::Recordset::snapshot(*tk.session(), QStringLiteral("SELECT * FROM ") + tk.qualify(kThongTinChung));
         if (rs.recordCount() > 0) {
             rs.moveFirst();
-            (laCo(rs, QStringLiteral("Codungtaikhoan")) ? OptioncodungTK : OptionkhongdungTK)->setChecked(true);
-            (laCo(rs, QStringLiteral("Ladonvichung")) ? OptiondonviSNCT : Optiondonvikhac)->setChecked(true);
-            OptionLadonviSNCT->setChecked(laCo(rs, QStringLiteral("LadonviSNCT")));
-            (laCo(rs, QStringLiteral("Inphieutonghop")) ? Optioninphieutonghop : OptionInphieuhachtoan1CT)
+            (isFlagSet(rs, QStringLiteral("Codungtaikhoan")) ? OptioncodungTK : OptionkhongdungTK)->setChecked(true);
+            (isFlagSet(rs, QStringLiteral("Ladonvichung")) ? OptiondonviSNCT : Optiondonvikhac)->setChecked(true);
+            OptionLadonviSNCT->setChecked(isFlagSet(rs, QStringLiteral("LadonviSNCT")));
+            (isFlagSet(rs, QStringLiteral("Inphieutonghop")) ? Optioninphieutonghop : OptionInphieuhachtoan1CT)
                 ->setChecked(true);
             Checkinphieuhachtoan->setChecked(rs.text(QStringLiteral("pin")) != QLatin1String("1"));
-            (laCo(rs, QStringLiteral("InphieuUNC")) ? OptionInphieuUNC : OptionKhonginphieuUNC)->setChecked(true);
-            (laCo(rs, QStringLiteral("DungnhieunguonKP")) ? OptiondungnhieunguonKP : Optiondung1nguonKP)
+            (isFlagSet(rs, QStringLiteral("InphieuUNC")) ? OptionInphieuUNC : OptionKhonginphieuUNC)->setChecked(true);
+            (isFlagSet(rs, QStringLiteral("DungnhieunguonKP")) ? OptiondungnhieunguonKP : Optiondung1nguonKP)
                 ->setChecked(true);
             (rs.text(QStringLiteral("Capdutoan")) == QLatin1String("ConhapngayCT=0") ? Optionkhongnhapngayct
                                                                                      : Optiontudongnhapngayct)
@@ -591,12 +591,12 @@ void frmthongtinchung::cmdCancel_Click()
     if (!ghi()) {
         // Only a busy file is worth naming: the question says the rest.
         const QString loi = loiGhi_ == datafiles::busySaveMessage() ? loiGhi_ : QString();
-        const QString traLoi = HienThongBao(
+        const QString giveAnswer = HienThongBao(
             QStringLiteral("Gặp lỗi khi ghi thông tin chung vào file dữ liệu") +
                 (loi.isEmpty() ? QString() : QStringLiteral(" (") + loi + u')') +
                 QStringLiteral(". Thông tin vừa sửa chưa được ghi. Có thoát mà không ghi không?"),
             QStringLiteral("yesno"));
-        if (traLoi != QLatin1String("yes")) {
+        if (giveAnswer != QLatin1String("yes")) {
             dangDong_ = false;
             return;
         }

@@ -107,7 +107,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void napTuBanGhi();
+    void loadFromRecord();
     void loadDistrictList();
     void tachDiaChi();
     void kiemTraTyLe(QLineEdit* box);

@@ -242,7 +242,7 @@ void truyVanNeuThieu(const QString& name)
 }
 
 // Puts a new hidden window into a slot; the one it held is no longer used.
-void cuaSoMoi(WindowSlot& slot, ListWindow kind)
+void newWindowInSlot(WindowSlot& slot, ListWindow kind)
 {
     auto& w = referencelists::windows();
     QObject* old = slot;
@@ -251,7 +251,7 @@ void cuaSoMoi(WindowSlot& slot, ListWindow kind)
         w.dispose(old);
 }
 
-void napCuaSo(QObject* window)
+void loadWindow(QObject* window)
 {
     if (window && referencelists::windows().load)
         referencelists::windows().load(window);
@@ -264,22 +264,22 @@ void TaoTruyVanDaDung(const QString& kind)
     SharedState& g = G();
     const QString k = kind.toLower();
     if (k == QLatin1String("bangphongban")) {
-        cuaSoMoi(g.gDsPhongBan, ListWindow::PhongBan);
+        newWindowInSlot(g.gDsPhongBan, ListWindow::PhongBan);
         g.gSqlDsPhongBan.clear();
         g.gTruyVanDanhSach.clear();
     } else if (k == QLatin1String("bangdoituong")) {
         g.gTruyVanDanhSach.clear();
-        cuaSoMoi(g.gDsDoiTuong, ListWindow::DoiTuong);
+        newWindowInSlot(g.gDsDoiTuong, ListWindow::DoiTuong);
         g.gSqlDsDoiTuong.clear();
     } else if (k == QLatin1String("phongbankt")) {
-        cuaSoMoi(g.gDsPhongBanKT, ListWindow::PhongBan);
+        newWindowInSlot(g.gDsPhongBanKT, ListWindow::PhongBan);
         g.gSqlDsPhongBanKT.clear();
         truyVanTheoFile(QStringLiteral("qrphongbanChuadungtrongchitietct"));
         truyVanTheoFile(QStringLiteral("qrtenphongbandadungtrongchitietct"));
         truyVanLuonViet(QStringLiteral("qrphongbanKT"));
         g.gTruyVanDanhSach = QStringLiteral("qrphongbantrongchitietct");
     } else if (k == QLatin1String("phongbannscd")) {
-        cuaSoMoi(g.gDsPhongBanNSCD, ListWindow::PhongBan);
+        newWindowInSlot(g.gDsPhongBanNSCD, ListWindow::PhongBan);
         g.gSqlDsPhongBanNSCD.clear();
         truyVanTheoFile(QStringLiteral("qrphongbannscdDadung"));
         truyVanTheoFile(QStringLiteral("qrphongbannscdChuadung"));
@@ -290,7 +290,7 @@ void TaoTruyVanDaDung(const QString& kind)
         truyVanTheoFile(QStringLiteral("qrtendoituongdadungtrongchitietct"));
         truyVanNeuThieu(QStringLiteral("qrdoituong1"));
         g.gTruyVanDanhSach = QStringLiteral("qrdoituongtrongchitietct");
-        cuaSoMoi(g.gDsDoiTuongKT, ListWindow::DoiTuong);
+        newWindowInSlot(g.gDsDoiTuongKT, ListWindow::DoiTuong);
         g.gSqlDsDoiTuongKT.clear();
     }
 }
@@ -340,9 +340,9 @@ bool NapDanhMucThamKhao()
     }
     listsVersion = referenceVersion(tk);
     TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
-    napCuaSo(g.gDsPhongBanKT);
+    loadWindow(g.gDsPhongBanKT);
     TaoTruyVanDaDung(QStringLiteral("doituongKT"));
-    napCuaSo(g.gDsDoiTuongKT);
+    loadWindow(g.gDsDoiTuongKT);
     return true;
 }
 

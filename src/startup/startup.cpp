@@ -27,7 +27,7 @@
 
 namespace startup {
 
-QString thongBaoThieuBaoCao()
+QString missingReportMessage()
 {
     return QStringLiteral("Không tìm thấy thư mục Report, việc in ấn sẽ bị lỗi,cần copy toàn bộ thư mục "
                           "'Report' trong đĩa chương trình gốc vào thư mục chứa phần mềm này là :\n") +
@@ -164,7 +164,7 @@ QString localFolderNotice()
 void KiemTraThuMucBaoCao()
 {
     if (!QFileInfo(ThuMucBaoCao()).isDir())
-        HienThongBao(thongBaoThieuBaoCao(), QStringLiteral("ok"));
+        HienThongBao(missingReportMessage(), QStringLiteral("ok"));
 }
 
 void DocBoNhoKhoiDong()
@@ -181,7 +181,7 @@ void DungFileMayNay()
 }
 
 namespace {
-bool cungDuongDan(const QString& a, const QString& b)
+bool samePath(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -256,7 +256,7 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
         if (!khoiPhuc(g.gDuongDanHTNamLocal, "HTTK", "SubMain,hong HT tham khao local"))
             return StartOutcome::End;
 
-    if (cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !daKiemTraLocal) {
+    if (samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !daKiemTraLocal) {
         if (!KiemtraMDB(g.gDuongDanTCCDLocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
             if (!khoiPhuc(g.gDuongDanTCCDLocal, "TC", "Submain,Hong DB tai chinh local"))
                 return StartOutcome::End;
@@ -266,7 +266,7 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
         daKiemTraLocal = true;
     }
 
-    if (!cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
+    if (!samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
         // All three are checked, in this order, whatever the first ones gave.
         // The first of them whose disk failed or whose folder is gone names
         // that cause before the question.

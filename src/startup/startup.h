@@ -49,7 +49,7 @@ QString localFolderNotice();
 void endOnStopRequest();
 
 // Texts the sequence shows.
-QString thongBaoThieuBaoCao();
+QString missingReportMessage();
 QString thongBaoThieuFileGocHT();
 QString cauHoiDungFileMayNay();
 QString thongBaoKhongMoDuocFileMayNay();

@@ -230,7 +230,7 @@ namespace {
 // (one beside another, or the last character) are written as %25, %3B and
 // %2D, so that no path splits its entry or reads as the separator. Paths
 // without these characters are stored as they are.
-QString maHoaDuongDan(const QString& path)
+QString encodePath(const QString& path)
 {
     QString out;
     out.reserve(path.size());
@@ -248,7 +248,7 @@ QString maHoaDuongDan(const QString& path)
     return out;
 }
 
-QString giaiMaDuongDan(const QString& text)
+QString decodePath(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -278,7 +278,7 @@ qsizetype backupPathStart(const QString& map, qsizetype at, const QString& dataP
     const qsizetype semi = map.indexOf(u';', at);
     const QStringView entry = QStringView(map).mid(at, semi < 0 ? -1 : semi - at);
     const qsizetype dash = entry.indexOf(QStringLiteral("--"));
-    if (dash >= 0 && giaiMaDuongDan(entry.left(dash).toString()).compare(dataPath, Qt::CaseInsensitive) == 0)
+    if (dash >= 0 && decodePath(entry.left(dash).toString()).compare(dataPath, Qt::CaseInsensitive) == 0)
         return at + dash + 2;
     if (entry.startsWith(QString(dataPath + QStringLiteral("--")), Qt::CaseInsensitive))
         return at + dataPath.size() + 2;
@@ -313,12 +313,12 @@ QString BanSaoTrongMuc(const QString& map, const QString& dataPath)
         return QString();
     const qsizetype from = backupPathStart(map, at, dataPath);
     const qsizetype semi = map.indexOf(u';', from);
-    return giaiMaDuongDan(map.mid(from, semi < 0 ? -1 : semi - from));
+    return decodePath(map.mid(from, semi < 0 ? -1 : semi - from));
 }
 
 QString recordBackupCopy(const QString& map, const QString& dataPath, const QString& backupPath)
 {
-    const QString entry = maHoaDuongDan(dataPath) + QStringLiteral("--") + maHoaDuongDan(backupPath);
+    const QString entry = encodePath(dataPath) + QStringLiteral("--") + encodePath(backupPath);
     const int at = ViTriMucBackup(map, dataPath);
     if (at < 0)
         return map.trimmed() + entry + u';';

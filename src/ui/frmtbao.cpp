@@ -127,25 +127,25 @@ frmtbao::frmtbao(QWidget* parent) : forms::FormDialog(parent, Qt::Dialog | Qt::F
     connect(cmdyes, &QPushButton::clicked, this, [this] {
         if (isPeriodChoice_) {
             const QString period = Combokybaocaodanhap->currentText();
-            traLoi(period.isEmpty() ? QStringLiteral("no") : QStringLiteral("lap ") + period);
+            giveAnswer(period.isEmpty() ? QStringLiteral("no") : QStringLiteral("lap ") + period);
         } else {
-            traLoi(QStringLiteral("yes"));
+            giveAnswer(QStringLiteral("yes"));
         }
     });
     connect(cmdok, &QPushButton::clicked, this, [this] {
         if (isPeriodChoice_) {
             const QString period = Combokybaocaodanhap->currentText();
-            traLoi(period.isEmpty() ? QStringLiteral("no") : QStringLiteral("xoa ") + period);
+            giveAnswer(period.isEmpty() ? QStringLiteral("no") : QStringLiteral("xoa ") + period);
         } else {
-            traLoi(QStringLiteral("ok"));
+            giveAnswer(QStringLiteral("ok"));
         }
     });
-    connect(cmdno, &QPushButton::clicked, this, [this] { traLoi(QStringLiteral("no")); });
+    connect(cmdno, &QPushButton::clicked, this, [this] { giveAnswer(QStringLiteral("no")); });
 
     applyGeometry();
 }
 
-void frmtbao::napCuaSo()
+void frmtbao::loadWindow()
 {
     SharedState& g = G();
     const QString kind = g.gKieuThongBao;
@@ -264,7 +264,7 @@ void frmtbao::applyGeometry()
         move(s->geometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-void frmtbao::traLoi(const QString& answer)
+void frmtbao::giveAnswer(const QString& answer)
 {
     G().gTraLoi = answer;
     closing_ = true;
@@ -344,34 +344,34 @@ void frmtbao::toggleFailureText()
     repaint();
 }
 
-QString frmtbao::hoi(const QString& text, const QString& kind)
+QString frmtbao::askModal(const QString& text, const QString& kind)
 {
     // One message window: a question takes the place of a notice on show.
-    dongThongBao();
+    closeNotice();
     G().gThongBao = text;
     G().gKieuThongBao = kind;
     frmtbao w(ownerOrActive());
-    w.napCuaSo();
+    w.loadWindow();
     w.exec();
     return G().gTraLoi;
 }
 
-void frmtbao::hienThongBaoCho(const QString& text, const QString& kind)
+void frmtbao::showNoticeFor(const QString& text, const QString& kind)
 {
-    dongThongBao();
+    closeNotice();
     G().gThongBao = text;
     G().gKieuThongBao = kind;
     auto* w = new frmtbao(ownerOrActive());
     w->setModal(false);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
-    w->napCuaSo();
+    w->loadWindow();
     g_notice = w;
     w->show();
     w->raise();
     w->repaint();
 }
 
-void frmtbao::dongThongBao()
+void frmtbao::closeNotice()
 {
     if (!g_notice)
         return;
@@ -382,7 +382,7 @@ void frmtbao::dongThongBao()
     delete w;
 }
 
-frmtbao* frmtbao::thongBaoDangHien() { return g_notice; }
+frmtbao* frmtbao::shownNotice() { return g_notice; }
 
 void frmtbao::setOwnerWindow(QWidget* owner) { g_owner = owner; }
 QWidget* frmtbao::ownerWindow() { return g_owner; }
@@ -399,11 +399,11 @@ void CaiDatHopThoaiThongBao()
     msg::setHandler(
         [](const QString& text, const QString& kind) {
             if (isQuestion(kind))
-                return frmtbao::hoi(text, kind);
-            frmtbao::hienThongBaoCho(text, kind);
+                return frmtbao::askModal(text, kind);
+            frmtbao::showNoticeFor(text, kind);
             return G().gTraLoi; // a notice leaves the last answer as it was
         },
-        [] { frmtbao::dongThongBao(); });
+        [] { frmtbao::closeNotice(); });
 }
 
 void CapNhatThongBao(const QString& text)

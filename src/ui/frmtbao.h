@@ -29,16 +29,16 @@ public:
 
     // Loads the window for the text and kind of the shared state (gThongBao,
     // gKieuThongBao): buttons, period list, sizing, alignment.
-    void napCuaSo();
+    void loadWindow();
 
     // Shows a question modally and returns gTraLoi (the answer of the button
     // that closed it).
-    static QString hoi(const QString& text, const QString& kind);
+    static QString askModal(const QString& text, const QString& kind);
     // Shows a notice without waiting (replacing the one on show) / closes it.
-    static void hienThongBaoCho(const QString& text, const QString& kind);
-    static void dongThongBao();
+    static void showNoticeFor(const QString& text, const QString& kind);
+    static void closeNotice();
     // The notice on show, or nullptr.
-    static frmtbao* thongBaoDangHien();
+    static frmtbao* shownNotice();
 
     // Owner of notices and questions; without one the active window is used.
     static void setOwnerWindow(QWidget* owner);
@@ -70,7 +70,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void traLoi(const QString& answer);
+    void giveAnswer(const QString& answer);
     void applyGeometry();
     void toggleFailureText();
     int labelHeightTw() const;

@@ -74,7 +74,7 @@ QHBoxLayout* SearchFrame::titleBand(const QString& title)
     return band;
 }
 
-QLineEdit* SearchFrame::oTheoTen(const QString& name) const
+QLineEdit* SearchFrame::boxNamed(const QString& name) const
 {
     for (QLineEdit* b : mOTieuChi)
         if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
@@ -158,7 +158,7 @@ QWidget* SearchFrame::firstKeyUpSteps(int keyCode, int shift, bool& served)
     if (!active)
         return nullptr;
 
-    if (keyCode != 13 && laONhapSo(active) && (mRules.numberKeysWhileDecimal || !g.gDangGoThapPhan)) {
+    if (keyCode != 13 && isNumberBox(active) && (mRules.numberKeysWhileDecimal || !g.gDangGoThapPhan)) {
         mTenOSoCuoi = active->objectName();
         XuLyPhimSo(active, shift, keyCode, g.gDangGoThapPhan);
         if (g.gPhimSoDaXuLy)

@@ -44,7 +44,7 @@ public:
     // The condition boxes in the window's order, and one by its name (letter
     // case ignored), or nullptr.
     QList<QLineEdit*> oTieuChi() const { return mOTieuChi; }
-    QLineEdit* oTheoTen(const QString& name) const;
+    QLineEdit* boxNamed(const QString& name) const;
 
     // The date boxes: the text on getting the focus is kept; on leaving, a
     // changed text is checked as a date and an invalid one keeps the focus.
@@ -54,7 +54,7 @@ public:
     // The window's key release, after the key has been turned into its code
     // and shift state.
     virtual void Form_KeyUp(int keyCode, int shift) = 0;
-    virtual bool laONhapSo(const QWidget* w) const = 0;
+    virtual bool isNumberBox(const QWidget* w) const = 0;
 
     QLabel* lbltieude = nullptr;
     QPushButton* cmdtracuu = nullptr;

@@ -107,7 +107,7 @@ frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
     connect(cmdDelete, &QPushButton::clicked, this, &frmnap::cmdDelete_Click);
     ketNoiLuoiChiTiet();
     connect(Cmdsuabangtonghop, &QPushButton::clicked, this, &frmnap::Cmdsuabangtonghop_Click);
-    ketNoiPhanGhi();
+    connectSaveParts();
     connect(DBComboloaiCT, &forms::DataCombo::listClicked, this, &frmnap::DBComboloaiCT_Click);
     connect(TxtloaiCT, &QLineEdit::textChanged, this, [this] { mLoaiCTDaSua = true; });
     // The navigation bar moves the list only while it is enabled (view mode).
@@ -608,7 +608,7 @@ void frmnap::Form_Load()
 
 // --- binding ---
 
-void frmnap::ganDuLieu(const DuLieuNhapCT& d)
+void frmnap::ganDuLieu(const VoucherBinding& d)
 {
     SharedState& g = G();
     if (d.nghiepVu)
@@ -845,7 +845,7 @@ bool frmnap::eventFilter(QObject* watched, QEvent* event)
 
 // --- modes ---
 
-bool frmnap::dangXemLai() const
+bool frmnap::isReviewing() const
 {
     return Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0 ||
            Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0;
@@ -881,7 +881,7 @@ void frmnap::DatCheDoForm(const QString& cheDo)
     Cmdin->setEnabled(true);
     cmdtracuu->setEnabled(true);
     cmdAdd->setEnabled(true);
-    if (dangXemLai()) {
+    if (isReviewing()) {
         cmdAdd->setEnabled(false);
         cmdtracuu->setEnabled(false);
     }
@@ -947,9 +947,9 @@ void frmnap::MoCuaSoNhapCT()
     w->DBGridchitietct->setCol(5);
 }
 
-void frmnap::dangKy()
+void frmnap::registerOpeners()
 {
-    voucherdata::setBinder([](const DuLieuNhapCT& d) { load()->ganDuLieu(d); });
+    voucherdata::setBinder([](const VoucherBinding& d) { load()->ganDuLieu(d); });
     referencelists::windows().rebindVoucherKinds = [] {
         if (frmnap* w = instance())
             w->ganBangLoaiCT();

@@ -42,7 +42,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
-struct DuLieuNhapCT;
+struct VoucherBinding;
 
 namespace forms {
 class DataCombo;
@@ -62,7 +62,7 @@ public:
     // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
     // the rebinding of the kind list after a catalogue editor, the toolbar's
     // voucher command and what the search windows ask of the window.
-    static void dangKy();
+    static void registerOpeners();
     // The toolbar's voucher command after the main window's checks: binds,
     // shows the window in the main window and puts the focus on the lines.
     static void MoCuaSoNhapCT();
@@ -208,7 +208,7 @@ public:
     bool Form_KeyPress(QKeyEvent* e);
 
     // --- binding ---
-    void ganDuLieu(const DuLieuNhapCT& d);
+    void ganDuLieu(const VoucherBinding& d);
     void ganBangLoaiCT();
 
     // --- modes ---
@@ -216,7 +216,7 @@ public:
     void DatConTroSauCheDo();
     WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
     bool dangNhapHoacSua() const { return isEntering(windowMode()); }
-    bool dangXemLai() const; // review list ("tracuu" or "kiemtra")
+    bool isReviewing() const; // review list ("tracuu" or "kiemtra")
 
     // --- list ---
     void Data1_Reposition();
@@ -245,16 +245,16 @@ public:
     // abbreviation in upper case, or the kind text itself for a kind the list
     // does not hold (one brought in with an older file).
     QString codePrefix() const;
-    void batDauNhapMoi();
-    void huyNhapMoi();
+    void beginNewVoucher();
+    void cancelNewVoucher();
 
     // --- header ---
     void DienThongTinDoiTuong();
     int KiemTraPhimTab() const;
     void oNhanFocus(QLineEdit* box);
     void oMatFocus(QLineEdit* box);
-    bool daThayDoi(QLineEdit* box) const;
-    void catVaLamSach(QLineEdit* box, int length);
+    bool boxChanged(QLineEdit* box) const;
+    void cutAndClean(QLineEdit* box, int length);
     void TxtloaiCT_LostFocus();
     void Txtsoct_LostFocus();
     void oNgay_LostFocus(QLineEdit* box);
@@ -269,7 +269,7 @@ public:
     // --- the voucher search (frmnap_search.cpp) ---
     // Shows the window again in the main window (a search had hidden it) and
     // raises its busy flag.
-    void hienLai();
+    void reshow();
     // Binds the window to the vouchers marked for review (chungtu.idcu 1) in
     // the review mode "tracuu" or "kiemtra", standing on the voucher of `id`
     // when it is among them, else on the first; loads it when needed.
@@ -279,7 +279,7 @@ public:
     // Moves the list to a found voucher, switching to the list of its kind
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
-    void denChungTu(const QString& loaiCT, qint64 id);
+    void goToVoucher(const QString& loaiCT, qint64 id);
     // Gives the search windows the three calls above (they name no class of
     // the voucher window).
     static void linkSearch();
@@ -303,9 +303,9 @@ public:
     int mOVuaHoanThien = -1; // column the last commit completed
 
     void ketNoiLuoiChiTiet();
-    vouchers::lines::Cells oDongHienHanh() const;
+    vouchers::lines::Cells currentRowCells() const;
     // The numeric twins of the current line's amounts (hidden line boxes).
-    vouchers::lines::Numbers soDongHienHanh() const;
+    vouchers::lines::Numbers currentRowNumbers() const;
     void DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant& oldValue, bool* cancel);
     void DBGridchitietct_AfterColUpdate(int colIndex);
     void DBGridchitietct_RowColChange(int lastRow, int lastCol);
@@ -318,8 +318,8 @@ public:
     void DBGridchitietct_ColResize();
     void HoanThienOChiTiet(int col);
     // Runs the cell check (and the after-update) on a cell written by code.
-    void kiemTraOTheoMa(int col, bool afterUpdate = true);
-    void capNhatTongTien();
+    void checkCodeCell(int col, bool afterUpdate = true);
+    void updateTotal();
     // Hooks of the running balances (cash/bank and unit/counterparty); the
     // quick-entry side fills them.
     // `sauO`: called from a cell's update of the line grid; the overdraw
@@ -329,7 +329,7 @@ public:
                        bool sauO = false);
     // The bank balance of the current line once its bank account is on it
     // (`sauO` as for KiemTraTonQuy).
-    void kiemTraTienGuiDong(bool sauO);
+    void checkBankLine(bool sauO);
     void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
     void XoaDongChiTiet();
     void ChuyenDongChiTiet(bool up);
@@ -370,7 +370,7 @@ public:
     // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
     // One frame ff(i) of a transaction kind with its elements of the control
     // arrays; an element the frame does not use stays null.
-    struct KhungNghiepVu {
+    struct TransactionFrame {
         QFrame* ff = nullptr;
         QLabel *lblff = nullptr, *lblnguoigiaodich = nullptr, *lbldiachidienthoai = nullptr,
                *lblnoidunggiaodich = nullptr, *lblsotienvnd = nullptr, *lbltaikhoanNH = nullptr,
@@ -384,7 +384,7 @@ public:
                   *Mtxttendoituongnoco = nullptr;
         QList<QLineEdit*> boxes() const;
     };
-    std::array<KhungNghiepVu, 9> ff;
+    std::array<TransactionFrame, 9> ff;
     QLineEdit* MtxtStrsotienvndthuathieu = nullptr; // the further amount (frame 1, not built)
     QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
     db::Recordset mRsNghiepVu;
@@ -397,7 +397,7 @@ public:
     bool mKhungDaHaXuong = false; // the frames stand 3800 twips lower (new voucher)
     bool mBoQuaDoiNghiepVu = false; // the kinds list is re-queried by a mode change
 
-    KhungNghiepVu& khung(); // the current frame, gChiSoKhungNghiepVu
+    TransactionFrame& khung(); // the current frame, gChiSoKhungNghiepVu
     void HienKhungNghiepVu(const QString& code);
     void Datanghiepvu_Reposition();
     void List1_Click();
@@ -405,7 +405,7 @@ public:
     void ListloaibuttoanTS_LostFocus();
     // The running balances (KiemTraTonQuy, HienSoDuTaiKhoan, declared with
     // the line grid) read the window's state through this.
-    vouchers::BalanceInput soDuVao() const;
+    vouchers::BalanceInput balanceInput() const;
     // The quick-entry step of the save: checks the frame and, when it passes,
     // fills the header, the total and the one generated line. False (the
     // message shown) when the save must stop.
@@ -413,10 +413,10 @@ public:
     // Steps of the modes in the quick-entry style.
     void khungKhiNapForm();
     void khungKhiDatCheDo(bool view);
-    void khungKhiDoiChungTu();
-    void khungKhiNhapMoi();
-    bool khungKhiSua(); // resets the balances; false (told) when the kind is unknown
-    void soDuKhiSua();  // balances of the first line at the start of an edit
+    void framesForKindChange();
+    void framesForNew();
+    bool framesForEdit(); // resets the balances; false (told) when the kind is unknown
+    void balancesWhileEditing();  // balances of the first line at the start of an edit
     // Focus handlers of the frames' box families and of the bank and budget
     // code boxes.
     void khungNhanFocus(QLineEdit* box);
@@ -439,18 +439,18 @@ public:
     // summary button rebuilds the summaries of them all, once.
     bool rebuildSummariesOnce = false;
     // The posting summary's descriptions are being edited ("suasuatonghopct").
-    bool dangSuaTongHop() const;
-    void batDauSua();
-    void huySua();
+    bool isEditingSummary() const;
+    void beginVoucherEdit();
+    void cancelEdit();
     // After a save: view mode on voucher `id`, the list reopened when the
     // kind was changed during entry.
-    void sauKhiGhi(qint64 id);
+    void afterSave(qint64 id);
     // Rebuilds the summaries of every voucher of the review list, then closes.
-    void lapLaiBangTongHop();
+    void rebuildVoucherSummary();
     // Frees the payment-order lines this entry reserved.
     void traDongUNC();
     // Connects the save side's handlers (from the constructor).
-    void ketNoiPhanGhi();
+    void connectSaveParts();
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;

@@ -40,12 +40,12 @@ void frmnap::oNhanFocus(QLineEdit* box)
     }
 }
 
-bool frmnap::daThayDoi(QLineEdit* box) const
+bool frmnap::boxChanged(QLineEdit* box) const
 {
     return !vntext::equalNoCase(box->objectName() + box->text(), mGiaTriBanDau);
 }
 
-void frmnap::catVaLamSach(QLineEdit* box, int length)
+void frmnap::cutAndClean(QLineEdit* box, int length)
 {
     box->setText(LamSachChuoi(box->text().left(length)));
 }
@@ -69,15 +69,15 @@ void frmnap::oMatFocus(QLineEdit* box)
     if (box == Txtnguoigiaodich) {
         if (entry) {
             DienThongTinDoiTuong();
-            catVaLamSach(box, 150);
+            cutAndClean(box, 150);
         }
         return;
     }
     // Address, content, source document number.
     if (entry) {
-        if (daThayDoi(box))
+        if (boxChanged(box))
             ThayChuTat(box, phim::Forced, G().gRsChuTat, QStringLiteral("chudu"));
-        catVaLamSach(box, keptLength(box->objectName()));
+        cutAndClean(box, keptLength(box->objectName()));
     }
     if (box == Txtnoidunggiaodich && KiemTraPhimTab()) {
         // Tab from the content goes straight to the voucher's lines.
@@ -103,7 +103,7 @@ void frmnap::TxtloaiCT_LostFocus()
 {
     if (windowMode() != WindowMode::New && windowMode() != WindowMode::View)
         return;
-    if (!daThayDoi(TxtloaiCT) || !mLoaiCTDaSua)
+    if (!boxChanged(TxtloaiCT) || !mLoaiCTDaSua)
         return;
     if (vntext::equalNoCase(TxtloaiCT->text(), Mloaict->text()))
         return;
@@ -165,7 +165,7 @@ void frmnap::Txtsoct_LostFocus()
 void frmnap::DienThongTinDoiTuong()
 {
     SharedState& g = G();
-    if (!daThayDoi(Txtnguoigiaodich))
+    if (!boxChanged(Txtnguoigiaodich))
         return;
     ThayChuTat(Txtnguoigiaodich, phim::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"),
                QStringLiteral("Maphongban"));

@@ -138,7 +138,7 @@ void frmnap::diTiepBangEnter(int col)
     forms::DataGrid* grid = DBGridchitietct;
     if (grid->cellEditor())
         return;
-    const int next = nextEnterColumn(col, oDongHienHanh());
+    const int next = nextEnterColumn(col, currentRowCells());
     if (next >= 0) {
         grid->setCol(next);
         return;
@@ -212,7 +212,7 @@ void frmnap::phimEnterLuoi(int key)
         grid->setColumnText(col + 1, so->text());
         Datachitietct.updateRecord();
         grid->viewport()->update();
-        kiemTraTienGuiDong(false);
+        checkBankLine(false);
         so->setFocus(Qt::OtherFocusReason);
     };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco)
@@ -240,7 +240,7 @@ void frmnap::phimF4()
             TxtloaiCT->clear();
         return;
     }
-    if (!dangNhapHoacSua() && !dangSuaTongHop())
+    if (!dangNhapHoacSua() && !isEditingSummary())
         return;
     if (box && !box->isReadOnly())
         box->clear();
@@ -272,7 +272,7 @@ void frmnap::phimF4()
             clearAll({TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD});
         }
         mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(c) + QStringLiteral("COT");
-        kiemTraOTheoMa(c);
+        checkCodeCell(c);
         return;
     }
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco) {
@@ -293,7 +293,7 @@ void frmnap::phimF4()
         clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
     } else if (box && !G().gCoDungTaiKhoan) {
         // The code groups of the kind frame on show go together.
-        KhungNghiepVu& k = khung();
+        TransactionFrame& k = khung();
         const QList<QLineEdit*> item{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD};
         const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco};
         for (const QList<QLineEdit*>& group : {item, bank})
@@ -326,18 +326,18 @@ void frmnap::phimEsc()
 
 namespace {
 
-enum class KhungF5 { NotFrame, CommonEnd, Ended };
+enum class F5FrameOutcome { NotFrame, CommonEnd, Ended };
 
 // F5 in a box of the current transaction-kind frame: the party and name
 // boxes open the unit or counterparty list, the bank boxes the bank list (with
 // the 1121 balance afterwards), the budget boxes the union budget items of the
 // kind's side. Conditions and the focus memory are already set by the caller.
-KhungF5 phimF5Khung(frmnap& w, QWidget* f)
+F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
 {
-    frmnap::KhungNghiepVu& k = w.khung();
+    frmnap::TransactionFrame& k = w.khung();
     auto* box = qobject_cast<QLineEdit*>(f);
     if (!box || !k.boxes().contains(box))
-        return KhungF5::NotFrame;
+        return F5FrameOutcome::NotFrame;
     SharedState& g = G();
     const bool nhap = w.dangNhapHoacSua();
     const QString& nv = w.mMaNghiepVu;
@@ -363,7 +363,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
                 box->setText(p->second);
                 return KhungF5::Ended;
             }
-            return KhungF5::CommonEnd;
+            return F5FrameOutcome::CommonEnd;
         }
         open("Bangdoituong");
         if (nhap && picked()) {
@@ -371,7 +371,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             w.Txtdiachidienthoai->setText(p->second);
             box->setText(p->first);
         }
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
 
     if (box == k.Mtxtnguoigiaodich) {
@@ -412,7 +412,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             setText(k.MtxttaikhoanNH, w.Txttaikhoan->text());
             setText(k.Mtxttennganhang, w.Txttennganhang->text());
             setText(k.Mtxtmasonsnn, w.Txtmasonsnn->text());
-            return KhungF5::Ended;
+            return F5FrameOutcome::Ended;
         }
         open("Bangdoituong");
         if (nhap && picked()) {
@@ -421,7 +421,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             box->setText(w.Txtnguoigiaodich->text());
             setText(k.Mtxtdiachidienthoai, w.Txtdiachidienthoai->text());
         }
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
 
     const bool own = box == k.Mtxttennganhangnoco || box == k.MtxtSHtaikhoannganhangnoco;
@@ -429,7 +429,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         // The receiving party's bank is looked up only between the unit's
         // own accounts.
         if (!own && !vntext::equalNoCase(nv, QStringLiteral("CTG")))
-            return KhungF5::Ended;
+            return F5FrameOutcome::Ended;
         QLineEdit* ten = own ? k.Mtxttennganhangnoco : k.Mtxttennganhang;
         QLineEdit* so = own ? k.MtxtSHtaikhoannganhangnoco : k.MtxttaikhoanNH;
         if (ten && !ten->text().isEmpty())
@@ -439,7 +439,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         open("Bangnganhang");
         // The balance is shown again whether or not a bank was chosen.
         w.KiemTraTonQuy(QStringLiteral("1121"), QString(), so ? so->text() : QString(), QString());
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
 
     if (box == k.MtxtmucNSCD || box == k.MtxttieumucNSCD || box == k.MtxtchitieuNSCD) {
@@ -455,9 +455,9 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
                 w.mDieuKien2 = findCondition("tieumuc like '", k.MtxttieumucNSCD->text());
         }
         open("BangMLNSCD");
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
-    return KhungF5::CommonEnd; // content, address, amount: no list
+    return F5FrameOutcome::CommonEnd; // content, address, amount: no list
 }
 
 } // namespace
@@ -490,7 +490,7 @@ void frmnap::phimF5()
     g.gCanCapNhatLuoi.clear();
     auto commonEnd = [&] {
         if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
-            kiemTraOTheoMa(DBGridchitietct->col());
+            checkCodeCell(DBGridchitietct->col());
             DBGridchitietct->viewport()->update();
             g.gCanCapNhatLuoi.clear();
         }
@@ -505,12 +505,12 @@ void frmnap::phimF5()
         return;
     }
     switch (phimF5Khung(*this, f)) {
-    case KhungF5::NotFrame:
+    case F5FrameOutcome::NotFrame:
         break;
-    case KhungF5::CommonEnd:
+    case F5FrameOutcome::CommonEnd:
         commonEnd();
         return;
-    case KhungF5::Ended:
+    case F5FrameOutcome::Ended:
         return;
     }
     if (f == Txtnguoigiaodich) {
@@ -606,7 +606,7 @@ void frmnap::phimF5Luoi()
     SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     const int c = grid->col();
-    const Cells l = oDongHienHanh();
+    const Cells l = currentRowCells();
     const bool nhap = dangNhapHoacSua();
     std::optional<lookup::Pick> p;
     auto open = [&](const char* key, const char* mode = "bangthamkhao") {
@@ -615,7 +615,7 @@ void frmnap::phimF5Luoi()
     auto picked = [&] { return p.has_value(); };
     auto commonEnd = [&] {
         if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
-            kiemTraOTheoMa(grid->col());
+            checkCodeCell(grid->col());
             grid->viewport()->update();
             g.gCanCapNhatLuoi.clear();
         }
@@ -649,7 +649,7 @@ void frmnap::phimF5Luoi()
             }
             DBGridchitietct_AfterColUpdate(c);
         }
-        const Cells n = oDongHienHanh();
+        const Cells n = currentRowCells();
         auto begins = [](const QString& a, std::initializer_list<const char*> ps) {
             for (const char* p : ps)
                 if (accountStartsWith(a, p))
@@ -801,7 +801,7 @@ void frmnap::phimF6(int shift)
             if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
                 HienThongBao(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), loi), QStringLiteral("ok"));
             Datachitietct.refresh();
-            capNhatTongTien();
+            updateTotal();
             Txtnguoigiaodich->setText(mNguoiGiaoDichCu);
             Txtnoidunggiaodich->setText(mNoiDungGiaoDichCu);
             Txtdiachidienthoai->setText(mDiaChiDienThoaiCu);
@@ -902,7 +902,7 @@ void frmnap::phimF6(int shift)
     case TyGia:
         grid->setColumnText(LoaiTien, slot[LoaiTien]);
         grid->setColumnText(TyGia, slot[TyGia]);
-        kiemTraOTheoMa(TyGia, false);
+        checkCodeCell(TyGia, false);
         break;
     case LoaiButToanTS:
         // The buffer holds the asset link there, not a posting kind.
@@ -951,10 +951,10 @@ void frmnap::phimF6(int shift)
     default:
         grid->setColumnText(c, slot[c]);
         if (c == SoTienVND || c == NgoaiTe || c == SoLuong || c == DonGia)
-            kiemTraOTheoMa(c, false);
+            checkCodeCell(c, false);
         break;
     }
-    kiemTraOTheoMa(grid->col());
+    checkCodeCell(grid->col());
     grid->viewport()->update();
 }
 
@@ -980,7 +980,7 @@ void frmnap::phimF7()
                 Datachitietct.moveFirst();
                 grid->setCol(SoTienVND);
                 mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT14COT");
-                kiemTraOTheoMa(SoTienVND);
+                checkCodeCell(SoTienVND);
             }
             mDaLayDongUNC = true;
         } else {

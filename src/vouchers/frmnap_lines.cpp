@@ -110,7 +110,7 @@ void frmnap::ketNoiLuoiChiTiet()
     mOHienHanh = DBGridchitietct;
 }
 
-Cells frmnap::oDongHienHanh() const
+Cells frmnap::currentRowCells() const
 {
     Cells c;
     for (int i = 0; i < 25; ++i)
@@ -120,7 +120,7 @@ Cells frmnap::oDongHienHanh() const
 
 // --- the cell check ---
 
-Numbers frmnap::soDongHienHanh() const
+Numbers frmnap::currentRowNumbers() const
 {
     return Numbers{readPlainNumber(Txtsotienvnd->text()), readPlainNumber(Txttygia->text()), readPlainNumber(Txtsotienngoaite->text()),
                    readPlainNumber(Txtsoluong->text()), readPlainNumber(Txtdongia->text())};
@@ -139,7 +139,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         grid->setColumnText(other, grid->columnText(other));
     }
     const int cur = grid->col();
-    Cells c = oDongHienHanh();
+    Cells c = currentRowCells();
     mOBiTuChoi = false;
     auto refuse = [&](const QString& msg) {
         mOBiTuChoi = true;
@@ -151,8 +151,8 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         if (colIndex != SoTienVND && colIndex != TyGia && colIndex != NgoaiTe && colIndex != SoLuong &&
             colIndex != DonGia)
             return;
-        Numbers n = soDongHienHanh();
-        const Cells was = oDongHienHanh();
+        Numbers n = currentRowNumbers();
+        const Cells was = currentRowCells();
         Cells d = was;
         deriveAmounts(colIndex, d, n);
         for (int i : {SoTienVND, NgoaiTe})
@@ -186,7 +186,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         HoanThienOChiTiet(cur);
         if (g.gDaThayDoi)
             mOVuaHoanThien = cur;
-        c = oDongHienHanh();
+        c = currentRowCells();
     }
 
     // Names, codes and assets that must come from their lists.
@@ -270,7 +270,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         }
         return;
     }
-    if (dangSuaTongHop() && cur != DienGiai) {
+    if (isEditingSummary() && cur != DienGiai) {
         refuse(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         return;
     }
@@ -295,7 +295,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         // before anything is derived from it.
         Cells typed = c;
         typed[cur] = fixed;
-        const QString bad = amountCellRefusal(cur, typed, soDongHienHanh());
+        const QString bad = amountCellRefusal(cur, typed, currentRowNumbers());
         if (!bad.isEmpty()) {
             refuse(bad);
             grid->setCol(colIndex);
@@ -322,7 +322,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     derive();
 }
 
-void frmnap::kiemTraOTheoMa(int col, bool afterUpdate)
+void frmnap::checkCodeCell(int col, bool afterUpdate)
 {
     bool cancel = false;
     DBGridchitietct_BeforeColUpdate(col, QVariant(), &cancel);
@@ -496,7 +496,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     if (c == Muc || c == TieuMuc) {
-        const QString advice = budgetItemAdvice(oDongHienHanh());
+        const QString advice = budgetItemAdvice(currentRowCells());
         if (!advice.isEmpty())
             HienThongBao(advice, QStringLiteral("ok"));
     }
@@ -525,13 +525,13 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     Datachitietct_Reposition();
     // A bank account put on a line after its amount: the line now counts.
     if (c == NganHangNo || c == TaiKhoanNHNo || c == NganHangCo || c == TaiKhoanNHCo)
-        kiemTraTienGuiDong(true);
+        checkBankLine(true);
     // An asset picked for a write-off brings its amount with the asset's name.
     if (c == TenVTTS || c == MaVTTS)
-        capNhatTongTien();
+        updateTotal();
     if (c == SoTienVND || c == TyGia || c == NgoaiTe || c == SoLuong || c == DonGia) {
-        capNhatTongTien();
-        const Cells l = oDongHienHanh();
+        updateTotal();
+        const Cells l = currentRowCells();
         if (like(l[TkNo], "11*"))
             KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), true);
         else if (like(l[TkCo], "11*"))
@@ -552,16 +552,16 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
 }
 
-void frmnap::kiemTraTienGuiDong(bool sauO)
+void frmnap::checkBankLine(bool sauO)
 {
-    const Cells l = oDongHienHanh();
+    const Cells l = currentRowCells();
     if (like(l[TkNo], "112*") && !l[TaiKhoanNHNo].trimmed().isEmpty())
         KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), sauO);
     else if (like(l[TkCo], "112*") && !l[TaiKhoanNHCo].trimmed().isEmpty())
         KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"), sauO);
 }
 
-void frmnap::capNhatTongTien()
+void frmnap::updateTotal()
 {
     const WriteContext ctx = fromSharedState();
     const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
@@ -610,7 +610,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
     if (!g.gThongBao.isEmpty())
         HienThongBao(g.gThongBao, QStringLiteral("ok"));
     if (dangNhapHoacSua()) {
-        const Cells l = oDongHienHanh();
+        const Cells l = currentRowCells();
         auto in = [](const QString& a, std::initializer_list<const char*> ps) {
             for (const char* p : ps)
                 if (accountStartsWith(a, p))
@@ -777,9 +777,9 @@ void frmnap::XoaDongChiTiet()
         return;
     }
     grid->setCol(SoTienVND);
-    kiemTraOTheoMa(SoTienVND, false);
+    checkCodeCell(SoTienVND, false);
     Datachitietct.updateRecord();
-    capNhatTongTien();
+    updateTotal();
 }
 
 void frmnap::ChuyenDongChiTiet(bool up)
@@ -853,7 +853,7 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::
         set(DonGia, r.text(QStringLiteral("strdongia")));
         remember(r.text(QStringLiteral("strsoluongton")));
         grid->setCol(DonGia);
-        kiemTraOTheoMa(DonGia);
+        checkCodeCell(DonGia);
         return;
     }
     TxtIDloaitien->setText(QStringLiteral("9999"));
@@ -913,7 +913,7 @@ void frmnap::ListloaibuttoanTS_DblClick()
     if (dangNhapHoacSua() && ListloaibuttoanTS->currentItem()) {
         DBGridchitietct->setCol(LoaiButToanTS);
         DBGridchitietct->setColumnText(LoaiButToanTS, ListloaibuttoanTS->currentItem()->text());
-        kiemTraOTheoMa(LoaiButToanTS, false);
+        checkCodeCell(LoaiButToanTS, false);
         Datachitietct.updateRecord();
     }
     DBGridchitietct->setFocus(Qt::OtherFocusReason);

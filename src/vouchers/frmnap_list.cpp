@@ -20,7 +20,7 @@
 namespace {
 const QString kTatCa = QStringLiteral("(Tất cả CT)");
 
-bool laTatCa(const QString& kind)
+bool isAllKinds(const QString& kind)
 {
     return vntext::equalNoCase(kind, kTatCa);
 }
@@ -110,7 +110,7 @@ void frmnap::Data1_Reposition()
             napDongChiTiet(Mloaict->text(), mIdChungTu.toLongLong());
             Cmdin->setEnabled(true);
             cmdtracuu->setEnabled(true);
-            if (dangXemLai())
+            if (isReviewing())
                 cmdtracuu->setEnabled(false);
         } else {
             napDongChiTiet(TxtloaiCT->text(), 0);
@@ -119,7 +119,7 @@ void frmnap::Data1_Reposition()
             Cmdin->setEnabled(false);
             cmdtracuu->setEnabled(false);
         }
-        khungKhiDoiChungTu();
+        framesForKindChange();
     }
     if (!mChoPhepSua) {
         cmdAdd->setEnabled(false);
@@ -193,18 +193,18 @@ void frmnap::MoDanhSachChungTu()
         QString sql;
         db::Params params;
         const QString chungTu = tc.qualify(QStringLiteral("chungtu"));
-        if (!dangXemLai()) {
+        if (!isReviewing()) {
             if (laUNC(kind))
                 sql = QStringLiteral("SELECT * FROM ") + tc.qualify(QStringLiteral("UNC")) +
                       QStringLiteral(" ORDER BY ngayctchuan, id");
-            else if (laTatCa(kind))
+            else if (isAllKinds(kind))
                 sql = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" ORDER BY ngayctchuan, id");
             else {
                 sql = QStringLiteral("SELECT * FROM ") + chungTu +
                       QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id");
                 params = {kind};
             }
-        } else if (laTatCa(kind)) {
+        } else if (isAllKinds(kind)) {
             sql = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id");
         } else {
             sql = QStringLiteral("SELECT * FROM ") + chungTu +
@@ -214,7 +214,7 @@ void frmnap::MoDanhSachChungTu()
         openVoucherList(sql, params);
         mDaDoiLoaiCT = false;
     } else if (windowMode() == WindowMode::New) {
-        if (kind.isEmpty() || laTatCa(kind)) {
+        if (kind.isEmpty() || isAllKinds(kind)) {
             HienThongBao(QStringLiteral("Phải chọn loại chứng từ hợp lệ."), QStringLiteral("ok"));
             TxtloaiCT->setText(Mloaict->text());
             TxtloaiCT->setFocus(Qt::OtherFocusReason);

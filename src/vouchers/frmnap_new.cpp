@@ -46,15 +46,15 @@ void frmnap::setHomNayForTesting(const QDate& d)
 void frmnap::cmdAdd_Click()
 {
     if (cmdAdd->text().compare(QStringLiteral("&Huỷ nhập"), Qt::CaseInsensitive) == 0)
-        huyNhapMoi();
+        cancelNewVoucher();
     else
-        batDauNhapMoi();
+        beginNewVoucher();
 }
 
-void frmnap::batDauNhapMoi()
+void frmnap::beginNewVoucher()
 {
     SharedState& g = G();
-    if (dangXemLai()) {
+    if (isReviewing()) {
         cmdAdd->setEnabled(false);
         return;
     }
@@ -155,10 +155,10 @@ void frmnap::batDauNhapMoi()
     }
     DatConTroSauCheDo();
     Txtngayct->setFocus(Qt::OtherFocusReason);
-    khungKhiNhapMoi();
+    framesForNew();
 }
 
-void frmnap::huyNhapMoi()
+void frmnap::cancelNewVoucher()
 {
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();

@@ -189,7 +189,7 @@ void colour(QLabel* l, const QColor& fore, const QColor& back)
 
 } // namespace
 
-QList<QLineEdit*> frmnap::KhungNghiepVu::boxes() const
+QList<QLineEdit*> frmnap::TransactionFrame::boxes() const
 {
     QList<QLineEdit*> out;
     for (QLineEdit* e : {Mtxtnguoigiaodich, Mtxtdiachidienthoai, MtxttaikhoanNH, Mtxttennganhang, Mtxtmasonsnn,
@@ -200,7 +200,7 @@ QList<QLineEdit*> frmnap::KhungNghiepVu::boxes() const
     return out;
 }
 
-frmnap::KhungNghiepVu& frmnap::khung()
+frmnap::TransactionFrame& frmnap::khung()
 {
     const int i = G().gChiSoKhungNghiepVu;
     return ff[size_t(i >= 0 && i < 9 ? i : 0)];
@@ -212,7 +212,7 @@ void frmnap::buildQuickFrames()
 {
     auto* relay = new FocusRelay(this, false);
     for (int i = 0; i < 9; ++i) {
-        KhungNghiepVu& k = ff[size_t(i)];
+        TransactionFrame& k = ff[size_t(i)];
         k.ff = new QFrame(this);
         k.ff->setObjectName(QStringLiteral("ff(%1)").arg(i));
         k.ff->setFrameShape(QFrame::StyledPanel);
@@ -403,7 +403,7 @@ void frmnap::datViTriKhung()
     const QRect a(forms::twips(30), top, width() - forms::twips(60), height() - top);
     const int down = mKhungDaHaXuong ? forms::twips(3800) : 0;
     Frame3->setGeometry(a.x(), a.y(), a.width(), forms::twips(3800));
-    for (KhungNghiepVu& k : ff) {
+    for (TransactionFrame& k : ff) {
         k.ff->setGeometry(a.x(), a.y() + down, a.width(), qMax(forms::twips(3000), a.height() - down));
         k.ff->raise();
     }
@@ -426,7 +426,7 @@ void frmnap::khungKhiDatCheDo(bool view)
     SharedState& g = G();
     if (!g.gCoDungTaiKhoan) {
         // The current frame's fields follow the mode; frame 6's name stays locked.
-        KhungNghiepVu& k = khung();
+        TransactionFrame& k = khung();
         const int i = g.gChiSoKhungNghiepVu;
         for (QLineEdit* e : k.boxes())
             if (e != k.Mtxttendoituongnoco)
@@ -452,7 +452,7 @@ void frmnap::khungKhiDatCheDo(bool view)
     colour(khung().lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
 }
 
-void frmnap::khungKhiDoiChungTu()
+void frmnap::framesForKindChange()
 {
     const SharedState& g = G();
     if (g.gCoDungTaiKhoan || mDangXoa)
@@ -465,7 +465,7 @@ void frmnap::khungKhiDoiChungTu()
     HienKhungNghiepVu(Txtmanv->text());
 }
 
-void frmnap::khungKhiNhapMoi()
+void frmnap::framesForNew()
 {
     mSoDu.resetForNewVoucher();
     if (G().gCoDungTaiKhoan)
@@ -492,7 +492,7 @@ void frmnap::khungKhiNhapMoi()
         return;
 }
 
-bool frmnap::khungKhiSua()
+bool frmnap::framesForEdit()
 {
     mSoDu.resetForEdit(false);
     Txtsotientonquy->clear();
@@ -510,7 +510,7 @@ bool frmnap::khungKhiSua()
     return true;
 }
 
-void frmnap::soDuKhiSua()
+void frmnap::balancesWhileEditing()
 {
     // The first line's department and counterparty balances.
     if (Datachitietct.recordCount() == 0)
@@ -543,10 +543,10 @@ void frmnap::HienKhungNghiepVu(const QString& code)
         mTkNoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkno"));
         mTkCoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkco"));
     }
-    for (KhungNghiepVu& k : ff)
+    for (TransactionFrame& k : ff)
         vis(k.ff, false);
     {
-        KhungNghiepVu& k = khung();
+        TransactionFrame& k = khung();
         for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
                                                           k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
             vis(w, false);
@@ -566,7 +566,7 @@ void frmnap::HienKhungNghiepVu(const QString& code)
     if (!kf)
         return;
     g.gChiSoKhungNghiepVu = qint16(kf->frame);
-    KhungNghiepVu& k = ff[size_t(kf->frame)];
+    TransactionFrame& k = ff[size_t(kf->frame)];
     vis(k.ff, true);
     const int i = kf->frame;
 
@@ -688,7 +688,7 @@ void frmnap::Datanghiepvu_Reposition()
     if (Datanghiepvu.recordCount() == 0 || Datanghiepvu.absolutePosition() < 0)
         return;
     HienKhungNghiepVu(Datanghiepvu.text(QStringLiteral("manv")));
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     setText(k.lblff, QStringLiteral("Đang nhập nghiệp vụ : ") + Datanghiepvu.text(QStringLiteral("TenNV")));
     colour(k.lblff, kYellow, kRed);
     mSoDu.clearMarks();
@@ -736,7 +736,7 @@ void frmnap::ListloaibuttoanTS_LostFocus()
 
 // --- running balances ---
 
-vouchers::BalanceInput frmnap::soDuVao() const
+vouchers::BalanceInput frmnap::balanceInput() const
 {
     const SharedState& g = G();
     vouchers::BalanceInput in;
@@ -767,7 +767,7 @@ void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, con
 {
     SharedState& g = G();
     QString account = taiKhoan, currency = loaiTien, bankAccountNo = soHieuTK, warn = canhBao;
-    const auto r = mSoDu.KiemTraTonQuy(soDuVao(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
+    const auto r = mSoDu.KiemTraTonQuy(balanceInput(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
     if (r.shown) {
         Txtsotientonquy->setText(r.box);
         Txtsotientonquy->show();
@@ -805,7 +805,7 @@ void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, con
 
 void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const QString& mode)
 {
-    const QString box = mSoDu.HienSoDuTaiKhoan(soDuVao(), account, name, mode, Txtsotientonquy->text());
+    const QString box = mSoDu.HienSoDuTaiKhoan(balanceInput(), account, name, mode, Txtsotientonquy->text());
     Txtsotientonquy->setText(box);
     if (box.isEmpty())
         return;
@@ -821,7 +821,7 @@ void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const
 bool frmnap::LuuKhungNghiepVu()
 {
     SharedState& g = G();
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     vouchers::QuickKind kind;
     if (windowMode() == WindowMode::New) {
         kind.code = Datanghiepvu.text(QStringLiteral("manv"));
@@ -903,7 +903,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
     if (!dangNhapHoacSua())
         return;
     SharedState& g = G();
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     const QString name = box->objectName();
     const Refresh* rf = refreshOf(mMaNghiepVu);
     const QString account = rf ? (rf->debit ? mTkNoNghiepVu : mTkCoNghiepVu) : QString();
@@ -917,7 +917,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
     };
 
     if (name == QLatin1String("MtxtmucNSCD") || name == QLatin1String("MtxttieumucNSCD")) {
-        if (!daThayDoi(box) && !text(k.MtxttieumucNSCD).isEmpty())
+        if (!boxChanged(box) && !text(k.MtxttieumucNSCD).isEmpty())
             return;
         if (!k.MtxtmucNSCD || !k.MtxttieumucNSCD || !k.MtxtchitieuNSCD)
             return;
@@ -927,7 +927,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
         return;
     }
     if (name == QLatin1String("MtxtSHtaikhoannganhangnoco")) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
@@ -939,7 +939,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
         return;
     }
     if (name == QLatin1String("Mtxtnguoigiaodich")) {
-        if (daThayDoi(box) && !box->text().trimmed().isEmpty()) {
+        if (boxChanged(box) && !box->text().trimmed().isEmpty()) {
             if (like(mMaNghiepVu, "?CDT?") || like(TxtloaiCT->text(), "*ng?n h?ng*")) {
                 Txtnguoigiaodich->setText(box->text());
                 Txtnguoigiaodich->setCursorPosition(box->cursorPosition());
@@ -961,7 +961,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
         return;
     }
     if (name == QLatin1String("Mtxttendoituongnoco")) {
-        if (daThayDoi(box) && !box->text().trimmed().isEmpty()) {
+        if (boxChanged(box) && !box->text().trimmed().isEmpty()) {
             if (like(TxtloaiCT->text(), "*ng?n h?ng*") || like(mMaNghiepVu, "*TL") || like(mMaNghiepVu, "?CDT?"))
                 ThayChuTat(box, phim::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"));
             else
@@ -1010,7 +1010,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     SharedState& g = G();
     if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac) {
-        catVaLamSach(box, box == Txttennganhang ? 253 : 50);
+        cutAndClean(box, box == Txttennganhang ? 253 : 50);
         return;
     }
     const auto writeBudgetCells = [this](bool focusGrid) {
@@ -1027,7 +1027,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return G().gDaThayDoi;
     };
     if (box == TxtTennganhangno || box == TxtTennganhangco) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
@@ -1041,7 +1041,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxtSHtaikhoannganhangno || box == TxtSHtaikhoannganhangco) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
@@ -1053,7 +1053,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxtmucNSCD) {
-        if (!daThayDoi(box) && !TxttieumucNSCD->text().isEmpty())
+        if (!boxChanged(box) && !TxttieumucNSCD->text().isEmpty())
             return;
         TxtchitieuNSCD->clear();
         if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
@@ -1061,7 +1061,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxttieumucNSCD) {
-        if (!daThayDoi(box))
+        if (!boxChanged(box))
             return;
         TxtchitieuNSCD->clear();
         if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
@@ -1069,27 +1069,27 @@ void frmnap::oMaMatFocus(QLineEdit* box)
         return;
     }
     if (box == TxtchitieuNSCD) {
-        if (daThayDoi(box) && check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD)) {
+        if (boxChanged(box) && check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD)) {
             DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
             DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
         }
         return;
     }
     if (box == TxtmucNSNN || box == TxttieumucNSNN) {
-        if (!daThayDoi(box) && !(box == TxtmucNSNN && TxttieumucNSNN->text().isEmpty()))
+        if (!boxChanged(box) && !(box == TxtmucNSNN && TxttieumucNSNN->text().isEmpty()))
             return;
         TxtchitieuNSNN->clear();
         check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
         return;
     }
     if (box == TxtchitieuNSNN || box == Txtchitieuloaikhoan) {
-        if (daThayDoi(box)) {
+        if (boxChanged(box)) {
             if (box == TxtchitieuNSNN)
                 check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
             else
                 check(Txtloai, Txtkhoan, Txtchitieuloaikhoan, g.gRsLoaiKhoan);
         }
-        catVaLamSach(box, 150);
+        cutAndClean(box, 150);
         return;
     }
     if (box == Txtloai || box == Txtkhoan) {
@@ -1107,7 +1107,7 @@ bool frmnap::khungF6(QWidget* focus, bool wholeVoucher)
 {
     if (G().gCoDungTaiKhoan || !dangNhapHoacSua())
         return false;
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     const auto slot = [this](int n) { return n < mDongDem.size() ? mDongDem.at(n) : QString(); };
     // The bank pair of the remembered line: its credit side when it has one.
     const auto bankPair = [&] {

@@ -27,12 +27,12 @@ namespace {
 const QString kHuySua = QStringLiteral("&Huỷ sửa");
 const QString kThongBaoLapBang = QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này...");
 
-bool hoi(const QString& text)
+bool askYesNo(const QString& text)
 {
     return HienThongBao(text, QStringLiteral("yesno")) == QLatin1String("yes");
 }
 
-void bao(const QString& text)
+void tellOk(const QString& text)
 {
     HienThongBao(text, QStringLiteral("ok"));
 }
@@ -44,11 +44,11 @@ bool mayChange(const WriteContext& ctx, qint64 id, const QString& kind)
     const QString refused = vouchers::checkMayChange(ctx, id, kind);
     if (refused.isEmpty())
         return true;
-    bao(refused);
+    tellOk(refused);
     return false;
 }
 
-void toMau(QLabel* label, QLabel* back, const QColor& ground, const QColor& text)
+void paintLabels(QLabel* label, QLabel* back, const QColor& ground, const QColor& text)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::Window, ground);
@@ -61,26 +61,26 @@ void toMau(QLabel* label, QLabel* back, const QColor& ground, const QColor& text
 
 // The lines the user sees in the grid, read from the scratch table in their
 // order (the grid's pending edit committed first).
-QList<Row> dongTam(const WriteContext& ctx, const QString& table)
+QList<Row> scratchTableRows(const WriteContext& ctx, const QString& table)
 {
     return vouchers::readRows(ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(table)));
 }
 
 } // namespace
 
-bool frmnap::dangSuaTongHop() const
+bool frmnap::isEditingSummary() const
 {
     return Txtchedorieng.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive);
 }
 
-void frmnap::ketNoiPhanGhi()
+void frmnap::connectSaveParts()
 {
     // While the summary is edited only its descriptions (column 12) change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
         // The line grid's cell check refuses it first and says so once.
-        if (!dangSuaTongHop() || col == 12 || (cancel && *cancel))
+        if (!isEditingSummary() || col == 12 || (cancel && *cancel))
             return;
-        bao(QStringLiteral("Chỉ được sửa cột diễn giải !"));
+        tellOk(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
             *cancel = true;
     });
@@ -91,7 +91,7 @@ void frmnap::traDongUNC()
     if (!mDaLayDongUNC)
         return;
     if (const WriteResult r = vouchers::releasePaymentLines(fromSharedState(), mDongUNCDaGiu); !r.ok)
-        bao(r.message);
+        tellOk(r.message);
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
 }
@@ -116,19 +116,19 @@ void frmnap::cmdUpdate_Click()
         return;
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
-    const QString kind = windowMode() == WindowMode::Edit || dangSuaTongHop() ? Mloaict->text() : TxtloaiCT->text();
+    const QString kind = windowMode() == WindowMode::Edit || isEditingSummary() ? Mloaict->text() : TxtloaiCT->text();
 
-    if (dangSuaTongHop()) {
+    if (isEditingSummary()) {
         // A refused cell or row keeps the edit where it is (its message was shown).
         if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
             return;
         const qint64 id = mIdChungTu.toLongLong();
-        const WriteResult r = vouchers::saveSummaryEdit(ctx, id, kind, dongTam(ctx, QStringLiteral("tonghopchitietcttemp")));
+        const WriteResult r = vouchers::saveSummaryEdit(ctx, id, kind, scratchTableRows(ctx, QStringLiteral("tonghopchitietcttemp")));
         if (!r.ok) {
-            bao(r.message);
+            tellOk(r.message);
             return;
         }
-        sauKhiGhi(id);
+        afterSave(id);
         return;
     }
     if (!dangNhapHoacSua())
@@ -137,7 +137,7 @@ void frmnap::cmdUpdate_Click()
     const QString loi = vouchers::checkHeader(TxtloaiCT->text(), Txtsoct->text(), txtSohieuct->text(),
                                               Txtngayct->text(), Txtngaynhap->text(), g.gNgayKhoaSo);
     if (!loi.isEmpty()) {
-        bao(loi);
+        tellOk(loi);
         return;
     }
 
@@ -156,12 +156,12 @@ void frmnap::cmdUpdate_Click()
     if (khungNhanh && !LuuKhungNghiepVu())
         return;
 
-    QList<Row> lines = dongTam(ctx, QStringLiteral("chitietcttemp"));
+    QList<Row> lines = scratchTableRows(ctx, QStringLiteral("chitietcttemp"));
     if (lines.isEmpty()) {
         if (windowMode() == WindowMode::New)
-            huyNhapMoi();
+            cancelNewVoucher();
         else
-            huySua();
+            cancelEdit();
         return;
     }
 
@@ -171,7 +171,7 @@ void frmnap::cmdUpdate_Click()
     if (m.isEmpty() && !khungNhanh)
         m = vouchers::checkLines(kind, lines, vouchers::CheckSettings::fromSharedState());
     if (!m.isEmpty()) {
-        bao(m);
+        tellOk(m);
         return;
     }
     vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
@@ -181,10 +181,10 @@ void frmnap::cmdUpdate_Click()
     // The defaults stay with the lines whatever the answers.
     if (vouchers::storeLineDefaults(ctx, lines))
         Datachitietct.requery();
-    if (!canhBao.isEmpty() && hoi(canhBao))
+    if (!canhBao.isEmpty() && askYesNo(canhBao))
         return;
     const QString quyTac = vouchers::typeRuleQuestion(kind, flags, cfg);
-    if (!quyTac.isEmpty() && hoi(quyTac))
+    if (!quyTac.isEmpty() && askYesNo(quyTac))
         return;
 
     // The header as the boxes show it over the stored (or scratch) row.
@@ -214,12 +214,12 @@ void frmnap::cmdUpdate_Click()
     opt.edit = sua;
     if (mDaLayDongUNC)
         opt.reservedPaymentLines = mDongUNCDaGiu;
-    opt.ask = [](const QString& q) { return hoi(q); };
+    opt.ask = [](const QString& q) { return askYesNo(q); };
     shell::waitCursor(true);
     const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v, opt);
     shell::waitCursor(false);
     if (!r.ok) {
-        bao(r.message);
+        tellOk(r.message);
         return;
     }
     mDaLayDongUNC = false;
@@ -228,7 +228,7 @@ void frmnap::cmdUpdate_Click()
     carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
 
-void frmnap::sauKhiGhi(qint64 id)
+void frmnap::afterSave(qint64 id)
 {
     SharedState& g = G();
     const bool moi = windowMode() == WindowMode::New;
@@ -268,22 +268,22 @@ void frmnap::sauKhiGhi(qint64 id)
 void frmnap::cmdsua_Click()
 {
     if (cmdsua->text().compare(kHuySua, Qt::CaseInsensitive) == 0)
-        huySua();
+        cancelEdit();
     else
-        batDauSua();
+        beginVoucherEdit();
 }
 
-void frmnap::batDauSua()
+void frmnap::beginVoucherEdit()
 {
     SharedState& g = G();
     const bool tongHop = mSuaBangTongHop;
     mSuaBangTongHop = false; // serves this one start only
     if (Data1.recordCount() == 0)
         return;
-    if (dangNhapHoacSua() || dangSuaTongHop()) {
+    if (dangNhapHoacSua() || isEditingSummary()) {
         DatConTroSauCheDo();
         if (dangNhapHoacSua())
-            soDuKhiSua(); // the first line's balances, refreshed
+            balancesWhileEditing(); // the first line's balances, refreshed
         return;
     }
     const int pos = Data1.absolutePosition();
@@ -301,7 +301,7 @@ void frmnap::batDauSua()
     else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
         trangThai = QStringLiteral("Sửa chứng từ đã chọn");
     lbltrangthai->setText(trangThai);
-    toMau(lbltrangthai, Lbltrangthai1, Qt::red, Qt::yellow);
+    paintLabels(lbltrangthai, Lbltrangthai1, Qt::red, Qt::yellow);
     Txtchedorieng = QStringLiteral("sua");
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
@@ -321,8 +321,8 @@ void frmnap::batDauSua()
     if (tongHop) {
         DatCheDoForm(QStringLiteral("sua"));
         if (!vouchers::LapBangTongHopCT(ctx, QStringLiteral("suatonghop"), id)) {
-            bao(vouchers::saveFailedMessage());
-            huySua();
+            tellOk(vouchers::saveFailedMessage());
+            cancelEdit();
             return;
         }
         mSql = QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("tonghopchitietcttemp")) +
@@ -369,8 +369,8 @@ void frmnap::batDauSua()
     DatCheDoForm(QStringLiteral("sua"));
     const QString err = vouchers::copyLinesToScratch(ctx, id, kind);
     if (!err.isEmpty()) {
-        bao(err);
-        huySua();
+        tellOk(err);
+        cancelEdit();
         return;
     }
     Datachitietct.setDatabase(ctx.work);
@@ -379,15 +379,15 @@ void frmnap::batDauSua()
     Datachitietct.refresh();
 
     // The simple style edits a voucher only through its transaction kind.
-    if (!khungKhiSua()) {
-        huySua();
+    if (!framesForEdit()) {
+        cancelEdit();
         return;
     }
     DatConTroSauCheDo();
-    soDuKhiSua();
+    balancesWhileEditing();
 }
 
-void frmnap::huySua()
+void frmnap::cancelEdit()
 {
     traDongUNC();
     // Nothing typed is written.
@@ -411,7 +411,7 @@ void frmnap::cmdDelete_Click()
         XoaDongChiTiet();
         return;
     }
-    if (dangSuaTongHop())
+    if (isEditingSummary())
         return;
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
         txtSohieuct->setFocus(Qt::OtherFocusReason);
@@ -423,7 +423,7 @@ void frmnap::cmdDelete_Click()
     if (!mayChange(ctx, id, kind))
         return;
     const vouchers::PostingFlags f = vouchers::KtrabuttoanVTTS(ctx.db(), ctx.finance, kind, id);
-    if (!hoi(vouchers::deleteQuestion(f)))
+    if (!askYesNo(vouchers::deleteQuestion(f)))
         return;
 
     mDangXoa = true;
@@ -434,7 +434,7 @@ void frmnap::cmdDelete_Click()
     shell::waitCursor(false);
     if (!r.ok) {
         mDangXoa = false;
-        bao(r.message);
+        tellOk(r.message);
         return;
     }
     Data1.updateControls();
@@ -465,14 +465,14 @@ void frmnap::Cmdsuabangtonghop_Click()
         return;
     if (!vouchers::like(lbltrangthai->text(), QStringLiteral("Xem ch?ng t? đ? ch?n")) || !rebuildSummariesOnce) {
         mSuaBangTongHop = true;
-        batDauSua();
+        beginVoucherEdit();
         mSuaBangTongHop = false;
         return;
     }
-    lapLaiBangTongHop();
+    rebuildVoucherSummary();
 }
 
-void frmnap::lapLaiBangTongHop()
+void frmnap::rebuildVoucherSummary()
 {
     rebuildSummariesOnce = false;
     const WriteContext ctx = fromSharedState();

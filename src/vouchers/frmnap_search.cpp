@@ -38,10 +38,10 @@ void frmnap::cmdtracuu_Click()
     else
         hide();
     g.gDangMoTraCuu = true;
-    f->hienThi();
+    f->showWindow();
 }
 
-void frmnap::hienLai()
+void frmnap::reshow()
 {
     G().gDangNhapChungTu = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -85,7 +85,7 @@ frmnap* frmnap::MoXemLai(const QString& kiemTra, const QString& id, bool rebuild
     return w;
 }
 
-void frmnap::denChungTu(const QString& loaiCT, qint64 id)
+void frmnap::goToVoucher(const QString& loaiCT, qint64 id)
 {
     if (!vntext::equalNoCase(loaiCT, Data1.text(QStringLiteral("loaict")))) {
         TxtloaiCT->setText(loaiCT);
@@ -106,13 +106,13 @@ void frmnap::linkSearch()
         [] {
             frmnap* w = instance();
             if (w)
-                w->hienLai();
+                w->reshow();
             return w != nullptr;
         },
         [](const QString& kind, qint64 id) {
             frmnap* w = instance();
             if (w)
-                w->denChungTu(kind, id);
+                w->goToVoucher(kind, id);
             return w != nullptr;
         },
         [](const QString& mode, const QString& id, bool rebuildSummaries) { MoXemLai(mode, id, rebuildSummaries); },

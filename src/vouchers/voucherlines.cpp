@@ -30,7 +30,7 @@ bool inList(const char* list, const QString& item)
     return false;
 }
 
-bool laQuyCongDoan(const Cells& c, const Settings& s)
+bool isUnionFund(const Cells& c, const Settings& s)
 {
     return like(c[NguonNo], "* C?") || like(c[NguonCo], "* C?") ||
            (c[NguonNo].isEmpty() && c[NguonCo].isEmpty() && like(s.nguonKPMacDinh, "* C?"));
@@ -114,7 +114,7 @@ QString budgetItemWarning(const Cells& c, const Settings& s)
         ((accountStartsWith(c[TkNo], "661") && laNguonNhaNuoc(c[NguonNo], s)) ||
          (!c[SoTienVND].isEmpty() && accountStartsWith(c[TkCo], "661") && laNguonNhaNuoc(c[NguonCo], s))))
         msg = QStringLiteral("Bút toán này dùng nguồn kinh phí Nhà nước, cần áp mục NSNN.");
-    if (!laQuyCongDoan(c, s) || !coMuc)
+    if (!isUnionFund(c, s) || !coMuc)
         return msg;
 
     if (inList("24", c[Muc]) && c[TieuMuc] == QLatin1String("00"))

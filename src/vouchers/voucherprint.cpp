@@ -29,7 +29,7 @@ bool isStockKind(const QString& kind) { return like(kind, "Phi?u xu?t") || like(
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
 // "Ngày 05 tháng 01 năm 2015" from "05/01/2015".
-QString ngayThang(const QString& ngayct)
+QString dateInWords(const QString& ngayct)
 {
     return QStringLiteral("Ngày ") + ngayct.left(2) + QStringLiteral(" tháng ") + ngayct.mid(3, 2)
            + QStringLiteral(" năm ") + ngayct.right(4);
@@ -106,7 +106,7 @@ struct Walk {
 
 // Joins with the old substring test: a text already inside the list is not
 // added again (descriptions).
-void noiChuoi(QString& list, const QString& value, const QString& sep)
+void appendUnique(QString& list, const QString& value, const QString& sep)
 {
     if (list.isEmpty())
         list = value;
@@ -234,7 +234,7 @@ bool Builder::walk()
             if (w_.stockDescriptions.isEmpty())
                 w_.stockDescriptions = stockKind ? h_.noidunggiaodich : dg;
             else
-                noiChuoi(w_.stockDescriptions, dg, QStringLiteral("  +  "));
+                appendUnique(w_.stockDescriptions, dg, QStringLiteral("  +  "));
             noiKhongTrung(w_.stockDebit, no, QStringLiteral(", "));
             noiKhongTrung(w_.stockCredit, co, QStringLiteral(", "));
             w_.stockTotal += num("SotienVND") / 1000;
@@ -242,7 +242,7 @@ bool Builder::walk()
         const bool thu = kindWord_ == QLatin1String("thu") && like(no, "111*");
         const bool chi = kindWord_ == QLatin1String("chi") && like(co, "111*");
         if (thu || chi) {
-            noiChuoi(w_.cashDescriptions, dg, QStringLiteral("  +  "));
+            appendUnique(w_.cashDescriptions, dg, QStringLiteral("  +  "));
             w_.cashTotal += num("SotienVND") / 1000;
             const double foreign = num("sotienngoaite") / 1000;
             if (foreign > 0) {
@@ -336,8 +336,8 @@ void Builder::cashSlip()
 {
     const bool thu = kindWord_ == QLatin1String("thu");
     const QString content = blank(h_.noidunggiaodich) ? w_.cashDescriptions : h_.noidunggiaodich;
-    content_ = catNoiDung(content, 95, 70, 110);
-    const auto addr = catDiaChi(h_.diachidienthoai);
+    content_ = splitContent(content, 95, 70, 110);
+    const auto addr = splitAddress(h_.diachidienthoai);
 
     cashAmountText_ = ChenDauCham(DinhDangSo(w_.cashTotal, 0));
     const bool foreign = slipName_.contains(QStringLiteral("ngoại tệ"));
@@ -365,7 +365,7 @@ void Builder::cashSlip()
             }
         }
     }
-    const auto wordLines = catBangChu(words);
+    const auto wordLines = splitAmountInWords(words);
 
     move();
     Slip& sl = add(thu ? SlipKind::Receipt : SlipKind::Payment);
@@ -377,11 +377,11 @@ void Builder::cashSlip()
     for (int i = 1; i <= 80; ++i)
         sl.formulas.insert(i, QString());
     int i = 0;
-    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, congThuc(QString::fromLatin1(name), value)); };
+    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, formulaEntry(QString::fromLatin1(name), value)); };
     set("matkno", w_.debit);
     set("matkco", w_.credit);
     set("sohieuct", h_.sohieuct);
-    set("ngaythang", ngayThang(h_.ngayct));
+    set("ngaythang", dateInWords(h_.ngayct));
     set("nguoigiaodich", h_.nguoigiaodich);
     set("noidunggiaodich", content_.p1);
     set("noidunggiaodich1", content_.p2 + u' ');
@@ -417,7 +417,7 @@ void Builder::cashSlip()
 
 void Builder::stockSlip()
 {
-    stockContent_ = catNoiDung(w_.stockDescriptions, 100, 85, 115);
+    stockContent_ = splitContent(w_.stockDescriptions, 100, 85, 115);
     // A stock kind without a recognised stock line prints the slip its kind names.
     bool receipt = f_.LaPhieuNhapVatTu;
     if (!f_.stockLineSeen && isStockKind(h_.loaiCT))
@@ -431,8 +431,8 @@ void Builder::stockSlip()
     for (int i = 1; i <= 80; ++i)
         sl.formulas.insert(i, QString());
     int i = 0;
-    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, congThuc(QString::fromLatin1(name), value)); };
-    set("ngaythang", ngayThang(h_.ngayct));
+    auto set = [&](const char* name, const QString& value) { sl.formulas.insert(i++, formulaEntry(QString::fromLatin1(name), value)); };
+    set("ngaythang", dateInWords(h_.ngayct));
     set("diachidienthoai", unit_.diachidienthoai);
     set("tendonvi", unit_.tendonvi);
     set("chucdanhphutrachketoan", unit_.chucdanh);
@@ -476,7 +476,7 @@ void Builder::bankSlip()
     sl.params = {h_.id};
     for (int i = 0; i <= 30; ++i)
         sl.formulas.insert(i, QString());
-    auto set = [&](int i, const char* name, const QString& value) { sl.formulas.insert(i, congThuc(QString::fromLatin1(name), value)); };
+    auto set = [&](int i, const char* name, const QString& value) { sl.formulas.insert(i, formulaEntry(QString::fromLatin1(name), value)); };
     auto cut2 = [](QString text, int a, int b) {
         const QString first = CatDongChu(text, a);
         return qMakePair(first, CatDongChu(text, b));
@@ -619,12 +619,12 @@ void Builder::journal()
         sl.askA4 = w_.rowTenths > 100;
         for (int i = 0; i <= 30; ++i)
             sl.formulas.insert(i, QString());
-        sl.formulas.insert(3, congThuc(QStringLiteral("ngaythang"), ngayThang(h_.ngayct)));
-        sl.formulas.insert(15, congThuc(QStringLiteral("tenphieu"), name));
-        sl.formulas.insert(16, congThuc(QStringLiteral("tendonvi"), unit_.tendonvi));
-        sl.formulas.insert(18, congThuc(QStringLiteral("chucdanhphutrachketoan"), unit_.chucdanh));
-        sl.formulas.insert(19, congThuc(QStringLiteral("phutrachketoan"), unit_.phutrachketoan));
-        sl.formulas.insert(20, congThuc(QStringLiteral("nguoilapphieu"), preparer(unit_)));
+        sl.formulas.insert(3, formulaEntry(QStringLiteral("ngaythang"), dateInWords(h_.ngayct)));
+        sl.formulas.insert(15, formulaEntry(QStringLiteral("tenphieu"), name));
+        sl.formulas.insert(16, formulaEntry(QStringLiteral("tendonvi"), unit_.tendonvi));
+        sl.formulas.insert(18, formulaEntry(QStringLiteral("chucdanhphutrachketoan"), unit_.chucdanh));
+        sl.formulas.insert(19, formulaEntry(QStringLiteral("phutrachketoan"), unit_.phutrachketoan));
+        sl.formulas.insert(20, formulaEntry(QStringLiteral("nguoilapphieu"), preparer(unit_)));
         --passes;
     }
 }
@@ -713,7 +713,7 @@ Plan LapDuLieuIn(const VoucherHeader& header, const PostingFlags& flags, const S
     return Builder(header, flags, settings).run();
 }
 
-ThreeParts catNoiDung(const QString& text, int w1, int minBlank, int w2)
+ThreeParts splitContent(const QString& text, int w1, int minBlank, int w2)
 {
     ThreeParts r;
     if (text.size() <= w1) {
@@ -737,7 +737,7 @@ ThreeParts catNoiDung(const QString& text, int w1, int minBlank, int w2)
     return r;
 }
 
-QPair<QString, QString> catDiaChi(const QString& text)
+QPair<QString, QString> splitAddress(const QString& text)
 {
     if (text.size() <= 85)
         return {text, QStringLiteral("  ")};
@@ -747,7 +747,7 @@ QPair<QString, QString> catDiaChi(const QString& text)
     return {text.left(cut), text.mid(cut)};
 }
 
-QPair<QString, QString> catBangChu(const QString& words)
+QPair<QString, QString> splitAmountInWords(const QString& words)
 {
     const QString w = words + QStringLiteral("  ");
     if (w.size() <= 65)
@@ -773,7 +773,7 @@ void noiKhongTrung(QString& list, const QString& value, const QString& sep)
     list += sep + value;
 }
 
-QString congThuc(const QString& name, const QString& value)
+QString formulaEntry(const QString& name, const QString& value)
 {
     // A quote inside the value is doubled so that the layout prints it as typed.
     return name + QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';

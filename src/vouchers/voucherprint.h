@@ -101,16 +101,16 @@ struct ThreeParts {
 // Content cut: `w1` characters whole, else after the last blank within w1
 // (after w1 itself when that blank lies before `minBlank` or there is none),
 // then the remainder at `w2` the same way.
-ThreeParts catNoiDung(const QString& text, int w1, int minBlank, int w2);
+ThreeParts splitContent(const QString& text, int w1, int minBlank, int w2);
 // Address of the payer: whole up to 85 characters, else cut near 85.
-QPair<QString, QString> catDiaChi(const QString& text);
+QPair<QString, QString> splitAddress(const QString& text);
 // Amount in words with two blanks appended, cut near 65.
-QPair<QString, QString> catBangChu(const QString& words);
+QPair<QString, QString> splitAmountInWords(const QString& words);
 // Joins `value` to a list unless an entry equal to it (letter case ignored)
 // is already there.
 void noiKhongTrung(QString& list, const QString& value, const QString& sep);
 // A formula entry that hands `value` to the layout exactly as typed.
-QString congThuc(const QString& name, const QString& value);
+QString formulaEntry(const QString& name, const QString& value);
 // A payment-order layout named by a bank account: "brunc" + code + ".rpt" or a
 // plain file name inside the report folder; "" when it names neither.
 QString mauUNCFile(const QString& reportFolder, const QString& mauUNC);

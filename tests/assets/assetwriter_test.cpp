@@ -29,11 +29,11 @@ TEST_F(AssetWriter, NumbersCountWithinTheKindCode)
     EXPECT_EQ(TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral(" 1010101 ")).soHieu, QStringLiteral("1010101-0001"));
     insert(QStringLiteral("assets"), QStringLiteral("TSCD"), {{"MaloaiTS", "1010101"}, {"TenloaiTS", "Khác"}, {"SoTS", 7}});
     insert(QStringLiteral("assets"), QStringLiteral("TSCD"), {{"MaloaiTS", "1010102"}, {"SoTS", 40}});
-    const SoHieuTaiSan n = TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral("1010101"));
+    const AssetNumber n = TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral("1010101"));
     EXPECT_EQ(n.soHieu, QStringLiteral("1010101-0008"));
     EXPECT_EQ(n.soTS, 8);
     insert(QStringLiteral("assets"), QStringLiteral("TSCD"), {{"MaloaiTS", "1010101"}, {"SoTS", 9999}});
-    const SoHieuTaiSan big = TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral("1010101"));
+    const AssetNumber big = TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral("1010101"));
     EXPECT_EQ(big.soHieu, QStringLiteral("1010101-0000"));
     EXPECT_EQ(big.soTS, 10000);
 }

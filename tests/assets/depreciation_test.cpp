@@ -127,9 +127,9 @@ TEST_F(Depreciation, AmountsFromRatesAndCosts)
         EXPECT_EQ(assets::SoHaoMonTheoTyLe(QString::fromUtf8(c.rate), QString::fromUtf8(c.cost)), QString::fromUtf8(c.amount))
             << c.rate << " " << c.cost;
     for (const char* y : {"2015", "0000", "9999"})
-        EXPECT_TRUE(assets::laNamHopLe(QLatin1String(y))) << y;
+        EXPECT_TRUE(assets::isValidYear(QLatin1String(y))) << y;
     for (const char* y : {"", "201", "20150", "20a5", "9' or '1'='1"})
-        EXPECT_FALSE(assets::laNamHopLe(QLatin1String(y))) << y;
+        EXPECT_FALSE(assets::isValidYear(QLatin1String(y))) << y;
 }
 
 // A rate on a cost is worked without the evaluator when both are plain

@@ -29,7 +29,7 @@ protected:
     {
         WindowFixture::SetUp();
         // The unit list as the start-up registers it.
-        frmdoituong::dangKy();
+        frmdoituong::registerOpeners();
     }
     void TearDown() override
     {

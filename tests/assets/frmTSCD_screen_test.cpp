@@ -38,7 +38,7 @@ public:
     {
         if (!main) {
             G().gChoPhepMenu = true;
-            frmTSCD::dangKy();
+            frmTSCD::registerOpeners();
             main = new frmmain;
             main->setGeometry(0, 0, 1366, 768 - 40);
             main->show();

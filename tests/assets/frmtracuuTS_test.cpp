@@ -97,7 +97,7 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
     for (const Case& c : cases) {
         search([&](frmtracuuTS* d) {
             click(d->cmdxoa);
-            box(d->oTheoTen(QLatin1String(c.box)), QString::fromUtf8(c.typed));
+            box(d->boxNamed(QLatin1String(c.box)), QString::fromUtf8(c.typed));
             click(d->cmdtracuu);
         });
         EXPECT_EQ(listed(), c.found) << c.box;

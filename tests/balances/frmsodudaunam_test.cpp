@@ -43,7 +43,7 @@ class Balances : public Fixture {};
 TEST_F(Balances, MenuCommandChecksRightAndOpensAChildWindow)
 {
     frmmain::clearRegistrations();
-    frmsodudaunam::dangKy();
+    frmsodudaunam::registerOpeners();
     auto* m = new frmmain;
     m->show();
     G().gQuyenHan = QStringLiteral("Kx-Ts");
@@ -678,7 +678,7 @@ TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
 
 TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
 {
-    frmdoituong::dangKy();
+    frmdoituong::registerOpeners();
     ASSERT_TRUE(NapDanhMucThamKhao());
     open();
     click(w->cmdAdd);
@@ -937,7 +937,7 @@ TEST_F(Balances, PrintedFiguresStandInTheirColumns)
 TEST_F(Balances, ThePrintOpensOnTopWholeOnTheScreenWithWholeAccountNumbers)
 {
     frmmain::clearRegistrations();
-    frmsodudaunam::dangKy();
+    frmsodudaunam::registerOpeners();
     auto* m = new frmmain;
     const QRect room = m->screen()->availableGeometry();
     m->setGeometry(room);
@@ -994,7 +994,7 @@ TEST_F(Balances, ThePrintOpensOnTopWholeOnTheScreenWithWholeAccountNumbers)
 TEST_F(Balances, YearBoxStaysInSightAndTheKeyboardComesBackToTheMainWindow)
 {
     frmmain::clearRegistrations();
-    frmsodudaunam::dangKy();
+    frmsodudaunam::registerOpeners();
     auto* m = new frmmain;
     m->resize(1366, 768);
     m->show();

@@ -131,7 +131,7 @@ protected:
 
     void moChuongTrinh()
     {
-        main = testsupport::openMainWindow([] { frmNSCD::dangKy(); });
+        main = testsupport::openMainWindow([] { frmNSCD::registerOpeners(); });
         ASSERT_TRUE(main);
     }
     // Opens the report window from the toolbar.

@@ -35,7 +35,7 @@ TEST(ExchangeFileName, UnitKindPeriodAndDay)
         {QString(60, u'ư'), kB07, QStringLiteral("Quý I"), jul5, QString(50, u'u') + QStringLiteral("-B07--QI.mdb572015")},
     };
     for (const auto& [unit, title, period, date, want] : cases)
-        EXPECT_EQ(tenFileBaoCao(unit, title, period, QStringLiteral("2015"), date), want) << want.toStdString();
+        EXPECT_EQ(exchangeFileName(unit, title, period, QStringLiteral("2015"), date), want) << want.toStdString();
 }
 
 class Exchange : public catalogstest::Fixture {
@@ -159,9 +159,9 @@ TEST(ExchangeYear, TheFileNameGivesTheReportsYear)
         {"/tmp/2015/baocao.mdb", "2015", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(duongDanDungNam(QString::fromLatin1(c.path), QString::fromLatin1(c.year)), c.ok)
+        EXPECT_EQ(pathHasYear(QString::fromLatin1(c.path), QString::fromLatin1(c.year)), c.ok)
             << c.path << " " << c.year;
-    EXPECT_EQ(thongBaoSaiNam(QStringLiteral("2015")),
+    EXPECT_EQ(badYearMessage(QStringLiteral("2015")),
               QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ kế toán "
                              "hoặc chọn file báo cáo tài chính của năm 2015"));
 }
@@ -171,7 +171,7 @@ TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
     const qint64 id = report(kSummaryBook, kB07, QStringLiteral("Quý II"), kHB, 4);
     const SentReport sent = gui(kSummaryBook, id, kHB, kB07, QStringLiteral("Quý II"));
     ASSERT_TRUE(sent.ok);
-    const QString copy = saoFileNhan(pf.path(), QStringLiteral("2015"), sent.folder + u'/' + sent.fileName);
+    const QString copy = copyReceivedFile(pf.path(), QStringLiteral("2015"), sent.folder + u'/' + sent.fileName);
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_EQ(copy, pf.path() + QStringLiteral("/BCnhan/2015/") + sent.fileName);
     QStringList asked;

@@ -143,7 +143,7 @@ TEST_F(Prefill, PostingsOnItems43And44ByPeriodAndUnit)
         {"20150101", "20150204", kHoaBinh, 0, 0},                    // a day before the first posting
     };
     for (const Case& c : cases) {
-        const Muc4344 m = TinhThuChiMuc4344(ctx(), c.unit, QLatin1String(c.from), QLatin1String(c.to));
+        const Items4344 m = TinhThuChiMuc4344(ctx(), c.unit, QLatin1String(c.from), QLatin1String(c.to));
         EXPECT_EQ(m.muc43, c.m43) << c.from << " " << c.unit.toStdString();
         EXPECT_EQ(m.muc44, c.m44) << c.from << " " << c.unit.toStdString();
     }
@@ -322,7 +322,7 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
 {
     postings();
     auto notes = [&](const QString& title, const QString& unit = kHoaBinh) {
-        KiemTraKeToan k;
+        PostingCheckInput k;
         k.book = QStringLiteral("baocaoNSCD");
         k.title = title;
         k.period = QStringLiteral("Quý I");
@@ -340,7 +340,7 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
     EXPECT_EQ(notes(kB07), n25);
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET Strsoquyettoan = '1' WHERE masomuc = '37'"));
     EXPECT_EQ(notes(kB07), n25 + n37);
-    EXPECT_EQ(cauHoiKiemTraKeToan(notes(kB07)),
+    EXPECT_EQ(postingCheckQuestion(notes(kB07)),
               QStringLiteral("(căn trái)\r\n") + n25 + n37 + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?"));
     // A unit named on no posting: no comparison.
     EXPECT_EQ(notes(kB07, QStringLiteral("Công đoàn khác")), QString());
@@ -393,7 +393,7 @@ TEST_F(Prefill, EmptiedItem49IsReportedByKind)
         insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"),
                {{"stt", 1}, {"masomuc", "49"}, {"masotieumuc", "00"}, {"Strsoquyettoan", c.settled},
                 {"Strsoquyettoancqqh", c.district}, {"Strsoquyettoancqtn", c.province}});
-        KiemTraKeToan k;
+        PostingCheckInput k;
         k.book = QStringLiteral("baocaoNSCD");
         k.title = c.title;
         k.period = QStringLiteral("Quý I");

@@ -106,7 +106,7 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
         {"B26-Báo cáo", ""},                           {"S84-Sổ", ""},
     };
     for (const auto& k : kinds) {
-        const MauThongBao* m = mauThongBao(QString::fromUtf8(k.title));
+        const ApprovalNotice* m = approvalNoticeOf(QString::fromUtf8(k.title));
         EXPECT_EQ(m ? m->tep : QString(), QLatin1String(k.file)) << k.title;
     }
 
@@ -127,23 +127,23 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
         {"B17-", "Quý I", "năm 2014"},
     };
     for (const auto& p : phrases) {
-        const MauThongBao* m = mauThongBao(QLatin1String(p.code) + QStringLiteral("x"));
+        const ApprovalNotice* m = approvalNoticeOf(QLatin1String(p.code) + QStringLiteral("x"));
         ASSERT_NE(m, nullptr) << p.code;
         EXPECT_EQ(cumThoiGian(*m, QString::fromUtf8(p.period), QStringLiteral("2014")), QString::fromUtf8(p.phrase))
             << p.code << " " << p.period;
     }
 
     const QString own = QStringLiteral("Công đoàn ngành Giáo dục tỉnh Hoà Bình");
-    EXPECT_EQ(cauThongBao(own, QStringLiteral("quyết toán"), QStringLiteral("6 tháng đầu năm 2014")),
+    EXPECT_EQ(noticeLines(own, QStringLiteral("quyết toán"), QStringLiteral("6 tháng đầu năm 2014")),
               (QStringList{QStringLiteral("Công đoàn ngành Giáo dục tỉnh Hoà Bình thông báo duyệt quyết toán thu, chi "
                                           "tài chính 6 tháng đầu "),
                            QStringLiteral("năm 2014 của đơn vị như sau: "), QString()}));
     // Dots and quotes leave the sentence; a sentence past three lines loses its end.
-    const QStringList quoted = cauThongBao(QStringLiteral(" LĐLĐ \"Tỉnh\" H.B 'Một' "), QStringLiteral("dự toán"),
+    const QStringList quoted = noticeLines(QStringLiteral(" LĐLĐ \"Tỉnh\" H.B 'Một' "), QStringLiteral("dự toán"),
                                            QStringLiteral("năm 2014"));
     EXPECT_EQ(quoted.at(0), QStringLiteral("LĐLĐ Tỉnh HB Một thông báo duyệt dự toán thu, chi tài chính năm 2014 của "
                                            "đơn vị như sau: "));
-    const QStringList longOne = cauThongBao(QString(300, u'a') + QStringLiteral(" b"), QStringLiteral("dự toán"),
+    const QStringList longOne = noticeLines(QString(300, u'a') + QStringLiteral(" b"), QStringLiteral("dự toán"),
                                             QStringLiteral("năm 2014"));
     EXPECT_EQ(longOne.at(0).size(), 100);
     EXPECT_EQ(longOne.at(1).size(), 115);

@@ -59,7 +59,7 @@ TEST_F(BudgetSave, DuplicateAmongTheInputsOfAConsolidation)
         saved(kB07, QStringLiteral("Quý I"), kAnPhu);
     saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
     saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
-    DauVaoHopNhat in{{kB07}, {QStringLiteral("Quý I")}, QString(), QString()};
+    DuplicateCheckInput in{{kB07}, {QStringLiteral("Quý I")}, QString(), QString()};
     EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, in),
               QStringLiteral("Có 3 báo cáo đầu vào loại 'B07-Báo cáo quyết toán thu, chi tài chính công đoàn' trùng tên "
                              "đơn vị (Công đoàn cơ sở An Phú), kỳ báo cáo (Quý I). Cần kiểm tra loại bỏ báo cáo đầu vào "
@@ -101,7 +101,7 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.left(4).toStdString() + " " + c.unit.toStdString());
-        KiemTraDau h;
+        HeaderCheckInput h;
         h.book = QStringLiteral("baocaoNSCD");
         h.mode = c.mode;
         h.title = c.title;
@@ -110,16 +110,16 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
         h.storedName = c.stored;
         h.unitKind = c.kind;
         h.ownName = kMinh;
-        EXPECT_EQ(kiemTraDauBaoCao(G().gDbTaiChinh, units, h), c.expected);
+        EXPECT_EQ(checkReportHeader(G().gDbTaiChinh, units, h), c.expected);
     }
     // The consolidated book checks only that a name is there.
-    KiemTraDau h;
+    HeaderCheckInput h;
     h.book = QStringLiteral("TonghopbaocaoNSCD");
     h.title = kB08;
     h.period = QStringLiteral("Cả năm");
     h.unitName = QStringLiteral("Bất kỳ");
     h.unitKind = QStringLiteral("Cơ quan LĐLĐ tỉnh Hà Nam");
-    EXPECT_TRUE(kiemTraDauBaoCao(G().gDbTaiChinh, units, h).isEmpty());
+    EXPECT_TRUE(checkReportHeader(G().gDbTaiChinh, units, h).isEmpty());
 }
 
 class BudgetWriter : public BudgetSave {

@@ -31,7 +31,7 @@ TEST(BudgetUnit, OfficialsItemByReportKindAndOwnUnitKind)
         {"B06-Tự chủ", "", "", ""},
     };
     for (const Case& c : cases) {
-        const budget::MucSoCanBo m = budget::mucSoCanBo(QString::fromUtf8(c.title), QString::fromUtf8(c.ownKind));
+        const budget::StaffCountItem m = budget::staffCountItem(QString::fromUtf8(c.title), QString::fromUtf8(c.ownKind));
         EXPECT_EQ(m.item, QLatin1String(c.item)) << c.title << " / " << c.ownKind;
         EXPECT_EQ(m.column, QLatin1String(c.column)) << c.title << " / " << c.ownKind;
     }
@@ -40,7 +40,7 @@ TEST(BudgetUnit, OfficialsItemByReportKindAndOwnUnitKind)
 TEST(BudgetUnit, SearchWordsMatchInOrderAndLiterally)
 {
     const QString name = QStringLiteral("Công đoàn cơ sở Công ty Hoà Bình");
-    EXPECT_EQ(budget::tuTimDonVi(QStringLiteral("  công  hoà ")), QStringLiteral("công**hoà"));
+    EXPECT_EQ(budget::findUnitByTyping(QStringLiteral("  công  hoà ")), QStringLiteral("công**hoà"));
     struct Case {
         const char* words;
         bool match;
@@ -50,7 +50,7 @@ TEST(BudgetUnit, SearchWordsMatchInOrderAndLiterally)
         {"công*ho?", false}, {"c[ô]ng", false},    {"", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(budget::coCacTu(name, QString::fromUtf8(c.words)), c.match) << c.words;
+        EXPECT_EQ(budget::hasWords(name, QString::fromUtf8(c.words)), c.match) << c.words;
     EXPECT_EQ(budget::mauNguyenVan(QStringLiteral("a*b?c#d[e")), QStringLiteral("a[*]b[?]c[#]d[[]e"));
 }
 

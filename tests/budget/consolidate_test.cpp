@@ -441,12 +441,12 @@ TEST_F(ConsolidateTest, SummaryBookFormulasCountAnEmptyColumnAsZero)
         row.insert(QLatin1String(col), v);
     insert(db::schema::Work, QStringLiteral("TonghopchitietTHNSCDtemp"), row);
     QString error;
-    ASSERT_TRUE(budget::tinhCotCongThuc(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), &error)) << error.toStdString();
+    ASSERT_TRUE(budget::computeFormulaColumns(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), &error)) << error.toStdString();
     EXPECT_EQ(rows("SELECT f22, f23, fIA, fIB, f27, f34, fIIA, fIIB, f48 FROM work.TonghopchitietTHNSCDtemp"),
               QStringList{"160|50|220|400|90|50|240|270|130"});
     // Spending above receipts leaves a negative balance, shown with its sign.
     exec("UPDATE work.TonghopchitietTHNSCDtemp SET f29 = 270000, f2201 = 100000, f05012 = -3000");
-    ASSERT_TRUE(budget::tinhCotCongThuc(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp")));
+    ASSERT_TRUE(budget::computeFormulaColumns(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp")));
     ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), kS84));
     EXPECT_EQ(rows("SELECT Strf48, Strf05012, Strf11, Strf2201 FROM work.TonghopchitietTHNSCDtemp"),
               QStringList{"-170|-3|-3|100"});

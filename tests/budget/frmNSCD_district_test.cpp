@@ -102,7 +102,7 @@ protected:
         rec.answers.clear();
         EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
         click(w->Cmdxuatfile);
-        const QString name = budget::tenFileBaoCao(unit, title, period, QStringLiteral("2015"), QDate(2015, 4, 10));
+        const QString name = budget::exchangeFileName(unit, title, period, QStringLiteral("2015"), QDate(2015, 4, 10));
         const QString sent = pf.path() + QStringLiteral("/BCgui/2015/") + name;
         EXPECT_TRUE(QFileInfo::exists(sent)) << rec.texts.join(u'\n').toStdString();
         return sent;

@@ -153,7 +153,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
     const QString kBenhVien = QStringLiteral("Bệnh viện Công đoàn");
     phongBan(kBenhVien, QStringLiteral("05"), {}, QString::fromUtf8(service));
     ASSERT_TRUE(NapDanhMucThamKhao()); // the shared lists read again, as after a change of the unit list
-    frmdoituong::dangKy(); // the unit list the F5 lookup shows
+    frmdoituong::registerOpeners(); // the unit list the F5 lookup shows
     const Kind kinds[] = {
         {"B07-", "23", "00", "StrSoquyettoan", grassroots,
          {{"I", "A", "StrSoquyettoan", x}, {"I", "B", "StrSoquyettoan", x}, {"48", "00", "StrSoquyettoan", x}}},

@@ -41,7 +41,7 @@ protected:
         exec(QStringLiteral("UPDATE reference.phongban SET loaidonvi = ?, khoidonvi = ?, matt = ? WHERE maphongban = ?"),
              {QStringLiteral("Doanh nghiệp nhà nước"), QStringLiteral("Khối doanh nghiệp"), QStringLiteral("ap-02"),
               QStringLiteral("02")});
-        frmdoituong::dangKy(); // the unit list the F5 lookup shows
+        frmdoituong::registerOpeners(); // the unit list the F5 lookup shows
         ASSERT_TRUE(mo());
     }
     // A new report of `title` and `period`.

@@ -24,7 +24,7 @@ protected:
     // After the rows of the test are written.
     void dangKyDanhMuc()
     {
-        frmdoituong::dangKy();
+        frmdoituong::registerOpeners();
         ASSERT_TRUE(NapDanhMucThamKhao());
     }
     void TearDown() override
@@ -34,7 +34,7 @@ protected:
                 t->close();
         delete w;
         testsupport::deleteUnitListWindows();
-        // What dangKy installed goes with the test.
+        // What registerOpeners installed goes with the test.
         referencelists::windows() = {};
         lookup::setHiddenListBuilder({});
         frmmain::setOpener(QStringLiteral("mnudoituong"), {});

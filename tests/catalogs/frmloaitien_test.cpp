@@ -158,7 +158,7 @@ TEST(UserRights, TheRightsTextFollowsTheBoxes)
         {{true, false, false, false, false, false, false}, "Q"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frmloaitien::quyenTuO(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5], c.b[6]), QLatin1String(c.text));
+        EXPECT_EQ(frmloaitien::rightsFromBoxes(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5], c.b[6]), QLatin1String(c.text));
 }
 
 struct Currencies : Fixture {};

@@ -29,7 +29,7 @@ TEST_F(BackupFolder, DataFolderItselfOrAMissingFolderIsRefused)
                                                         "này hoặc tạo thư mục backup mới!")}}) {
         rec.texts.clear();
         QString refusal;
-        const QString map = saoLuuVaoThuMuc(c, k.folder, true, &refusal);
+        const QString map = backUpToFolder(c, k.folder, true, &refusal);
         EXPECT_EQ(refusal, k.message);
         EXPECT_EQ(rec.texts, QStringList{k.message});
         EXPECT_EQ(map, c.backupMap) << "nothing recorded";
@@ -44,7 +44,7 @@ TEST_F(BackupFolder, CopiesAndRecordsTheFolderThenReplacesItsEntry)
     QDir().mkpath(bk);
     QString refusal;
     c.backupMap = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
-    c.backupMap = saoLuuVaoThuMuc(c, bk, true, &refusal);
+    c.backupMap = backUpToFolder(c, bk, true, &refusal);
     EXPECT_TRUE(refusal.isEmpty());
     EXPECT_EQ(c.backupMap, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;") + c.financePath + QStringLiteral("--") + bk +
                                QStringLiteral("/TCCD2015.MDB;"));
@@ -56,13 +56,13 @@ TEST_F(BackupFolder, CopiesAndRecordsTheFolderThenReplacesItsEntry)
     const QString bk2 = pf.path() + QStringLiteral("/b2");
     QDir().mkpath(bk2);
     c.backupMap += QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;");
-    c.backupMap = saoLuuVaoThuMuc(c, bk2, true, &refusal);
+    c.backupMap = backUpToFolder(c, bk2, true, &refusal);
     EXPECT_EQ(c.backupMap, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;") + c.financePath + QStringLiteral("--") + bk2 +
                                QStringLiteral("/TCCD2015.MDB;/z/TCCD2016.MDB--/c/TCCD2016.MDB;"));
     // A backup copy newer than the file in use is not overwritten.
     setStamp(bk2 + QStringLiteral("/HT2015.MDB"), QStringLiteral("20150302"));
     run(bk2 + QStringLiteral("/HT2015.MDB"), {QStringLiteral("DELETE FROM x.doituong")});
-    saoLuuVaoThuMuc(c, bk2, false, &refusal);
+    backUpToFolder(c, bk2, false, &refusal);
     EXPECT_EQ(scalar(bk2 + QStringLiteral("/HT2015.MDB"), QStringLiteral("SELECT count(*) FROM x.doituong")).toInt(), 0);
 }
 
@@ -192,14 +192,14 @@ TEST_F(BackupFolder, RecordOfPathsWithDashesOrSemicolonsIsFoundAgain)
         // Another file's entry before and after it.
         x.backupMap = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
         QString refusal;
-        x.backupMap = saoLuuVaoThuMuc(x, bk, true, &refusal) + QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;");
+        x.backupMap = backUpToFolder(x, bk, true, &refusal) + QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;");
         ASSERT_TRUE(refusal.isEmpty()) << k.data;
         EXPECT_EQ(thuMucBackupDaGhi(x), bk) << k.data;
         EXPECT_TRUE(x.backupMap.startsWith(QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;"))) << k.data;
         // A new folder for the same file takes the entry's place.
         const QString bk2 = bk + QStringLiteral("--2;");
         QDir().mkpath(bk2);
-        x.backupMap = saoLuuVaoThuMuc(x, bk2, true, &refusal);
+        x.backupMap = backUpToFolder(x, bk2, true, &refusal);
         EXPECT_EQ(thuMucBackupDaGhi(x), bk2) << k.data;
         EXPECT_EQ(x.backupMap.count(u';'), 3) << qPrintable(x.backupMap);
         EXPECT_TRUE(x.backupMap.endsWith(QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;"))) << qPrintable(x.backupMap);
@@ -222,7 +222,7 @@ TEST_F(BackupFolder, ABackupThatMadeNoCopySaysSoAndRecordsNothing)
         QDir().mkpath(bk + u'/' + QLatin1String(n));
     QString refusal;
     bool failed = false;
-    const QString map = saoLuuVaoThuMuc(c, bk, true, &refusal, &failed);
+    const QString map = backUpToFolder(c, bk, true, &refusal, &failed);
     EXPECT_TRUE(refusal.isEmpty());
     EXPECT_TRUE(failed);
     EXPECT_EQ(map, c.backupMap) << "nothing recorded";
@@ -232,11 +232,11 @@ TEST_F(BackupFolder, ABackupThatMadeNoCopySaysSoAndRecordsNothing)
     QDir(bk + QStringLiteral("/HT2015.MDB")).removeRecursively();
     QDir(bk + QStringLiteral("/VTTS.MDB")).removeRecursively();
     failed = false;
-    EXPECT_EQ(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed), c.backupMap);
+    EXPECT_EQ(backUpToFolder(c, bk, true, &refusal, &failed), c.backupMap);
     EXPECT_TRUE(failed);
     QDir(bk + QStringLiteral("/TCCD2015.MDB")).removeRecursively();
     failed = true;
-    EXPECT_NE(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed), c.backupMap);
+    EXPECT_NE(backUpToFolder(c, bk, true, &refusal, &failed), c.backupMap);
     EXPECT_FALSE(failed);
 }
 
@@ -275,7 +275,7 @@ TEST_F(BackupFolder, ABackupOnAFullDiskOrIntoAFolderWithoutWritePermissionSaysWh
         QString refusal;
         bool failed = false;
         db::WriteObstacle why;
-        EXPECT_EQ(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed, &why), c.backupMap);
+        EXPECT_EQ(backUpToFolder(c, bk, true, &refusal, &failed, &why), c.backupMap);
         fault::clear();
         EXPECT_TRUE(refusal.isEmpty());
         EXPECT_TRUE(failed);
@@ -285,7 +285,7 @@ TEST_F(BackupFolder, ABackupOnAFullDiskOrIntoAFolderWithoutWritePermissionSaysWh
     }
     QString refusal;
     bool failed = true;
-    EXPECT_NE(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed), c.backupMap);
+    EXPECT_NE(backUpToFolder(c, bk, true, &refusal, &failed), c.backupMap);
     EXPECT_FALSE(failed);
     EXPECT_EQ(scalar(bk + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
 }
@@ -325,7 +325,7 @@ TEST_F(Export, UnitKeyFromTheNameAndYear)
                           Case{"Công đoàn A Phòng Tài chính Hà Nội", "CodoA PhTachHaNo2015"}, Case{"A/B", "A_B2015"},
                           Case{"12345678901234567890", "123456789012345678902015"},
                           Case{"123456789012345678901", "122015"}, Case{"Ab ", "Ab2015"}})
-        EXPECT_EQ(khoaDonVi(QString::fromUtf8(k.name), QStringLiteral("2015")), QString::fromUtf8(k.key)) << k.name;
+        EXPECT_EQ(unitFileKey(QString::fromUtf8(k.name), QStringLiteral("2015")), QString::fromUtf8(k.key)) << k.name;
 }
 
 TEST_F(Export, CopiesTheThreeFilesIntoTheUnitFolder)

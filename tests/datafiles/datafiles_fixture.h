@@ -138,7 +138,7 @@ protected:
         x.today = QDate(2015, 9, 17);
         return x;
     }
-    QString copies() const { return datafiles::thuMucSaoLuu(c); }
+    QString copies() const { return datafiles::backupFolderOf(c); }
     QString slot(const QString& name, int n) const { return copies() + u'/' + name + QStringLiteral("0%1").arg(n); }
 
     testsupport::ProgramFolder pf;

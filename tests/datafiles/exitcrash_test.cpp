@@ -67,7 +67,7 @@ TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
         setStamp(old + u'/' + n, QStringLiteral("20140101"));
     }
     const datafiles::DataContext cc = childContext(pf.path());
-    const QString keyFolder = datafiles::thuMucSaoLuu(cc);
+    const QString keyFolder = datafiles::backupFolderOf(cc);
     QStringList targets;
     for (const QString& n : names)
         targets << keyFolder + u'/' + n + QStringLiteral("01") << bk + u'/' + n;

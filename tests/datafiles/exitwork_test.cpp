@@ -231,7 +231,7 @@ TEST_F(ExitWork, FolderKeyNamesTheCopiesFolder)
     for (const Case& k : {Case{"/srv/Kế toán/Dữ liệu", "-srv-Ketoan-Dulieu"}, Case{"/A B", "-AB"}, Case{"/AB", "-AB"},
                           Case{"C:/KE TOAN/Dữ liệu", "C-KETOAN-Dulieu"}}) {
         c.dataFolder = QString::fromUtf8(k.folder);
-        EXPECT_EQ(datafiles::thuMucSaoLuu(c), pf.path() + QStringLiteral("/Luudulieu/") + QLatin1String(k.key)) << k.folder;
+        EXPECT_EQ(datafiles::backupFolderOf(c), pf.path() + QStringLiteral("/Luudulieu/") + QLatin1String(k.key)) << k.folder;
     }
 }
 

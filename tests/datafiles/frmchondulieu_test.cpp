@@ -43,7 +43,7 @@ protected:
         g.gTenNguoiDung = QStringLiteral("Kế toán");
         main = testsupport::openMainWindowOnFolder(pf.data(), folder);
         ASSERT_FALSE(HasFailure());
-        datafiles::dangKy();
+        datafiles::registerOpeners();
         shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
         datafiles::setExitHandler([this] { ++exits; });
         frmchondulieu::setLogin([this] {
@@ -398,7 +398,7 @@ TEST_F(DataFileWindow, LoginGivenUpReturnsToThePreviousFilesAndRights)
 
 class RestoreWindow : public DataFileWindow {
 protected:
-    QString keyFolder() const { return datafiles::thuMucSaoLuu(datafiles::dataContext()); }
+    QString keyFolder() const { return datafiles::backupFolderOf(datafiles::dataContext()); }
     // A copy of the finance file with `vouchers` vouchers, dated `daysAgo`.
     void copyAt(const QString& path, int vouchers, int daysAgo)
     {

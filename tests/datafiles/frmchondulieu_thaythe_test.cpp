@@ -38,7 +38,7 @@ protected:
         main = testsupport::openMainWindowOnFolder(pf.data(), folder, false);
         ASSERT_FALSE(HasFailure());
         g.gRsPhongBan = db::Recordset::snapshot(db::Session::instance(), QStringLiteral("SELECT * FROM reference.phongban"));
-        datafiles::dangKy();
+        datafiles::registerOpeners();
         shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
         main->tbMenu_ButtonClick(QStringLiteral("mnuthayndungtkhao"));
         w = frmchondulieu::instance();

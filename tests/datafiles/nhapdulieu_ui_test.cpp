@@ -39,7 +39,7 @@ protected:
         g.gTenNguoiDung = QStringLiteral("Kế toán");
         main = testsupport::openMainWindowOnFolder(pf.data(), folder);
         ASSERT_FALSE(HasFailure());
-        datafiles::dangKy();
+        datafiles::registerOpeners();
         shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
         datafiles::setFileChooser([this](const QString&, const QString& filter) {
             filters << filter;

@@ -187,14 +187,14 @@ TEST_F(Checks, AFailedSearchIsNeverTakenForUnused)
     ASSERT_TRUE(s.detach(db::schema::Assets));
     msg::Recorder rec;
     QString error;
-    EXPECT_EQ(timDaDung("tenphongban", "Phòng hành chính", "", "", &error), UsageResult::Failed);
+    EXPECT_EQ(findUsage("tenphongban", "Phòng hành chính", "", "", &error), UsageResult::Failed);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(KiemTraDaDung("tenphongban", "Phòng hành chính"), "Dasudung");
     EXPECT_EQ(rec.texts.size(), 1);
     // A table without the searched column.
-    EXPECT_EQ(timDaDung("tenkho", "Kho 1", "", "", nullptr), UsageResult::Failed);
+    EXPECT_EQ(findUsage("tenkho", "Kho 1", "", "", nullptr), UsageResult::Failed);
     // Counterparties are not searched in the assets file: still answered.
-    EXPECT_EQ(timDaDung("tendoituong", "Bà Lan", "", "", nullptr), UsageResult::NotUsed);
+    EXPECT_EQ(findUsage("tendoituong", "Bà Lan", "", "", nullptr), UsageResult::NotUsed);
     // A stem that is not a plain name never reaches SQL.
-    EXPECT_EQ(timDaDung("x = x or 1", "a", "", "", nullptr), UsageResult::Failed);
+    EXPECT_EQ(findUsage("x = x or 1", "a", "", "", nullptr), UsageResult::Failed);
 }

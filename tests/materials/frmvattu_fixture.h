@@ -27,11 +27,11 @@ protected:
         ASSERT_TRUE(materials::TinhLaiBangVatTu(fromSharedState()).ok);
         G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         moChuongTrinh();
-        frmvattu::dangKy();
+        frmvattu::registerOpeners();
     }
     void TearDown() override
     {
-        if (frmvattu* w = frmvattu::dangMo()) {
+        if (frmvattu* w = frmvattu::openInstance()) {
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             delete w;
         }
@@ -41,7 +41,7 @@ protected:
     frmvattu* open(const char* key)
     {
         main->tbMenu_ButtonClick(QLatin1String(key));
-        frmvattu* w = frmvattu::dangMo();
+        frmvattu* w = frmvattu::openInstance();
         EXPECT_NE(w, nullptr);
         if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));

@@ -334,10 +334,10 @@ TEST_F(MaterialsWindow, StockViewFiltersPositionAndRebuild)
     // The view cannot be edited; Esc leaves it open; "&Kết thúc" closes it.
     EXPECT_FALSE(w->DBGridtonghoptvthh->allowUpdate());
     QTest::keyClick(w->DBGridchitietvattuHH, Qt::Key_Escape);
-    EXPECT_EQ(frmvattu::dangMo(), w);
+    EXPECT_EQ(frmvattu::openInstance(), w);
     QTest::mouseClick(w->cmdclose, Qt::LeftButton);
     flush();
-    EXPECT_EQ(frmvattu::dangMo(), nullptr);
+    EXPECT_EQ(frmvattu::openInstance(), nullptr);
     EXPECT_FALSE(G().gDangNhapVatTu);
 }
 
@@ -433,7 +433,7 @@ TEST_F(MaterialsWindow, OpeningStockNeedsTheEntryRight)
     main->tbMenu_ButtonClick(QStringLiteral("mnuvattuHHdaunam"));
     EXPECT_EQ(rec.texts,
               QStringList{QStringLiteral("Phải có quyền nạp sửa kế toán mới được phép thực hiện công việc này!")});
-    EXPECT_EQ(frmvattu::dangMo(), nullptr);
+    EXPECT_EQ(frmvattu::openInstance(), nullptr);
 }
 
 TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
@@ -705,7 +705,7 @@ TEST_F(MaterialsWindow, EachPrintedFigureStandsInItsColumn)
 // material kinds; the pick fills the row, in view mode it changes nothing.
 TEST_F(MaterialsWindow, F5ListsWarehousesAndMaterialKindsWhileAdding)
 {
-    frmdoituong::dangKy();
+    frmdoituong::registerOpeners();
     frmvattu* w = open("mnuvattuHHdaunam");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
@@ -779,7 +779,7 @@ TEST_F(MaterialsWindow, MainWindowCloseWaitsForTheOpeningStockBeingAdded)
 
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(main->isVisible());
-    ASSERT_EQ(frmvattu::dangMo(), w);
+    ASSERT_EQ(frmvattu::openInstance(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
     EXPECT_EQ(cell(w, 0), QStringLiteral("Kho A"));
@@ -896,7 +896,7 @@ TEST_F(MaterialsWindow, StockViewBesideAnotherMachinesHoldOnTheFinanceFile)
                                 QStringLiteral("x"), c.immediate));
         rec.texts.clear();
         main->tbMenu_ButtonClick(QStringLiteral("mnuvattu"));
-        frmvattu* w = frmvattu::dangMo();
+        frmvattu* w = frmvattu::openInstance();
         EXPECT_EQ(wait.waits, 0);
         if (c.opens) {
             ASSERT_NE(w, nullptr);

@@ -64,8 +64,8 @@ protected:
                             " tieumucNSCD = '01', chitieuNSCD = 'Chi hoạt động' WHERE idct = ?"),
              {pt1});
         main = testsupport::openMainWindow([] {
-            frmnap::dangKy();
-            frmtracuu::dangKy();
+            frmnap::registerOpeners();
+            frmtracuu::registerOpeners();
         });
         ASSERT_TRUE(main);
         G().gChoPhepMenu = true;
@@ -267,7 +267,7 @@ TEST_F(SearchWindows, KeyboardCommands)
 
 TEST_F(SearchWindows, F5PicksIntoTheBoxes)
 {
-    frmdoituong::dangKy();
+    frmdoituong::registerOpeners();
     ASSERT_TRUE(NapDanhMucThamKhao());
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);

@@ -340,7 +340,7 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
 {
     G().gBangChiTietCT = QStringLiteral("chitietct");
     G().gCoDungTaiKhoan = true;
-    DuLieuNhapCT d = NapDuLieuNhapCT(QString());
+    VoucherBinding d = NapDuLieuNhapCT(QString());
     EXPECT_TRUE(d.datLoaiCT);
     EXPECT_TRUE(d.loaiCT.isEmpty());
     EXPECT_FALSE(d.nghiepVu);
@@ -351,7 +351,7 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
                         "('Phiếu chi', 2, '20150301'), ('Phiếu thu', 1, '20150302'), ('Phiếu chi', 1, '20150302')"));
     G().gCoDungTaiKhoan = false;
     int bound = 0;
-    voucherdata::setBinder([&](const DuLieuNhapCT&) { ++bound; });
+    voucherdata::setBinder([&](const VoucherBinding&) { ++bound; });
     d = NapDuLieuNhapCT(QString());
     EXPECT_EQ(bound, 1);
     EXPECT_TRUE(d.nghiepVu);

@@ -164,7 +164,7 @@ TEST_F(StartUp, MissingReportFolderIsToldOnceAndStartUpGoesOn)
     ASSERT_TRUE(QDir(pf.file(QStringLiteral("report"))).removeRecursively());
     msg::Recorder rec;
     ASSERT_NE(run(), nullptr);
-    EXPECT_EQ(rec.texts, QStringList{startup::thongBaoThieuBaoCao()});
+    EXPECT_EQ(rec.texts, QStringList{startup::missingReportMessage()});
     EXPECT_TRUE(rec.texts.first().endsWith(u'\n' + pf.path()));
 }
 

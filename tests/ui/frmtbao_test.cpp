@@ -304,7 +304,7 @@ TEST_F(MessageDialog, NoticeShowsWithoutWaitingAndIsClosedByItsCaller)
     for (const char* kind : {"thong bao", "thongbao", "bất kỳ"}) {
         G().gTraLoi = QStringLiteral("yes");
         const QString a = HienThongBao(QStringLiteral("Đang lập sổ..."), QString::fromUtf8(kind));
-        frmtbao* n = frmtbao::thongBaoDangHien();
+        frmtbao* n = frmtbao::shownNotice();
         ASSERT_NE(n, nullptr) << kind;
         EXPECT_TRUE(n->isVisible());
         EXPECT_FALSE(n->isModal());
@@ -318,17 +318,17 @@ TEST_F(MessageDialog, NoticeShowsWithoutWaitingAndIsClosedByItsCaller)
         CapNhatThongBao(QStringLiteral("Đã xử lý 10 dòng"));
         EXPECT_EQ(n->Label1->text(), QStringLiteral("Đã xử lý 10 dòng"));
         DongThongBao();
-        EXPECT_EQ(frmtbao::thongBaoDangHien(), nullptr);
+        EXPECT_EQ(frmtbao::shownNotice(), nullptr);
     }
 }
 
 TEST_F(MessageDialog, QuestionTakesThePlaceOfANotice)
 {
     HienThongBao(QStringLiteral("Đang nhận báo cáo..."), QStringLiteral("thong bao"));
-    ASSERT_NE(frmtbao::thongBaoDangHien(), nullptr);
+    ASSERT_NE(frmtbao::shownNotice(), nullptr);
     const QString a = ask(QStringLiteral("Tiếp tục?"), QStringLiteral("yesno"), [](frmtbao* w) { w->cmdyes->click(); });
     EXPECT_EQ(a, QStringLiteral("yes"));
-    EXPECT_EQ(frmtbao::thongBaoDangHien(), nullptr);
+    EXPECT_EQ(frmtbao::shownNotice(), nullptr);
     DongThongBao(); // the caller's close is harmless
 }
 
@@ -338,8 +338,8 @@ TEST_F(MessageDialog, NoticeOwnedByTheGivenWindow)
     main.show();
     frmtbao::setOwnerWindow(&main);
     HienThongBao(QStringLiteral("Đang sao lưu..."), QStringLiteral("thongbao"));
-    ASSERT_NE(frmtbao::thongBaoDangHien(), nullptr);
-    EXPECT_EQ(frmtbao::thongBaoDangHien()->parentWidget(), &main);
+    ASSERT_NE(frmtbao::shownNotice(), nullptr);
+    EXPECT_EQ(frmtbao::shownNotice()->parentWidget(), &main);
     DongThongBao();
     frmtbao::setOwnerWindow(nullptr);
 }

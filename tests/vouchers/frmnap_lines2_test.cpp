@@ -48,7 +48,7 @@ protected:
         insert(db::schema::Assets, QStringLiteral("ChitietNGHM"),
                {{"IDTSCD", ban}, {"nam", "2015"}, {"LoaichitietNGHM", "haomonnam"}});
         // Asset lists of the program, as the start-up registers them.
-        frmdoituong::dangKy();
+        frmdoituong::registerOpeners();
     }
     void TearDown() override
     {

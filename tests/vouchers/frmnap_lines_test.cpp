@@ -170,7 +170,7 @@ TEST_F(Lines, CellChecksWarnCutAndRefuse)
     w->mMaPhimCuoi = 116;
     w->DBGridchitietct->setCol(2);
     w->DBGridchitietct->setColumnText(2, QStringLiteral("O'Brien"));
-    w->kiemTraOTheoMa(2);
+    w->checkCodeCell(2);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 

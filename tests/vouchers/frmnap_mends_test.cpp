@@ -260,7 +260,7 @@ TEST_F(Mends, TheSummaryEditOffersNoNewRow)
                         "strsotienvnd) VALUES (?, 1, '111', '511', 'Tổng', 3000000, '3.000')"),
          {id});
     QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
-    ASSERT_TRUE(w->dangSuaTongHop());
+    ASSERT_TRUE(w->isEditingSummary());
     const int rowsBefore = w->Datachitietct.recordCount();
     EXPECT_FALSE(w->DBGridchitietct->allowAddNew());
     EXPECT_EQ(w->DBGridchitietct->model()->rowCount(), rowsBefore);

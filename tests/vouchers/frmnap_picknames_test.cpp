@@ -35,7 +35,7 @@ protected:
                           {"lachitiet", "CT"}});
         ref("loaiTS", {{"tenloaits", "Máy tính F1"}, {"maloaits", "1201"}, {"chutat", "f1"}, {"donvitinh", "Bộ"},
                        {"lachitiet", "CT"}, {"tylehaomon", 20000}});
-        frmdoituong::dangKy();
+        frmdoituong::registerOpeners();
     }
     void TearDown() override
     {

@@ -26,7 +26,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The unit and counterparty lists are the catalogue windows, hidden.
-        frmdoituong::dangKy();
+        frmdoituong::registerOpeners();
         exec(QStringLiteral("UPDATE reference.phongban SET masonsnn = 'NS7' WHERE maphongban = 'TV01'"));
     }
     void TearDown() override
@@ -104,7 +104,7 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
            {{"tennganhang", "BIDV"}, {"Sohieutaikhoannganhang", "5566"}, {"chutat", "bidv"}, {"matt", "2"}});
     frmnap* w = nhapMoi(QStringLiteral("CKPTG"));
     ASSERT_NE(w, nullptr);
-    frmnap::KhungNghiepVu& f = k(w, 3);
+    frmnap::TransactionFrame& f = k(w, 3);
     int offered = 0;
     answer(0, &offered);
     key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);
@@ -151,7 +151,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
 {
     frmnap* w = nhapMoi(QStringLiteral("TKPTM"));
     ASSERT_NE(w, nullptr);
-    frmnap::KhungNghiepVu& f = k(w, 0);
+    frmnap::TransactionFrame& f = k(w, 0);
     // A receipt kind: the receipt items (25/01, 25/02), the second picked.
     int offered = 0;
     answer(1, &offered);
@@ -164,7 +164,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
 
     // A payment kind: the expenditure items, positioned on the typed name.
     chonNghiepVu(w, QStringLiteral("CKPTG"));
-    frmnap::KhungNghiepVu& b = k(w, 3);
+    frmnap::TransactionFrame& b = k(w, 3);
     go(b.MtxtchitieuNSCD, QStringLiteral("khác 1"));
     QString positioned;
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
@@ -191,7 +191,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     bankKind("CCDTG", "Cấp cho đơn vị cấp dưới bằng tiền gửi", "341", "1121");
     frmnap* w = nhapMoi(QStringLiteral("CCDTG"));
     ASSERT_NE(w, nullptr);
-    frmnap::KhungNghiepVu& b = k(w, 3);
+    frmnap::TransactionFrame& b = k(w, 3);
     // A lower-unit kind paid from the bank: the unit list, and the unit's
     // details into the header and the frame.
     go(b.Mtxtnguoigiaodich, QStringLiteral("Tài"));
@@ -210,7 +210,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     // A cash lower-unit kind: the party is a person, from the counterparty
     // list, found by the unit typed; its unit becomes the address.
     chonNghiepVu(w, QStringLiteral("CCDTM"));
-    frmnap::KhungNghiepVu& f = k(w, 0);
+    frmnap::TransactionFrame& f = k(w, 0);
     go(f.Mtxtnguoigiaodich, QStringLiteral("Tài vụ"));
     answerList<frmdoituong>("tendoituong", &shown);
     key(f.Mtxtnguoigiaodich, Qt::Key_F5);
@@ -256,10 +256,10 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     bankKind("TUTG", "Chi tạm ứng bằng tiền gửi", "312", "1121");
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     click(w->cmdAdd);
     chonNghiepVu(w, QStringLiteral("CKPTG"));
-    frmnap::KhungNghiepVu& f = k(w, 3);
+    frmnap::TransactionFrame& f = k(w, 3);
 
     // F6, box by box.
     key(f.Mtxtnguoigiaodich, Qt::Key_F6);
@@ -297,7 +297,7 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     click(w->cmdAdd);
 
     // In view mode F6 changes nothing.
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     const QString amount = f.MtxtStrsotienvnd->text();
     key(f.Mtxtnguoigiaodich, Qt::Key_F6);
     EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
@@ -315,8 +315,8 @@ TEST_F(QuickKeys, F5InViewModeWritesNothingIntoTheFrame)
             {"SHtaikhoannganhangco", "001"}, {"tennganhangco", "ACB"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
-    frmnap::KhungNghiepVu& f = k(w, 3);
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
+    frmnap::TransactionFrame& f = k(w, 3);
     ASSERT_EQ(shown(w), QList<int>{3});
     answer(0);
     key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);

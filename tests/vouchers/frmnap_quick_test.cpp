@@ -123,7 +123,7 @@ TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
     voucher("tkptm", "Thu kinh phí bằng tiền mặt", 10); // a code stored in small letters
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     EXPECT_EQ(shown(w), QList<int>{3});
     EXPECT_EQ(k(w, 3).lblff->text(), QStringLiteral("Chi kinh phí bằng tiền gửi"));
     EXPECT_EQ(k(w, 3).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
@@ -133,16 +133,16 @@ TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
     EXPECT_EQ(k(w, 3).MtxtmucNSCD->text(), QStringLiteral("27"));
     EXPECT_TRUE(k(w, 3).MtxtmucNSCD->isVisible());
     EXPECT_TRUE(k(w, 3).MtxtStrsotienvnd->isReadOnly());
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 9")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 9")));
     EXPECT_TRUE(shown(w).isEmpty());
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 1")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 1")));
     EXPECT_TRUE(shown(w).isEmpty()); // lines but no kind code
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 10")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 10")));
     EXPECT_EQ(shown(w), QList<int>{0});
     EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
     EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
     // Back on the kind's voucher, its frame comes again.
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     EXPECT_EQ(shown(w), QList<int>{3});
     EXPECT_EQ(k(w, 3).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
 }
@@ -318,7 +318,7 @@ TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
     voucher(9, "3411", "Tổ 2");
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     ASSERT_TRUE(w->cmdsua->isEnabled());
     click(w->cmdsua);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua")) << rec.last().toStdString();
@@ -326,7 +326,7 @@ TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
     EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
     EXPECT_EQ(w->mSoDu.mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
     click(w->cmdsua);
-    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 9")));
+    ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 9")));
     click(w->cmdsua);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
     EXPECT_EQ(w->Txtsotientonquy->text(), QString());

@@ -42,7 +42,7 @@ protected:
         return m;
     }
     // Lines typed into the voucher being entered or edited.
-    void dongTam(frmnap* w, const QList<QVariantMap>& lines)
+    void scratchTableRows(frmnap* w, const QList<QVariantMap>& lines)
     {
         const int start = int(number(QStringLiteral("SELECT coalesce(max(chitietctid), 0) FROM work.chitietcttemp")));
         int n = start;
@@ -98,7 +98,7 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
     go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
-    dongTam(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.500", "Thu B"),
+    scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.500", "Thu B"),
                 dong("112", "461", "500", "Thu C")});
     const int before = stamp();
 
@@ -141,7 +141,7 @@ TEST_F(SaveWindow, KindChosenDuringEntryOpensItsListOnTheNewVoucher)
     go(w->TxtloaiCT, kChi);
     tab(w->TxtloaiCT);
     ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
-    dongTam(w, {dong("661", "111", "1.000", "Chi A")});
+    scratchTableRows(w, {dong("661", "111", "1.000", "Chi A")});
     w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
@@ -176,7 +176,7 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    dongTam(w, {dong("111", "461", "1.000", "Thu A")});
+    scratchTableRows(w, {dong("111", "461", "1.000", "Thu A")});
     G().gNgayKhoaSo = QStringLiteral("31/12/2015");
     const QString lock = QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 31/12/2015");
     struct Case {
@@ -231,7 +231,7 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
     luu(kThu, 12, QStringLiteral("PT 12"), QStringLiteral("10/06/2015"), {dong("111", "461", "1.000", "Thu")});
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    dongTam(w, {dong("111", "461", "1.000", "Thu A")});
+    scratchTableRows(w, {dong("111", "461", "1.000", "Thu A")});
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     for (const char* code : {"PT 12", "pt 12"}) {
         rec.texts.clear();
@@ -245,7 +245,7 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
     // Line 3 without amount and with a foreign currency name: both rules.
     rec.texts.clear();
     w->txtSohieuct->setText(QStringLiteral("PT 13"));
-    dongTam(w, {dong("111", "461", "2.000", "Thu B"),
+    scratchTableRows(w, {dong("111", "461", "2.000", "Thu B"),
                 dong("111", "461", "", "Thu C", {{"loaitien", QStringLiteral("Đô la Mỹ")}})});
     alt(Qt::Key_G);
     ASSERT_EQ(rec.texts.size(), 1);
@@ -261,7 +261,7 @@ TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
     G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    dongTam(w, {dong("111", "661", "1.000", "Hoàn chi", {{"MucNSCD", "27"}})});
+    scratchTableRows(w, {dong("111", "661", "1.000", "Hoàn chi", {{"MucNSCD", "27"}})});
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     rec.answers << QStringLiteral("yes");
     alt(Qt::Key_G);
@@ -318,7 +318,7 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
     go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp WHERE diengiai = 'Cũ 1'"));
-    dongTam(w, {dong("112", "461", "4.000", "Mới")});
+    scratchTableRows(w, {dong("112", "461", "4.000", "Mới")});
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
@@ -421,7 +421,7 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 8"));
 
     QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
-    ASSERT_TRUE(w->dangSuaTongHop()) << w->Txtchedorieng.toStdString();
+    ASSERT_TRUE(w->isEditingSummary()) << w->Txtchedorieng.toStdString();
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("suasuatonghopct"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa diễn giải"));
     EXPECT_FALSE(w->cmdAdd->isEnabled());
@@ -446,13 +446,13 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts.size(), 2);
-    EXPECT_TRUE(w->dangSuaTongHop());
+    EXPECT_TRUE(w->isEditingSummary());
     // So does a click on the button: the refused cell keeps the focus.
     QTest::keyClick(w->DBGridchitietct, Qt::Key_F2);
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(rec.texts.size(), 3);
-    EXPECT_TRUE(w->dangSuaTongHop());
+    EXPECT_TRUE(w->isEditingSummary());
     EXPECT_TRUE(w->DBGridchitietct->hasFocus());
     EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM finance.tonghopchitietct WHERE idct = %1 AND matkno = '111'").arg(id)),
               QStringLiteral("X + XY"));
@@ -535,7 +535,7 @@ TEST_F(SaveWindow, SummaryButtonOutsideTheRebuildEditsTheShownVoucher)
     ASSERT_NE(w, nullptr);
     w->rebuildSummariesOnce = false;
     QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
-    EXPECT_TRUE(w->dangSuaTongHop());
+    EXPECT_TRUE(w->isEditingSummary());
     alt(Qt::Key_H);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     // The word served one start: "&Sửa" now edits the voucher itself.
@@ -570,7 +570,7 @@ TEST_F(SaveWindow, CancelFreesOnlyThePaymentOrderLinesThisEntryReserved)
     alt(Qt::Key_N);
     w->mDaLayDongUNC = true;
     w->mDongUNCDaGiu = {ids[1]};
-    dongTam(w, {dong("111", "461", "1.000", "Thu")});
+    scratchTableRows(w, {dong("111", "461", "1.000", "Thu")});
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT donvitinh || '|' || tenvtts FROM finance.chitietUNC WHERE idct = %1 ORDER BY id").arg(unc)),
@@ -582,7 +582,7 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
     go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
-    dongTam(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
+    scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
     exec(QStringLiteral("CREATE TRIGGER finance.no_summary BEFORE INSERT ON tonghopchitietct "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const int vouchers = count(QStringLiteral("finance.chungtu"));
@@ -613,7 +613,7 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
     go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
-    dongTam(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
+    scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     const int before = stamp();
     testsupport::faultvfs::fillDisk(QFileInfo(s.pathOf(db::schema::Finance)).absolutePath());
@@ -647,7 +647,7 @@ TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgai
     ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    dongTam(w, {dong("111", "461", "1.000.000", "Thu A")});
+    scratchTableRows(w, {dong("111", "461", "1.000.000", "Thu A")});
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Chứng từ vừa ghi làm thay"
                                                     " đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!")});

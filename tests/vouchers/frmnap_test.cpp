@@ -20,7 +20,7 @@ protected:
     }
     QString dong(frmnap* w, int line, int col) { return w->DBGridchitietct->textAt(line, col); }
     // Picks a kind from the kind list as a click in its list does.
-    void chonLoai(frmnap* w, const QString& kind)
+    void chooseKind(frmnap* w, const QString& kind)
     {
         for (int i = 0; i < w->DBComboloaiCT->count(); ++i)
             if (w->DBComboloaiCT->itemData(i).toString() == kind) {
@@ -98,10 +98,10 @@ TEST_F(VoucherWindow, ViewOnlyRightsKeepEveryChangeDisabled)
     disabled("after a move");
     w->Data1Next->click();
     disabled("after the bar");
-    chonLoai(w, QStringLiteral("Giấy rút tiền mặt"));
+    chooseKind(w, QStringLiteral("Giấy rút tiền mặt"));
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
     disabled("empty list");
-    chonLoai(w, kUNC);
+    chooseKind(w, kUNC);
     disabled("payment orders");
 }
 
@@ -179,7 +179,7 @@ TEST_F(VoucherWindow, RecordNumberBoxMovesToTheNthVoucher)
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
     EXPECT_EQ(dong(w, 0, 12), QStringLiteral("Trần Thị B dòng 1"));
 
-    chonLoai(w, QStringLiteral("Phiếu nhập"));
+    chooseKind(w, QStringLiteral("Phiếu nhập"));
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("12/12"));
     trang(w, QStringLiteral("7/12"));
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("7/12"));
@@ -192,12 +192,12 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
 
-    chonLoai(w, kChi);
+    chooseKind(w, kChi);
     EXPECT_EQ(w->TxtloaiCT->text(), kChi);
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 2"));
 
-    chonLoai(w, kTatCa);
+    chooseKind(w, kTatCa);
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("6/6"));
     QStringList byDate;
     for (int i = 0; i < 6; ++i) {
@@ -206,7 +206,7 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
     }
     EXPECT_EQ(byDate, (QStringList{"PT 1", "PC 1", "PC 2", "DB 1", "PT 2", "PT 3"}));
 
-    chonLoai(w, kUNC);
+    chooseKind(w, kUNC);
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("UNC 2"));
     EXPECT_EQ(dong(w, 0, 12), QStringLiteral("Ngân hàng dòng 1"));
@@ -216,7 +216,7 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
     EXPECT_TRUE(rec.texts.isEmpty());
 
     // A kind whose name holds an apostrophe lists its voucher.
-    chonLoai(w, kKhac);
+    chooseKind(w, kKhac);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/1"));
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Vũ F"));

@@ -48,7 +48,7 @@ protected:
             insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                    {{"muc", muc}, {"tieumuc", tm}, {"chitieu", QString::fromUtf8(ct)}, {"ketoan", 1}});
     }
-    frmnap::KhungNghiepVu& k(frmnap* w, int i) { return w->ff[size_t(i)]; }
+    frmnap::TransactionFrame& k(frmnap* w, int i) { return w->ff[size_t(i)]; }
     // Starts a new voucher and moves the kinds list to `code` with the keys.
     frmnap* nhapMoi(const QString& code = {})
     {
@@ -76,7 +76,7 @@ protected:
     }
     // Pages the voucher list with PgUp / PgDn from the lines until the
     // voucher `code` is shown.
-    static bool denChungTu(frmnap* w, const QString& code)
+    static bool goToVoucher(frmnap* w, const QString& code)
     {
         const int n = w->Data1.recordCount();
         for (int i = 0; i < n; ++i)

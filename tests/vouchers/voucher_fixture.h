@@ -111,7 +111,7 @@ protected:
     // reference lists of the year loaded.
     void moChuongTrinh()
     {
-        main = testsupport::openMainWindow([] { frmnap::dangKy(); });
+        main = testsupport::openMainWindow([] { frmnap::registerOpeners(); });
         ASSERT_TRUE(main);
     }
     // Opens the voucher window from the toolbar.

@@ -143,16 +143,16 @@ TEST(VoucherPrintCuts, ContentAddressAndWords)
         {chars(90) + u' ' + chars(100) + u' ' + chars(30), 100, 85, 115, chars(90) + u' ', chars(100) + u' ', chars(30)},
     };
     for (const Case& c : cases) {
-        const auto r = voucherprint::catNoiDung(c.text, c.w1, c.min, c.w2);
+        const auto r = voucherprint::splitContent(c.text, c.w1, c.min, c.w2);
         EXPECT_EQ(r.p1, c.p1) << c.text.size();
         EXPECT_EQ(r.p2, c.p2) << c.text.size();
         EXPECT_EQ(r.p3, c.p3) << c.text.size();
     }
-    EXPECT_EQ(voucherprint::catDiaChi(chars(85)), qMakePair(chars(85), QStringLiteral("  ")));
-    EXPECT_EQ(voucherprint::catDiaChi(chars(86)), qMakePair(chars(85), QStringLiteral("x")));
-    EXPECT_EQ(voucherprint::catDiaChi(chars(70) + u' ' + chars(20)), qMakePair(chars(70) + u' ', chars(20)));
+    EXPECT_EQ(voucherprint::splitAddress(chars(85)), qMakePair(chars(85), QStringLiteral("  ")));
+    EXPECT_EQ(voucherprint::splitAddress(chars(86)), qMakePair(chars(85), QStringLiteral("x")));
+    EXPECT_EQ(voucherprint::splitAddress(chars(70) + u' ' + chars(20)), qMakePair(chars(70) + u' ', chars(20)));
     const QString words = QStringLiteral("Một tỷ, hai trăm ba mươi bốn triệu, năm trăm sáu mươi bảy nghìn tám trăm chín mươi đồng.");
-    const auto w = voucherprint::catBangChu(words);
+    const auto w = voucherprint::splitAmountInWords(words);
     EXPECT_LE(w.first.size(), 65);
     EXPECT_TRUE(w.first.endsWith(u' '));
     EXPECT_EQ(w.first + w.second, words + QStringLiteral("  "));
@@ -164,10 +164,10 @@ TEST(VoucherPrintLists, WholeEntriesAndQuotes)
     for (const char* a : {"1111", "111", "1111", "", "3311"})
         voucherprint::noiKhongTrung(l, QString::fromLatin1(a), QStringLiteral(", "));
     EXPECT_EQ(l, QStringLiteral("1111, 111, 3311"));
-    EXPECT_EQ(voucherprint::congThuc(QStringLiteral("tendonvi"), QStringLiteral("Hội 'A'")),
+    EXPECT_EQ(voucherprint::formulaEntry(QStringLiteral("tendonvi"), QStringLiteral("Hội 'A'")),
               QStringLiteral("tendonvi = 'Hội ''A'''"));
     Slip sl;
-    sl.formulas.insert(0, voucherprint::congThuc(QStringLiteral("tendonvi"), QStringLiteral("Hội 'A' ''B''")));
+    sl.formulas.insert(0, voucherprint::formulaEntry(QStringLiteral("tendonvi"), QStringLiteral("Hội 'A' ''B''")));
     EXPECT_EQ(sl.value("tendonvi"), QStringLiteral("Hội 'A' ''B''"));
 }
 

@@ -62,8 +62,8 @@ protected:
         QFile::remove(next);
         ASSERT_TRUE(QFile::copy(testsupport::templateDir() + QStringLiteral("/TCCDgoc.MDB"), next));
         QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
-        frmvattu::dangKy();
-        frmNSCD::dangKy();
+        frmvattu::registerOpeners();
+        frmNSCD::registerOpeners();
         yearend::registerMenuCommands();
         frmNSCD::mIdBaoCaoSoNhap = 0;
         frmNSCD::mIdBaoCaoSoTongHop = 0;
@@ -72,7 +72,7 @@ protected:
     void TearDown() override
     {
         frmnap::setStockPickerForTesting({});
-        if (frmvattu* v = frmvattu::dangMo()) {
+        if (frmvattu* v = frmvattu::openInstance()) {
             v->setAttribute(Qt::WA_DeleteOnClose, false);
             delete v;
         }
@@ -125,7 +125,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     ASSERT_NE(w, nullptr);
     click(w->cmdAdd);
     ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
-    frmnap::KhungNghiepVu& k = w->khung();
+    frmnap::TransactionFrame& k = w->khung();
     go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu kinh phí, đoàn phí"));
     go(k.MtxtStrsotienvnd, QStringLiteral("68500000"));

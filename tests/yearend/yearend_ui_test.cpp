@@ -167,7 +167,7 @@ TEST_F(YearEndMenu, AccountingCheckOpensTheResultsInCheckMode)
     voucher(QStringLiteral("12/05/2015"), QStringLiteral("PC9"),
             {{"3311", "1111", 700000, QStringLiteral("Trả nợ"), {{"Tendoituongno", ""}, {"Tenphongbanno", ""}}}});
     EXPECT_TRUE(menu("mnukiemtra", {}).isEmpty()) << "no question, only the notice";
-    EXPECT_EQ(frmtbao::thongBaoDangHien(), nullptr) << "the notice is closed";
+    EXPECT_EQ(frmtbao::shownNotice(), nullptr) << "the notice is closed";
     frmketquatracuu* w = frmketquatracuu::instance();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
