@@ -28,7 +28,7 @@ QString tscd(const WriteContext& ctx)
 }
 
 // Every layout of a print is there before the first one runs.
-bool mauCoDu(const books::BookContext& book, const QStringList& names)
+bool layoutsPresent(const books::BookContext& book, const QStringList& names)
 {
     for (const QString& n : names)
         if (!books::templateThere(books::templatePath(book, n)))
@@ -96,7 +96,7 @@ books::BuildResult InDanhMuc(const books::BookContext& book, const QString& list
     if (!j.rows.ok())
         return books::failed(j.rows.error());
     const QString name = rieng ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan");
-    if (!mauCoDu(book, {name}))
+    if (!layoutsPresent(book, {name}))
         return books::BuildResult::MissingTemplate;
     const books::UnitHeader h = books::readUnitHeader(book);
     j.reportFile = books::templatePath(book, name);
@@ -152,7 +152,7 @@ books::BuildResult InBangHaoMon(const books::BookContext& book, const QString& n
     if (nam.trimmed().isEmpty())
         return books::BuildResult::NotBuilt;
     const QString name = QStringLiteral("brhaomontscd");
-    if (!mauCoDu(book, {name}))
+    if (!layoutsPresent(book, {name}))
         return books::BuildResult::MissingTemplate;
     if (!LapBangHaoMonIn(ctx, nam.trimmed()))
         return books::failed(ctx.db().lastError());
@@ -199,7 +199,7 @@ books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const 
     if (!the.rows.ok() || the.rows.recordCount() == 0)
         return books::BuildResult::NotBuilt;
     const QStringList names{QStringLiteral("brphieutscd0"), QStringLiteral("brphieutscd2"), QStringLiteral("brphieutscd3")};
-    if (!mauCoDu(book, names))
+    if (!layoutsPresent(book, names))
         return books::BuildResult::MissingTemplate;
 
     // Accumulated depreciation: an asset disposed of entirely by its last
@@ -211,9 +211,9 @@ books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const 
         luyKe = v.isNull() ? QString() : v.toString();
     }
     const books::UnitHeader h = books::readUnitHeader(book);
-    const QStringList ten = baDong(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
-    const QStringList phuKien = baDong(f("phukien").trimmed(), 95);
-    const QStringList baoHanh = baDong(f("baohanh").trimmed(), 95);
+    const QStringList ten = threeLines(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
+    const QStringList phuKien = threeLines(f("phukien").trimmed(), 95);
+    const QStringList baoHanh = threeLines(f("baohanh").trimmed(), 95);
     const QList<std::pair<const char*, QString>> formulas = {
         {"ftencaptrenTT", h.tencaptrenTT},
         {"ftendonvi", h.tendonvi},

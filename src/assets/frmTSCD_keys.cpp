@@ -54,7 +54,7 @@ bool frmTSCD::phimF5(QWidget* w)
             QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
             t.isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(t) + QStringLiteral("*'"),
             QString(), QString(), this, w);
-        if (p && dangSua() && DBGridchuyengiao->allowUpdate()) {
+        if (p && inEditMode() && DBGridchuyengiao->allowUpdate()) {
             // A picked unit counts as a typed one: the header's unit follows.
             DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), p->second);
             luoiChuyenGiaoSau(DBGridchuyengiao->col());
@@ -71,7 +71,7 @@ bool frmTSCD::phimF5(QWidget* w)
             QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
             b->text().isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(b->text()) + QStringLiteral("*'"),
             QString(), QString(), this, w);
-        if (p && dangSua()) {
+        if (p && inEditMode()) {
             b->setText(p->second);
             Data1.setDataChanged(b, true);
         }
@@ -82,7 +82,7 @@ bool frmTSCD::phimF5(QWidget* w)
             a.isEmpty() ? QString() : QStringLiteral("tenloaits like '*") + LamSachChuoi(a) + QStringLiteral("*'"),
             b.isEmpty() ? QString() : QStringLiteral("maloaits like '*") + LamSachChuoi(b) + QStringLiteral("*'"), QString(),
             this, w);
-        if (p && dangSua())
+        if (p && inEditMode())
             NhanLoaiTaiSan(*p);
     }
     update();

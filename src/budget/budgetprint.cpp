@@ -80,7 +80,7 @@ books::BuildResult loi(const QString& what)
 }
 
 // Every layout of a run is there before anything is read or shown.
-bool coDuMau(const books::BookContext& book, const QStringList& names)
+bool allLayoutsPresent(const books::BookContext& book, const QStringList& names)
 {
     for (const QString& n : names) {
         const QString path = books::templatePath(book, n);
@@ -564,7 +564,7 @@ books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& 
     QStringList names{tepMau(*m, year)};
     if (tb)
         names << tb->tep;
-    if (!coDuMau(book, names))
+    if (!allLayoutsPresent(book, names))
         return books::BuildResult::MissingTemplate;
 
     QString err;
@@ -702,7 +702,7 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
     QStringList names;
     for (const Tap& t : taps)
         names << t.tep;
-    if (!coDuMau(book, names))
+    if (!allLayoutsPresent(book, names))
         return books::BuildResult::MissingTemplate;
 
     db::Session& s = ctx.db();

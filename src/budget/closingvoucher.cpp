@@ -213,7 +213,7 @@ ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QStr
     if (!w.begin({ctx.finance}))
         return stop(QString(), QStringLiteral("bắt đầu"));
     const StampBefore before(ctx);
-    for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
+    for (qint64 id : carryVouchersByTag(ctx, tag, anywhere)) {
         const vouchers::DeleteResult d = vouchers::deleteVoucher(kc, id, closingVoucherKind());
         if (const QString refused = messageOf(d); !refused.isEmpty())
             return stop(refused, QString());

@@ -181,6 +181,6 @@ void frmNSCD::moTraCuuDonVi()
     Mtxttendonvi->setText(p->second);
     mChuoiGhiNho.clear();
     ChonDonViBaoCao(p);
-    if (dangNhapSua())
+    if (inEntryMode())
         mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
 }

@@ -109,7 +109,7 @@ private:
     void Txtluuketqua_LostFocus();
     void applyOperator(const QString& op, bool needText);
     void ngoac();
-    void locThayDoi(QLineEdit* box, QComboBox* combo, QCheckBox* check);
+    void lookupFilterChanged(QLineEdit* box, QComboBox* combo, QCheckBox* check);
     // Takes a pick and closes.
     void take(const lookup::Pick& p);
 

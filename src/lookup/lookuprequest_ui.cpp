@@ -238,7 +238,7 @@ std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode
     QWidget* owner = ui::mainWindow();
     auto w = std::make_unique<frmthamkhao>(owner ? owner : (caller ? caller->window() : nullptr));
     if (is(key, "BangloaiTS") && is(mode, "dadung"))
-        w->napTaiSanDangDung();
+        w->loadAssetsInUse();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     g.gCuaSoTraCuu = w.get();
     w->Txtchedoriengfrmgoi = target ? target->lookupMode() : QString();

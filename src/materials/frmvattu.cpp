@@ -957,7 +957,7 @@ void frmvattu::phimF5()
                                     t.isEmpty() ? QString() : like(QStringLiteral("tendoituong"), t, true), QString(),
                                     QString(), this, grid);
         if (p && ghi)
-            ghiO(grid->currentRecord(), Kho, p->first);
+            setCell(grid->currentRecord(), Kho, p->first);
     } else if (col == Ten || col == MaSo) {
         const QString ten = grid->columnText(Ten).trimmed(), ma = grid->columnText(MaSo).trimmed();
         QString c1, c2;
@@ -969,9 +969,9 @@ void frmvattu::phimF5()
                                     grid);
         if (p && ghi) {
             const int r = grid->currentRecord();
-            ghiO(r, Ten, p->first);
-            ghiO(r, MaSo, p->second);
-            ghiO(r, DonVi, p->third);
+            setCell(r, Ten, p->first);
+            setCell(r, MaSo, p->second);
+            setCell(r, DonVi, p->third);
         }
     }
     mGiaTriKhiVao = grid->objectName() + grid->columnText(grid->col());

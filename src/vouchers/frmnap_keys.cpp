@@ -361,7 +361,7 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
             open("bangphongban");
             if (nhap && picked()) {
                 box->setText(p->second);
-                return KhungF5::Ended;
+                return F5FrameOutcome::Ended;
             }
             return F5FrameOutcome::CommonEnd;
         }
@@ -393,7 +393,7 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
         if (unit) {
             open("bangphongban");
             if (!nhap || !picked())
-                return KhungF5::CommonEnd;
+                return F5FrameOutcome::CommonEnd;
             const QString ten = p->second;
             w.Txtnguoigiaodich->setText(ten);
             // The unit's own row fills the boxes, so that a ";" in its

@@ -224,7 +224,7 @@ void frmnap::cmdUpdate_Click()
     }
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
-    sauKhiGhi(r.id);
+    afterSave(r.id);
     carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
 
