@@ -28,6 +28,10 @@ bool record(const db::Database& finance, Carry what, const QString& nextYear)
     const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kTable);
     if (real.isEmpty() || !def)
         return false;
+    // The column added where an older file lacks it and the mark: one write.
+    db::WriteTransaction tx(s, {finance.schemaName()});
+    if (!tx.ok())
+        return false;
     if (!s.columns(finance.schemaName(), real).contains(column(what), Qt::CaseInsensitive) &&
         !db::appendMissingColumns(s, finance.schemaName(), *def))
         return false;
@@ -36,9 +40,11 @@ bool record(const db::Database& finance, Carry what, const QString& nextYear)
     if (!s.lastError().isEmpty())
         return false;
     // A file without its lock row gets one, with the books open.
-    if (first.isNull())
-        return s.exec(QStringLiteral("INSERT INTO %1 (khoa, %2) VALUES (' ', ?)").arg(table, column(what)), {nextYear});
-    return s.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column(what)), {nextYear, first});
+    const bool written =
+        first.isNull()
+            ? s.exec(QStringLiteral("INSERT INTO %1 (khoa, %2) VALUES (' ', ?)").arg(table, column(what)), {nextYear})
+            : s.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column(what)), {nextYear, first});
+    return written && tx.commit();
 }
 
 Carried read(const db::Database& finance, const QString& year)
