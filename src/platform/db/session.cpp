@@ -348,7 +348,7 @@ bool Session::lastErrorBusy() const
 }
 
 namespace {
-std::atomic<bool> gRefuseBareWrites{false};
+std::atomic<bool> gRefuseBareWrites{true};
 } // namespace
 
 // Every write goes through a transaction that says what it writes; one in
