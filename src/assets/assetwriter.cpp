@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/writecontext.h"
+#include "core/worktransaction.h"
 #include "core/writer.h"
 #include "vouchers/voucherwriter.h"
 
@@ -260,8 +261,11 @@ int clearWrongDepreciation(const WriteContext& ctx)
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
     const QString where = QStringLiteral(" WHERE sohaomonnam > giatriconlai OR sohaomonnam < 0");
     const int n = int(s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tmp) + where).toLongLong());
-    if (n > 0)
-        s.exec(QStringLiteral("UPDATE %1 SET sohaomonnam = NULL, strsohaomonnam = ''").arg(tmp) + where);
+    if (n > 0) {
+        WorkTransaction tx(s);
+        if (tx.ok() && s.exec(QStringLiteral("UPDATE %1 SET sohaomonnam = NULL, strsohaomonnam = ''").arg(tmp) + where))
+            tx.commit();
+    }
     return n;
 }
 

@@ -15,6 +15,8 @@
 #include "core/shell.h"
 #include "core/worktransaction.h"
 
+#include <optional>
+
 
 namespace books {
 
@@ -330,6 +332,31 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
     return BuildResult::Printed;
 }
 
+// A book's scratch rows are one write of the work file up to each print:
+// the rows printed are read before, and a preview holds no transaction.
+class WorkBetweenPrints : public BookPrinter {
+public:
+    WorkBetweenPrints(db::Session& s, BookPrinter& printer) : s_(s), printer_(printer) { tx_.emplace(s_); }
+    void print(const PrintJob& job) override
+    {
+        finish();
+        printer_.print(job);
+        tx_.emplace(s_);
+    }
+    void volumeDone(int volume) override { printer_.volumeDone(volume); }
+    void finish()
+    {
+        if (tx_)
+            tx_->commit();
+        tx_.reset();
+    }
+
+private:
+    db::Session& s_;
+    BookPrinter& printer_;
+    std::optional<WorkTransaction> tx_;
+};
+
 } // namespace
 
 QString textFormula(const QString& name, const QString& value)
@@ -352,17 +379,21 @@ BuildResult LapVaInSo(const BookContext& ctx, int kind, const BookRequest& reque
     }
     shell::waitCursor(true);
     BuildResult r = BuildResult::NotBuilt;
+    // The material and asset books write the finance and asset files too,
+    // each step in a transaction of its own.
+    WorkBetweenPrints work(*session(ctx), printer);
     switch (k->builder) {
-    case BookBuilder::JournalLedger: r = journalLedger(ctx, request, printer); break;
-    case BookBuilder::BankSummaryOrTrialBalance: r = summaryBook(ctx, *k, request, printer); break;
-    case BookBuilder::Running: r = runningBook(ctx, *k, request, printer); break;
-    case BookBuilder::AccountDetail: r = detailBook(ctx, *k, request, printer); break;
-    case BookBuilder::AccountSummary: r = accountSummaryBook(ctx, *k, request, printer); break;
-    case BookBuilder::ItemDetail: r = itemBook(ctx, *k, request, printer); break;
-    case BookBuilder::ItemSummary: r = itemSummaryBook(ctx, *k, request, printer); break;
-    case BookBuilder::Materials: r = materialBook(ctx, *k, request, printer); break;
-    case BookBuilder::Assets: r = assetBook(ctx, *k, request, printer); break;
+    case BookBuilder::JournalLedger: r = journalLedger(ctx, request, work); break;
+    case BookBuilder::BankSummaryOrTrialBalance: r = summaryBook(ctx, *k, request, work); break;
+    case BookBuilder::Running: r = runningBook(ctx, *k, request, work); break;
+    case BookBuilder::AccountDetail: r = detailBook(ctx, *k, request, work); break;
+    case BookBuilder::AccountSummary: r = accountSummaryBook(ctx, *k, request, work); break;
+    case BookBuilder::ItemDetail: r = itemBook(ctx, *k, request, work); break;
+    case BookBuilder::ItemSummary: r = itemSummaryBook(ctx, *k, request, work); break;
+    case BookBuilder::Materials: work.finish(); r = materialBook(ctx, *k, request, printer); break;
+    case BookBuilder::Assets: work.finish(); r = assetBook(ctx, *k, request, printer); break;
     }
+    work.finish();
     shell::waitCursor(false);
     return r;
 }
@@ -373,9 +404,12 @@ bool DanhLaiSoThuTu(const BookContext& ctx)
     if (!s)
         return false;
     const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
-    return s->exec(QStringLiteral("UPDATE %1 SET chitietctid = n.k FROM (SELECT id, row_number() OVER (ORDER BY"
+    WorkTransaction tx(*s);
+    return tx.ok() &&
+           s->exec(QStringLiteral("UPDATE %1 SET chitietctid = n.k FROM (SELECT id, row_number() OVER (ORDER BY"
                                   " ngayctchuan, sodudauky, chitietctid, id) AS k FROM %1) n WHERE %1.id = n.id")
-                       .arg(so));
+                       .arg(so)) &&
+           tx.commit();
 }
 
 QStringList accountHeadsInUse(const BookContext& ctx)
@@ -461,8 +495,10 @@ void emptyBookTables(const BookContext& ctx)
     db::Session* s = session(ctx);
     if (!s)
         return;
+    WorkTransaction tx(*s);
     for (const char* t : {"soquytienmat", "sodusoquytienmat", "tonghoptaikhoan", "tonghoptaikhoantemp"})
         s->exec(QStringLiteral("DELETE FROM ") + workTable(ctx, QLatin1String(t)));
+    tx.commit();
 }
 
 } // namespace books

@@ -4,6 +4,7 @@
 
 #include "platform/db/session.h"
 #include "core/likepattern.h"
+#include "core/worktransaction.h"
 
 #include <QtCore/QSet>
 
@@ -204,7 +205,8 @@ bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSl
     if (!s)
         return false;
     const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
-    if (!s->exec(QStringLiteral("DELETE FROM ") + so))
+    WorkTransaction tx(*s);
+    if (!tx.ok() || !s->exec(QStringLiteral("DELETE FROM ") + so))
         return false;
     for (const bool debit : {true, false}) {
         const ExtractHalf h = extractHalf(ctx, r, kind, frame, debit);
@@ -212,7 +214,7 @@ bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSl
                      h.params))
             return false;
     }
-    return true;
+    return tx.commit();
 }
 
 Condition accountRange(const QString& column, const QString& prefix, const Condition& test)

@@ -268,6 +268,7 @@ void CongTieuMuc(LineContext& c, const QString& item, const QString& subItem, co
 {
     if (cmp(subItem, "00") <= 0)
         return;
+    WorkTransaction tx(*c.session);
     if (subItem.size() == 3) {
         const ColumnSums s = MoDongTamTheoDieuKien(c, QStringLiteral("masomuc = ? AND masotieumuc LIKE ? ESCAPE '\\'"),
                                                    {item, likeOf(subItem.left(2) + u'?')});
@@ -276,6 +277,7 @@ void CongTieuMuc(LineContext& c, const QString& item, const QString& subItem, co
     const ColumnSums s = MoDongTamTheoDieuKien(
         c, QStringLiteral("masomuc = ? AND masotieumuc LIKE ? ESCAPE '\\' AND masotieumuc > '00'"), {item, likeOf(QStringLiteral("??"))});
     GhiDongTong(c, item + QStringLiteral("-00"), s, ColumnSums::zero(), word);
+    tx.commit();
 }
 
 double rateOf(const QString& text)
@@ -315,7 +317,8 @@ void TinhDong22Va49(LineContext& c)
         return;
     rs.setValue(QStringLiteral("soquyettoan"), total);
     ChuyenSoSangChu(rs, c.title);
-    if (rs.update())
+    WorkTransaction tx(*c.session);
+    if (tx.ok() && rs.update() && tx.commit())
         ++c.writes;
     c.lastLine = before;
 }
@@ -344,7 +347,8 @@ bool lineTextsToNumbers(LineContext& c, qint64 id)
     if (!rs.ok() || rs.recordCount() != 1 || !rs.edit())
         return false;
     ChuyenChuSangSo(rs);
-    return rs.update();
+    WorkTransaction tx(*c.session);
+    return tx.ok() && rs.update() && tx.commit();
 }
 
 bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QString& item, const QString& subItem,

@@ -2,6 +2,7 @@
 
 #include "platform/text/vntext.h"
 #include "core/numbers.h"
+#include "core/worktransaction.h"
 
 #include <QtCore/QStringList>
 
@@ -124,8 +125,11 @@ bool writeStaffCount(LineContext& c, const QString& ownKind, const QString& offi
         QStringLiteral("SELECT id FROM %1 WHERE masomuc = ? ORDER BY stt, id LIMIT 1").arg(c.table), {m.item});
     if (!id.isValid() || id.isNull())
         return false;
-    if (!c.session->exec(QStringLiteral("UPDATE %1 SET Str%2 = ?, %2 = ? WHERE id = ?").arg(c.table, m.column),
-                         {officials, DocSo(officials, 1000), id}))
+    WorkTransaction tx(*c.session);
+    if (!tx.ok() ||
+        !c.session->exec(QStringLiteral("UPDATE %1 SET Str%2 = ?, %2 = ? WHERE id = ?").arg(c.table, m.column),
+                         {officials, DocSo(officials, 1000), id}) ||
+        !tx.commit())
         return false;
     ++c.writes;
     return true;

@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/writecontext.h"
+#include "core/worktransaction.h"
 #include "core/writefailure.h"
 #include "core/messages.h"
 
@@ -170,6 +171,8 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
     const QString item = v.text(QStringLiteral("masomuc"));
     const QString subItem = v.text(QStringLiteral("masotieumuc"));
     budget::LineContext lc = boiCanhDong();
+    // The steps of one edit are one write of the scratch lines.
+    WorkTransaction tx(*lc.session);
     if (isGrid(g, "DBGridkhoanchi")) {
         // Autonomy reports total item 29 only, from its parts once a part is
         // typed: a figure typed on line 29 itself stays as typed.
@@ -190,6 +193,7 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
             HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
         }
     }
+    tx.commit();
     v.reread();
 }
 

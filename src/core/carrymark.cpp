@@ -38,6 +38,10 @@ bool record(const db::Database& finance, Carry what, const QString& nextYear)
     const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kTable);
     if (real.isEmpty() || !def)
         return false;
+    // The column added where an older file lacks it and the mark: one write.
+    db::WriteTransaction tx(s, {finance.schemaName()});
+    if (!tx.ok())
+        return false;
     if (!s.columns(finance.schemaName(), real).contains(column(what), Qt::CaseInsensitive) &&
         !db::appendMissingColumns(s, finance.schemaName(), *def))
         return false;
@@ -50,7 +54,7 @@ bool record(const db::Database& finance, Carry what, const QString& nextYear)
         first.isNull()
             ? s.exec(QStringLiteral("INSERT INTO %1 (khoa, %2) VALUES (' ', ?)").arg(table, column(what)), {nextYear})
             : s.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column(what)), {nextYear, first});
-    if (!written)
+    if (!written || !tx.commit())
         return false;
     // This machine's own carry is no news to it.
     Carried mine;

@@ -25,6 +25,11 @@ bool GhiLanCapNhat(const db::Database& database, const QString& table, bool& due
     const QVariant rid = rs.value(QStringLiteral("rid__"));
     const QVariant count = rs.value(QStringLiteral("solanupdate"));
     const bool hasDate = rs.hasField(QStringLiteral("ngaycapnhatchuan"));
+    // A write of the file alone; inside a writer's transaction, a savepoint of it.
+    const auto write = [&](const QString& sql, const db::Params& p) {
+        db::WriteTransaction tx(s, {database.schemaName()});
+        return tx.ok() && s.exec(sql, p) && tx.commit();
+    };
 
     if (checkMode) {
         if (!count.isNull()) {
@@ -39,16 +44,15 @@ bool GhiLanCapNhat(const db::Database& database, const QString& table, bool& due
             if (count.toDouble() == 1)
                 return true;
         }
-        return s.exec(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = 1 WHERE rowid = ?"), {rid});
+        return write(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = 1 WHERE rowid = ?"), {rid});
     }
     const QVariant next = count.isNull() ? QVariant(qlonglong(1)) : QVariant(count.toDouble() + 1);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     if (hasDate)
-        return s.exec(QStringLiteral("UPDATE ") + target +
-                          QStringLiteral(" SET solanupdate = ?, ngaycapnhatchuan = ? WHERE rowid = ?"),
-                      {next, today, rid});
-    return s.exec(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = ? WHERE rowid = ?"),
-                  {next, rid});
+        return write(QStringLiteral("UPDATE ") + target +
+                         QStringLiteral(" SET solanupdate = ?, ngaycapnhatchuan = ? WHERE rowid = ?"),
+                     {next, today, rid});
+    return write(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = ? WHERE rowid = ?"), {next, rid});
 }
 
 QString DanhSachTruong(const QString& table, const db::Database& database)

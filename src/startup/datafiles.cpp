@@ -155,8 +155,11 @@ bool appendTextColumn(db::Session& s, const QString& table, const QString& colum
         return false;
     const QString real = s.tableName(kSc, table);
     const db::ColumnDef c = db::text(column, size, QVariant(QString(QLatin1String(""))));
-    return s.exec(QStringLiteral("ALTER TABLE ") + db::quoteIdent(kSc) + u'.' + db::quoteIdent(real) +
-                  QStringLiteral(" ADD COLUMN ") + db::columnSql(c));
+    db::WriteTransaction tx(s, {kSc});
+    return tx.ok() &&
+           s.exec(QStringLiteral("ALTER TABLE ") + db::quoteIdent(kSc) + u'.' + db::quoteIdent(real) +
+                  QStringLiteral(" ADD COLUMN ") + db::columnSql(c)) &&
+           tx.commit();
 }
 
 // Adds what the program declares for the kind and the file lacks, all in one

@@ -18,6 +18,7 @@
 #include <QtCore/QFileInfo>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ const testsupport::KillYear kYear{true, true, QStringLiteral("Ks-Ts")};
 // An asset with its opening row (amounts as shown), recomputed.
 qint64 asset(db::Session& s, const QString& kind, const QString& rate, double cost, const QString& date, double opening)
 {
-    s.exec(QStringLiteral("INSERT INTO assets.TSCD (MaloaiTS, TenloaiTS, TenTS, Donvitinh, Strtylehaomon, Tylehaomon)"
+    testsupport::seed(s, QStringLiteral("INSERT INTO assets.TSCD (MaloaiTS, TenloaiTS, TenTS, Donvitinh, Strtylehaomon, Tylehaomon)"
                           " VALUES (?, 'Loại', 'TS', 'Cái', ?, ?)"),
            {kind, rate, rate.toDouble() * 1000});
     const qint64 id = s.lastInsertId();
-    s.exec(QStringLiteral("INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, soluongtang, dongiatang, sohaomontang,"
+    testsupport::seed(s, QStringLiteral("INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, soluongtang, dongiatang, sohaomontang,"
                           " LoaichitietNGHM) VALUES (?, ?, 1000, ?, ?, 'Ghi tăng TS')"),
            {id, date, cost * 1000, opening * 1000});
     db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
@@ -46,13 +47,13 @@ qint64 asset(db::Session& s, const QString& kind, const QString& rate, double co
 // A new asset with 20 ledger rows in the work files.
 void newAssetInWork(db::Session& s, int n)
 {
-    s.exec(QStringLiteral("DELETE FROM work.TSCDtemp"));
-    s.exec(QStringLiteral("DELETE FROM work.ChitietNGHMtemp"));
-    s.exec(QStringLiteral("INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
+    testsupport::seed(s, QStringLiteral("DELETE FROM work.TSCDtemp"));
+    testsupport::seed(s, QStringLiteral("DELETE FROM work.ChitietNGHMtemp"));
+    testsupport::seed(s, QStringLiteral("INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
                           " StrNguyengia) VALUES ('2010101', 'Máy', ?, 'Cái', ?, ?, '1', '20.000.000')"),
            {QStringLiteral("Máy %1").arg(n), QStringLiteral("2010101-%1").arg(n, 4, 10, QLatin1Char('0')), n});
     for (int i = 0; i < 20; ++i)
-        s.exec(QStringLiteral("INSERT INTO work.ChitietNGHMtemp (Ngayct, soluongtang, strsoluongtang, dongiatang,"
+        testsupport::seed(s, QStringLiteral("INSERT INTO work.ChitietNGHMtemp (Ngayct, soluongtang, strsoluongtang, dongiatang,"
                               " strdongiatang, LoaichitietNGHM) VALUES (?, 1000, '1', 1000000, '1.000', ?)"),
                {QStringLiteral("%1/03/2015").arg(i + 1, 2, 10, QLatin1Char('0')),
                 i == 0 ? QStringLiteral("Ghi tăng TS") : QStringLiteral("ĐC tăng số lượng")});

@@ -12,6 +12,7 @@
 #include "support/modal_ui.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include "support/seed.h"
 
 using namespace assetstest;
 
@@ -143,7 +144,7 @@ TEST_F(SearchDialog, AnImportedAssetWhoseSourceIdWasOneIsNotAFind)
         {
             db::Session other;
             ASSERT_TRUE(other.attach(QStringLiteral("x"), source));
-            ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO x.TSCD (ID, MaloaiTS, TenloaiTS, SohieuTS, TenTS, soluong,"
+            ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO x.TSCD (ID, MaloaiTS, TenloaiTS, SohieuTS, TenTS, soluong,"
                                                   " nguyengia, Strnguyengia) VALUES (1, '2010101', 'Máy vi tính', ?, ?, 1,"
                                                   " 3000000000, '3.000.000')"),
                                    {code, name}));

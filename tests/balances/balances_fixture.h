@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include "support/seed.h"
 
 namespace balancestest {
 
@@ -29,7 +30,7 @@ protected:
         g.gNgayKhoaSo = QStringLiteral(" ");
         g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         g.gCoDungTaiKhoan = true;
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE reference.thongtinchung SET tendonvi = ?, TencaptrenTT = ?"),
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE reference.thongtinchung SET tendonvi = ?, TencaptrenTT = ?"),
                            {QStringLiteral("Công đoàn Trường Tiểu học Hoà Bình"), QStringLiteral("LĐLĐ Quận Ba Đình")}));
         for (auto [ma, ct] : {std::pair{"111", "K"}, {"1111", "CT"}, {"112", "K"}, {"1121", "CT"}, {"1122", "CT"},
                               {"311", "K"}, {"3118", "CT"}, {"312", "CT"}, {"331", "CT"}, {"341", "CT"}, {"461", "CT"},

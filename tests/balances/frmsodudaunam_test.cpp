@@ -29,6 +29,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTableView>
+#include "support/seed.h"
 
 using namespace balancestest;
 
@@ -150,7 +151,7 @@ TEST_F(Balances, TotalsAndTheClosingQuestion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.exec(QStringLiteral("DELETE FROM finance.sodudaunam"));
+        testsupport::seed(s, QStringLiteral("DELETE FROM finance.sodudaunam"));
         for (auto [no, co] : c.rows)
             dong(QStringLiteral("1111"), no, co);
         open();
@@ -356,7 +357,7 @@ TEST_F(Balances, AccountSaveChecks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.exec(QStringLiteral("DELETE FROM finance.sodudaunam"));
+        testsupport::seed(s, QStringLiteral("DELETE FROM finance.sodudaunam"));
         open();
         click(w->cmdAdd);
         if (*c.matk)
@@ -403,7 +404,7 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     cell(4, QStringLiteral("2.000"));
     const qlonglong stamp0 = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
     // The stamp table refuses writes: the save cannot finish.
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
                                       "'read only'); END")));
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
@@ -414,7 +415,7 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     w->close();
     EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
     EXPECT_TRUE(w->isVisible());
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.nokhoa")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.nokhoa")));
     click(w->cmdUpdate);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 2000000);
@@ -449,7 +450,7 @@ TEST_F(Balances, AfterTheYearWasCarriedASavedOrDeletedBalanceSaysTheCarryMustBeM
     EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), stale}));
 
     // Only the stock carried: the balances say nothing.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = NULL, namchuyenvattu = '2016'")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.khoa SET namchuyensodu = NULL, namchuyenvattu = '2016'")));
     rec.texts.clear();
     key(Qt::Key_S, Qt::AltModifier);
     cell(4, QStringLiteral("3.000"));
@@ -497,14 +498,14 @@ TEST_F(Balances, RefusedWriteShowsTheSystemsOwnMessage)
     dong(QStringLiteral("1111"), 1500, 0);
     open();
     click(w->cmdsua);
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.nodelete BEFORE DELETE ON sodudaunam BEGIN SELECT RAISE(ABORT, "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.nodelete BEFORE DELETE ON sodudaunam BEGIN SELECT RAISE(ABORT, "
                                       "'no delete'); END")));
     rec.texts.clear();
     rec.answers << QStringLiteral("yes");
     w->cmdDelete_Click();
     EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi truy cập dữ liệu!"));
     EXPECT_EQ(rows(), 1);
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.nodelete")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.nodelete")));
     click(w->cmdsua); // "&Huỷ sửa"
 }
 
@@ -561,7 +562,7 @@ TEST_F(Balances, CancelWithoutBackupKeepsTheTable)
     dong(QStringLiteral("331"), 0, 1500);
     open();
     click(w->cmdsua);
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE work.sodudaunamtemp")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TABLE work.sodudaunamtemp")));
     click(w->cmdsua);
     EXPECT_EQ(rows(), 2);
     EXPECT_TRUE(rec.last().contains(QStringLiteral("giữ nguyên")));
@@ -573,7 +574,7 @@ TEST_F(Balances, CancelWithoutBackupKeepsTheTable)
 TEST_F(Balances, F6CopiesFromTheRowAbove)
 {
     dong(QStringLiteral("1111"), 1500, 0, QStringLiteral("Phòng Tài vụ"), QStringLiteral("Nguyễn Văn An"), QStringLiteral("43"));
-    s.exec(QStringLiteral("UPDATE finance.sodudaunam SET TieumucNSCD = '01'"));
+    testsupport::seed(s, QStringLiteral("UPDATE finance.sodudaunam SET TieumucNSCD = '01'"));
     dong(QStringLiteral("331"), 0, 200);
     open();
     click(w->cmdsua);
@@ -626,7 +627,7 @@ TEST_F(Balances, F8CopiesAndF9TypesTheClipboard)
 TEST_F(Balances, F4ClearsLinkedCells)
 {
     dong(QStringLiteral("1121"), 1500, 0);
-    s.exec(QStringLiteral("UPDATE finance.sodudaunam SET MucNSCD = '43', TieumucNSCD = '01', ChitieuNSCD = 'Chi', "
+    testsupport::seed(s, QStringLiteral("UPDATE finance.sodudaunam SET MucNSCD = '43', TieumucNSCD = '01', ChitieuNSCD = 'Chi', "
                           "tennganhang = 'NH', SHtaikhoannganhang = '123'"));
     open();
     click(w->cmdsua);
@@ -952,7 +953,7 @@ TEST_F(Balances, ThePrintOpensOnTopWholeOnTheScreenWithWholeAccountNumbers)
     dong(QStringLiteral("1111"), 1500, 0);
     const qint64 bank = dong(QStringLiteral("1121"), 25000000, 0);
     const QString account = QStringLiteral("102010000123456"); // fifteen figures, as banks give them
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.sodudaunam SET tennganhang = ?, SHtaikhoannganhang = ? WHERE id = ?"),
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.sodudaunam SET tennganhang = ?, SHtaikhoannganhang = ? WHERE id = ?"),
                        {QStringLiteral("Ngân hàng Công thương"), account, bank}));
     m->NapSuaSoDuDauNam();
     ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);

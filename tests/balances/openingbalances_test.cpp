@@ -1,5 +1,6 @@
 #include "balances/openingbalances.h"
 #include "catalogs/catalogs_fixture.h"
+#include "support/seed.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(Writers, BackupRestoreKeepsIdsAndDropsTheCopy)
     row(QStringLiteral("331"), 2000);
     ASSERT_TRUE(balances::makeBackup(c));
     ASSERT_TRUE(balances::makeBackup(c)); // a second copy replaces the first
-    s.exec(QStringLiteral("DELETE FROM finance.sodudaunam WHERE id = ?"), {a});
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.sodudaunam WHERE id = ?"), {a});
     row(QStringLiteral("312"), 5);
     EXPECT_TRUE(balances::restoreBackup(c).restored);
     EXPECT_EQ(count(), 2);
@@ -45,11 +46,11 @@ TEST_F(Writers, DeleteAndStampGoTogether)
     const qlonglong k0 = khoa();
     EXPECT_FALSE(balances::deleteRow(c, a + 100).ok);
     EXPECT_EQ(khoa(), k0);
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
                                       "'no'); END")));
     EXPECT_FALSE(balances::deleteRow(c, a).ok);
     EXPECT_EQ(count(), 1);
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.nokhoa")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.nokhoa")));
     EXPECT_TRUE(balances::deleteRow(c, a).ok);
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(khoa(), k0 + 1);
@@ -89,7 +90,7 @@ TEST_F(Writers, ARowSavedOrDeletedAfterTheBalancesWereCarriedSaysSo)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = ?, namchuyenvattu = ?"),
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.khoa SET namchuyensodu = ?, namchuyenvattu = ?"),
                            {k.balancesInto, k.stockInto}));
         const balances::RowResult added =
             balances::saveRow(c, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}});

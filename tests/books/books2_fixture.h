@@ -4,6 +4,7 @@
 // receipt), budget items and the funding source on the spending lines, the
 // chart heads the books title, and the two bank accounts of the bank list.
 #include "books/books_fixture.h"
+#include "support/seed.h"
 
 namespace bookstest {
 
@@ -27,7 +28,7 @@ protected:
                    {{"mataikhoan", QString::fromUtf8(h[0])}, {"tentaikhoan", QString::fromUtf8(h[1])}, {"chutat", QString::fromUtf8(h[2])},
                     {"lachitiet", "K"}});
         G().gRsTaiKhoan = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM reference.taikhoan ORDER BY mataikhoan"));
-        s.exec(QStringLiteral("DELETE FROM reference.nganhang"));
+        testsupport::seed(s, QStringLiteral("DELETE FROM reference.nganhang"));
         bank(QStringLiteral("Ngân hàng Hà Nội"), QStringLiteral("Tài khoản kinh phí"), QStringLiteral("0011000123"));
         bank(QStringLiteral("Ngân hàng Ba Đình"), QStringLiteral("Tài khoản quỹ"), QStringLiteral("0021000789"));
         G().gRsNganHang = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM reference.nganhang ORDER BY tennganhang"));
@@ -57,7 +58,7 @@ protected:
                                                " tennguonkinhphino = ? WHERE idct = (SELECT id FROM finance.chungtu"
                                                " WHERE sohieuct = ?) AND Matkno LIKE '661%' AND Diengiai = ?")
                                     .arg(QLatin1String(t));
-            EXPECT_TRUE(s.exec(sql, {muc, tieumuc, name, kNguonCD, number, text})) << s.lastError().toStdString();
+            EXPECT_TRUE(testsupport::seed(s, sql, {muc, tieumuc, name, kNguonCD, number, text})) << s.lastError().toStdString();
         }
     }
 

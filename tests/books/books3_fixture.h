@@ -4,6 +4,7 @@
 // sub-items' names and state items on the 6612 lines, a project (662) and a
 // service business (631) of their own.
 #include "books/books2_stock_fixture.h"
+#include "support/seed.h"
 
 namespace bookstest {
 
@@ -26,7 +27,7 @@ protected:
     void inDollars(qint64 voucherId)
     {
         for (const char* t : {"chitietct", "tonghopchitietct"})
-            EXPECT_TRUE(s.exec(QStringLiteral("UPDATE finance.%1 SET Loaitien = ? WHERE idct = ?").arg(QLatin1String(t)),
+            EXPECT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.%1 SET Loaitien = ? WHERE idct = ?").arg(QLatin1String(t)),
                                {kUsd, voucherId}));
     }
     void dollarOpening(const QString& tk, double vnd, double usd, const QString& account = {})
@@ -55,7 +56,7 @@ protected:
     }
     void stateOn(const char* text, const char* muc, const char* tieumuc)
     {
-        EXPECT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN = ?, TieumucNSNN = ? WHERE Diengiai = ?"),
+        EXPECT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET MucNSNN = ?, TieumucNSNN = ? WHERE Diengiai = ?"),
                            {QString::fromUtf8(muc), QString::fromUtf8(tieumuc), QString::fromUtf8(text)}));
     }
 

@@ -27,6 +27,7 @@
 #include <QtWidgets/QRadioButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include "support/seed.h"
 
 static inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -53,7 +54,7 @@ protected:
                {{"Tendonvi", QStringLiteral("Công đoàn Trường Thử")}, {"TencaptrenTT", QStringLiteral("LĐLĐ Quận Ba")},
                 {"Nguoilapbaocao", QStringLiteral("Nguyễn Văn An")}, {"Phutrachketoan", QStringLiteral("Trần Thị Bình")},
                 {"TenThutruong", QStringLiteral("Lê Văn Cường")}});
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.taikhoan")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.taikhoan")));
         insert(db::schema::Reference, QStringLiteral("taikhoan"),
                {{"mataikhoan", "111"}, {"tentaikhoan", QStringLiteral("Tiền mặt")}, {"chutat", "3"}, {"lachitiet", "K"}});
         insert(db::schema::Reference, QStringLiteral("taikhoan"),
@@ -90,7 +91,7 @@ protected:
         const QString key = NgayChuan(date);
         const qint64 id = insert(db::schema::Finance, QStringLiteral("chungtu"),
                                  {{"NGAYCT", date}, {"ngayctchuan", key}, {"sohieuct", number}, {"ngaynhap", date}});
-        s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id WHERE id = ?"), {id});
+        testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET idloaict = id WHERE id = ?"), {id});
         QMap<QString, QPair<double, QStringList>> pairs;
         QMap<QString, QVariantMap> pairExtra;
         int n = 0;

@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <sqlite3.h>
+#include "support/seed.h"
 
 using computationstest::Fixture;
 
@@ -36,11 +37,11 @@ struct BookWrites : Fixture {
                                              {{"Matkno", "6612"}, {"Matkco", "1111"}, {"Sotienvnd", 2000000.0},
                                               {"MucNSCD", "31"}, {"TieumucNSCD", "01"}}});
         // A material in stock at the year's start, issued in the year.
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton,"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton,"
                                           " sotienvndton) VALUES ('Kho', 'Giấy', 'G', 50000000, 'Gram', '152', 30000,"
                                           " 1500000000)")
                                .arg(G().gDbTaiChinh.qualify(QStringLiteral("vattuHHdaunam")))));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, ngayctchuan,"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, ngayctchuan,"
                                           " idct, idchitietct, diengiai, soluongxuat, sotienvndxuat, soluongton, sotienvndton)"
                                           " VALUES ('Kho', 'Giấy', 'G', 50000000, 'Gram', '152', '20150420', 1, 1, 'Xuất',"
                                           " 5000, 250000000, 25000, 1250000000)")

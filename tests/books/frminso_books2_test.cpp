@@ -4,6 +4,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
+#include "support/seed.h"
 
 using bookstest::holdsRun;
 using bookstest::lines;
@@ -116,7 +117,7 @@ TEST_F(StockBooks, GrassrootsBookOfTheSecondQuarterInThreeVolumes)
 TEST_F(StockBooks, GrassrootsBookOpensWithAFundTypedWithoutAnItem)
 {
     grassrootsYear();
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.sodudaunam SET matk = '461', MucNSCD = NULL, TieumucNSCD = NULL")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.sodudaunam SET matk = '461', MucNSCD = NULL, TieumucNSCD = NULL")));
     QList<QStringList> v = book("Sổ thu chi tài chính công đoàn cơ sở", "q1");
     ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
     EXPECT_TRUE(holdsRun(v[0], {S("1"), S("Số dư đầu kỳ"), S("26"), S("00"), S("4.000.000")}));
@@ -251,7 +252,7 @@ TEST_F(AssetBooks, AnAssetWithoutLedgerRowsShowsTheRegistersValues)
     assets();
     const qint64 a5 = asset("A5", "Tủ tài liệu", "211", "Máy móc thiết bị", "01/06/2012", "", 1, 5000000, 3000000, "", {});
     // The wear of 2013: the second year column of a 2015 book.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.TSCD SET nam2 = ? WHERE ID = ?"), {1000000 * 1000.0, a5}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE assets.TSCD SET nam2 = ? WHERE ID = ?"), {1000000 * 1000.0, a5}));
     open();
     rec->answers << QStringLiteral("no");
     QList<QStringList> v = book("Sổ tài sản cố định", "");
@@ -378,9 +379,9 @@ TEST_F(StockBooks, UnionItemBookEdges)
 TEST_F(StockBooks, StateItemBookBringsForwardAndLabelsItsColumns)
 {
     fillYear();
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001' WHERE Diengiai IN"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001' WHERE Diengiai IN"
                                       " ('Chi hội nghị', 'Chuyển khoản chi')")));
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6003' WHERE"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6003' WHERE"
                                       " Diengiai='Chi thăm hỏi'")));
     insert(db::schema::Reference, QStringLiteral("MLNSNN"),
            {{"muc", "6000"}, {"tieumuc", "0000"}, {"chitieu", QStringLiteral("Tiền lương")}});
@@ -478,13 +479,13 @@ TEST_F(StockBooks, IncomeBookTakesCreditsAndNegatesReductions)
 TEST_F(StockBooks, SettlementReportSplitsTheFundsUsedBySource)
 {
     fillYear();
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
                                       " Khoan='463', tennguonkinhphino=? WHERE Diengiai='Chi hội nghị'"),
                        {S("Kinh phí Nhà nước")}));
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
                                       " Khoan='463', tennguonkinhphino=? WHERE Diengiai='Chuyển khoản chi'"),
                        {S("Viện trợ")}));
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
                                       " Khoan='463', tennguonkinhphino=? WHERE Diengiai='Chi thăm hỏi'"),
                        {S("Kinh phí CĐ")}));
     for (auto [muc, tieumuc, name] : {std::tuple{"6000", "6001", "Lương ngạch bậc"}, std::tuple{"6000", "6000", "Tiền lương"},

@@ -6,6 +6,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRegularExpression>
 #include <iostream>
+#include "support/seed.h"
 
 using bookstest::holdsRun;
 using bookstest::lines;
@@ -303,8 +304,8 @@ TEST_F(KindBooks, ForeignDetailBookKeepsBothAmounts)
 // Grouped by counterparty, each section closes in both currencies.
 TEST_F(KindBooks, ForeignDetailBookClosesEachCounterparty)
 {
-    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai='Thu ngoại tệ'"), {bookstest::kTo1}));
-    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongco=? WHERE Diengiai='Chi ngoại tệ'"), {bookstest::kTo2}));
+    ASSERT_TRUE(testsupport::seed(s, S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai='Thu ngoại tệ'"), {bookstest::kTo1}));
+    ASSERT_TRUE(testsupport::seed(s, S("UPDATE finance.chitietct SET Tendoituongco=? WHERE Diengiai='Chi ngoại tệ'"), {bookstest::kTo2}));
     open();
     choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
     enter(win->Txtthang, S("cn"));
@@ -377,7 +378,7 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     }
 
     // Items without a name in the list keep their codes and their own sections.
-    ASSERT_TRUE(s.exec(S("DELETE FROM reference.MLNSCD WHERE tieumuc='00'")));
+    ASSERT_TRUE(testsupport::seed(s, S("DELETE FROM reference.MLNSCD WHERE tieumuc='00'")));
     win.reset();
     open();
     choose(S("Sổ chi tiết các tài khoản theo MLNS CĐ"));
@@ -398,7 +399,7 @@ TEST_F(KindBooks, SpendingByUnionItemHasNoOpeningRows)
     voucher(S("12/05/2015"), S("PC9"),
             {{"6612", "1111", 100000, S("Số dư đầu kỳ"), {{"MucNSCD", "37"}, {"TieumucNSCD", "01"}}}});
     // A grassroots income line with an item: only the grassroots book's pattern takes it.
-    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET MucNSCD='23', TieumucNSCD='01' WHERE Diengiai='Thu kinh phí'")));
+    ASSERT_TRUE(testsupport::seed(s, S("UPDATE finance.chitietct SET MucNSCD='23', TieumucNSCD='01' WHERE Diengiai='Thu kinh phí'")));
     unionItem("23", "00", "Thu kinh phí");
     unionItem("23", "01", "Kinh phí cấp");
     struct Case {
@@ -585,9 +586,9 @@ TEST_F(KindBooks, SubItemAboveTenWithoutAnItemStillRunsThreeVolumes)
 // Counterparties ticked: one row per counterparty within each item.
 TEST_F(KindBooks, SummaryByUnionItemPerCounterparty)
 {
-    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai IN ('Chi hội nghị','Chi thăm hỏi')"),
+    ASSERT_TRUE(testsupport::seed(s, S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai IN ('Chi hội nghị','Chi thăm hỏi')"),
                        {bookstest::kTo1}));
-    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai='Chuyển khoản chi'"), {bookstest::kTo2}));
+    ASSERT_TRUE(testsupport::seed(s, S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai='Chuyển khoản chi'"), {bookstest::kTo2}));
     open();
     choose(S("Sổ tổng hợp tài khoản theo mục lục TCCĐ"));
     enter(win->Txtthang, S("cn"));

@@ -1,6 +1,7 @@
 #include "books/books2_fixture.h"
 
 #include <QtCore/QFileInfo>
+#include "support/seed.h"
 
 using bookstest::MoneyFixture;
 
@@ -595,7 +596,7 @@ TEST_F(BookOptions, ItemSummaryTotalsEachUnitWhenAsked)
 {
     fillUnits();
     for (auto [number, unit] : {std::pair{"PC1", "Phòng A"}, std::pair{"CK1", "Phòng A"}, std::pair{"PC2", "Phòng B"}})
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET Tenphongbanno = ? WHERE idct = (SELECT id FROM"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET Tenphongbanno = ? WHERE idct = (SELECT id FROM"
                                           " finance.chungtu WHERE sohieuct = ?)"),
                            {QString::fromUtf8(unit), QString::fromUtf8(number)}));
     open();

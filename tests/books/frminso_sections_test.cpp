@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTreeWidget>
+#include "support/seed.h"
 
 using bookstest::holdsRun;
 using bookstest::lines;
@@ -26,7 +27,7 @@ struct Sections : bookstest::StockFixture {
         items();
         for (auto [number, unit, who] : {std::tuple{"PC1", "Phòng A", "Tổ 1"}, std::tuple{"CK1", "Phòng A", "Tổ 2"},
                                          std::tuple{"PC2", "Phòng B", "Tổ 1"}})
-            ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET Tenphongbanno = ?, Tendoituongno = ? WHERE"
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET Tenphongbanno = ?, Tendoituongno = ? WHERE"
                                               " idct = (SELECT id FROM finance.chungtu WHERE sohieuct = ?) AND"
                                               " Matkno LIKE '661%'"),
                                {S(unit), S(who), S(number)}));
@@ -174,9 +175,9 @@ TEST_F(Sections, ItemSummaryGroupsByUnitAndCounterparty)
 TEST_F(Sections, StateItemSummaryTotalsEachUnit)
 {
     itemsByUnit();
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001' WHERE Matkno LIKE"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001' WHERE Matkno LIKE"
                                       " '661%' AND MucNSCD<>''")));
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino=? WHERE Diengiai='Chi hội nghị'"),
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino=? WHERE Diengiai='Chi hội nghị'"),
                        {S("Kinh phí Nhà nước")}));
     insert(db::schema::Reference, QStringLiteral("MLNSNN"), {{"muc", "6000"}, {"tieumuc", "0000"}, {"chitieu", S("Tiền lương")}});
     const QList<QStringList> v = printWith("Sổ tổng hợp chi hoạt động NSNN", "cn", true, false);

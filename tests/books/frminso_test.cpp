@@ -15,6 +15,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <array>
+#include "support/seed.h"
 
 using bookstest::Fixture;
 using bookstest::holdsRun;
@@ -277,8 +278,8 @@ TEST_F(BookDialog, ClosingEmptiesTheWorkTables)
     click(w->cmdin);
     ASSERT_EQ(w->lastRunners().size(), 1u);
     EXPECT_GT(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoan")).toInt(), 0);
-    s.exec(QStringLiteral("INSERT INTO work.soquytienmat (DIENGIAI) VALUES ('x')"));
-    s.exec(QStringLiteral("INSERT INTO work.sodusoquytienmat (matkno) VALUES ('x')"));
+    testsupport::seed(s, QStringLiteral("INSERT INTO work.soquytienmat (DIENGIAI) VALUES ('x')"));
+    testsupport::seed(s, QStringLiteral("INSERT INTO work.sodusoquytienmat (matkno) VALUES ('x')"));
     // Esc does not close it.
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());

@@ -4,6 +4,7 @@
 #include "books/books_fixture.h"
 #include "books/bookbuilder.h"
 #include "support/printedtable.h"
+#include "support/seed.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ TEST_F(LedgerOrder, OpeningRowFirstWhateverTheFirstDaysKindIds)
     } cases[] = {{"none", QVariant()}, {"negative", -5}, {"zero", 0}, {"text", QStringLiteral("a")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = ? WHERE id = ?"), {c.id, first}));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET idloaict = ? WHERE id = ?"), {c.id, first}));
         EXPECT_EQ(rows(), book);
     }
     // A kind id of a later day's voucher does not move the opening row.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = -5 WHERE sohieuct = 'PC1'")));
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id WHERE id = ?"), {first}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET idloaict = -5 WHERE sohieuct = 'PC1'")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET idloaict = id WHERE id = ?"), {first}));
     EXPECT_EQ(rows(), book);
 }
 
@@ -81,7 +82,7 @@ TEST_F(LedgerOrder, AFirstDayVoucherOfAnyKindIdCountsInTheMovement)
     } cases[] = {{"its own", first}, {"none", QVariant()}, {"negative", -5}, {"zero", 0}, {"text", QStringLiteral("a")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = ? WHERE id = ?"), {c.id, first}));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET idloaict = ? WHERE id = ?"), {c.id, first}));
         open();
         choose(QStringLiteral("Nhật ký - Sổ cái"));
         for (int v = 1; v <= 8; ++v)

@@ -11,6 +11,7 @@
 #include "core/writecontext.h"
 
 #include <cstdio>
+#include "support/seed.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,7 +26,7 @@ const budgettest::crash::Year kYear{true, true, u"Ks-Ns"_s};
 // i x 1.000, fIIA i x 500 and f3702 i x 100 (shown), times v.
 void figures(db::Session& s, int v)
 {
-    s.exec(u"UPDATE finance.TonghopchitietTHNSCD SET fIA = id * 1000000 * ?1, fIIA = id * 500000 * ?1, "
+    testsupport::seed(s, u"UPDATE finance.TonghopchitietTHNSCD SET fIA = id * 1000000 * ?1, fIIA = id * 500000 * ?1, "
            "f3702 = id * 100000 * ?1"_s,
            {v});
 }
@@ -66,11 +67,11 @@ TEST(BookClosingCrash, KilledRerunLeavesTheOldOrTheNewVouchersWhole)
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(attachYear(s, pf.data(), kYear));
     msg::setHandler([](const QString&, const QString&) { return u"ok"_s; }, [] {});
-    ASSERT_TRUE(s.exec(u"INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, 'Cả năm', 'x')"_s,
+    ASSERT_TRUE(testsupport::seed(s, u"INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, 'Cả năm', 'x')"_s,
                        {kS84}));
     const qint64 book = s.lastInsertId();
     for (int i = 1; i <= kUnits; ++i)
-        ASSERT_TRUE(s.exec(u"INSERT INTO finance.TonghopchitietTHNSCD (id, IDdonvi, TendonviBC, tendonvi, tinhnganh) "
+        ASSERT_TRUE(testsupport::seed(s, u"INSERT INTO finance.TonghopchitietTHNSCD (id, IDdonvi, TendonviBC, tendonvi, tinhnganh) "
                            "VALUES (?1, ?2, 'Đơn vị ' || ?1, 'DV' || ?1, printf('%02d', ?1))"_s,
                            {i, book}));
     figures(s, 1);

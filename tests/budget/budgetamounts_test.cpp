@@ -1,5 +1,7 @@
 // Display texts and stored numbers of report lines and rows.
 #include "budgetlines_fixture.h"
+#include "support/seed.h"
+#include "core/worktransaction.h"
 
 using namespace budget;
 
@@ -33,6 +35,7 @@ TEST_F(BudgetAmounts, CurrentLineBothWays)
                               {QStringLiteral("SouocTHnamtruoc"), 1235500.0},
                               {QStringLiteral("StrSouocTHnamtruoc"), QStringLiteral("old")}});
     db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp WHERE id = ?"), {id});
+    WorkTransaction save(s); // the report's save holds the conversion
     ASSERT_TRUE(rs.edit());
     ChuyenChuSangSo(rs);
     ASSERT_TRUE(rs.update());
@@ -80,6 +83,7 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
     for (const char* t : {"1.000", "2,5", ""})
         insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), {{QStringLiteral("StrSoquyettoan"), QString::fromUtf8(t)}});
     db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
+    WorkTransaction save(s); // the report's save holds the conversion
     ASSERT_TRUE(QuyDoiCotChuSangSo(rs, QStringLiteral("B07-Báo cáo")));
     EXPECT_TRUE(rs.eof());
     EXPECT_EQ(rows(QStringLiteral("SELECT cast(Soquyettoan AS INTEGER) FROM work.chitieuNSCDtemp ORDER BY id")),
@@ -106,15 +110,16 @@ TEST_F(BudgetAmounts, TheFirstLineThatCannotBeWrittenEndsThePassWithItsCause)
 {
     for (const char* t : {"1.000", "2.000", "3.000"})
         insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), {{QStringLiteral("StrSoquyettoan"), QString::fromUtf8(t)}});
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TEMP TRIGGER stop BEFORE UPDATE ON chitieuNSCDtemp WHEN old.StrSoquyettoan"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TEMP TRIGGER stop BEFORE UPDATE ON chitieuNSCDtemp WHEN old.StrSoquyettoan"
                                       " = '1.000' BEGIN SELECT RAISE(ABORT, 'line one refused'); END")))
         << s.lastError().toStdString();
     db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
+    WorkTransaction save(s); // the report's save holds the conversion
     EXPECT_FALSE(QuyDoiCotChuSangSo(rs, QStringLiteral("B07-Báo cáo")));
     EXPECT_TRUE(s.lastError().contains(QLatin1String("line one refused"))) << s.lastError().toStdString();
     EXPECT_EQ(rs.errorCode() & 0xff, 19); // the constraint the trigger raised
     EXPECT_EQ(rows(QStringLiteral("SELECT count(Soquyettoan) FROM work.chitieuNSCDtemp")), QStringList{QStringLiteral("0")});
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER temp.stop")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER temp.stop")));
 }
 
 } // namespace

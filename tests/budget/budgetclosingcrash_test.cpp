@@ -10,6 +10,7 @@
 #include "core/writecontext.h"
 
 #include <cstdio>
+#include "support/seed.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ const budgettest::crash::Year kYear{true, true, QStringLiteral("Ts-Ns")};
 // The scratch lines of the report: II-A `chi` thousands, 37-00 1.200.
 void scratch(db::Session& s, int chi)
 {
-    s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
-    s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, StrSoquyettoan) VALUES "
+    testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+    testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, StrSoquyettoan) VALUES "
                           "('1', 1, 'II', 'A', ?), ('1', 2, '37', '00', '1.200')"),
            {QString::number(chi)});
 }

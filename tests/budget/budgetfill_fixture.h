@@ -10,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherwriter_fixture.h"
+#include "support/seed.h"
 
 namespace filltest {
 

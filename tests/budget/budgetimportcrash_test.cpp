@@ -10,6 +10,7 @@
 #include "core/writecontext.h"
 
 #include <cstdio>
+#include "support/seed.h"
 
 namespace {
 
@@ -27,12 +28,12 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
 {
     if (!attachFinance(s, data))
         return false;
-    s.exec(QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
+    testsupport::seed(s, QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
            {kTitle, QStringLiteral("Quý I"), QStringLiteral("Công đoàn Hoà Bình")});
     const qint64 id = s.lastInsertId();
     db::WriteTransaction tx(s, {db::schema::Finance});
     for (int i = 1; i <= 300; ++i)
-        s.exec(QStringLiteral("INSERT INTO finance.chitieutonghopNSCD (IDdonvi, STT, masomuc, Sodutoan, StrSodutoan) "
+        testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitieutonghopNSCD (IDdonvi, STT, masomuc, Sodutoan, StrSodutoan) "
                               "VALUES (?, ?, ?, ?, ?)"),
                {id, i, QString::number(i), i * 1000.0, QString::number(i)});
     if (!tx.commit())
@@ -40,8 +41,8 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
     const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::kSummaryBook, id,
                                                   QStringLiteral("Công đoàn Hoà Bình"), kTitle, QStringLiteral("Quý I"),
                                                   QDate(2015, 4, 10));
-    s.exec(QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));
-    s.exec(QStringLiteral("DELETE FROM finance.chitieutonghopNSCD"));
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitieutonghopNSCD"));
     *file = r.folder + u'/' + r.fileName;
     return r.ok;
 }

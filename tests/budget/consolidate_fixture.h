@@ -13,6 +13,7 @@
 #include <QtCore/QVariantMap>
 
 #include <functional>
+#include "support/seed.h"
 
 namespace constest {
 

@@ -6,6 +6,7 @@
 #include "budget/budgetregister.h"
 #include "budget/budgetsave.h"
 #include "core/writecontext.h"
+#include "support/seed.h"
 
 namespace budgettest::crash {
 
@@ -16,12 +17,12 @@ inline const QString kEditUnit = QStringLiteral("Công đoàn cơ sở Hoà Bìn
 // `s`, its lines in one transaction; *id its id.
 inline void saveFirstVersion(db::Session& s, int lines, qint64* id)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
                        {kEditTitle, QStringLiteral("Quý I"), kEditUnit}));
     *id = s.lastInsertId();
     db::WriteTransaction tx(s, {db::schema::Finance});
     for (int i = 1; i <= lines; ++i)
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, STT, masomuc, "
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, STT, masomuc, "
                                           "masotieumuc, Soquyettoan, StrSoquyettoan) VALUES (?, ?, ?, ?, '00', 1000,"
                                           " '1')"),
                            {*id, kEditUnit, i, QString::number(i)}));
@@ -31,10 +32,10 @@ inline void saveFirstVersion(db::Session& s, int lines, qint64* id)
 // The edit's scratch lines, every figure `figure`.
 inline void writeEditLines(db::Session& s, int lines, int figure)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
     db::WriteTransaction tx(s, {db::schema::Work});
     for (int i = 1; i <= lines; ++i)
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
                                           "StrSoquyettoan) VALUES ('1', ?, ?, '00', ?)"),
                            {i, QString::number(i), QString::number(figure)}));
     ASSERT_TRUE(tx.commit());

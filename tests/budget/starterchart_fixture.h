@@ -3,14 +3,15 @@
 // test's year in place of the chart it had.
 #include "platform/db/session.h"
 #include "support/testsupport.h"
+#include "support/seed.h"
 
 namespace budgettest {
 
 inline void copyStarterChart(db::Session& s)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.MLNSCD"))) << s.lastError().toStdString();
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.MLNSCD"))) << s.lastError().toStdString();
     ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.MLNSCD SELECT * FROM starter.MLNSCD")))
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.MLNSCD SELECT * FROM starter.MLNSCD")))
         << s.lastError().toStdString();
     ASSERT_TRUE(s.detach(QStringLiteral("starter")));
 }

@@ -23,6 +23,7 @@
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include "support/seed.h"
 
 static inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -52,10 +53,10 @@ protected:
         attach(db::schema::Assets, g.gDuongDanVTTS, &SharedState::gDbVTTS);
         g.gQuyenHan = QStringLiteral("Q-Ks-Ts-Ns");
         // The change stamps count from a first row.
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi, solanupdate) "
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi, solanupdate) "
                                           "VALUES ('Công đoàn Trường THCS Nguyễn Du', 0)")));
         if (s.scalar(QStringLiteral("SELECT count(*) FROM finance.khoa")).toInt() == 0) {
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (0)")));
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (0)")));
         }
         // The main window's code lists open through the catalogues' command,
         // as the program registers them.

@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QVariantMap>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 static inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -31,7 +32,7 @@ protected:
         // Whoever keeps the catalogues here may edit them: the writers check.
         G().gQuyenHan = QStringLiteral("Q-Ks-Ts-Ns");
         // The unit's information row carries the reference file's change stamp.
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (solanupdate) VALUES (3)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.thongtinchung (solanupdate) VALUES (3)")));
     }
     void TearDown() override { resetRun(); }
 

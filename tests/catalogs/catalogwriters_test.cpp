@@ -11,6 +11,7 @@
 
 #include <functional>
 #include "support/writeresults.h"
+#include "support/seed.h"
 
 using testsupport::written;
 using testsupport::done;
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(CatalogWriters, PositionListSavesRenumberTheList)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.khoidonvi")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.khoidonvi")));
     for (int i = 1; i <= 5; ++i)
         place(QStringLiteral("khoidonvi"), QString(QChar(u'A' + i - 1)), i);
     const qlonglong tk = stamp(db::schema::Reference, QStringLiteral("thongtinchung"));
@@ -95,7 +96,7 @@ TEST_F(CatalogWriters, DeleteInTheMachinesOwnFileStampsTheReferenceFile)
 
 TEST_F(CatalogWriters, CurrencyDeleteClosesTheGapThroughTheFollowingRow)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.loaitien")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.loaitien")));
     QList<qint64> ids;
     for (int i = 1; i <= 4; ++i)
         ids << place(QStringLiteral("loaitien"), QString(QChar(u'A' + i - 1)), i);
@@ -165,7 +166,7 @@ TEST_F(CatalogWriters, BudgetPairRenamesGoToTheirOwnColumns)
         EXPECT_EQ(text("SELECT MucNSCD || '/' || TieumucNSCD FROM finance.sodudaunam"), QLatin1String(c.balances)) << c.table;
     }
     // A new union item is numbered after the last of its group.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE reference.MLNSCD SET ketoan = 7")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE reference.MLNSCD SET ketoan = 7")));
     RowSave r;
     r.table = QStringLiteral("MLNSCD");
     r.columns = QStringList{QStringLiteral("muc"), QStringLiteral("tieumuc")};
@@ -178,7 +179,7 @@ TEST_F(CatalogWriters, BudgetPairRenamesGoToTheirOwnColumns)
 
 TEST_F(CatalogWriters, AccountEditSharesItsGroupAndLeafMarksFollowTheCodes)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.taikhoan")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.taikhoan")));
     const qint64 a = insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", "111"}, {"tentaikhoan", "Tiền mặt"}});
     insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", "1111"}, {"tentaikhoan", "Tiền Việt"}});
     insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", "112"}, {"tentaikhoan", "Tiền gửi"}});
@@ -201,7 +202,7 @@ TEST_F(CatalogWriters, AccountEditSharesItsGroupAndLeafMarksFollowTheCodes)
 
 TEST_F(CatalogWriters, WearRatesOfBuiltInKindsReachTheRegister)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.loaits")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.loaits")));
     insert(db::schema::Reference, QStringLiteral("loaits"),
            {{"maloaits", "201"}, {"tenloaits", "Nhà"}, {"tylehaomon", 4000}, {"strtylehaomon", "4"}, {"cothesua", "K"}});
     insert(db::schema::Assets, QStringLiteral("TSCD"), {{"MaloaiTS", "201"}, {"TenloaiTS", "Nhà"}, {"TenTS", "Trụ sở"}});
@@ -218,7 +219,7 @@ TEST_F(CatalogWriters, WearRatesOfBuiltInKindsReachTheRegister)
 // value and an empty one pass.
 TEST_F(CatalogWriters, WritersRefuseTheDuplicatesTheirWindowsRefuse)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.taikhoan")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.taikhoan")));
     const qint64 tk = insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", "111"}, {"tentaikhoan", "Tiền mặt"}});
     const qint64 ts = insert(db::schema::Reference, QStringLiteral("loaits"),
                              {{"maloaits", "9010101"}, {"tenloaits", "Nhà thử"}, {"chutat", "nt"}});

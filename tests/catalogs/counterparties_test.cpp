@@ -2,6 +2,7 @@
 #include "catalogs/units.h"
 #include "catalogs_fixture.h"
 #include "support/writeresults.h"
+#include "support/seed.h"
 
 using testsupport::written;
 using testsupport::done;
@@ -106,7 +107,7 @@ TEST_F(Counterparties, FailedCarryLeavesTheRowAsItWas)
     const qint64 id = doiTuong(QStringLiteral("Công ty A"), {}, QStringLiteral("Khách hàng"));
     dong({}, QStringLiteral("Công ty A"));
     const qlonglong tk = stamp(db::schema::Reference, QStringLiteral("thongtinchung"));
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE finance.sodudaunam")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TABLE finance.sodudaunam")));
     const counterparties::Rename cu{QStringLiteral("Công ty A"), {}};
     QString error;
     EXPECT_EQ(written(counterparties::save(ctx(), id, {{}, QStringLiteral("Công ty B"), QStringLiteral("Khách hàng"), {}, {}, {}}, &cu), &error), 0);
@@ -123,7 +124,7 @@ TEST_F(Counterparties, IdsRebuiltFromTheCatalogueByName)
     const qint64 b = doiTuong(QStringLiteral("Kho vật tư"), {}, QStringLiteral("Kho"));
     dong({}, QStringLiteral("CÔNG TY A"), {}, QStringLiteral("Kho vật tư"));
     dong({}, QStringLiteral("Người lạ"), {}, QString());
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET iddoituongco = 99 WHERE tendoituongco = ''")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET iddoituongco = 99 WHERE tendoituongco = ''")));
     QString error;
     ASSERT_TRUE(done(counterparties::relinkVoucherLines(ctx()), &error)) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(iddoituongno || '/' || iddoituongco, ';') FROM (SELECT * FROM finance.chitietct ORDER BY id)"),
@@ -162,7 +163,7 @@ TEST_F(Units, FailureInTheAssetsFileWritesNothing)
 {
     const qint64 id = phongBan(QStringLiteral("Phòng X"), QStringLiteral("PX"));
     dong(QStringLiteral("Phòng X"), {});
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE assets.TSCD")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TABLE assets.TSCD")));
     EXPECT_EQ(written(units::save(ctx(), id, {QStringLiteral("Phòng Z")}, QStringLiteral("Phòng X"))), 0);
     EXPECT_EQ(text("SELECT tenphongban FROM reference.phongban"), QStringLiteral("Phòng X"));
     EXPECT_EQ(text("SELECT tenphongbanno FROM finance.chitietct"), QStringLiteral("Phòng X"));

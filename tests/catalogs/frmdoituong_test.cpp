@@ -20,6 +20,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include "support/seed.h"
 
 using namespace catalogstest;
 
@@ -120,14 +121,14 @@ TEST_F(CounterpartyWindow, AFailedSaveShowsTheSystemsOwnMessage)
         EXPECT_EQ(w->mode(), QStringLiteral("nap"));
         EXPECT_EQ(w->Mtendoituong->toPlainText(), QStringLiteral("Công ty Mới"));
     }
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER reference.noinsert BEFORE INSERT ON doituong BEGIN SELECT RAISE(ABORT, "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER reference.noinsert BEFORE INSERT ON doituong BEGIN SELECT RAISE(ABORT, "
                                       "'no insert'); END")));
     rec.texts.clear();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi truy cập dữ liệu!")});
     EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     EXPECT_EQ(number("SELECT count(*) FROM reference.doituong"), before);
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER reference.noinsert")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER reference.noinsert")));
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton); // "&Huỷ nạp"
 }
 
@@ -157,8 +158,8 @@ TEST_F(CounterpartyWindow, RenameOfAUsedNameAsksTwiceAndCarriesOnlyOnYes)
     };
     dong(QStringLiteral("Phòng X"), QStringLiteral("Công ty A"));
     for (const Case& c : cases) {
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE reference.doituong SET tendoituong = 'Công ty A' WHERE id = ?"), {a}));
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET tendoituongno = 'Công ty A'")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE reference.doituong SET tendoituong = 'Công ty A' WHERE id = ?"), {a}));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET tendoituongno = 'Công ty A'")));
         moEditor();
         chonDong(QStringLiteral("Công ty A"));
         QTest::mouseClick(w->Cmdsua, Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include "support/seed.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         yearunit::ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(s().exec(
+        ASSERT_TRUE(testsupport::seed(s(), 
             QStringLiteral("INSERT INTO reference.nguoidung (hoten, tentrenmang, matkhau, quyenhan, cothesua) VALUES"
                            " (?, ?, ?, ?, 'C'), (?, ?, ?, ?, 'C')"),
             {QStringLiteral("Nguyễn Thị Lan"), QStringLiteral("lan"), password::hash(QStringLiteral("mk1")),

@@ -17,6 +17,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include "support/seed.h"
 
 using namespace catalogstest;
 
@@ -80,9 +81,9 @@ TEST_F(UnitWindow, RenameOfAUsedUnitCarriesOnlyAfterYes)
     dong(QStringLiteral("Phòng Xây dựng"), {});
     insert(db::schema::Assets, QStringLiteral("TSCD"), {{"Tenphongban", "Phòng Xây dựng"}});
     for (const Case& c : cases) {
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE reference.phongban SET tenphongban = 'Phòng Xây dựng' WHERE id = ?"), {x}));
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET tenphongbanno = 'Phòng Xây dựng'")));
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.TSCD SET tenphongban = 'Phòng Xây dựng'")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE reference.phongban SET tenphongban = 'Phòng Xây dựng' WHERE id = ?"), {x}));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET tenphongbanno = 'Phòng Xây dựng'")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE assets.TSCD SET tenphongban = 'Phòng Xây dựng'")));
         moEditor();
         ASSERT_TRUE(w->Data1->findFirst(QStringLiteral("id"), x));
         QTest::mouseClick(w->Cmdsua, Qt::LeftButton);
@@ -182,7 +183,7 @@ TEST_F(UnitWindow, UsedUnitsListHidesEditingAndReopensOnlyOnChange)
 
 TEST_F(UnitWindow, PrintFollowsTheSortOptionAndIgnoresFilters)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE reference.phongban SET khoidonvi = 'Giáo dục' WHERE maphongban = 'KD'")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE reference.phongban SET khoidonvi = 'Giáo dục' WHERE maphongban = 'KD'")));
     moEditor();
     w->Txtphongbandanhap->setText(QStringLiteral("Trường"));
     w->Checkphongban->setChecked(true);

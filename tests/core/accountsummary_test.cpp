@@ -3,6 +3,7 @@
 #include "bench/generator.h"
 
 #include <algorithm>
+#include "support/seed.h"
 
 using computationstest::Fixture;
 
@@ -85,7 +86,7 @@ TEST_F(AccountSummary, ForeignCurrencyTransferBetweenDongAndForeignCash)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.exec(QStringLiteral("DELETE FROM finance.chitietct"));
+        testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitietct"));
         voucher(QLatin1String(c.voucherDay),
                 {line(QStringLiteral("1111"), QStringLiteral("1112"), 2300000,
                       {{QStringLiteral("Loaitien"), QStringLiteral("USD")}, {QStringLiteral("Sotienngoaite"), 100000}})});

@@ -1,5 +1,6 @@
 #include "core/assetcalc.h"
 #include "computations_fixture.h"
+#include "support/seed.h"
 
 using computationstest::Fixture;
 
@@ -166,7 +167,7 @@ TEST_F(AssetCalc, ManyAssetsAtOnceEndAsEachAlone)
             alone << asset(l);
         }
         // A key left behind by a re-dated row, in both copies.
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20141231' WHERE IDTSCD IN (?, ?)"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20141231' WHERE IDTSCD IN (?, ?)"
                                           " AND Sohieuct = 'GT 1'"),
                            {batch[1], alone[1]}));
         QList<qint64> ids = batch;
@@ -237,7 +238,7 @@ TEST_F(AssetCalc, DateKeysAndOrder)
 {
     const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 2, 0, 1000, 0, 0, 0, "A"},
                              {"1/2/2015", "Ghi tăng hao mòn", 0, 0, 0, 0, 0, 10, "B"}});
-    s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301', nam = 'x' WHERE Sohieuct = 'B'"));
+    testsupport::seed(s, QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301', nam = 'x' WHERE Sohieuct = 'B'"));
     db::Recordset a = assetRow(id);
     ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
     const db::Recordset r =
@@ -278,7 +279,7 @@ TEST_F(AssetCalc, ReDatedMovementIsTakenAtItsNewDateOnTheFirstRun)
     db::Recordset a = assetRow(id);
     ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
     // The increase was first dated 01/03 and its key still says so.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301' WHERE Sohieuct = 'SL'")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301' WHERE Sohieuct = 'SL'")));
     a = assetRow(id);
     ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
     const db::Recordset r = s.query(QStringLiteral("SELECT Sohieuct, soluongcuoinam, ngayctchuan, dongcuoi FROM assets.ChitietNGHM"
@@ -309,7 +310,7 @@ TEST_F(AssetCalc, BufferedModeWorksOnTheEditBuffer)
 TEST_F(AssetCalc, AssetWithoutRowsIsUnchanged)
 {
     const qint64 id = asset({});
-    s.exec(QStringLiteral("UPDATE assets.TSCD SET Nguyengia = 5 WHERE ID = ?"), {id});
+    testsupport::seed(s, QStringLiteral("UPDATE assets.TSCD SET Nguyengia = 5 WHERE ID = ?"), {id});
     db::Recordset a = assetRow(id);
     ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(), 5);
@@ -321,7 +322,7 @@ TEST_F(AssetCalc, FailureHalfWayChangesNothing)
     const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"},
                              {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, "HM"}});
     // The second row cannot be saved.
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
                                       " BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
     const std::string before = ledger(id);
     db::Recordset a = assetRow(id);
@@ -339,7 +340,7 @@ TEST_F(AssetCalc, ManyAtOnceFailingChangesNothing)
     const qint64 a = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"}});
     const qint64 b = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 2"},
                             {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, "HM"}});
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
                                       " BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
     const std::string before = ledger(a) + ledger(b);
     EXPECT_FALSE(recomputeAssets(s, db::Database(&s, QStringLiteral("assets")), {a, b}));

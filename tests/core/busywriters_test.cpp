@@ -3,6 +3,7 @@
 // with the busy message (what was typed is kept, nothing is written), never
 // with the save-failed message nor the engine's words; the steps that write
 // only the machine's work database do not wait at all and go through.
+#include "support/seed.h"
 #include "writers_fixture.h"
 #include "allwriters.h"
 #include "support/barewrites.h"
@@ -79,14 +80,14 @@ TEST_F(BusyWriters, EachSaveWaitsOnceAndSaysTheFilesAreBusy)
 {
     // What each writer would write: an asset's computed table, the opening
     // stock typed into its scratch copy, a used unit name, a report's lines.
-    ASSERT_TRUE(s.execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
         "INSERT INTO work.haomontscdtemp (idtscd, maloaits, sohaomonnam, strsohaomonnam, giatriconlai)"
         " VALUES (1, '1', 1000000, '1.000', 5000000);"
         "INSERT INTO finance.chitietct (idct, tenphongbanno, matkno, matkco) VALUES (1, 'Phòng A', '6612', '1111');"
         "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5');")))
         << s.lastError().toStdString();
     ASSERT_TRUE(materials::makeScratch(ctx));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
                                       " strdongia, strsoluongton, strsotienvndton) VALUES"
                                       " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
     const QString busy = datafiles::busySaveMessage();
@@ -200,7 +201,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
     // What the writers write: a typed asset, a year's computed table and a
     // report's line in the work twins, opening balances in both slots, a used
     // unit name, the unit's row of the reference file.
-    ASSERT_TRUE(s.execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
         "INSERT INTO work.TSCDtemp (tents, maloaits, tenloaits, Strnguyengia, nguyengia, soluong, Strsoluong)"
         " VALUES ('Máy in', '1', 'Máy móc', '10.000.000', 10000000000, 1000, '1');"
         "INSERT INTO work.haomontscdtemp (idtscd, maloaits, sohaomonnam, strsohaomonnam, giatriconlai)"
@@ -220,10 +221,10 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
     int n = 0; // a fresh name or number for each run
     // A unit's report sent to this office, for the report import.
     const QString sentTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES (?, ?, ?)"),
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES (?, ?, ?)"),
                        {QStringLiteral("CĐ Hoà Bình"), sentTitle, QStringLiteral("Quý IV")}));
     const qint64 sentId = last("finance.baocaoNSCD");
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
     const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kEnteredBook, sentId, QStringLiteral("CĐ Hoà Bình"),
                                                        sentTitle, QStringLiteral("Quý IV"), QDate(2015, 10, 5));
     ASSERT_TRUE(sent.ok) << sent.message.toStdString();
@@ -235,7 +236,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         ASSERT_FALSE(source.isEmpty());
     };
     const auto report = [&](const char* extra, const QVariant& value) {
-        return s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao%1)"
+        return testsupport::seed(s, QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao%1)"
                                      " VALUES ('CĐ A', 'B07-Báo cáo', 'Quý I'%2)")
                           .arg(QLatin1String(extra), value.isNull() ? QString() : QStringLiteral(", ?")),
                       value.isNull() ? db::Params{} : db::Params{value});
@@ -296,7 +297,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         {"asset", assets::kAssetWriter, "A", nothing, [&] { return assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0); }},
         {"asset deleted", assets::kAssetWriter, "A",
          [&] {
-             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong)"
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong)"
                                                " VALUES ('Bàn', '2010101', 'Máy móc', 1000)")));
          },
          [&] { return assets::deleteAsset(ctx, last("assets.TSCD")); }},
@@ -335,7 +336,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         {"opening stock", materials::kOpeningStockWriter, "F",
          [&] {
              ASSERT_TRUE(materials::makeScratch(ctx));
-             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
                                                " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
                                                " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
          },
@@ -451,7 +452,7 @@ TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)
     // No wait at all: a step that asked for the shared files' write lock
     // would fail at once.
     s.setWriteWait(0, 0, [this](bool on) { waits += on ? 1 : 0; });
-    ASSERT_TRUE(s.execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
         "INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong) VALUES ('Máy in', '2010101', 'Máy móc', 1000);")))
         << s.lastError().toStdString();
     for (const char* file : {"TCCD2015.MDB", "VTTS.MDB"}) {

@@ -3,6 +3,7 @@
 #include "platform/db/recordset.h"
 
 #include <QtCore/QDate>
+#include "support/seed.h"
 
 using namespace datafilestest;
 
@@ -25,12 +26,12 @@ protected:
         EXPECT_TRUE(s.attach(db::schema::Finance, path));
         if (withRow) {
             if (withDate)
-                s.exec(QStringLiteral("INSERT INTO finance.khoa(khoa, solanupdate, ngaycapnhatchuan) VALUES (' ', ?, ?)"),
+                testsupport::seed(s, QStringLiteral("INSERT INTO finance.khoa(khoa, solanupdate, ngaycapnhatchuan) VALUES (' ', ?, ?)"),
                        {counter, date});
             else
-                s.exec(QStringLiteral("INSERT INTO finance.khoa(khoa, solanupdate) VALUES (' ', ?)"), {counter});
+                testsupport::seed(s, QStringLiteral("INSERT INTO finance.khoa(khoa, solanupdate) VALUES (' ', ?)"), {counter});
             // A second row is never touched.
-            s.exec(QStringLiteral("INSERT INTO finance.khoa(khoa, solanupdate) VALUES ('x', 99)"));
+            testsupport::seed(s, QStringLiteral("INSERT INTO finance.khoa(khoa, solanupdate) VALUES ('x', 99)"));
         }
         return db::Database(&s, db::schema::Finance);
     }
@@ -160,10 +161,10 @@ TEST_F(ChangeStamp, StructureCopyKeepsColumnsKeysAndIndexesWithoutRows)
     EXPECT_EQ(info(db::schema::Work, QStringLiteral("chungtutemp")), info(db::schema::Finance, QStringLiteral("chung tu")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.chungtutemp")).toInt(), 0);
     // The counter, the zero-length rule and the unique index hold in the copy.
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chungtutemp(sochungtu, ngay) VALUES ('a', '1')")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chungtutemp(sochungtu, ngay) VALUES ('a', '1')")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT id FROM work.chungtutemp")).toInt(), 1);
-    EXPECT_FALSE(s.exec(QStringLiteral("INSERT INTO work.chungtutemp(sochungtu, ngay) VALUES ('A', '1')")));
-    EXPECT_FALSE(s.exec(QStringLiteral("INSERT INTO work.chungtutemp(sochungtu, ngay) VALUES ('', '2')")));
+    EXPECT_FALSE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chungtutemp(sochungtu, ngay) VALUES ('A', '1')")));
+    EXPECT_FALSE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chungtutemp(sochungtu, ngay) VALUES ('', '2')")));
     const db::Recordset ix = s.query(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?, ?) "
                                                     "WHERE origin = 'c' ORDER BY name"),
                                      {QStringLiteral("chungtutemp"), db::schema::Work});

@@ -5,13 +5,14 @@
 #include "platform/db/session.h"
 
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 TEST(LikePattern, TypedWildcardsMatchOnlyThemselves)
 {
     db::Session s;
-    ASSERT_TRUE(s.execScript("CREATE TABLE t (x TEXT COLLATE NOCASE)"));
+    ASSERT_TRUE(testsupport::seedScript(s, "CREATE TABLE t (x TEXT COLLATE NOCASE)"));
     for (const char* v : {"Tổ 50%", "Tổ 50 người", "Quỹ a_b", "Quỹ axb", "Phòng \\ kho", "Phòng kho", "TỔ 1"})
-        ASSERT_TRUE(s.exec("INSERT INTO t VALUES (?)", {QString::fromUtf8(v)}));
+        ASSERT_TRUE(testsupport::seed(s, "INSERT INTO t VALUES (?)", {QString::fromUtf8(v)}));
     struct Case {
         const char* typed;
         const char* contains; // the texts holding it, in table order

@@ -1,5 +1,6 @@
 #include "core/postingcheck.h"
 #include "computations_fixture.h"
+#include "support/seed.h"
 
 using computationstest::Fixture;
 
@@ -31,7 +32,7 @@ protected:
                            {QStringLiteral("SHtaikhoannganhangco"), QString()}};
         for (auto it = fields.begin(); it != fields.end(); ++it)
             row[it.key()] = it.value().isValid() ? it.value() : QVariant(QMetaType::fromType<QString>());
-        s.exec(QStringLiteral("DELETE FROM work.chitietcttemp"));
+        testsupport::seed(s, QStringLiteral("DELETE FROM work.chitietcttemp"));
         const qint64 id = insert(QStringLiteral("work"), QStringLiteral("chitietcttemp"), row);
         return db::Recordset::snapshot(s, QStringLiteral("SELECT %1 FROM work.chitietcttemp WHERE id = ?").arg(cols), {id});
     }

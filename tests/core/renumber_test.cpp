@@ -6,6 +6,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 struct RoutineRenumber : ::testing::Test {
@@ -17,7 +18,7 @@ struct RoutineRenumber : ::testing::Test {
         path = dir.filePath(name);
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path, true));
-        ASSERT_TRUE(s.execScript(QStringLiteral(
+        ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
             "CREATE TABLE f.LoaiTien (id INTEGER PRIMARY KEY, tenloaitien TEXT, matt INTEGER);"
             "CREATE TABLE f.other (id INTEGER PRIMARY KEY, ten TEXT);")));
     }
@@ -27,14 +28,14 @@ struct RoutineRenumber : ::testing::Test {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
         for (const auto& r : rows)
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.LoaiTien(id, tenloaitien, matt) VALUES (?, ?, ?)"),
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO f.LoaiTien(id, tenloaitien, matt) VALUES (?, ?, ?)"),
                                {r.first, QStringLiteral("Loại %1").arg(r.first), r.second}));
     }
     void setPosition(qint64 id, int matt)
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE f.LoaiTien SET matt = ? WHERE id = ?"), {matt, id}));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE f.LoaiTien SET matt = ? WHERE id = ?"), {matt, id}));
     }
     // "id:matt" in matt order.
     QStringList order()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "support/seed.h"
 
 namespace {
 struct Case {
@@ -75,14 +76,14 @@ struct RoutineAbbreviations : ::testing::Test {
     void SetUp() override
     {
         resetSharedState();
-        ASSERT_TRUE(s.execScript(QStringLiteral(
+        ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
             "CREATE TABLE chutat (chutat TEXT COLLATE NOCASE, matt TEXT, chudu TEXT);"
             "CREATE TABLE phongban (id INTEGER PRIMARY KEY, chutat TEXT COLLATE NOCASE,"
             " Maphongban TEXT COLLATE NOCASE, tenphongban TEXT);")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO chutat VALUES (?,?,?),(?,?,?),(?,?,?),(?,?,?),(?,?,?)"),
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO chutat VALUES (?,?,?),(?,?,?),(?,?,?),(?,?,?),(?,?,?)"),
                            {"ct", "", "  Công ty  ", "ab", "", "Anh Bình", "đh", "", "Đại học", "rỗng", "", "  ",
                             "a4", "", "Giấy in A4"}));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO phongban(chutat, Maphongban, tenphongban) VALUES (?,?,?)"),
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO phongban(chutat, Maphongban, tenphongban) VALUES (?,?,?)"),
                            {"kt", "P01", "Phòng Kế toán"}));
         free = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM chutat"));
         units = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM phongban"));

@@ -1,5 +1,6 @@
 #include "core/stock.h"
 #include "computations_fixture.h"
+#include "support/seed.h"
 
 using computationstest::Fixture;
 
@@ -163,7 +164,7 @@ TEST_F(Stock, AnItemStoredWithoutAndWithAnEmptyTextIsOneItem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.vattuHH")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.vattuHH")));
         if (c.issueFirstInTable) {
             line(c.issueStore, c.issueCode, "20150210", 0, 4, 2);
             line(c.receiptStore, c.receiptCode, "20150110", 10, 0, 1);
@@ -178,7 +179,7 @@ TEST_F(Stock, AnItemStoredWithoutAndWithAnEmptyTextIsOneItem)
         EXPECT_EQ(summary(QStringLiteral("tenvtts")), "Giấy A4||10|4|6|300.000");
         // Either way of naming the item recomputes the rows of both.
         for (const QVariant& key : {c.receiptStore, c.issueStore}) {
-            ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.vattuHH SET soluongton = NULL, strsoluongton = NULL")));
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.vattuHH SET soluongton = NULL, strsoluongton = NULL")));
             db::Recordset item = s.query(QStringLiteral("SELECT ? AS tenkho, 'Giấy A4' AS tenvtts, ? AS masovtts,"
                                                         " '50.000' AS strdongia, 'Ram' AS donvitinh"),
                                          {key, key == c.receiptStore ? c.receiptCode : c.issueCode});

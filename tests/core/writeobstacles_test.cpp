@@ -25,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -180,16 +181,16 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
          }},
         {"budget report", db::schema::Finance, QStringLiteral("work.chitieuNSCDtemp"),
          [&] {
-             ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
                                                " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
          },
          [&] { return saveReport(QStringLiteral("Quý I"), QStringLiteral("Công đoàn A")); }},
         {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
          [&] {
-             ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.TSCDtemp")));
-             ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
-             ASSERT_TRUE(s.exec(QStringLiteral(
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.TSCDtemp")));
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral(
                  "INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
                  " StrNguyengia, Ngaycttang) VALUES ('1010101', 'Nhà làm việc', 'Nhà A', 'Cái', '1010101-0001', 1, '1',"
                  " '3.000.000', '02/03/2015')")))
@@ -202,7 +203,7 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
         {"opening stock", db::schema::Finance, QStringLiteral("work.vattuHHdaunamtemp"),
          [&] {
              ASSERT_TRUE(materials::makeScratch(ctx));
-             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
                                                " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
                                                " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
          },
@@ -237,8 +238,8 @@ TEST_F(WriteObstacles, ABudgetReportOfManyLinesNearAFullDiskTellsTheFullDisk)
 {
     int lines = 0;
     const auto type = [&] {
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-        ASSERT_TRUE(s.exec(QStringLiteral(
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
             "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, Strsoquyettoan, Strsodutoan) "
             "SELECT printf('%02d', 20 + i % 60), printf('%02d', i % 90), printf('Chỉ tiêu số %d của báo cáo', i), i,"
@@ -259,7 +260,7 @@ TEST_F(WriteObstacles, ABudgetReportOfManyLinesNearAFullDiskTellsTheFullDisk)
         EXPECT_EQ(sharedFiles(), before);
         EXPECT_EQ(rows(QStringLiteral("work.chitieuNSCDtemp")), n);
         EXPECT_EQ(save(), QString()) << s.lastError().toStdString();
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE Kybaocao = 'Quý II'")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE Kybaocao = 'Quý II'")));
     }
 }
 
@@ -271,7 +272,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
 {
     // An asset whose ledger row has a date but no date key yet: the recompute
     // writes the key and the running values.
-    ASSERT_TRUE(s.execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
         "INSERT INTO assets.TSCD (ID, TenTS) VALUES (1, 'Máy tính');"
         "INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, LoaichitietNGHM, soluongtang, dongiatang, nguyengiatang,"
         " Sohieuct) VALUES (1, '02/03/2015', 'Ghi tăng TS', 1000, 5000000000, 5000000000, 'GT 1');")))
@@ -286,7 +287,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
         std::function<bool()> done;
     } steps[] = {
         {"asset ledger recomputed", db::schema::Assets,
-         [&] { ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = NULL, nam = NULL"))); },
+         [&] { ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = NULL, nam = NULL"))); },
          [&] {
              db::Recordset a =
                  db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
@@ -297,7 +298,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
         {"year's asset register", db::schema::Work,
          [&] {
              // A listed asset gone before the year is dropped from the register.
-             ASSERT_TRUE(s.execScript(QStringLiteral(
+             ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
                  "DELETE FROM work.tscdtemp; INSERT INTO work.tscdtemp (ID, nam10) VALUES (1, 2);"
                  "UPDATE assets.ChitietNGHM SET ngayctchuan = '20150302', nam = '2015', soluongcuoinam = 0,"
                  " nguyengiacuoinam = 0;")));
@@ -333,7 +334,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
 // its cause, not taken for an asset without movements.
 TEST_F(WriteObstacles, AnAssetLedgerThatCannotBeReadIsToldNotSkipped)
 {
-    ASSERT_TRUE(s.execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
         "INSERT INTO assets.TSCD (ID, TenTS) VALUES (1, 'Máy tính');"
         "INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, LoaichitietNGHM, soluongtang, dongiatang, nguyengiatang,"
         " Sohieuct) VALUES (1, '02/03/2015', 'Ghi tăng TS', 1000, 5000000000, 5000000000, 'GT 1');")));
@@ -360,7 +361,7 @@ TEST_F(WriteObstacles, AnAssetLedgerThatCannotBeReadIsToldNotSkipped)
 // damaged file they say which step failed, never the engine's words.
 TEST_F(WriteObstacles, TheStockStepsTellTheCauseOrTheStepNeverTheEnginesWords)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.vattuHH (tenkho, tenvtts, masovtts, strdongia, donvitinh,"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.vattuHH (tenkho, tenvtts, masovtts, strdongia, donvitinh,"
                                       " ngayctchuan, soluongnhap, sotienvndnhap, diengiai, matk) VALUES ('Kho A',"
                                       " 'Giấy', 'G1', '50.000', 'ram', '20150110', 5000, 250000000, 'Nhập', '1521')")))
         << s.lastError().toStdString();

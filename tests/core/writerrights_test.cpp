@@ -41,6 +41,7 @@
 
 #include <functional>
 #include <iterator>
+#include "support/seed.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     // saved one, an opening stock row in its scratch copy, a used unit name, a
     // stored voucher with its summary, a reserved payment-order line, a
     // report of the input book and a temporary one, a report's line typed.
-    ASSERT_TRUE(s.execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
         "INSERT INTO work.TSCDtemp (tents, maloaits, tenloaits, Strnguyengia, nguyengia, soluong, Strsoluong)"
         " VALUES ('Máy in', '1', 'Máy móc', '10.000.000', 10000000000, 1000, '1');"
         "INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong) VALUES ('Máy cũ', '1', 'Máy móc', 1000);"
@@ -162,14 +163,14 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     const qint64 report = s.scalar(QStringLiteral("SELECT min(id) FROM finance.baocaoNSCD")).toLongLong();
     const auto typeOpeningStock = [&] {
         ASSERT_TRUE(materials::makeScratch(ctx));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
                                           " strdongia, strsoluongton, strsotienvndton) VALUES"
                                           " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
     };
 
     // Opening balances in both slots and the window's copy of them, the
     // unit's row of the reference file, a stored voucher.
-    ASSERT_TRUE(s.execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral(
         "INSERT INTO finance.sodudaunam (matk, Sodudaunamvndno) VALUES ('1111', 5000000);"
         "INSERT INTO finance.sodudaunamluu (matk, Sodudaunamvndno) VALUES ('1121', 7000000);")))
         << s.lastError().toStdString();
@@ -226,16 +227,16 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     QFile::setPermissions(nextFile, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(s.attach(nextYear, nextFile)) << s.lastError().toStdString();
     // A unit's report sent to this office and not yet taken in.
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES"
                                       " ('CĐ D', 'B07-Báo cáo', 'Quý IV')")));
     const qint64 sentId = s.scalar(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")).toLongLong();
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
     const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kEnteredBook, sentId,
                                                        QStringLiteral("CĐ D"), QStringLiteral("B07-Báo cáo"),
                                                        QStringLiteral("Quý IV"), QDate(2015, 10, 5));
     ASSERT_TRUE(sent.ok) << sent.message.toStdString();
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {sentId}));
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {sentId}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {sentId}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {sentId}));
     if (HasFatalFailure())
         return;
     struct Writer {

@@ -6,6 +6,7 @@
 #include "support/faultvfs.h"
 #include "platform/db/writeobstacle.h"
 #include <functional>
+#include "support/seed.h"
 
 using namespace dftest;
 using namespace datafiles;
@@ -306,7 +307,7 @@ TEST_F(BackupFolder, ARestoreRewritesTheFilesInUseUnderAnotherCopy)
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 10);
     EXPECT_TRUE(khoiPhucTuThuMuc(c, bk, [](const QString& q) { return q.contains(QStringLiteral("kế toán")); }));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 3);
-    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO f.chungtu (SOCT, Loaict) VALUES (99, 'Phiếu thu')")));
+    ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO f.chungtu (SOCT, Loaict) VALUES (99, 'Phiếu thu')")));
     other.detachAll();
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 4);
     EXPECT_EQ(inodeOf(c.financePath), inode);

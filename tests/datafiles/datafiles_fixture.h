@@ -2,6 +2,7 @@
 // A program folder with a data folder of its own (finance, reference and
 // assets file of 2015 made from the templates), the machine's own reference
 // file, the shared state pointed at them and every message recorded.
+#include "support/seed.h"
 #include "support/testsupport.h"
 #include "datafiles/datacopy.h"
 #include "datafiles/exitwork.h"
@@ -32,7 +33,7 @@ inline bool run(const QString& path, const QStringList& statements, const QVaria
         return false;
     bool ok = true;
     for (const QString& sql : statements) {
-        if (!s.exec(sql, params)) {
+        if (!testsupport::seed(s, sql, params)) {
             ADD_FAILURE() << qPrintable(sql) << ": " << qPrintable(s.lastError());
             ok = false;
         }

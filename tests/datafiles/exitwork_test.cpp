@@ -13,6 +13,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QtEndian>
 #include <functional>
+#include "support/seed.h"
 
 using namespace dftest;
 using datafiles::CongViecKetThuc;
@@ -309,7 +310,7 @@ TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
     const auto dayOfVouchers = [&] {
         db::Session& s = db::Session::instance();
         ASSERT_TRUE(s.attach(db::schema::Finance, tc));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (9001, 'Phiếu thu')")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (9001, 'Phiếu thu')")));
     };
     const auto openYear = [&](const QString& finance) {
         g.gDuongDanTCCD = finance;
@@ -345,7 +346,7 @@ TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
         ASSERT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("start")));
         if (k.close == Close::YearChange) {
             openYear(tc);
-            ASSERT_TRUE(db::Session::instance().exec(
+            ASSERT_TRUE(testsupport::seed(db::Session::instance(), 
                 QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (9001, 'Phiếu thu')")));
             openYear(nextYear);
         } else {

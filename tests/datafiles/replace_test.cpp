@@ -3,6 +3,7 @@
 #include "datafiles/replace.h"
 #include "datafiles_fixture.h"
 #include "core/log.h"
+#include "support/seed.h"
 
 using namespace dftest;
 using namespace datafiles;
@@ -178,7 +179,7 @@ TEST_F(Replace, AssetKindMovesTheAssetsWithRateAndNewNumbers)
 // moved ones never take a code already given.
 TEST_F(Replace, MovedAssetsAreNumberedWithinTheKindCode)
 {
-    ASSERT_TRUE(db::Session::instance().exec(
+    ASSERT_TRUE(testsupport::seed(db::Session::instance(), 
         QStringLiteral("INSERT INTO assets.tscd (TenTS, tenphongban, bophan, MaloaiTS, TenloaiTS, SoTS, SohieuTS, tylehaomon) "
                        "VALUES ('Kho D', 'Phòng Khác', 'Phòng Khác', '1010102', 'Kho cũ', 12, '1010102-0012', 5000)")));
     const WriteResult r =
@@ -199,7 +200,7 @@ TEST_F(Replace, ValuesAreBoundNeverSpliced)
 
 TEST_F(Replace, AFailureInTheAssetsFileLeavesAllThreeFilesAsTheyWere)
 {
-    ASSERT_TRUE(db::Session::instance().exec(
+    ASSERT_TRUE(testsupport::seed(db::Session::instance(), 
         QStringLiteral("CREATE TRIGGER assets.refuse BEFORE UPDATE OF bophan ON tscd BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QString before = dump();
     const WriteResult r = replaceValue(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Tổ chức"), QString());
@@ -235,7 +236,7 @@ TEST_F(Replace, ValueListsOfTheSlots)
 TEST_F(Replace, AccountCodeReachesThePostingSummary)
 {
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.tonghopchitietct (idct, matkno, matkco) VALUES "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.tonghopchitietct (idct, matkno, matkco) VALUES "
                                       "(1, '1111', '11111'), (1, '3311', ' 1111 ')")));
     ASSERT_TRUE(replaceValue(w, 6, QStringLiteral("1111"), QStringLiteral("1112"), QString()).ok);
     EXPECT_EQ(column(QStringLiteral("SELECT matkno || '/' || matkco FROM finance.tonghopchitietct ORDER BY id")),
@@ -259,7 +260,7 @@ TEST_F(Replace, MovedAssetsAreRenumberedInEveryRecord)
                          "(2, 1, '211', '466', '1010101-0001', 'Ghi tăng TS', 5001), "
                          "(3, 1, '211', '466', '1010101-0002', 'Ghi tăng TS', 0), "
                          "(4, 1, '152', '331', '1010101-0001', '', 0)")})
-        ASSERT_TRUE(s.exec(sql)) << sql.toStdString();
+        ASSERT_TRUE(testsupport::seed(s, sql)) << sql.toStdString();
     const WriteResult r =
         replaceValue(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
     ASSERT_TRUE(r.ok) << r.message.toStdString();

@@ -5,6 +5,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 using namespace lookup;
 
@@ -51,7 +52,7 @@ struct Checks : ::testing::Test {
             "create table reference.loaikhoan(id integer primary key, loai text, khoan text, chitieu text, chutat text)",
         };
         for (const char* q : ddl)
-            ASSERT_TRUE(s.exec(q)) << qPrintable(s.lastError());
+            ASSERT_TRUE(testsupport::seed(s, q)) << qPrintable(s.lastError());
     }
     void TearDown() override
     {
@@ -64,7 +65,7 @@ struct Checks : ::testing::Test {
 
 TEST_F(Checks, AccountMustBeALeafOfTheChart)
 {
-    ASSERT_TRUE(s.exec("insert into reference.taikhoan(mataikhoan, lachitiet) values"
+    ASSERT_TRUE(testsupport::seed(s, "insert into reference.taikhoan(mataikhoan, lachitiet) values"
                        " ('111',''),('1111','CT'),('1112','ct'),('112',NULL)"));
     G().gRsTaiKhoan = db::Recordset::snapshot(s, "select * from reference.taikhoan order by mataikhoan");
     const std::pair<const char*, int> cases[] = {{"1111", 0}, {"1112", 0}, {"111", 2}, {"112", 2}, {"999", 1},
@@ -77,10 +78,10 @@ TEST_F(Checks, AccountMustBeALeafOfTheChart)
 
 TEST_F(Checks, BudgetCodeCompletion)
 {
-    ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu, chutat) values"
+    ASSERT_TRUE(testsupport::seed(s, "insert into reference.MLNSCD(muc, tieumuc, chitieu, chutat) values"
                        " ('22','00','Thu kinh phí công đoàn','kp'),('22','01','Thu KPCĐ cơ quan','kpcq'),"
                        " ('31','02','Chi lương','cl')"));
-    ASSERT_TRUE(s.exec("insert into reference.loaikhoan(loai, khoan, chitieu, chutat) values"
+    ASSERT_TRUE(testsupport::seed(s, "insert into reference.loaikhoan(loai, khoan, chitieu, chutat) values"
                        " ('460','463','Hoạt động công đoàn','hd')"));
     db::Recordset ml = db::Recordset::snapshot(s, "select * from reference.MLNSCD order by muc, tieumuc");
     db::Recordset lk = db::Recordset::snapshot(s, "select * from reference.loaikhoan order by loai, khoan");
@@ -127,7 +128,7 @@ TEST_F(Checks, BudgetCodeCompletion)
 
 TEST_F(Checks, ForcedAbbreviationReplacesTheWordBeforeTheCursor)
 {
-    ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu, chutat) values ('31','02','Chi lương ','cl')"));
+    ASSERT_TRUE(testsupport::seed(s, "insert into reference.MLNSCD(muc, tieumuc, chitieu, chutat) values ('31','02','Chi lương ','cl')"));
     db::Recordset ml = db::Recordset::snapshot(s, "select * from reference.MLNSCD");
     Box b("x", "trả cl, tháng 3");
     b.cursor = 6; // after "cl"
@@ -143,13 +144,13 @@ TEST_F(Checks, ForcedAbbreviationReplacesTheWordBeforeTheCursor)
 
 TEST_F(Checks, ValueInUseAnywhereInTheData)
 {
-    ASSERT_TRUE(s.exec("insert into finance.chitietct(tendoituongno, tendoituongco, tennganhangno, SHtaikhoannganhangno,"
+    ASSERT_TRUE(testsupport::seed(s, "insert into finance.chitietct(tendoituongno, tendoituongco, tennganhangno, SHtaikhoannganhangno,"
                        " tennganhangco, SHtaikhoannganhangco, loai, khoan, mucNSCD, tieumucNSCD) values"
                        " ('', 'Công ty Hoà Bình', 'Vietcombank', '0011', 'Agribank', '', '460', '463', '22', '01')"));
-    ASSERT_TRUE(s.exec("insert into finance.sodudaunam(tendoituong, tennganhang, SHtaikhoannganhang, loai, khoan) values"
+    ASSERT_TRUE(testsupport::seed(s, "insert into finance.sodudaunam(tendoituong, tennganhang, SHtaikhoannganhang, loai, khoan) values"
                        " ('Ông Nam', 'BIDV', '777', '470', '471')"));
-    ASSERT_TRUE(s.exec("insert into finance.baocaonscd(Tendonvi) values ('Công đoàn trường A')"));
-    ASSERT_TRUE(s.exec("insert into assets.tscd(tenphongban) values ('Phòng kế toán')"));
+    ASSERT_TRUE(testsupport::seed(s, "insert into finance.baocaonscd(Tendonvi) values ('Công đoàn trường A')"));
+    ASSERT_TRUE(testsupport::seed(s, "insert into assets.tscd(tenphongban) values ('Phòng kế toán')"));
     struct C {
         const char* stem;
         const char* value;

@@ -2,6 +2,7 @@
 #include "platform/db/recordset.h"
 
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 using namespace lookup;
 
@@ -108,7 +109,7 @@ struct Rows : ::testing::Test {
     db::Session s;
     void SetUp() override
     {
-        ASSERT_TRUE(s.exec("create table t(id integer, diengiai text collate nocase, matkno text collate nocase,"
+        ASSERT_TRUE(testsupport::seed(s, "create table t(id integer, diengiai text collate nocase, matkno text collate nocase,"
                            " matkco text collate nocase, sotienvnd real, ngayctchuan text)"));
         const QVariantList rows[] = {
             {1, "Thu tiền mặt", "111", "511", 100000.0, "20150105"},
@@ -119,7 +120,7 @@ struct Rows : ::testing::Test {
             {6, "50% tạm ứng O'Brien", "141", "1112", 1000000.0, "20150701"},
         };
         for (const QVariantList& r : rows)
-            ASSERT_TRUE(s.exec("insert into t values (?,?,?,?,?,?)", r)) << qPrintable(s.lastError());
+            ASSERT_TRUE(testsupport::seed(s, "insert into t values (?,?,?,?,?,?)", r)) << qPrintable(s.lastError());
     }
     QList<int> ids(const QueryCondition& w)
     {

@@ -21,6 +21,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 #include <functional>
+#include "support/seed.h"
 
 using namespace lookup;
 
@@ -108,13 +109,13 @@ struct Lookup : ::testing::Test {
         s.detachAll();
         ASSERT_TRUE(s.attach(db::schema::Reference, dir.filePath("HT2015.MDB"), true));
         G().gDbThamKhao = db::Database(&s, db::schema::Reference);
-        ASSERT_TRUE(s.exec("create table reference.MLNSCD(id integer primary key, muc text, tieumuc text,"
+        ASSERT_TRUE(testsupport::seed(s, "create table reference.MLNSCD(id integer primary key, muc text, tieumuc text,"
                            " chitieu text, chutat text)"));
-        ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu) values ('22','00','Thu KPCĐ'),"
+        ASSERT_TRUE(testsupport::seed(s, "insert into reference.MLNSCD(muc, tieumuc, chitieu) values ('22','00','Thu KPCĐ'),"
                            "('31','01','Chi lương'),('31','02','Chi phụ cấp'),('37','00','Chi khác')"));
-        ASSERT_TRUE(s.exec("create table reference.loaits(id integer primary key, tenloaits text, maloaits text,"
+        ASSERT_TRUE(testsupport::seed(s, "create table reference.loaits(id integer primary key, tenloaits text, maloaits text,"
                            " donvitinh text, strtylehaomon text, lachitiet text, chutat text)"));
-        ASSERT_TRUE(s.exec("insert into reference.loaits(tenloaits, maloaits, donvitinh, strtylehaomon, lachitiet)"
+        ASSERT_TRUE(testsupport::seed(s, "insert into reference.loaits(tenloaits, maloaits, donvitinh, strtylehaomon, lachitiet)"
                            " values ('Nhà cửa','1',NULL,'',''),('Nhà làm việc','11','cái','12,5','CT')"));
         G().gRsMLNSCD = db::Recordset::snapshot(s, "select * from reference.MLNSCD order by muc, tieumuc");
         G().gRsLoaiTS = db::Recordset::snapshot(s, "select * from reference.loaits order by maloaits");
@@ -159,7 +160,7 @@ TEST_F(Lookup, TheFoundRowIsTheFirstVisibleRow)
     {
         db::WriteTransaction tx(s, {db::schema::Reference});
         for (int i = 40; i < 100; ++i)
-            ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu) values (?, '00', ?)",
+            ASSERT_TRUE(testsupport::seed(s, "insert into reference.MLNSCD(muc, tieumuc, chitieu) values (?, '00', ?)",
                                {QString::number(i), QStringLiteral("Mục %1").arg(i)}));
         ASSERT_TRUE(tx.commit());
     }
@@ -438,7 +439,7 @@ TEST_F(Lookup, BudgetCodeCheckOnLineEdits)
 // scrolling) and beside the box being looked up, not over it.
 TEST_F(Lookup, OpensSizedToItsColumnsAndBesideTheBox)
 {
-    ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu) values ('38','00',"
+    ASSERT_TRUE(testsupport::seed(s, "insert into reference.MLNSCD(muc, tieumuc, chitieu) values ('38','00',"
                        " 'Chi hỗ trợ đoàn viên và người lao động gặp khó khăn do thiên tai, dịch bệnh, tai nạn lao động')"));
     G().gRsMLNSCD = db::Recordset::snapshot(s, "select * from reference.MLNSCD order by muc, tieumuc");
     Caller c("frmnap");

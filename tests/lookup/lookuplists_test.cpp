@@ -3,6 +3,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 using namespace lookup;
 
@@ -27,15 +28,15 @@ struct Lists : ::testing::Test {
         ASSERT_TRUE(s.attach(db::schema::Reference, dir.filePath("HT2015.MDB"), true));
         G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
         G().gDbThamKhao = db::Database(&s, db::schema::Reference);
-        ASSERT_TRUE(s.exec("create table finance.chitietct(id integer primary key, matkno text, matkco text,"
+        ASSERT_TRUE(testsupport::seed(s, "create table finance.chitietct(id integer primary key, matkno text, matkco text,"
                            " tennganhangno text, SHtaikhoannganhangno text, tennganhangco text,"
                            " SHtaikhoannganhangco text, Tennguonkinhphino text, Tennguonkinhphico text, loaitien text,"
                            " tenvtts text, masovtts text, donvitinh text, mucNSCD text, tieumucNSCD text,"
                            " chitieuNSCD text, mucNSNN text, tieumucNSNN text, chitieuNSNN text, loai text, khoan text,"
                            " chitieuloaikhoan text)"));
-        ASSERT_TRUE(s.exec("create table finance.chitietUNC(id integer primary key, IDCT integer, linkCTTS integer,"
+        ASSERT_TRUE(testsupport::seed(s, "create table finance.chitietUNC(id integer primary key, IDCT integer, linkCTTS integer,"
                            " tenvtts text, donvitinh text, TenloaiVTTS text)"));
-        ASSERT_TRUE(s.exec("create table reference.MLNSCD(id integer primary key, muc text, tieumuc text,"
+        ASSERT_TRUE(testsupport::seed(s, "create table reference.MLNSCD(id integer primary key, muc text, tieumuc text,"
                            " chitieu text, chutat text, ketoan integer)"));
     }
     void TearDown() override
@@ -50,7 +51,7 @@ struct Lists : ::testing::Test {
 TEST_F(Lists, UsedValuesOfTheYearsLines)
 {
     EXPECT_EQ(chooseList("Bangtaikhoan", "dadung", "").rows.recordCount(), 0);
-    ASSERT_TRUE(s.exec("insert into finance.chitietct(matkno, matkco, tennganhangno, SHtaikhoannganhangno,"
+    ASSERT_TRUE(testsupport::seed(s, "insert into finance.chitietct(matkno, matkco, tennganhangno, SHtaikhoannganhangno,"
                        " tennganhangco, SHtaikhoannganhangco, loaitien) values"
                        " ('111','511','Vietcombank','0011','BIDV',' ','USD'),"
                        " ('511','111','BIDV','0022','',NULL,''),"
@@ -89,7 +90,7 @@ TEST_F(Lists, KeysGridsTitlesAndSharedLists)
 
 TEST_F(Lists, QuickEntryUnionBudgetItems)
 {
-    ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, ketoan) values ('22','00',1),('22','01',1),"
+    ASSERT_TRUE(testsupport::seed(s, "insert into reference.MLNSCD(muc, tieumuc, ketoan) values ('22','00',1),('22','01',1),"
                        "('24','021',1),('24','01',1),('27','00',1),('27','02',1),('31','04',1),('31','01',1),"
                        "('46','00',0),('47','00',1)"));
     struct C {
@@ -118,7 +119,7 @@ TEST_F(Lists, QuickEntryUnionBudgetItems)
 
 TEST_F(Lists, PaymentOrderLinesComeBackUnmarked)
 {
-    ASSERT_TRUE(s.exec("insert into finance.chitietUNC(IDCT, linkCTTS, tenvtts, donvitinh) values"
+    ASSERT_TRUE(testsupport::seed(s, "insert into finance.chitietUNC(IDCT, linkCTTS, tenvtts, donvitinh) values"
                        " (2,1,'x',''),(1,1,'x',''),(1,2,'','đã lấy')"));
     const LookupList l = chooseList("unc", "", "");
     EXPECT_TRUE(l.rows.isUpdatable());

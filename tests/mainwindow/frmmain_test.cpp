@@ -19,6 +19,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(MainWindow, SearchInAYearWithoutVouchersOpensNothing)
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chưa có chứng từ nào của năm 2015")});
 
-    ASSERT_TRUE(db::Session::instance().exec(
+    ASSERT_TRUE(testsupport::seed(db::Session::instance(), 
         QStringLiteral("INSERT INTO finance.chungtu (loaict, soct, ngayctchuan) VALUES ('Phiếu thu', 1, '20150105')")));
     click(QStringLiteral("Tracuu"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("tracuu")});
@@ -300,8 +301,8 @@ TEST_F(MainWindow, PrintLayoutSwitchesAndIsStored)
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(s.attach(db::schema::Local, G().gDuongDanHTNamLocal));
     G().gDbHTNamLocal = db::Database(&s, db::schema::Local);
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM local.thongtinchung")));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO local.thongtinchung (InchungtuA5ngang) VALUES (0)")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM local.thongtinchung")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO local.thongtinchung (InchungtuA5ngang) VALUES (0)")));
 
     QAction* item = w->menuItem(QStringLiteral("mnuinchungtu"));
     struct Step {

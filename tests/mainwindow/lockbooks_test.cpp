@@ -1,6 +1,7 @@
 // The lock date written through the write context on the files of 2015.
 #include "catalogs/catalogs_fixture.h"
 #include "mainwindow/lockbooks.h"
+#include "support/seed.h"
 
 using namespace catalogstest;
 
@@ -10,7 +11,7 @@ class LockDateWriter : public Fixture {};
 
 TEST_F(LockDateWriter, FirstRowTakesTheDateAndAnEmptyTableGetsOne)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.khoa")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.khoa")));
     const WriteResult locked = lockbooks::writeLockDate(ctx(), QStringLiteral("31/03/2015"));
     ASSERT_TRUE(locked.ok) << locked.message.toStdString();
     EXPECT_EQ(number("SELECT count(*) FROM finance.khoa"), 1);

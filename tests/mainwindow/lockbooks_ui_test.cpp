@@ -6,6 +6,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include "support/seed.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
     {
         dataElsewhere = true;
         yearunit::ProgramFixture::SetUp();
-        ASSERT_TRUE(s().exec(
+        ASSERT_TRUE(testsupport::seed(s(), 
             QStringLiteral("INSERT INTO reference.nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES (?,?,?,?), (?,?,?,?)"),
             {QStringLiteral("Quản trị"), QStringLiteral("quantri"), password::hash(QStringLiteral("mk1")),
              QStringLiteral("KsTsNsq"), QStringLiteral("Kế toán"), QStringLiteral("ketoan"),
@@ -84,7 +85,7 @@ TEST_F(LockBooks, WithoutTheAdministratorNothingChanges)
 {
     const QString date = QStringLiteral("31/12/") + nam;
     for (const QString& start : {QStringLiteral(" "), date}) {
-        ASSERT_TRUE(s().exec(QStringLiteral("UPDATE finance.khoa SET khoa = ?"), {start}));
+        ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("UPDATE finance.khoa SET khoa = ?"), {start}));
         DocNgayKhoaSo(QString());
         const QString before = caption();
 
@@ -116,7 +117,7 @@ TEST_F(LockBooks, AnEmptyDialogStoresNothing)
 
 TEST_F(LockBooks, AnEmptyLockTableGetsItsFirstRow)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM finance.khoa")));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM finance.khoa")));
     login(QStringLiteral("quantri"), QStringLiteral("mk1"));
     lockDate(QStringLiteral("31/12"));
     run();
@@ -127,7 +128,7 @@ TEST_F(LockBooks, AnEmptyLockTableGetsItsFirstRow)
 TEST_F(LockBooks, AWriteTheFileRefusesLeavesTheBooksAsTheyWere)
 {
     // The finance file refuses every change of `khoa`.
-    ASSERT_TRUE(s().execScript(QStringLiteral(
+    ASSERT_TRUE(testsupport::seedScript(s(), QStringLiteral(
         "CREATE TRIGGER finance.khoa_u BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, 'read-only'); END;"
         "CREATE TRIGGER finance.khoa_i BEFORE INSERT ON khoa BEGIN SELECT RAISE(ABORT, 'read-only'); END;")));
 
@@ -167,8 +168,8 @@ class PrintLayout : public yearunit::ProgramFixture {};
 
 TEST_F(PrintLayout, TwoUsesBringEverythingBack)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
-    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO %1 (InchungtuA5ngang) VALUES (0)").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("INSERT INTO %1 (InchungtuA5ngang) VALUES (0)").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
     DocThongTinChung();
     auto stored = [&] { return s().scalar(QStringLiteral("SELECT InchungtuA5ngang FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))).toInt(); };
     auto caption = [&] { return main->menuItem(QStringLiteral("mnuinchungtu"))->text(); };
@@ -188,7 +189,7 @@ TEST_F(PrintLayout, TwoUsesBringEverythingBack)
 
 TEST_F(PrintLayout, WithoutAStoredRowItSwitchesForThisRunOnly)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), QStringLiteral("In chứng từ A5 ngang"));
     main->tbMenu_ButtonClick(QStringLiteral("mnuinchungtu"));
     EXPECT_EQ(main->menuItem(QStringLiteral("mnuinchungtu"))->text(), QStringLiteral("In chứng từ A5 dọc"));

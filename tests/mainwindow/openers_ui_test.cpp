@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ protected:
         db::Session& s = db::Session::instance();
         ASSERT_TRUE(s.attach(db::schema::Finance, dir.filePath(QStringLiteral("f.db")), true));
         db::WriteTransaction tx(s, {db::schema::Finance});
-        ASSERT_TRUE(tx.ok() && s.exec(QStringLiteral("CREATE TABLE finance.chungtu (id INTEGER, ngayctchuan TEXT)")) &&
-                    s.exec(QStringLiteral("INSERT INTO finance.chungtu VALUES (1, '20150101')")) && tx.commit())
+        ASSERT_TRUE(tx.ok() && testsupport::seed(s, QStringLiteral("CREATE TABLE finance.chungtu (id INTEGER, ngayctchuan TEXT)")) &&
+                    testsupport::seed(s, QStringLiteral("INSERT INTO finance.chungtu VALUES (1, '20150101')")) && tx.commit())
             << qPrintable(s.lastError());
     }
     void TearDown() override

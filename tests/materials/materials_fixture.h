@@ -15,6 +15,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace materialstest {
 
@@ -58,13 +59,13 @@ inline vouchers::Voucher stockVoucher(const QString& kind, int number, const QSt
 inline void fillReference(db::Session& s)
 {
     for (auto [name, abbr] : {std::pair{"Kho A", "ka"}, std::pair{"Kho B", ""}, std::pair{"Kho O'Brien", ""}})
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, chutat, matt)"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, chutat, matt)"
                                           " VALUES (?, 'Văn phòng', ?, ?)"),
                            {QString::fromUtf8(name), QString::fromUtf8(abbr), QString::fromUtf8(name)}))
             << s.lastError().toStdString();
     // Material kinds of its own, not those a fresh install ships.
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.loaivattu")));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.loaivattu (tenvt, mavt, donvitinh, lachitiet, chutat)"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.loaivattu")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.loaivattu (tenvt, mavt, donvitinh, lachitiet, chutat)"
                                       " VALUES ('Giấy A4', 'GA4', 'Ram', 'CT', 'ga4'),"
                                       " ('Văn phòng phẩm', 'VPP', '', '', 'vpp')")))
         << s.lastError().toStdString();
@@ -75,7 +76,7 @@ inline void fillMaterials(db::Session& s)
 {
     const auto opening = [&](const char* store, const char* name, const char* code, const char* unit, double price,
                              double qty) {
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk,"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk,"
                                           " dongia, strdongia, soluongton, strsoluongton, sotienvndton, strsotienvndton)"
                                           " VALUES (?, ?, ?, ?, '152', ?, ?, ?, ?, ?, ?)"),
                            {QString::fromUtf8(store), QString::fromUtf8(name), QString::fromUtf8(code),

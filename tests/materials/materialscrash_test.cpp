@@ -15,6 +15,7 @@
 #include <QtCore/QFileInfo>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(MaterialsCrashChild, SaveLoop)
     for (;;) {
         ++n;
         ASSERT_TRUE(materials::makeScratch(ctx));
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET strsoluongton = ?"), {QString::number(n)}));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE work.vattuHHdaunamtemp SET strsoluongton = ?"), {QString::number(n)}));
         const WriteResult saved = materials::saveOpeningStock(ctx);
         ASSERT_TRUE(saved.ok) << saved.message.toStdString();
         testsupport::KillChild::tell("done", n);
@@ -58,15 +59,15 @@ TEST(MaterialsCrash, KilledSavesLeaveOneWholeVersion)
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(testsupport::attachKillYear(s, pf.data(), kYear));
     // Three opening rows of two warehouses and a receipt and an issue.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.khoa SET solanupdate = 0")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.khoa SET solanupdate = 0")));
     for (auto [store, name] : {std::pair{"Kho A", "Giấy A4"}, std::pair{"Kho A", "Bút bi"}, std::pair{"Kho B", "Giấy A4"}})
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk,"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk,"
                                           " strdongia, strsoluongton, strsotienvndton) VALUES (?, ?, 'M', 'Cái', '152',"
                                           " '1.000', '0', '5.000')"),
                            {QString::fromUtf8(store), QString::fromUtf8(name)}));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chungtu (id, loaict, ngayct, ngayctchuan) VALUES"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chungtu (id, loaict, ngayct, ngayctchuan) VALUES"
                                       " (1, 'Phiếu nhập', '05/01/2015', '20150105')")));
-    ASSERT_TRUE(s.exec(QStringLiteral(
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral(
         "INSERT INTO finance.chitietct (idct, chitietctid, matkno, matkco, tendoituongno, tendoituongco, tenvtts,"
         " masovtts, donvitinh, soluong, strsoluong, dongia, strdongia, sotienvnd, strsotienvnd) VALUES"
         " (1, 1, '1521', '331', 'Kho A', '', 'Giấy A4', 'M', 'Cái', 3000, '3', 1000000, '1.000', 3000000, '3.000'),"

@@ -9,6 +9,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 using schemadef::FileKind;
 
@@ -151,8 +152,8 @@ TEST(SchemaTemplates, CountersNumberNewRows)
     ASSERT_TRUE(schemadef::createFile(FileKind::Finance, path));
     db::Session s;
     ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu(Loaict, SOCT) VALUES (?, ?)"), {QStringLiteral("Phiếu thu"), 1}));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu(Loaict, SOCT) VALUES (?, ?)"), {QStringLiteral("Phiếu chi"), 1}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO f.chungtu(Loaict, SOCT) VALUES (?, ?)"), {QStringLiteral("Phiếu thu"), 1}));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO f.chungtu(Loaict, SOCT) VALUES (?, ?)"), {QStringLiteral("Phiếu chi"), 1}));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT max(id) FROM f.chungtu")).toInt(), 2);
     // Text compares ignore Vietnamese letter case.
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu WHERE Loaict = ?"), {QStringLiteral("PHIẾU THU")}).toInt(), 1);
@@ -352,8 +353,8 @@ TEST(SchemaFiles, AccountSummaryAmountsDefaultToZero)
     ASSERT_TRUE(schemadef::createFile(FileKind::Work, path));
     db::Session s;
     ASSERT_TRUE(s.attach(QStringLiteral("w"), path));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO w.tonghoptaikhoantemp(matktmp, sophatsinhvndnotmp) VALUES ('111', 5000)")));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO w.tonghoptaikhoan(matk) VALUES ('111')")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO w.tonghoptaikhoantemp(matktmp, sophatsinhvndnotmp) VALUES ('111', 5000)")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO w.tonghoptaikhoan(matk) VALUES ('111')")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT sodudaunamvndcotmp + sophatsinhdaukyngoaitenotmp + sophatsinhvndnotmp "
                                       "FROM w.tonghoptaikhoantemp")).toDouble(), 5000.0);
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT sodudaunamvndno + sophatsinhdaukyvndco + sophatsinhngoaiteno + sodudaukyvndno "

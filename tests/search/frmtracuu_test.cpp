@@ -35,6 +35,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include "support/seed.h"
 
 using namespace searchtest;
 
@@ -407,7 +408,7 @@ TEST_F(SearchWindows, TheNoSummaryChoiceReachesOnlyTheReviewItOpens)
 TEST_F(SearchWindows, LongResultFieldsShowTheirStart)
 {
     const QString item = QStringLiteral("Chi hỗ trợ hoạt động của công đoàn cơ sở thành viên theo quy chế chi tiêu nội bộ năm 2015");
-    s.exec(QStringLiteral("UPDATE finance.chitietct SET chitieuNSCD = ?, chitieuNSNN = ?"), {item, item});
+    testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET chitieuNSCD = ?, chitieuNSNN = ?"), {item, item});
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
     frmketquatracuu* r = search(w);

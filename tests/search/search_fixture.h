@@ -11,6 +11,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QMap>
+#include "support/seed.h"
 
 static inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -51,7 +52,7 @@ protected:
                                  {{"Loaict", kind}, {"NGAYCT", date}, {"ngayctchuan", NgayChuan(date)},
                                   {"sohieuct", number}, {"ngaynhap", date}, {"ngaynhapchuan", NgayChuan(date)},
                                   {"SOCT", number.mid(2).toInt()}, {"idcu", 0}});
-        s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id WHERE id = ?"), {id});
+        testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET idloaict = id WHERE id = ?"), {id});
         QMap<QString, double> pairs;
         int n = 0;
         for (const Line& l : lines) {

@@ -3,6 +3,7 @@
 // salvaged), never a silently re-created empty table; a table a newer
 // program declares is added silently; a file whose free-page list the check
 // repairs is kept aside first and the user told.
+#include "support/seed.h"
 #include "startup/datafiles.h"
 #include "startup/datafiles_fixture.h"
 #include "startup/startup.h"
@@ -31,7 +32,7 @@ protected:
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path)) << s.lastError().toStdString();
         for (const QString& sql : statements)
-            ASSERT_TRUE(s.exec(sql)) << sql.toStdString() << ": " << s.lastError().toStdString();
+            ASSERT_TRUE(testsupport::seed(s, sql)) << sql.toStdString() << ": " << s.lastError().toStdString();
         s.detachAll();
     }
     static qint64 count(const QString& path, const QString& table)

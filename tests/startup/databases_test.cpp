@@ -1,3 +1,4 @@
+#include "support/seed.h"
 #include "startup/databases.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -54,7 +55,7 @@ protected:
         shell::reset();
     }
     db::Session& s() { return db::Session::instance(); }
-    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(s().exec(sql, p)) << s().lastError().toStdString(); }
+    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(testsupport::seed(s(), sql, p)) << s().lastError().toStdString(); }
 
     testsupport::ProgramFolder pf;
 };

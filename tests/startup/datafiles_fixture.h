@@ -1,6 +1,7 @@
 #pragma once
 // A program folder with the data file templates, the shared state pointed at
 // it for the year 2015, and every message recorded.
+#include "support/seed.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
@@ -69,7 +70,7 @@ inline void makeFile(const QString& path, const QStringList& statements)
     {
         db::WriteTransaction tx(s, {QStringLiteral("x")});
         for (const QString& sql : statements)
-            ASSERT_TRUE(s.exec(sql)) << qPrintable(s.lastError());
+            ASSERT_TRUE(testsupport::seed(s, sql)) << qPrintable(s.lastError());
         ASSERT_TRUE(tx.commit()) << qPrintable(s.lastError());
     }
     s.detachAll();

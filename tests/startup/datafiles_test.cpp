@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <functional>
+#include "support/seed.h"
 
 using namespace datafilestest;
 using testsupport::readFile;
@@ -319,10 +320,10 @@ TEST_F(DataFileCheck, CompactionReplacesTheFileThroughItsTemporaryCopy)
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("x"), p));
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE x.big(b)")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO x.big SELECT zeroblob(100000) FROM x.khoa")));
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.big")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO x.khoa(khoa) VALUES ('mark')")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE x.big(b)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO x.big SELECT zeroblob(100000) FROM x.khoa")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM x.big")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO x.khoa(khoa) VALUES ('mark')")));
     }
     const qint64 before = QFileInfo(p).size();
     writeFile(p + QStringLiteral("TMP"), "left from an earlier failure");
@@ -373,7 +374,7 @@ TEST_F(DataFileCheck, ReplacementOnlyByACheckedFileAndOnlyOnceTheOldOneIsKept)
             fromTemplate(QStringLiteral("TCCDgoc.MDB"), chosen);
             db::Session s;
             ASSERT_TRUE(s.attach(QStringLiteral("x"), chosen));
-            ASSERT_TRUE(s.exec(QStringLiteral("UPDATE x.khoa SET khoa = 'chosen'")));
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE x.khoa SET khoa = 'chosen'")));
         } else {
             writeFile(chosen, "garbage");
         }
@@ -434,7 +435,7 @@ TEST_F(DataFileCheck, BusyFileIsNeverRepairedRebuiltOrReplaced)
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")));
         s.detachAll();
     }
     ASSERT_TRUE(QFile::copy(path, other));
@@ -498,7 +499,7 @@ TEST_F(DataFileCheck, ZeroedPageIsFoundAndReadableRowsAreSalvaged)
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
         db::WriteTransaction tx(s, {QStringLiteral("f")});
         for (int i = 1; i <= rows; ++i)
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct, Loaict) VALUES (?, ?)"),
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO f.chungtu (sohieuct, Loaict) VALUES (?, ?)"),
                                {QStringLiteral("PT%1").arg(i, 4, 10, QLatin1Char('0')), QString(40, u'x')}));
         ASSERT_TRUE(tx.commit());
         pageSize = s.scalar(QStringLiteral("PRAGMA f.page_size")).toInt();

@@ -12,6 +12,7 @@
 
 #include <QtCore/QDir>
 #include <cstdio>
+#include "support/seed.h"
 
 using namespace datafilestest;
 
@@ -55,12 +56,12 @@ void fillFinance(const QString& path, int vouchers, const char* text)
 {
     db::Session s;
     ASSERT_TRUE(s.attach(QStringLiteral("x"), path));
-    ASSERT_TRUE(s.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                       "INSERT INTO x.chungtu (SOCT, sohieuct, Loaict, Ngayct, ngayctchuan) "
                                       "SELECT i, 'PC ' || i, 'Phiếu chi', '05/01/2015', '20150105' FROM n"),
                        {vouchers}))
         << s.lastError().toStdString();
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO x.chitietct (idct, diengiai, matkno, matkco, sotienvnd) "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO x.chitietct (idct, diengiai, matkno, matkco, sotienvnd) "
                                       "SELECT c.id, ? || ' ' || c.id || ' dòng ' || k.k, '6612', '1111', 1000 * k.k "
                                       "FROM x.chungtu c, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) k"),
                        {QString::fromUtf8(text)}))
@@ -148,8 +149,8 @@ TEST_F(FileReplaceCrash, TheExitCompactionKilledAtEveryFileCallLeavesTheFileWhol
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("x"), inUse));
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.chitietct WHERE idct % 3 <> 0")));
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.chungtu WHERE id % 3 <> 0")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM x.chitietct WHERE idct % 3 <> 0")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM x.chungtu WHERE id % 3 <> 0")));
         s.detachAll();
     }
     const QByteArray pristine = testsupport::readFile(inUse);
@@ -207,8 +208,8 @@ TEST_F(FileReplaceCrash, ACutOfThePowerDuringACompactionOrAReplaceLeavesTheOldOr
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("x"), inUse));
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.chitietct WHERE idct % 3 <> 0")));
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.chungtu WHERE id % 3 <> 0")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM x.chitietct WHERE idct % 3 <> 0")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM x.chungtu WHERE id % 3 <> 0")));
         s.detachAll();
     }
     ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), chosen));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/seed.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
     }
     void addUser(const QString& hoten, const QString& mang, const QString& matkhau, const QString& quyen)
     {
-        ASSERT_TRUE(db::Session::instance().exec(
+        ASSERT_TRUE(testsupport::seed(db::Session::instance(), 
             QStringLiteral("INSERT INTO ") + G().gDbThamKhao.qualify(QStringLiteral("nguoidung")) +
                 QStringLiteral(" (hoten, tentrenmang, matkhau, quyenhan) VALUES (?, ?, ?, ?)"),
             {hoten, mang, matkhau.isEmpty() ? QString() : password::hash(matkhau), quyen}));
@@ -213,17 +214,17 @@ TEST_F(Login, UnreadableUserListRefusesEveryone)
         {
             db::Session own;
             ASSERT_TRUE(own.attach(QStringLiteral("f"), G().gDuongDanHT));
-            ASSERT_TRUE(own.exec(QStringLiteral("ALTER TABLE f.nguoidung RENAME TO nguoidung_cu"))) << own.lastError().toStdString();
+            ASSERT_TRUE(testsupport::seed(own, QStringLiteral("ALTER TABLE f.nguoidung RENAME TO nguoidung_cu"))) << own.lastError().toStdString();
             own.detachAll();
         }
         ASSERT_TRUE(s.attach(db::schema::Reference, G().gDuongDanHT));
     };
     auto unreadable = [&] {
         // A user list the engine cannot read: a view over a table that is gone.
-        ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE ") + table));
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE reference.tam (x)")));
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE VIEW reference.nguoidung AS SELECT x AS hoten FROM reference.tam")));
-        ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE reference.tam")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TABLE ") + table));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE reference.tam (x)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE VIEW reference.nguoidung AS SELECT x AS hoten FROM reference.tam")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TABLE reference.tam")));
     };
     auto damaged = [&] {
         addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("mk"), QStringLiteral("QKs"));
@@ -284,7 +285,7 @@ TEST_F(Login, SuccessfulLoginHashesAnOlderPasswordAgain)
     password::setIterations(500);
     addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("Mật-khẩu"), QStringLiteral("Ks"));
     password::setIterations(before);
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO ") + table +
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO ") + table +
                            QStringLiteral(" (hoten, tentrenmang, matkhau, quyenhan) VALUES ('Lê Cũ', 'cu', 'xưa', 'Ks')")));
     auto stored = [&](const char* mang) {
         return s.scalar(QStringLiteral("SELECT matkhau FROM ") + table + QStringLiteral(" WHERE tentrenmang = ?"),

@@ -13,6 +13,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include "support/seed.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
     // A unit name in the reference file in use, to tell its copies apart.
     void markReference()
     {
-        ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi) VALUES (?)"),
+        ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi) VALUES (?)"),
                              {QStringLiteral("Công đoàn xã Tân Phú")}));
     }
     static QString unitNameIn(const QString& path)

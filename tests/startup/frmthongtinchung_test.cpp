@@ -10,6 +10,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include "support/seed.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ protected:
     void setStored(const char* column, const QVariant& v)
     {
         if (s().scalar(QStringLiteral("SELECT count(*) FROM reference.thongtinchung")).toInt() == 0) {
-            ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi) VALUES (' ')")));
+            ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi) VALUES (' ')")));
         }
-        ASSERT_TRUE(s().exec(QStringLiteral("UPDATE reference.thongtinchung SET ") + QLatin1String(column) +
+        ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("UPDATE reference.thongtinchung SET ") + QLatin1String(column) +
                                  QStringLiteral(" = ?"),
                              {v}));
     }
@@ -82,11 +83,11 @@ protected:
 TEST_F(UnitInformation, RoundTripsEveryField)
 {
     // Lists to pick from.
-    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.donvidutoancap2 (tendonvicap2, madonvicap2, tendonvicap3, "
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("INSERT INTO reference.donvidutoancap2 (tendonvicap2, madonvicap2, tendonvicap3, "
                                         "madonvicap3) VALUES ('Hà Nội','01','Quận Ba Đình','0101'), "
                                         "('Hà Nội','01','Quận Hoàn Kiếm','0102'), ('Hà Tây','02','Huyện Ba Vì','0201')")));
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM reference.loaidonvi")));
-    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.loaidonvi (loaidonvi, chutat, matt) VALUES "
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM reference.loaidonvi")));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("INSERT INTO reference.loaidonvi (loaidonvi, chutat, matt) VALUES "
                                         "('Cơ sở HCSN', 'HC', 1), ('Doanh nghiệp nhà nước', 'DN', 2)")));
     NapDanhMucThamKhao();
 
@@ -334,9 +335,9 @@ TEST_F(UnitInformation, HiddenSettingsAreCarriedThroughAsStored)
 
 TEST_F(UnitInformation, AnEmptyTableOpensAtThePresetsWithThisMachinesPreparer)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM local.thongtinchung")));
-    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO local.thongtinchung (nguoilapphieu) VALUES (?)"),
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM reference.thongtinchung")));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM local.thongtinchung")));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("INSERT INTO local.thongtinchung (nguoilapphieu) VALUES (?)"),
                          {QStringLiteral("Nguyễn Thị Lan")}));
     open([](frmthongtinchung* w) {
         EXPECT_TRUE(w->OptionkhongdungTK->isChecked());
@@ -359,7 +360,7 @@ TEST_F(UnitInformation, AnEmptyTableOpensAtThePresetsWithThisMachinesPreparer)
 
 TEST_F(UnitInformation, WithoutAPreparerHereTheActiveFilesOneIsShownAndSavedHere)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM local.thongtinchung")));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM local.thongtinchung")));
     setStored("nguoilapphieu", QStringLiteral("Trần Văn Bình"));
     QString shown;
     open([&](frmthongtinchung* w) {
@@ -396,7 +397,7 @@ TEST_F(UnitInformation, TheUnitKindListShowsTheBuiltInNamesInAWideEnoughList)
 
 TEST_F(UnitInformation, ANewUnitsNamesAreStoredWithoutTheBlankTheyWereTypedAfter)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
+    ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM reference.thongtinchung")));
     open([](frmthongtinchung* w) {
         EXPECT_EQ(w->Txttendonvi->text(), QStringLiteral(" "));
         w->Txttendonvi->setFocus();

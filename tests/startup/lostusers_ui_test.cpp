@@ -2,6 +2,7 @@
 // the login refuses everyone, with a message and a log entry, when the list
 // comes back empty or missing from a rebuilt or damaged reference file. A
 // fresh install and a list emptied on purpose still let anyone in.
+#include "support/seed.h"
 #include "catalogs/catalogwrite.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
@@ -127,7 +128,7 @@ TEST_P(LostUserList, RefusesEveryLogin)
         case Damage::Emptied: {
             db::Session s;
             ASSERT_TRUE(s.attach(QStringLiteral("h"), ht));
-            ASSERT_TRUE(s.exec(d == Damage::Dropped ? QStringLiteral("DROP TABLE h.nguoidung")
+            ASSERT_TRUE(testsupport::seed(s, d == Damage::Dropped ? QStringLiteral("DROP TABLE h.nguoidung")
                                                     : QStringLiteral("DELETE FROM h.nguoidung")));
             s.detachAll();
             break;

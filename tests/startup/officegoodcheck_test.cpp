@@ -16,6 +16,7 @@
 #include <QtCore/QtEndian>
 #include <functional>
 #include <iostream>
+#include "support/seed.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ int saveAndCloseBehind(const QStringList& a)
     {
         db::Session s;
         if (!s.attach(QStringLiteral("f"), a[0]) ||
-            !s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT09')")) ||
-            !s.exec(QStringLiteral("UPDATE f.khoa SET solanupdate = solanupdate + 1")))
+            !testsupport::seed(s, QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT09')")) ||
+            !testsupport::seed(s, QStringLiteral("UPDATE f.khoa SET solanupdate = solanupdate + 1")))
             return 3;
         s.detachAll();
     }
@@ -58,7 +59,7 @@ protected:
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path)) << s.lastError().toStdString();
         for (const QString& sql : statements)
-            ASSERT_TRUE(s.exec(sql)) << sql.toStdString() << ": " << s.lastError().toStdString();
+            ASSERT_TRUE(testsupport::seed(s, sql)) << sql.toStdString() << ": " << s.lastError().toStdString();
         s.detachAll();
     }
     // A voucher saved through machine A's path.

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -200,8 +201,8 @@ void settlementLines()
 {
     db::Session& s = db::Session::instance();
     WorkTransaction tx(s);
-    s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
-    s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, StrSoquyettoan) VALUES "
+    testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+    testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, StrSoquyettoan) VALUES "
                           "('1', 1, 'II', 'A', '6000'), ('1', 2, '37', '00', '1.200')"));
     tx.commit();
 }
@@ -232,12 +233,12 @@ void s84Book()
     db::Session& s = db::Session::instance();
     db::WriteTransaction tx(s, {db::schema::Finance});
     ASSERT_TRUE(tx.ok()) << s.lastError().toStdString();
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?,"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?,"
                                       " 'Cả năm', 'x')"),
                        {kS84Book}));
     const qint64 book = s.lastInsertId();
     for (int i = 1; i <= kS84Units; ++i)
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.TonghopchitietTHNSCD (id, IDdonvi, TendonviBC, tendonvi,"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.TonghopchitietTHNSCD (id, IDdonvi, TendonviBC, tendonvi,"
                                           " tinhnganh, fIA, fIIA, f3702) VALUES (?1, ?2, 'Đơn vị ' || ?1, 'DV' || ?1,"
                                           " printf('%02d', ?1), ?1 * 1000000, ?1 * 500000, ?1 * 100000)"),
                            {i, book}))
@@ -498,16 +499,16 @@ const Sweep kSweeps[] = {
      [](SweepState&) {
          db::Session& s = db::Session::instance();
          db::WriteTransaction tx(s, {db::schema::Finance, db::schema::Reference});
-         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong,"
+         ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong,"
                                            " idphongban, idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
                             {counterpartyName(0)}))
              << s.lastError().toStdString();
          for (int i = 0; i < 30; ++i) {
-             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno,"
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno,"
                                                " tendoituongco, tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
                                 {counterpartyName(0), i % 2 ? counterpartyName(0) : QStringLiteral("Khác")}));
              if (i % 3 == 0) {
-                 ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban)"
+                 ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban)"
                                                    " VALUES (?, 'Phòng A')"),
                                     {counterpartyName(0)}));
              }
@@ -534,7 +535,7 @@ const Sweep kSweeps[] = {
          // A summary of an earlier period, which the carry's summary replaces.
          db::Session& s = db::Session::instance();
          db::WriteTransaction tx(s, {db::schema::Finance});
-         ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.tonghopvattuHH SET soluongton = 0, strsoluongton = ''")));
+         ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.tonghopvattuHH SET soluongton = 0, strsoluongton = ''")));
          ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
          st.before = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
      },
@@ -563,7 +564,7 @@ const Sweep kSweeps[] = {
          {
              db::WriteTransaction tx(s, {QStringLiteral("nam2016")});
              ASSERT_TRUE(
-                 s.exec(QStringLiteral("INSERT INTO nam2016.sodudaunam (matk, sodudaunamvndno) VALUES ('999', 1000)")))
+                 testsupport::seed(s, QStringLiteral("INSERT INTO nam2016.sodudaunam (matk, sodudaunamvndno) VALUES ('999', 1000)")))
                  << s.lastError().toStdString();
              ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
          }

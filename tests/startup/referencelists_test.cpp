@@ -9,6 +9,7 @@
 
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         shell::reset();
     }
     db::Session& s() { return db::Session::instance(); }
-    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(s().exec(sql, p)) << s().lastError().toStdString(); }
+    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(testsupport::seed(s(), sql, p)) << s().lastError().toStdString(); }
     QStringList column(const QString& sql, const char* field)
     {
         db::Recordset rs = s().query(sql);
@@ -101,7 +102,7 @@ TEST_F(ReferenceLists, ListsAreReadAgainOnlyAfterAnotherConnectionsSave)
     ASSERT_TRUE(other.attach(QStringLiteral("ref"), G().gDuongDanHT));
     {
         db::WriteTransaction t(other, {QStringLiteral("ref")});
-        ASSERT_TRUE(other.exec(
+        ASSERT_TRUE(testsupport::seed(other, 
             QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, matt) VALUES ('Agribank', '9988', '2')")));
         ASSERT_TRUE(t.commit()) << other.lastError().toStdString();
     }

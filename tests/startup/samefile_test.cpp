@@ -10,6 +10,7 @@
 
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 TEST(SameReferenceFile, OneAttachmentServesBothHandlesAndWritesCommit)
 {
@@ -33,11 +34,11 @@ TEST(SameReferenceFile, OneAttachmentServesBothHandlesAndWritesCommit)
     {
         db::WriteTransaction tx(s, {g.gDbThamKhao.schemaName(), g.gDbTaiChinh.schemaName()});
         ASSERT_TRUE(tx.ok()) << qPrintable(s.lastError());
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO ") + g.gDbThamKhao.qualify(QStringLiteral("chutat")) +
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO ") + g.gDbThamKhao.qualify(QStringLiteral("chutat")) +
                                QStringLiteral(" (chutat, chudu) VALUES (?, ?)"),
                            {QStringLiteral("cđ"), QStringLiteral("công đoàn")}))
             << qPrintable(s.lastError());
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE ") + g.gDbTaiChinh.qualify(QStringLiteral("khoa")) +
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE ") + g.gDbTaiChinh.qualify(QStringLiteral("khoa")) +
                            QStringLiteral(" SET khoa = ' '")));
         ASSERT_TRUE(tx.commit()) << qPrintable(s.lastError());
     }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include "support/writeresults.h"
+#include "support/seed.h"
 
 using testsupport::written;
 
@@ -89,17 +90,17 @@ TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
         ASSERT_TRUE(s.attach(db::schema::Finance, dir + u'/' + kFinance));
         ASSERT_TRUE(s.attach(db::schema::Reference, dir + u'/' + kReference));
         db::WriteTransaction tx(s, {db::schema::Finance, db::schema::Reference});
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong, idphongban,"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong, idphongban,"
                                           " idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
                            {nameOf(0)}))
             << s.lastError().toStdString();
         for (int i = 0; i < 30; ++i) {
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno, tendoituongco,"
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno, tendoituongco,"
                                               " tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
                                {nameOf(0), i % 2 ? nameOf(0) : QStringLiteral("Khác")}))
                 << s.lastError().toStdString();
             if (i % 3 == 0) {
-                ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban) VALUES (?, 'Phòng A')"),
+                ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban) VALUES (?, 'Phòng A')"),
                                    {nameOf(0)}));
             }
         }

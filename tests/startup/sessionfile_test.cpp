@@ -35,6 +35,7 @@
 
 #include <sys/select.h>
 #include <sys/stat.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -344,8 +345,8 @@ TEST(SessionFile, ThePlacedSessionLiesBesideTheDataFilesAndKeepsItsFiles)
     {
         db::WriteTransaction tx(s, {QStringLiteral("a"), QStringLiteral("b")});
         ASSERT_TRUE(tx.ok());
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO a.chungtu (sohieuct) VALUES ('PC 1')")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO b.chungtu (sohieuct) VALUES ('PC 1')")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO a.chungtu (sohieuct) VALUES ('PC 1')")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO b.chungtu (sohieuct) VALUES ('PC 1')")));
         ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
     }
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM a.chungtu")).toInt(), 1);

@@ -25,6 +25,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS f.danhdau (x)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE IF NOT EXISTS f.danhdau (x)")));
         s.detachAll();
     }
     static bool marked(const QString& path)
@@ -378,7 +379,7 @@ TEST_F(StartUp, FinanceFileInUseElsewhereEndsStartUpAndIsLeftAlone)
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), tccd));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")));
         s.detachAll();
     }
     testsupport::LockHolder holder;

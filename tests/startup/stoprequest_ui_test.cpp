@@ -12,6 +12,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
+#include "support/seed.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int stopCopy(const QStringList& a)
     say("finance", G().gDuongDanTCCD);
     if (a[1] == QLatin1String("writing")) {
         db::WriteTransaction tx(s, {db::schema::Finance});
-        if (!tx.ok() || !s.exec(QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (77, 'Phiếu thu')")))
+        if (!tx.ok() || !testsupport::seed(s, QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (77, 'Phiếu thu')")))
             return 4;
         say("writing", QString());
         QEventLoop().exec();

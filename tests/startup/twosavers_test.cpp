@@ -24,6 +24,7 @@
 
 #include <iostream>
 #include "support/writeresults.h"
+#include "support/seed.h"
 
 using testsupport::written;
 
@@ -157,7 +158,7 @@ TEST(TwoSavers, SavesWaitTheirTurnAndAllGoThrough)
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("h"), shared + QStringLiteral("/HT2015.MDB")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO h.doituong (tendoituong, tenphongban, idphongban, idloaidoituong)"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO h.doituong (tendoituong, tenphongban, idphongban, idloaidoituong)"
                                           " VALUES ('Công ty số 0', 'Phòng A', 0, 0)")));
         s.detachAll();
     }

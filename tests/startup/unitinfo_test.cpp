@@ -2,6 +2,7 @@
 // write context on the files of 2015, with no window.
 #include "catalogs/catalogs_fixture.h"
 #include "startup/unitinfo.h"
+#include "support/seed.h"
 
 using namespace catalogstest;
 
@@ -37,7 +38,7 @@ TEST_F(UnitInfoWriter, RowAndPreparerWrittenTogetherOrNotAtAll)
 
 TEST_F(UnitInfoWriter, AnEmptyTableGetsItsRowOnce)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.thongtinchung")));
     ASSERT_TRUE(unitinfo::ensureRow(ctx()).ok);
     ASSERT_TRUE(unitinfo::ensureRow(ctx()).ok);
     EXPECT_EQ(number("SELECT count(*) FROM reference.thongtinchung"), 1);

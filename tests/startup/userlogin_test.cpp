@@ -5,6 +5,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ struct UserWrites : ::testing::Test {
     {
         password::setIterations(1000);
         ASSERT_TRUE(s.attach(QStringLiteral("ref"), dir.filePath(QStringLiteral("ht.sqlite")), true));
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE ref.nguoidung (id INTEGER PRIMARY KEY, hoten TEXT, matkhau TEXT)")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO ref.nguoidung VALUES (1, 'An', 'cu'), (2, 'Binh', 'cu')")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE ref.nguoidung (id INTEGER PRIMARY KEY, hoten TEXT, matkhau TEXT)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO ref.nguoidung VALUES (1, 'An', 'cu'), (2, 'Binh', 'cu')")));
     }
     void TearDown() override { password::setIterations(password::kDefaultIterations); }
     QString stored(int id)
@@ -35,7 +36,7 @@ TEST_F(UserWrites, RehashTouchesOnlyTheUserAndOnlyWhileThePasswordIsAsRead)
     EXPECT_EQ(stored(2), QStringLiteral("cu"));
 
     // Changed elsewhere since the list was read: the new password stays.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE ref.nguoidung SET matkhau = 'moi' WHERE id = 2")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE ref.nguoidung SET matkhau = 'moi' WHERE id = 2")));
     users::rehashPassword(ref, 2, QStringLiteral("cu"), QStringLiteral("cu"));
     EXPECT_EQ(stored(2), QStringLiteral("moi"));
 
@@ -49,10 +50,10 @@ TEST_F(UserWrites, SlipOrientationIsKeptInTheMachinesFirstRow)
     ctx.session = &s;
     ctx.local = db::Database(&s, QStringLiteral("ref"));
     // Without the column there is nothing to keep.
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE ref.thongtinchung (tendonvi TEXT)")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE ref.thongtinchung (tendonvi TEXT)")));
     EXPECT_FALSE(unitinfo::setSlipLandscape(ctx, true));
-    ASSERT_TRUE(s.exec(QStringLiteral("ALTER TABLE ref.thongtinchung ADD COLUMN InchungtuA5ngang INTEGER")));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO ref.thongtinchung VALUES ('A', 0), ('B', 0)")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("ALTER TABLE ref.thongtinchung ADD COLUMN InchungtuA5ngang INTEGER")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO ref.thongtinchung VALUES ('A', 0), ('B', 0)")));
     ASSERT_TRUE(unitinfo::setSlipLandscape(ctx, true));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT group_concat(InchungtuA5ngang) FROM ref.thongtinchung")).toString(),
               QStringLiteral("1,0"));

@@ -16,4 +16,17 @@ private:
     bool was_;
 };
 
+// The refusal lifted for the life of the guard: for the tests of the
+// session's own statements, which run outside the program's transactions.
+class AllowBareWrites {
+public:
+    AllowBareWrites() : was_(db::refusesBareWrites()) { db::refuseBareWrites(false); }
+    ~AllowBareWrites() { db::refuseBareWrites(was_); }
+    AllowBareWrites(const AllowBareWrites&) = delete;
+    AllowBareWrites& operator=(const AllowBareWrites&) = delete;
+
+private:
+    bool was_;
+};
+
 } // namespace testsupport

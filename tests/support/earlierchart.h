@@ -5,6 +5,7 @@
 #include "platform/db/session.h"
 
 #include <QtCore/QStringList>
+#include "support/seed.h"
 
 namespace testsupport {
 
@@ -69,7 +70,7 @@ inline const QStringList& earlierChartForms()
 // Replaces the rows of `chart` (a qualified MLNSCD) by the earlier chart.
 inline bool layEarlierChart(db::Session& s, const QString& chart)
 {
-    if (!s.exec(QStringLiteral("DELETE FROM ") + chart))
+    if (!testsupport::seed(s, QStringLiteral("DELETE FROM ") + chart))
         return false;
     int place = 0;
     for (const EarlierChartRow& r : kEarlierChart) {
@@ -83,7 +84,7 @@ inline bool layEarlierChart(db::Session& s, const QString& chart)
             p << place;
         }
         const QStringList marks(cols.size(), QStringLiteral("?"));
-        if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(chart, cols.join(u','), marks.join(u',')), p))
+        if (!testsupport::seed(s, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(chart, cols.join(u','), marks.join(u',')), p))
             return false;
     }
     return true;

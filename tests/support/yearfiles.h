@@ -18,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QVariantMap>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace testsupport {
 
@@ -101,12 +102,12 @@ protected:
             marks << QStringLiteral("?");
             vals << it.value();
         }
-        EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)").arg(schema, table, cols.join(u','), marks.join(u',')),
+        EXPECT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)").arg(schema, table, cols.join(u','), marks.join(u',')),
                            vals))
             << s.lastError().toStdString();
         return s.lastInsertId();
     }
-    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(s.exec(sql, p)) << s.lastError().toStdString(); }
+    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(testsupport::seed(s, sql, p)) << s.lastError().toStdString(); }
     QVariant scalar(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p); }
     QString text(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p).toString(); }
     qlonglong number(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p).toLongLong(); }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "support/seed.h"
 
 namespace {
 struct RoutineNumberBox : ::testing::Test {
@@ -135,7 +136,7 @@ TEST_F(RoutineNumberBox, InPlaceEvaluationOfABoxAndOfAGridCell)
 TEST_F(RoutineNumberBox, AbbreviationExpandsAfterTheTypedSpace)
 {
     db::Session s;
-    ASSERT_TRUE(s.execScript(QStringLiteral("CREATE TABLE chutat (chutat TEXT COLLATE NOCASE, matt TEXT, chudu TEXT);"
+    ASSERT_TRUE(testsupport::seedScript(s, QStringLiteral("CREATE TABLE chutat (chutat TEXT COLLATE NOCASE, matt TEXT, chudu TEXT);"
                                             "INSERT INTO chutat VALUES ('ct', '', 'Công ty');")));
     const db::Recordset list = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM chutat"));
     QLineEdit field;

@@ -7,6 +7,7 @@
 #include "assets/depreciation.h"
 #include "core/writeresult.h"
 #include "vouchers/voucherlines.h"
+#include "support/seed.h"
 
 using namespace vouchers;
 using vouchertest::line;
@@ -68,7 +69,7 @@ TEST_F(AssetLines, KindsRateKeptToItsDecimalsInTheAssetAndTheYearsDepreciation)
     };
     for (const Case& c : cases) {
         for (const char* t : {"assets.TSCD", "assets.ChitietNGHM", "finance.chungtu", "finance.chitietct"})
-            s.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+            testsupport::seed(s, QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         save(makeVoucher(QStringLiteral("Phiếu kế toán"), QStringLiteral("PK 1"), QStringLiteral("05/03/2015"),
                          {bought(QStringLiteral("Máy"), QLatin1String(c.kind), c.rate, QLatin1String(c.cost))}),
              at(9, 0, 0));
@@ -94,14 +95,14 @@ TEST_F(AssetLines, PaymentOrderLinesTakenIntoAVoucherEachMakeTheirOwnAsset)
     save(makeVoucher(QStringLiteral("Lập phiếu UNC"), QStringLiteral("UNC 1"), QStringLiteral("10/02/2015"), {copier, cooler}),
          at(9, 0, 0));
     // The list of the order lines opens (every mark emptied) and both are marked.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = ''")));
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = 'x'")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = ''")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = 'x'")));
     // The order shown again still names its assets.
     const qint64 orderId = s.scalar(QStringLiteral("SELECT id FROM finance.UNC")).toLongLong();
     ASSERT_EQ(copyLinesToScratch(ctx, orderId, QStringLiteral("Lập phiếu UNC")), QString());
     EXPECT_EQ(rows(QStringLiteral("SELECT tenvtts, donvitinh FROM work.chitietcttemp ORDER BY chitietctid")),
               (QStringList{QStringLiteral("Máy photocopy Canon|cái"), QStringLiteral("Điều hoà Daikin|bộ")}));
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitietcttemp")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitietcttemp")));
     QList<qint64> reserved;
     ASSERT_TRUE(lines::takePaymentOrderLines(ctx, &reserved));
     EXPECT_EQ(reserved.size(), 2);
@@ -145,7 +146,7 @@ TEST_F(AssetLines, KindTypedByItsCodeMakesTheAssetOrRefusesTheSave)
     };
     for (const Case& c : cases) {
         for (const char* t : {"assets.TSCD", "assets.ChitietNGHM", "finance.chungtu", "finance.chitietct"})
-            s.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+            testsupport::seed(s, QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         questions.clear();
         // The kind's code typed into its column: no pick mark, no kind name, no rate.
         const Row typed = line("2113", "4661", "60.000.000", QStringLiteral("Mua tài sản"),

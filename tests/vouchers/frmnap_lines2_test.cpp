@@ -17,6 +17,7 @@
 #include <QtWidgets/QTableView>
 
 #include <utility>
+#include "support/seed.h"
 
 using namespace vouchertest;
 
@@ -32,7 +33,7 @@ protected:
         lineReferences({"1111", "1121", "152", "2112", "214", "331", "5112", "6612"});
         // A unit whose address holds a ";": its other details must not shift.
         const qint64 hoi = phongBan(QStringLiteral("Hội Nông dân"), QStringLiteral("HND"), QStringLiteral("hnd"));
-        s.exec(QStringLiteral("UPDATE reference.phongban SET diachi = ?, tennganhang = ?, taikhoan = ?, masonsnn = ?, "
+        testsupport::seed(s, QStringLiteral("UPDATE reference.phongban SET diachi = ?, tennganhang = ?, taikhoan = ?, masonsnn = ?, "
                               "makhobac = ? WHERE id = ?"),
                {QStringLiteral("5 Trần Phú; Hà Đông"), QStringLiteral("BIDV"), QStringLiteral("0022"),
                 QStringLiteral("NS7"), QStringLiteral("KB2"), hoi});
@@ -110,12 +111,12 @@ TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
         ASSERT_TRUE(other.attach(QStringLiteral("ref"), G().gDuongDanHT));
         db::WriteTransaction t(other, {QStringLiteral("ref")});
         ASSERT_TRUE(t.ok());
-        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, chutat, matt)"
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, chutat, matt)"
                                               " VALUES ('Agribank', '9988-AGR', 'agr', '2')")));
-        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO ref.doituong (tendoituong, tenphongban, loaidoituong, chutat, matt,"
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO ref.doituong (tendoituong, tenphongban, loaidoituong, chutat, matt,"
                                               " cothesua, idphongban, idloaidoituong) VALUES ('Công ty Hải Âu', '', '', 'cha',"
                                               " 'Công ty Hải Âu', '', 0, 0)")));
-        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO ref.taikhoan (mataikhoan, tentaikhoan, lachitiet)"
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO ref.taikhoan (mataikhoan, tentaikhoan, lachitiet)"
                                               " VALUES ('1388', 'Phải thu khác', 'CT')")));
         ASSERT_TRUE(t.commit()) << other.lastError().toStdString();
     }
@@ -349,7 +350,7 @@ TEST_F(LineLookups, PaymentOrderLineMarkedThenUnmarkedReservesNothing)
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
     o(w, 14, QStringLiteral("3.000"));
-    s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
+    testsupport::seed(s, QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
                           "sotienvnd = 1000000"));
     testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
         QTableView* t = l->luoi(QStringLiteral("DBGridUNC"));
@@ -566,7 +567,7 @@ TEST_F(LineLookups, SpendingItemsOfDebit661FollowTheUnitsSettlement)
 // order's link, so that each makes its own asset when the voucher is saved.
 TEST_F(LineLookups, PaymentOrderAssetLinesTakenWithF7KeepTheirNames)
 {
-    s.exec(QStringLiteral("DELETE FROM finance.chitietUNC"));
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitietUNC"));
     int n = 0;
     auto bought = [&n](const char* name, const char* kind, const char* kindName, const char* unit, const char* amount) {
         return vouchers::Row{{"chitietctid", ++n}, {"matkno", "2112"}, {"matkco", "1121"}, {"StrSotienVND", amount},

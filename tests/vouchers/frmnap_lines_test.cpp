@@ -16,6 +16,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include "support/seed.h"
 
 using namespace vouchertest;
 
@@ -36,7 +37,7 @@ protected:
                          {"matt", "2"}});
         ref("MLNSCD", {{"muc", "28"}, {"tieumuc", "00"}, {"chitieu", "Chi khác"}, {"chutat", ""}, {"ketoan", 1}});
         ref("loaivattu", {{"tenvt", "Vật liệu"}, {"mavt", "VL"}, {"chutat", "vl"}, {"lachitiet", ""}});
-        s.exec(QStringLiteral("DELETE FROM reference.loaits")); // its own kinds, not the shipped ones
+        testsupport::seed(s, QStringLiteral("DELETE FROM reference.loaits")); // its own kinds, not the shipped ones
         ref("loaits", {{"tenloaits", "Máy tính"}, {"maloaits", "1201"}, {"chutat", "mt"}, {"donvitinh", "Cái"},
                        {"lachitiet", "CT"}, {"tylehaomon", 10000}});
         ref("loaits", {{"tenloaits", "Phần mềm"}, {"maloaits", "6001"}, {"chutat", "pm"}, {"donvitinh", "Bộ"},
@@ -502,7 +503,7 @@ TEST_F(Lines, PaymentOrderLinesAreTakenAndFreedByTheEntry)
     const qint64 other = insert(db::schema::Finance, QStringLiteral("chitietUNC"),
                                 {{"idct", 99}, {"chitietctid", 1}, {"matkno", "331"}, {"matkco", "1121"},
                                  {"diengiai", "another entry"}, {"tenvtts", ""}, {"donvitinh", "2"}});
-    s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
+    testsupport::seed(s, QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
                           "sotienvnd = 1000000 WHERE id <> ?"),
            {other});
     frmnap* w = moi();
@@ -540,7 +541,7 @@ TEST_F(Lines, PaymentOrderLinesAreTakenAndFreedByTheEntry)
 // words; nothing is reserved and the lines typed stay as they were.
 TEST_F(Lines, PaymentOrderLinesTakenWhileTheFileIsBusySayItIsBusy)
 {
-    s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
+    testsupport::seed(s, QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
                           "sotienvnd = 1000000"));
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);

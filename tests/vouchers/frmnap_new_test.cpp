@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLabel>
+#include "support/seed.h"
 
 using namespace vouchertest;
 
@@ -67,7 +68,7 @@ TEST_F(NewVoucher, CancelAfterTheVoucherWasDeletedElsewhereShowsTheLastOne)
     ASSERT_NE(w, nullptr);
     w->Data1First->click();
     click(w->cmdAdd);
-    s.exec(QStringLiteral("DELETE FROM finance.chungtu WHERE sohieuct = 'PT 1'"));
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.chungtu WHERE sohieuct = 'PT 1'"));
     click(w->cmdAdd);
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));

@@ -482,7 +482,7 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
 TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
 {
     // 120 vouchers found without a summary; one has a stray row, one closes the year.
-    exec(QStringLiteral("BEGIN"));
+    db::WriteTransaction bulk(s, {db::schema::Finance});
     for (int i = 1; i <= 120; ++i) {
         const QString kind = i == 120 ? QStringLiteral("Chứng từ kết chuyển") : QStringLiteral("Phiếu nhập");
         const qint64 id = insert(db::schema::Finance, QStringLiteral("chungtu"),
@@ -495,7 +495,7 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
             insert(db::schema::Finance, QStringLiteral("tonghopchitietct"),
                    {{"idct", id}, {"chitietctid", 1}, {"matkno", "152"}, {"matkco", "331"}, {"sotienvnd", 1}});
     }
-    exec(QStringLiteral("COMMIT"));
+    ASSERT_TRUE(bulk.commit());
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     w->Txtkiemtra = QStringLiteral("tracuu");

@@ -5,6 +5,7 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
+#include "support/seed.h"
 
 using namespace vouchertest;
 
@@ -251,8 +252,8 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
 
 TEST_F(VoucherWindow, AYearWithoutVouchersShowsAnEmptyList)
 {
-    s.exec(QStringLiteral("DELETE FROM finance.chungtu"));
-    s.exec(QStringLiteral("DELETE FROM finance.chitietct"));
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.chungtu"));
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitietct"));
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TxtloaiCT->text(), QString());

@@ -24,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+#include "support/seed.h"
 
 namespace vouchertest {
 
@@ -70,7 +71,7 @@ protected:
         chungTu(kUNC, 2, "03/03/2015", "Ngân hàng", QStringLiteral("UNC"));
 
         phongBan(QStringLiteral("Phòng Tài vụ"), QStringLiteral("TV01"), QStringLiteral("ptv"));
-        s.exec(QStringLiteral("UPDATE reference.phongban SET diachi = '12 Lý Thường Kiệt', tennganhang = 'Vietcombank', "
+        testsupport::seed(s, QStringLiteral("UPDATE reference.phongban SET diachi = '12 Lý Thường Kiệt', tennganhang = 'Vietcombank', "
                               "taikhoan = '0011', masonsnn = '', makhobac = 'KB9' WHERE maphongban = 'TV01'"));
         doiTuong(QStringLiteral("Công ty Sao Mai"), QStringLiteral("Phòng Tài vụ"), QString(), QStringLiteral("csm"));
         insert(db::schema::Local, QStringLiteral("chutat"), {{"chutat", "hn"}, {"chudu", "Hà Nội"}, {"matt", "hn"}});
@@ -164,7 +165,7 @@ protected:
                          {"matt", "1"}});
         ref("MLNSCD", {{"muc", "27"}, {"tieumuc", "00"}, {"chitieu", "Chi lương"}, {"chutat", "cl"}, {"ketoan", 1}});
         // A material list of its own, not the kinds a fresh install ships.
-        s.exec(QStringLiteral("DELETE FROM reference.loaivattu"));
+        testsupport::seed(s, QStringLiteral("DELETE FROM reference.loaivattu"));
         ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
                           {"lachitiet", "CT"}});
     }

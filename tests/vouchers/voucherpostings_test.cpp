@@ -4,6 +4,7 @@
 #include "core/writeresult.h"
 
 #include <sqlite3.h>
+#include "support/seed.h"
 
 using namespace vouchers;
 using vouchertest::line;
@@ -152,8 +153,8 @@ TEST_F(VoucherPostingsTest, LinkNumberTakenByAnotherAssetGoesToTheNextFree)
 TEST_F(VoucherPostingsTest, CostAndWearOnOneRowSumInEitherOrder)
 {
     for (bool costFirst : {true, false}) {
-        s.exec("DELETE FROM assets.ChitietNGHM");
-        s.exec("DELETE FROM assets.TSCD");
+        testsupport::seed(s, "DELETE FROM assets.ChitietNGHM");
+        testsupport::seed(s, "DELETE FROM assets.TSCD");
         const qint64 asset = assetWith(QStringLiteral("1"), 5);
         const Row cost = line("4661", "2113", "40.000.000", QStringLiteral("Giảm nguyên giá"),
                               {{"LoaibuttoanTS", "ĐC giảm nguyên giá"}, {"masovtts", "1-0005"}, {"tenvtts", "Xe"},
@@ -183,8 +184,8 @@ TEST_F(VoucherPostingsTest, CostAndWearOnOneRowSumInEitherOrder)
         o.edit = true;
         save(v, o);
         EXPECT_EQ(one("SELECT nguyengiagiam FROM assets.ChitietNGHM").toDouble(), 100000000000.0) << costFirst;
-        s.exec("DELETE FROM finance.chitietct");
-        s.exec("DELETE FROM finance.chungtu");
+        testsupport::seed(s, "DELETE FROM finance.chitietct");
+        testsupport::seed(s, "DELETE FROM finance.chungtu");
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QVariantMap>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 static inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -53,7 +54,7 @@ protected:
         G().gDbHTNamLocal = db::Database(&s, db::schema::Local);
         G().gBangChiTietCT = QStringLiteral("chitietct");
         for (const char* t : {"reference.thongtinchung", "local.thongtinchung", "reference.nganhang"})
-            ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t))) << s.lastError().toStdString();
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM ") + QLatin1String(t))) << s.lastError().toStdString();
         unit({});
         st = voucherprint::Settings::fromSharedState();
     }
@@ -77,7 +78,7 @@ protected:
                         {"Thukho", QStringLiteral("Hoàng Văn Kho")}};
         for (auto it = over.begin(); it != over.end(); ++it)
             row[it.key()] = it.value();
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.thongtinchung")));
         insert(QStringLiteral("reference"), QStringLiteral("thongtinchung"), row);
     }
 
@@ -90,7 +91,7 @@ protected:
             marks << QStringLiteral("?");
             vals << it.value();
         }
-        const bool ok = s.exec(QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
+        const bool ok = testsupport::seed(s, QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
                                    .arg(schema, table, cols.join(u','), marks.join(u',')),
                                vals);
         EXPECT_TRUE(ok) << s.lastError().toStdString();

@@ -1,6 +1,7 @@
 // Print data of saved vouchers: which slips, in which order, and what each
 // slip's layout is given.
 #include "vouchers/voucherprint_fixture.h"
+#include "support/seed.h"
 
 using namespace vprinttest;
 using voucherprint::PostingFlags;
@@ -335,7 +336,7 @@ TEST_F(VoucherPrint, PaymentOrderLayoutOfTheAccount)
     };
     const auto h = voucher(QStringLiteral("Chứng từ khác"), {{"6612", "1121", 1000, QString(), bank}});
     for (const Case& c : cases) {
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.nganhang")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.nganhang")));
         insert(QStringLiteral("reference"), QStringLiteral("nganhang"),
                {{"tennganhang", QStringLiteral("Ngân hàng A")}, {"Sohieutaikhoannganhang", QStringLiteral("111-a")}, {"MauUNC", c.mau}});
         const auto p = plan(h);
@@ -433,7 +434,7 @@ TEST_F(VoucherPrint, PreparerFromTheMachinesOwnFile)
     EXPECT_EQ(p.slips.at(0).value("nguoilapphieu"), QStringLiteral("Lê Văn Lập"));
     // A blank name there leaves the active file's.
     st = voucherprint::Settings::fromSharedState();
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE local.thongtinchung SET nguoilapphieu = '  '")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE local.thongtinchung SET nguoilapphieu = '  '")));
     EXPECT_EQ(plan(h).slips.at(0).value("nguoilapphieu"), QStringLiteral("Lê Văn Lập"));
     // The head's deputy signs in his place; the unit's code follows its last
     // ";" and prints apart from the address.

@@ -9,6 +9,7 @@
 
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include "support/seed.h"
 
 using namespace vprinttest;
 
@@ -301,7 +302,7 @@ TEST_F(VoucherPrint, FailureNamesTheStep)
     EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi đang xử lý dữ liệu in"));
 
     // The lines cannot be read: the data step fails.
-    ASSERT_TRUE(s.exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME TO chitietct_cu"))) << s.lastError().toStdString();
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("ALTER TABLE finance.chitietct RENAME TO chitietct_cu"))) << s.lastError().toStdString();
     const auto h = voucher(QStringLiteral("Phiếu thu"), {});
     const auto bad = voucherprint::LapDuLieuIn(h, {}, st);
     EXPECT_EQ(bad.failedStep, QStringLiteral("lập dữ liệu in"));

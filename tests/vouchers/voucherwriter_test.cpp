@@ -3,6 +3,7 @@
 #include "vouchers/voucherwriter_fixture.h"
 #include "core/writeresult.h"
 #include "vouchers/vouchersummary.h"
+#include "support/seed.h"
 
 using namespace vouchers;
 using vouchertest::line;
@@ -150,7 +151,7 @@ TEST_F(VoucherWriterTest, RefusalsWriteNothing)
 TEST_F(VoucherWriterTest, AFailingStepRollsBackTheWholeSave)
 {
     // The summary, written after the header and the lines, cannot be stored.
-    ASSERT_TRUE(s.exec("CREATE TRIGGER finance.summary_refused BEFORE INSERT ON tonghopchitietct"
+    ASSERT_TRUE(testsupport::seed(s, "CREATE TRIGGER finance.summary_refused BEFORE INSERT ON tonghopchitietct"
                        " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
         << s.lastError().toStdString();
     const int stamp0 = stampCount();
@@ -194,12 +195,12 @@ TEST_F(VoucherWriterTest, ReleasingReservedPaymentLinesIsAllOrNothing)
         return out;
     };
     // The second line cannot be written: the first stays reserved too.
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.no_free BEFORE UPDATE ON chitietUNC WHEN old.id = %1 "
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.no_free BEFORE UPDATE ON chitietUNC WHEN old.id = %1 "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                            .arg(b)));
     EXPECT_FALSE(releasePaymentLines(ctx, {a, b}).ok);
     EXPECT_EQ(marks(), (QStringList{"2/x", "2/x", "1/x"}));
-    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.no_free")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.no_free")));
     // A line a saved voucher took is never freed by a cancel.
     EXPECT_TRUE(releasePaymentLines(ctx, {a, b, taken}).ok);
     EXPECT_EQ(marks(), (QStringList{"/", "/", "1/x"}));
@@ -210,7 +211,7 @@ TEST_F(VoucherWriterTest, EditScratchLinesAreTheStoredLinesInOrderWithDefaultsSt
 {
     const SaveResult r = save(makeVoucher(QStringLiteral("Phiếu chi"), QStringLiteral("PC 1"), QStringLiteral("05/03/2015"),
                                           {line("3311", "1121", "1", "B"), line("3311", "1121", "2", "A")}));
-    ASSERT_TRUE(s.exec("INSERT INTO work.chitietcttemp (diengiai) VALUES ('left over')"));
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO work.chitietcttemp (diengiai) VALUES ('left over')"));
     EXPECT_EQ(copyLinesToScratch(ctx, r.id, QStringLiteral("Phiếu chi")), QString());
     QList<Row> lines = readRows(s, "SELECT * FROM work.chitietcttemp ORDER BY chitietctid");
     ASSERT_EQ(lines.size(), 2);
@@ -243,7 +244,7 @@ TEST_F(VoucherWriterTest, WorkTableSummaryForTheWindow)
                                       {line("6612", "1111", "100", "A"), line("6612", "1121", "200", "B")}));
     ASSERT_TRUE(LapBangTongHopCT(ctx, QStringLiteral("suatonghop"), r.id));
     EXPECT_EQ(count("work.tonghopchitietcttemp"), 2);
-    ASSERT_TRUE(s.exec("INSERT INTO work.chitietcttemp SELECT * FROM finance.chitietct"));
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO work.chitietcttemp SELECT * FROM finance.chitietct"));
     ASSERT_TRUE(LapBangTongHopCT(ctx, QStringLiteral("tonghoplai"), r.id));
     EXPECT_EQ(count("work.tonghopchitietcttemp", "idct = ?", {r.id}), 2);
     EXPECT_EQ(one("SELECT sum(sotienvnd) FROM work.tonghopchitietcttemp").toDouble(), 300000.0);

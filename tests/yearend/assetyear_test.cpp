@@ -22,6 +22,7 @@
 #include "core/stock.h"
 #include "vouchers/voucherlines.h"
 #include "yearend/carryforward.h"
+#include "support/seed.h"
 
 using vouchers::Row;
 using vouchertest::line;
@@ -90,11 +91,11 @@ protected:
         // fund sources of a fresh install.
         ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
         for (const char* t : {"taikhoan", "MLNSCD", "loaits", "nguonkp"}) {
-            ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.%1").arg(QLatin1String(t))));
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t))));
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM reference.%1").arg(QLatin1String(t))));
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t))));
         }
         ASSERT_TRUE(s.detach(QStringLiteral("starter")));
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE reference.thongtinchung SET loaidonvi = ?, Tendonvi = ?"),
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE reference.thongtinchung SET loaidonvi = ?, Tendonvi = ?"),
                            {QStringLiteral("Doanh nghiệp nhà nước"), QStringLiteral("Công đoàn Công ty Điện lực")}));
         g.gLaCongDoanCoSo = true;
         g.gCoDungTaiKhoan = true;
@@ -281,9 +282,9 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
     // The payment order, its two lines taken into the bank voucher (F7).
     put("Lập phiếu UNC", "UNC 1", "10/02/2015",
         {asset("Máy photocopy", "402", 12500, "60.000.000", "1121"), fund("661", "466", "60.000.000", "29")});
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = ''")));
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = 'x'")));
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitietcttemp")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = ''")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = 'x'")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitietcttemp")));
     QList<qint64> reserved;
     ASSERT_TRUE(vouchers::lines::takePaymentOrderLines(ctx(), &reserved));
     save(makeVoucher(QStringLiteral("Phiếu kế toán"), QStringLiteral("PK 1"), QStringLiteral("15/02/2015"),

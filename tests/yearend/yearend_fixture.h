@@ -11,6 +11,7 @@
 
 #include <QtCore/QFile>
 #include <memory>
+#include "support/seed.h"
 
 static inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -119,7 +120,7 @@ public:
     {
         db::Session other;
         ASSERT_TRUE(other.attach(QStringLiteral("n"), next));
-        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO n.sodudaunam (matk, loaitien, strsodudaunamvndno) VALUES (?, ?, ?)"),
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO n.sodudaunam (matk, loaitien, strsodudaunamvndno) VALUES (?, ?, ?)"),
                                {code, kDong, shown}))
             << other.lastError().toStdString();
         other.detachAll();
@@ -128,7 +129,7 @@ public:
     {
         db::Session other;
         ASSERT_TRUE(other.attach(QStringLiteral("n"), next));
-        ASSERT_TRUE(other.exec(sql)) << other.lastError().toStdString();
+        ASSERT_TRUE(testsupport::seed(other, sql)) << other.lastError().toStdString();
         other.detachAll();
     }
     QString log()

@@ -348,7 +348,7 @@ bool Session::lastErrorBusy() const
 }
 
 namespace {
-std::atomic<bool> gRefuseBareWrites{false};
+std::atomic<bool> gRefuseBareWrites{true};
 } // namespace
 
 // Every write goes through a transaction that says what it writes; one in
@@ -385,7 +385,9 @@ int Session::authorize(void* self, int action, const char* a1, const char*, cons
     default:
         return SQLITE_OK;
     }
-    if (file && sqlite3_stricmp(file, "temp") == 0)
+    // The copy a VACUUM INTO makes is a new file of the engine's own, no
+    // file of the session's.
+    if (file && (sqlite3_stricmp(file, "temp") == 0 || sqlite3_stricmp(file, "vacuum_db") == 0))
         return SQLITE_OK;
     auto* s = static_cast<Session*>(self);
     if (s->declared_)
@@ -575,9 +577,14 @@ bool Session::exec(const QString& sql, const Params& params)
 bool Session::execScript(const QString& sql)
 {
     lastError_.clear();
+    refusedWrite_.clear();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        setError(QString::fromUtf8(err ? err : "error"), sqlite3_extended_errcode(db_));
+        const QString why = (sqlite3_errcode(db_) & 0xff) == SQLITE_AUTH && !refusedWrite_.isEmpty()
+                                ? QStringLiteral("a write of %1 outside a transaction [%2]").arg(refusedWrite_, sql)
+                                : QString::fromUtf8(err ? err : "error");
+        refusedWrite_.clear();
+        setError(why, sqlite3_extended_errcode(db_));
         sqlite3_free(err);
         return false;
     }

@@ -262,6 +262,11 @@ bool DataView::updateRecord()
         raiseError(3021, rs_.error());
         return false;
     }
+    db::WriteTransaction tx(*session_, {editedFile()});
+    if (!tx.ok()) {
+        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3022, session_->lastError());
+        return false;
+    }
     for (const Binding& b : std::as_const(bindings_)) {
         if (!b.changed || !b.control)
             continue;
@@ -274,8 +279,9 @@ bool DataView::updateRecord()
             continue;
         rs_.setValue(b.field, v);
     }
-    if (!rs_.update()) {
-        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3022, rs_.error());
+    if (!rs_.update() || !tx.commit()) {
+        const QString why = rs_.error().isEmpty() ? session_->lastError() : rs_.error();
+        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3022, why);
         return false;
     }
     for (Binding& b : bindings_)
@@ -283,6 +289,15 @@ bool DataView::updateRecord()
     showRow();
     emit rowsChanged();
     return true;
+}
+
+QString DataView::editedFile() const
+{
+    // The file the source names, else the view's own.
+    const QString named = rs_.schemaName();
+    if (!named.isEmpty())
+        return named;
+    return database_.schemaName().isEmpty() ? db::schema::Main : database_.schemaName();
 }
 
 void DataView::updateControls()
@@ -297,8 +312,10 @@ bool DataView::deleteCurrent()
 {
     if (rs_.isEditing())
         rs_.cancelUpdate();
-    if (!rs_.deleteCurrent()) {
-        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3021, rs_.error());
+    db::WriteTransaction tx(*session_, {editedFile()});
+    if (!tx.ok() || !rs_.deleteCurrent() || !tx.commit()) {
+        const QString why = rs_.error().isEmpty() ? session_->lastError() : rs_.error();
+        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3021, why);
         return false;
     }
     emit rowsChanged();

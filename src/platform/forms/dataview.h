@@ -174,6 +174,8 @@ private:
     void afterMove();
     bool writePending();
     void onBoxEdited(QWidget* control);
+    // The file an edit of the source writes (a grid edit is one write of it).
+    QString editedFile() const;
 
     db::Session* session_;
     db::Database database_;

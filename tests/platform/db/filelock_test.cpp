@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include "support/seed.h"
 
 using namespace db;
 
@@ -29,8 +30,8 @@ struct FileLockTest : ::testing::Test {
     {
         Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("x"), p, true));
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS x.t (a, b)")));
-        ASSERT_TRUE(s.exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?)"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE IF NOT EXISTS x.t (a, b)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?)"
                                           " INSERT INTO x.t SELECT i, ? || i FROM c"),
                            {n, QString::fromLatin1(text)}));
         s.detachAll();
@@ -58,7 +59,7 @@ TEST_F(FileLockTest, AHeldDatabaseIsRewrittenInPlaceUnderTheConnectionsThatHaveI
     // Held: the other connection can neither read nor write.
     EXPECT_FALSE(other.scalar(QStringLiteral("SELECT count(*) FROM f.t")).isValid());
     EXPECT_TRUE(other.lastErrorBusy()) << other.lastError().toStdString();
-    EXPECT_FALSE(other.exec(QStringLiteral("INSERT INTO f.t VALUES (0, 'x')")));
+    EXPECT_FALSE(testsupport::seed(other, QStringLiteral("INSERT INTO f.t VALUES (0, 'x')")));
 
     ASSERT_TRUE(lock.replaceWith(source)) << lock.lastError().toStdString();
     EXPECT_FALSE(lock.held());
@@ -66,7 +67,7 @@ TEST_F(FileLockTest, AHeldDatabaseIsRewrittenInPlaceUnderTheConnectionsThatHaveI
     EXPECT_EQ(inode(path), before);
     // The other connection reads the new content and writes into the file.
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.t")).toInt(), 500);
-    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO f.t VALUES (501, 'after')")));
+    ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO f.t VALUES (501, 'after')")));
     other.detachAll();
     Session check;
     ASSERT_TRUE(check.attach(QStringLiteral("f"), path));
@@ -80,7 +81,7 @@ TEST_F(FileLockTest, ACompactionShrinksTheFileInPlaceAndKeepsItsRows)
     {
         Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("x"), path));
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.t WHERE a > 100")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM x.t WHERE a > 100")));
         s.detachAll();
     }
     const qint64 grown = QFileInfo(path).size();

@@ -1,15 +1,18 @@
 // A snapshot over several SELECTs: their rows one after another in one result,
 // each statement with its own share of the values.
+#include "support/barewrites.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 using namespace db;
 
 namespace {
 struct Parts : ::testing::Test {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     QTemporaryDir dir;
     Session s;
     void SetUp() override
@@ -18,7 +21,7 @@ struct Parts : ::testing::Test {
         TableDef t{"chungtu", {counter("id"), text("soct", 20), dbl("sotien")}};
         ASSERT_TRUE(createTable(s, schema::Finance, t)) << qPrintable(s.lastError());
         for (const char* so : {"PT01", "PC01", "PT02", "PC02"})
-            ASSERT_TRUE(s.exec("INSERT INTO finance.chungtu (soct, sotien) VALUES (?, 1000)", {so}));
+            ASSERT_TRUE(testsupport::seed(s, "INSERT INTO finance.chungtu (soct, sotien) VALUES (?, 1000)", {so}));
     }
     static QStringList texts(const Recordset& rs)
     {
@@ -40,7 +43,7 @@ TEST_F(Parts, RowsFollowEachOtherAndEachStatementTakesItsOwnValues)
     EXPECT_EQ(texts(rs), QStringList({"đầu", "PC02", "PC01"}));
     EXPECT_EQ(rs.valueAt(0, "n").toInt(), 7);
     // A requery reads every part again.
-    ASSERT_TRUE(s.exec("INSERT INTO finance.chungtu (soct) VALUES ('PC03')"));
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO finance.chungtu (soct) VALUES ('PC03')"));
     ASSERT_TRUE(rs.requery());
     EXPECT_EQ(texts(rs), QStringList({"đầu", "PC03", "PC02", "PC01"}));
     // A trailing semicolon or a literal holding one is still one statement.

@@ -1,3 +1,4 @@
+#include "support/barewrites.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
 #include "platform/text/vntext.h"
@@ -13,6 +14,7 @@ using namespace db;
 
 namespace {
 struct TwoFiles : ::testing::Test {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     QTemporaryDir dir;
     Session s;
     void SetUp() override
@@ -82,6 +84,7 @@ TEST_F(TwoFiles, AwkwardTextRoundTripsUnchanged)
 
 TEST(Session, VietnameseCaseInsensitiveEqualsLikeAndOrder)
 {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     Session s;
     ASSERT_TRUE(s.execScript("CREATE TABLE t (x TEXT COLLATE NOCASE)"));
     for (const char* v : {"Đồng Việt Nam", "Đô la Mỹ", "Phiếu thu", "Phiếu chi", "Chứng từ kết chuyển"})
@@ -260,6 +263,7 @@ TEST_F(TwoFiles, ColumnsAppendAndStructureCopy)
 
 TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
 {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     QTemporaryDir dir;
     {
         QFile f(dir.filePath("bad.MDB"));
@@ -287,6 +291,7 @@ TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
 // and a stored query named by a statement is still found.
 TEST(Session, TablesOnlyAttachmentRefusesWhatAFullOneRefusesAndStillFindsStoredQueries)
 {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     QTemporaryDir dir;
     const QString good = dir.filePath("good.MDB");
     {
@@ -420,6 +425,7 @@ TEST_F(TwoFiles, PrepareHandsBackTheRestOfTheText)
 
 TEST(SessionMainFile, MainSchemaIsARealFileWithARollbackJournalOnEveryFile)
 {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     QTemporaryDir dir;
     Session s;
     const QString mainPath = dir.filePath("session.sqlite");
@@ -447,6 +453,7 @@ TEST(SessionMainFile, MainSchemaIsARealFileWithARollbackJournalOnEveryFile)
 // the new place, and inside a transaction nothing moves.
 TEST(SessionMainFile, MovingTheMainFileKeepsTheFilesAttached)
 {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     QTemporaryDir dir;
     Session s;
     ASSERT_TRUE(s.useMainFile(dir.filePath("here.sqlite")));
@@ -509,6 +516,7 @@ TEST_F(TwoFiles, WriteLockHeldElsewhereSeesAnotherConnectionsWriteOnly)
 // a file detached meanwhile is not read.
 TEST(Session, StoredQueriesReadLaterAreExposedWithTheTransaction)
 {
+    testsupport::AllowBareWrites autocommit; // the session's own statements
     QTemporaryDir dir;
     const QString a = dir.filePath("a.MDB");
     const QString b = dir.filePath("b.MDB");

@@ -10,6 +10,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ class DataGridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE dong(id INTEGER PRIMARY KEY, diengiai TEXT, matk TEXT, sotien TEXT)")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO dong VALUES (1,'Thu quỹ','111','100'),(2,'Chi lương','334','200'),"
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE dong(id INTEGER PRIMARY KEY, diengiai TEXT, matk TEXT, sotien TEXT)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO dong VALUES (1,'Thu quỹ','111','100'),(2,'Chi lương','334','200'),"
                                           "(3,'Mua sắm','211','300')")));
         v.setSession(&s);
         v.setRecordSource(QStringLiteral("select * from dong order by id"));

@@ -6,6 +6,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ class DataViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE loai(id INTEGER PRIMARY KEY, ten TEXT, chutat TEXT, matt REAL)")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO loai(id, ten, chutat, matt) VALUES "
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE loai(id INTEGER PRIMARY KEY, ten TEXT, chutat TEXT, matt REAL)")));
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO loai(id, ten, chutat, matt) VALUES "
                                           "(1,'Khách hàng','KH',1),(2,'Nhà cung cấp','NCC',2),(3,'Cán bộ','CB',3)")));
         v.setSession(&s);
         v.setRecordSource(QStringLiteral("select * from loai order by id"));
@@ -115,7 +116,7 @@ TEST_F(DataViewTest, DeleteStandsOnTheNextRow)
 
 TEST_F(DataViewTest, ParametersKeepQuotesOutOfTheStatement)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO loai(id, ten) VALUES (9, 'O''Brien')")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO loai(id, ten) VALUES (9, 'O''Brien')")));
     v.setRecordSource(QStringLiteral("select * from loai where ten = ?"), {QStringLiteral("O'Brien")});
     ASSERT_TRUE(v.refresh());
     EXPECT_EQ(v.recordCount(), 1);
@@ -179,8 +180,8 @@ TEST_F(DataViewTest, ComboListsOneFieldAndReturnsAnother)
     EXPECT_EQ(combo.boundText(), QStringLiteral("Không có"));
 
     // Bound to a field of another view: shows and writes the bound value.
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE dt(id INTEGER PRIMARY KEY, loai TEXT)")));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO dt VALUES (1, 'Cán bộ')")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TABLE dt(id INTEGER PRIMARY KEY, loai TEXT)")));
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO dt VALUES (1, 'Cán bộ')")));
     forms::DataView rows;
     rows.setSession(&s);
     rows.setRecordSource(QStringLiteral("select * from dt"));

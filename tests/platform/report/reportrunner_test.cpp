@@ -28,6 +28,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QStyle>
 #include <gtest/gtest.h>
+#include "support/seed.h"
 
 using report::ReportRunner;
 
@@ -68,7 +69,7 @@ struct ReportFixture : ::testing::Test {
         oldFolder = G().gThuMucChuongTrinh;
         G().gThuMucChuongTrinh = pf.path();
         ASSERT_TRUE(s.attach(db::schema::Reference, pf.file("data/HT2015.MDB"), true)) << qPrintable(s.lastError());
-        ASSERT_TRUE(s.exec("CREATE TABLE reference.ds(id INTEGER PRIMARY KEY, nhom TEXT, ma TEXT, ten TEXT, sotien REAL)"));
+        ASSERT_TRUE(testsupport::seed(s, "CREATE TABLE reference.ds(id INTEGER PRIMARY KEY, nhom TEXT, ma TEXT, ten TEXT, sotien REAL)"));
         testsupport::writeFile(layout("dsach"), kListLayout);
     }
     void TearDown() override { G().gThuMucChuongTrinh = oldFolder; }
@@ -77,7 +78,7 @@ struct ReportFixture : ::testing::Test {
 
     void addRow(const QString& nhom, const QString& ma, const QString& ten, double sotien)
     {
-        ASSERT_TRUE(s.exec("INSERT INTO reference.ds(nhom, ma, ten, sotien) VALUES (?,?,?,?)", {nhom, ma, ten, sotien * 1000}));
+        ASSERT_TRUE(testsupport::seed(s, "INSERT INTO reference.ds(nhom, ma, ten, sotien) VALUES (?,?,?,?)", {nhom, ma, ten, sotien * 1000}));
     }
 
     void useList(ReportRunner& r)
@@ -734,24 +735,24 @@ TEST_F(ReportFixture, PreviewPdfTitleAndSuggestedNameTakeTheReportsHeading)
 // The layouts shipped in report/ with the rows and formulas their windows hand over.
 TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
 {
-    ASSERT_TRUE(s.exec("CREATE TABLE reference.thongtinchung(id INTEGER PRIMARY KEY, Tendonvi TEXT, TencaptrenTT TEXT)"));
-    ASSERT_TRUE(s.exec("INSERT INTO reference.thongtinchung(Tendonvi, TencaptrenTT) VALUES (?, ?)",
+    ASSERT_TRUE(testsupport::seed(s, "CREATE TABLE reference.thongtinchung(id INTEGER PRIMARY KEY, Tendonvi TEXT, TencaptrenTT TEXT)"));
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO reference.thongtinchung(Tendonvi, TencaptrenTT) VALUES (?, ?)",
                        {"Công đoàn cơ sở Trường Tiểu học Kim Liên", "Liên đoàn Lao động quận Đống Đa"}));
-    ASSERT_TRUE(s.exec("CREATE TABLE reference.taikhoan(id INTEGER PRIMARY KEY, mataikhoan TEXT, tentaikhoan TEXT, "
+    ASSERT_TRUE(testsupport::seed(s, "CREATE TABLE reference.taikhoan(id INTEGER PRIMARY KEY, mataikhoan TEXT, tentaikhoan TEXT, "
                        "chuyensodu REAL, chutat TEXT, lachitiet TEXT, cothesua TEXT, phongban INTEGER, doituong INTEGER, "
                        "nganhang INTEGER, loaitien INTEGER, nguonkinhphi INTEGER, MLNSNN INTEGER)"));
-    ASSERT_TRUE(s.exec("INSERT INTO reference.taikhoan(mataikhoan, tentaikhoan, chuyensodu, chutat, lachitiet, nganhang, loaitien) VALUES "
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO reference.taikhoan(mataikhoan, tentaikhoan, chuyensodu, chutat, lachitiet, nganhang, loaitien) VALUES "
                        "('111','Tiền mặt',3,'3','K',0,0),('1111','Tiền Việt Nam',4,'4','CT',0,0),"
                        "('112','Tiền gửi ngân hàng, kho bạc',4,'4','K',1,1)"));
-    ASSERT_TRUE(s.exec("CREATE TABLE reference.loaits(id INTEGER PRIMARY KEY, maloaits TEXT, tenloaits TEXT, tylehaomon REAL, "
+    ASSERT_TRUE(testsupport::seed(s, "CREATE TABLE reference.loaits(id INTEGER PRIMARY KEY, maloaits TEXT, tenloaits TEXT, tylehaomon REAL, "
                        "chutat TEXT, donvitinh TEXT, lachitiet TEXT, cothesua TEXT)"));
-    ASSERT_TRUE(s.exec("INSERT INTO reference.loaits(maloaits, tenloaits, tylehaomon, chutat, donvitinh) VALUES "
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO reference.loaits(maloaits, tenloaits, tylehaomon, chutat, donvitinh) VALUES "
                        "('1','Nhà cửa, vật kiến trúc',4000,'NC','cái'),('2','Máy móc thiết bị',12500,'MM','chiếc')"));
-    ASSERT_TRUE(s.exec("CREATE TABLE reference.MLNSCD(id INTEGER PRIMARY KEY, nhom TEXT, tieunhom TEXT, muc TEXT, tieumuc TEXT, chitieu TEXT, chutat TEXT)"));
-    ASSERT_TRUE(s.exec("INSERT INTO reference.MLNSCD(muc, tieumuc, chitieu, chutat) VALUES "
+    ASSERT_TRUE(testsupport::seed(s, "CREATE TABLE reference.MLNSCD(id INTEGER PRIMARY KEY, nhom TEXT, tieunhom TEXT, muc TEXT, tieumuc TEXT, chitieu TEXT, chutat TEXT)"));
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO reference.MLNSCD(muc, tieumuc, chitieu, chutat) VALUES "
                        "('22','00','Thu đoàn phí công đoàn','TDP'),('22','01','Đoàn phí do đoàn viên đóng','DPDV')"));
-    ASSERT_TRUE(s.exec("CREATE TABLE reference.loaikhoan(id INTEGER PRIMARY KEY, loai TEXT, khoan TEXT, chitieu TEXT, chutat TEXT)"));
-    ASSERT_TRUE(s.exec("INSERT INTO reference.loaikhoan(loai, khoan, chitieu, chutat) VALUES "
+    ASSERT_TRUE(testsupport::seed(s, "CREATE TABLE reference.loaikhoan(id INTEGER PRIMARY KEY, loai TEXT, khoan TEXT, chitieu TEXT, chutat TEXT)"));
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO reference.loaikhoan(loai, khoan, chitieu, chutat) VALUES "
                        "('340','341','Quản lý hành chính','QLHC'),('490','501','Giáo dục tiểu học','GDTH')"));
 
     const QString unit = "Công đoàn cơ sở Trường Tiểu học Kim Liên";
