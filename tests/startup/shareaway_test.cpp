@@ -5,6 +5,7 @@
 // page it failed to read damaged); nothing is written and the files read
 // whole; once the share answers again the next save goes through on the same
 // connection. A file that really is damaged is still not told as the share.
+#include "support/seed.h"
 #include "core/writers_fixture.h"
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
@@ -108,9 +109,9 @@ TEST_F(ShareAway, EverySaveWhileTheShareIsAwayIsToldByItsCauseAndTheNextGoesThro
         {"asset", QStringLiteral("assets.TSCD"),
          [&] {
              ++assetNo;
-             ASSERT_TRUE(s->exec(QStringLiteral("DELETE FROM work.TSCDtemp")));
-             ASSERT_TRUE(s->exec(QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
-             ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh,"
+             ASSERT_TRUE(testsupport::seed(*s, QStringLiteral("DELETE FROM work.TSCDtemp")));
+             ASSERT_TRUE(testsupport::seed(*s, QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
+             ASSERT_TRUE(testsupport::seed(*s, QStringLiteral("INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh,"
                                                 " SohieuTS, SoTS, Strsoluong, StrNguyengia, Ngaycttang) VALUES"
                                                 " ('1010101', 'Nhà làm việc', ?, 'Cái', ?, ?, '1', '3.000.000',"
                                                 " '02/03/2015')"),

@@ -1,6 +1,7 @@
 // The voucher window's save side driven by keys: "&Ghi đĩa" (Alt+G) on a new
 // or edited voucher, "&Sửa" / "&Huỷ sửa", "&Xoá" with its question and where
 // the list stands after it, the posting summary's edit and its bulk rebuild.
+#include "support/seed.h"
 #include "vouchers/voucher_fixture.h"
 #include "support/faultvfs.h"
 #include "core/carrymark.h"
@@ -676,7 +677,7 @@ TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
     const auto otherMachineMarks = [](const QVariant& into) {
         db::Session other;
         ASSERT_TRUE(other.attach(QStringLiteral("x"), G().gDuongDanTCCD)) << other.lastError().toStdString();
-        ASSERT_TRUE(other.exec(QStringLiteral("UPDATE x.khoa SET namchuyensodu = ?, namchuyenvattu = ?"), {into, into}))
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("UPDATE x.khoa SET namchuyensodu = ?, namchuyenvattu = ?"), {into, into}))
             << other.lastError().toStdString();
         other.detachAll();
     };

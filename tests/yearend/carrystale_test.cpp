@@ -3,6 +3,7 @@
 // voucher save does: run through its windowless writer on a year whose file
 // says it was carried into 2016, never carried, or marked by a file copied
 // from another year.
+#include "support/seed.h"
 #include "yearend/yearend_fixture.h"
 #include "assets/assetwriter.h"
 #include "assets/depreciation.h"
@@ -81,7 +82,7 @@ public:
         const QString path = copyTemplate("TCCDgoc.MDB", pf.path() + QStringLiteral("/maykhac/TCCD2015.MDB"));
         db::Session o;
         EXPECT_TRUE(o.attach(QStringLiteral("x"), path));
-        const auto run = [&](const QString& sql) { EXPECT_TRUE(o.exec(sql)) << o.lastError().toStdString() << sql.toStdString(); };
+        const auto run = [&](const QString& sql) { EXPECT_TRUE(testsupport::seed(o, sql)) << o.lastError().toStdString() << sql.toStdString(); };
         if (vouchers) {
             run(QStringLiteral("INSERT INTO x.chungtu (id, loaict, sohieuct, ngayct, ngayctchuan, Strtsovnd) VALUES"
                                " (1, 'Phiếu chi', 'PC 9', '20/12/2015', '20151220', '1.000.000')"));
