@@ -123,11 +123,7 @@ const sqlite3_io_methods kMethods = Calls::methods(xClose, xRead, xWrite, xTrunc
 
 int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
-    File* p = reinterpret_cast<File*>(f);
-    p->base.pMethods = nullptr;
-    p->real = reinterpret_cast<sqlite3_file*>(p + 1);
-    std::memset(p->real, 0, size_t(gBase->szOsFile));
-    p->path = nullptr;
+    File* p = db::vfswrap::freshHandle<File>(f, gBase);
     if (under(name)) {
         ++gCounts.open;
         roundTrip();

@@ -472,11 +472,7 @@ void takeOutIfDue(const char* name)
 int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
     takeOutIfDue(name);
-    File* p = reinterpret_cast<File*>(f);
-    p->base.pMethods = nullptr;
-    p->real = reinterpret_cast<sqlite3_file*>(p + 1);
-    std::memset(p->real, 0, size_t(gBase->szOsFile));
-    p->path = nullptr;
+    File* p = db::vfswrap::freshHandle<File>(f, gBase);
     p->node = -1;
     p->epoch = -1;
     counted();

@@ -118,11 +118,7 @@ QString foundFor(const char* name)
 
 int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
-    File* p = reinterpret_cast<File*>(f);
-    p->base.pMethods = nullptr;
-    p->real = reinterpret_cast<sqlite3_file*>(p + 1);
-    std::memset(p->real, 0, size_t(gBase->szOsFile));
-    p->path = nullptr;
+    File* p = db::vfswrap::freshHandle<File>(f, gBase);
     p->mainJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
     if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL)) {
         if (const QString here = foundFor(name); !here.isEmpty())

@@ -6,7 +6,22 @@
 // being wrapped.
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace db::vfswrap {
+
+// A wrapper's handle (its `base`, the wrapped file `real` right after it,
+// its `path`) as its open begins: nothing to close yet if the open fails.
+template <class Wrapper>
+Wrapper* freshHandle(sqlite3_file* f, const sqlite3_vfs* wrapped)
+{
+    Wrapper* p = reinterpret_cast<Wrapper*>(f);
+    p->base.pMethods = nullptr;
+    p->real = reinterpret_cast<sqlite3_file*>(p + 1);
+    std::memset(p->real, 0, size_t(wrapped->szOsFile));
+    p->path = nullptr;
+    return p;
+}
 
 template <sqlite3_file* (*Real)(sqlite3_file*)>
 struct FileCalls {
