@@ -8,7 +8,7 @@ namespace banks {
 using catalogwrite::CarryTarget;
 using catalogwrite::File;
 
-WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
 {
     catalogwrite::RowSave row;
     row.table = QStringLiteral("nganhang");

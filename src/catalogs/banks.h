@@ -2,6 +2,7 @@
 // Writing the bank account list (nganhang of the reference file) without its
 // window: a row with the rename of its name and account number carried into
 // the opening balances and both sides of the voucher lines.
+#include "catalogs/catalogwrite.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QString>
@@ -27,6 +28,6 @@ struct Rename {
 // Writes the row (id 0 adds one) with its sort key and stamps the reference
 // file; with `carry`, the data that named the old pair takes the new one. One
 // transaction. `id`: the row's.
-WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry);
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry);
 
 } // namespace banks

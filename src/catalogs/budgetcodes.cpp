@@ -31,9 +31,9 @@ catalogwrite::Carry pairCarry(Kind kind, const PairRename& r)
     return c;
 }
 
-WriteResult save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry)
+catalogwrite::RowSaved save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry)
 {
-    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
     if (w.refused())
         return w.result;
     // A code pair and an abbreviation are each kept once, as the window keeps them.

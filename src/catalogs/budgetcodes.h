@@ -20,6 +20,6 @@ catalogwrite::Carry pairCarry(Kind kind, const PairRename& r);
 // Writes the row (`row.id` 0 adds one) and, with `carry`, renames the pair in
 // the voucher lines (and, for items, the opening balances) and stamps the
 // finance file. One transaction. `id`: the row's.
-WriteResult save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry);
+catalogwrite::RowSaved save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry);
 
 } // namespace budgetcodes

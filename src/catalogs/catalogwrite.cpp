@@ -21,6 +21,25 @@ bool notOpen(QString* refusal)
     return false;
 }
 
+// Whether a rename of `t` moves amounts of the year from one value to
+// another of a column the carry keeps balances apart by.
+bool carriesBalances(const CarryTarget& t)
+{
+    const bool lines = t.table.compare(QLatin1String("chitietct"), Qt::CaseInsensitive) == 0;
+    if (!lines && t.table.compare(QLatin1String("sodudaunam"), Qt::CaseInsensitive) != 0)
+        return false;
+    for (const CarryColumn& c : t.set) {
+        QString column = c.column;
+        // A voucher line names each side's value ("tendoituongno", "...co").
+        if (lines && (column.endsWith(QLatin1String("no"), Qt::CaseInsensitive) ||
+                      column.endsWith(QLatin1String("co"), Qt::CaseInsensitive)))
+            column.chop(2);
+        if (carrymark::carriesBalancesBy(column))
+            return true;
+    }
+    return false;
+}
+
 bool isUserList(File file, const QString& table)
 {
     return file == File::Reference && table.compare(QLatin1String("nguoidung"), Qt::CaseInsensitive) == 0;
@@ -71,7 +90,7 @@ QList<db::Database> filesOf(const WriteContext& ctx, const Carry& carry)
     return out;
 }
 
-bool carryRename(const WriteContext& ctx, const Carry& carry, QString* refusal)
+bool carryRename(const WriteContext& ctx, const Carry& carry, QString* refusal, bool* postings)
 {
     db::Session& s = ctx.db();
     for (const CarryTarget& t : carry.targets) {
@@ -93,6 +112,8 @@ bool carryRename(const WriteContext& ctx, const Carry& carry, QString* refusal)
                                                                     where.join(QStringLiteral(" AND "))),
                     params))
             return false;
+        if (postings && !*postings && s.changes() > 0 && t.file == File::Finance && carriesBalances(t))
+            *postings = true;
     }
     return true;
 }
@@ -211,9 +232,9 @@ QList<db::Database> filesOf(const WriteContext& ctx, const RowSave& row)
     return out;
 }
 
-WriteResult saveRow(const WriteContext& ctx, const RowSave& row)
+RowSaved saveRow(const WriteContext& ctx, const RowSave& row)
 {
-    Write<> w(ctx, writerOf(row.file, row.table));
+    Write<RowSaved> w(ctx, writerOf(row.file, row.table));
     if (w.refused())
         return w.result;
     if (!ctx.session || !ctx.reference.isOpen())
@@ -224,8 +245,11 @@ WriteResult saveRow(const WriteContext& ctx, const RowSave& row)
         return w.fail(QString());
     if (!writeRow(ctx, row, id, &refusal))
         return w.stop(refusal);
-    if (row.carry && !carryRename(ctx, *row.carry, &refusal))
+    bool postings = false;
+    if (row.carry && !carryRename(ctx, *row.carry, &refusal, &postings))
         return w.stop(refusal);
+    if (postings)
+        w.result.staleCarry = carrymark::balancesOnly(carrymark::read(ctx.finance, ctx.year));
     if (isUserList(row.file, row.table) && !users::syncMark(ctx))
         return w.fail(QString());
     QList<db::Database> stamps;
@@ -234,7 +258,7 @@ WriteResult saveRow(const WriteContext& ctx, const RowSave& row)
             stamps << fileOf(ctx, f);
     stamps << ctx.reference;
     w.result.id = id;
-    const WriteResult done = w.commit(stamps);
+    const RowSaved done = w.commit(stamps);
     // The row is kept; a renumbering that fails leaves the places as they
     // are, which the next save of the list mends.
     if (done.ok && !row.place.isEmpty())

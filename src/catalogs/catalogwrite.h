@@ -4,6 +4,7 @@
 // row, renumbering, and the one-statement relinks of the finance file. Every
 // write runs in one transaction over the files it writes, on the context's
 // session; windows only ask the questions and hand over the answers.
+#include "core/carrymark.h"
 #include "core/writefailure.h"
 #include "core/writeresult.h"
 
@@ -64,8 +65,10 @@ struct Carry {
 QList<db::Database> filesOf(const WriteContext& ctx, const Carry& carry);
 // Inside the caller's transaction: runs every target of the rename. False,
 // with the refusal in `refusal` (a file not open) or none (a statement
-// failed).
-bool carryRename(const WriteContext& ctx, const Carry& carry, QString* refusal);
+// failed). `postings`, when given, is set once a rewritten voucher line or
+// opening balance now stands under another value of a column the carry to
+// the next year keeps balances apart by.
+bool carryRename(const WriteContext& ctx, const Carry& carry, QString* refusal, bool* postings = nullptr);
 
 // Values a catalogue keeps once: a row whose `columns` hold, together, what
 // another row already holds (trimmed, letter case ignored) is refused with
@@ -112,7 +115,12 @@ bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* 
 QList<db::Database> filesOf(const WriteContext& ctx, const RowSave& row);
 // The whole save in one transaction: the row, what it carries, the change
 // stamps; then the renumbering of a position list. `id`: the row's.
-WriteResult saveRow(const WriteContext& ctx, const RowSave& row);
+// `staleCarry`: the working year's carry to the next (core/carrymark.h) that
+// the rename made out of date, its balances now standing under other names.
+struct RowSaved : WriteResult {
+    carrymark::Carried staleCarry;
+};
+RowSaved saveRow(const WriteContext& ctx, const RowSave& row);
 
 // Deletes row `id` of `table` and stamps the reference file, in one
 // transaction.

@@ -61,9 +61,9 @@ bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* 
     return catalogwrite::valueTaken(ctx, "doituong", "chutat", "tendoituong", chutat, name);
 }
 
-WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
 {
-    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
     if (w.refused())
         return w.result;
     if (!ctx.reference.isOpen() || (carry && !ctx.finance.isOpen()))

@@ -3,6 +3,7 @@
 // its window: the abbreviation rules, saving a row together with the rename it
 // carries into the year's voucher lines and opening balances, deleting, and
 // rebuilding the counterparty ids of the voucher lines from the catalogue.
+#include "catalogs/catalogwrite.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QString>
@@ -41,7 +42,7 @@ bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* 
 // stamp; with `carry`, the rename goes into the opening balances and voucher
 // lines of the working year and the finance file is stamped too. All of it is
 // one transaction. `id`: the row's.
-WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry);
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry);
 
 // Deletes a row and stamps the reference file, in one transaction.
 WriteResult remove(const WriteContext& ctx, qint64 id);

@@ -1,5 +1,6 @@
 #include "catalogs/frmMLNSNN.h"
 #include "catalogs/budgetcodes.h"
+#include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "lookup/codechecks.h"
 #include "lookup/findcondition.h"
@@ -412,7 +413,7 @@ void frmMLNSNN::save()
                                    : ds() == ListKind::MucLucCD ? budgetcodes::Kind::UnionItems
                                                                 : budgetcodes::Kind::StateItems;
     const budgetcodes::PairRename rename{stored1, stored2, ma1->text(), ma2->text(), ten->text()};
-    const WriteResult r = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr);
+    const catalogwrite::RowSaved r = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -420,6 +421,9 @@ void frmMLNSNN::save()
     const qint64 id = r.id;
     requeryAndFind(id);
     backToView();
+    // The year carried to the next: its balances now stand under the new
+    // codes.
+    carrymark::tell(r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
 }
 
 void frmMLNSNN::deleteRow()

@@ -8,6 +8,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
+#include "core/carrymark.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
@@ -402,7 +403,7 @@ void frmdoituong::save()
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
     const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
-    const WriteResult r = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr);
+    const catalogwrite::RowSaved r = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -419,6 +420,9 @@ void frmdoituong::save()
     NapDanhSachLocDoiTuong();
     backToView();
     DBGrid1->setFocus();
+    // The year carried to the next: its balances now stand under the new
+    // name.
+    carrymark::tell(r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
 }
 
 void frmdoituong::deleteRow()

@@ -1,5 +1,6 @@
 #include "catalogs/frmnganhang.h"
 #include "catalogs/banks.h"
+#include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "lookup/codechecks.h"
 #include "core/globals.h"
@@ -201,7 +202,7 @@ void frmnganhang::save()
     const banks::Row v{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
                        MmauUNC->text(), Mchutat->text()};
     const banks::Rename rename{oldName, oldNumber};
-    const WriteResult r = banks::save(fromSharedState(), adding ? 0 : currentId(), v, carry ? &rename : nullptr);
+    const catalogwrite::RowSaved r = banks::save(fromSharedState(), adding ? 0 : currentId(), v, carry ? &rename : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -211,6 +212,9 @@ void frmnganhang::save()
         HienThongBao(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
     requeryAndFind(id);
     backToView();
+    // The year carried to the next: its balances now stand under the new
+    // name.
+    carrymark::tell(r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
 }
 
 void frmnganhang::deleteRow()

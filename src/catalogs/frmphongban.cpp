@@ -8,6 +8,7 @@
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
 #include "platform/text/vntext.h"
+#include "core/carrymark.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
@@ -413,7 +414,7 @@ void frmphongban::save()
         carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + tenCu.trimmed() +
                                  QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
-    const WriteResult r = units::save(fromSharedState(), id, v, carry ? tenCu : QString());
+    const catalogwrite::RowSaved r = units::save(fromSharedState(), id, v, carry ? tenCu : QString());
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -427,6 +428,9 @@ void frmphongban::save()
     Data1->findFirst(QStringLiteral("id"), saved);
     NapDanhSachLocDonVi();
     datCheDoXem();
+    // The year carried to the next: its balances now stand under the new
+    // name.
+    carrymark::tell(r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
 }
 
 void frmphongban::deleteRow()

@@ -66,14 +66,14 @@ bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name
     return catalogwrite::valueTaken(ctx, "phongban", "maphongban", "tenphongban", maphongban, name);
 }
 
-WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName)
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName)
 {
-    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
     if (w.refused())
         return w.result;
     const bool carry = !oldName.trimmed().isEmpty();
     if (!ctx.reference.isOpen() || (carry && (!ctx.finance.isOpen() || !ctx.assets.isOpen())))
-        return notOpen();
+        return w.refuse(notOpen().message);
     const QString name = LamSachChuoi(v.tenphongban);
     const QString code = LamSachChuoi(v.maphongban);
     const QString kind = LamSachChuoi(v.loaidonvi);

@@ -3,6 +3,7 @@
 // reference file) without its window: the unit-code rules, saving a row with
 // the rename it carries into the finance and assets files, deleting, and
 // relinking the unit ids of voucher lines and the unit codes of budget reports.
+#include "catalogs/catalogwrite.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QString>
@@ -37,7 +38,7 @@ bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name
 // the opening balances, voucher lines and budget reports of the finance file
 // and the asset register of the assets file that named the old name, and both
 // files are stamped. One transaction. `id`: the row's.
-WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName = QString());
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName = QString());
 
 // Deletes a row and stamps the reference file, in one transaction.
 WriteResult remove(const WriteContext& ctx, qint64 id);

@@ -96,6 +96,16 @@ Carried fromRow(const db::Recordset& rows, int row, const QString& year)
     return out;
 }
 
+bool carriesBalancesBy(const QString& column)
+{
+    static const QStringList kColumns{QStringLiteral("matk"),        QStringLiteral("tenphongban"),
+                                      QStringLiteral("tendoituong"), QStringLiteral("tennganhang"),
+                                      QStringLiteral("SHtaikhoannganhang"), QStringLiteral("loaitien"),
+                                      QStringLiteral("tennguonkinhphi"),    QStringLiteral("mucNSNN"),
+                                      QStringLiteral("tieumucNSNN")};
+    return kColumns.contains(column.trimmed(), Qt::CaseInsensitive);
+}
+
 Carried& Carried::operator|=(const Carried& other)
 {
     if (other.any()) {

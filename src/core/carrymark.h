@@ -49,6 +49,14 @@ Carried read(const db::Database& finance, const QString& year);
 // The same from the lock row as read whole ("SELECT *"), at record `row`.
 Carried fromRow(const db::Recordset& rows, int row, const QString& year);
 
+// Whether the carry keeps the balances of an account apart by the column
+// `column` of the voucher lines and opening balances (as the chart of
+// accounts asks for each account: unit, counterparty, bank account,
+// currency, source of funds, state budget code); letter case ignored. A
+// write that moves the year's amounts from one value of such a column to
+// another changes the balances carried.
+bool carriesBalancesBy(const QString& column);
+
 // What the user is told after a write that changed a carried year; `change`
 // names the write ("Chứng từ vừa ghi"). "" when nothing was carried.
 QString staleMessage(const QString& year, const Carried& carried, const QString& change);

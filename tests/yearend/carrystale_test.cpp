@@ -10,6 +10,10 @@
 #include "balances/openingbalances.h"
 #include "budget/budgetdelete.h"
 #include "budget/closingvoucher.h"
+#include "catalogs/banks.h"
+#include "catalogs/budgetcodes.h"
+#include "catalogs/counterparties.h"
+#include "catalogs/units.h"
 #include "core/assetcalc.h"
 #include "core/carrymark.h"
 #include "core/writecontext.h"
@@ -116,8 +120,42 @@ public:
         return r.staleCarry;
     }
 
+    // A voucher line of 2015 paying 1.000.000 from 1111, with `fields`.
+    void paid(const QVariantMap& fields)
+    {
+        QVariantMap line{{"matkno", QStringLiteral("661")}, {"matkco", QStringLiteral("1111")}, {"sotienvnd", 1e9},
+                         {"Strsotienvnd", QStringLiteral("1.000.000")}};
+        line.insert(fields);
+        voucher(QStringLiteral("20/12/2015"), {line}, {{"loaict", QStringLiteral("Phiếu chi")}});
+    }
+    carrymark::Carried saved(const catalogwrite::RowSaved& r)
+    {
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.id, catalogRow);
+        return r.staleCarry;
+    }
+    carrymark::Carried renameCounterparty()
+    {
+        const counterparties::Rename old{QStringLiteral("Công ty A"), QString()};
+        return saved(counterparties::save(fromSharedState(), catalogRow,
+                                          {QString(), QStringLiteral("Công ty B"), QString(), QString(), {}, {}}, &old));
+    }
+    // A budget code pair of `table` renamed from 31-01 to 32-01.
+    carrymark::Carried renamePair(const char* table, budgetcodes::Kind kind)
+    {
+        catalogwrite::RowSave row;
+        row.table = QLatin1String(table);
+        row.id = catalogRow;
+        row.columns = QStringList{QStringLiteral("muc"), QStringLiteral("tieumuc"), QStringLiteral("chitieu")};
+        row.values = QVariantList{QStringLiteral("32"), QStringLiteral("01"), QStringLiteral("Chi khác")};
+        const budgetcodes::PairRename r{QStringLiteral("31"), QStringLiteral("01"), QStringLiteral("32"), QStringLiteral("01"),
+                                        QStringLiteral("Chi khác")};
+        return saved(budgetcodes::save(fromSharedState(), row, kind, &r));
+    }
+
     carrymark::Carried carriedAtBackup;
     qint64 report = 0;
+    qint64 catalogRow = 0;
 };
 
 // A writer: what it needs written before the mark, then the write itself.
@@ -224,6 +262,42 @@ const Writer kWriters[] = {
          f.insert(db::schema::Reference, QStringLiteral("loaivattu"), {{"tenVT", QStringLiteral("Giấy A3")}});
      },
      [](CarryStale& f) { return f.replace(12, QStringLiteral("Giấy A4"), QStringLiteral("Giấy A3")); }},
+    // A catalogue rename carried into the postings: the year's amounts now
+    // stand under the new name or code, which the carry keeps apart by.
+    {"a counterparty renamed in the vouchers", true, false,
+     [](CarryStale& f) {
+         f.catalogRow = f.insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", QStringLiteral("Công ty A")}});
+         f.paid({{"tendoituongco", QStringLiteral("Công ty A")}});
+     },
+     [](CarryStale& f) { return f.renameCounterparty(); }},
+    {"a unit renamed in the opening balances", true, false,
+     [](CarryStale& f) {
+         f.catalogRow = f.insert(db::schema::Reference, QStringLiteral("phongban"),
+                                 {{"tenphongban", QStringLiteral("Phòng A")}, {"maphongban", QStringLiteral("pa")}});
+         f.balance(QStringLiteral("1112"), 300000, 0, kDong, 0, 0, {{"tenphongban", QStringLiteral("Phòng A")}});
+     },
+     [](CarryStale& f) {
+         return f.saved(units::save(fromSharedState(), f.catalogRow, units::Row{QStringLiteral("Phòng B"), QStringLiteral("pb")},
+                                    QStringLiteral("Phòng A")));
+     }},
+    {"a bank account renamed in the vouchers", true, false,
+     [](CarryStale& f) {
+         f.catalogRow = f.insert(db::schema::Reference, QStringLiteral("nganhang"),
+                                 {{"tennganhang", QStringLiteral("NH A")}, {"Sohieutaikhoannganhang", QStringLiteral("111")}});
+         f.paid({{"tennganhangco", QStringLiteral("NH A")}, {"SHtaikhoannganhangco", QStringLiteral("111")}});
+     },
+     [](CarryStale& f) {
+         const banks::Rename old{QStringLiteral("NH A"), QStringLiteral("111")};
+         return f.saved(banks::save(fromSharedState(), f.catalogRow,
+                                    {QStringLiteral("NH B"), QStringLiteral("TG"), QStringLiteral("999"), QString(), QString()}, &old));
+     }},
+    {"a state budget code renamed in the vouchers", true, false,
+     [](CarryStale& f) {
+         f.catalogRow = f.insert(db::schema::Reference, QStringLiteral("MLNSNN"),
+                                 {{"muc", QStringLiteral("31")}, {"tieumuc", QStringLiteral("01")}});
+         f.paid({{"mucNSNN", QStringLiteral("31")}, {"tieumucNSNN", QStringLiteral("01")}});
+     },
+     [](CarryStale& f) { return f.renamePair("MLNSNN", budgetcodes::Kind::StateItems); }},
     {"a date key repaired by the check of the vouchers", true, false,
      [](CarryStale& f) {
          f.voucher(QStringLiteral("20/12/2015"),
@@ -253,6 +327,20 @@ const Writer kUntold[] = {
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          return r.staleCarry;
      }},
+    // The union's budget items are not carried.
+    {"a union budget item renamed in the vouchers", false, false,
+     [](CarryStale& f) {
+         f.catalogRow = f.insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+                                 {{"muc", QStringLiteral("31")}, {"tieumuc", QStringLiteral("01")}});
+         f.paid({{"mucNSCD", QStringLiteral("31")}, {"tieumucNSCD", QStringLiteral("01")}});
+     },
+     [](CarryStale& f) { return f.renamePair("MLNSCD", budgetcodes::Kind::UnionItems); }},
+    {"a counterparty renamed that no voucher or balance names", false, false,
+     [](CarryStale& f) {
+         f.catalogRow = f.insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", QStringLiteral("Công ty A")}});
+         f.paid({{"tendoituongco", QStringLiteral("Công ty C")}});
+     },
+     [](CarryStale& f) { return f.renameCounterparty(); }},
     {"a check of the vouchers that repairs no date", false, false,
      [](CarryStale& f) {
          f.voucher(QStringLiteral("20/12/2015"), {{{"matkno", QStringLiteral("661")}, {"matkco", QStringLiteral("1111")}, {"sotienvnd", 1e9}}},
