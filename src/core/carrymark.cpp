@@ -4,7 +4,18 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
+#include "platform/files/files.h"
+#include "platform/files/ownermark.h"
 #include "schema/schema.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSysInfo>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace carrymark {
 
@@ -198,6 +209,175 @@ void readTellingNewCarry(const db::Database& finance, const QString& year, bool 
     seen.stock = stock ? now.stock : seen.stock && now.stock;
     if (fresh.any())
         HienThongBao(carriedElsewhereMessage(fresh), QStringLiteral("ok"));
+}
+
+namespace {
+
+// A session mark whose lock is free and which was written this long before
+// this copy's own is a gone copy's (a running copy writes its own every few
+// seconds, where the folder's locks do not reach between machines).
+constexpr qint64 kGoneMs = 60000;
+
+// The file's lines: this copy's session mark (its file name), the machine,
+// the year, the year carried into, what is carried.
+struct RunningFile {
+    QString owner;
+    QString machine;
+    Carried carried;
+};
+
+QByteArray encode(const RunningFile& f)
+{
+    QStringList what;
+    if (f.carried.balances)
+        what << QStringLiteral("sodu");
+    if (f.carried.stock)
+        what << QStringLiteral("vattu");
+    return QStringList{f.owner, f.machine, f.carried.year, f.carried.into, what.join(u' ')}.join(u'\n').toUtf8() + '\n';
+}
+
+std::optional<RunningFile> decode(const QByteArray& bytes)
+{
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    if (lines.size() < 5 || lines[0].isEmpty())
+        return std::nullopt;
+    RunningFile f;
+    f.owner = lines[0];
+    f.machine = lines[1];
+    f.carried.year = lines[2].trimmed();
+    f.carried.into = lines[3].trimmed();
+    const QStringList what = lines[4].split(u' ', Qt::SkipEmptyParts);
+    f.carried.balances = what.contains(QStringLiteral("sodu"));
+    f.carried.stock = what.contains(QStringLiteral("vattu"));
+    return f;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+}
+
+// Whether the copy whose session mark is `mark` still runs, as the sweep of
+// ended sessions tells it: its lock held, or (where locks do not reach)
+// written lately against this copy's own mark.
+bool stillRuns(const QString& mark, const QString& ownMark)
+{
+    // A copy of this machine is gone once its process has ended, whatever
+    // its mark says.
+    const QString name = QFileInfo(mark).fileName();
+    const QString prefix = QStringLiteral("session-");
+    if (name.startsWith(prefix + files::machineTag() + u'+'))
+        return !files::processFileEnded(name, prefix, QStringLiteral(".lock"));
+    files::OwnerMark m;
+    switch (m.claim(mark)) {
+    case files::OwnerMark::Claim::InUse:
+    case files::OwnerMark::Claim::Failed:
+        return true;
+    case files::OwnerMark::Claim::Absent:
+        return false;
+    case files::OwnerMark::Claim::Taken:
+        break;
+    }
+    const std::optional<qint64> age = files::OwnerMark::ageMs(mark, ownMark);
+    m.letGo();
+    return age && *age < kGoneMs;
+}
+
+// The file as last looked at (its identity and time), and whether it told.
+struct LastLook {
+    QString path;
+    qint64 inode = -1;
+    qint64 size = -1;
+    qint64 changedNs = -1;
+    bool operator==(const LastLook&) const = default;
+};
+LastLook& lastLook()
+{
+    static LastLook last;
+    return last;
+}
+
+} // namespace
+
+QString runningCarryFile(const QString& folder, const QString& year)
+{
+    return folder + QStringLiteral("/chuyen-") + year.trimmed() + QStringLiteral(".dang");
+}
+
+RunningCarry::RunningCarry(const QString& ownMark, const Carried& what)
+{
+    if (ownMark.isEmpty() || !what.any())
+        return;
+    const QFileInfo mark(ownMark);
+    const QString path = runningCarryFile(mark.absolutePath(), what.year);
+    const QByteArray bytes = encode({mark.fileName(), QSysInfo::machineHostName(), what});
+    // Whole or not at all: another copy may look at it at any moment.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return;
+    path_ = path;
+    written_ = bytes;
+}
+
+RunningCarry::~RunningCarry()
+{
+    // Only this copy's own: another copy's carry of the year may have
+    // taken the name since.
+    if (!path_.isEmpty() && readAll(path_) == written_)
+        QFile::remove(path_);
+}
+
+QString runningElsewhereMessage(const QString& machine, const Carried& carried)
+{
+    if (!carried.any())
+        return QString();
+    const QString what = whatCarried(carried);
+    return QStringLiteral("Máy ") + machine + QStringLiteral(" đang chuyển ") + what + QStringLiteral(" năm ") +
+           carried.year + QStringLiteral(" sang năm ") + carried.into + QStringLiteral(". Số liệu ghi, sửa, xoá năm ") +
+           carried.year + QStringLiteral(" từ nay làm thay đổi ") + what + QStringLiteral(" cuối năm: cần chuyển ") + what +
+           QStringLiteral(" sang năm sau lại!");
+}
+
+void lookForRunningCarry(const QString& ownMark)
+{
+    const SharedState& g = G();
+    const QString year = g.gNamLamViec.trimmed();
+    if (ownMark.isEmpty() || year.isEmpty() || !g.gDbTaiChinh.isOpen())
+        return;
+    const QFileInfo own(ownMark);
+    LastLook now;
+    now.path = runningCarryFile(own.absolutePath(), year);
+    struct stat st {};
+    if (::stat(QFile::encodeName(now.path).constData(), &st) != 0) {
+        lastLook() = LastLook{};
+        return;
+    }
+    now.inode = qint64(st.st_ino);
+    now.size = qint64(st.st_size);
+    now.changedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // The same file as at the last look: told already, or nothing to tell.
+    if (now == lastLook())
+        return;
+    const QByteArray bytes = readAll(now.path);
+    const std::optional<RunningFile> f = decode(bytes);
+    if (!f || f->owner == own.fileName() || f->carried.year != year || !f->carried.any()) {
+        lastLook() = now;
+        return;
+    }
+    if (!stillRuns(own.absolutePath() + u'/' + f->owner, ownMark)) {
+        // A carry cut short (its copy killed, its machine off): told to
+        // nobody, and gone unless another carry took the name meanwhile.
+        const bool removed = readAll(now.path) == bytes && QFile::remove(now.path);
+        lastLook() = removed ? LastLook{} : now;
+        return;
+    }
+    if (g.gDbTaiChinh.session() && g.gDbTaiChinh.session()->inTransaction())
+        return;
+    // Taken as looked at before the dialog: the beats go on under it.
+    lastLook() = now;
+    noteSeen(f->carried);
+    HienThongBao(runningElsewhereMessage(f->machine, f->carried), QStringLiteral("ok"));
 }
 
 } // namespace carrymark

@@ -82,4 +82,36 @@ void readTellingNewCarry(const db::Database& finance, const QString& year, bool 
 // What is told then ("" when nothing was carried).
 QString carriedElsewhereMessage(const Carried& carried);
 
+// A carry under way on this copy, told at once to the other copies working
+// in the year it carries, on this machine or on another sharing the data
+// folder: while it stands, a small file in the session folder (beside this
+// copy's session mark `ownMark`, under a name made of the year alone, so
+// that a look at it is one lookup) names the year, what is carried, this
+// machine and this copy's session. Nothing when `ownMark` is empty (no
+// session folder shared with others) or the file cannot be written: the
+// carry goes on, and the others are told at their next save or window.
+class RunningCarry {
+public:
+    RunningCarry(const QString& ownMark, const Carried& what);
+    ~RunningCarry();
+    RunningCarry(const RunningCarry&) = delete;
+    RunningCarry& operator=(const RunningCarry&) = delete;
+
+private:
+    QString path_;
+    QByteArray written_;
+};
+// The file of a carry of `year` under way, in the session folder `folder`.
+QString runningCarryFile(const QString& folder, const QString& year);
+// One look, at a beat of this copy's session mark `ownMark`, for a carry of
+// the working year under way on another copy: told once (kind "ok"), and
+// taken as seen by the windows that would tell it as they open. A file left
+// by a copy that has gone (its session mark free and stale, or gone) is
+// removed and tells nothing. Not while this copy is inside a write (the next
+// beat tells it): a dialog would hold the write open. Without a carry under
+// way the look is a single lookup of that file.
+void lookForRunningCarry(const QString& ownMark);
+// What is told then.
+QString runningElsewhereMessage(const QString& machine, const Carried& carried);
+
 } // namespace carrymark

@@ -4,6 +4,7 @@
 #include "platform/db/superjournal.h"
 #include "platform/files/files.h"
 #include "platform/files/ownermark.h"
+#include "core/carrymark.h"
 #include "core/paths.h"
 
 #include <QtCore/QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,7 +142,27 @@ bool stillBeating(const QString& mark)
     return false;
 }
 
+// At each beat, on the program's thread (the mark itself is written on a
+// thread of its own): a look for another copy's carry of the working year.
+void watchBeats()
+{
+    static QTimer* timer = nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (timer || !app || QThread::currentThread() != app->thread())
+        return;
+    timer = new QTimer(app);
+    timer->setInterval(kBeatMs);
+    QObject::connect(timer, &QTimer::timeout, [] { carrymark::lookForRunningCarry(heldSessionMark()); });
+    timer->start();
+}
+
 } // namespace
+
+QString heldSessionMark()
+{
+    const files::OwnerMark& held = ownMark();
+    return held.held() ? held.path() : QString();
+}
 
 bool locksSeenNotReaching(const QString& dataFolder)
 {
@@ -317,6 +339,7 @@ bool placeSession(const QString& dataFolder)
     held.release();
     held = std::move(fresh);
     held.keepFresh(kBeatMs);
+    watchBeats();
     return true;
 }
 

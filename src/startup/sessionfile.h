@@ -45,6 +45,11 @@ QString sessionFolderMessage(const QString& dataFolder, const db::WriteObstacle&
 bool placeSession(const QString& dataFolder);
 // This copy's session file and mark go (at its end).
 void releaseSession();
+// This copy's mark in the session folder it placed its session in ("" when
+// it holds none). While it is held, the program's thread looks at each beat
+// for a carry of the working year under way on another copy
+// (carrymark::lookForRunningCarry).
+QString heldSessionMark();
 
 // Removes from the session folder `folder` what copies that have gone left
 // (their marks are free, or missing): super-journals that no journal names

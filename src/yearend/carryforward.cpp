@@ -10,6 +10,7 @@
 #include "core/carrymark.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "startup/sessionfile.h"
 #include "core/fileutil.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -452,6 +453,10 @@ void ChuyenSoDuSangNamSau(const QString& mode)
 
     QString done;
     carrymark::Carried stale;
+    // From the write to the user's last look at its outcome, the other
+    // copies working in the year are told that it is being carried.
+    std::optional<carrymark::RunningCarry> running;
+    const auto carrying = [&] { running.emplace(heldSessionMark(), carrymark::Carried{balances, !balances, year, next}); };
     const auto failed = [](const WriteResult& r) {
         shell::waitCursor(false);
         DongThongBao();
@@ -486,6 +491,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
                              QStringLiteral("Có muốn tiếp tục chuyển số dư cho năm sau theo xác lập trên không?"),
                          QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
+        carrying();
         shell::waitCursor(true);
         const CarryResult r = carryBalances(ctx, schema, plan(accounts(ctx, codes)));
         if (!r.ok) {
@@ -495,6 +501,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         stale = r.staleCarry;
         done = QStringLiteral("Đã chuyển xong số dư năm ");
     } else {
+        carrying();
         shell::waitCursor(true);
         const CarryResult r = carryStock(ctx, schema);
         if (!r.ok) {
