@@ -64,6 +64,44 @@ TEST_F(Banks, RenamingAUsedAccountCarriesThePairOnTwoYeses)
     }
 }
 
+// In a year carried to the next, a rename carried into the postings says,
+// after its own message, that the carry must be made again; one kept in the
+// list alone says nothing of it.
+TEST_F(Banks, ARenameIntoTheDataOfACarriedYearSaysTheCarryMustBeMadeAgain)
+{
+    G().gNamLamViec = QStringLiteral("2015");
+    const QString done = QStringLiteral("Đã cập nhật xong!");
+    const QString stale = QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Nội dung vừa cập nhật trong dữ liệu kế"
+                                         " toán làm thay đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!");
+    const struct {
+        const char* what;
+        QVariant mark; // the year carried into
+        QStringList answers;
+        QStringList told; // after the questions
+    } cases[] = {
+        {"never carried", QVariant(), {QStringLiteral("yes"), QStringLiteral("yes")}, {done}},
+        {"carried, the data renamed", QStringLiteral("2016"), {QStringLiteral("yes"), QStringLiteral("yes")}, {done, stale}},
+        {"carried, the list alone", QStringLiteral("2016"), {QStringLiteral("yes"), QStringLiteral("no")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE reference.nganhang SET tennganhang = 'Kho bạc Nhà nước Quận 1'"));
+        exec(QStringLiteral("UPDATE finance.chitietct SET Tennganhangno = 'Kho bạc Nhà nước Quận 1' WHERE Tennganhangno <> ''"));
+        exec(QStringLiteral("UPDATE finance.chitietct SET Tennganhangco = 'Kho bạc Nhà nước Quận 1' WHERE Tennganhangco <> ''"));
+        exec(QStringLiteral("UPDATE finance.sodudaunam SET tennganhang = 'Kho bạc Nhà nước Quận 1'"));
+        exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = ?"), {c.mark});
+        auto w = open<frmnganhang>("mnunganhang");
+        ASSERT_TRUE(w);
+        click(w->Cmdsua);
+        type(w->Mtennganhang, QStringLiteral("Kho bạc Nhà nước Quận Một"));
+        rec->texts.clear();
+        rec->answers = c.answers;
+        click(w->cmdUpdate);
+        EXPECT_TRUE(w->mode().isEmpty());
+        EXPECT_EQ(rec->texts.mid(int(c.answers.size())), c.told);
+    }
+}
+
 TEST_F(Banks, AddingKeepsTheBankNameAndChecksFieldsLayoutAndAbbreviation)
 {
     auto w = open<frmnganhang>("mnunganhang");
