@@ -1,6 +1,7 @@
 #include "core/carrymark.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -10,7 +11,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSysInfo>
 
 #include <optional>
@@ -313,8 +313,7 @@ RunningCarry::RunningCarry(const QString& ownMark, const Carried& what)
     const QString path = runningCarryFile(mark.absolutePath(), what.year);
     const QByteArray bytes = encode({mark.fileName(), QSysInfo::machineHostName(), what});
     // Whole or not at all: another copy may look at it at any moment.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!db::writeWholeFile(path, bytes))
         return;
     path_ = path;
     written_ = bytes;
