@@ -1,0 +1,58 @@
+#pragma once
+// A PDF file written page by page as the pages come. A page's content is
+// compressed on worker threads and written in page order; nothing of a page
+// is kept once it is written but where its objects lie in the file. Texts
+// are runs of glyph ids of the fonts they are set in, laid out as a painter
+// lays out `drawText(rect, flags, text)`; the fonts are embedded with the
+// glyphs used and a map back to the characters, so the text reads out again.
+// The file appears under its name whole, or not at all: an old file of that
+// name stays as it was when the writing fails.
+#include "platform/db/writeobstacle.h"
+
+#include <QtCore/QLineF>
+#include <QtCore/QList>
+#include <QtCore/QRectF>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <memory>
+
+class QFont;
+
+namespace report {
+
+class PdfWriter {
+public:
+    // `pageSizePoints` in 1/72 inch; the drawing calls take `unitsPerInch`
+    // units from the page's top left corner, y downwards.
+    PdfWriter(const QString& path, const QSizeF& pageSizePoints, double unitsPerInch);
+    // A file not finished is not written.
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    void setTitle(const QString& title);
+    void setCreator(const QString& creator);
+
+    bool open();
+    void beginPage();
+    // The text as a painter draws it in `rect` with these alignment and
+    // wrapping flags: lines broken and placed the same, clipped to the
+    // rectangle when it does not fit. Black.
+    void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font);
+    // Straight black lines of one pen, square capped; dotted: dots a pen
+    // wide, two pen widths apart.
+    void drawLines(const QList<QLineF>& lines, double width, bool dotted);
+    bool endPage();
+    // The fonts, the page tree and the cross-reference table, then the file
+    // under its name. False when any write failed: nothing changed there.
+    bool finish();
+
+    int pageCount() const;
+    const db::WriteObstacle& obstacle() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace report
