@@ -14,6 +14,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,4 +280,50 @@ TEST(PdfExport, EachTextIsPlacedAsThePainterPlacesIt)
     ASSERT_TRUE(report::writePdf(doc, ours, QStringLiteral("Chữ")));
     ASSERT_TRUE(painterPdf(doc, qts));
     expectSameFiles(ours, qts, 1);
+}
+
+// An export the disk stops part way leaves the file of that name as it was
+// (a good export of the day before stays readable) and no half file beside
+// it; the same export goes through once the disk takes it.
+TEST(PdfExport, AnExportTheDiskStopsLeavesTheFileThereAsItWas)
+{
+    namespace fault = testsupport::faultvfs;
+    report::Template tpl;
+    QString error;
+    ASSERT_TRUE(report::parseTemplate(kGroups, &tpl, &error)) << error.toStdString();
+    report::LayoutInput in;
+    in.tpl = &tpl;
+    in.data = rowsFor(1500);
+    report::PagedLayout paged(tpl, in);
+    QTemporaryDir dir;
+    const QString out = dir.path();
+    const QString target = out + QStringLiteral("/so.pdf");
+    struct Fault {
+        const char* name;
+        std::function<void()> arm;
+    };
+    const Fault faults[] = {
+        {"full disk", [&] { fault::fillDisk(out); }},
+        {"16 KB free", [&] { fault::leaveRoom(out, 16 * 1024); }},
+        {"100 KB free", [&] { fault::leaveRoom(out, 100 * 1024); }},
+        {"failing disk", [&] { fault::failInputOutput(out); }},
+        {"no write permission", [&] { fault::denyFolderWrites(out); }},
+    };
+    const QByteArray old("%PDF-1.4 the export of the day before");
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        testsupport::writeFile(target, old);
+        f.arm();
+        EXPECT_FALSE(report::writePdf(paged, target, QStringLiteral("Sổ")));
+        EXPECT_FALSE(report::writePdf(paged, out + QStringLiteral("/moi.pdf"), QStringLiteral("Sổ")));
+        fault::clear();
+        EXPECT_EQ(testsupport::readFile(target), old);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("so.pdf")});
+    }
+    ASSERT_TRUE(report::writePdf(paged, target, QStringLiteral("Sổ")));
+    EXPECT_GT(QFileInfo(target).size(), 100 * 1024);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("so.pdf")});
+    if (!popplerMissing()) {
+        EXPECT_TRUE(textOf(target, false).contains(QStringLiteral("Cộng tài khoản 331")));
+    }
 }
