@@ -10,10 +10,12 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QRawFont>
 #include <QtGui/QTextLayout>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <zlib.h>
 
 namespace report {
@@ -66,7 +68,7 @@ QByteArray deflated(const QByteArray& in)
     uLongf size = compressBound(uLong(in.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.constData()),
-                  uLong(in.size()), 6) != Z_OK)
+                  uLong(in.size()), 1) != Z_OK)
         return {};
     out.truncate(qsizetype(size));
     return out;
@@ -152,32 +154,30 @@ QByteArray sfnt(const QList<std::pair<QByteArray, QByteArray>>& tables)
     return out;
 }
 
-// One face of a font as embedded: the glyphs used, their advances, and the
-// objects it is written as.
+// One face of a font as embedded: its tables read when first met (the
+// pages' threads each have fonts of their own, the file's end has none),
+// the glyphs used and the character each reads as.
 struct Face {
-    QRawFont raw;
     int resource = 0; // /F<n>
     bool cff = false;
     bool usable = false;
     int unitsPerEm = 1000;
     int glyphCount = 0;
-    QByteArray hmtx;
     int longMetrics = 0;
-    std::vector<bool> used;
+    QString family, style;
+    double ascent = 0, descent = 0, capHeight = 0; // per em
+    QHash<QByteArray, QByteArray> tables;
+    std::vector<char32_t> charOf;
+    std::unique_ptr<std::atomic<bool>[]> used;
 
     double width1000(quint32 g) const
     {
         if (longMetrics <= 0)
             return 1000;
         const int i = int(std::min<quint32>(g, quint32(longMetrics - 1)));
-        return u16(hmtx, qsizetype(i) * 4) * 1000.0 / unitsPerEm;
+        return u16(tables.value("hmtx"), qsizetype(i) * 4) * 1000.0 / unitsPerEm;
     }
-};
-
-// The sum of the metrics of each line as a painter takes them.
-struct TextBlock {
-    qreal height = 0;
-    qreal width = 0;
+    bool isUsed(size_t g) const { return used[g].load(std::memory_order_relaxed); }
 };
 
 struct Pending {
@@ -186,7 +186,427 @@ struct Pending {
     std::future<QByteArray> content;
 };
 
+// The fonts of the pages drawn so far, shared by the pages' threads.
+struct Fonts {
+    std::mutex lock;
+    std::vector<std::unique_ptr<Face>> faces;
+    QHash<QByteArray, int> byKey;
+
+    Face& face(const QRawFont& raw)
+    {
+        const QByteArray head = raw.fontTable("head");
+        const QByteArray key = (raw.familyName() + u'\x1f' + raw.styleName()).toUtf8() + '\x1f' + head;
+        std::lock_guard<std::mutex> hold(lock);
+        auto known = byKey.constFind(key);
+        if (known != byKey.constEnd())
+            return *faces[size_t(*known)];
+        auto f = std::make_unique<Face>();
+        f->resource = int(faces.size());
+        f->family = raw.familyName();
+        f->style = raw.styleName();
+        for (const char* tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cvt ", "fpgm", "prep", "CFF "}) {
+            const QByteArray t = raw.fontTable(tag);
+            if (!t.isEmpty())
+                f->tables.insert(QByteArray(tag, 4), t);
+        }
+        f->unitsPerEm = std::max(16, int(u16(head, 18)));
+        f->glyphCount = u16(f->tables.value("maxp"), 4);
+        f->longMetrics = int(std::min<qsizetype>(u16(f->tables.value("hhea"), 34), f->tables.value("hmtx").size() / 4));
+        f->cff = !f->tables.contains("glyf") && f->tables.contains("CFF ");
+        f->usable = f->glyphCount > 0 && (f->cff || (f->tables.contains("loca") && f->tables.contains("glyf")));
+        const double px = std::max(1.0, raw.pixelSize());
+        f->ascent = raw.ascent() / px;
+        f->descent = raw.descent() / px;
+        f->capHeight = raw.capHeight() / px;
+        const size_t n = size_t(std::max(1, f->glyphCount));
+        f->used = std::make_unique<std::atomic<bool>[]>(n);
+        for (size_t g = 0; g < n; ++g)
+            f->used[g].store(g == 0, std::memory_order_relaxed);
+        // Each glyph reads as the first character the font maps to it.
+        f->charOf.assign(n, 0);
+        QList<QChar> chars(0x10000);
+        for (int c = 0; c < 0x10000; ++c)
+            chars[c] = QChar::isSurrogate(char32_t(c)) ? QChar(u' ') : QChar(char16_t(c));
+        QList<quint32> glyphs(chars.size());
+        int count = int(glyphs.size());
+        if (!raw.glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &count))
+            count = 0;
+        for (int c = 0x20; c < count; ++c) {
+            const quint32 g = glyphs[c];
+            if (g > 0 && g < n && !f->charOf[g] && !QChar::isSurrogate(char32_t(c)))
+                f->charOf[g] = char32_t(c);
+        }
+        const int index = int(faces.size());
+        faces.push_back(std::move(f));
+        byKey.insert(key, index);
+        return *faces[size_t(index)];
+    }
+};
+
+// A text as laid out in its box, from the box's top left corner: what is
+// kept of it to draw it again in another box of the same size.
+struct ShapedText {
+    struct Run {
+        Face* face = nullptr;
+        QRawFont raw; // for a face that cannot be embedded: its outlines
+        double size = 0;
+        QList<quint32> glyphs;
+        std::vector<float> x, y; // each glyph's place
+    };
+    QList<Run> runs;
+    bool clip = false;
+    QList<QLineF> underlines;
+    double underlineWidth = 0;
+};
+
+struct TextKey {
+    int font;
+    int flags;
+    double width, height;
+    QString text;
+    bool operator==(const TextKey& o) const
+    {
+        return font == o.font && flags == o.flags && width == o.width && height == o.height && text == o.text;
+    }
+    friend size_t qHash(const TextKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.font, k.flags, k.width, k.height, k.text);
+    }
+};
+
+std::atomic<quint64> writers{0};
+
+// What a worker thread keeps from page to page of one file: the fonts it
+// draws with, each its own (a font shares its engines with its copies, and
+// those are the thread's that made them), and the texts it laid out lately
+// (a book repeats its dates, accounts and words down the pages).
+struct ThreadCache {
+    quint64 writer = 0;
+    std::vector<QFont> fonts;
+    struct Metrics {
+        double leading, underlinePos, lineWidth;
+    };
+    std::vector<Metrics> metrics;
+    QHash<QRawFont, Face*> faceOf; // a font at a size -> its face
+    QHash<TextKey, ShapedText> shaped;
+
+    void startFile(quint64 w)
+    {
+        if (writer == w)
+            return;
+        writer = w;
+        shaped.clear();
+        faceOf.clear();
+    }
+
+    int own(const QFont& f)
+    {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i] == f)
+                return int(i);
+        if (fonts.size() > 64) {
+            fonts.clear();
+            metrics.clear();
+            shaped.clear();
+        }
+        QFont copy(f);
+        // Setting its size makes the copy one of its own.
+        if (copy.pixelSize() > 0)
+            copy.setPixelSize(copy.pixelSize());
+        else
+            copy.setPointSizeF(copy.pointSizeF());
+        fonts.push_back(copy);
+        const QFontMetricsF fm(copy);
+        metrics.push_back({fm.leading(), fm.underlinePos(), fm.lineWidth()});
+        return int(fonts.size() - 1);
+    }
+};
+
+thread_local ThreadCache threadCache;
+
 } // namespace
+
+struct PdfPage::State {
+    Fonts& fonts;
+    quint64 writer;
+    QByteArray page;
+
+    Face& face(const QRawFont& raw)
+    {
+        auto& known = threadCache.faceOf;
+        auto it = known.constFind(raw);
+        if (it != known.constEnd())
+            return **it;
+        Face& f = fonts.face(raw);
+        known.insert(raw, &f);
+        return f;
+    }
+
+    const ShapedText& shape(const QSizeF& box, int flags, const QString& source, const QFont& asked);
+    void text(const ShapedText& t, const QRectF& r);
+
+    void outline(const QPainterPath& path)
+    {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo() || e.isLineTo()) {
+                put(page, e.x);
+                page.append(' ');
+                put(page, e.y);
+                page.append(e.isMoveTo() ? " m\n" : " l\n");
+            } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+                for (int k = 0; k < 3; ++k) {
+                    const QPainterPath::Element c = path.elementAt(i + k);
+                    put(page, c.x);
+                    page.append(' ');
+                    put(page, c.y);
+                    page.append(' ');
+                }
+                page.append("c\n");
+                i += 2;
+            }
+        }
+        page.append(path.fillRule() == Qt::WindingFill ? "f\n" : "f*\n");
+    }
+};
+
+const ShapedText& PdfPage::State::shape(const QSizeF& box, int flags, const QString& source, const QFont& asked)
+{
+    ThreadCache& cache = threadCache;
+    cache.startFile(writer);
+    const int fontIndex = cache.own(asked);
+    TextKey key{fontIndex, flags, box.width(), box.height(), source};
+    auto known = cache.shaped.constFind(key);
+    if (known != cache.shaped.constEnd())
+        return *known;
+    if (cache.shaped.size() > 4096)
+        cache.shaped.clear();
+    const QFont& font = cache.fonts[size_t(fontIndex)];
+    const ThreadCache::Metrics& fm = cache.metrics[size_t(fontIndex)];
+
+    const bool dontClip = flags & Qt::TextDontClip;
+    const bool wrap = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+    const bool singleLine = flags & Qt::TextSingleLine;
+    const bool expandTabs = (flags & Qt::TextExpandTabs) && (flags & Qt::AlignLeft);
+    QString text = source;
+    for (QChar& c : text) {
+        if (c == u'\r' || (singleLine && c == u'\n'))
+            c = u' ';
+        else if (c == u'\n')
+            c = QChar::LineSeparator;
+        else if (c == u'\t' && !expandTabs)
+            c = u' ';
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment((flags & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
+    if (flags & Qt::TextWrapAnywhere)
+        option.setWrapMode(QTextOption::WrapAnywhere);
+    if (flags & Qt::TextIncludeTrailingSpaces)
+        option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+    if (expandTabs && text.contains(u'\t'))
+        option.setTabStopDistance(qRound(QFontMetricsF(font).horizontalAdvance(u'x') * 8));
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+
+    // Lines placed as a painter places them: on whole units, each after
+    // the font's leading, and no more once the box is full.
+    const qreal lineWidth = wrap || (flags & Qt::AlignJustify) ? std::max<qreal>(0, box.width()) : 0x01000000;
+    const qreal leading = fm.leading;
+    qreal height = -leading, width = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        height += leading;
+        height = std::ceil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = std::max(width, line.naturalTextWidth());
+        if (!dontClip && height >= box.height())
+            break;
+    }
+    layout.endLayout();
+
+    qreal yoff = 0;
+    if (flags & Qt::AlignBottom)
+        yoff = box.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        yoff = (box.height() - height) / 2;
+    qreal xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = box.width() - width;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - width) / 2;
+    ShapedText out;
+    out.clip = !dontClip && !QRectF(QPointF(), box).contains(QRectF(xoff, yoff, width, height));
+    out.underlineWidth = fm.lineWidth;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal advance = line.horizontalAdvance();
+        qreal x = 0;
+        if (flags & Qt::AlignRight)
+            x = box.width() - advance;
+        else if (flags & Qt::AlignHCenter)
+            x = (box.width() - advance) / 2;
+        const QPointF origin(x, yoff);
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            ShapedText::Run r;
+            r.glyphs = run.glyphIndexes();
+            if (r.glyphs.isEmpty())
+                continue;
+            r.raw = run.rawFont();
+            r.face = &face(r.raw);
+            r.size = r.raw.pixelSize();
+            if (r.face->usable)
+                r.raw = QRawFont();
+            const QList<QPointF> at = run.positions();
+            r.x.reserve(size_t(at.size()));
+            r.y.reserve(size_t(at.size()));
+            for (const QPointF& p : at) {
+                r.x.push_back(float(p.x() + origin.x()));
+                r.y.push_back(float(p.y() + origin.y()));
+            }
+            for (quint32& g : r.glyphs) {
+                if (g >= quint32(r.face->glyphCount))
+                    g = 0;
+                if (!r.face->isUsed(g))
+                    r.face->used[g].store(true, std::memory_order_relaxed);
+            }
+            out.runs.append(r);
+        }
+        if (font.underline() && advance > 0) {
+            const qreal y = origin.y() + line.y() + line.ascent() + std::ceil(fm.underlinePos) + 0.5;
+            out.underlines << QLineF(origin.x() + line.x(), y, origin.x() + line.x() + advance, y);
+        }
+    }
+    return *cache.shaped.insert(key, out);
+}
+
+void PdfPage::State::text(const ShapedText& t, const QRectF& r)
+{
+    if (t.clip) {
+        // Cut to the box, as a painter cuts a text that does not fit.
+        page.append("q ");
+        put(page, r.x());
+        page.append(' ');
+        put(page, r.y());
+        page.append(' ');
+        put(page, r.width());
+        page.append(' ');
+        put(page, r.height());
+        page.append(" re W n\n");
+    }
+    page.append("BT\n");
+    const Face* lastFace = nullptr;
+    double lastSize = -1;
+    for (const ShapedText::Run& run : t.runs) {
+        const Face& f = *run.face;
+        if (!f.usable) {
+            // A font that cannot be embedded is drawn as its outlines.
+            page.append("ET\n");
+            for (qsizetype i = 0; i < run.glyphs.size(); ++i)
+                outline(run.raw.pathForGlyph(run.glyphs[i]).translated(r.x() + run.x[size_t(i)], r.y() + run.y[size_t(i)]));
+            page.append("BT\n");
+            lastFace = nullptr;
+            continue;
+        }
+        if (&f != lastFace || run.size != lastSize) {
+            page.append("/F");
+            put(page, f.resource);
+            page.append(' ');
+            put(page, run.size);
+            page.append(" Tf\n");
+            lastFace = &f;
+            lastSize = run.size;
+        }
+        double penX = 0, penY = 0;
+        bool open = false;
+        for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
+            const quint32 g = run.glyphs[i];
+            const double x = r.x() + run.x[size_t(i)], y = r.y() + run.y[size_t(i)];
+            if (!open || std::abs(y - penY) > 0.001) {
+                if (open)
+                    page.append(">] TJ\n");
+                page.append("1 0 0 -1 ");
+                put(page, x);
+                page.append(' ');
+                put(page, y);
+                page.append(" Tm [<");
+                open = true;
+            } else if (std::abs(x - penX) > 0.001) {
+                // The layout's place for the glyph, where the font's own
+                // advance would put it elsewhere (kerning, hinting).
+                page.append("> ");
+                put(page, (penX - x) * 1000.0 / run.size);
+                page.append(" <");
+            }
+            putHex4(page, g);
+            penX = x + f.width1000(g) * run.size / 1000.0;
+            penY = y;
+        }
+        page.append(">] TJ\n");
+    }
+    page.append("ET\n");
+    if (!t.underlines.isEmpty()) {
+        page.append("0 J ");
+        put(page, t.underlineWidth);
+        page.append(" w [] 0 d\n");
+        for (const QLineF& l : t.underlines) {
+            put(page, std::floor(r.x() + l.x1()));
+            page.append(' ');
+            put(page, r.y() + l.y1());
+            page.append(" m ");
+            put(page, std::floor(r.x() + l.x2()));
+            page.append(' ');
+            put(page, r.y() + l.y2());
+            page.append(" l\n");
+        }
+        page.append("S\n");
+    }
+    if (t.clip)
+        page.append("Q\n");
+}
+
+void PdfPage::drawText(const QRectF& r, int flags, const QString& text, const QFont& font)
+{
+    if (!text.isEmpty())
+        s_.text(s_.shape(r.size(), flags, text, font), r);
+}
+
+void PdfPage::drawLines(const QList<QLineF>& lines, double width, bool dotted)
+{
+    if (lines.isEmpty())
+        return;
+    QByteArray& page = s_.page;
+    page.append("2 J ");
+    put(page, width);
+    page.append(" w ");
+    if (dotted) {
+        const double w = width < 0.001 ? 1 : width;
+        page.append('[');
+        put(page, w);
+        page.append(' ');
+        put(page, 2 * w);
+        page.append("] 0 d\n");
+    } else {
+        page.append("[] 0 d\n");
+    }
+    for (const QLineF& l : lines) {
+        put(page, l.x1());
+        page.append(' ');
+        put(page, l.y1());
+        page.append(" m ");
+        put(page, l.x2());
+        page.append(' ');
+        put(page, l.y2());
+        page.append(" l\n");
+    }
+    page.append("S\n");
+}
 
 struct PdfWriter::Impl {
     QString path;
@@ -201,13 +621,10 @@ struct PdfWriter::Impl {
     std::vector<qint64> offsets{0}; // by object number; 0 unused
     std::vector<int> pageObjs;
     int catalogObj = 0, pagesObj = 0, resourcesObj = 0, infoObj = 0;
-    QByteArray page;  // the content of the page being drawn
-    bool inPage = false;
     std::deque<Pending> pending;
-    std::vector<std::unique_ptr<Face>> faces;
-    QHash<QRawFont, int> faceOf; // a font at a size -> its face
-    QHash<QByteArray, int> faceByKey;
+    Fonts fonts;
     int inFlight = 4;
+    quint64 id = ++writers; // the texts a thread laid out are this file's
 
     explicit Impl(const QString& p) : path(p), out(p) {}
 
@@ -248,15 +665,13 @@ struct PdfWriter::Impl {
         writeBytes("\nendobj\n");
     }
 
-    void stream(int obj, const QByteArray& dict, const QByteArray& data, bool compressed)
+    void stream(int obj, const QByteArray& dict, const QByteArray& data)
     {
         QByteArray head("<<");
         head.append(dict);
         head.append(" /Length ");
         put(head, qint64(data.size()));
-        if (compressed)
-            head.append(" /Filter /FlateDecode");
-        head.append(">>\nstream\n");
+        head.append(" /Filter /FlateDecode>>\nstream\n");
         beginObject(obj);
         writeBytes(head);
         writeBytes(data);
@@ -268,7 +683,9 @@ struct PdfWriter::Impl {
         Pending p = std::move(pending.front());
         pending.pop_front();
         const QByteArray data = p.content.get();
-        stream(p.contentObj, {}, data, true);
+        if (data.isEmpty())
+            ok = false;
+        stream(p.contentObj, {}, data);
         QByteArray page("<</Type /Page /Parent ");
         put(page, pagesObj);
         page.append(" 0 R /MediaBox [0 0 ");
@@ -281,118 +698,6 @@ struct PdfWriter::Impl {
         put(page, p.contentObj);
         page.append(" 0 R>>");
         object(p.pageObj, page);
-    }
-
-    Face& face(const QRawFont& raw)
-    {
-        auto known = faceOf.constFind(raw);
-        if (known != faceOf.constEnd())
-            return *faces[size_t(*known)];
-        // The same file at another size is the same face.
-        const QByteArray head = raw.fontTable("head");
-        const QByteArray key = (raw.familyName() + u'\x1f' + raw.styleName()).toUtf8() + '\x1f' + head;
-        int index = faceByKey.value(key, -1);
-        if (index < 0) {
-            auto f = std::make_unique<Face>();
-            f->raw = raw;
-            f->resource = int(faces.size());
-            f->unitsPerEm = std::max(16, int(u16(head, 18)));
-            f->glyphCount = u16(raw.fontTable("maxp"), 4);
-            f->longMetrics = u16(raw.fontTable("hhea"), 34);
-            f->hmtx = raw.fontTable("hmtx");
-            f->longMetrics = int(std::min<qsizetype>(f->longMetrics, f->hmtx.size() / 4));
-            f->cff = raw.fontTable("glyf").isEmpty() && !raw.fontTable("CFF ").isEmpty();
-            f->usable = f->glyphCount > 0 && (f->cff || !raw.fontTable("loca").isEmpty());
-            f->used.assign(size_t(std::max(1, f->glyphCount)), false);
-            f->used[0] = true;
-            index = int(faces.size());
-            faces.push_back(std::move(f));
-            faceByKey.insert(key, index);
-        }
-        faceOf.insert(raw, index);
-        return *faces[size_t(index)];
-    }
-
-    void glyphRun(const QGlyphRun& run, const QPointF& origin, int& lastFace, double& lastSize)
-    {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> at = run.positions();
-        if (glyphs.isEmpty())
-            return;
-        const QRawFont raw = run.rawFont();
-        Face& f = face(raw);
-        const double size = raw.pixelSize();
-        if (!f.usable) {
-            // A font that cannot be embedded is drawn as its outlines.
-            page.append("ET\n");
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                const QPainterPath path = raw.pathForGlyph(glyphs[i]).translated(origin + at[i]);
-                outline(path);
-            }
-            page.append("BT\n");
-            lastFace = -1;
-            return;
-        }
-        if (f.resource != lastFace || size != lastSize) {
-            page.append("/F");
-            put(page, f.resource);
-            page.append(' ');
-            put(page, size);
-            page.append(" Tf\n");
-            lastFace = f.resource;
-            lastSize = size;
-        }
-        double penX = 0, penY = 0;
-        bool open = false;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const quint32 g = glyphs[i] < quint32(f.glyphCount) ? glyphs[i] : 0;
-            f.used[g] = true;
-            const double x = origin.x() + at[i].x(), y = origin.y() + at[i].y();
-            if (!open || std::abs(y - penY) > 0.001) {
-                if (open)
-                    page.append(">] TJ\n");
-                page.append("1 0 0 -1 ");
-                put(page, x);
-                page.append(' ');
-                put(page, y);
-                page.append(" Tm [<");
-                open = true;
-            } else if (std::abs(x - penX) > 0.001) {
-                // The layout's place for the glyph, where the font's own
-                // advance would put it elsewhere (kerning, hinting).
-                page.append("> ");
-                put(page, (penX - x) * 1000.0 / size);
-                page.append(" <");
-            }
-            putHex4(page, g);
-            penX = x + f.width1000(g) * size / 1000.0;
-            penY = y;
-        }
-        page.append(">] TJ\n");
-    }
-
-    void outline(const QPainterPath& path)
-    {
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element e = path.elementAt(i);
-            if (e.isMoveTo() || e.isLineTo()) {
-                put(page, e.x);
-                page.append(' ');
-                put(page, e.y);
-                page.append(e.isMoveTo() ? " m\n" : " l\n");
-            } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-                for (int k = 0; k < 3; ++k) {
-                    const QPainterPath::Element c = path.elementAt(i + k);
-                    put(page, c.x);
-                    page.append(' ');
-                    put(page, c.y);
-                    page.append(' ');
-                }
-                page.append("c\n");
-                i += 2;
-            }
-        }
-        page.append(path.fillRule() == Qt::WindingFill ? "f\n" : "f*\n");
     }
 
     QByteArray fontProgram(const Face& f) const;
@@ -410,8 +715,8 @@ PdfWriter::PdfWriter(const QString& path, const QSizeF& pageSizePoints, double u
 
 PdfWriter::~PdfWriter()
 {
-    // The pages still being compressed are waited for: they hold this
-    // writer's bytes.
+    // The pages still being drawn are waited for: they draw with this
+    // writer's fonts.
     for (Pending& p : d_->pending)
         if (p.content.valid())
             p.content.wait();
@@ -436,182 +741,31 @@ bool PdfWriter::open()
     return d_->ok;
 }
 
-void PdfWriter::beginPage()
+bool PdfWriter::addPage(std::function<void(PdfPage&)> draw)
 {
-    d_->page.clear();
-    d_->inPage = true;
-    // The units from the top left corner, y downwards.
-    put(d_->page, d_->scale);
-    d_->page.append(" 0 0 ");
-    put(d_->page, -d_->scale);
-    d_->page.append(" 0 ");
-    put(d_->page, d_->pagePoints.height());
-    d_->page.append(" cm\n");
-}
-
-void PdfWriter::drawText(const QRectF& r, int flags, const QString& source, const QFont& font)
-{
-    if (source.isEmpty() || !d_->inPage)
-        return;
-    const bool dontClip = flags & Qt::TextDontClip;
-    const bool wrap = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
-    const bool singleLine = flags & Qt::TextSingleLine;
-    const bool expandTabs = (flags & Qt::TextExpandTabs) && (flags & Qt::AlignLeft);
-    QString text = source;
-    for (QChar& c : text) {
-        if (c == u'\r' || (singleLine && c == u'\n'))
-            c = u' ';
-        else if (c == u'\n')
-            c = QChar::LineSeparator;
-        else if (c == u'\t' && !expandTabs)
-            c = u' ';
-    }
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment((flags & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
-    if (flags & Qt::TextWrapAnywhere)
-        option.setWrapMode(QTextOption::WrapAnywhere);
-    if (flags & Qt::TextIncludeTrailingSpaces)
-        option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
-    const QFontMetricsF fm(font);
-    if (expandTabs && text.contains(u'\t'))
-        option.setTabStopDistance(qRound(fm.horizontalAdvance(u'x') * 8));
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-
-    // Lines placed as a painter places them: on whole units, each after
-    // the font's leading, and no more once the rectangle is full.
-    TextBlock block;
-    const qreal lineWidth = wrap || (flags & Qt::AlignJustify) ? std::max<qreal>(0, r.width()) : 0x01000000;
-    const qreal leading = fm.leading();
-    block.height = -leading;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(lineWidth);
-        block.height += leading;
-        block.height = std::ceil(block.height);
-        line.setPosition(QPointF(0, block.height));
-        block.height += line.ascent() + line.descent();
-        block.width = std::max(block.width, line.naturalTextWidth());
-        if (!dontClip && block.height >= r.height())
-            break;
-    }
-    layout.endLayout();
-
-    qreal yoff = 0;
-    if (flags & Qt::AlignBottom)
-        yoff = r.height() - block.height;
-    else if (flags & Qt::AlignVCenter)
-        yoff = (r.height() - block.height) / 2;
-    qreal xoff = 0;
-    if (flags & Qt::AlignRight)
-        xoff = r.width() - block.width;
-    else if (flags & Qt::AlignHCenter)
-        xoff = (r.width() - block.width) / 2;
-    const QRectF bounds(r.x() + xoff, r.y() + yoff, block.width, block.height);
-    const bool clip = !dontClip && !r.contains(bounds);
-
-    QByteArray& page = d_->page;
-    if (clip) {
-        page.append("q ");
-        put(page, r.x());
-        page.append(' ');
-        put(page, r.y());
-        page.append(' ');
-        put(page, r.width());
-        page.append(' ');
-        put(page, r.height());
-        page.append(" re W n\n");
-    }
-    page.append("BT\n");
-    int lastFace = -1;
-    double lastSize = -1;
-    QList<QLineF> underlines;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        const qreal advance = line.horizontalAdvance();
-        qreal x = 0;
-        if (flags & Qt::AlignRight)
-            x = r.width() - advance;
-        else if (flags & Qt::AlignHCenter)
-            x = (r.width() - advance) / 2;
-        const QPointF origin(r.x() + x, r.y() + yoff);
-        for (const QGlyphRun& run : line.glyphRuns())
-            d_->glyphRun(run, origin, lastFace, lastSize);
-        if (font.underline() && advance > 0) {
-            const qreal y = origin.y() + line.y() + line.ascent() + std::ceil(fm.underlinePos()) + 0.5;
-            underlines << QLineF(std::floor(origin.x() + line.x()), y, std::floor(origin.x() + line.x() + advance), y);
-        }
-    }
-    page.append("ET\n");
-    if (!underlines.isEmpty()) {
-        page.append("0 J ");
-        put(page, fm.lineWidth());
-        page.append(" w [] 0 d\n");
-        for (const QLineF& l : underlines) {
-            put(page, l.x1());
-            page.append(' ');
-            put(page, l.y1());
-            page.append(" m ");
-            put(page, l.x2());
-            page.append(' ');
-            put(page, l.y2());
-            page.append(" l\n");
-        }
-        page.append("S\n");
-    }
-    if (clip)
-        page.append("Q\n");
-}
-
-void PdfWriter::drawLines(const QList<QLineF>& lines, double width, bool dotted)
-{
-    if (lines.isEmpty() || !d_->inPage)
-        return;
-    QByteArray& page = d_->page;
-    page.append("2 J ");
-    put(page, width);
-    page.append(" w ");
-    if (dotted) {
-        const double w = width < 0.001 ? 1 : width;
-        page.append('[');
-        put(page, w);
-        page.append(' ');
-        put(page, 2 * w);
-        page.append("] 0 d\n");
-    } else {
-        page.append("[] 0 d\n");
-    }
-    for (const QLineF& l : lines) {
-        put(page, l.x1());
-        page.append(' ');
-        put(page, l.y1());
-        page.append(" m ");
-        put(page, l.x2());
-        page.append(' ');
-        put(page, l.y2());
-        page.append(" l\n");
-    }
-    page.append("S\n");
-}
-
-bool PdfWriter::endPage()
-{
-    if (!d_->inPage)
+    if (!d_->opened || !d_->ok)
         return false;
-    d_->inPage = false;
     Pending p;
     p.pageObj = d_->newObject();
     p.contentObj = d_->newObject();
     d_->pageObjs.push_back(p.pageObj);
     auto promise = std::make_shared<std::promise<QByteArray>>();
     p.content = promise->get_future();
-    QThreadPool::globalInstance()->start(
-        [promise, bytes = std::exchange(d_->page, QByteArray())]() { promise->set_value(deflated(bytes)); });
+    // The units from the top left corner, y downwards.
+    QByteArray start;
+    put(start, d_->scale);
+    start.append(" 0 0 ");
+    put(start, -d_->scale);
+    start.append(" 0 ");
+    put(start, d_->pagePoints.height());
+    start.append(" cm\n");
+    QThreadPool::globalInstance()->start([promise, start, draw = std::move(draw), fonts = &d_->fonts, writer = d_->id]() {
+        PdfPage::State state{*fonts, writer, start};
+        PdfPage page(state);
+        if (draw)
+            draw(page);
+        promise->set_value(deflated(state.page));
+    });
     d_->pending.push_back(std::move(p));
     while (int(d_->pending.size()) > d_->inFlight)
         d_->writeFront();
@@ -621,20 +775,24 @@ bool PdfWriter::endPage()
 QByteArray PdfWriter::Impl::fontProgram(const Face& f) const
 {
     if (f.cff)
-        return f.raw.fontTable("CFF ");
+        return f.tables.value("CFF ");
     // The glyphs used, with the parts of the composite ones; the others
     // are left empty, so that the glyph ids stay as they are.
-    const QByteArray head0 = f.raw.fontTable("head");
-    const QByteArray loca = f.raw.fontTable("loca");
-    const QByteArray glyf = f.raw.fontTable("glyf");
+    const QByteArray head0 = f.tables.value("head");
+    const QByteArray loca = f.tables.value("loca");
+    const QByteArray glyf = f.tables.value("glyf");
     const bool longLoca = qint16(u16(head0, 50)) == 1;
     const int n = f.glyphCount;
-    auto start = [&](int g) -> quint32 { return longLoca ? u32(loca, qsizetype(g) * 4) : u16(loca, qsizetype(g) * 2) * 2u; };
-    std::vector<bool> keep = f.used;
+    auto start = [&](int g) -> quint32 {
+        return longLoca ? u32(loca, qsizetype(g) * 4) : u16(loca, qsizetype(g) * 2) * 2u;
+    };
+    std::vector<bool> keep(size_t(n), false);
     std::vector<int> todo;
     for (int g = 0; g < n; ++g)
-        if (keep[size_t(g)])
+        if (f.isUsed(size_t(g))) {
+            keep[size_t(g)] = true;
             todo.push_back(g);
+        }
     while (!todo.empty()) {
         const int g = todo.back();
         todo.pop_back();
@@ -680,51 +838,37 @@ QByteArray PdfWriter::Impl::fontProgram(const Face& f) const
         if (!data.isEmpty())
             tables.append({QByteArray(tag, 4), data});
     };
-    add("cvt ", f.raw.fontTable("cvt "));
-    add("fpgm", f.raw.fontTable("fpgm"));
+    add("cvt ", f.tables.value("cvt "));
+    add("fpgm", f.tables.value("fpgm"));
     add("glyf", newGlyf);
     add("head", head);
-    add("hhea", f.raw.fontTable("hhea"));
-    add("hmtx", f.hmtx);
+    add("hhea", f.tables.value("hhea"));
+    add("hmtx", f.tables.value("hmtx"));
     add("loca", newLoca);
-    add("maxp", f.raw.fontTable("maxp"));
-    add("prep", f.raw.fontTable("prep"));
+    add("maxp", f.tables.value("maxp"));
+    add("prep", f.tables.value("prep"));
     return sfnt(tables);
 }
 
 QByteArray PdfWriter::Impl::toUnicode(const Face& f) const
 {
-    // Each glyph used reads as the first character the font maps to it.
-    std::vector<char32_t> charOf(f.used.size(), 0);
-    QList<QChar> chars(0x10000);
-    for (int c = 0; c < 0x10000; ++c)
-        chars[c] = QChar::isSurrogate(char32_t(c)) ? QChar(u' ') : QChar(char16_t(c));
-    QList<quint32> glyphs(chars.size());
-    int count = int(glyphs.size());
-    if (!f.raw.glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &count))
-        count = 0;
-    for (int c = 0; c < count; ++c) {
-        const quint32 g = glyphs[c];
-        if (g > 0 && g < charOf.size() && f.used[g] && !charOf[g] && !QChar::isSurrogate(char32_t(c)))
-            charOf[g] = char32_t(c);
-    }
-    QList<std::pair<quint32, char32_t>> map;
-    for (quint32 g = 1; g < charOf.size(); ++g)
-        if (charOf[g])
-            map.append({g, charOf[g]});
     QByteArray s("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                  "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                  "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                  "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
-    for (qsizetype i = 0; i < map.size(); i += 100) {
-        const qsizetype n = std::min<qsizetype>(100, map.size() - i);
+    QList<quint32> mapped;
+    for (size_t g = 1; g < f.charOf.size(); ++g)
+        if (f.charOf[g] && f.isUsed(g))
+            mapped.append(quint32(g));
+    for (qsizetype i = 0; i < mapped.size(); i += 100) {
+        const qsizetype n = std::min<qsizetype>(100, mapped.size() - i);
         put(s, qint64(n));
         s.append(" beginbfchar\n");
         for (qsizetype k = i; k < i + n; ++k) {
             s.append('<');
-            putHex4(s, map[k].first);
+            putHex4(s, mapped[k]);
             s.append("> <");
-            putHex4(s, map[k].second);
+            putHex4(s, f.charOf[mapped[k]]);
             s.append(">\n");
         }
         s.append("endbfchar\n");
@@ -737,7 +881,7 @@ void PdfWriter::Impl::writeFace(const Face& f, int type0Obj)
 {
     const int cidObj = newObject(), descObj = newObject(), fileObj = newObject(), mapObj = newObject();
     QByteArray name;
-    for (QChar c : f.raw.familyName() + f.raw.styleName())
+    for (QChar c : f.family + f.style)
         if (c.unicode() > 32 && c.unicode() < 127 && !QByteArray("()<>[]{}/%#").contains(char(c.unicode())))
             name.append(char(c.unicode()));
     // A subset is named by a tag of six capitals before its font's name.
@@ -765,16 +909,17 @@ void PdfWriter::Impl::writeFace(const Face& f, int type0Obj)
     if (!f.cff)
         cid.append(" /CIDToGIDMap /Identity");
     cid.append(" /W [");
-    for (size_t g = 0; g < f.used.size(); ++g) {
-        if (!f.used[g])
+    const size_t n = size_t(std::max(1, f.glyphCount));
+    for (size_t g = 0; g < n; ++g) {
+        if (!f.isUsed(g))
             continue;
         put(cid, qint64(g));
         cid.append(" [");
         size_t k = g;
-        for (; k < f.used.size() && f.used[k]; ++k) {
+        for (; k < n && f.isUsed(k); ++k) {
             if (k > g)
                 cid.append(' ');
-            put(cid, std::round(f.width1000(quint32(k)) * 1000) / 1000);
+            put(cid, f.width1000(quint32(k)));
         }
         cid.append("]\n");
         g = k;
@@ -782,24 +927,21 @@ void PdfWriter::Impl::writeFace(const Face& f, int type0Obj)
     cid.append("]>>");
     object(cidObj, cid);
 
-    const QByteArray head = f.raw.fontTable("head");
+    const QByteArray head = f.tables.value("head");
     const double em = 1000.0 / f.unitsPerEm;
     QByteArray desc("<</Type /FontDescriptor /FontName /");
     desc.append(name);
     desc.append(" /Flags 4 /FontBBox [");
-    put(desc, std::round(qint16(u16(head, 36)) * em));
-    desc.append(' ');
-    put(desc, std::round(qint16(u16(head, 38)) * em));
-    desc.append(' ');
-    put(desc, std::round(qint16(u16(head, 40)) * em));
-    desc.append(' ');
-    put(desc, std::round(qint16(u16(head, 42)) * em));
+    for (int at = 36; at <= 42; at += 2) {
+        put(desc, std::round(qint16(u16(head, at)) * em));
+        desc.append(at < 42 ? " " : "");
+    }
     desc.append("] /ItalicAngle 0 /Ascent ");
-    put(desc, std::round(f.raw.ascent() * 1000 / f.raw.pixelSize()));
+    put(desc, std::round(f.ascent * 1000));
     desc.append(" /Descent ");
-    put(desc, -std::round(f.raw.descent() * 1000 / f.raw.pixelSize()));
+    put(desc, -std::round(f.descent * 1000));
     desc.append(" /CapHeight ");
-    put(desc, std::round(f.raw.capHeight() * 1000 / f.raw.pixelSize()));
+    put(desc, std::round(f.capHeight * 1000));
     desc.append(" /StemV 80 ");
     desc.append(f.cff ? "/FontFile3 " : "/FontFile2 ");
     put(desc, fileObj);
@@ -807,33 +949,27 @@ void PdfWriter::Impl::writeFace(const Face& f, int type0Obj)
     object(descObj, desc);
 
     const QByteArray program = fontProgram(f);
-    const QByteArray packed = deflated(program);
     QByteArray dict;
-    if (f.cff)
+    if (f.cff) {
         dict = "/Subtype /CIDFontType0C";
-    else {
+    } else {
         dict = "/Length1 ";
         put(dict, qint64(program.size()));
     }
-    stream(fileObj, dict, packed, true);
-    stream(mapObj, {}, deflated(toUnicode(f)), true);
+    stream(fileObj, dict, deflated(program));
+    stream(mapObj, {}, deflated(toUnicode(f)));
 }
 
 bool PdfWriter::finish()
 {
-    if (!d_->opened || d_->inPage)
+    if (!d_->opened)
         return false;
+    if (d_->pageObjs.empty())
+        addPage({}); // a file of no page is no PDF: one blank page
     while (!d_->pending.empty())
         d_->writeFront();
-    if (d_->pageObjs.empty()) {
-        // A file of no page is no PDF: one blank page.
-        beginPage();
-        endPage();
-        while (!d_->pending.empty())
-            d_->writeFront();
-    }
     QByteArray resources("<</ProcSet [/PDF /Text] /Font <<");
-    for (const auto& f : d_->faces) {
+    for (const auto& f : d_->fonts.faces) {
         if (!f->usable)
             continue;
         const int type0 = d_->newObject();

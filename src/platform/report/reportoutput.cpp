@@ -36,8 +36,8 @@ bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientat
                    const QString& path, const QString& title)
 {
     struct Canvas : PageCanvas {
-        PdfWriter& pdf;
-        explicit Canvas(PdfWriter& w) : pdf(w) {}
+        PdfPage& pdf;
+        explicit Canvas(PdfPage& p) : pdf(p) {}
         void text(const QRectF& r, int flags, const QString& text, const QFont& font) override
         {
             pdf.drawText(r, flags, text, font);
@@ -52,12 +52,13 @@ bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientat
     pdf.setCreator(QStringLiteral("Dorvanel"));
     if (!pdf.open())
         return false;
-    Canvas canvas(pdf);
     bool ok = true;
+    // Each page is drawn on a worker thread while the next is laid out.
     walk([&](int, const RenderedPage& page) {
-        pdf.beginPage();
-        drawPage(page, canvas);
-        return ok = pdf.endPage();
+        return ok = pdf.addPage([page](PdfPage& p) {
+            Canvas canvas(p);
+            drawPage(page, canvas);
+        });
     });
     return ok && pdf.finish();
 }
