@@ -3,7 +3,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
-#include <QtCore/QThreadPool>
+#include <QtCore/QThread>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGlyphRun>
@@ -12,6 +12,7 @@
 #include <QtGui/QTextLayout>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cmath>
 #include <deque>
 #include <future>
@@ -274,14 +275,12 @@ struct TextKey {
     }
 };
 
-std::atomic<quint64> writers{0};
-
 // What a worker thread keeps from page to page of one file: the fonts it
 // draws with, each its own (a font shares its engines with its copies, and
 // those are the thread's that made them), and the texts it laid out lately
-// (a book repeats its dates, accounts and words down the pages).
+// (a book repeats its dates, accounts and words down the pages). It lives
+// and goes with its thread.
 struct ThreadCache {
-    quint64 writer = 0;
     std::vector<QFont> fonts;
     struct Metrics {
         double leading, underlinePos, lineWidth;
@@ -289,15 +288,6 @@ struct ThreadCache {
     std::vector<Metrics> metrics;
     QHash<QRawFont, Face*> faceOf; // a font at a size -> its face
     QHash<TextKey, ShapedText> shaped;
-
-    void startFile(quint64 w)
-    {
-        if (writer == w)
-            return;
-        writer = w;
-        shaped.clear();
-        faceOf.clear();
-    }
 
     int own(const QFont& f)
     {
@@ -322,18 +312,23 @@ struct ThreadCache {
     }
 };
 
-thread_local ThreadCache threadCache;
+// A page to draw on a worker thread.
+struct Job {
+    std::function<void(PdfPage&)> draw;
+    QByteArray start;
+    std::shared_ptr<std::promise<QByteArray>> content;
+};
 
 } // namespace
 
 struct PdfPage::State {
     Fonts& fonts;
-    quint64 writer;
+    ThreadCache& cache;
     QByteArray page;
 
     Face& face(const QRawFont& raw)
     {
-        auto& known = threadCache.faceOf;
+        auto& known = cache.faceOf;
         auto it = known.constFind(raw);
         if (it != known.constEnd())
             return **it;
@@ -372,8 +367,6 @@ struct PdfPage::State {
 
 const ShapedText& PdfPage::State::shape(const QSizeF& box, int flags, const QString& source, const QFont& asked)
 {
-    ThreadCache& cache = threadCache;
-    cache.startFile(writer);
     const int fontIndex = cache.own(asked);
     TextKey key{fontIndex, flags, box.width(), box.height(), source};
     auto known = cache.shaped.constFind(key);
@@ -470,11 +463,13 @@ const ShapedText& PdfPage::State::shape(const QSizeF& box, int flags, const QStr
                 r.x.push_back(float(p.x() + origin.x()));
                 r.y.push_back(float(p.y() + origin.y()));
             }
-            for (quint32& g : r.glyphs) {
-                if (g >= quint32(r.face->glyphCount))
-                    g = 0;
-                if (!r.face->isUsed(g))
-                    r.face->used[g].store(true, std::memory_order_relaxed);
+            if (r.face->usable) {
+                for (quint32& g : r.glyphs) {
+                    if (g >= quint32(r.face->glyphCount))
+                        g = 0;
+                    if (!r.face->isUsed(g))
+                        r.face->used[g].store(true, std::memory_order_relaxed);
+                }
             }
             out.runs.append(r);
         }
@@ -624,7 +619,12 @@ struct PdfWriter::Impl {
     std::deque<Pending> pending;
     Fonts fonts;
     int inFlight = 4;
-    quint64 id = ++writers; // the texts a thread laid out are this file's
+    // The worker threads and the pages waiting for them.
+    std::vector<QThread*> threads;
+    std::mutex jobsLock;
+    std::condition_variable jobsSignal;
+    std::deque<Job> jobs;
+    bool noMoreJobs = false;
 
     explicit Impl(const QString& p) : path(p), out(p) {}
 
@@ -700,6 +700,41 @@ struct PdfWriter::Impl {
         object(p.pageObj, page);
     }
 
+    void work()
+    {
+        ThreadCache cache;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> hold(jobsLock);
+                jobsSignal.wait(hold, [this] { return noMoreJobs || !jobs.empty(); });
+                if (jobs.empty())
+                    return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            PdfPage::State state{fonts, cache, std::move(job.start)};
+            PdfPage page(state);
+            if (job.draw)
+                job.draw(page);
+            job.content->set_value(deflated(state.page));
+        }
+    }
+
+    void stopThreads()
+    {
+        {
+            std::lock_guard<std::mutex> hold(jobsLock);
+            noMoreJobs = true;
+        }
+        jobsSignal.notify_all();
+        for (QThread* t : threads) {
+            t->wait();
+            delete t;
+        }
+        threads.clear();
+    }
+
     QByteArray fontProgram(const Face& f) const;
     QByteArray toUnicode(const Face& f) const;
     void writeFace(const Face& f, int type0Obj);
@@ -710,16 +745,19 @@ PdfWriter::PdfWriter(const QString& path, const QSizeF& pageSizePoints, double u
 {
     d_->pagePoints = pageSizePoints;
     d_->scale = 72.0 / unitsPerInch;
-    d_->inFlight = std::max(2, 2 * QThreadPool::globalInstance()->maxThreadCount());
+    const int n = std::max(1, QThread::idealThreadCount());
+    d_->inFlight = 2 * n;
+    for (int i = 0; i < n; ++i) {
+        d_->threads.push_back(QThread::create([impl = d_.get()] { impl->work(); }));
+        d_->threads.back()->start();
+    }
 }
 
 PdfWriter::~PdfWriter()
 {
-    // The pages still being drawn are waited for: they draw with this
+    // The pages still being drawn are finished first: they draw with this
     // writer's fonts.
-    for (Pending& p : d_->pending)
-        if (p.content.valid())
-            p.content.wait();
+    d_->stopThreads();
     d_->out.cancel();
 }
 
@@ -759,13 +797,11 @@ bool PdfWriter::addPage(std::function<void(PdfPage&)> draw)
     start.append(" 0 ");
     put(start, d_->pagePoints.height());
     start.append(" cm\n");
-    QThreadPool::globalInstance()->start([promise, start, draw = std::move(draw), fonts = &d_->fonts, writer = d_->id]() {
-        PdfPage::State state{*fonts, writer, start};
-        PdfPage page(state);
-        if (draw)
-            draw(page);
-        promise->set_value(deflated(state.page));
-    });
+    {
+        std::lock_guard<std::mutex> hold(d_->jobsLock);
+        d_->jobs.push_back(Job{std::move(draw), start, promise});
+    }
+    d_->jobsSignal.notify_one();
     d_->pending.push_back(std::move(p));
     while (int(d_->pending.size()) > d_->inFlight)
         d_->writeFront();
@@ -968,6 +1004,7 @@ bool PdfWriter::finish()
         addPage({}); // a file of no page is no PDF: one blank page
     while (!d_->pending.empty())
         d_->writeFront();
+    d_->stopThreads();
     QByteArray resources("<</ProcSet [/PDF /Text] /Font <<");
     for (const auto& f : d_->fonts.faces) {
         if (!f->usable)

@@ -161,11 +161,10 @@ bool popplerMissing()
            QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
 }
 
-// Both files read out and rendered the same.
-void expectSameFiles(const QString& ours, const QString& qts, int pages)
+// Both files rendered the same: the pixels apart no more than `partsApart`
+// of the inked ones.
+void expectSameLook(const QString& ours, const QString& qts, int pages, int partsApart = 500)
 {
-    EXPECT_EQ(textOf(ours, true), textOf(qts, true));
-    EXPECT_EQ(textOf(ours, false), textOf(qts, false));
     const QList<QImage> a = pagesOf(ours, 100), b = pagesOf(qts, 100);
     ASSERT_EQ(a.size(), pages);
     ASSERT_EQ(b.size(), pages);
@@ -175,9 +174,16 @@ void expectSameFiles(const QString& ours, const QString& qts, int pages)
         const qsizetype ink = inked(b[i]);
         EXPECT_GT(inked(a[i]), ink * 9 / 10);
         EXPECT_LT(inked(a[i]), ink * 11 / 10 + 10);
-        EXPECT_LE(pixelsApart(a[i], b[i]), 20 + ink / 500)
-            << "of " << ink << " inked pixels";
+        EXPECT_LE(pixelsApart(a[i], b[i]), 20 + ink / partsApart) << "of " << ink << " inked pixels";
     }
+}
+
+// Both files read out and rendered the same.
+void expectSameFiles(const QString& ours, const QString& qts, int pages)
+{
+    EXPECT_EQ(textOf(ours, true), textOf(qts, true));
+    EXPECT_EQ(textOf(ours, false), textOf(qts, false));
+    expectSameLook(ours, qts, pages);
 }
 
 struct LayoutCase {
@@ -230,6 +236,7 @@ TEST(PdfExport, EachTextIsPlacedAsThePainterPlacesIt)
         double width, height; // mm
         bool bold = false, italic = false, underline = false;
         double points = 9;
+        const char* family = "DejaVu Sans";
     };
     const int wrap = Qt::TextWordWrap;
     const TextCase cases[] = {
@@ -249,37 +256,58 @@ TEST(PdfExport, EachTextIsPlacedAsThePainterPlacesIt)
         {Qt::AlignHCenter | Qt::AlignVCenter, "Thủ trưởng đơn vị\n(Ký, họ tên)", 50, 14},
         {Qt::AlignLeft | Qt::AlignVCenter, "SỔ CÁI", 60, 12, true, false, true, 16},
         {Qt::AlignLeft | Qt::AlignVCenter, "Đơn vị: đồng", 40, 6, false, false, false, 7},
+        {Qt::AlignLeft | Qt::AlignVCenter, "Quỹ tiền mặt tồn cuối năm", 60, 8, false, false, false, 10, "DejaVu Serif"},
     };
-    report::Document doc;
-    doc.pageSizeId = QPageSize::A4;
-    doc.pageSize = QPageSize(QPageSize::A4).size(QPageSize::Inch) * report::kDotsPerInch;
-    report::RenderedPage page;
-    double y = report::mmToDots(10);
-    for (const TextCase& c : cases) {
-        report::DrawItem it;
-        it.rect = QRectF(report::mmToDots(15), y, report::mmToDots(c.width), report::mmToDots(c.height));
-        it.text = QString::fromUtf8(c.text);
-        it.font = QFont(QStringLiteral("DejaVu Sans"));
-        it.font.setPixelSize(qRound(c.points * report::kDotsPerInch / 72));
-        it.font.setBold(c.bold);
-        it.font.setItalic(c.italic);
-        it.font.setUnderline(c.underline);
-        it.flags = c.flags;
-        page.items << it;
-        // The box beside it, to see the text against it.
-        report::DrawItem box;
-        box.kind = report::DrawItem::Line;
-        box.penWidth = 2;
-        box.rect = QRectF(QPointF(report::mmToDots(100), y), QPointF(report::mmToDots(100 + c.width), y + report::mmToDots(c.height)));
-        page.items << box;
-        y += report::mmToDots(c.height + 4);
-    }
-    doc.pages << page;
+    // Fonts of no TrueType or OpenType file (Type 1 here) are drawn as their
+    // glyphs' outlines: the same look, though their text does not read out.
+    // The glyphs they lack come from a font that has them.
+    const TextCase outlined[] = {
+        {Qt::AlignRight | Qt::AlignVCenter, "Tổng cộng: 9.876.543", 60, 8, true, false, false, 10, "Nimbus Sans"},
+        {Qt::AlignHCenter | Qt::AlignVCenter | wrap, "Kế toán trưởng ký, ghi rõ họ tên", 30, 14, false, true, false, 10,
+         "Nimbus Roman"},
+    };
+    const auto pageOf = [](const auto& texts) {
+        report::Document doc;
+        doc.pageSizeId = QPageSize::A4;
+        doc.pageSize = QPageSize(QPageSize::A4).size(QPageSize::Inch) * report::kDotsPerInch;
+        report::RenderedPage page;
+        double y = report::mmToDots(10);
+        for (const TextCase& c : texts) {
+            report::DrawItem it;
+            it.rect = QRectF(report::mmToDots(15), y, report::mmToDots(c.width), report::mmToDots(c.height));
+            it.text = QString::fromUtf8(c.text);
+            it.font = QFont(QString::fromUtf8(c.family));
+            it.font.setPixelSize(qRound(c.points * report::kDotsPerInch / 72));
+            it.font.setBold(c.bold);
+            it.font.setItalic(c.italic);
+            it.font.setUnderline(c.underline);
+            it.flags = c.flags;
+            page.items << it;
+            // A line beside it, to see the text against it.
+            report::DrawItem line;
+            line.kind = report::DrawItem::Line;
+            line.penWidth = 2;
+            line.rect = QRectF(QPointF(report::mmToDots(100), y),
+                               QPointF(report::mmToDots(100 + c.width), y + report::mmToDots(c.height)));
+            page.items << line;
+            y += report::mmToDots(c.height + 4);
+        }
+        doc.pages << page;
+        return doc;
+    };
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.pdf")), qts = dir.filePath(QStringLiteral("qt.pdf"));
+    const report::Document doc = pageOf(cases);
     ASSERT_TRUE(report::writePdf(doc, ours, QStringLiteral("Chữ")));
     ASSERT_TRUE(painterPdf(doc, qts));
     expectSameFiles(ours, qts, 1);
+
+    SCOPED_TRACE("drawn as outlines");
+    const report::Document drawn = pageOf(outlined);
+    ASSERT_TRUE(report::writePdf(drawn, ours, QStringLiteral("Chữ")));
+    ASSERT_TRUE(painterPdf(drawn, qts));
+    // Outlines filled are smoothed otherwise than glyphs of a font.
+    expectSameLook(ours, qts, 1, 3);
 }
 
 // An export the disk stops part way leaves the file of that name as it was
