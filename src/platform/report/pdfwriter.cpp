@@ -47,6 +47,19 @@ void put(QByteArray& out, qint64 v)
 
 void put(QByteArray& out, int v) { put(out, qint64(v)); }
 
+// Numbers, a space between each, then what follows them ("x y m\n").
+void put(QByteArray& out, std::initializer_list<double> numbers, const char* then)
+{
+    bool first = true;
+    for (double v : numbers) {
+        if (!first)
+            out.append(' ');
+        first = false;
+        put(out, v);
+    }
+    out.append(then);
+}
+
 void putHex4(QByteArray& out, quint32 v)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -345,19 +358,10 @@ struct PdfPage::State {
         for (int i = 0; i < path.elementCount(); ++i) {
             const QPainterPath::Element e = path.elementAt(i);
             if (e.isMoveTo() || e.isLineTo()) {
-                put(page, e.x);
-                page.append(' ');
-                put(page, e.y);
-                page.append(e.isMoveTo() ? " m\n" : " l\n");
+                put(page, {e.x, e.y}, e.isMoveTo() ? " m\n" : " l\n");
             } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-                for (int k = 0; k < 3; ++k) {
-                    const QPainterPath::Element c = path.elementAt(i + k);
-                    put(page, c.x);
-                    page.append(' ');
-                    put(page, c.y);
-                    page.append(' ');
-                }
-                page.append("c\n");
+                const QPainterPath::Element b = path.elementAt(i + 1), c = path.elementAt(i + 2);
+                put(page, {e.x, e.y, b.x, b.y, c.x, c.y}, " c\n");
                 i += 2;
             }
         }
@@ -486,14 +490,7 @@ void PdfPage::State::text(const ShapedText& t, const QRectF& r)
     if (t.clip) {
         // Cut to the box, as a painter cuts a text that does not fit.
         page.append("q ");
-        put(page, r.x());
-        page.append(' ');
-        put(page, r.y());
-        page.append(' ');
-        put(page, r.width());
-        page.append(' ');
-        put(page, r.height());
-        page.append(" re W n\n");
+        put(page, {r.x(), r.y(), r.width(), r.height()}, " re W n\n");
     }
     page.append("BT\n");
     const Face* lastFace = nullptr;
@@ -527,10 +524,7 @@ void PdfPage::State::text(const ShapedText& t, const QRectF& r)
                 if (open)
                     page.append(">] TJ\n");
                 page.append("1 0 0 -1 ");
-                put(page, x);
-                page.append(' ');
-                put(page, y);
-                page.append(" Tm [<");
+                put(page, {x, y}, " Tm [<");
                 open = true;
             } else if (std::abs(x - penX) > 0.001) {
                 // The layout's place for the glyph, where the font's own
@@ -551,14 +545,8 @@ void PdfPage::State::text(const ShapedText& t, const QRectF& r)
         put(page, t.underlineWidth);
         page.append(" w [] 0 d\n");
         for (const QLineF& l : t.underlines) {
-            put(page, std::floor(r.x() + l.x1()));
-            page.append(' ');
-            put(page, r.y() + l.y1());
-            page.append(" m ");
-            put(page, std::floor(r.x() + l.x2()));
-            page.append(' ');
-            put(page, r.y() + l.y2());
-            page.append(" l\n");
+            put(page, {std::floor(r.x() + l.x1()), r.y() + l.y1()}, " m ");
+            put(page, {std::floor(r.x() + l.x2()), r.y() + l.y2()}, " l\n");
         }
         page.append("S\n");
     }
@@ -591,14 +579,8 @@ void PdfPage::drawLines(const QList<QLineF>& lines, double width, bool dotted)
         page.append("[] 0 d\n");
     }
     for (const QLineF& l : lines) {
-        put(page, l.x1());
-        page.append(' ');
-        put(page, l.y1());
-        page.append(" m ");
-        put(page, l.x2());
-        page.append(' ');
-        put(page, l.y2());
-        page.append(" l\n");
+        put(page, {l.x1(), l.y1()}, " m ");
+        put(page, {l.x2(), l.y2()}, " l\n");
     }
     page.append("S\n");
 }
