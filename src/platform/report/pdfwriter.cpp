@@ -173,7 +173,6 @@ QByteArray sfnt(const QList<std::pair<QByteArray, QByteArray>>& tables)
 // the glyphs used and the character each reads as.
 struct Face {
     int resource = 0; // /F<n>
-    bool cff = false;
     bool usable = false;
     int unitsPerEm = 1000;
     int glyphCount = 0;
@@ -218,7 +217,7 @@ struct Fonts {
         f->resource = int(faces.size());
         f->family = raw.familyName();
         f->style = raw.styleName();
-        for (const char* tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cvt ", "fpgm", "prep", "CFF "}) {
+        for (const char* tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cvt ", "fpgm", "prep"}) {
             const QByteArray t = raw.fontTable(tag);
             if (!t.isEmpty())
                 f->tables.insert(QByteArray(tag, 4), t);
@@ -226,8 +225,9 @@ struct Fonts {
         f->unitsPerEm = std::max(16, int(u16(head, 18)));
         f->glyphCount = u16(f->tables.value("maxp"), 4);
         f->longMetrics = int(std::min<qsizetype>(u16(f->tables.value("hhea"), 34), f->tables.value("hmtx").size() / 4));
-        f->cff = !f->tables.contains("glyf") && f->tables.contains("CFF ");
-        f->usable = f->glyphCount > 0 && (f->cff || (f->tables.contains("loca") && f->tables.contains("glyf")));
+        // Only fonts of TrueType outlines are embedded; the others are drawn
+        // as their glyphs' outlines.
+        f->usable = f->glyphCount > 0 && f->tables.contains("loca") && f->tables.contains("glyf");
         const double px = std::max(1.0, raw.pixelSize());
         f->ascent = raw.ascent() / px;
         f->descent = raw.descent() / px;
@@ -792,8 +792,6 @@ bool PdfWriter::addPage(std::function<void(PdfPage&)> draw)
 
 QByteArray PdfWriter::Impl::fontProgram(const Face& f) const
 {
-    if (f.cff)
-        return f.tables.value("CFF ");
     // The glyphs used, with the parts of the composite ones; the others
     // are left empty, so that the glyph ids stay as they are.
     const QByteArray head0 = f.tables.value("head");
@@ -918,14 +916,13 @@ void PdfWriter::Impl::writeFace(const Face& f, int type0Obj)
     object(type0Obj, type0);
 
     QByteArray cid("<</Type /Font /Subtype ");
-    cid.append(f.cff ? "/CIDFontType0" : "/CIDFontType2");
+    cid.append("/CIDFontType2");
     cid.append(" /BaseFont /");
     cid.append(name);
     cid.append(" /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor ");
     put(cid, descObj);
     cid.append(" 0 R");
-    if (!f.cff)
-        cid.append(" /CIDToGIDMap /Identity");
+    cid.append(" /CIDToGIDMap /Identity");
     cid.append(" /W [");
     const size_t n = size_t(std::max(1, f.glyphCount));
     for (size_t g = 0; g < n; ++g) {
@@ -961,19 +958,14 @@ void PdfWriter::Impl::writeFace(const Face& f, int type0Obj)
     desc.append(" /CapHeight ");
     put(desc, std::round(f.capHeight * 1000));
     desc.append(" /StemV 80 ");
-    desc.append(f.cff ? "/FontFile3 " : "/FontFile2 ");
+    desc.append("/FontFile2 ");
     put(desc, fileObj);
     desc.append(" 0 R>>");
     object(descObj, desc);
 
     const QByteArray program = fontProgram(f);
-    QByteArray dict;
-    if (f.cff) {
-        dict = "/Subtype /CIDFontType0C";
-    } else {
-        dict = "/Length1 ";
-        put(dict, qint64(program.size()));
-    }
+    QByteArray dict("/Length1 ");
+    put(dict, qint64(program.size()));
     stream(fileObj, dict, deflated(program));
     stream(mapObj, {}, deflated(toUnicode(f)));
 }
