@@ -183,12 +183,13 @@ struct Face {
     std::vector<char32_t> charOf;
     std::unique_ptr<std::atomic<bool>[]> used;
 
+    std::vector<double> widths; // by glyph, in thousandths of the em
+
     double width1000(quint32 g) const
     {
-        if (longMetrics <= 0)
+        if (widths.empty())
             return 1000;
-        const int i = int(std::min<quint32>(g, quint32(longMetrics - 1)));
-        return u16(tables.value("hmtx"), qsizetype(i) * 4) * 1000.0 / unitsPerEm;
+        return widths[std::min<size_t>(g, widths.size() - 1)];
     }
     bool isUsed(size_t g) const { return used[g].load(std::memory_order_relaxed); }
 };
@@ -225,6 +226,10 @@ struct Fonts {
         f->unitsPerEm = std::max(16, int(u16(head, 18)));
         f->glyphCount = u16(f->tables.value("maxp"), 4);
         f->longMetrics = int(std::min<qsizetype>(u16(f->tables.value("hhea"), 34), f->tables.value("hmtx").size() / 4));
+        // The glyphs past the long metrics take the last one's advance.
+        const QByteArray hmtx = f->tables.value("hmtx");
+        for (int g = 0; g < f->longMetrics; ++g)
+            f->widths.push_back(u16(hmtx, qsizetype(g) * 4) * 1000.0 / f->unitsPerEm);
         // Only fonts of TrueType outlines are embedded; the others are drawn
         // as their glyphs' outlines.
         f->usable = f->glyphCount > 0 && f->tables.contains("loca") && f->tables.contains("glyf");
