@@ -13,6 +13,7 @@
 #include "platform/report/reportrunner.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -134,6 +135,9 @@ void BM_BookPreview(benchmark::State& st)
             printer.previews.at(i)->exportTo(dir.filePath(QStringLiteral("book%1.pdf").arg(i)));
         const qint64 pdf = pdfClock.elapsed();
         const double pdfPeak = memoryMb("VmHWM:");
+        qint64 pdfBytes = 0;
+        for (int i = 0; i < printer.previews.size(); ++i)
+            pdfBytes += QFileInfo(dir.filePath(QStringLiteral("book%1.pdf").arg(i))).size();
 
         const qint64 build = built - printer.inPreviews;
         st.counters["build_ms"] = double(build);
@@ -144,6 +148,10 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["counted_ms"] = double(counted);
         st.counters["count_ms"] = double(counted - built);
         st.counters["pdf_ms"] = double(pdf);
+        // The export lays every page out again after the count: the goal is
+        // within twice the count.
+        st.counters["pdf_over_count"] = counted > built ? double(pdf) / double(counted - built) : 0;
+        st.counters["pdf_file_MB"] = double(pdfBytes) / (1024.0 * 1024.0);
         st.counters["pages"] = double(pages);
         st.counters["previews"] = double(printer.previews.size());
         st.counters["rss_before_MB"] = before;

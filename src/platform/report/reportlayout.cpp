@@ -1707,15 +1707,12 @@ struct LineKey {
 };
 } // namespace
 
-void paintPage(QPainter& p, const RenderedPage& page)
+void drawPage(const RenderedPage& page, PageCanvas& canvas)
 {
-    p.save();
     // A printer's or a PDF file's output states every change of pen and
-    // font, and each drawing call has its own set-up there: the font is set
-    // only when it changes, the texts are drawn with the lines' pen (a text
-    // takes only its colour, black either way), and the lines are drawn at
-    // the end of the page, those of one pen in one call (black on black, the
-    // order does not show).
+    // font, and each drawing call has its own set-up there: the texts come
+    // first, and the lines at the end of the page, those of one pen in one
+    // call (black on black, the order does not show).
     struct PenLines {
         double width;
         bool dotted;
@@ -1723,8 +1720,6 @@ void paintPage(QPainter& p, const RenderedPage& page)
     };
     QList<PenLines> byPen;
     QSet<LineKey> drawn; // boxes side by side share their edges, drawn once
-    const QFont* font = nullptr;
-    bool penSet = false;
     for (const DrawItem& it : page.items) {
         if (it.kind == DrawItem::Line) {
             const QPointF a = it.rect.topLeft(), b = it.rect.bottomRight();
@@ -1740,21 +1735,43 @@ void paintPage(QPainter& p, const RenderedPage& page)
             }
             pen->lines.append(QLineF(a, b));
         } else {
+            canvas.text(it.rect, it.flags, it.text, it.font);
+        }
+    }
+    for (const PenLines& l : byPen)
+        canvas.lines(l.lines, l.width, l.dotted);
+}
+
+void paintPage(QPainter& p, const RenderedPage& page)
+{
+    // The font is set only when it changes, the texts are drawn with the
+    // lines' pen (a text takes only its colour, black either way).
+    struct Painter : PageCanvas {
+        QPainter& p;
+        const QFont* font = nullptr;
+        bool penSet = false;
+        explicit Painter(QPainter& painter) : p(painter) {}
+        void text(const QRectF& r, int flags, const QString& text, const QFont& f) override
+        {
             if (!penSet) {
                 p.setPen(Qt::black);
                 penSet = true;
             }
-            if (!font || !(*font == it.font)) {
-                p.setFont(it.font);
-                font = &it.font;
+            if (!font || !(*font == f)) {
+                p.setFont(f);
+                font = &f;
             }
-            p.drawText(it.rect, it.flags, it.text);
+            p.drawText(r, flags, text);
         }
-    }
-    for (const PenLines& l : byPen) {
-        p.setPen(QPen(Qt::black, l.width, l.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
-        p.drawLines(l.lines);
-    }
+        void lines(const QList<QLineF>& lines, double width, bool dotted) override
+        {
+            p.setPen(QPen(Qt::black, width, dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
+            p.drawLines(lines);
+        }
+    };
+    p.save();
+    Painter painter(p);
+    drawPage(page, painter);
     p.restore();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/reporttemplate.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QLineF>
 #include <QtCore/QRectF>
 #include <QtCore/QVariant>
 #include <QtGui/QFont>
@@ -95,6 +96,17 @@ Document layoutReport(const LayoutInput& in);
 // Paints one page; the painter's coordinates are dots.
 void paintPage(QPainter& p, const Document& doc, int page);
 void paintPage(QPainter& p, const RenderedPage& page);
+
+// What a page is drawn on: each text in the items' order, then the lines,
+// each line once, those of one pen together.
+class PageCanvas {
+public:
+    virtual ~PageCanvas() = default;
+    // As a painter's drawText(rect, flags, text) in the font, black.
+    virtual void text(const QRectF& rect, int flags, const QString& text, const QFont& font) = 0;
+    virtual void lines(const QList<QLineF>& lines, double width, bool dotted) = 0;
+};
+void drawPage(const RenderedPage& page, PageCanvas& canvas);
 
 // A report laid out as its pages are asked for. The pages are counted on in
 // steps (a row a step), noting only where each page begins (the place in

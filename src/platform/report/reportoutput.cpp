@@ -1,9 +1,8 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportlayout.h"
+#include "platform/report/pdfwriter.h"
 
-#include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
-#include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 
 namespace report {
@@ -36,23 +35,32 @@ PageTake paintEach(QPainter& p, QPagedPaintDevice& device, double scale, bool& f
 bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, const PageWalk& walk,
                    const QString& path, const QString& title)
 {
-    {
-        QPdfWriter writer(path);
-        writer.setResolution(int(kDotsPerInch));
-        writer.setPageLayout(pageLayoutOf(size, orientation));
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Dorvanel"));
-        QPainter p;
-        if (!p.begin(&writer))
-            return false;
-        // The writer's resolution may differ from the one asked for.
-        const double s = writer.resolution() / kDotsPerInch;
-        bool firstPage = true;
-        walk(paintEach(p, writer, s, firstPage));
-        if (!p.end())
-            return false;
-    }
-    return QFileInfo(path).size() > 0;
+    struct Canvas : PageCanvas {
+        PdfPage& pdf;
+        explicit Canvas(PdfPage& p) : pdf(p) {}
+        void text(const QRectF& r, int flags, const QString& text, const QFont& font) override
+        {
+            pdf.drawText(r, flags, text, font);
+        }
+        void lines(const QList<QLineF>& lines, double width, bool dotted) override
+        {
+            pdf.drawLines(lines, width, dotted);
+        }
+    };
+    PdfWriter pdf(path, pageLayoutOf(size, orientation).fullRectPoints().size(), kDotsPerInch);
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("Dorvanel"));
+    if (!pdf.open())
+        return false;
+    bool ok = true;
+    // Each page is drawn on a worker thread while the next is laid out.
+    walk([&](int, const RenderedPage& page) {
+        return ok = pdf.addPage([page](PdfPage& p) {
+            Canvas canvas(p);
+            drawPage(page, canvas);
+        });
+    });
+    return ok && pdf.finish();
 }
 
 bool printPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, int n, QPrinter& printer,
