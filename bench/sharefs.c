@@ -822,6 +822,9 @@ int main(int argc, char *argv[])
     struct fuse_loop_config *config = fuse_loop_cfg_create();
     fuse_loop_cfg_set_clone_fd(config, cl.clone_fd);
     fuse_loop_cfg_set_max_threads(config, cl.max_threads ? cl.max_threads : 10);
+    /* Workers kept, not made and ended at each request (which would add its
+     * own time to every round trip). */
+    fuse_loop_cfg_set_idle_threads(config, 10);
     int rc = cl.singlethread ? fuse_session_loop(se) : fuse_session_loop_mt(se, config);
     fuse_loop_cfg_destroy(config);
 
