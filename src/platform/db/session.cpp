@@ -865,6 +865,11 @@ QStringList Session::tables(const QString& schemaName) const
 
 QStringList Session::columns(const QString& schemaName, const QString& table) const
 {
+    // The table's name and its columns under one lock of the file, not one
+    // each: on a share every lock is several round trips.
+    std::optional<ReadTransaction> read;
+    if (!inTransaction())
+        read.emplace(*const_cast<Session*>(this));
     const QString real = tableName(schemaName, table);
     if (real.isEmpty())
         return QStringList();
