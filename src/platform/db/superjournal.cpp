@@ -324,8 +324,24 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
     return gBase->xDelete(gBase, QFile::encodeName(here).constData(), syncDir);
 }
 
+// The engine looks for a write-ahead log beside a file at the start of each
+// read, one request each on a share. No file of the program's is ever in
+// that mode, and a file put in it (by another tool) says so in its header,
+// which the engine reads and follows whatever this answers: so a log beside
+// a file whose header names the rollback journal is never the engine's, and
+// need not be looked for.
+bool writeAheadLogName(const char* name)
+{
+    const size_t n = name ? std::strlen(name) : 0;
+    return n > 4 && std::strcmp(name + n - 4, "-wal") == 0;
+}
+
 int vAccess(sqlite3_vfs*, const char* name, int flags, int* out)
 {
+    if (flags == SQLITE_ACCESS_EXISTS && writeAheadLogName(name)) {
+        *out = 0;
+        return SQLITE_OK;
+    }
     const int rc = gBase->xAccess(gBase, name, flags, out);
     if (rc != SQLITE_OK || *out || flags != SQLITE_ACCESS_EXISTS || !superJournalName(name) || !tLastJournal ||
         !tLastJournal->path)

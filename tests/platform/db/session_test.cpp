@@ -669,3 +669,28 @@ TEST_F(TwoFiles, SavesOfEverySizeCommitWholeAndRollBackWhole)
         EXPECT_TRUE(s.integrityCheck(schema::Assets, &report)) << qPrintable(report);
     }
 }
+
+// A file another tool put in write-ahead mode, its last change still in the
+// log beside it (the tool still has it open): the session reads that change.
+TEST(Session, AFileInWriteAheadModeIsReadWithTheChangesInItsLog)
+{
+    testsupport::AllowBareWrites autocommit; // the other tool's statements
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TCCD2015.MDB"));
+    Session s; // the program's file layer in place before the tool opens the file
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr),
+              SQLITE_OK);
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA wal_autocheckpoint=0", "CREATE TABLE khoa (solanupdate INTEGER)",
+                            "INSERT INTO khoa VALUES (7)", "UPDATE khoa SET solanupdate = 8"})
+        ASSERT_EQ(sqlite3_exec(tool, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+
+    ASSERT_TRUE(s.attach(schema::Finance, path)) << qPrintable(s.lastError());
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa")).toInt(), 8);
+    ASSERT_EQ(sqlite3_exec(tool, "UPDATE khoa SET solanupdate = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa")).toInt(), 9);
+    s.detachAll();
+    sqlite3_close(tool);
+}
