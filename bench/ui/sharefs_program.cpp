@@ -97,6 +97,16 @@ void answerDialogs(QTimer& poll)
     poll.start();
 }
 
+// The program's start-up on `folder` as the installed program runs it, its
+// dialogs answered by `poll`: the main window, or null when it ended.
+frmmain* startProgram(const QString& folder, QTimer& poll)
+{
+    G().gThuMucChuongTrinh = folder;
+    prepareApplication();
+    answerDialogs(poll);
+    return Main();
+}
+
 // A line of the voucher as the lines grid leaves it in its scratch table.
 using Line = QList<QPair<const char*, QVariant>>;
 
@@ -196,11 +206,8 @@ int run(const QString& folder, const QString& then)
     char name[] = "dorvanel";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    G().gThuMucChuongTrinh = folder;
-    prepareApplication();
     QTimer poll;
-    answerDialogs(poll);
-    frmmain* w = Main();
+    frmmain* w = startProgram(folder, poll);
     if (!w)
         return 2;
     // The main window's first paint done.
@@ -271,12 +278,9 @@ int setup(const QString& folder, const QString& source, const QString& mount, in
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
     QDir().mkpath(folder + QStringLiteral("/report"));
-    G().gThuMucChuongTrinh = folder;
-    prepareApplication();
     {
         QTimer poll;
-        answerDialogs(poll);
-        frmmain* w = Main();
+        frmmain* w = startProgram(folder, poll);
         if (!w)
             return 2;
         w->close();
