@@ -145,6 +145,10 @@ void frmLogin::loadUserList()
     // Only a list that was read and holds no row lets anyone in: a list that
     // is missing or cannot be read (a damaged page, a failing read) lets no
     // one in.
+    // The look for the list and its reading under one lock of the file.
+    std::optional<db::ReadTransaction> read;
+    if (s && !s->inTransaction())
+        read.emplace(*s);
     if (!g.gDbThamKhao.isOpen()) {
         userListError_ = QStringLiteral("file chua mo");
     } else if (!g.gDbThamKhao.hasTable(QStringLiteral("nguoidung"))) {
@@ -155,6 +159,7 @@ void frmLogin::loadUserList()
         if (!nguoiDung_.ok())
             userListError_ = nguoiDung_.error().isEmpty() ? QStringLiteral("loi doc bang nguoidung") : nguoiDung_.error();
     }
+    read.reset();
     if (!userListError_.isEmpty()) {
         nguoiDung_ = db::Recordset();
         txtUserName->clear();

@@ -91,6 +91,10 @@ bool markStands(const WriteContext& ctx)
     if (!ctx.session)
         return false;
     db::Session& s = ctx.db();
+    // The files' marks read under one lock of each file.
+    std::optional<db::ReadTransaction> read;
+    if (!s.inTransaction())
+        read.emplace(s);
     for (const MarkFile& m : markFiles(ctx)) {
         const QString t = m.file->qualify(kMarkTable);
         const QVariant n = m.key.isEmpty()

@@ -675,6 +675,16 @@ bool Session::exposePendingQueries(bool again)
     return ok;
 }
 
+namespace {
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+}
+} // namespace
+
 bool Session::attachFile(const QString& schemaName, const QString& path, bool create, Queries queries)
 {
     lastError_.clear();
@@ -684,10 +694,19 @@ bool Session::attachFile(const QString& schemaName, const QString& path, bool cr
     }
     if (isAttached(schemaName))
         detach(schemaName);
-    if (!create && !QFileInfo::exists(path)) {
+    // The look for the file gives its identity too: on a share each look
+    // at a path is a round trip.
+    const auto identity = fileIdentity(path);
+    if (!create && !identity) {
         setError(QStringLiteral("file not found: ") + path, SQLITE_CANTOPEN);
         return false;
     }
+    const auto remember = [&] {
+        if (identity)
+            identities_.insert(schemaName.toLower(), *identity);
+        else
+            rememberIdentity(schemaName.toLower(), path);
+    };
     if (!exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdent(schemaName), {path}))
         return false;
     exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".journal_mode=DELETE"));
@@ -700,7 +719,7 @@ bool Session::attachFile(const QString& schemaName, const QString& path, bool cr
     // read is all it needs.
     if (queries != Queries::Now) {
         attached_.insert(schemaName.toLower(), path);
-        rememberIdentity(schemaName.toLower(), path);
+        remember();
         if (queries == Queries::Later)
             pendingQueries_ << schemaName.toLower();
         lastError_.clear();
@@ -720,7 +739,7 @@ bool Session::attachFile(const QString& schemaName, const QString& path, bool cr
         return false;
     }
     attached_.insert(schemaName.toLower(), path);
-    rememberIdentity(schemaName.toLower(), path);
+    remember();
     exposeStoredQueries(schemaName);
     if (inTransaction())
         exec(QStringLiteral("COMMIT"));
@@ -781,16 +800,6 @@ QString Session::pathOf(const QString& schemaName) const
 {
     return attached_.value(schemaName.toLower());
 }
-
-namespace {
-std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return std::pair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
-}
-} // namespace
 
 void Session::rememberIdentity(const QString& schemaName, const QString& path)
 {
@@ -865,6 +874,11 @@ QStringList Session::tables(const QString& schemaName) const
 
 QStringList Session::columns(const QString& schemaName, const QString& table) const
 {
+    // The table's name and its columns under one lock of the file, not one
+    // each: on a share every lock is several round trips.
+    std::optional<ReadTransaction> read;
+    if (!inTransaction())
+        read.emplace(*const_cast<Session*>(this));
     const QString real = tableName(schemaName, table);
     if (real.isEmpty())
         return QStringList();

@@ -11,9 +11,12 @@
 #include <QtCore/QRegularExpression>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +55,119 @@ struct File {
     sqlite3_file* real;
     char* path;
     bool mainJournal;
+    // A rollback journal's writes not handed on yet: one run of bytes at
+    // `pendingAt` (see JournalWrites).
+    char* pending;
+    int pendingSize;
+    int pendingCapacity;
+    sqlite3_int64 pendingAt;
+};
+
+// A rollback journal is written a few bytes at a time (for each page, its
+// number, the page and a checksum), each write a round trip on a share. Its
+// writes are kept here and handed on as one write at the first call that
+// could depend on them: any write, truncation, sync, lock or unlock of any
+// file, a read or close of the journal, a file's removal (its size counts
+// them without handing them on). So the
+// system receives every journal write before any later change of any file,
+// in the same order with respect to them; a process stopped meanwhile leaves
+// the files as they were at the last such call, a state the unbuffered
+// writes passed through too; and the journal is whole on disk at each sync.
+class JournalWrites {
+public:
+    // The engine's own file calls write at most 128 KiB less a byte at once.
+    static constexpr int kMaxRun = 1 << 16;
+
+    // Keeps a journal write, handing on the run kept first when the write
+    // does not continue or fall within it.
+    static int keep(File* p, const void* buf, int n, sqlite3_int64 at)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        const sqlite3_int64 end = p->pendingAt + p->pendingSize;
+        const bool inside = p->pendingSize > 0 && at >= p->pendingAt && at <= end;
+        if (!inside || at + n - p->pendingAt > kMaxRun) {
+            if (const int rc = flushLocked(p); rc != SQLITE_OK)
+                return rc;
+            if (n >= kMaxRun)
+                return p->real->pMethods->xWrite(p->real, buf, n, at);
+            p->pendingAt = at;
+        }
+        const int offset = int(at - p->pendingAt);
+        const int size = std::max(p->pendingSize, offset + n);
+        if (size > p->pendingCapacity) {
+            const int capacity = std::max(size, std::min(kMaxRun, std::max(4096, p->pendingCapacity * 2)));
+            char* grown = static_cast<char*>(std::realloc(p->pending, size_t(capacity)));
+            if (!grown)
+                return SQLITE_NOMEM;
+            p->pending = grown;
+            p->pendingCapacity = capacity;
+        }
+        std::memcpy(p->pending + offset, buf, size_t(n));
+        if (p->pendingSize == 0)
+            held().push_back(p);
+        p->pendingSize = size;
+        return SQLITE_OK;
+    }
+
+    // Where the journal's kept writes end: its size once they are handed on.
+    static sqlite3_int64 keptEnd(File* p)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return p->pendingSize > 0 ? p->pendingAt + p->pendingSize : 0;
+    }
+
+    // Hands on what one journal keeps.
+    static int flush(File* p)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return flushLocked(p);
+    }
+
+    // Hands on what every journal keeps: before any change of any file.
+    static int flushAll()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        int first = SQLITE_OK;
+        while (!held().empty()) {
+            const int rc = flushLocked(held().back());
+            if (first == SQLITE_OK)
+                first = rc;
+        }
+        return first;
+    }
+
+    // The journal closes: what it keeps goes first, and its run is freed.
+    static int close(File* p)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        const int rc = flushLocked(p);
+        std::free(p->pending);
+        p->pending = nullptr;
+        p->pendingCapacity = 0;
+        return rc;
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex* m = new std::mutex; // never destroyed: connections may close at exit
+        return *m;
+    }
+    static std::vector<File*>& held()
+    {
+        static auto* v = new std::vector<File*>;
+        return *v;
+    }
+    static int flushLocked(File* p)
+    {
+        if (p->pendingSize == 0)
+            return SQLITE_OK;
+        const int n = p->pendingSize;
+        p->pendingSize = 0;
+        auto& h = held();
+        h.erase(std::remove(h.begin(), h.end(), p), h.end());
+        return p->real->pMethods->xWrite(p->real, p->pending, n, p->pendingAt);
+    }
 };
 
 // The journal this thread last read: the engine reads a hot journal's end
@@ -69,31 +185,79 @@ int xClose(sqlite3_file* f)
     File* p = reinterpret_cast<File*>(f);
     if (tLastJournal == p)
         tLastJournal = nullptr;
+    const int kept = p->mainJournal ? JournalWrites::close(p) : SQLITE_OK;
     const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
     std::free(p->path);
     p->path = nullptr;
-    return rc;
+    return kept != SQLITE_OK ? kept : rc;
 }
 int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
 {
     File* p = reinterpret_cast<File*>(f);
-    if (p->mainJournal)
+    if (p->mainJournal) {
         tLastJournal = p;
+        if (const int rc = JournalWrites::flush(p); rc != SQLITE_OK)
+            return rc;
+    }
     return p->real->pMethods->xRead(p->real, buf, n, at);
 }
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
 {
+    File* p = reinterpret_cast<File*>(f);
+    if (p->mainJournal)
+        return JournalWrites::keep(p, buf, n, at);
+    if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
+        return rc;
     return real(f)->pMethods->xWrite(real(f), buf, n, at);
 }
-int xTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
-int xSync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
-int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
-int xLock(sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); }
-int xUnlock(sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); }
+// A call that changes a file or what others may see of it: every journal's
+// kept writes go first.
+template <class Call>
+int afterJournals(Call call)
+{
+    const int rc = JournalWrites::flushAll();
+    return rc != SQLITE_OK ? rc : call();
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return afterJournals([&] { return real(f)->pMethods->xTruncate(real(f), size); });
+}
+int xSync(sqlite3_file* f, int flags)
+{
+    return afterJournals([&] { return real(f)->pMethods->xSync(real(f), flags); });
+}
+int xFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    File* p = reinterpret_cast<File*>(f);
+    const int rc = real(f)->pMethods->xFileSize(real(f), size);
+    if (rc == SQLITE_OK && p->mainJournal)
+        *size = std::max(*size, JournalWrites::keptEnd(p));
+    return rc;
+}
+int xLock(sqlite3_file* f, int lock)
+{
+    return afterJournals([&] { return real(f)->pMethods->xLock(real(f), lock); });
+}
+int xUnlock(sqlite3_file* f, int lock)
+{
+    return afterJournals([&] { return real(f)->pMethods->xUnlock(real(f), lock); });
+}
 int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
 using Calls = vfswrap::FileCalls<real>;
-const sqlite3_io_methods kMethods = Calls::methods(xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
-                                                   xCheckReservedLock);
+int xFileControl(sqlite3_file* f, int op, void* arg)
+{
+    File* p = reinterpret_cast<File*>(f);
+    if (p->mainJournal && op != SQLITE_FCNTL_FILE_POINTER)
+        if (const int rc = JournalWrites::flush(p); rc != SQLITE_OK)
+            return rc;
+    return Calls::fileControl(f, op, arg);
+}
+const sqlite3_io_methods kMethods = [] {
+    sqlite3_io_methods m = Calls::methods(xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
+                                          xCheckReservedLock);
+    m.xFileControl = xFileControl;
+    return m;
+}();
 
 // A super-journal's name as the engine makes it: its main file's, then
 // "-mj", six hexadecimal digits, "9" and two more.
@@ -120,6 +284,10 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 {
     File* p = db::vfswrap::freshHandle<File>(f, gBase);
     p->mainJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    p->pending = nullptr;
+    p->pendingSize = 0;
+    p->pendingCapacity = 0;
+    p->pendingAt = 0;
     if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL)) {
         if (const QString here = foundFor(name); !here.isEmpty())
             p->path = strdup(QFile::encodeName(here).constData());
@@ -138,6 +306,8 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 
 int vDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
+    if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
+        return rc;
     const QString here = name ? foundFor(name) : QString();
     if (here.isEmpty())
         return gBase->xDelete(gBase, name, syncDir);
@@ -154,8 +324,24 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
     return gBase->xDelete(gBase, QFile::encodeName(here).constData(), syncDir);
 }
 
+// The engine looks for a write-ahead log beside a file at the start of each
+// read, one request each on a share. No file of the program's is ever in
+// that mode, and a file put in it (by another tool) says so in its header,
+// which the engine reads and follows whatever this answers: so a log beside
+// a file whose header names the rollback journal is never the engine's, and
+// need not be looked for.
+bool writeAheadLogName(const char* name)
+{
+    const size_t n = name ? std::strlen(name) : 0;
+    return n > 4 && std::strcmp(name + n - 4, "-wal") == 0;
+}
+
 int vAccess(sqlite3_vfs*, const char* name, int flags, int* out)
 {
+    if (flags == SQLITE_ACCESS_EXISTS && writeAheadLogName(name)) {
+        *out = 0;
+        return SQLITE_OK;
+    }
     const int rc = gBase->xAccess(gBase, name, flags, out);
     if (rc != SQLITE_OK || *out || flags != SQLITE_ACCESS_EXISTS || !superJournalName(name) || !tLastJournal ||
         !tLastJournal->path)

@@ -53,6 +53,11 @@ bool DataView::refresh()
         emit Reposition();
         return true;
     }
+    // The rows and the source's shape under one lock of each file, not one
+    // each: on a share every lock is several round trips.
+    std::optional<db::ReadTransaction> read;
+    if (type_ == Type::Dynaset && !session_->inTransaction())
+        read.emplace(*session_);
     db::Recordset rs = type_ == Type::Dynaset ? db::Recordset::dynaset(*session_, sql_, params_)
                                               : db::Recordset::snapshot(*session_, sql_, params_);
     if (rs.ok() && type_ == Type::Dynaset) {
@@ -75,12 +80,14 @@ bool DataView::refresh()
     }
     const bool ok = rs.ok();
     const QString err = rs.error();
+    const int code = session_->lastErrorCode();
+    read.reset();
     rs_ = ok ? rs : db::Recordset();
     emit recordsetReset();
     showRow();
     emit Reposition();
     if (!ok)
-        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3001, err);
+        raiseError(code ? code : 3001, err);
     return ok;
 }
 

@@ -588,3 +588,109 @@ TEST_F(TwoFiles, SchemaOfPathKnowsTheFileByAnyOfItsPaths)
     EXPECT_EQ(s.schemaOfPath(finance), schema::Finance.toLower()) << "put in place under its name";
     EXPECT_EQ(s.schemaOfPath(dir.filePath("link/TCCD2015.MDB")), QString()) << "another file now, by another path";
 }
+
+// The journal's writes reach the system in runs: whatever the size of a save
+// (a run longer than one write of the engine's can carry, pages spilled to
+// the file before the commit with a small page cache), it commits whole in
+// both files, another connection sees it, and one abandoned is undone whole.
+TEST_F(TwoFiles, SavesOfEverySizeCommitWholeAndRollBackWhole)
+{
+    const struct {
+        int rows;
+        int cachePages; // 0: the engine's own
+    } cases[] = {{3, 0}, {60, 0}, {400, 0}, {400, 5}, {3000, 5}};
+    QString text(1500, u'x');
+    int total = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, cache " << c.cachePages);
+        if (c.cachePages) {
+            ASSERT_TRUE(s.exec(QStringLiteral("PRAGMA finance.cache_size = %1").arg(c.cachePages)));
+            ASSERT_TRUE(s.exec(QStringLiteral("PRAGMA assets.cache_size = %1").arg(c.cachePages)));
+        }
+        {
+            WriteTransaction tx(s, {schema::Finance, schema::Assets});
+            ASSERT_TRUE(tx.ok());
+            for (int i = 0; i < c.rows; ++i) {
+                ASSERT_TRUE(s.exec("INSERT INTO finance.chungtu(soct, diengiai) VALUES (?, ?)", {i, text}));
+                ASSERT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES (?)", {text.left(90)}));
+            }
+            ASSERT_TRUE(tx.commit()) << qPrintable(s.lastError());
+        }
+        total += c.rows;
+        // Every page of the files changed: the journal holds them all.
+        text[total % text.size()] = u'z';
+        {
+            WriteTransaction tx(s, {schema::Finance, schema::Assets});
+            ASSERT_TRUE(tx.ok());
+            ASSERT_TRUE(s.exec("UPDATE finance.chungtu SET diengiai = ?", {text}));
+            ASSERT_TRUE(s.exec("UPDATE assets.TSCD SET tentaisan = ?", {text.left(90)}));
+            ASSERT_TRUE(tx.commit()) << qPrintable(s.lastError());
+        }
+        // The same on a bare connection of the engine's, row by row as a
+        // save's statements are (no statement journal between them).
+        text[(total + 1) % text.size()] = u'w';
+        {
+            sqlite3* h = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dir.filePath("TCCD2015.MDB")).constData(), &h,
+                                      SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            const QByteArray attach = "ATTACH '" + QFile::encodeName(dir.filePath("VTTS.MDB")) + "' AS a";
+            ASSERT_EQ(sqlite3_exec(h, attach.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            const QByteArray t = text.toUtf8();
+            for (int id = 1; id <= total; ++id) {
+                const QByteArray sql = "UPDATE chungtu SET diengiai = '" + t + "' WHERE id = " + QByteArray::number(id) +
+                                       "; UPDATE a.TSCD SET tentaisan = '" + t.left(90) +
+                                       "' WHERE id = " + QByteArray::number(id);
+                ASSERT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            EXPECT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+            sqlite3_close(h);
+        }
+        Session other;
+        ASSERT_TRUE(other.attach("f", dir.filePath("TCCD2015.MDB")));
+        ASSERT_TRUE(other.attach("a", dir.filePath("VTTS.MDB")));
+        EXPECT_EQ(other.scalar("SELECT count(*) FROM f.chungtu WHERE diengiai = ?", {text}).toInt(), total);
+        EXPECT_EQ(other.scalar("SELECT count(*) FROM a.TSCD WHERE tentaisan = ?", {text.left(90)}).toInt(), total);
+        other.detachAll();
+
+        // Every row changed, then the save abandoned.
+        {
+            WriteTransaction tx(s, {schema::Finance, schema::Assets});
+            ASSERT_TRUE(tx.ok());
+            ASSERT_TRUE(s.exec("UPDATE finance.chungtu SET diengiai = 'y'"));
+            ASSERT_TRUE(s.exec("UPDATE assets.TSCD SET tentaisan = 'y'"));
+            ASSERT_TRUE(s.exec("DELETE FROM finance.chungtu WHERE id % 2 = 0"));
+        }
+        EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu WHERE diengiai = ?", {text}).toInt(), total);
+        EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.TSCD WHERE tentaisan = ?", {text.left(90)}).toInt(), total);
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(schema::Finance, &report)) << qPrintable(report);
+        EXPECT_TRUE(s.integrityCheck(schema::Assets, &report)) << qPrintable(report);
+    }
+}
+
+// A file another tool put in write-ahead mode, its last change still in the
+// log beside it (the tool still has it open): the session reads that change.
+TEST(Session, AFileInWriteAheadModeIsReadWithTheChangesInItsLog)
+{
+    testsupport::AllowBareWrites autocommit; // the other tool's statements
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TCCD2015.MDB"));
+    Session s; // the program's file layer in place before the tool opens the file
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr),
+              SQLITE_OK);
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA wal_autocheckpoint=0", "CREATE TABLE khoa (solanupdate INTEGER)",
+                            "INSERT INTO khoa VALUES (7)", "UPDATE khoa SET solanupdate = 8"})
+        ASSERT_EQ(sqlite3_exec(tool, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+
+    ASSERT_TRUE(s.attach(schema::Finance, path)) << qPrintable(s.lastError());
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa")).toInt(), 8);
+    ASSERT_EQ(sqlite3_exec(tool, "UPDATE khoa SET solanupdate = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa")).toInt(), 9);
+    s.detachAll();
+    sqlite3_close(tool);
+}

@@ -1,0 +1,335 @@
+// The whole program's steps on a data folder mounted through bench/sharefs
+// (a counting file server with a delay per request): the steps run the
+// program's own start-up, windows and exit in this process, driven with keys
+// as a user drives them, and between two marks the server's counts are taken
+// (SIGUSR1 to the server writes and resets them; SHAREFS_PID and
+// SHAREFS_DUMP name the server and its dump file). bench/sharefs.sh mounts
+// the share, lays out the program folder and runs these.
+//
+//   sharefs_program setup <program folder> <share source> <share mount> <lines>
+//   sharefs_program run <program folder> <then>     then: exit | voucher | quit
+//   sharefs_program colleague <finance file> <assets file>
+//
+// "run" counts the start (from the top of main, through the login answered
+// with Enter, the start-up's checks, to the main window painted), then either
+// the exit through the main window's close ("exit"), or a voucher with a
+// stock and an asset line saved in the vouchers window right after another
+// process's save of the finance and assets files ("voucher", then the exit
+// uncounted), or the exit uncounted ("quit"). Each counted step prints
+// "step <name> ms <wall>" and the server's counts, one "<KIND> <n>" a line.
+#include "../generator.h"
+
+#include "app/program_ui.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "mainwindow/frmmain.h"
+#include "platform/db/session.h"
+#include "platform/forms/datagrid.h"
+#include "startup/frmLogin.h"
+#include "startup/sysmem.h"
+#include "vouchers/frmnap.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/types.h>
+
+namespace {
+
+// Asks the server for its counts since the last mark and resets them; with a
+// name, prints them as that step's.
+bool mark(const char* name = nullptr, double ms = 0)
+{
+    const QByteArray pid = qgetenv("SHAREFS_PID");
+    const QString dump = qEnvironmentVariable("SHAREFS_DUMP");
+    if (pid.isEmpty() || dump.isEmpty())
+        return true;
+    QFile::remove(dump);
+    if (::kill(pid_t(pid.toLongLong()), SIGUSR1) != 0)
+        return false;
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(dump)) {
+        if (wait.elapsed() > 20000)
+            return false;
+        QThread::usleep(200);
+    }
+    if (name) {
+        QFile f(dump);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        std::printf("step %s ms %.1f\n%s", name, ms, f.readAll().constData());
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+// Answers the login with Enter as soon as it shows; any other question or
+// message on the way is written out and answered with Enter.
+void answerDialogs(QTimer& poll)
+{
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (!qobject_cast<frmLogin*>(modal)) {
+            QStringList texts;
+            for (const QLabel* l : modal->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    texts << l->text();
+            std::fprintf(stderr, "dialog %s: %s\n", qPrintable(modal->objectName()), qPrintable(texts.join(u" | ")));
+        }
+        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClick(target, Qt::Key_Return);
+    });
+    poll.start();
+}
+
+// The program's start-up on `folder` as the installed program runs it, its
+// dialogs answered by `poll`: the main window, or null when it ended.
+frmmain* startProgram(const QString& folder, QTimer& poll)
+{
+    G().gThuMucChuongTrinh = folder;
+    prepareApplication();
+    answerDialogs(poll);
+    return Main();
+}
+
+// A line of the voucher as the lines grid leaves it in its scratch table.
+using Line = QList<QPair<const char*, QVariant>>;
+
+QList<Line> stockAndAssetLines()
+{
+    // Accounts of the chart a new year starts with.
+    const Line base{{"matkno", QStringLiteral("661")},
+                    {"matkco", QStringLiteral("1111")},
+                    {"loaitien", QStringLiteral("Đồng Việt Nam")},
+                    {"MucNSCD", QStringLiteral("31")},
+                    {"tieumucNSCD", QStringLiteral("00")}};
+    QList<Line> lines;
+    lines << Line{{"matkno", QStringLiteral("152")},       {"matkco", QStringLiteral("1111")},
+                  {"StrSotienVND", QStringLiteral("100.000")}, {"diengiai", QStringLiteral("Nhập giấy")},
+                  {"tenvtts", QStringLiteral("Giấy A4")},      {"masovtts", QStringLiteral("VT01")},
+                  {"StrSoluong", QStringLiteral("5")},          {"StrDongia", QStringLiteral("20.000")},
+                  {"tendoituongno", QStringLiteral("Kho văn phòng")}, {"loaitien", QStringLiteral("Đồng Việt Nam")}};
+    lines << Line{{"matkno", QStringLiteral("211")},         {"matkco", QStringLiteral("466")},
+                  {"StrSotienVND", QStringLiteral("30.000.000")}, {"diengiai", QStringLiteral("Xây nhà")},
+                  {"LoaibuttoanTS", QStringLiteral("Ghi tăng TS")}, {"masovtts", QStringLiteral("101")},
+                  {"tenvtts", QStringLiteral("Nhà làm việc")},      {"loaitien", QStringLiteral("Đồng Việt Nam")},
+                  {"StrSoluong", QStringLiteral("3")}};
+    for (int i = 0; i < 8; ++i) {
+        Line l = base;
+        l << qMakePair("StrSotienVND", QVariant(QString::number(1000 + i)))
+          << qMakePair("diengiai", QVariant(QStringLiteral("Chi %1").arg(i)));
+        lines << l;
+    }
+    return lines;
+}
+
+// The lines typed into the new voucher's scratch table (the machine's own
+// work file, not the share).
+bool typeLines(frmnap* w)
+{
+    db::Session& s = db::Session::instance();
+    db::WriteTransaction tx(s, {db::schema::Work});
+    if (!tx.ok())
+        return false;
+    int n = 0;
+    for (const Line& l : stockAndAssetLines()) {
+        QStringList cols{QStringLiteral("chitietctid")}, marks{QStringLiteral("?")};
+        QVariantList values{++n};
+        for (const auto& [c, v] : l) {
+            cols << QLatin1String(c);
+            marks << QStringLiteral("?");
+            values << v;
+        }
+        if (!s.exec(QStringLiteral("INSERT INTO work.chitietcttemp (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')),
+                    values))
+            return false;
+    }
+    if (!tx.commit())
+        return false;
+    w->Datachitietct.refresh();
+    return true;
+}
+
+void altKey(QWidget* window, Qt::Key k)
+{
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(at, k, Qt::AltModifier);
+}
+
+// The other machine's save: another process, its own connection.
+bool colleagueSaves(const QString& finance, const QString& assets)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("colleague"), finance, assets});
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+int colleague(const QString& finance, const QString& assets)
+{
+    static const int id = -int(QDateTime::currentSecsSinceEpoch() % 1000000000);
+    db::Session other;
+    if (!other.attach(QStringLiteral("f"), finance) || !other.attach(QStringLiteral("a"), assets))
+        return 2;
+    db::WriteTransaction tx(other, {QStringLiteral("f"), QStringLiteral("a")});
+    const bool ok = tx.ok() &&
+                    other.exec(QStringLiteral("INSERT INTO f.chitietct (idct, diengiai) VALUES (?, ?)"),
+                               {id, QStringLiteral("Thu quỹ máy khác")}) &&
+                    other.exec(QStringLiteral("UPDATE f.khoa SET solanupdate = solanupdate + 1")) &&
+                    other.exec(QStringLiteral("UPDATE a.khoa SET solanupdate = solanupdate + 1")) && tx.commit();
+    other.detachAll();
+    return ok ? 0 : 2;
+}
+
+int run(const QString& folder, const QString& then)
+{
+    if (!mark())
+        return 3;
+    QElapsedTimer wall;
+    wall.start();
+    int argc = 1;
+    char name[] = "dorvanel";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QTimer poll;
+    frmmain* w = startProgram(folder, poll);
+    if (!w)
+        return 2;
+    // The main window's first paint done.
+    QCoreApplication::processEvents();
+    mark("start", double(wall.nsecsElapsed()) / 1e6);
+
+    if (then == QLatin1String("voucher")) {
+        QAction* tool = w->toolItem(QStringLiteral("nap"));
+        if (!tool)
+            return 2;
+        tool->trigger();
+        frmnap* v = frmnap::instance();
+        if (!v)
+            return 2;
+        QApplication::setActiveWindow(w);
+        (void)QTest::qWaitForWindowActive(w);
+        altKey(v, Qt::Key_N);
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        for (const auto& [box, text] : {qMakePair(v->Txtngayct, today), qMakePair(v->Txtngaynhap, today),
+                                        qMakePair(v->Txtnguoigiaodich, QStringLiteral("Nguyen Van Hung"))}) {
+            box->setFocus(Qt::MouseFocusReason);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, text);
+        }
+        v->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        if (!typeLines(v))
+            return 2;
+        if (!colleagueSaves(G().gDuongDanTCCD, G().gDuongDanVTTS))
+            return 2;
+        mark();
+        wall.restart();
+        altKey(v, Qt::Key_G);
+        const double ms = double(wall.nsecsElapsed()) / 1e6;
+        mark("voucher", ms);
+        if (v->Txtchedorieng != QLatin1String("xem")) {
+            std::fprintf(stderr, "the voucher was not saved (window mode %s)\n", qPrintable(v->Txtchedorieng));
+            return 2;
+        }
+    }
+
+    if (then == QLatin1String("exit"))
+        mark();
+    wall.restart();
+    const bool closed = w->close();
+    if (then == QLatin1String("exit"))
+        mark("exit", double(wall.nsecsElapsed()) / 1e6);
+    delete w;
+    return closed ? 0 : 2;
+}
+
+// The program folder laid out as installed, its first start made on its own
+// data folder; then the year (of `lines` lines) made in the share's backing
+// folder, and the program told to use the share.
+int setup(const QString& folder, const QString& source, const QString& mount, int lines)
+{
+    int argc = 1;
+    char name[] = "dorvanel";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const QString data = folder + QStringLiteral("/data");
+    QDir().mkpath(data);
+    for (const char* n : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
+        const QString target = data + u'/' + QLatin1String(n);
+        QFile::remove(target);
+        if (!QFile::copy(QStringLiteral(DORVANEL_TEMPLATE_DIR) + u'/' + QLatin1String(n), target))
+            return 2;
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QDir().mkpath(folder + QStringLiteral("/report"));
+    {
+        QTimer poll;
+        frmmain* w = startProgram(folder, poll);
+        if (!w)
+            return 2;
+        w->close();
+        delete w;
+    }
+    const QString year = NamHienTai();
+    // The year's three files on the share, filled.
+    for (const QString& f : {TenFileTaiChinh(year), TenFileThamKhao(year), TenFileVTTS()}) {
+        QFile::remove(source + u'/' + f);
+        if (!QFile::copy(data + u'/' + f, source + u'/' + f))
+            return 2;
+    }
+    {
+        db::Session s;
+        if (!s.attach(QStringLiteral("fin"), source + u'/' + TenFileTaiChinh(year)))
+            return 2;
+        gendata::Options o;
+        o.lines = lines;
+        o.year = year;
+        if (!gendata::fillYear(s, QStringLiteral("fin"), o))
+            return 2;
+        s.detachAll();
+    }
+    SharedState& g = G();
+    g.gDuongDanTCCD = mount + u'/' + TenFileTaiChinh(year);
+    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    g.gDanhSachBackup = QStringLiteral(" ");
+    g.gNamLamViec = year;
+    return GhiSysmem() ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+    if (mode == QLatin1String("setup") && argc == 6)
+        return setup(arg(2), arg(3), arg(4), arg(5).toInt());
+    if (mode == QLatin1String("run") && argc == 4)
+        return run(arg(2), arg(3));
+    if (mode == QLatin1String("colleague") && argc == 4)
+        return colleague(arg(2), arg(3));
+    std::fprintf(stderr,
+                 "usage: %s setup <program folder> <share source> <share mount> <lines>\n"
+                 "       %s run <program folder> exit|voucher|quit\n"
+                 "       %s colleague <finance file> <assets file>\n",
+                 argv[0], argv[0], argv[0]);
+    return 1;
+}
