@@ -14,6 +14,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 
@@ -234,7 +235,15 @@ TEST(WriterList, AWriteWithNoWriterAndNoTransactionIsRefused)
     const auto bareWriter = [&s](const QString& text) {
         return s.exec(QStringLiteral("INSERT INTO finance.notes VALUES (?)"), {text});
     };
-    EXPECT_FALSE(bareWriter(QStringLiteral("bare")));
+    {
+        // Told to the watcher even when the caller drops the failure: the
+        // test mains fail any test where that happens unexpected.
+        testsupport::ExpectRefusedWrites expected;
+        (void)bareWriter(QStringLiteral("dropped"));
+        EXPECT_FALSE(bareWriter(QStringLiteral("bare")));
+        EXPECT_EQ(expected.refused(), 2);
+    }
+    EXPECT_NONFATAL_FAILURE((void)bareWriter(QStringLiteral("unseen")), "outside a transaction was refused");
     EXPECT_TRUE(s.lastError().contains(db::schema::Finance)) << qPrintable(s.lastError());
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.notes")).toInt(), 0);
     {

@@ -153,6 +153,7 @@ TEST_F(WriteLocks, AWriteToAFileNotNamedFailsTheCommitAndWritesNothing)
     EXPECT_EQ(rows(schema::Assets), 0);
 
     testsupport::RefuseBareWrites refused;
+    testsupport::ExpectRefusedWrites expected; // refused on purpose
     // One that names no file, or a file that is not attached, is no write
     // at all (never a read that a nested write could join): it is not begun,
     // locks nothing, and a statement that writes is refused.
@@ -222,6 +223,7 @@ TEST_F(WriteLocks, AWriteOutsideADeclaredTransactionIsRefused)
         {"SELECT name FROM pragma_table_info('t', 'finance')", false},
     };
     testsupport::RefuseBareWrites refused;
+    testsupport::ExpectRefusedWrites expected; // refused on purpose
     ASSERT_TRUE(write(QStringLiteral("INSERT INTO finance.t VALUES (7)")));
     const QByteArray finance = bytes(schema::Finance);
     for (const bool rawBegin : {false, true}) {
