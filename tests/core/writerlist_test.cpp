@@ -269,7 +269,9 @@ TEST(WriterList, OnlyTheStepsNamedHereOpenATransactionOutsideAWriter)
         {"core/writer.h", 1, "the writers' own"},
         {"core/worktransaction.h", 1, "scratch rows of the work database"},
         {"schema/schema.cpp", 1, "a new file's tables"},
-        {"startup/datafiles.cpp", 3, "a file's upgrade at opening, a column of a later edition; rows saved from a damaged file"},
+        {"startup/datafiles.cpp", 4,
+         "a file's upgrade at opening, a column of a later edition; rows saved from a damaged file; the indexes of a"
+         " damaged file's copy rebuilt"},
         {"startup/userlogin.cpp", 1, "a password stored again under its hash at login"},
         {"startup/databases.cpp", 1, "the lock table of an older finance file"},
         {"startup/startermend.cpp", 3, "the start-up mends of files from earlier charts"},

@@ -382,6 +382,9 @@ int Session::authorize(void* self, int action, const char* a1, const char*, cons
     case SQLITE_DROP_TRIGGER:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_VTABLE:
+    // An index rebuilt, or the statistics a file keeps for the planner.
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
         break;
     default:
         return SQLITE_OK;

@@ -217,6 +217,8 @@ TEST_F(WriteLocks, AWriteOutsideADeclaredTransactionIsRefused)
         {"ALTER TABLE finance.t ADD COLUMN z", true},
         {"DROP TABLE finance.t", true},
         {"CREATE TABLE main.m (y)", true},
+        {"REINDEX assets.ix", true},
+        {"ANALYZE finance", true},
         {"CREATE TEMP TABLE other (y)", false},
         {"INSERT INTO temp.scratch VALUES (1)", false},
         {"CREATE TEMP VIEW v AS SELECT x FROM finance.t", false},
@@ -225,6 +227,7 @@ TEST_F(WriteLocks, AWriteOutsideADeclaredTransactionIsRefused)
     testsupport::RefuseBareWrites refused;
     testsupport::ExpectRefusedWrites expected; // refused on purpose
     ASSERT_TRUE(write(QStringLiteral("INSERT INTO finance.t VALUES (7)")));
+    ASSERT_TRUE(write(QStringLiteral("CREATE INDEX assets.ix ON t (x)")));
     const QByteArray finance = bytes(schema::Finance);
     for (const bool rawBegin : {false, true}) {
         for (const auto& c : cases) {
