@@ -16,11 +16,15 @@
 #include "core/shell.h"
 #include "startup/startup.h"
 #include "platform/db/session.h"
+#include "platform/db/barewrites.h"
+#include "core/log.h"
 #include "platform/files/stoprequest.h"
 
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+
+#include <cstdio>
 
 namespace {
 
@@ -33,6 +37,15 @@ void napVaDongCuaSoChinh(frmmain* w, bool hien)
     w->Unload();
 }
 
+// A write the session refused for being outside a transaction is lost even
+// where its caller drops the failure: it goes to the log and the console.
+void logRefusedWrite(const QString& file, const QString& object)
+{
+    const QString text = QStringLiteral("a write of %1 (%2) outside a transaction was refused").arg(file, object);
+    GhiLog(text);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 } // namespace
 
 void prepareApplication()
@@ -42,6 +55,7 @@ void prepareApplication()
     installAppearance();
     CaiDatHopThoaiThongBao();
     files::onStopRequest(startup::endOnStopRequest);
+    db::watchBareWrites(&logRefusedWrite);
 }
 
 frmmain* Main()

@@ -78,7 +78,7 @@ bool TinhLaiTam(const WriteContext& ctx, const QString& cheDo)
     if (!r.ok() || r.recordCount() == 0)
         return false;
     r.moveFirst();
-    return TinhChiTietTSCD(r, 0, cheDo);
+    return recomputeAssetLedger(ctx, r, 0, cheDo);
 }
 
 IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, const QString& text, const QString& soLuong,

@@ -6,7 +6,6 @@
 #include "core/writefailure.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/numbers.h"
@@ -382,8 +381,8 @@ namespace {
 
 // The recomputation of one asset from the movements of `file` (its ledger
 // `chitietNGHM` when `direct`, else every row of `chitietNGHMtemp`); a
-// failure told in the terms of `given`, or of the run when none is given.
-bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bool direct, const WriteContext* given)
+// failure told in the terms of `given`.
+bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bool direct, const WriteContext& given)
 {
     const bool markFaults = mode == kMarkFaultsMode;
     db::Session* s = file.session();
@@ -405,7 +404,7 @@ bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bo
         const QString cause = s->lastError().isEmpty() ? rs.error() : s->lastError();
         // The engine's words only in the log; a cause the user can act on told
         // by its name, as a save tells it.
-        WriteContext ctx = given ? *given : fromSharedState();
+        WriteContext ctx = given;
         ctx.session = s; // the session of the file written
         const QString shown =
             accessFailure(ctx, QStringLiteral("TinhChiTietTSCD"), cause,
@@ -474,14 +473,13 @@ bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bo
 
 bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
 {
-    const SharedState& g = G();
-    const bool direct = source.compare(QLatin1String("tructiep"), Qt::CaseInsensitive) == 0;
-    return recomputeLedger(tscd, mode, direct ? g.gDbVTTS : g.gDbHTLocal, direct, nullptr);
+    return recomputeAssetLedger(fromSharedState(), tscd, mode, source);
 }
 
-bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd)
+bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source)
 {
-    return recomputeLedger(tscd, 0, ctx.assets, true, &ctx);
+    const bool direct = source.compare(QLatin1String("tructiep"), Qt::CaseInsensitive) == 0;
+    return recomputeLedger(tscd, mode, direct ? ctx.assets : ctx.work, direct, ctx);
 }
 
 bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList<qint64>& ids, int mode,

@@ -25,9 +25,11 @@ inline constexpr int kMarkFaultsMode = 10;
 // The whole recomputation is one transaction: on failure nothing changes, the
 // failure is logged and the result is false.
 bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source);
-// The same for a writer, on the asset's ledger in the context's assets file,
-// a failure told in the context's terms.
-bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd);
+// The same for a writer, in the context's files (`source` as above: the
+// ledger of the context's assets file, or the work ledger of its work
+// database), a failure told in the context's terms.
+bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode = 0,
+                          const QString& source = QStringLiteral("tructiep"));
 
 // Progress of a recomputation of many assets: asset i (from 1) of n.
 using RecomputeProgress = std::function<void(int i, int n)>;

@@ -10,7 +10,6 @@
 #include "platform/text/vntext.h"
 #include "core/writefailure.h"
 #include "core/assetcalc.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/writecontext.h"
 #include "core/writer.h"
@@ -146,6 +145,9 @@ struct Part {
     QString tgt;
     bool ok = true;
     QString step; // what failed when it was no statement of the part
+    // The import's context, its file slot naming the target (none for a
+    // merge called on its own).
+    const WriteContext* target = nullptr;
 
     bool exec(const QString& sql, const db::Params& p = {})
     {
@@ -491,17 +493,16 @@ bool oldAssetRows(Part& p)
         return false;
     // Each imported asset still held is recomputed from its rows, on the
     // target's connection and inside the part's transaction.
-    SharedState& g = G();
-    const db::Database keep = g.gDbVTTS;
-    g.gDbVTTS = db::Database(&p.s, p.tgt);
+    WriteContext ctx = *p.target;
+    ctx.session = &p.s;
+    ctx.assets = db::Database(&p.s, p.tgt);
     db::Recordset rs = db::Recordset::dynaset(
         p.s, QStringLiteral("SELECT * FROM %1 WHERE ID IN %2 AND soluong > 0 ORDER BY ID").arg(tscd, kNew));
     bool ok = rs.ok();
     for (int i = 0; ok && i < rs.recordCount(); ++i) {
         rs.setAbsolutePosition(i);
-        ok = TinhChiTietTSCD(rs, 0, QStringLiteral("tructiep"));
+        ok = recomputeAssetLedger(ctx, rs);
     }
-    g.gDbVTTS = keep;
     if (!ok) {
         p.ok = false;
         p.step = QStringLiteral("TinhChiTietTSCD");
@@ -624,6 +625,7 @@ bool runPart(const Files& f, const WriterDecl& decl, const QString& name, Import
     Write<> w(f.target, decl);
     w.setOtherwise(mergeFailedMessage({name}));
     Part p{f.s(), f.tgt};
+    p.target = &f.target;
     WriteResult r;
     if (!w.begin({f.file()})) {
         r = w.fail(QStringLiteral("bắt đầu"));

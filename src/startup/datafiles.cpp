@@ -667,7 +667,9 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
             // compaction below writes a fresh free-page list; damage to the
             // tables themselves fails the compaction.
             damaged = true;
-            s.exec(QStringLiteral("REINDEX"));
+            db::WriteTransaction tx(s, {kSc});
+            if (tx.ok() && s.exec(QStringLiteral("REINDEX")))
+                tx.commit();
         }
         if (damaged && !s.vacuumInto(kSc, repaired)) {
             s.detachAll();

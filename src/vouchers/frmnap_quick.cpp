@@ -740,7 +740,7 @@ vouchers::BalanceInput frmnap::balanceInput() const
 {
     const SharedState& g = G();
     vouchers::BalanceInput in;
-    in.mode = Txtchedorieng;
+    in.mode = windowModeOf(Txtchedorieng);
     in.year = g.gNamLamViec;
     in.fullStyle = g.gCoDungTaiKhoan;
     in.work = g.gDbHTLocal;

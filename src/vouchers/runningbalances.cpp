@@ -36,7 +36,7 @@ bool sameFund(const QString& key, const QString& acc) { return vntext::equalNoCa
 
 } // namespace
 
-bool BalanceInput::editing() const { return windowModeOf(mode) == WindowMode::Edit; }
+bool BalanceInput::editing() const { return mode == WindowMode::Edit; }
 
 bool isDepartmentAccount(const QString& account) { return like(account, QStringLiteral("341*")) || like(account, QStringLiteral("354*")); }
 

@@ -6,9 +6,11 @@
 // only add the voucher being entered again. The window owns one of these and
 // hands it, at each call, what it shows at that moment (BalanceInput).
 #include "platform/db/session.h"
+#include "core/windowmode.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+
 #include <functional>
 
 namespace vouchers {
@@ -17,7 +19,7 @@ class Row;
 
 // What the balance routines read of the voucher window at a call.
 struct BalanceInput {
-    QString mode;           // the window's mode word: "nap", "sua", "xem"
+    WindowMode mode = WindowMode::View; // the window's mode
     qint64 voucherId = 0;   // the voucher being edited
     QString voucherDateKey; // its saved date key "yyyymmdd"
     QString year;           // working year "2015"

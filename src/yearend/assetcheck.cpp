@@ -133,7 +133,7 @@ Result run(const WriteContext& ctx, const Progress& progress)
             if (!rs.update())
                 return w.fail(QStringLiteral("TSCD"), rs);
         }
-        if (!TinhChiTietTSCD(rs, kMarkFaultsMode, QStringLiteral("tructiep")))
+        if (!recomputeAssetLedger(ctx, rs, kMarkFaultsMode))
             return w.fail(QStringLiteral("tính lại tài sản ") + rs.text(QStringLiteral("ID")));
         ++r.assets;
     }

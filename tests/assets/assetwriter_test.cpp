@@ -3,6 +3,7 @@
 #include "assets_fixture.h"
 
 #include "assets/assetnumbering.h"
+#include "assets/assetscratch.h"
 
 using namespace assetstest;
 
@@ -97,6 +98,27 @@ TEST_F(AssetWriter, NewAssetWithAnEmptyLedgerGetsItsOpeningRow)
         EXPECT_EQ(field(r.id, QStringLiteral("Strdongia")), QString::fromUtf8(c.unitPrice));
         EXPECT_EQ(field(r.id, QStringLiteral("IDchitietctgiam")), QStringLiteral("2015"));
         EXPECT_EQ(stamp(QStringLiteral("assets"), QStringLiteral("khoa")), st + 1);
+    }
+}
+
+// The asset being typed is recomputed from the work ledger of the context it
+// is given, whatever the shared state names (a window's own context, not the
+// last file the run attached).
+TEST_F(AssetWriter, TheTypedAssetIsRecomputedFromItsContextsWorkLedger)
+{
+    const qint64 id = asset(QStringLiteral("2010101"), 1, QStringLiteral("Máy"), 4000000, QStringLiteral("10"),
+                            QStringLiteral("05/01/2015"));
+    exec(QStringLiteral("DELETE FROM work.TSCDtemp"));
+    exec(QStringLiteral("DELETE FROM work.ChitietNGHMtemp"));
+    exec(QStringLiteral("INSERT INTO work.TSCDtemp SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
+    exec(QStringLiteral("INSERT INTO work.ChitietNGHMtemp SELECT * FROM assets.ChitietNGHM WHERE IDTSCD = ?"), {id});
+    exec(QStringLiteral("UPDATE work.TSCDtemp SET Nguyengia = 0, StrNguyengia = ''"));
+    const WriteContext c = ctx();
+    G().gDbHTLocal = db::Database();
+    for (const char* mode : {"nap", "sua"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_TRUE(assets::TinhLaiTam(c, QLatin1String(mode)));
+        EXPECT_EQ(rows(QStringLiteral("SELECT StrNguyengia FROM work.TSCDtemp")), QStringList{"4.000.000"});
     }
 }
 

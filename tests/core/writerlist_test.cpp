@@ -14,6 +14,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 
@@ -234,7 +235,15 @@ TEST(WriterList, AWriteWithNoWriterAndNoTransactionIsRefused)
     const auto bareWriter = [&s](const QString& text) {
         return s.exec(QStringLiteral("INSERT INTO finance.notes VALUES (?)"), {text});
     };
-    EXPECT_FALSE(bareWriter(QStringLiteral("bare")));
+    {
+        // Told to the watcher even when the caller drops the failure: the
+        // test mains fail any test where that happens unexpected.
+        testsupport::ExpectRefusedWrites expected;
+        (void)bareWriter(QStringLiteral("dropped"));
+        EXPECT_FALSE(bareWriter(QStringLiteral("bare")));
+        EXPECT_EQ(expected.refused(), 2);
+    }
+    EXPECT_NONFATAL_FAILURE((void)bareWriter(QStringLiteral("unseen")), "outside a transaction was refused");
     EXPECT_TRUE(s.lastError().contains(db::schema::Finance)) << qPrintable(s.lastError());
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.notes")).toInt(), 0);
     {
@@ -260,7 +269,9 @@ TEST(WriterList, OnlyTheStepsNamedHereOpenATransactionOutsideAWriter)
         {"core/writer.h", 1, "the writers' own"},
         {"core/worktransaction.h", 1, "scratch rows of the work database"},
         {"schema/schema.cpp", 1, "a new file's tables"},
-        {"startup/datafiles.cpp", 3, "a file's upgrade at opening, a column of a later edition; rows saved from a damaged file"},
+        {"startup/datafiles.cpp", 4,
+         "a file's upgrade at opening, a column of a later edition; rows saved from a damaged file; the indexes of a"
+         " damaged file's copy rebuilt"},
         {"startup/userlogin.cpp", 1, "a password stored again under its hash at login"},
         {"startup/databases.cpp", 1, "the lock table of an older finance file"},
         {"startup/startermend.cpp", 3, "the start-up mends of files from earlier charts"},

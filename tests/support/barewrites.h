@@ -29,4 +29,25 @@ private:
     bool was_;
 };
 
+// A test that makes the session refuse a write on purpose holds this while
+// it does. Any other refusal fails the test it happens in (see
+// failOnRefusedWrites), even when the code that ran the statement drops the
+// failure: the write would be lost in the program, unseen.
+class ExpectRefusedWrites {
+public:
+    ExpectRefusedWrites();
+    ~ExpectRefusedWrites();
+    ExpectRefusedWrites(const ExpectRefusedWrites&) = delete;
+    ExpectRefusedWrites& operator=(const ExpectRefusedWrites&) = delete;
+    // The refusals seen while this guard lived.
+    int refused() const;
+
+private:
+    int before_;
+};
+
+// Installed by both test mains: a write refused for being outside a
+// transaction fails the running test unless an ExpectRefusedWrites is held.
+void failOnRefusedWrites();
+
 } // namespace testsupport

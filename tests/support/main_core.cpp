@@ -1,6 +1,7 @@
 // Test main of the windowless library: no QApplication is needed.
 #include <QtCore/QCoreApplication>
 #include "startup/password.h"
+#include "support/barewrites.h"
 #include "support/faultvfs.h"
 #include "support/testsupport.h"
 #include <gtest/gtest.h>
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::SessionReset);
     testsupport::installLayoutTrace();
+    testsupport::failOnRefusedWrites();
     return RUN_ALL_TESTS();
 }

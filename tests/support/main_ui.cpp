@@ -1,6 +1,7 @@
 // Test main of the window tests: a QApplication on the offscreen platform.
 #include "startup/password.h"
 #include "startup/platformhooks_ui.h"
+#include "support/barewrites.h"
 #include "support/faultvfs.h"
 #include "support/testsupport.h"
 
@@ -40,5 +41,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::SessionReset);
     testsupport::installLayoutTrace();
+    testsupport::failOnRefusedWrites();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 #include "support/sharedfiles.h"
+#include "support/barewrites.h"
 #include "platform/db/session.h"
 #include "startup/datafiles.h"
 
@@ -9,6 +10,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTextStream>
 #include <sqlite3.h>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -271,6 +273,40 @@ ShortWriteWait::ShortWriteWait(db::Session& s, int ms) : s_(s)
 ShortWriteWait::~ShortWriteWait()
 {
     datafiles::installWriteWait(s_);
+}
+
+namespace {
+std::atomic<int> gExpectedRefusals{0};
+std::atomic<int> gRefusals{0};
+
+void onRefusedWrite(const QString& file, const QString& object)
+{
+    gRefusals.fetch_add(1);
+    if (gExpectedRefusals.load() > 0)
+        return;
+    ADD_FAILURE() << "a write of " << file.toStdString() << " (" << object.toStdString()
+                  << ") outside a transaction was refused: it is lost wherever the program runs it";
+}
+} // namespace
+
+ExpectRefusedWrites::ExpectRefusedWrites() : before_(gRefusals.load())
+{
+    gExpectedRefusals.fetch_add(1);
+}
+
+ExpectRefusedWrites::~ExpectRefusedWrites()
+{
+    gExpectedRefusals.fetch_sub(1);
+}
+
+int ExpectRefusedWrites::refused() const
+{
+    return gRefusals.load() - before_;
+}
+
+void failOnRefusedWrites()
+{
+    db::watchBareWrites(&onRefusedWrite);
 }
 
 } // namespace testsupport

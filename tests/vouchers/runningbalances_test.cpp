@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         computationstest::Fixture::SetUp();
-        in.mode = QStringLiteral("nap");
+        in.mode = WindowMode::New;
         in.year = QStringLiteral("2015");
         in.work = G().gDbHTLocal;
         in.finance = G().gDbTaiChinh;
@@ -152,7 +152,7 @@ TEST_F(Balances, AnEditedVoucherIsMeasuredAtItsDateWithoutItsOwnLinesInEachPart)
     EXPECT_EQ(check(QStringLiteral("1111")).box, QStringLiteral("Quỹ :  300.000 VNĐ;"));
 
     rb.resetForEdit(false);
-    in.mode = QStringLiteral("sua");
+    in.mode = WindowMode::Edit;
     in.voucherId = march;
     in.voucherDateKey = QStringLiteral("20150310");
     EXPECT_EQ(check(QStringLiteral("1111")).box, QStringLiteral("Quỹ :  1.800.000 VNĐ;"));
@@ -227,7 +227,7 @@ TEST_F(Balances, EditingTakesTheVouchersOwnLinesOutOncePerPair)
     // The edit's scratch lines as copied from the saved voucher.
     scratch(line(QStringLiteral("341"), QStringLiteral("1111"), 500000, {{"tenphongbanno", "Tổ 1"}}));
     scratch(line(QStringLiteral("1111"), QStringLiteral("331"), 300000, {{"tendoituongco", "Công ty B"}}));
-    in.mode = QStringLiteral("sua");
+    in.mode = WindowMode::Edit;
     in.voucherId = id;
     in.voucherDateKey = QStringLiteral("20150310");
     EXPECT_TRUE(rb.HienSoDuTaiKhoan(in, QStringLiteral("341"), QStringLiteral("Tổ 1"), QStringLiteral("capnhat"), box)

@@ -2,6 +2,7 @@
 #include "core/shell.h"
 #include "core/rights.h"
 #include "core/sortcode.h"
+#include "core/writecontext.h"
 #include "yearend/assetcheck.h"
 
 using namespace yearendtest;
@@ -133,6 +134,23 @@ TEST_F(AssetCheck, WronglyOrderedAssetsAreCountedOnceAndMarked)
     EXPECT_EQ(rec->texts.first(), QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."));
     EXPECT_EQ(rec->texts[1], QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...\r\n\r\nTài sản 1..."));
     EXPECT_EQ(rec->kinds[1], QStringLiteral("thong bao"));
+}
+
+// The check recomputes and marks the assets of the file its context names,
+// whatever the shared state holds: a run on another file (an import's target,
+// a second year's) must not mark nothing there and call it clean.
+TEST_F(AssetCheck, TheRecomputationReadsTheContextsAssetsFileNotTheSharedOne)
+{
+    const qint64 twice = asset({{"MaloaiTS", "213"}});
+    move(twice, "01/01/2015", QStringLiteral("Hao mòn"), 0, 0, 10);
+    move(twice, "01/02/2015", QStringLiteral("Ghi tăng TS"), 1, 100, 0);
+    const WriteContext ctx = fromSharedState();
+    G().gDbVTTS = db::Database();
+    const assetcheck::Result r = assetcheck::run(ctx);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.assets, 1);
+    EXPECT_EQ(r.wrongAssets, 1);
+    EXPECT_EQ(kinds(twice), QStringList({"Hao mòn(L)", "Ghi tăng TS"}));
 }
 
 TEST_F(AssetCheck, NoAssetOrABusyWindow)

@@ -3,7 +3,16 @@
 // db::Transaction) is refused, in every session of the process. On from the
 // start, in the program and in the tests; a test that must see it on
 // whatever came before holds testsupport::RefuseBareWrites.
+#include <QtCore/QString>
+
 namespace db {
 void refuseBareWrites(bool on);
 bool refusesBareWrites();
+
+// Told of each refusal as it happens (the file, and the table or object the
+// statement writes), whatever the caller does with the failed statement: a
+// caller that drops the failure would otherwise hide a write that no longer
+// reaches its file. One watcher for the process; null stops it.
+using BareWriteWatcher = void (*)(const QString& file, const QString& object);
+void watchBareWrites(BareWriteWatcher watcher);
 } // namespace db

@@ -349,6 +349,7 @@ bool Session::lastErrorBusy() const
 
 namespace {
 std::atomic<bool> gRefuseBareWrites{true};
+std::atomic<BareWriteWatcher> gBareWriteWatcher{nullptr};
 } // namespace
 
 // Every write goes through a transaction that says what it writes; one in
@@ -381,6 +382,9 @@ int Session::authorize(void* self, int action, const char* a1, const char*, cons
     case SQLITE_DROP_TRIGGER:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_VTABLE:
+    // An index rebuilt, or the statistics a file keeps for the planner.
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
         break;
     default:
         return SQLITE_OK;
@@ -395,7 +399,14 @@ int Session::authorize(void* self, int action, const char* a1, const char*, cons
     if (!gRefuseBareWrites.load(std::memory_order_relaxed))
         return SQLITE_OK;
     s->refusedWrite_ = file ? QString::fromUtf8(file) : QStringLiteral("a file");
+    if (const BareWriteWatcher watcher = gBareWriteWatcher.load(std::memory_order_relaxed))
+        watcher(s->refusedWrite_, a1 ? QString::fromUtf8(a1) : QString());
     return SQLITE_DENY;
+}
+
+void watchBareWrites(BareWriteWatcher watcher)
+{
+    gBareWriteWatcher.store(watcher, std::memory_order_relaxed);
 }
 
 void refuseBareWrites(bool on)

@@ -153,6 +153,7 @@ TEST_F(WriteLocks, AWriteToAFileNotNamedFailsTheCommitAndWritesNothing)
     EXPECT_EQ(rows(schema::Assets), 0);
 
     testsupport::RefuseBareWrites refused;
+    testsupport::ExpectRefusedWrites expected; // refused on purpose
     // One that names no file, or a file that is not attached, is no write
     // at all (never a read that a nested write could join): it is not begun,
     // locks nothing, and a statement that writes is refused.
@@ -216,13 +217,17 @@ TEST_F(WriteLocks, AWriteOutsideADeclaredTransactionIsRefused)
         {"ALTER TABLE finance.t ADD COLUMN z", true},
         {"DROP TABLE finance.t", true},
         {"CREATE TABLE main.m (y)", true},
+        {"REINDEX assets.ix", true},
+        {"ANALYZE finance", true},
         {"CREATE TEMP TABLE other (y)", false},
         {"INSERT INTO temp.scratch VALUES (1)", false},
         {"CREATE TEMP VIEW v AS SELECT x FROM finance.t", false},
         {"SELECT name FROM pragma_table_info('t', 'finance')", false},
     };
     testsupport::RefuseBareWrites refused;
+    testsupport::ExpectRefusedWrites expected; // refused on purpose
     ASSERT_TRUE(write(QStringLiteral("INSERT INTO finance.t VALUES (7)")));
+    ASSERT_TRUE(write(QStringLiteral("CREATE INDEX assets.ix ON t (x)")));
     const QByteArray finance = bytes(schema::Finance);
     for (const bool rawBegin : {false, true}) {
         for (const auto& c : cases) {
