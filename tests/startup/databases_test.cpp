@@ -147,6 +147,18 @@ TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheF
         {"a file in its place", [](const QString& f) { testsupport::writeFile(f, "in the way"); }, 0775},
         {"made narrow by this user", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); ::chmod(QFile::encodeName(f).constData(), 0500); },
          02777},
+        // Put right by the administrator's copy (another user's cannot).
+        {"made by a colleague with the usual mode",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().mkdir(f));
+             ::chmod(QFile::encodeName(f).constData(), 0755);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(f).constData(), testsupport::AsOtherUser::kUser,
+                                   testsupport::AsOtherUser::kUser),
+                           0);
+             }
+         },
+         0777},
     };
     int n = 0;
     for (const Case& c : cases) {

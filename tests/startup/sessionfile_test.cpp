@@ -430,13 +430,27 @@ TEST(SessionFile, ACopyWhoseMarkIsFreshIsNeverSweptAndOneStillWritingItShowsLock
         qint64 ageSeconds;
         bool swept;
         bool unsafe;
+        // Whose copy: a machine of another name, one named as this machine
+        // (a copied installation) whose process id is free here, or a copy
+        // of this very system that ended (its mark says so).
+        enum { Other, NamedAlike, ThisSystem } who = Other;
     };
     const Case cases[] = {
         {"running where locks do not reach", true, 0, false, true},
         {"cut short a moment ago", false, 0, false, false},
         {"cut short ten seconds ago", false, 10, false, false},
         {"gone for ten minutes", false, 600, true, false},
+        {"named as this machine, running where locks do not reach", true, 0, false, true, Case::NamedAlike},
+        {"named as this machine, gone for ten minutes", false, 600, true, false, Case::NamedAlike},
+        {"a copy of this machine cut short a moment ago", false, 0, true, false, Case::ThisSystem},
     };
+    // A process id free on this machine.
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(gone.waitForStarted(30000));
+    const qint64 freePid = gone.processId();
+    gone.kill();
+    ASSERT_TRUE(gone.waitForFinished(30000));
     testsupport::ProgramFolder pf;
     db::Session& s = db::Session::instance();
     int n = 0;
@@ -446,10 +460,18 @@ TEST(SessionFile, ACopyWhoseMarkIsFreshIsNeverSweptAndOneStillWritingItShowsLock
         ASSERT_TRUE(QDir().mkpath(share));
         const QString folder = sessionFolder(share);
         ASSERT_TRUE(QDir().mkpath(folder));
-        const QString other = folder + QStringLiteral("/session-othermachine+0123456789ab-77");
+        const QString other = folder + (c.who == Case::Other ? QStringLiteral("/session-othermachine+0123456789ab-77")
+                                                             : QStringLiteral("/session-%1+0123456789ab-%2")
+                                                                   .arg(files::machineTag())
+                                                                   .arg(freePid));
         const QString mark = other + QStringLiteral(".lock");
         for (const char* f : {".sqlite", ".lock"})
             testsupport::writeFile(other + QLatin1String(f), QByteArray());
+        if (c.who == Case::ThisSystem) {
+            ASSERT_FALSE(files::OwnerMark::thisSystem().isEmpty());
+            testsupport::writeFile(mark, QByteArray(1, '\0') + QByteArray("00000000000000000007\n") +
+                                             files::OwnerMark::thisSystem() + '\n');
+        }
         QProcess beat;
         if (c.beating) {
             beat.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=sessionfile-beat"), mark});
