@@ -299,7 +299,12 @@ bool placeSession(const QString& dataFolder)
     const bool sameMark = held.held() && sameFile(held.path(), markOf(main));
     if (sameMark && sameFile(s.mainFile(), main))
         return true;
-    if (readySessionFolder(dataFolder).kind != db::WriteObstacle::None)
+    // A disk that is full now takes the session all the same where the
+    // folder is there (the session writes nothing until a save, which fails
+    // while the disk stays full): a save made once a colleague frees some
+    // room leaves its record where every machine looks for it.
+    if (const db::WriteObstacle why = readySessionFolder(dataFolder);
+        why.kind != db::WriteObstacle::None && !(why.kind == db::WriteObstacle::DiskFull && QFileInfo(folder).isDir()))
         return false;
     // A process holds a file's lock once: the mark already held stays as it is.
     files::OwnerMark fresh;

@@ -302,6 +302,8 @@ bool voucherWholeOrAbsent()
     return n > 0;
 }
 
+void openToAllUsers(const QString& root);
+
 class OtherMachine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -390,6 +392,22 @@ protected:
     std::function<void()> setUpShare;
     QStringList shared = kShared;
     QHash<QString, QByteArray> pristine;
+
+    // The server's folder `real` (under "server") as before the first kill,
+    // and the machines' program folders made anew, all open to every user.
+    void serverAsBefore(const QString& real, const QStringList& programs)
+    {
+        stopMachine();
+        QDir(root.filePath(QStringLiteral("server"))).removeRecursively();
+        QDir().mkpath(real);
+        for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
+            testsupport::writeFile(real + u'/' + it.key(), it.value());
+        openToAllUsers(root.filePath(QStringLiteral("server")));
+        for (const QString& p : programs) {
+            makeProgramFolder(p);
+            openToAllUsers(p);
+        }
+    }
 };
 
 } // namespace
@@ -934,16 +952,7 @@ TEST_P(OtherMachineApart, AVoucherSaveKilledIsWholeOrAbsentForTheOtherMachine)
     const int kills = testsupport::runKillSweep(
         t,
         [&](int) {
-            stopMachine();
-            QDir(root.filePath(QStringLiteral("server"))).removeRecursively();
-            QDir().mkpath(real);
-            for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
-                testsupport::writeFile(real + u'/' + it.key(), it.value());
-            makeProgramFolder(pcA);
-            makeProgramFolder(pcB);
-            openToAllUsers(root.filePath(QStringLiteral("server")));
-            openToAllUsers(pcA);
-            openToAllUsers(pcB);
+            serverAsBefore(real, {pcA, pcB});
             ::chmod(QFile::encodeName(real).constData(), 02777);
             if (c.setUp)
                 c.setUp(real);
@@ -1001,16 +1010,7 @@ TEST_F(OtherMachine, ASecondMachineKilledWhileItsStartRollsBackTheSaveLeavesItAb
     const QString cut = root.filePath(QStringLiteral("server-cut"));
     const QString atA = root.filePath(QStringLiteral("mayA/ketoan"));
     ::chmod(QFile::encodeName(root.path()).constData(), 0755);
-    const auto fresh = [&] {
-        stopMachine();
-        QDir(root.filePath(QStringLiteral("server"))).removeRecursively();
-        QDir().mkpath(real);
-        for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
-            testsupport::writeFile(real + u'/' + it.key(), it.value());
-        makeProgramFolder(pcA);
-        makeProgramFolder(pcB);
-        makeProgramFolder(root.filePath(QStringLiteral("pcC")));
-    };
+    const auto fresh = [&] { serverAsBefore(real, {pcA, pcB, root.filePath(QStringLiteral("pcC"))}); };
     // The first kill that leaves journals of two shared files or more, each
     // naming a record in the session folder.
     const auto journals = [&] {
