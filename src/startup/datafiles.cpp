@@ -418,9 +418,13 @@ void rememberGood(const QString& path, const QString& stamp, bool recordedBefore
 // machine's, which may be ahead or behind. A file system that keeps
 // fractions of a second moves the time within a few milliseconds, which
 // `wait` sits out; one that keeps whole seconds (or two) needs the file
-// untouched for two seconds (as is any file with `wholeSeconds`), and a file
-// whose time is ahead of its disk's clock (put by another machine's) is not
-// trusted at all.
+// untouched for two seconds (as is any file with `wholeSeconds`).
+// A file whose time is ahead of its disk's clock was stamped by another
+// machine's clock (a share that keeps the writer's times): a write by the
+// disk's clock gives an earlier time, one by that machine's clock a later
+// time once the same few milliseconds have passed since the file was last
+// written, which `wait` sits out too (nothing is written meanwhile: the
+// caller holds the file's read lock).
 bool timeSettled(const QString& path, bool wait, bool* waited, bool wholeSeconds)
 {
     using namespace std::chrono;
@@ -431,9 +435,9 @@ bool timeSettled(const QString& path, bool wait, bool* waited, bool wholeSeconds
     const auto at = [](const struct timespec& t) { return seconds(t.tv_sec) + nanoseconds(t.tv_nsec); };
     const bool fine = file.st_mtim.tv_nsec != 0;
     const milliseconds need = fine && !wholeSeconds ? milliseconds(50) : milliseconds(2000);
-    const auto age = duration_cast<milliseconds>(at(record.st_mtim) - at(file.st_mtim));
+    auto age = duration_cast<milliseconds>(at(record.st_mtim) - at(file.st_mtim));
     if (age < milliseconds(0))
-        return false;
+        age = milliseconds(0);
     if (age >= need)
         return true;
     if (!fine || wholeSeconds || !wait)

@@ -201,9 +201,13 @@ int sweepEndedSessions(const QString& folder)
         // A free lock is not enough: the mark must have been left as well.
         // A fresh one whose lock is free belongs to a copy that runs where
         // the locks do not reach, or that was cut short a moment ago.
-        // (This machine's locks always reach its own processes.)
-        if (c == files::OwnerMark::Claim::Taken && !here && !reference.isEmpty()) {
-            const QString markPath = dir.filePath(base + kMarkSuffix);
+        // This machine's locks always reach its own processes, but a name
+        // is not a machine: another one named alike (a copied installation)
+        // writes another system into its mark.
+        const QString markPath = dir.filePath(base + kMarkSuffix);
+        const bool ranHere = here && c == files::OwnerMark::Claim::Taken && !files::OwnerMark::thisSystem().isEmpty() &&
+                             files::OwnerMark::systemOf(markPath) == files::OwnerMark::thisSystem();
+        if (c == files::OwnerMark::Claim::Taken && !ranHere && !reference.isEmpty()) {
             const std::optional<qint64> age = files::OwnerMark::ageMs(markPath, reference);
             if (!age || *age < kStaleMs) {
                 if (age && stillBeating(markPath))
@@ -267,11 +271,12 @@ db::WriteObstacle readySessionFolder(const QString& dataFolder)
         // The process's file mask narrows what mkdir gives.
         ::chmod(path.constData(), mode);
     }
-    // One this user owns gets what the data folder gives, whoever of the
-    // others made it narrower.
+    // One made narrower than the data folder gets what the data folder
+    // gives, by any copy allowed to change it (its owner's, the
+    // administrator's); the others' tries change nothing.
     struct stat st {};
     const mode_t bits = S_IRWXU | S_IRWXG | S_IRWXO | S_ISGID;
-    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && ((st.st_mode & bits) | mode) != (st.st_mode & bits))
+    if (::stat(path.constData(), &st) == 0 && ((st.st_mode & bits) | mode) != (st.st_mode & bits))
         ::chmod(path.constData(), (st.st_mode & bits) | mode);
     if (!mayWrite(folder))
         return {db::WriteObstacle::ReadOnlyFolder, folder};
@@ -316,7 +321,12 @@ bool placeSession(const QString& dataFolder)
     const bool sameMark = held.held() && sameFile(held.path(), markOf(main));
     if (sameMark && sameFile(s.mainFile(), main))
         return true;
-    if (readySessionFolder(dataFolder).kind != db::WriteObstacle::None)
+    // A disk that is full now takes the session all the same where the
+    // folder is there (the session writes nothing until a save, which fails
+    // while the disk stays full): a save made once a colleague frees some
+    // room leaves its record where every machine looks for it.
+    if (const db::WriteObstacle why = readySessionFolder(dataFolder);
+        why.kind != db::WriteObstacle::None && !(why.kind == db::WriteObstacle::DiskFull && QFileInfo(folder).isDir()))
         return false;
     // A process holds a file's lock once: the mark already held stays as it is.
     files::OwnerMark fresh;

@@ -9,6 +9,7 @@
 #include "platform/db/session.h"
 #include "startup/sessionfile.h"
 #include "support/earlierchart.h"
+#include "support/faultvfs.h"
 #include "support/sharedfiles.h"
 #include "support/otheruser.h"
 #include "support/testsupport.h"
@@ -147,6 +148,27 @@ TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheF
         {"a file in its place", [](const QString& f) { testsupport::writeFile(f, "in the way"); }, 0775},
         {"made narrow by this user", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); ::chmod(QFile::encodeName(f).constData(), 0500); },
          02777},
+        // Put right by the administrator's copy (another user's cannot).
+        {"made by a colleague with the usual mode",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().mkdir(f));
+             ::chmod(QFile::encodeName(f).constData(), 0755);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(f).constData(), testsupport::AsOtherUser::kUser,
+                                   testsupport::AsOtherUser::kUser),
+                           0);
+             }
+         },
+         0777},
+        // Made by an earlier start, the disk full now: a save made once room
+        // is freed must leave its record beside the files.
+        {"there, the disk full",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().mkdir(f));
+             ::chmod(QFile::encodeName(f).constData(), 0775);
+             testsupport::faultvfs::fillDisk(QFileInfo(f).absolutePath());
+         },
+         0775},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -168,6 +190,7 @@ TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheF
         if (!inTheWay.isEmpty()) {
             EXPECT_EQ(testsupport::readFile(share + QStringLiteral("/phien.1.cu")), inTheWay);
         }
+        testsupport::faultvfs::clear();
         TearDown();
     }
 }

@@ -100,6 +100,15 @@ TEST_F(OfficeGoodCheck, NextMachineChecksInFullOnlyWhatChangedSinceAMachineFound
              datafiles::rememberLeftGood(pathA);
          },
          false},
+        // A share that keeps the times its writers give: the file's time put
+        // by a machine whose clock is an hour ahead of the server's.
+        {"saved on A, its time an hour ahead of the server's clock, then closed cleanly",
+         [&] {
+             saveOnA();
+             datafilestest::setModified(pathA, QDateTime::currentDateTime().addSecs(3600));
+             datafiles::rememberLeftGood(pathA);
+         },
+         false},
         {"saved on A after its clean close",
          [&] {
              datafiles::rememberLeftGood(pathA);

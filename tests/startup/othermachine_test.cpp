@@ -32,11 +32,17 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QDateTime>
+#include <QtCore/QDirIterator>
 #include <QtCore/QHash>
+#include <QtCore/QProcess>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include "support/seed.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -296,6 +302,8 @@ bool voucherWholeOrAbsent()
     return n > 0;
 }
 
+void openToAllUsers(const QString& root);
+
 class OtherMachine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -384,6 +392,22 @@ protected:
     std::function<void()> setUpShare;
     QStringList shared = kShared;
     QHash<QString, QByteArray> pristine;
+
+    // The server's folder `real` (under "server") as before the first kill,
+    // and the machines' program folders made anew, all open to every user.
+    void serverAsBefore(const QString& real, const QStringList& programs)
+    {
+        stopMachine();
+        QDir(root.filePath(QStringLiteral("server"))).removeRecursively();
+        QDir().mkpath(real);
+        for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
+            testsupport::writeFile(real + u'/' + it.key(), it.value());
+        openToAllUsers(root.filePath(QStringLiteral("server")));
+        for (const QString& p : programs) {
+            makeProgramFolder(p);
+            openToAllUsers(p);
+        }
+    }
 };
 
 } // namespace
@@ -760,4 +784,295 @@ TEST_F(OtherMachine, AVoucherSaveKilledWhereAFileTookTheSessionFolderNameIsWhole
     EXPECT_GT(absent, 0);
     std::printf("[ crash    ] voucher save killed, a file in the session folder's place, %d kills: %d whole, %d absent\n",
                 kills, whole, absent);
+}
+
+namespace {
+
+// The program folder of the opening machine, under the root.
+const char* kProgramVar = "DORVANEL_OTHER_MACHINE_PROGRAM";
+
+// Another machine of the office as a process of its own: its own host name,
+// the share mounted at its own path (no other process sees that mount), run
+// as `user` when given. The command line that starts a child so.
+// Its temporary files go to `temp`, open to all.
+QStringList asMachine(const QString& host, const QString& share, const QString& path, const QString& temp,
+                      const QString& user = {})
+{
+    QDir().mkpath(temp);
+    ::chmod(QFile::encodeName(temp).constData(), 01777);
+    QString script = QStringLiteral("printf %s \"$1\" > /proc/sys/kernel/hostname && mkdir -p \"$3\" && mount --bind \"$2\" \"$3\" || exit 97; "
+                                    "export TMPDIR=\"$4\"; shift 4; ");
+    script += user.isEmpty() ? QStringLiteral("exec \"$@\"")
+                             : QStringLiteral("exec setpriv --reuid=%1 --regid=%1 --clear-groups \"$@\"").arg(user);
+    return {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--uts"),
+            QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
+            QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), host, share, path, temp};
+}
+
+// Whether this process may start others as machines of their own.
+bool machinesApart()
+{
+    if (::geteuid() != 0)
+        return false;
+    QProcess p;
+    p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--uts"), QStringLiteral("true")});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Every folder under `root` searchable and writable by all, every file
+// readable and writable by all: a share and program folders another user
+// of the office may use.
+void openToAllUsers(const QString& root)
+{
+    ::chmod(QFile::encodeName(root).constData(), 0777);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (!QFileInfo(p).isSymLink())
+            ::chmod(QFile::encodeName(p).constData(), QFileInfo(p).isDir() ? 0777 : 0666);
+    }
+}
+
+// The marks of the copies that used the session folder of `data` made ten
+// minutes old: those copies are gone for a while, and the next start sweeps
+// their sessions where it may.
+void ageMarks(const QString& data)
+{
+    const QDir sessions(data + QStringLiteral("/phien"));
+    for (const QString& m : sessions.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        QFile f(sessions.filePath(m));
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+}
+
+} // namespace
+
+// The opening machine: started on the share by its own path, as the start
+// opens the files; says "whole", "absent" or "refused" with the text the
+// user is shown.
+TEST(OtherMachineChild, Opens)
+{
+    const QString root = qEnvironmentVariable(kRootVar);
+    if (root.isEmpty() || qEnvironmentVariable(kProgramVar).isEmpty())
+        GTEST_SKIP() << "started by OtherMachine only";
+    QString told;
+    msg::setHandler(
+        [&](const QString& text, const QString&) {
+            told += text;
+            return QStringLiteral("ok");
+        },
+        [] {});
+    db::forgetLostSuperJournal();
+    // Killed at a file call of its own start when the sweep says so.
+    testsupport::faultvfs::armKillFromEnvironment();
+    if (!startMachine(root + u'/' + qEnvironmentVariable(kProgramVar), qEnvironmentVariable(kPathVar))) {
+        std::printf("refused %s|%s\n", told.toUtf8().constData(),
+                    db::lostSuperJournal() ? "record out of sight" : "");
+    } else {
+        expectSound();
+        std::printf(voucherWholeOrAbsent() ? "whole\n" : "absent\n");
+    }
+    stopMachine();
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+namespace {
+
+struct Apart {
+    const char* what;
+    QString userA, userB;                          // "" the administrator
+    std::function<void(const QString& share)> setUp; // what the share holds before the killed machine starts
+};
+
+const Apart kApart[] = {
+    {"each its own name and path", {}, {}, {}},
+    {"the opening machine another user, a file in the session folder's place", {}, QStringLiteral("65534"),
+     [](const QString& share) { testsupport::writeFile(share + QStringLiteral("/phien"), "not a folder"); }},
+    {"the killing machine another user, the session folder open to all", QStringLiteral("65534"), {},
+     [](const QString& share) {
+         QDir().mkdir(share + QStringLiteral("/phien"));
+         ::chmod(QFile::encodeName(share + QStringLiteral("/phien")).constData(), 0777);
+     }},
+    // Made by a colleague's copy of an earlier edition with the usual mode:
+    // the administrator's copy puts it right for every user of the files.
+    {"the opening machine another user, the session folder made narrow by a third", {}, QStringLiteral("65534"),
+     [](const QString& share) {
+         const QByteArray folder = QFile::encodeName(share + QStringLiteral("/phien"));
+         QDir().mkdir(QFile::decodeName(folder));
+         EXPECT_EQ(::chown(folder.constData(), 65533, 65533), 0);
+         ::chmod(folder.constData(), 0755);
+     }},
+};
+
+void PrintTo(const Apart& a, std::ostream* os)
+{
+    *os << a.what;
+}
+
+} // namespace
+
+class OtherMachineApart : public OtherMachine, public ::testing::WithParamInterface<Apart> {};
+
+// Two machines each a process of its own, with its own host name, program
+// folder and path to the share (each blind to the other's mount), possibly
+// different users: a voucher save killed on one at each of its file calls is
+// whole or absent when the other opens the files first, or the other opens
+// nothing and says why.
+TEST_P(OtherMachineApart, AVoucherSaveKilledIsWholeOrAbsentForTheOtherMachine)
+{
+    if (!machinesApart())
+        GTEST_SKIP() << "needs the administrator and mount namespaces";
+    const Apart& c = GetParam();
+    prepare();
+    const QString real = root.filePath(QStringLiteral("server/ketoan"));
+    const QString atA = root.filePath(QStringLiteral("mayA/ketoan"));
+    const QString atB = root.filePath(QStringLiteral("mayB/Du lieu"));
+    ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+    int whole = 0, absent = 0;
+    testsupport::KillSweep t;
+    t.child = QStringLiteral("OtherMachineChild.Step");
+    t.env = {{kRootVar, root.path()}, {kStepVar, QStringLiteral("voucher")}, {kPathVar, atA}};
+    t.wrap = asMachine(QStringLiteral("MÁY-KẾ-TOÁN"), real, atA, root.filePath(QStringLiteral("tmpA")), c.userA);
+    const auto opens = [&](const QString& user) {
+        QProcess b;
+        EXPECT_TRUE(testsupport::startChild(b, QStringLiteral("OtherMachineChild.Opens"),
+                                            {{kRootVar, root.path()}, {kProgramVar, QStringLiteral("pcB")},
+                                             {kPathVar, atB}},
+                                            asMachine(QStringLiteral("MAY-KE-TOAN"), real, atB,
+                                                      root.filePath(QStringLiteral("tmpB")), user)));
+        EXPECT_TRUE(b.waitForFinished(120000));
+        const QByteArray out = b.readAllStandardOutput();
+        EXPECT_FALSE(out.contains("Failure")) << out.constData() << b.readAllStandardError().constData();
+        EXPECT_TRUE(out.contains("done")) << out.constData() << b.readAllStandardError().constData();
+        return out;
+    };
+    const int kills = testsupport::runKillSweep(
+        t,
+        [&](int) {
+            serverAsBefore(real, {pcA, pcB});
+            ::chmod(QFile::encodeName(real).constData(), 02777);
+            if (c.setUp)
+                c.setUp(real);
+        },
+        [&](int n) {
+            SCOPED_TRACE(n);
+            ageMarks(real);
+            const QByteArray out = opens(c.userB);
+            EXPECT_FALSE(out.contains("refused")) << out.constData();
+            (out.contains("whole") ? whole : absent) += 1;
+        });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] %s, %d kills: %d whole, %d absent\n", c.what, kills, whole, absent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, OtherMachineApart, ::testing::ValuesIn(kApart),
+                         [](const ::testing::TestParamInfo<Apart>& i) { return std::to_string(i.index); });
+
+namespace {
+
+// Copies the folder `from` whole to `to` (anything at `to` removed first).
+void copyTree(const QString& from, const QString& to)
+{
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QString there = to + p.mid(from.size());
+        if (QFileInfo(p).isDir())
+            QDir().mkpath(there);
+        else
+            testsupport::writeFile(there, testsupport::readFile(p));
+    }
+}
+
+} // namespace
+
+// Three machines, each a process of its own with its own name and path: the
+// first is killed in the middle of a voucher save's commit (journals of
+// several files left, each naming the save's record); the second, rolling
+// the save back as its start opens the files, is killed at each file call
+// of that start in turn; the third then opens the files first: every file
+// sound, and the voucher absent every time, never half of it and never
+// taken as saved.
+TEST_F(OtherMachine, ASecondMachineKilledWhileItsStartRollsBackTheSaveLeavesItAbsentForTheThird)
+{
+    if (!machinesApart())
+        GTEST_SKIP() << "needs the administrator and mount namespaces";
+    prepare();
+    const QString real = root.filePath(QStringLiteral("server/ketoan"));
+    const QString cut = root.filePath(QStringLiteral("server-cut"));
+    const QString atA = root.filePath(QStringLiteral("mayA/ketoan"));
+    ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+    const auto fresh = [&] { serverAsBefore(real, {pcA, pcB, root.filePath(QStringLiteral("pcC"))}); };
+    // The first kill that leaves journals of two shared files or more, each
+    // naming a record in the session folder.
+    const auto journals = [&] {
+        int n = 0;
+        for (const QString& f : shared)
+            n += QFileInfo(real + u'/' + f + QStringLiteral("-journal")).size() > 0 ? 1 : 0;
+        return n;
+    };
+    const auto records = [&] {
+        return QDir(real + QStringLiteral("/phien")).entryList({QStringLiteral("*-mj*")}, QDir::Files).size();
+    };
+    int killedAt = 0;
+    for (int n = 1; n < 400 && killedAt == 0; ++n) {
+        fresh();
+        QProcess a;
+        ASSERT_TRUE(testsupport::startChild(
+            a, QStringLiteral("OtherMachineChild.Step"),
+            {{kRootVar, root.path()}, {kStepVar, QStringLiteral("voucher")}, {kPathVar, atA},
+             {testsupport::kKillAtCall, QString::number(n)}},
+            asMachine(QStringLiteral("MAY-1"), real, atA, root.filePath(QStringLiteral("tmpA")))));
+        ASSERT_TRUE(a.waitForFinished(120000));
+        ASSERT_EQ(a.exitStatus(), QProcess::CrashExit) << "the save ended before its commit was seen";
+        if (journals() >= 2 && records() > 0)
+            killedAt = n;
+    }
+    ASSERT_GT(killedAt, 0);
+    copyTree(root.filePath(QStringLiteral("server")), cut);
+
+    const auto opens = [&](const QString& program, const QString& host, const QString& path, int killAt) {
+        QProcess b;
+        QList<std::pair<const char*, QString>> env{{kRootVar, root.path()}, {kProgramVar, program}, {kPathVar, path}};
+        if (killAt > 0)
+            env.append({testsupport::kKillAtCall, QString::number(killAt)});
+        EXPECT_TRUE(testsupport::startChild(b, QStringLiteral("OtherMachineChild.Opens"), env,
+                                            asMachine(host, real, path, root.filePath(QStringLiteral("tmp-") + program))));
+        EXPECT_TRUE(b.waitForFinished(120000));
+        const QByteArray out = b.readAllStandardOutput();
+        EXPECT_FALSE(out.contains("Failure")) << out.constData() << b.readAllStandardError().constData();
+        return std::pair{b.exitStatus() == QProcess::CrashExit, out};
+    };
+    int kills = 0;
+    for (int m = 1; m < 2000; ++m) {
+        SCOPED_TRACE(m);
+        copyTree(cut, root.filePath(QStringLiteral("server")));
+        ageMarks(real);
+        const auto [killed, out] = opens(QStringLiteral("pcB"), QStringLiteral("MAY-2"),
+                                         root.filePath(QStringLiteral("mayB/Du lieu")), m);
+        if (!killed) {
+            EXPECT_TRUE(out.contains("absent")) << out.constData();
+            break;
+        }
+        ++kills;
+        ageMarks(real);
+        const auto [third, seen] =
+            opens(QStringLiteral("pcC"), QStringLiteral("MAY-3"), root.filePath(QStringLiteral("mayC/kt")), 0);
+        EXPECT_FALSE(third);
+        EXPECT_TRUE(seen.contains("absent")) << seen.constData();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(kills, 3);
+    std::printf("[ crash    ] the first machine killed at its save's file call %d, the second killed at each of the"
+                " %d file calls of its start: the voucher absent for the third every time\n",
+                killedAt, kills);
 }

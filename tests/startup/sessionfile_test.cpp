@@ -114,6 +114,23 @@ QByteArray lineAfter(const QByteArray& out, const QByteArray& word)
 
 } // namespace
 
+namespace {
+
+// The id of a process that has ended: free again on this machine. 0 when
+// none could be started.
+qint64 endedProcessId()
+{
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    if (!gone.waitForStarted(30000))
+        return 0;
+    const qint64 pid = gone.processId();
+    gone.kill();
+    return gone.waitForFinished(30000) ? pid : 0;
+}
+
+} // namespace
+
 TEST(SessionFile, TwoCopiesFromOneProgramFolderSaveSideBySide)
 {
     (void)copyRegistered;
@@ -177,12 +194,8 @@ TEST(SessionFile, FilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
     EXPECT_EQ(name, QStringLiteral("session-%1-%2.sqlite").arg(machine).arg(QCoreApplication::applicationPid()));
 
     // A process that has ended: its id is free again.
-    QProcess gone;
-    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(gone.waitForStarted(30000));
-    const qint64 deadPid = gone.processId();
-    gone.kill();
-    ASSERT_TRUE(gone.waitForFinished(30000));
+    const qint64 deadPid = endedProcessId();
+    ASSERT_GT(deadPid, 0);
     QProcess alive;
     alive.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(alive.waitForStarted(30000));
@@ -226,12 +239,8 @@ TEST(SessionFile, WorkFilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
     EXPECT_EQ(G().gDuongDanHTLocal, pf.data() + u'/' + own);
     const QString machine = own.mid(3, own.lastIndexOf(u'-') - 3);
 
-    QProcess gone;
-    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(gone.waitForStarted(30000));
-    const qint64 deadPid = gone.processId();
-    gone.kill();
-    ASSERT_TRUE(gone.waitForFinished(30000));
+    const qint64 deadPid = endedProcessId();
+    ASSERT_GT(deadPid, 0);
     QProcess alive;
     alive.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(alive.waitForStarted(30000));
@@ -362,12 +371,8 @@ TEST(SessionFile, TemporaryMainFilesOfKilledProcessesAreSwept)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess gone;
-    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(gone.waitForStarted(30000));
-    const qint64 deadPid = gone.processId();
-    gone.kill();
-    ASSERT_TRUE(gone.waitForFinished(30000));
+    const qint64 deadPid = endedProcessId();
+    ASSERT_GT(deadPid, 0);
     const QString ended = QStringLiteral("dorvanel-%1-1.sqlite").arg(deadPid);
     const QString endedNamed = QStringLiteral("dorvanel-%1-2.sqlite").arg(deadPid);
     const QString mine = QStringLiteral("dorvanel-%1-3.sqlite").arg(QCoreApplication::applicationPid());
@@ -430,13 +435,22 @@ TEST(SessionFile, ACopyWhoseMarkIsFreshIsNeverSweptAndOneStillWritingItShowsLock
         qint64 ageSeconds;
         bool swept;
         bool unsafe;
+        // Whose copy: a machine of another name, one named as this machine
+        // (a copied installation) whose process id is free here, or a copy
+        // of this very system that ended (its mark says so).
+        enum { Other, NamedAlike, ThisSystem } who = Other;
     };
     const Case cases[] = {
         {"running where locks do not reach", true, 0, false, true},
         {"cut short a moment ago", false, 0, false, false},
         {"cut short ten seconds ago", false, 10, false, false},
         {"gone for ten minutes", false, 600, true, false},
+        {"named as this machine, running where locks do not reach", true, 0, false, true, Case::NamedAlike},
+        {"named as this machine, gone for ten minutes", false, 600, true, false, Case::NamedAlike},
+        {"a copy of this machine cut short a moment ago", false, 0, true, false, Case::ThisSystem},
     };
+    const qint64 freePid = endedProcessId();
+    ASSERT_GT(freePid, 0);
     testsupport::ProgramFolder pf;
     db::Session& s = db::Session::instance();
     int n = 0;
@@ -446,10 +460,18 @@ TEST(SessionFile, ACopyWhoseMarkIsFreshIsNeverSweptAndOneStillWritingItShowsLock
         ASSERT_TRUE(QDir().mkpath(share));
         const QString folder = sessionFolder(share);
         ASSERT_TRUE(QDir().mkpath(folder));
-        const QString other = folder + QStringLiteral("/session-othermachine+0123456789ab-77");
+        const QString other = folder + (c.who == Case::Other ? QStringLiteral("/session-othermachine+0123456789ab-77")
+                                                             : QStringLiteral("/session-%1+0123456789ab-%2")
+                                                                   .arg(files::machineTag())
+                                                                   .arg(freePid));
         const QString mark = other + QStringLiteral(".lock");
         for (const char* f : {".sqlite", ".lock"})
             testsupport::writeFile(other + QLatin1String(f), QByteArray());
+        if (c.who == Case::ThisSystem) {
+            ASSERT_FALSE(files::OwnerMark::thisSystem().isEmpty());
+            testsupport::writeFile(mark, QByteArray(1, '\0') + QByteArray("00000000000000000007\n") +
+                                             files::OwnerMark::thisSystem() + '\n');
+        }
         QProcess beat;
         if (c.beating) {
             beat.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=sessionfile-beat"), mark});

@@ -38,15 +38,21 @@ inline void readUntil(QProcess& child, QByteArray& out, std::initializer_list<co
 }
 
 // Starts this binary on the child test `filter` with `env` added to the
-// environment. False when it does not start.
-inline bool startChild(QProcess& child, const QString& filter, const QList<std::pair<const char*, QString>>& env)
+// environment; through `wrap` (a program and its arguments, this binary's
+// command line after them) when given. False when it does not start.
+inline bool startChild(QProcess& child, const QString& filter, const QList<std::pair<const char*, QString>>& env,
+                       const QStringList& wrap = {})
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : env)
         e.insert(QLatin1String(name), value);
     child.setProcessEnvironment(e);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=") + filter});
+    const QStringList self{QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                           QStringLiteral("--gtest_filter=") + filter};
+    if (wrap.isEmpty())
+        child.start(self.first(), self.mid(1));
+    else
+        child.start(wrap.first(), wrap.mid(1) + self);
     return child.waitForStarted(30000);
 }
 
@@ -137,6 +143,7 @@ inline int runKillTrials(const KillTrials& t, const std::function<void(int)>& be
 struct KillSweep {
     QString child;                              // "Suite.Test" of the child's side
     QList<std::pair<const char*, QString>> env; // the child's variables
+    QStringList wrap;                           // what the child is started through (see startChild)
     int limit = 3000;                           // runs at the most
     int runLimitMs = 60000;
 };
@@ -160,7 +167,7 @@ inline int runKillSweep(const KillSweep& t, const std::function<void(int)>& befo
         if (childTemp.isValid())
             env.append({"TMPDIR", childTemp.path()});
         QProcess child;
-        if (!startChild(child, t.child, env)) {
+        if (!startChild(child, t.child, env, t.wrap)) {
             ADD_FAILURE() << "the child does not start";
             return kills;
         }

@@ -147,6 +147,46 @@ TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Hải Âu"));
 }
 
+// A bank account another machine adds after this one read its lists is in
+// the list that F5 opens on a line's bank account, and picked there it fills
+// the line's bank name and account number.
+TEST_F(LineLookups, ABankAccountAColleagueAddedIsOfferedByF5WithoutARestart)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1121"), QStringLiteral("5112"));
+    {
+        db::Session other;
+        ASSERT_TRUE(other.attach(QStringLiteral("ref"), G().gDuongDanHT));
+        db::WriteTransaction t(other, {QStringLiteral("ref")});
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, chutat,"
+                                                            " matt) VALUES ('Vietinbank', '7766-VTB', 'vtb', '3')")));
+        ASSERT_TRUE(t.commit()) << other.lastError().toStdString();
+    }
+    QStringList offered;
+    testsupport::whenModal<frmthamkhao>([&offered](frmthamkhao* l) {
+        QTableView* t = l->luoi(QStringLiteral("DBGridnganhang"));
+        ASSERT_NE(t, nullptr);
+        int at = -1;
+        for (int r = 0; r < t->model()->rowCount(); ++r)
+            for (int c = 0; c < t->model()->columnCount(); ++c) {
+                const QString text = t->model()->index(r, c).data().toString();
+                offered << text;
+                if (text == QLatin1String("7766-VTB"))
+                    at = r;
+            }
+        ASSERT_GE(at, 0) << offered.join(u'|').toStdString();
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(at, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+    });
+    f5(w, 4);
+    EXPECT_TRUE(offered.contains(QStringLiteral("7766-VTB"))) << offered.join(u'|').toStdString();
+    EXPECT_EQ(cell(w, 3), QStringLiteral("Vietinbank"));
+    EXPECT_EQ(cell(w, 4), QStringLiteral("7766-VTB"));
+}
+
 TEST_F(LineLookups, PartyBoxF5OpensUnitsOrCounterpartiesAndFillsFromTheRow)
 {
     frmnap* w = moi();

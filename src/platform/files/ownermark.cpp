@@ -82,16 +82,57 @@ OwnerMark& OwnerMark::operator=(OwnerMark&& other) noexcept
 
 namespace {
 
+// The mark's bytes: the locked first one, the count and its line end, then
+// the system's line.
+constexpr off_t kCountAt = 1;
+constexpr off_t kSystemAt = 22;
+
 // Writes the next count into the mark (after its locked first byte).
 void writeBeat(int fd, quint64 n)
 {
     char text[24];
     const int len = std::snprintf(text, sizeof text, "%020llu\n", static_cast<unsigned long long>(n));
     if (len > 0)
-        (void)!::pwrite(fd, text, size_t(len), 1);
+        (void)!::pwrite(fd, text, size_t(len), kCountAt);
+}
+
+QByteArray readMark(const QString& path, int most)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray text(most, '\0');
+    const ssize_t n = ::pread(fd, text.data(), size_t(most), 0);
+    ::close(fd);
+    return n > 0 ? text.left(int(n)) : QByteArray();
 }
 
 } // namespace
+
+QByteArray OwnerMark::thisSystem()
+{
+    static const QByteArray id = [] {
+        QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        if (!boot.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray b = boot.readAll().trimmed();
+        char ns[64];
+        const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns);
+        if (b.isEmpty() || n <= 0)
+            return QByteArray();
+        return b + ' ' + QByteArray(ns, int(n));
+    }();
+    return id;
+}
+
+QByteArray OwnerMark::systemOf(const QString& path)
+{
+    const QByteArray text = readMark(path, 256);
+    if (text.size() <= kSystemAt)
+        return QByteArray();
+    const qsizetype end = text.indexOf('\n', kSystemAt);
+    return end < 0 ? QByteArray() : text.mid(kSystemAt, end - kSystemAt);
+}
 
 void OwnerMark::keepFresh(int intervalMs)
 {
@@ -102,6 +143,10 @@ void OwnerMark::keepFresh(int intervalMs)
     const int fd = fd_;
     Beat* b = beat_.get();
     writeBeat(fd, 1);
+    if (const QByteArray system = thisSystem(); !system.isEmpty()) {
+        const QByteArray line = system + '\n';
+        (void)!::pwrite(fd, line.constData(), size_t(line.size()), kSystemAt);
+    }
     b->thread = std::thread([b, fd, intervalMs] {
         quint64 n = 1;
         std::unique_lock<std::mutex> lock(b->mutex);
@@ -136,13 +181,7 @@ std::optional<qint64> OwnerMark::ageMs(const QString& path, const QString& refer
 
 QByteArray OwnerMark::beat(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QByteArray();
-    char text[64];
-    const ssize_t n = ::pread(fd, text, sizeof text, 0);
-    ::close(fd);
-    return n > 0 ? QByteArray(text, int(n)) : QByteArray();
+    return readMark(path, int(kSystemAt));
 }
 
 bool OwnerMark::hold(const QString& path)

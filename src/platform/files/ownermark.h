@@ -61,6 +61,16 @@ public:
     // The count the mark holds now ("" none or unreadable).
     static QByteArray beat(const QString& path);
 
+    // What tells the processes of this running system from those of any
+    // other (the boot, the process-id space): a process of another machine
+    // that happens to have this machine's name and a process id free here is
+    // not one that ended here. keepFresh writes it into the mark; "" when
+    // the system does not tell.
+    static QByteArray thisSystem();
+    // The system whose process keeps the mark at `path` fresh ("" none
+    // written, or unreadable).
+    static QByteArray systemOf(const QString& path);
+
 private:
     void stopBeat();
     int fd_ = -1;
