@@ -251,7 +251,8 @@ QVariant PackedRows::value(int row, int col) const
     return decode(cell(row, col), other_);
 }
 
-void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
+template <typename Places>
+void PackedRows::places(int row, const QList<int>& cols, Places& at) const
 {
     int last = -1;
     for (int c : cols)
@@ -259,16 +260,86 @@ void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
             last = std::max(last, c);
     if (row < 0 || row >= size())
         last = -1;
-    QVarLengthArray<const char*, 64> at(last + 1);
+    at.resize(last + 1);
     const char* p = last >= 0 ? start_[size_t(row)] : nullptr;
     for (int c = 0; c <= last; ++c) {
         at[c] = p;
         if (c < last)
             p = skip(p);
     }
+}
+
+void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
+{
+    QVarLengthArray<const char*, 64> at;
+    places(row, cols, at);
+    const int last = int(at.size()) - 1;
     for (qsizetype i = 0; i < cols.size(); ++i) {
         const int c = cols.at(i);
         out[i] = c >= 0 && c <= last ? decode(at[c], other_) : QVariant();
+    }
+}
+
+void PackedRows::cells(int row, const QList<int>& cols, PackedCell* out) const
+{
+    QVarLengthArray<const char*, 64> at;
+    places(row, cols, at);
+    const int last = int(at.size()) - 1;
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const int c = cols.at(i);
+        PackedCell& cell = out[i];
+        cell = PackedCell();
+        if (c < 0 || c > last)
+            continue;
+        const char* p = at[c];
+        switch (*p++) {
+        case Integer:
+            cell.kind = PackedCell::Integer;
+            cell.integer = unzigzag(getVarint(p));
+            break;
+        case Real:
+            cell.kind = PackedCell::Real;
+            std::memcpy(&cell.real, p, sizeof cell.real);
+            break;
+        case WholeReal:
+            cell.kind = PackedCell::Real;
+            cell.real = double(unzigzag(getVarint(p)));
+            break;
+        case Text:
+        case Blob:
+            cell.kind = p[-1] == Text ? PackedCell::Text : PackedCell::Blob;
+            cell.size = qsizetype(getVarint(p));
+            cell.data = p;
+            break;
+        case Other: {
+            const qsizetype k = qsizetype(getVarint(p));
+            if (k >= 0 && k < other_.size()) {
+                cell.kind = PackedCell::Variant;
+                cell.variant = &other_.at(k);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+QVariant PackedCell::toVariant() const
+{
+    switch (kind) {
+    case Integer:
+        return QVariant(qlonglong(integer));
+    case Real:
+        return QVariant(real);
+    case Text:
+        return QVariant(QString::fromUtf8(data, size));
+    case Blob:
+        return QVariant(QByteArray(data, size));
+    case Variant:
+        return *variant;
+    default:
+        return QVariant();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/db/recordset.h"
 
 #include <QtCore/QDate>
+#include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,28 @@ TEST(PackedRows, EveryKindOfValueReadsBackAsTheEngineGaveIt)
         for (const QVariant& v : got)
             expectSame(v, QVariant(), "no such row");
     }
+    // The same cells read in place: their value is the value, and a number
+    // is there without its value made.
+    for (int row : {-1, 0, 1, 2}) {
+        QList<PackedCell> got(asked.size());
+        rs.cellsAt(row, asked, got.data());
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const int c = asked.at(i);
+            const bool there = row >= 0 && row < 2 && c >= 0 && c < n;
+            const QVariant want = there ? cases[c].want : QVariant();
+            expectSame(got.at(i).toVariant(), want, there ? cases[c].what : "not there");
+            if (want.typeId() == QMetaType::LongLong) {
+                EXPECT_EQ(got.at(i).kind, PackedCell::Integer) << cases[c].what;
+                EXPECT_EQ(got.at(i).integer, want.toLongLong()) << cases[c].what;
+            } else if (want.typeId() == QMetaType::Double) {
+                EXPECT_EQ(got.at(i).kind, PackedCell::Real) << cases[c].what;
+                EXPECT_EQ(std::signbit(got.at(i).real), std::signbit(want.toDouble())) << cases[c].what;
+                EXPECT_EQ(got.at(i).real, want.toDouble()) << cases[c].what;
+            } else if (!there) {
+                EXPECT_EQ(got.at(i).kind, PackedCell::Null);
+            }
+        }
+    }
 }
 
 TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
@@ -84,6 +107,12 @@ TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
     expectSame(p.value(1, 1), QVariant(), "padded");
     expectSame(p.value(2, 1), QVariant(QDate(2015, 3, 20)), "a date of an edit buffer");
     expectSame(p.value(2, 2), QVariant(QString()), "a null text");
+    {
+        PackedCell cells[2];
+        p.cells(2, {1, 2}, cells);
+        expectSame(cells[0].toVariant(), QVariant(QDate(2015, 3, 20)), "a date read in place");
+        expectSame(cells[1].toVariant(), QVariant(QString()), "a null text read in place");
+    }
     p.replace(0, {qlonglong(10), QStringLiteral("mười"), QVariant()});
     EXPECT_EQ(p.row(0), (QVariantList{qlonglong(10), QStringLiteral("mười"), QVariant()}));
     p.remove(1);
