@@ -71,6 +71,7 @@ private:
     qsizetype used_ = 0, capacity_ = 0; // in the last chunk
     std::vector<const char*> start_;    // first cell of each row
     std::vector<char> scratch_;         // the row being encoded
+    qsizetype run_ = -1;                // where its last run of zeros begins
     int width_ = 0;
     // Values the engine never hands back (a date set in an edit buffer that
     // could not be re-read), kept as they are.

@@ -36,6 +36,9 @@ TEST(PackedRows, EveryKindOfValueReadsBackAsTheEngineGaveIt)
         {"integral real", "5000.0", QVariant(5000.0)},
         {"negative integral real", "-5000.0", QVariant(-5000.0)},
         {"negative zero", "-0.0", QVariant(-0.0)},
+        {"zero real", "0.0", QVariant(0.0)},
+        {"zero real after a zero real", "0.0", QVariant(0.0)},
+        {"zero real after two", "0.0", QVariant(0.0)},
         {"real beyond exact integers", "1e300", QVariant(1e300)},
         {"empty text", "''", QVariant(QString(""))},
         {"Vietnamese text", "'Chi nước uống – Đồng'", QVariant(QStringLiteral("Chi nước uống – Đồng"))},
@@ -122,6 +125,51 @@ TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
     EXPECT_TRUE(p.value(2, 0).isNull());
     EXPECT_TRUE(p.value(0, 3).isNull());
     EXPECT_TRUE(p.value(-1, 0).isNull());
+}
+
+// Real zeros one after another, more than a run holds, between other
+// values: each cell reads back in its place, read one by one, several at
+// once, in place or as the whole row, and an edit keeps them so.
+TEST(PackedRows, RunsOfZerosKeepEveryCellInItsPlace)
+{
+    Session s;
+    QStringList cols;
+    QList<QVariant> want;
+    for (int c = 0; c < 600; ++c) {
+        const bool other = c == 0 || c == 1 || c == 255 || c == 256 || c == 300 || c == 599;
+        cols << (other ? QStringLiteral("%1.5").arg(c) : c % 97 == 50 ? QStringLiteral("'t%1'").arg(c) : QStringLiteral("0.0"));
+        want << (other ? QVariant(c + 0.5) : c % 97 == 50 ? QVariant(QStringLiteral("t%1").arg(c)) : QVariant(0.0));
+    }
+    Recordset rs = s.query(QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" UNION ALL SELECT ") +
+                           cols.join(u','));
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    QList<int> asked;
+    for (int c = 599; c >= 0; c -= 7)
+        asked << c;
+    for (int row : {0, 1}) {
+        for (int c = 0; c < 600; ++c)
+            expectSame(rs.valueAt(row, c), want.at(c), qPrintable(QString::number(c)));
+        QVariantList got(asked.size());
+        rs.valuesAt(row, asked, got.data());
+        QList<PackedCell> cells(asked.size());
+        rs.cellsAt(row, asked, cells.data());
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            expectSame(got.at(i), want.at(asked.at(i)), qPrintable(QString::number(asked.at(i))));
+            expectSame(cells.at(i).toVariant(), want.at(asked.at(i)), qPrintable(QString::number(asked.at(i))));
+        }
+    }
+    PackedRows p;
+    p.reset(600);
+    p.append(want);
+    EXPECT_EQ(p.row(0), QVariantList(want));
+    QVariantList edited = want;
+    edited[2] = QStringLiteral("giữa");
+    edited[598] = 0.0;
+    edited[599] = 0.0;
+    p.replace(0, edited);
+    EXPECT_EQ(p.row(0), edited);
+    expectSame(p.value(0, 3), QVariant(0.0), "after the edit");
+    expectSame(p.value(0, 599), QVariant(0.0), "the last cell");
 }
 
 TEST(PackedRows, AResultLargerThanOneChunkAndACellLargerThanOneChunk)
