@@ -127,8 +127,8 @@ TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
     EXPECT_TRUE(p.value(-1, 0).isNull());
 }
 
-// Real zeros one after another, more than a run holds, between other
-// values: each cell reads back in its place, read one by one, several at
+// Real zeros one after another, more than a run holds (cells 301-598),
+// between other values: each cell reads back in its place, read one by one, several at
 // once, in place or as the whole row, and an edit keeps them so.
 TEST(PackedRows, RunsOfZerosKeepEveryCellInItsPlace)
 {
@@ -137,8 +137,8 @@ TEST(PackedRows, RunsOfZerosKeepEveryCellInItsPlace)
     QList<QVariant> want;
     for (int c = 0; c < 600; ++c) {
         const bool other = c == 0 || c == 1 || c == 255 || c == 256 || c == 300 || c == 599;
-        cols << (other ? QStringLiteral("%1.5").arg(c) : c % 97 == 50 ? QStringLiteral("'t%1'").arg(c) : QStringLiteral("0.0"));
-        want << (other ? QVariant(c + 0.5) : c % 97 == 50 ? QVariant(QStringLiteral("t%1").arg(c)) : QVariant(0.0));
+        cols << (other ? QStringLiteral("%1.5").arg(c) : (c == 50 || c == 147) ? QStringLiteral("'t%1'").arg(c) : QStringLiteral("0.0"));
+        want << (other ? QVariant(c + 0.5) : (c == 50 || c == 147) ? QVariant(QStringLiteral("t%1").arg(c)) : QVariant(0.0));
     }
     Recordset rs = s.query(QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" UNION ALL SELECT ") +
                            cols.join(u','));
