@@ -122,16 +122,85 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
                  {r.startKey, r.endKey, r.startKey})
                 .toInt() == 1;
     const UnitHeader h = readUnitHeader(ctx);
+    // Columns of a volume: 1 holds the first head, 2..8 four each; volume 8
+    // prints its heads in the columns of volume 7.
+    const auto firstOf = [](int v) { return v == 1 ? 0 : 4 * (v - 2) + 1; };
+    const auto countOf = [](int v) { return v == 1 ? 1 : 4; };
+    const QStringList stems{QStringLiteral("TM"), QStringLiteral("SODUTM"), QStringLiteral("SPSDKnoTM"),
+                            QStringLiteral("SPSDKcoTM")};
+    // The volumes asked for share one set of rows: the lines are read and
+    // sorted once, each head's columns named by the head they hold.
+    QList<int> volumes;
+    for (int v = 1; v <= 8; ++v)
+        if (r.volumes.contains(v))
+            volumes << v;
+    QStringList fields{QStringLiteral("chitietctid"), QStringLiteral("sodudauky"), QStringLiteral("NGAYCT"),
+                       QStringLiteral("NGAYCTchuan"), QStringLiteral("sohieuct"), QStringLiteral("DIENGIAI"),
+                       QStringLiteral("tongsovnd"), QStringLiteral("matkno"), QStringLiteral("matkco")};
+    // The opening row from the work table and the posting rows of the
+    // period with their amounts spread into the heads' columns, every value
+    // cast as the work table's column would have stored it, the posting rows
+    // numbered 2, 3 ... in book order.
+    QStringList posting{QStringLiteral("1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
+                        QStringLiteral("CAST(h.idloaict AS REAL)"), QStringLiteral("CAST(h.NGAYCT AS TEXT)"),
+                        QStringLiteral("CAST(h.NGAYCTchuan AS TEXT)"), QStringLiteral("CAST(h.sohieuct AS TEXT)"),
+                        QStringLiteral("CAST(L.DIENGIAI AS TEXT)"), QStringLiteral("CAST(L.sotienvnd/1000 AS REAL)"),
+                        QStringLiteral("CAST(L.matkno AS TEXT)"), QStringLiteral("CAST(L.matkco AS TEXT)")};
+    db::Params p;
+    for (int v : volumes) {
+        for (int k = 0; k < countOf(v); ++k) {
+            const int col = firstOf(v) + k;
+            for (const QString& stem : stems)
+                fields << stem + code(col);
+            if (col < heads.size()) {
+                // A line described as the opening row is not spread: the
+                // opening's figures come from the balances alone.
+                posting << QStringLiteral("CAST(CASE WHEN substr(L.matkno,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
+                                          " ELSE 0 END AS REAL)")
+                        << QStringLiteral("CAST(CASE WHEN substr(L.matkco,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
+                                          " ELSE 0 END AS REAL)");
+                p << heads.at(col) << kOpening << heads.at(col) << kOpening;
+            } else {
+                posting << QStringLiteral("0.0") << QStringLiteral("0.0");
+            }
+            posting << QStringLiteral("0.0") << QStringLiteral("0.0");
+        }
+    }
+    p << r.startKey << r.endKey;
+    // Read when the first volume is printed.
+    db::Recordset rows;
+    const auto readRows = [&] {
+        const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so;
+        const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
+                                 QStringLiteral(" L") + join + vouchers +
+                                 QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
+        if (openingFirst) {
+            // The posting rows follow the opening row in their own order, the
+            // numbering riding on it: one sort of the lines, never of the
+            // opening with them.
+            return db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; ") + postings +
+                                                  QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
+                                           p);
+        }
+        // A voucher of the first day whose kind id the user emptied or
+        // typed below the others still follows the opening row, and the
+        // rows are numbered 1, 2 ... as they print.
+        QStringList outer = fields;
+        outer.first() = QStringLiteral("row_number() OVER (ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky,"
+                                       " chitietctid) AS chitietctid");
+        return db::Recordset::snapshot(
+            s,
+            QStringLiteral("SELECT ") + outer.join(u',') + QStringLiteral(" FROM (SELECT 0 AS o, ") + opening.mid(7) +
+                QStringLiteral(" UNION ALL SELECT 1, ") + postings.mid(7) +
+                QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky, chitietctid"),
+            p);
+    };
     int left = 150, top = 80;
-    for (int v = 1; v <= 8; ++v) {
-        if (!r.volumes.contains(v))
-            continue;
+    for (int v : volumes) {
         const QString name = v == 1 ? QStringLiteral("brnhatkysocaim")
                                     : QStringLiteral("brnhatkysocai%1m%2").arg(v).arg(r.compact ? QStringLiteral("RG") : QString());
-        // Columns of the volume: 1 holds the first head, 2..8 four each;
-        // volume 8 prints its heads in the columns of volume 7.
-        const int first = v == 1 ? 0 : 4 * (v - 2) + 1;
-        const int count = v == 1 ? 1 : 4;
+        const int first = firstOf(v);
+        const int count = countOf(v);
         if (v == 8) {
             QStringList sets;
             for (int j = 25; j <= 28; ++j)
@@ -151,70 +220,28 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         j.windowTitle = QStringLiteral("Nhat ky so cai (Tap %1)").arg(v);
         j.windowLeft = left;
         j.windowTop = top;
-        QStringList fields{QStringLiteral("chitietctid"), QStringLiteral("sodudauky"), QStringLiteral("NGAYCT"),
-                           QStringLiteral("NGAYCTchuan"), QStringLiteral("sohieuct"), QStringLiteral("DIENGIAI"),
-                           QStringLiteral("tongsovnd"), QStringLiteral("matkno"), QStringLiteral("matkco")};
         const int printedFirst = v == 8 ? first - 4 : first;
         for (int k = 0; k < count; ++k) {
             const int col = first + k;
             const QString head = col < heads.size() ? heads.at(col) : QString();
             j.formulas.insert(k + 1, textFormula(QStringLiteral("lblcot%1").arg(k + 1), QStringLiteral("Tài khoản ") + head));
-            const QString c = code(printedFirst + k);
-            fields << QStringLiteral("TM") + c << QStringLiteral("SODUTM") + c << QStringLiteral("SPSDKnoTM") + c
-                   << QStringLiteral("SPSDKcoTM") + c;
         }
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian1"), r.periodTitle));
         signatories(j, h);
-        // The opening row from the work table and the posting rows of the
-        // period with their amounts spread into the volume's columns, every
-        // value cast as the work table's column would have stored it, the
-        // posting rows numbered 2, 3 ... in book order.
-        QStringList posting{QStringLiteral("1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
-                            QStringLiteral("CAST(h.idloaict AS REAL)"), QStringLiteral("CAST(h.NGAYCT AS TEXT)"),
-                            QStringLiteral("CAST(h.NGAYCTchuan AS TEXT)"), QStringLiteral("CAST(h.sohieuct AS TEXT)"),
-                            QStringLiteral("CAST(L.DIENGIAI AS TEXT)"), QStringLiteral("CAST(L.sotienvnd/1000 AS REAL)"),
-                            QStringLiteral("CAST(L.matkno AS TEXT)"), QStringLiteral("CAST(L.matkco AS TEXT)")};
-        db::Params p;
-        for (int k = 0; k < count; ++k) {
-            const int col = first + k;
-            if (col < heads.size()) {
-                // A line described as the opening row is not spread: the
-                // opening's figures come from the balances alone.
-                posting << QStringLiteral("CAST(CASE WHEN substr(L.matkno,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
-                                          " ELSE 0 END AS REAL)")
-                        << QStringLiteral("CAST(CASE WHEN substr(L.matkco,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
-                                          " ELSE 0 END AS REAL)");
-                p << heads.at(col) << kOpening << heads.at(col) << kOpening;
-            } else {
-                posting << QStringLiteral("0.0") << QStringLiteral("0.0");
-            }
-            posting << QStringLiteral("0.0") << QStringLiteral("0.0");
-        }
-        p << r.startKey << r.endKey;
-        const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so;
-        const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
-                                 QStringLiteral(" L") + join + vouchers +
-                                 QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
-        if (openingFirst) {
-            // The posting rows follow the opening row in their own order, the
-            // numbering riding on it: one sort of the lines, never of the
-            // opening with them.
-            j.rows = db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; ") + postings +
-                                                    QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
-                                             p);
-        } else {
-            // A voucher of the first day whose kind id the user emptied or
-            // typed below the others still follows the opening row, and the
-            // rows are numbered 1, 2 ... as they print.
-            QStringList outer = fields;
-            outer.first() = QStringLiteral("row_number() OVER (ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky,"
-                                           " chitietctid) AS chitietctid");
-            j.rows = db::Recordset::snapshot(
-                s,
-                QStringLiteral("SELECT ") + outer.join(u',') + QStringLiteral(" FROM (SELECT 0 AS o, ") +
-                    opening.mid(7) + QStringLiteral(" UNION ALL SELECT 1, ") + postings.mid(7) +
-                    QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky, chitietctid"),
-                p);
+        if (!rows.isOpen())
+            rows = readRows();
+        j.rows = rows;
+        if (printedFirst != first) {
+            // Its heads under the names of the columns it prints them in;
+            // the heads those names hold step aside.
+            j.fieldNames = fields;
+            for (int k = 0; k < count; ++k)
+                for (const QString& stem : stems) {
+                    const qsizetype taken = j.fieldNames.indexOf(stem + code(printedFirst + k));
+                    if (taken >= 0)
+                        j.fieldNames[taken] = QStringLiteral("Tap7_") + j.fieldNames.at(taken);
+                    j.fieldNames[j.fieldNames.indexOf(stem + code(first + k))] = stem + code(printedFirst + k);
+                }
         }
         printer.print(j);
         left += 40;

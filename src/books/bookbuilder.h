@@ -67,6 +67,9 @@ struct PrintJob {
     QMap<int, QString> formulas; // index -> "name = 'value'"
     QMap<int, QString> sectionFormats; // index -> "GF1;F;X;X;X;X;X;X"
     db::Recordset rows;          // the rows, in book order
+    // The names the layout reads the rows' columns by, one a column, when
+    // they are not the rows' own (rows shared by several volumes).
+    QStringList fieldNames;
     int marginTwips = 0;         // top and bottom
     int windowLeft = 150, windowTop = 80;
     bool groupTree = false;

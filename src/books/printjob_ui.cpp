@@ -20,7 +20,10 @@ void prepareRunner(const PrintJob& j, report::ReportRunner& r)
     r.setWindowLeft(j.windowLeft);
     r.setWindowTop(j.windowTop);
     r.setShowGroupTree(j.groupTree);
-    r.setDataSource(j.rows);
+    if (j.fieldNames.isEmpty())
+        r.setDataSource(j.rows);
+    else
+        r.setDataSource(j.rows, j.fieldNames);
 }
 
 void PreviewPrinter::print(const PrintJob& j)

@@ -239,6 +239,40 @@ TEST_F(JournalLedgerColumns, EachVolumeSpreadsTheQuarterIntoItsHeadsColumns)
     }
 }
 
+// Volumes printed together read one set of rows: each prints what it prints
+// alone, volume 8 with or without volume 7 (whose column names it prints
+// its heads under), whichever others are asked with it.
+TEST_F(JournalLedgerColumns, AVolumePrintsTheSameAloneOrWithOthers)
+{
+    fillHeads();
+    open();
+    choose(S("Nhật ký - Sổ cái"));
+    const QList<QList<int>> asked{{8}, {7}, {1}, {2, 8}, {7, 8}, {1, 3, 5, 7, 8}, {4, 6}};
+    for (const bool compact : {true, false}) {
+        click(compact ? win->Optioninrutgon : win->Optionindu);
+        for (const QList<int>& volumes : asked) {
+            QStringList names;
+            for (int v : volumes)
+                names << QString::number(v);
+            SCOPED_TRACE((compact ? "compact, volumes " : "volumes ") + names.join(u',').toStdString());
+            for (int v = 1; v <= 8; ++v)
+                if (win->Check[v]->isChecked() != volumes.contains(v))
+                    click(win->Check[v]);
+            enter(win->Txtthang, QStringLiteral("q2"));
+            click(win->cmdin);
+            ASSERT_EQ(win->lastRunners().size(), size_t(volumes.size())) << rec->last().toStdString();
+            for (int i = 0; i < volumes.size(); ++i) {
+                const Volume& v = kVolumes.at(volumes.at(i) - 1);
+                QStringList columns{"STT", S("Ngày tháng"), S("Số hiệu chứng từ"), S("Diễn giải"), S("Số tiền phát sinh")};
+                for (const QString& h : v.heads)
+                    columns << S("Tài khoản ") + h + S("/Nợ") << S("Tài khoản ") + h + S("/Có");
+                expectTable(printedTable(*win->lastRunners().at(size_t(i))), columns,
+                            volumeTable(v, compact && v.number > 1));
+            }
+        }
+    }
+}
+
 // A 30th head (711, after 662 in text order) has no column: its line still
 // prints, its amount under the credited head's column only, and no volume
 // shows its debit.

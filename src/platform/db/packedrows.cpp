@@ -12,7 +12,10 @@ namespace db {
 namespace {
 // WholeReal: a real number without a fraction (most amounts), kept as the
 // integer it equals and read back as a real.
-enum Tag : char { Null, Integer, Real, Text, Blob, Other, WholeReal };
+// ZeroRun: real zeros one after another (most figure cells of a wide
+// book's rows), a byte of their count after the tag; each reads as a zero.
+enum Tag : char { Null, Integer, Real, Text, Blob, Other, WholeReal, ZeroRun };
+constexpr char kZero[2] = {WholeReal, 0}; // a zero of a run, as a cell of its own
 constexpr qsizetype kChunk = 1 << 20;
 
 quint64 zigzag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
@@ -47,8 +50,29 @@ const char* skip(const char* p)
         const quint64 n = getVarint(p);
         return p + n;
     }
+    case ZeroRun:
+        return p + 1;
     default:
         return p;
+    }
+}
+
+// Hands `f` where each cell 0..last of a row begins (a zero of a run: a
+// zero cell of its own), going through the row once.
+template <typename F>
+void walk(const char* p, int last, F f)
+{
+    for (int c = 0; c <= last;) {
+        if (*p == ZeroRun) {
+            const int n = static_cast<unsigned char>(p[1]);
+            for (int k = 0; k < n && c <= last; ++k)
+                f(c++, kZero);
+            p += 2;
+        } else {
+            f(c++, p);
+            if (c <= last)
+                p = skip(p);
+        }
     }
 }
 } // namespace
@@ -75,6 +99,17 @@ void PackedRows::putVarint(quint64 v)
 void PackedRows::putReal(double d)
 {
     constexpr double kExact = 9007199254740992.0; // 2^53
+    if (d == 0 && !std::signbit(d)) {
+        // Joins the run of zeros just before it, if any.
+        if (run_ >= 0 && size_t(run_) + 2 == scratch_.size() && static_cast<unsigned char>(scratch_[size_t(run_) + 1]) < 255) {
+            scratch_[size_t(run_) + 1] = char(static_cast<unsigned char>(scratch_[size_t(run_) + 1]) + 1);
+            return;
+        }
+        run_ = qsizetype(scratch_.size());
+        scratch_.push_back(ZeroRun);
+        scratch_.push_back(1);
+        return;
+    }
     if (d == std::floor(d) && std::fabs(d) < kExact && !(d == 0 && std::signbit(d))) {
         scratch_.push_back(WholeReal);
         putVarint(zigzag(qint64(d)));
@@ -148,6 +183,7 @@ void PackedRows::store()
 void PackedRows::appendStatementRow(sqlite3_stmt* st, int first, int n)
 {
     scratch_.clear();
+    run_ = -1;
     int cells = 0;
     for (int c = first; c < n && cells < width_; ++c, ++cells) {
         switch (sqlite3_column_type(st, c)) {
@@ -188,6 +224,7 @@ void PackedRows::appendStatementRow(sqlite3_stmt* st, int first, int n)
 void PackedRows::append(const QVariantList& row)
 {
     scratch_.clear();
+    run_ = -1;
     for (int c = 0; c < width_; ++c)
         encode(c < row.size() ? row.at(c) : QVariant());
     store();
@@ -209,10 +246,12 @@ void PackedRows::remove(int row)
 
 const char* PackedRows::cell(int row, int col) const
 {
-    const char* p = start_[size_t(row)];
-    for (int c = 0; c < col; ++c)
-        p = skip(p);
-    return p;
+    const char* at = nullptr;
+    walk(start_[size_t(row)], col, [&](int c, const char* p) {
+        if (c == col)
+            at = p;
+    });
+    return at;
 }
 
 namespace {
@@ -251,7 +290,8 @@ QVariant PackedRows::value(int row, int col) const
     return decode(cell(row, col), other_);
 }
 
-void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
+template <typename Places>
+void PackedRows::places(int row, const QList<int>& cols, Places& at) const
 {
     int last = -1;
     for (int c : cols)
@@ -259,16 +299,82 @@ void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
             last = std::max(last, c);
     if (row < 0 || row >= size())
         last = -1;
-    QVarLengthArray<const char*, 64> at(last + 1);
-    const char* p = last >= 0 ? start_[size_t(row)] : nullptr;
-    for (int c = 0; c <= last; ++c) {
-        at[c] = p;
-        if (c < last)
-            p = skip(p);
-    }
+    at.resize(last + 1);
+    if (last >= 0)
+        walk(start_[size_t(row)], last, [&](int c, const char* p) { at[c] = p; });
+}
+
+void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
+{
+    QVarLengthArray<const char*, 64> at;
+    places(row, cols, at);
+    const int last = int(at.size()) - 1;
     for (qsizetype i = 0; i < cols.size(); ++i) {
         const int c = cols.at(i);
         out[i] = c >= 0 && c <= last ? decode(at[c], other_) : QVariant();
+    }
+}
+
+void PackedRows::cells(int row, const QList<int>& cols, PackedCell* out) const
+{
+    QVarLengthArray<const char*, 64> at;
+    places(row, cols, at);
+    const int last = int(at.size()) - 1;
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const int c = cols.at(i);
+        PackedCell& cell = out[i];
+        cell = PackedCell();
+        if (c < 0 || c > last)
+            continue;
+        const char* p = at[c];
+        switch (*p++) {
+        case Integer:
+            cell.kind = PackedCell::Integer;
+            cell.integer = unzigzag(getVarint(p));
+            break;
+        case Real:
+            cell.kind = PackedCell::Real;
+            std::memcpy(&cell.real, p, sizeof cell.real);
+            break;
+        case WholeReal:
+            cell.kind = PackedCell::Real;
+            cell.real = double(unzigzag(getVarint(p)));
+            break;
+        case Text:
+        case Blob:
+            cell.kind = p[-1] == Text ? PackedCell::Text : PackedCell::Blob;
+            cell.size = qsizetype(getVarint(p));
+            cell.data = p;
+            break;
+        case Other: {
+            const qsizetype k = qsizetype(getVarint(p));
+            if (k >= 0 && k < other_.size()) {
+                cell.kind = PackedCell::Variant;
+                cell.variant = &other_.at(k);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+QVariant PackedCell::toVariant() const
+{
+    switch (kind) {
+    case Integer:
+        return QVariant(qlonglong(integer));
+    case Real:
+        return QVariant(real);
+    case Text:
+        return QVariant(QString::fromUtf8(data, size));
+    case Blob:
+        return QVariant(QByteArray(data, size));
+    case Variant:
+        return *variant;
+    default:
+        return QVariant();
     }
 }
 
@@ -278,11 +384,7 @@ QVariantList PackedRows::row(int row) const
     if (row < 0 || row >= size())
         return out;
     out.reserve(width_);
-    const char* p = start_[size_t(row)];
-    for (int c = 0; c < width_; ++c) {
-        out.append(decode(p, other_));
-        p = skip(p);
-    }
+    walk(start_[size_t(row)], width_ - 1, [&](int, const char* p) { out.append(decode(p, other_)); });
     return out;
 }
 

@@ -14,6 +14,21 @@ struct sqlite3_stmt;
 
 namespace db {
 
+// One cell as it is stored, read without making a QVariant: a number's
+// value, or where a text's (or bytes') UTF-8 lies in the rows. Anything else
+// (a null string, a value of another type) is the QVariant it came as.
+struct PackedCell {
+    enum Kind : unsigned char { Null, Integer, Real, Text, Blob, Variant };
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* data = nullptr; // Text, Blob
+    qsizetype size = 0;
+    const QVariant* variant = nullptr; // Variant
+    // The value as PackedRows::value gives it.
+    QVariant toVariant() const;
+};
+
 class PackedRows {
 public:
     // Every row holds this many cells (shorter rows are padded with nulls).
@@ -34,6 +49,9 @@ public:
     // Several cells of one row (columns in any order, -1: null), the row
     // gone through once rather than once a cell.
     void values(int row, const QList<int>& cols, QVariant* out) const;
+    // The same cells read in place: nothing is decoded or allocated. They
+    // stay valid while the rows are not changed.
+    void cells(int row, const QList<int>& cols, PackedCell* out) const;
 
 private:
     void encode(const QVariant& v);
@@ -42,6 +60,10 @@ private:
     void putVarint(quint64 v);
     void store(); // moves the scratch row into the chunks
     const char* cell(int row, int col) const;
+    // Where each column asked begins in a row (null past its cells); the
+    // number of places filled.
+    template <typename Places>
+    void places(int row, const QList<int>& cols, Places& at) const;
 
     // Rows live in chunks that never move, so growing the result never copies
     // what is already read (nor holds two copies at once).
@@ -49,6 +71,7 @@ private:
     qsizetype used_ = 0, capacity_ = 0; // in the last chunk
     std::vector<const char*> start_;    // first cell of each row
     std::vector<char> scratch_;         // the row being encoded
+    qsizetype run_ = -1;                // where its last run of zeros begins
     int width_ = 0;
     // Values the engine never hands back (a date set in an edit buffer that
     // could not be re-read), kept as they are.

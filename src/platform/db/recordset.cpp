@@ -380,6 +380,11 @@ void Recordset::valuesAt(int row, const QList<int>& cols, QVariant* out) const
     d->rows.values(row, cols, out); // a column past the row's cells reads null
 }
 
+void Recordset::cellsAt(int row, const QList<int>& cols, PackedCell* out) const
+{
+    d->rows.cells(row, cols, out); // a row or column not there reads null
+}
+
 QVariant Recordset::valueAt(int row, const QString& field) const
 {
     return valueAt(row, fieldIndex(field));

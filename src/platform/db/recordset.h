@@ -10,6 +10,7 @@
 namespace db {
 
 class Recordset;
+struct PackedCell;
 
 // One row of a recordset, for find predicates.
 class RowRef {
@@ -82,6 +83,9 @@ public:
     // Several values of one row at once, `out` holding one per column asked
     // (any order; -1 or a column not there: null).
     void valuesAt(int row, const QList<int>& cols, QVariant* out) const;
+    // The same cells read in place (see PackedCell), valid while the rows
+    // stay as they are.
+    void cellsAt(int row, const QList<int>& cols, PackedCell* out) const;
 
     // Bookmarks identify a row for the life of the recordset.
     qint64 bookmark() const;

@@ -1,4 +1,5 @@
 #include "platform/report/reportlayout.h"
+#include "platform/db/packedrows.h"
 #include "platform/text/vntext.h"
 
 #include <algorithm>
@@ -56,6 +57,23 @@ QVariant DataTable::value(int row, int col) const
         return col < result.fieldCount() ? result.valueAt(row, col) : QVariant();
     const QVariantList& r = rows.at(row);
     return col < r.size() ? r.at(col) : QVariant();
+}
+
+void DataTable::cells(int row, const QList<int>& cols, db::PackedCell* out) const
+{
+    if (result.isOpen()) {
+        result.cellsAt(row, cols, out);
+        return;
+    }
+    const bool there = row >= 0 && row < rows.size();
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const int c = cols.at(i);
+        out[i] = db::PackedCell();
+        if (there && c >= 0 && c < rows.at(row).size()) {
+            out[i].kind = db::PackedCell::Variant;
+            out[i].variant = &rows.at(row).at(c);
+        }
+    }
 }
 
 void DataTable::values(int row, const QList<int>& cols, QVariant* out) const
@@ -203,6 +221,71 @@ bool meetsTest(const QVariant& v, const RowTest& t)
         break;
     }
     return r != t.negate;
+}
+
+// The same test over a cell read in place: a number, or a text plainly
+// empty or not, is told without making its value; anything else is tested
+// as its value.
+bool meetsTest(const db::PackedCell& c, const RowTest& t)
+{
+    switch (c.kind) {
+    case db::PackedCell::Integer:
+    case db::PackedCell::Real:
+        if (t.kind != RowTest::Equals && t.kind != RowTest::Length) {
+            const bool nonZero = c.kind == db::PackedCell::Integer ? c.integer != 0 : c.real != 0;
+            const bool r = t.kind == RowTest::NonZero ? nonZero : t.kind == RowTest::NotEmpty;
+            return r != t.negate;
+        }
+        break;
+    case db::PackedCell::Null:
+        if (t.kind == RowTest::Empty || t.kind == RowTest::NotEmpty || t.kind == RowTest::NonZero) {
+            const bool r = t.kind == RowTest::Empty;
+            return r != t.negate;
+        }
+        break;
+    case db::PackedCell::Text:
+        if (t.kind == RowTest::Empty || t.kind == RowTest::NotEmpty) {
+            // Blank when it is white space alone, as the trimmed text says:
+            // one plain character decides; a text with other characters
+            // but no plain one is asked of its value.
+            bool plainOnly = true, blank = true;
+            for (qsizetype i = 0; i < c.size && blank; ++i) {
+                const auto b = static_cast<unsigned char>(c.data[i]);
+                if (b >= 0x80)
+                    plainOnly = false;
+                else if (b != ' ' && (b < 0x09 || b > 0x0d))
+                    blank = false;
+            }
+            if (!blank || plainOnly) {
+                const bool r = (t.kind == RowTest::Empty) == blank;
+                return r != t.negate;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return meetsTest(c.toVariant(), t);
+}
+
+// A cell's value added to a total, read as the value's own number.
+bool numberOf(const db::PackedCell& c, double* d)
+{
+    switch (c.kind) {
+    case db::PackedCell::Integer:
+        *d = double(c.integer);
+        return true;
+    case db::PackedCell::Real:
+        *d = c.real;
+        return true;
+    case db::PackedCell::Null:
+        return false;
+    default: {
+        bool ok = false;
+        *d = c.toVariant().toDouble(&ok);
+        return ok;
+    }
+    }
 }
 
 // A condition over a row whose tests read their values from `valueOf`
@@ -375,7 +458,7 @@ struct Plan {
         QList<Reading> readings;
         QList<Condition> conditions;
         QList<double> sums;
-        QList<QVariant> values;
+        QList<db::PackedCell> cells;
         QList<signed char> met; // each condition on the current row: -1 not tested yet
         int next = 0;      // the next row to add
     };
@@ -658,10 +741,10 @@ private:
         const int parts = n < (1 << 14) ? 1 : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
         std::vector<QList<int>> found(static_cast<size_t>(parts));
         const auto scan = [this, &c](int first, int end, QList<int>* out) {
-            QList<QVariant> values(filterCols_.size());
+            QList<db::PackedCell> cells(filterCols_.size());
             for (int r = first; r < end; ++r) {
-                in_.data.values(r, filterCols_, values.data());
-                if (meetsEach(c, [&](int i) { return values.at(i); }))
+                in_.data.cells(r, filterCols_, cells.data());
+                if (meetsEach(c, [&](int i) -> const db::PackedCell& { return cells.at(i); }))
                     *out << r;
             }
         };
@@ -1207,39 +1290,12 @@ public:
             return;
         try {
             p.totalsRun = std::async(std::launch::async, [this, &p] {
-                // The readings shared out over a few threads, each reading only
-                // its own fields; every sum still adds its rows in their order.
-                Plan::TotalsPass& whole = *p.totalsPass;
-                const int parts = int(std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1,
-                                                             std::min<qsizetype>(4, whole.readings.size())));
-                QList<QList<int>> mine(parts);
-                for (int k = 0; k < whole.readings.size(); ++k)
-                    mine[k % parts] << k;
-                std::vector<Plan::TotalsPass> passes;
-                for (const QList<int>& m : mine)
-                    passes.push_back(partOf(whole, m));
-                const auto run = [this, &p](Plan::TotalsPass* part) {
-                    while (!p.stopTotals.load(std::memory_order_relaxed) && !addRows(*part, 4096)) {
-                    }
-                };
-                std::vector<std::future<void>> others;
-                try {
-                    for (int j = 1; j < parts; ++j)
-                        others.push_back(std::async(std::launch::async, run, &passes[size_t(j)]));
-                } catch (const std::system_error&) {
+                // One pass for every total: each row's cells read once, in
+                // place, every sum added in the rows' order.
+                while (!p.stopTotals.load(std::memory_order_relaxed) && !addRows(*p.totalsPass, 4096)) {
                 }
-                for (size_t j = 1 + others.size(); j < passes.size(); ++j)
-                    run(&passes[j]); // no thread for this part: summed here
-                run(&passes[0]);
-                for (std::future<void>& f : others)
-                    f.wait();
-                if (p.stopTotals.load())
-                    return;
-                for (int j = 0; j < parts; ++j)
-                    for (int i = 0; i < mine.at(j).size(); ++i)
-                        whole.sums[mine.at(j).at(i)] = passes[size_t(j)].sums.at(i);
-                whole.next = in_.data.rowCount();
-                totalsOn(0); // every row is in: the totals are made whole
+                if (!p.stopTotals.load())
+                    totalsOn(0); // every row is in: the totals are made whole
             });
         } catch (const std::system_error&) {
             // No thread: the totals are summed alongside the count.
@@ -1285,7 +1341,7 @@ public:
             for (const QString& f : fields)
                 pass.cols << in_.data.fieldIndex(f);
             pass.sums = QList<double>(pass.readings.size(), 0.0);
-            pass.values = QList<QVariant>(fields.size());
+            pass.cells = QList<db::PackedCell>(fields.size());
             pass.met = QList<signed char>(pass.conditions.size(), -1);
             p.totalsPass = std::move(pass);
         }
@@ -1314,8 +1370,8 @@ public:
         const int all = pass.readings.isEmpty() ? 0 : in_.data.rowCount();
         const int end = int(std::min<qint64>(all, qint64(pass.next) + rows));
         for (; pass.next < end; ++pass.next) {
-            in_.data.values(pass.next, pass.cols, pass.values.data());
-            const auto value = [&](int f) -> const QVariant& { return pass.values.at(f); };
+            in_.data.cells(pass.next, pass.cols, pass.cells.data());
+            const auto value = [&](int f) -> const db::PackedCell& { return pass.cells.at(f); };
             pass.met.fill(-1);
             for (int k = 0; k < pass.readings.size(); ++k) {
                 const Plan::Reading& rd = pass.readings.at(k);
@@ -1325,54 +1381,17 @@ public:
                     signed char& met = pass.met[rd.condition];
                     if (met < 0) {
                         const Plan::Condition& c = pass.conditions.at(rd.condition);
-                        met = meetsEach(c.where, [&](int i) { return value(c.places.at(i)); }) ? 1 : 0;
+                        met = meetsEach(c.where, [&](int i) -> const db::PackedCell& { return value(c.places.at(i)); }) ? 1 : 0;
                     }
                     if (!met)
                         continue;
                 }
-                bool ok = false;
-                const double d = value(rd.sum).toDouble(&ok);
-                if (ok)
+                double d;
+                if (numberOf(value(rd.sum), &d))
                     pass.sums[k] += d;
             }
         }
         return pass.next >= all;
-    }
-
-    // The pass of some of the readings only, reading only their fields.
-    static Plan::TotalsPass partOf(const Plan::TotalsPass& whole, const QList<int>& readings)
-    {
-        Plan::TotalsPass part;
-        QHash<int, int> placed, conditions;
-        const auto slot = [&](int f) {
-            if (f < 0)
-                return -1;
-            if (const auto it = placed.constFind(f); it != placed.constEnd())
-                return it.value();
-            part.cols << whole.cols.at(f);
-            placed.insert(f, int(part.cols.size() - 1));
-            return int(part.cols.size() - 1);
-        };
-        for (int k : readings) {
-            Plan::Reading rd = whole.readings.at(k);
-            rd.sum = slot(rd.sum);
-            if (rd.condition >= 0) {
-                auto it = conditions.constFind(rd.condition);
-                if (it == conditions.constEnd()) {
-                    Plan::Condition c = whole.conditions.at(rd.condition);
-                    for (int& f : c.places)
-                        f = slot(f);
-                    part.conditions << c;
-                    it = conditions.insert(rd.condition, int(part.conditions.size() - 1));
-                }
-                rd.condition = it.value();
-            }
-            part.readings << rd;
-        }
-        part.sums = QList<double>(part.readings.size(), 0.0);
-        part.values = QList<QVariant>(part.cols.size());
-        part.met = QList<signed char>(part.conditions.size(), -1);
-        return part;
     }
 
 private:

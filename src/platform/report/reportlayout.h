@@ -33,6 +33,8 @@ struct DataTable {
     QVariant value(int row, int col) const;
     // Several values of one row at once, one per column asked in `out`.
     void values(int row, const QList<int>& cols, QVariant* out) const;
+    // The same cells read in place, valid while the rows stay as they are.
+    void cells(int row, const QList<int>& cols, db::PackedCell* out) const;
 
 private:
     mutable QHash<QString, int> known_; // name as asked -> column

@@ -178,6 +178,12 @@ void ReportRunner::setDataSource(const db::Recordset& rs)
     rs_ = rs;
 }
 
+void ReportRunner::setDataSource(const db::Recordset& rs, const QStringList& fieldNames)
+{
+    setDataSource(rs);
+    rsNames_ = fieldNames;
+}
+
 void ReportRunner::setDataTable(db::Session& s, const QString& schemaName, const QString& table)
 {
     clearDataSource();
@@ -194,6 +200,7 @@ void ReportRunner::clearDataSource()
     sql_.clear();
     params_.clear();
     rs_ = db::Recordset();
+    rsNames_.clear();
     schema_.clear();
     table_.clear();
 }
@@ -330,6 +337,8 @@ std::shared_ptr<PagedLayout> ReportRunner::build(Failure* why)
             return nullptr;
         }
         in.data = fromRecordset(rs);
+        if (source_ == Source::Recordset && !rsNames_.isEmpty() && rsNames_.size() == in.data.fields.size())
+            in.data.fields = rsNames_;
     }
     return std::make_shared<PagedLayout>(tpl, in);
 }

@@ -76,6 +76,9 @@ public:
     // whole table. Without one the layout's own statement, if any, is used.
     void setDataSource(db::Session& s, const QString& sql, const db::Params& params = {});
     void setDataSource(const db::Recordset& rs);
+    // ... the layout reading the columns by these names, one a column (rows
+    // shared by several reports, each knowing some columns by its own names).
+    void setDataSource(const db::Recordset& rs, const QStringList& fieldNames);
     void setDataTable(db::Session& s, const QString& schemaName, const QString& table);
     void clearDataSource();
 
@@ -132,6 +135,7 @@ private:
     QString sql_;
     db::Params params_;
     db::Recordset rs_;
+    QStringList rsNames_; // the layout's names of the columns of rs_, when not its own
     QString schema_, table_;
 
     QString error_;

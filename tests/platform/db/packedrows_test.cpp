@@ -2,6 +2,7 @@
 #include "platform/db/recordset.h"
 
 #include <QtCore/QDate>
+#include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@ TEST(PackedRows, EveryKindOfValueReadsBackAsTheEngineGaveIt)
         {"integral real", "5000.0", QVariant(5000.0)},
         {"negative integral real", "-5000.0", QVariant(-5000.0)},
         {"negative zero", "-0.0", QVariant(-0.0)},
+        {"zero real", "0.0", QVariant(0.0)},
+        {"zero real after a zero real", "0.0", QVariant(0.0)},
+        {"zero real after two", "0.0", QVariant(0.0)},
         {"real beyond exact integers", "1e300", QVariant(1e300)},
         {"empty text", "''", QVariant(QString(""))},
         {"Vietnamese text", "'Chi nước uống – Đồng'", QVariant(QStringLiteral("Chi nước uống – Đồng"))},
@@ -71,6 +75,28 @@ TEST(PackedRows, EveryKindOfValueReadsBackAsTheEngineGaveIt)
         for (const QVariant& v : got)
             expectSame(v, QVariant(), "no such row");
     }
+    // The same cells read in place: their value is the value, and a number
+    // is there without its value made.
+    for (int row : {-1, 0, 1, 2}) {
+        QList<PackedCell> got(asked.size());
+        rs.cellsAt(row, asked, got.data());
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const int c = asked.at(i);
+            const bool there = row >= 0 && row < 2 && c >= 0 && c < n;
+            const QVariant want = there ? cases[c].want : QVariant();
+            expectSame(got.at(i).toVariant(), want, there ? cases[c].what : "not there");
+            if (want.typeId() == QMetaType::LongLong) {
+                EXPECT_EQ(got.at(i).kind, PackedCell::Integer) << cases[c].what;
+                EXPECT_EQ(got.at(i).integer, want.toLongLong()) << cases[c].what;
+            } else if (want.typeId() == QMetaType::Double) {
+                EXPECT_EQ(got.at(i).kind, PackedCell::Real) << cases[c].what;
+                EXPECT_EQ(std::signbit(got.at(i).real), std::signbit(want.toDouble())) << cases[c].what;
+                EXPECT_EQ(got.at(i).real, want.toDouble()) << cases[c].what;
+            } else if (!there) {
+                EXPECT_EQ(got.at(i).kind, PackedCell::Null);
+            }
+        }
+    }
 }
 
 TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
@@ -84,6 +110,12 @@ TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
     expectSame(p.value(1, 1), QVariant(), "padded");
     expectSame(p.value(2, 1), QVariant(QDate(2015, 3, 20)), "a date of an edit buffer");
     expectSame(p.value(2, 2), QVariant(QString()), "a null text");
+    {
+        PackedCell cells[2];
+        p.cells(2, {1, 2}, cells);
+        expectSame(cells[0].toVariant(), QVariant(QDate(2015, 3, 20)), "a date read in place");
+        expectSame(cells[1].toVariant(), QVariant(QString()), "a null text read in place");
+    }
     p.replace(0, {qlonglong(10), QStringLiteral("mười"), QVariant()});
     EXPECT_EQ(p.row(0), (QVariantList{qlonglong(10), QStringLiteral("mười"), QVariant()}));
     p.remove(1);
@@ -93,6 +125,51 @@ TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
     EXPECT_TRUE(p.value(2, 0).isNull());
     EXPECT_TRUE(p.value(0, 3).isNull());
     EXPECT_TRUE(p.value(-1, 0).isNull());
+}
+
+// Real zeros one after another, more than a run holds (cells 301-598),
+// between other values: each cell reads back in its place, read one by one, several at
+// once, in place or as the whole row, and an edit keeps them so.
+TEST(PackedRows, RunsOfZerosKeepEveryCellInItsPlace)
+{
+    Session s;
+    QStringList cols;
+    QList<QVariant> want;
+    for (int c = 0; c < 600; ++c) {
+        const bool other = c == 0 || c == 1 || c == 255 || c == 256 || c == 300 || c == 599;
+        cols << (other ? QStringLiteral("%1.5").arg(c) : (c == 50 || c == 147) ? QStringLiteral("'t%1'").arg(c) : QStringLiteral("0.0"));
+        want << (other ? QVariant(c + 0.5) : (c == 50 || c == 147) ? QVariant(QStringLiteral("t%1").arg(c)) : QVariant(0.0));
+    }
+    Recordset rs = s.query(QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" UNION ALL SELECT ") +
+                           cols.join(u','));
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    QList<int> asked;
+    for (int c = 599; c >= 0; c -= 7)
+        asked << c;
+    for (int row : {0, 1}) {
+        for (int c = 0; c < 600; ++c)
+            expectSame(rs.valueAt(row, c), want.at(c), qPrintable(QString::number(c)));
+        QVariantList got(asked.size());
+        rs.valuesAt(row, asked, got.data());
+        QList<PackedCell> cells(asked.size());
+        rs.cellsAt(row, asked, cells.data());
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            expectSame(got.at(i), want.at(asked.at(i)), qPrintable(QString::number(asked.at(i))));
+            expectSame(cells.at(i).toVariant(), want.at(asked.at(i)), qPrintable(QString::number(asked.at(i))));
+        }
+    }
+    PackedRows p;
+    p.reset(600);
+    p.append(want);
+    EXPECT_EQ(p.row(0), QVariantList(want));
+    QVariantList edited = want;
+    edited[2] = QStringLiteral("giữa");
+    edited[598] = 0.0;
+    edited[599] = 0.0;
+    p.replace(0, edited);
+    EXPECT_EQ(p.row(0), edited);
+    expectSame(p.value(0, 3), QVariant(0.0), "after the edit");
+    expectSame(p.value(0, 599), QVariant(0.0), "the last cell");
 }
 
 TEST(PackedRows, AResultLargerThanOneChunkAndACellLargerThanOneChunk)

@@ -126,6 +126,57 @@ const char* kSparseRows =
     " CASE WHEN i % 9 = 4 THEN i * 1000.0 ELSE 0.0 END, CASE WHEN i % 9 = 7 THEN i * 100.0 ELSE 0.0 END,"
     " CASE WHEN i % 5 = 0 THEN 10.0 ELSE 0.0 END FROM n";
 
+// A book whose filter and totals meet values of every kind: blank texts of
+// several white spaces (plain, and others), texts of figures, numbers of
+// both kinds, nulls and bytes.
+const char* kMixedKinds = R"json({
+  "page": {"size": "A5", "margins": {"left": 5, "right": 5, "top": 5, "bottom": 5}},
+  "pageFooter": [{"right": "Trang {#page}/{#pages}"}],
+  "table": {
+    "columns": [
+      {"field": "stt", "caption": "STT", "width": 10, "format": "number", "decimals": 0},
+      {"field": "ngay", "caption": "Ngày", "width": 16},
+      {"field": "dien", "caption": "Diễn giải", "width": 30},
+      {"field": "x", "caption": "Số tiền", "width": 24, "format": "number", "decimals": 2}
+    ],
+    "rowFilter": {"any": [{"field": "ngay", "empty": true}, {"field": "x", "nonZero": true},
+                          {"field": "dien", "length": 3}]},
+    "totals": {
+      "dated": {"sum": "x", "where": {"all": [{"field": "ngay", "empty": true, "not": true}]}},
+      "blank": {"sum": "x", "where": {"all": [{"field": "ngay", "empty": true}]}},
+      "blankRows": {"sum": "one", "where": {"all": [{"field": "ngay", "not": true}]}},
+      "filled": {"sum": "one", "where": {"all": [{"field": "x"}]}},
+      "nonZero": {"sum": "one", "where": {"all": [{"field": "x", "nonZero": true}]}},
+      "thu": {"sum": "x", "where": {"all": [{"field": "dien", "equals": "thu"}]}},
+      "all": {"sum": "x"}
+    },
+    "computedRows": [{"label": "Có ngày", "cells": {"x": "dated"}},
+                     {"label": "Không ngày", "cells": {"x": "blank"}},
+                     {"label": "Dòng không ngày", "cells": {"x": "blankRows"}},
+                     {"label": "Dòng có số", "cells": {"x": "filled"}},
+                     {"label": "Dòng khác 0", "cells": {"x": "nonZero"}},
+                     {"label": "Thu", "cells": {"x": "thu"}},
+                     {"label": "Cộng", "cells": {"x": "all"}}]
+  }
+})json";
+
+// Each row's date by i % 9: empty, a space, a tab and a space, a no-break
+// space, an ideographic space, a letter after a no-break space, null, a
+// date, a zero-width space (not white). Its figure by i % 10: a whole real,
+// a real, an integer, a text of a figure, a text that is no figure, null,
+// an integer zero, a text zero, bytes, a negative real. Its description by
+// i % 4: "Thu", "THU ", "Chi", a longer text.
+const char* kMixedRows =
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1799)"
+    " SELECT i + 1 AS stt,"
+    " CASE i % 9 WHEN 0 THEN '' WHEN 1 THEN ' ' WHEN 2 THEN char(9) || ' ' WHEN 3 THEN char(160)"
+    " WHEN 4 THEN char(12288) WHEN 5 THEN char(160) || 'x' WHEN 6 THEN NULL WHEN 7 THEN '01/02/2015'"
+    " ELSE char(8203) END AS ngay,"
+    " CASE i % 4 WHEN 0 THEN 'Thu' WHEN 1 THEN 'THU ' WHEN 2 THEN 'Chi' ELSE 'Nghiệp vụ ' || i END AS dien,"
+    " CASE i % 10 WHEN 0 THEN i * 1000.0 WHEN 1 THEN i + 0.25 WHEN 2 THEN i WHEN 3 THEN '1500' WHEN 4 THEN ' 2,5'"
+    " WHEN 5 THEN NULL WHEN 6 THEN 0 WHEN 7 THEN '0' WHEN 8 THEN x'01' ELSE -i * 0.5 END AS x,"
+    " 1 AS one FROM n";
+
 // The rows of a query, read in place or row by row.
 report::DataTable rowsOf(const char* sql, bool inPlace)
 {
@@ -209,6 +260,8 @@ const Case kCases[] = {
     {"no rows", kTwoLevels, 0},
     {"a sparse volume, its rows given one by one", kSparseVolume, 1501, kSparseRows},
     {"a sparse volume, its rows read in place", kSparseVolume, 1501, kSparseRows, true},
+    {"values of every kind, given one by one", kMixedKinds, 1800, kMixedRows},
+    {"values of every kind, read in place", kMixedKinds, 1800, kMixedRows, true},
 };
 
 struct Prepared {
@@ -356,6 +409,39 @@ TEST(PagedLayout, ASparseVolumeSumsEveryRowAndPrintsOnlyItsOwn)
         EXPECT_EQ(after(QStringLiteral("Số dư cuối kỳ"), 1), QStringList{money(closing)});
         EXPECT_EQ(texts.filter(QStringLiteral("Nghiệp vụ ")), own) << "only the volume's rows, in their order";
     }
+}
+
+// Read in place, a cell is told blank, filled or not zero, and summed, as
+// its value says: the same pages as the rows given one by one, and the
+// counts of the fixture by hand (90 rows, each date kind with each figure
+// kind once).
+TEST(PagedLayout, ValuesOfEveryKindAreTestedAndSummedAsTheirValuesSay)
+{
+    const QByteArray sql = QByteArray(kMixedRows).replace("i < 1799", "i < 89");
+    const Case rowByRow{"", kMixedKinds, 0, sql.constData(), false};
+    const Case inPlaceCase{"", kMixedKinds, 0, sql.constData(), true};
+    Prepared rows(rowByRow);
+    Prepared inPlace(inPlaceCase);
+    const report::Document whole = report::layoutReport(inPlace.in);
+    const report::Document given = report::layoutReport(rows.in);
+    ASSERT_EQ(whole.pages.size(), given.pages.size());
+    for (int i = 0; i < whole.pages.size(); ++i)
+        EXPECT_EQ(pageItems(whole.pages.at(i)), pageItems(given.pages.at(i))) << "page " << i + 1;
+    report::PagedLayout paged(inPlace.tpl, inPlace.in);
+    EXPECT_EQ(paged.whole().pageTexts(), whole.pageTexts());
+    const QStringList texts = whole.pageTexts().join(u'\n').split(u'\n');
+    const auto after = [&](const QString& label) {
+        const qsizetype at = texts.indexOf(label);
+        return at < 0 ? QStringLiteral("no ") + label : texts.value(at + 1);
+    };
+    // Blank: empty, white spaces plain or not, null; a zero-width space is
+    // no white space.
+    EXPECT_EQ(after(QStringLiteral("Dòng không ngày")), QStringLiteral("60"));
+    // Filled: all but the nulls.
+    EXPECT_EQ(after(QStringLiteral("Dòng có số")), QStringLiteral("81"));
+    // Not zero: the numbers but zeros, a text of a figure but "0", a text no
+    // figure, bytes.
+    EXPECT_EQ(after(QStringLiteral("Dòng khác 0")), QStringLiteral("62"));
 }
 
 // A page painted (texts first, each pen's lines at once) looks as its items
