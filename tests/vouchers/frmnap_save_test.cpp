@@ -743,19 +743,18 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
         std::function<QString(frmnap*)> act;
         int colleague; // a colleague's receipt numbered so, saved after the window opened (0: none)
     };
+    // A new receipt numbered 4, saved with one line of that amount.
+    const auto newFour = [&](frmnap* w, const QString& amount) {
+        alt(Qt::Key_N);
+        go(w->Txtsoct, QStringLiteral("4"));
+        go(w->txtSohieuct, QStringLiteral("PT 4"));
+        w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        scratchTableRows(w, {dong("111", "461", amount, QStringLiteral("Thu số 4"))});
+        alt(Qt::Key_G);
+        return QStringLiteral("PT 4");
+    };
     const QList<Case> cases{
-        {"a new voucher numbered into the middle",
-         [&](frmnap* w) {
-             alt(Qt::Key_N);
-             go(w->Txtsoct, QStringLiteral("4"));
-             go(w->txtSohieuct, QStringLiteral("PT 4"));
-             go(w->Txtnguoigiaodich, QStringLiteral("Mới giữa"));
-             w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
-             scratchTableRows(w, {dong("111", "461", "1.250", "Thu giữa")});
-             alt(Qt::Key_G);
-             return QStringLiteral("PT 4");
-         },
-         0},
+        {"a new voucher numbered into the middle", [&](frmnap* w) { return newFour(w, QStringLiteral("1.250")); }, 0},
         {"an edited voucher whose number moves it first",
          [&](frmnap* w) {
              w->Data1Last->click();
@@ -791,17 +790,7 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
              return QStringLiteral("PT 5"); // the one that followed
          },
          0},
-        {"a new voucher saved after a colleague's",
-         [&](frmnap* w) {
-             alt(Qt::Key_N);
-             go(w->Txtsoct, QStringLiteral("4"));
-             go(w->txtSohieuct, QStringLiteral("PT 4"));
-             w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
-             scratchTableRows(w, {dong("111", "461", "300", "Thu sau đồng nghiệp")});
-             alt(Qt::Key_G);
-             return QStringLiteral("PT 4");
-         },
-         6},
+        {"a new voucher saved after a colleague's", [&](frmnap* w) { return newFour(w, QStringLiteral("300")); }, 6},
     };
     // Each case starts from what the one before left, which its moves allow for.
     for (const Case& c : cases) {
