@@ -258,11 +258,20 @@ void frmnap::afterSave(qint64 id)
     }
     {
         const QSignalBlocker block(&Data1);
-        if (moi && !listRead && mListBeforeNew.isOpen())
-            Data1.setRecordset(mListBeforeNew);
+        if (!listRead) {
+            // While a voucher was entered the view stood on the scratch row:
+            // only the list held from before can take the new one.
+            bool placed = false;
+            if (!moi)
+                placed = Data1.placeRows(QStringLiteral("id"), id);
+            else if (mListBeforeNew.isOpen()) {
+                Data1.setRecordset(mListBeforeNew);
+                placed = Data1.placeRows(QStringLiteral("id"), id);
+            }
+            if (!placed)
+                Data1.refresh();
+        }
         mListBeforeNew = db::Recordset();
-        if (!listRead && !Data1.placeRows(QStringLiteral("id"), id))
-            Data1.refresh();
         if (Data1.recordCount() > 0 &&
             !Data1.findFirst([id](const db::RowRef& r) { return r.value(QStringLiteral("id")).toLongLong() == id; }))
             Data1.moveLast();
