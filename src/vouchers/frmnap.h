@@ -197,6 +197,9 @@ public:
     bool mCuLaUNC = false; // the voucher shown at "&Nhập mới" was a payment order
     QString mNguonDanhSachCT;
     db::Params mListParams; // bound values of mNguonDanhSachCT
+    // The list's rows while a new voucher is entered: the save puts the new
+    // one into them rather than reading the whole list again.
+    db::Recordset mListBeforeNew;
     QStringList mDongDem;         // row buffer of the detail lines (25 slots and the marker)
 
     // --- load, close ---

@@ -127,6 +127,7 @@ void frmnap::beginNewVoucher()
 
     mNguonDanhSachCT = Data1.recordSource();
     mListParams = Data1.recordSourceParams();
+    mListBeforeNew = Data1.recordset();
     Data1.setDatabase(ctx.work);
     Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("chungtutemp")));
     Data1.refresh();
@@ -173,6 +174,7 @@ void frmnap::cancelNewVoucher()
     Txtchedorieng = QStringLiteral("xem");
     Data1.setDatabase(ctx.finance);
     Data1.setRecordSource(mNguonDanhSachCT, mListParams);
+    mListBeforeNew = db::Recordset();
     Datachitietct.setDatabase(ctx.finance);
     {
         const QSignalBlocker block(&Data1);

@@ -245,16 +245,33 @@ void frmnap::afterSave(qint64 id)
     Txtchedorieng = QStringLiteral("xem");
     Datachitietct.setDatabase(g.gDbTaiChinh);
     Data1.setDatabase(g.gDbTaiChinh);
+    // The list gets the saved voucher's row in its place; the other rows stay
+    // as they were read (a colleague's vouchers show at the next opening).
+    bool listRead = false;
     if (moi && mDaDoiLoaiCT) {
         // The kind chosen during entry: its list, on the new voucher.
         MoDanhSachChungTu();
         mDaDoiLoaiCT = false;
+        listRead = true;
     } else if (moi) {
         Data1.setRecordSource(mNguonDanhSachCT, mListParams);
     }
     {
         const QSignalBlocker block(&Data1);
-        Data1.refresh();
+        if (!listRead) {
+            // While a voucher was entered the view stood on the scratch row:
+            // only the list held from before can take the new one.
+            bool placed = false;
+            if (!moi)
+                placed = Data1.placeRows(QStringLiteral("id"), id);
+            else if (mListBeforeNew.isOpen()) {
+                Data1.setRecordset(mListBeforeNew);
+                placed = Data1.placeRows(QStringLiteral("id"), id);
+            }
+            if (!placed)
+                Data1.refresh();
+        }
+        mListBeforeNew = db::Recordset();
         if (Data1.recordCount() > 0 &&
             !Data1.findFirst([id](const db::RowRef& r) { return r.value(QStringLiteral("id")).toLongLong() == id; }))
             Data1.moveLast();
@@ -440,7 +457,8 @@ void frmnap::cmdDelete_Click()
     Data1.updateControls();
     {
         const QSignalBlocker block(&Data1);
-        Data1.refresh();
+        if (!Data1.placeRows(QStringLiteral("id"), id))
+            Data1.refresh();
         const int n = Data1.recordCount();
         if (n > 0) {
             if (pos < n)

@@ -10,7 +10,9 @@
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QLabel>
+#include <functional>
 
 using namespace vouchertest;
 
@@ -710,4 +712,126 @@ TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
         ASSERT_TRUE(tx.commit());
     }
     EXPECT_TRUE(reopen().isEmpty()) << "this machine's own carry";
+}
+
+namespace {
+// Every row and field the list holds, in its order.
+QStringList listRows(const db::Recordset& rs)
+{
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            cells << rs.fieldNames().at(c) + u'=' + rs.valueAt(r, c).toString() + u'/' +
+                         QString::number(rs.valueAt(r, c).typeId());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+} // namespace
+
+// After a save or delete the window puts that one voucher into the list it
+// holds (its place in the order, its figures, the row it stands on) rather
+// than reading the whole list again: the list must be what a full read of
+// the same source shows, a colleague's voucher waiting for the next opening.
+TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
+{
+    struct Case {
+        const char* name;
+        // Does the save or delete through the window; returns the voucher's
+        // number the list then stands on ("" for none).
+        std::function<QString(frmnap*)> act;
+        int colleague; // a colleague's receipt numbered so, saved after the window opened (0: none)
+    };
+    // A new receipt numbered 4, saved with one line of that amount.
+    const auto newFour = [&](frmnap* w, const QString& amount) {
+        alt(Qt::Key_N);
+        go(w->Txtsoct, QStringLiteral("4"));
+        go(w->txtSohieuct, QStringLiteral("PT 4"));
+        w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        scratchTableRows(w, {dong("111", "461", amount, QStringLiteral("Thu số 4"))});
+        alt(Qt::Key_G);
+        return QStringLiteral("PT 4");
+    };
+    const QList<Case> cases{
+        {"a new voucher numbered into the middle", [&](frmnap* w) { return newFour(w, QStringLiteral("1.250")); }, 0},
+        {"an edited voucher whose number moves it first",
+         [&](frmnap* w) {
+             w->Data1Last->click();
+             EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 5"));
+             alt(Qt::Key_S);
+             go(w->Txtsoct, QStringLiteral("0"));
+             go(w->Txtnguoigiaodich, QStringLiteral("Đổi số"));
+             w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+             alt(Qt::Key_G);
+             return QStringLiteral("PT 0"); // the code follows the number
+         },
+         0},
+        {"an edited voucher whose date moves it before its equal number",
+         [&](frmnap* w) {
+             w->Data1Last->click();
+             EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 5"));
+             alt(Qt::Key_S);
+             go(w->Txtsoct, QStringLiteral("1"));
+             go(w->txtSohieuct, QStringLiteral("PT 1b"));
+             go(w->Txtngayct, QStringLiteral("04/01/2015"));
+             tab(w->Txtngayct);
+             w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+             alt(Qt::Key_G);
+             return QStringLiteral("PT 1b");
+         },
+         0},
+        {"a deleted voucher in the middle",
+         [&](frmnap* w) {
+             w->Data1Previous->click();
+             EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+             rec.answers << QStringLiteral("yes");
+             alt(Qt::Key_X);
+             return QStringLiteral("PT 5"); // the one that followed
+         },
+         0},
+        {"a new voucher saved after a colleague's", [&](frmnap* w) { return newFour(w, QStringLiteral("300")); }, 6},
+    };
+    // Each case starts from what the one before left, which its moves allow for.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.texts.clear();
+        // The receipts PT 1..3 and PT 5 (numbered 1, 2, 3, 5).
+        exec(QStringLiteral("DELETE FROM finance.chungtu WHERE sohieuct IN ('PT 4', 'PT 5', 'PT 6')"));
+        luu(kThu, 5, QStringLiteral("PT 5"), QStringLiteral("20/06/2015"), {dong("111", "461", "5.000", "Thu năm")});
+        frmnap* w = moCuaSo();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 5"));
+        const qint64 colleague =
+            c.colleague ? luu(kThu, c.colleague, QStringLiteral("PT %1").arg(c.colleague), QStringLiteral("21/06/2015"),
+                              {dong("111", "461", "700", "Của đồng nghiệp")})
+                        : 0;
+        const QString on = c.act(w);
+        EXPECT_LE(rec.texts.size(), 1) << rec.texts.join(u'\n').toStdString(); // the delete's question only
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        const db::Recordset shown = w->Data1.recordset();
+        db::Recordset full = db::Recordset::dynaset(*w->Data1.session(), w->Data1.recordSource(),
+                                                    w->Data1.recordSourceParams());
+        ASSERT_TRUE(full.ok()) << full.error().toStdString();
+        QStringList expected = listRows(full);
+        if (colleague) {
+            // Not in the list until it is opened again.
+            const int at = int(expected.indexOf(QRegularExpression(QStringLiteral("id=%1/.*").arg(colleague))));
+            ASSERT_GE(at, 0);
+            expected.removeAt(at);
+        }
+        EXPECT_EQ(listRows(shown), expected);
+        EXPECT_EQ(w->txtSohieuct->text(), on);
+        EXPECT_EQ(w->mrecnum->text(), QStringLiteral("%1/%2")
+                                          .arg(int(expected.indexOf(QRegularExpression(
+                                                   QStringLiteral(".*\\|sohieuct=%1/.*").arg(QRegularExpression::escape(on))))) +
+                                               1)
+                                          .arg(expected.size()));
+        if (colleague) {
+            w->MoDanhSachChungTu(); // the kind's list opened again
+            EXPECT_EQ(listRows(w->Data1.recordset()), listRows(full));
+        }
+        w->close();
+        flush();
+    }
 }

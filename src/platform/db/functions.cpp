@@ -281,6 +281,11 @@ struct Fn {
 
 } // namespace
 
+int compareNoCase(const char* a, int la, const char* b, int lb)
+{
+    return collateNoCase(nullptr, la, a, lb, b);
+}
+
 bool registerFunctions(sqlite3* db)
 {
     if (sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr) != SQLITE_OK)

@@ -7,4 +7,6 @@ namespace db {
 // val, cstr, cdbl, clng, cint, ucase, lcase, instr, int, fix, jetlike).
 // LEFT and RIGHT are SQLite keywords: call them quoted, "left"(x, n).
 bool registerFunctions(sqlite3* db);
+// The order NOCASE gives two UTF-8 texts: <0, 0 or >0.
+int compareNoCase(const char* a, int la, const char* b, int lb);
 }

@@ -244,6 +244,15 @@ void PackedRows::remove(int row)
     start_.erase(start_.begin() + row);
 }
 
+void PackedRows::move(int from, int to)
+{
+    const auto at = start_.begin();
+    if (from < to)
+        std::rotate(at + from, at + from + 1, at + to + 1);
+    else if (to < from)
+        std::rotate(at + to, at + from, at + from + 1);
+}
+
 const char* PackedRows::cell(int row, int col) const
 {
     const char* at = nullptr;

@@ -43,6 +43,8 @@ public:
     void append(const QVariantList& row);
     void replace(int row, const QVariantList& values);
     void remove(int row);
+    // Moves one row to another place; the rows between shift by one.
+    void move(int from, int to);
 
     QVariant value(int row, int col) const;
     QVariantList row(int row) const;

@@ -1,4 +1,5 @@
 #include "platform/db/recordset.h"
+#include "platform/db/functions.h"
 #include "platform/db/packedrows.h"
 #include "platform/text/vntext.h"
 
@@ -649,6 +650,200 @@ bool Recordset::deleteCurrent()
     x.rowids.removeAt(p);
     x.marks.removeAt(p);
     x.afterDelete = true;
+    return true;
+}
+
+namespace {
+// The engine's order of two stored values: null, then numbers by value, then
+// text (by its bytes, or as NOCASE compares it), then bytes. False in `ok`
+// for a value the engine never hands back.
+int storedOrder(const QVariant& a, const QVariant& b, bool noCase, bool* ok)
+{
+    const auto rank = [ok](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            return 0;
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return 1;
+        case QMetaType::QString:
+            return 2;
+        case QMetaType::QByteArray:
+            return 3;
+        default:
+            *ok = false;
+            return 4;
+        }
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 1) {
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) {
+            const qlonglong x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ra == 2 || ra == 3) {
+        const QByteArray x = ra == 2 ? a.toString().toUtf8() : a.toByteArray();
+        const QByteArray y = ra == 2 ? b.toString().toUtf8() : b.toByteArray();
+        if (ra == 2 && noCase) {
+            const int c = compareNoCase(x.constData(), int(x.size()), y.constData(), int(y.size()));
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        const int c = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+    }
+    return 0;
+}
+
+QString unquoted(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && ((name.startsWith(u'"') && name.endsWith(u'"')) ||
+                             (name.startsWith(u'[') && name.endsWith(u']')) ||
+                             (name.startsWith(u'`') && name.endsWith(u'`'))))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+} // namespace
+
+bool Recordset::placeRows(const QString& keyField, const QVariant& keyValue)
+{
+    Data& x = *d;
+    QVariant key = keyValue;
+    if (key.typeId() == QMetaType::Int || key.typeId() == QMetaType::UInt || key.typeId() == QMetaType::Long ||
+        key.typeId() == QMetaType::ULongLong)
+        key = key.toLongLong();
+    if (x.kind != Kind::Dynaset || !x.open || x.editMode != Data::Edit::None)
+        return false;
+    SingleTable st;
+    if (!splitSingleTable(x.sql, &st))
+        return false;
+    // "[where <filter>] [order by <columns>]", nothing else.
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\s*(?:where\s+([\s\S]+?))?\s*(?:order\s+by\s+([\w\s,"\[\]`]+?))?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(st.rest);
+    if (!m.hasMatch())
+        return false;
+    const QString filter = m.captured(1);
+    static const QRegularExpression notFilter(QStringLiteral(R"(\b(?:order|group|limit|having|union)\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (filter.contains(notFilter))
+        return false;
+    // The order's columns, each a field of the rows kept in its stored form.
+    QString schemaName, tableName = unquoted(x.table);
+    {
+        static const QRegularExpression dotted(QStringLiteral(R"(^("[^"]+"|[\w]+)\.("[^"]+"|[\w]+)$)"));
+        const QRegularExpressionMatch t = dotted.match(x.table);
+        if (t.hasMatch()) {
+            schemaName = unquoted(t.captured(1));
+            tableName = unquoted(t.captured(2));
+        }
+    }
+    QList<int> order;
+    QList<bool> noCase;
+    for (const QString& part : m.captured(2).split(u',', Qt::SkipEmptyParts)) {
+        QString term = part.trimmed();
+        static const QRegularExpression asc(QStringLiteral(R"(\s+asc$)"), QRegularExpression::CaseInsensitiveOption);
+        term.remove(asc);
+        term = unquoted(term);
+        if (term.isEmpty() || term.contains(QRegularExpression(QStringLiteral(R"([\s"\[\]`])"))))
+            return false;
+        const int c = fieldIndex(term);
+        if (c < 0 || x.origins.value(c).compare(term, Qt::CaseInsensitive) != 0)
+            return false;
+        const char* coll = nullptr;
+        const QByteArray schemaUtf = schemaName.toUtf8(), tableUtf = tableName.toUtf8(), colUtf = term.toUtf8();
+        if (sqlite3_table_column_metadata(x.s->handle(), schemaName.isEmpty() ? nullptr : schemaUtf.constData(),
+                                          tableUtf.constData(), colUtf.constData(), nullptr, &coll, nullptr,
+                                          nullptr, nullptr) != SQLITE_OK ||
+            !coll || (qstricmp(coll, "BINARY") != 0 && qstricmp(coll, "NOCASE") != 0))
+            return false;
+        order << c;
+        noCase << (qstricmp(coll, "NOCASE") == 0);
+    }
+    const int keyCol = fieldIndex(keyField);
+    if (keyCol < 0 || x.origins.value(keyCol).isEmpty())
+        return false;
+
+    const QString keyExpr = (st.alias.isEmpty() ? QString() : st.alias + u'.') + quoteIdent(x.origins[keyCol]);
+    Params params = x.params;
+    params << key;
+    Recordset fresh = snapshot(*x.s,
+                               QStringLiteral("SELECT ") + x.rowidExpr + QStringLiteral(" AS \"__rowid\", ") + x.list +
+                                   QStringLiteral(" FROM ") + x.from + QStringLiteral(" WHERE ") +
+                                   (filter.isEmpty() ? QString() : u'(' + filter + QStringLiteral(") AND ")) +
+                                   keyExpr + QStringLiteral(" = ?"),
+                               params);
+    if (!fresh.ok() || fresh.fieldCount() != x.fields.size() + 1) {
+        x.error = fresh.error();
+        return false;
+    }
+
+    const auto compareRows = [&](const QVariantList& a, int row, bool* ok) {
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const int c = order[i];
+            const int r = storedOrder(a.value(c), x.rows.value(row, c), noCase[i], ok);
+            if (r != 0)
+                return r;
+        }
+        return 0;
+    };
+    // Where each fresh row goes, found before anything changes.
+    QList<int> gone;
+    for (int i = 0; i < x.rows.size(); ++i) {
+        bool ok = true;
+        if (storedOrder(x.rows.value(i, keyCol), key, false, &ok) == 0 && ok)
+            gone << i;
+    }
+    const qint64 currentMark = x.pos >= 0 && x.pos < x.marks.size() ? x.marks[x.pos] : 0;
+    for (int i = int(gone.size()) - 1; i >= 0; --i) {
+        x.rows.remove(gone[i]);
+        x.rowids.removeAt(gone[i]);
+        x.marks.removeAt(gone[i]);
+    }
+    bool ok = true;
+    for (int f = 0; f < fresh.recordCount(); ++f) {
+        QVariantList row;
+        for (int c = 1; c < fresh.fieldCount(); ++c)
+            row << fresh.valueAt(f, c);
+        // The rows kept are in the source's order: the first row after this one.
+        int lo = 0, hi = x.rows.size();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (compareRows(row, mid, &ok) >= 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        // A tie leaves the engine free to order either way.
+        if (lo > 0 && compareRows(row, lo - 1, &ok) == 0)
+            ok = false;
+        if (!ok)
+            break;
+        x.rows.append(row);
+        x.rows.move(x.rows.size() - 1, lo);
+        x.rowids.insert(lo, fresh.valueAt(f, 0).toLongLong());
+        x.marks.insert(lo, x.nextMark++);
+    }
+    if (!ok) {
+        // Not placed for sure: the whole result read again is.
+        requery();
+        return false;
+    }
+    x.pos = -1;
+    for (int i = 0; i < x.marks.size() && currentMark; ++i)
+        if (x.marks[i] == currentMark)
+            x.pos = i;
+    if (x.pos < 0)
+        x.pos = x.rows.isEmpty() ? -1 : 0;
+    x.afterDelete = false;
     return true;
 }
 

@@ -115,6 +115,13 @@ public:
     // Deletes the current row; the position stays on the (now gone) slot's
     // successor as a following MoveNext expects.
     bool deleteCurrent();
+    // Brings the rows whose `keyField` is `key` up to date without reading the
+    // rest again (dynaset only): each is read again through the source's
+    // filter, put at its place in the source's order, or dropped when gone.
+    // False when that cannot be done for sure (an order that is not plain
+    // columns compared as stored, a tie in the order, a failed read): the
+    // caller then reads the whole source again. The position stays on its row.
+    bool placeRows(const QString& keyField, const QVariant& key);
 
     Session* session() const;
     // The schema of an editable result's table as its text names it ("" for

@@ -348,6 +348,17 @@ bool DataView::requery()
     return ok;
 }
 
+bool DataView::placeRows(const QString& keyField, const QVariant& key)
+{
+    if (!rs_.isOpen())
+        return false;
+    rs_.cancelUpdate();
+    const bool ok = rs_.placeRows(keyField, key);
+    emit recordsetReset();
+    showRow();
+    return ok;
+}
+
 bool DataView::reread()
 {
     if (!rs_.isOpen())

@@ -132,6 +132,12 @@ public:
     // Re-reads the rows (pending changes dropped) keeping the same position
     // when it still exists.
     bool requery();
+    // Brings the rows whose `keyField` is `key` up to date (read again, put at
+    // their place in the order, dropped when gone) and keeps the others as
+    // they are: after a write of one record, without reading every row again.
+    // No Reposition; pending changes are dropped. False when the rows could
+    // not be placed for sure: refresh() then shows the source.
+    bool placeRows(const QString& keyField, const QVariant& key);
     // Re-reads the values of the rows in place, the position kept and no
     // Reposition raised: for rows that code rewrote in the database while the
     // view stood on them (recomputed totals). Pending changes are dropped; the
