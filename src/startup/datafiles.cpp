@@ -251,9 +251,12 @@ bool quickCheckOk(db::Session& s)
 // raised by every commit from any machine). "" when the file cannot be read
 // or a journal beside it tells of a write that did not finish.
 // `mayWrite`, when given, tells whether the file's owner may write it (the
-// open file's mode, else a look at the path).
-QString fileSignature(const QString& path, bool* mayWrite = nullptr)
+// open file's mode, else a look at the path); `opened` whether the file was
+// there to open.
+QString fileSignature(const QString& path, bool* mayWrite = nullptr, bool* opened = nullptr)
 {
+    if (opened)
+        *opened = false;
     if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
         if (mayWrite)
             *mayWrite = ownerMayWrite(path);
@@ -267,6 +270,8 @@ QString fileSignature(const QString& path, bool* mayWrite = nullptr)
             *mayWrite = ownerMayWrite(path);
         return QString();
     }
+    if (opened)
+        *opened = true;
     char head[100];
     struct stat st {};
     const bool statted = ::fstat(fd, &st) == 0;
@@ -927,18 +932,19 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
 {
     SharedState& g = G();
     unreachable() = {};
-    if (TonTaiFile(path).isEmpty()) {
+    // One look at the file gives its signature and its mode, and shows it
+    // is there. Making it writable changes neither its size, time nor
+    // contents: the signature holds.
+    bool mayWrite = false;
+    bool opened = false;
+    std::optional<QString> firstSignature = fileSignature(path, &mayWrite, &opened);
+    if (!opened && TonTaiFile(path).isEmpty()) {
         g.gThongBao.clear();
         unreachable() = folderGone(path);
         return false;
     }
     g.gThongBao.clear();
     const bool isTemplate = pathMatches(path, QStringLiteral("*goc.mdb"));
-    // One look at the file gives its signature and its mode. Making it
-    // writable changes neither its size, time nor contents: the signature
-    // holds.
-    bool mayWrite = false;
-    std::optional<QString> firstSignature = fileSignature(path, &mayWrite);
     if (!isTemplate && !mayWrite)
         BoChiDoc(path);
 
