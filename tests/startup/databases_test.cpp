@@ -141,12 +141,15 @@ TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheF
         const char* name;
         std::function<void(const QString& folder)> before;
         mode_t dataMode;
+        bool linkAside = false;
     };
     const Case cases[] = {
         {"missing", [](const QString&) {}, 0775},
         {"a file in its place", [](const QString& f) { testsupport::writeFile(f, "in the way"); }, 0775},
         {"made narrow by this user", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); ::chmod(QFile::encodeName(f).constData(), 0500); },
          02777},
+        {"a link to nowhere in its place",
+         [](const QString& f) { ASSERT_TRUE(QFile::link(f + QStringLiteral("-gone"), f)); }, 0775, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -168,6 +171,7 @@ TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheF
         if (!inTheWay.isEmpty()) {
             EXPECT_EQ(testsupport::readFile(share + QStringLiteral("/phien.1.cu")), inTheWay);
         }
+        EXPECT_EQ(QFileInfo(share + QStringLiteral("/phien.1.cu")).isSymLink(), c.linkAside);
         TearDown();
     }
 }
