@@ -250,8 +250,10 @@ db::WriteObstacle readySessionFolder(const QString& dataFolder)
     const mode_t mode = sessionFolderMode(dataFolder);
     // One look at the folder as it usually is (there, a folder): on a share
     // each look is a round trip.
-    struct stat st {};
-    const auto isDir = [&] { return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode); };
+    const auto isDir = [&] {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
     if (!isDir()) {
         struct stat own {};
         if (::lstat(path.constData(), &own) == 0) {
@@ -269,13 +271,12 @@ db::WriteObstacle readySessionFolder(const QString& dataFolder)
                        : db::WriteObstacle{db::WriteObstacle::ReadOnlyFolder, dataFolder};
         // The process's file mask narrows what mkdir gives.
         ::chmod(path.constData(), mode);
-        if (!isDir())
-            st = {};
     }
     // One this user owns gets what the data folder gives, whoever of the
     // others made it narrower.
+    struct stat st {};
     const mode_t bits = S_IRWXU | S_IRWXG | S_IRWXO | S_ISGID;
-    if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && ((st.st_mode & bits) | mode) != (st.st_mode & bits))
+    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && ((st.st_mode & bits) | mode) != (st.st_mode & bits))
         ::chmod(path.constData(), (st.st_mode & bits) | mode);
     if (!mayWrite(folder))
         return {db::WriteObstacle::ReadOnlyFolder, folder};
