@@ -88,19 +88,10 @@ Office* office(int lines)
     o.b = y->dir.path() + QStringLiteral("/b");
     if (!makeMachine(o.a) || !makeMachine(o.b))
         return nullptr;
-    // The used-name lists' hidden windows: their first filter pass reads the
-    // lists' queries.
-    // Each window reads its own list, as the program's do.
+    // The used-name lists' hidden windows (the start makes them; each reads
+    // its list at its first pick, which no step here makes).
     auto& w = referencelists::windows();
-    w.create = [](referencelists::ListWindow kind) {
-        auto* window = new QObject;
-        window->setProperty("list", kind == referencelists::ListWindow::PhongBan ? QStringLiteral("qrphongbanKT")
-                                                                                  : QStringLiteral("qrdoituong1"));
-        return window;
-    };
-    w.load = [](QObject* window) {
-        db::Session::instance().query(QStringLiteral("SELECT * FROM ") + window->property("list").toString());
-    };
+    w.create = [](referencelists::ListWindow) { return new QObject; };
     w.dispose = [](QObject* window) { delete window; };
     o.year = y;
     return &o;

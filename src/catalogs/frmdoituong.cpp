@@ -636,12 +636,6 @@ void frmdoituong::registerOpeners()
             return new frmphongban(owner);
         return new frmdoituong(owner);
     };
-    w.load = [](QObject* window) {
-        if (auto* pb = qobject_cast<frmphongban*>(window))
-            pb->Form_Load();
-        else if (auto* dt = qobject_cast<frmdoituong*>(window))
-            dt->Form_Load();
-    };
     // A list replaced while it is on show (a save from the whole-table list)
     // goes when it has closed.
     w.dispose = [](QObject* window) {

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -249,19 +250,35 @@ bool quickCheckOk(db::Session& s)
 // modification time and the engine's change counter (header bytes 24..27,
 // raised by every commit from any machine). "" when the file cannot be read
 // or a journal beside it tells of a write that did not finish.
-QString fileSignature(const QString& path)
+// `mayWrite`, when given, tells whether the file's owner may write it (the
+// open file's mode, else a look at the path); `opened` whether the file was
+// there to open.
+QString fileSignature(const QString& path, bool* mayWrite = nullptr, bool* opened = nullptr)
 {
-    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+    if (opened)
+        *opened = false;
+    if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+        if (mayWrite)
+            *mayWrite = ownerMayWrite(path);
         return QString();
+    }
     // On a share each look at the file is a round trip: one open, one read
-    // of the header, the size and time from the open file.
+    // of the header, the size, time and mode from the open file.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (mayWrite)
+            *mayWrite = ownerMayWrite(path);
         return QString();
+    }
+    if (opened)
+        *opened = true;
     char head[100];
     struct stat st {};
-    const bool read = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && ::fstat(fd, &st) == 0;
+    const bool statted = ::fstat(fd, &st) == 0;
+    const bool read = statted && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
     ::close(fd);
+    if (mayWrite)
+        *mayWrite = statted ? (st.st_mode & S_IWUSR) != 0 : ownerMayWrite(path);
     if (!read || std::memcmp(head, "SQLite format 3", 15) != 0)
         return QString();
     const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
@@ -921,14 +938,20 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
 {
     SharedState& g = G();
     unreachable() = {};
-    if (TonTaiFile(path).isEmpty()) {
+    // One look at the file gives its signature and its mode, and shows it
+    // is there. Making it writable changes neither its size, time nor
+    // contents: the signature holds.
+    bool mayWrite = false;
+    bool opened = false;
+    std::optional<QString> firstSignature = fileSignature(path, &mayWrite, &opened);
+    if (!opened && TonTaiFile(path).isEmpty()) {
         g.gThongBao.clear();
         unreachable() = folderGone(path);
         return false;
     }
     g.gThongBao.clear();
     const bool isTemplate = pathMatches(path, QStringLiteral("*goc.mdb"));
-    if (!isTemplate && !ownerMayWrite(path))
+    if (!isTemplate && !mayWrite)
         BoChiDoc(path);
 
     QString failMessage = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang mở file ") + path;
@@ -944,7 +967,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         db::WriteObstacle cause;
         // Taken before the file is opened: opening rolls back a journal left
         // by an unfinished write, which would then no longer show.
-        const QString signatureBefore = fileSignature(path);
+        const QString signatureBefore =
+            firstSignature ? *std::exchange(firstSignature, std::nullopt) : fileSignature(path);
         QString stamp;
         // The record held the file good as found, and the check wrote nothing.
         bool recordedBefore = false;

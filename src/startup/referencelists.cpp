@@ -251,12 +251,6 @@ void newWindowInSlot(WindowSlot& slot, ListWindow kind)
         w.dispose(old);
 }
 
-void loadWindow(QObject* window)
-{
-    if (window && referencelists::windows().load)
-        referencelists::windows().load(window);
-}
-
 } // namespace
 
 void TaoTruyVanDaDung(const QString& kind)
@@ -299,8 +293,7 @@ bool NapDanhMucThamKhao()
 {
     SharedState& g = G();
     const db::Database& tk = g.gDbThamKhao;
-    // Every list, and the used-name lists' first reading, of one state of the
-    // files, under one lock of each.
+    // Every list of one state of the files, under one lock of each.
     db::ReadTransaction together{tk.session() ? *tk.session() : db::Session::instance()};
     auto from = [&](const char* table) { return referencelists::bang(db::schema::Reference, table); };
     // The display column: abbreviation, " - " and name; a row without an
@@ -339,10 +332,11 @@ bool NapDanhMucThamKhao()
         return false;
     }
     listsVersion = referenceVersion(tk);
+    // The lists of names used in the vouchers read every voucher line: each
+    // is read when it is first asked for (its window loads itself then), not
+    // at every start.
     TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
-    loadWindow(g.gDsPhongBanKT);
     TaoTruyVanDaDung(QStringLiteral("doituongKT"));
-    loadWindow(g.gDsDoiTuongKT);
     return true;
 }
 

@@ -40,10 +40,8 @@ QString sqlTruyVan(const QString& name);
 // The windows behind the used-name lists, installed by the window layer.
 enum class ListWindow { PhongBan, DoiTuong };
 struct Windows {
-    // A new hidden instance, not yet loaded.
+    // A new hidden instance, not yet loaded (it loads at its first pick).
     std::function<QObject*(ListWindow)> create;
-    // Loads a hidden instance (its first filter pass).
-    std::function<void(QObject*)> load;
     // Disposes of an instance no slot holds any more.
     std::function<void(QObject*)> dispose;
     // Binds the voucher window's list of voucher kinds to gRsLoaiCT again.

@@ -173,7 +173,8 @@ int sweepEndedSessions(const QString& folder)
 {
     nameSessionFolder();
     const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    // A folder that is not there lists nothing (no look of its own first).
+    if (folder.isEmpty())
         return 0;
     const QString own = files::processFileName(kSessionPrefix, QString());
     // "session-<machine>+": a copy of this machine is gone only once its
@@ -251,9 +252,15 @@ db::WriteObstacle readySessionFolder(const QString& dataFolder)
     const QString folder = sessionFolder(dataFolder);
     const QByteArray path = QFile::encodeName(folder);
     const mode_t mode = sessionFolderMode(dataFolder);
-    const QFileInfo fi(folder);
-    if (fi.exists() || fi.isSymLink()) {
-        if (!fi.isDir()) {
+    // One look at the folder as it usually is (there, a folder): on a share
+    // each look is a round trip.
+    const auto isDir = [&] {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    if (!isDir()) {
+        struct stat own {};
+        if (::lstat(path.constData(), &own) == 0) {
             // Something else took its name (a file copied there by mistake):
             // kept aside under another name; it holds no session.
             QString aside;
@@ -262,9 +269,7 @@ db::WriteObstacle readySessionFolder(const QString& dataFolder)
             if (::rename(path.constData(), QFile::encodeName(aside).constData()) != 0)
                 return {db::WriteObstacle::ReadOnlyFolder, dataFolder};
         }
-    }
-    if (!QFileInfo(folder).isDir()) {
-        if (::mkdir(path.constData(), mode) != 0 && !QFileInfo(folder).isDir())
+        if (::mkdir(path.constData(), mode) != 0 && !isDir())
             return db::folderWriteProbe(dataFolder).kind == db::WriteObstacle::DiskFull
                        ? db::WriteObstacle{db::WriteObstacle::DiskFull, dataFolder}
                        : db::WriteObstacle{db::WriteObstacle::ReadOnlyFolder, dataFolder};

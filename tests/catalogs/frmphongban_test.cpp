@@ -181,6 +181,28 @@ TEST_F(UnitWindow, UsedUnitsListHidesEditingAndReopensOnlyOnChange)
     EXPECT_EQ(list->Data1->recordCount(), 2);
 }
 
+// The start makes the list of units named in the vouchers without reading
+// it: a unit named on a line saved after the start is in its first pick.
+TEST_F(UnitWindow, UsedUnitsAreReadAtTheirFirstPickNotAtTheStart)
+{
+    dong(QStringLiteral("Trường Kim Đồng"), {});
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    dong(QStringLiteral("Tổ mới"), {});
+    QWidget caller;
+    caller.setObjectName(QStringLiteral("frmthu"));
+    auto* box = new QLineEdit(&caller);
+    QStringList shown;
+    testsupport::whenModal<frmphongban>([&](frmphongban* list) {
+        const db::Recordset rows = list->Data1->recordset();
+        for (int i = 0; i < rows.recordCount(); ++i)
+            shown << rows.valueAt(i, QStringLiteral("tenphongban")).toString();
+        list->hide();
+    });
+    EXPECT_FALSE(MoBangTraCuu(QStringLiteral("Bangphongban"), QStringLiteral("dadung"), {}, {}, {}, &caller, box));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Trường Kim Đồng"), QStringLiteral("Tổ mới")}));
+}
+
 TEST_F(UnitWindow, PrintFollowsTheSortOptionAndIgnoresFilters)
 {
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE reference.phongban SET khoidonvi = 'Giáo dục' WHERE maphongban = 'KD'")));

@@ -142,9 +142,12 @@ TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheF
         const char* name;
         std::function<void(const QString& folder)> before;
         mode_t dataMode;
+        bool linkAside = false;
     };
     const Case cases[] = {
         {"missing", [](const QString&) {}, 0775},
+        {"a link to nowhere in its place",
+         [](const QString& f) { ASSERT_TRUE(QFile::link(f + QStringLiteral("-gone"), f)); }, 0775, true},
         {"a file in its place", [](const QString& f) { testsupport::writeFile(f, "in the way"); }, 0775},
         {"made narrow by this user", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); ::chmod(QFile::encodeName(f).constData(), 0500); },
          02777},
@@ -187,6 +190,7 @@ TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheF
         EXPECT_EQ(QFileInfo(s().mainFile()).absolutePath(), folder);
         EXPECT_TRUE(G().gDbTaiChinh.isOpen() && G().gDbVTTS.isOpen());
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+        EXPECT_EQ(QFileInfo(share + QStringLiteral("/phien.1.cu")).isSymLink(), c.linkAside);
         if (!inTheWay.isEmpty()) {
             EXPECT_EQ(testsupport::readFile(share + QStringLiteral("/phien.1.cu")), inTheWay);
         }

@@ -122,6 +122,10 @@ TEST_F(OfficeGoodCheck, NextMachineChecksInFullOnlyWhatChangedSinceAMachineFound
              testsupport::writeFile(pathA + QStringLiteral("-journal"), QByteArray());
          },
          true},
+        // Made writable again at B's start: its contents and time unchanged,
+        // the record still holds it good.
+        {"made read-only after A's check (a copy tool)",
+         [&] { QFile::setPermissions(pathA, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); }, false},
         {"the file changed outside the engine",
          [&] {
              datafiles::rememberLeftGood(pathA);
@@ -152,6 +156,7 @@ TEST_F(OfficeGoodCheck, NextMachineChecksInFullOnlyWhatChangedSinceAMachineFound
         EXPECT_TRUE(KiemtraMDB(pathB, QStringLiteral("TC"), QStringLiteral("B")));
         EXPECT_EQ(QFileInfo::exists(kept()), c.fullCheck);
         EXPECT_EQ(rec.texts.size(), c.fullCheck ? 1 : 0);
+        EXPECT_TRUE(QFileInfo(pathB).permissions() & QFile::WriteOwner);
         if (c.fullCheck) {
             // Repaired, and recorded good as it now stands: the next start
             // reads it through no more.
