@@ -29,9 +29,9 @@
 namespace {
 
 // "Unloads" the main window at start-up: no exit work.
-void napVaDongCuaSoChinh(frmmain* w, bool hien)
+void loadAndCloseMainWindow(frmmain* w, bool shown)
 {
-    if (hien)
+    if (shown)
         w->show();
     G().gBoQuaKetThuc = true;
     w->Unload();
@@ -53,7 +53,7 @@ void prepareApplication()
     QApplication::setApplicationName(QStringLiteral("Dorvanel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
     installAppearance();
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     files::onStopRequest(startup::endOnStopRequest);
     db::watchBareWrites(&logRefusedWrite);
 }
@@ -71,60 +71,60 @@ frmmain* Main()
         }
     } cursor;
 
-    LapDuongDan();
-    KiemTraThuMucBaoCao();
-    DocBoNhoKhoiDong();
-    caiDatCuaSo();
+    buildPaths();
+    checkReportFolder();
+    readStartupMemory();
+    setUpWindows();
 
     frmmain* w = frmmain::instance();
     if (!w)
         w = new frmmain;
     frmtbao::setOwnerWindow(w);
-    auto ketThuc = [&]() -> frmmain* {
+    auto finishStartup = [&]() -> frmmain* {
         db::Session::instance().detachAll();
         delete w;
         return nullptr;
     };
-    napVaDongCuaSoChinh(w, false);
+    loadAndCloseMainWindow(w, false);
 
     // Two ways lead back to the machine's own files: refused remembered files
     // and a failed opening. Start-up goes back once; when the machine's own
     // files fail to open as well, it gives up.
-    bool daKiemTraLocal = false;
-    bool daDungFileMayNay = false;
+    bool checkedLocalFiles = false;
+    bool usedThisMachinesFiles = false;
     for (;;) {
-        const StartOutcome outcome = KiemTraCacFile(daKiemTraLocal);
+        const StartOutcome outcome = checkFiles(checkedLocalFiles);
         if (outcome == StartOutcome::End)
-            return ketThuc();
+            return finishStartup();
         if (outcome == StartOutcome::UseOwnFiles) {
-            daDungFileMayNay = true;
-            DungFileMayNay();
-            napVaDongCuaSoChinh(w, false);
+            usedThisMachinesFiles = true;
+            useThisMachinesFiles();
+            loadAndCloseMainWindow(w, false);
             continue;
         }
-        napVaDongCuaSoChinh(w, true);
+        loadAndCloseMainWindow(w, true);
         datafiles::resetBusy();
         if (MoCacFileDuLieu())
             break;
         // A file in use elsewhere, or a session folder beside the files
         // that this user cannot use: its message is shown; start-up ends.
         if (!datafiles::busyFile().isEmpty() || !openRefusal().isEmpty())
-            return ketThuc();
+            return finishStartup();
         // A full disk or a folder without write permission where this copy
         // keeps its work files: no other data file would open either.
         if (const QString why = localFolderNotice(); !why.isEmpty()) {
             QApplication::restoreOverrideCursor();
-            HienThongBao(why, QStringLiteral("ok"));
-            return ketThuc();
+            showNotice(why, QStringLiteral("ok"));
+            return finishStartup();
         }
-        if (daDungFileMayNay) {
+        if (usedThisMachinesFiles) {
             QApplication::restoreOverrideCursor();
-            HienThongBao(thongBaoKhongMoDuocFileMayNay(), QStringLiteral("ok"));
-            return ketThuc();
+            showNotice(thisMachinesFilesUnopenedMessage(), QStringLiteral("ok"));
+            return finishStartup();
         }
-        daDungFileMayNay = true;
-        DungFileMayNay();
-        napVaDongCuaSoChinh(w, false);
+        usedThisMachinesFiles = true;
+        useThisMachinesFiles();
+        loadAndCloseMainWindow(w, false);
     }
 
     removeLeftoverJournals();
@@ -133,13 +133,13 @@ frmmain* Main()
     if (const QString notice = readOnlyNotice(); !notice.isEmpty()) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        HienThongBao(notice, QStringLiteral("ok"));
+        showNotice(notice, QStringLiteral("ok"));
     }
     // A folder whose locks stay on each machine: said once, at start.
     if (const QString notice = sharedLocksNotice(); !notice.isEmpty()) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        HienThongBao(notice, QStringLiteral("ok"));
+        showNotice(notice, QStringLiteral("ok"));
     }
 
     // Login.
@@ -148,9 +148,9 @@ frmmain* Main()
     g.gTenNguoiDung.clear();
     g.gQuyenHan.clear();
     g.gThongBao.clear();
-    frmLogin::DangNhap();
+    frmLogin::logIn();
     if (g.gQuyenHan.isEmpty() || g.gThongBao == QLatin1String("thoi"))
-        return ketThuc();
+        return finishStartup();
 
     shell::setYearText(g.gNamLamViec);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
@@ -174,6 +174,6 @@ frmmain* Main()
     g.gDangMoTraCuu = false;
 
     // The calculator is made now and stays hidden until it is asked for.
-    mayTinh(w);
+    calculator(w);
     return w;
 }

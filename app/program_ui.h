@@ -8,7 +8,7 @@ class frmmain;
 // Registers every window's opener (menu and toolbar commands), the window
 // services the windowless layers call, and the platform kits' hooks. One
 // line per subsystem window; start-up runs it before the main window is made.
-void caiDatCuaSo();
+void setUpWindows();
 // The windows' part of it alone (the tests, whose main installs the hooks).
 void registerWindows();
 

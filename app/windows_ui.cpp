@@ -20,7 +20,7 @@
 #include "vouchers/frmnap.h"
 #include "yearend/yearend_ui.h"
 
-void caiDatCuaSo()
+void setUpWindows()
 {
     // The platform kits speak through the program's message dialog.
     installPlatformHooks();
@@ -29,7 +29,7 @@ void caiDatCuaSo()
 
 void registerWindows()
 {
-    shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
+    shell::windows().adminLogin = [] { frmLogin::checkAdmin(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 
     // Counterparty and unit windows: hidden lists, lookup, menu commands.

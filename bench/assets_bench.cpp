@@ -236,7 +236,7 @@ void BM_AssetSearchMark(benchmark::State& st)
     const assetsearch::Criteria tc = searchConditions();
     const WriteContext ctx = context();
     for (auto _ : st)
-        if (!assetsearch::TraCuuTaiSan(ctx, tc).done) {
+        if (!assetsearch::searchAssets(ctx, tc).done) {
             st.SkipWithError("search");
             return;
         }

@@ -119,8 +119,8 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
     benchbase::runPairs(
         st,
         [&] {
-            const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, input());
-            return c.message.isEmpty() && budget::TongHopBaoCaoDoc(ctx, input(), c).ok;
+            const budget::InputChoice c = budget::chooseInputReports(ctx, input());
+            return c.message.isEmpty() && budget::consolidatePortrait(ctx, input(), c).ok;
         },
         [&] {
             // The consolidated lines in one pass: the settlement figures of
@@ -200,8 +200,8 @@ void BM_S84BookOf300UnitsWith30AgenciesPairedWithGroupBy(benchmark::State& st)
     benchbase::runPairs(
         st,
         [&] {
-            const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, in);
-            const budget::ConsolidationResult r = c.message.isEmpty() ? budget::TongHopBaoCaoNgang(ctx, in, c)
+            const budget::InputChoice c = budget::chooseInputReports(ctx, in);
+            const budget::ConsolidationResult r = c.message.isEmpty() ? budget::consolidateLandscape(ctx, in, c)
                                                                       : budget::ConsolidationResult{};
             if (!c.message.isEmpty() || !r.ok)
                 qWarning("%s", qPrintable(c.message.isEmpty() ? r.message : c.message));
@@ -293,7 +293,7 @@ bool fillB07(const WriteContext& ctx)
     earlier.mode = in.mode;
     earlier.ownName = in.unitName;
     earlier.ownKind = in.ownKind;
-    const budget::NguonBaoCaoTruoc source(ctx, in.period);
+    const budget::PreviousReportSource source(ctx, in.period);
     return budget::LaySoLieuKeToan(ctx, in, [&] { return budget::TrichSoLieuKyTruoc(ctx, earlier, source).ok; }).ok;
 }
 

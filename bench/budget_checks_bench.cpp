@@ -50,7 +50,7 @@ void BM_BudgetChecksPairedWithBareAggregate(benchmark::State& st)
         [&] {
             m = budget::TinhThuChiMuc4344(ctx, QStringLiteral("Đơn vị 250"), QStringLiteral("20150401"),
                                           QStringLiteral("20150630"));
-            benchmark::DoNotOptimize(m.muc43 + m.muc44);
+            benchmark::DoNotOptimize(m.item43 + m.item44);
             return true;
         },
         [&] {
@@ -67,8 +67,8 @@ void BM_BudgetChecksPairedWithBareAggregate(benchmark::State& st)
         },
         {.pairs = 21});
     // The sums found (shown thousands), so that a run on an empty join shows.
-    st.counters["muc43"] = m.muc43 / 1000;
-    st.counters["muc44"] = m.muc44 / 1000;
+    st.counters["muc43"] = m.item43 / 1000;
+    st.counters["muc44"] = m.item44 / 1000;
 }
 BENCHMARK(BM_BudgetChecksPairedWithBareAggregate)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -86,7 +86,7 @@ void BM_ExitWithEveryCopyDuePairedWithPlainCopy(benchmark::State& st)
     benchbase::runPairs(
         st,
         [&] {
-            datafiles::CongViecKetThuc(c);
+            datafiles::runExitWork(c);
             return true;
         },
         [&] {

@@ -102,14 +102,14 @@ Office* office(int lines)
 bool start(const Office& o, const QString& machine)
 {
     db::Session::instance().detachAll();
-    LapDuongDanChuongTrinh(machine, kYear);
+    buildProgramPaths(machine, kYear);
     SharedState& g = G();
     g.gNamLamViec = kYear;
     g.gDuongDanTCCD = o.finance();
-    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    deriveDataPaths(g.gDuongDanTCCD);
     g.gDanhSachBackup = QStringLiteral(" ");
     bool localDone = false;
-    if (startup::KiemTraCacFile(localDone) != startup::StartOutcome::Continue || !MoCacFileDuLieu())
+    if (startup::checkFiles(localDone) != startup::StartOutcome::Continue || !MoCacFileDuLieu())
         return false;
     return readSettingsAndLists();
 }
@@ -124,7 +124,7 @@ datafiles::DataContext exitContext()
 // The program's exit on the machine it started on.
 void exitWork()
 {
-    datafiles::CongViecKetThuc(exitContext());
+    datafiles::runExitWork(exitContext());
     db::Session::instance().detachAll();
 }
 

@@ -101,7 +101,7 @@ void BM_UsedNameQueriesPairedWithBareScan(benchmark::State& st)
     QStringList sqls;
     for (const char* n : {"qrdoituongchuacotrongchitietct", "qrtendoituongdadungtrongchitietct",
                           "qrphongbanchuadungtrongchitietct", "qrtenphongbandadungtrongchitietct"})
-        sqls << referencelists::sqlTruyVan(QLatin1String(n));
+        sqls << referencelists::querySql(QLatin1String(n));
     benchbase::runPairs(
         st,
         [&] {

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 3: {
         // A find condition as the windows build it, then as typed.
-        const QString built = lookup::noiDieuKien(lookup::FindCondition::like(QStringLiteral("ten"), a),
+        const QString built = lookup::joinConditions(lookup::FindCondition::like(QStringLiteral("ten"), a),
                                                   b.isEmpty() ? QString() : lookup::FindCondition::like(QStringLiteral("chutat"), b),
                                                   QString());
         db::Recordset rs = s.query(QStringLiteral("SELECT * FROM main.t"));

@@ -31,7 +31,7 @@ void setUp()
     // The date check tells the user through the message dialog: answer quietly.
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     G().gNamLamViec = QStringLiteral("2015");
-    LapBangTenThang();
+    buildMonthNames();
 }
 } // namespace
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(normal.isEmpty() || (normal.size() == 10 && NgayChuan(normal).size() == 8));
     NgayChuan(text);
     NgayThangChu(text);
-    DocNgayThangChu(text);
+    parseDateWithMonthName(text);
     QString field = text;
     const bool forceYear = size % 2 == 1;
     const QString checked = KiemTraNgay(field, forceYear);

@@ -286,16 +286,16 @@ int setup(const QString& folder, const QString& source, const QString& mount, in
         w->close();
         delete w;
     }
-    const QString year = NamHienTai();
+    const QString year = currentYear();
     // The year's three files on the share, filled.
-    for (const QString& f : {TenFileTaiChinh(year), TenFileThamKhao(year), TenFileVTTS()}) {
+    for (const QString& f : {financeFileName(year), referenceFileName(year), TenFileVTTS()}) {
         QFile::remove(source + u'/' + f);
         if (!QFile::copy(data + u'/' + f, source + u'/' + f))
             return 2;
     }
     {
         db::Session s;
-        if (!s.attach(QStringLiteral("fin"), source + u'/' + TenFileTaiChinh(year)))
+        if (!s.attach(QStringLiteral("fin"), source + u'/' + financeFileName(year)))
             return 2;
         gendata::Options o;
         o.lines = lines;
@@ -305,11 +305,11 @@ int setup(const QString& folder, const QString& source, const QString& mount, in
         s.detachAll();
     }
     SharedState& g = G();
-    g.gDuongDanTCCD = mount + u'/' + TenFileTaiChinh(year);
-    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    g.gDuongDanTCCD = mount + u'/' + financeFileName(year);
+    deriveDataPaths(g.gDuongDanTCCD);
     g.gDanhSachBackup = QStringLiteral(" ");
     g.gNamLamViec = year;
-    return GhiSysmem() ? 0 : 2;
+    return writeSysmem() ? 0 : 2;
 }
 
 } // namespace

@@ -213,7 +213,7 @@ Install* install(int lines)
     // The first run builds the machine's files.
     if (!startUpHere(in->dir.path()))
         return nullptr;
-    in->year = NamHienTai();
+    in->year = currentYear();
 
     const QString finance = in->data() + QStringLiteral("/TCCD") + in->year + QStringLiteral(".MDB");
     {

@@ -4,23 +4,23 @@
 
 #include "platform/db/recordset.h"
 
-QString GhepSoHieuTaiSan(const QString& maLoai, qint64 soTS)
+QString joinAssetNumber(const QString& kindCode, qint64 runningNumber)
 {
-    return maLoai + u'-' + (QStringLiteral("0000") + QString::number(soTS)).right(4);
+    return kindCode + u'-' + (QStringLiteral("0000") + QString::number(runningNumber)).right(4);
 }
 
-AssetNumber TaoSoHieuTaiSan(db::Session& s, const db::Database& assets, const QString& maLoai)
+AssetNumber TaoSoHieuTaiSan(db::Session& s, const db::Database& assets, const QString& kindCode)
 {
     AssetNumber r;
-    const QString ma = maLoai.trimmed();
-    if (ma.isEmpty())
+    const QString trimmedKind = kindCode.trimmed();
+    if (trimmedKind.isEmpty())
         return r;
     const db::Recordset mx =
         s.query(QStringLiteral("SELECT max(SoTS) FROM %1 WHERE MaloaiTS = ?").arg(assets.qualify(QStringLiteral("TSCD"))),
-                {ma});
+                {trimmedKind});
     const QVariant top = mx.ok() && mx.recordCount() ? mx.valueAt(0, 0) : QVariant();
     const qint64 last = top.isNull() ? 0 : qint64(top.toDouble());
-    r.soTS = (last > 0 ? last : 0) + 1;
-    r.soHieu = GhepSoHieuTaiSan(ma, r.soTS);
+    r.runningNumber = (last > 0 ? last : 0) + 1;
+    r.fullNumber = joinAssetNumber(trimmedKind, r.runningNumber);
     return r;
 }

@@ -20,7 +20,7 @@ namespace assetprints {
 namespace {
 
 // The head of the unit's formula, at the index the books give it.
-constexpr int kCongThucThuTruong = 13;
+constexpr int kHeadFormula = 13;
 
 QString tscd(const WriteContext& ctx)
 {
@@ -36,7 +36,7 @@ bool layoutsPresent(const books::BookContext& book, const QStringList& names)
     return true;
 }
 
-QString dong(const QString& s)
+QString inDong(const QString& s)
 {
     return s.isEmpty() ? s : s + QStringLiteral(" đồng");
 }
@@ -53,7 +53,7 @@ QStringList threeLines(QString text, int first)
 
 } // namespace
 
-int lechTwips(const QString& margin)
+int offsetTwips(const QString& margin)
 {
     // Banker's rounding, as every margin of the prints.
     const double mm = std::min(books::leadingNumber(margin), 30.0);
@@ -76,15 +76,15 @@ bool hasDepartments(const WriteContext& ctx, const QString& listQuery, const db:
     return v.isValid() && !v.isNull();
 }
 
-books::BuildResult InDanhMuc(const books::BookContext& book, const QString& listQuery, const db::Params& params,
-                             bool dangSuDung, bool rieng, const QString& margin, books::BookPrinter& printer)
+books::BuildResult printAssetList(const books::BookContext& book, const QString& listQuery, const db::Params& params,
+                             bool inUse, bool ownPrint, const QString& margin, books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
     db::Session& s = ctx.db();
     const QString cols =
         QStringLiteral("Tenphongban, Bophan AS Lydogiam, Sohieucttang, Ngaycttang, TenTS, SohieuTS, Quycach, Phukien,"
                        " Xuatxu, Namsudung, Baohanh, Donvitinh, ") +
-        (dangSuDung ? QStringLiteral("Soluong, Strsoluong, Strdongia, Nguyengia, ")
+        (inUse ? QStringLiteral("Soluong, Strsoluong, Strdongia, Nguyengia, ")
                     : QStringLiteral("Soluonggiam AS Soluong, Strsoluonggiam AS Strsoluong, Strdongia,"
                                      " Giatrigiam AS Nguyengia, StrGiatrigiam AS Strnguyengia, ")) +
         QStringLiteral("MaloaiTS, TenloaiTS, Sohieuctgiam");
@@ -95,7 +95,7 @@ books::BuildResult InDanhMuc(const books::BookContext& book, const QString& list
                                      params);
     if (!j.rows.ok())
         return books::failed(j.rows.error());
-    const QString name = rieng ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan");
+    const QString name = ownPrint ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan");
     if (!layoutsPresent(book, {name}))
         return books::BuildResult::MissingTemplate;
     const books::UnitHeader h = books::readUnitHeader(book);
@@ -105,14 +105,14 @@ books::BuildResult InDanhMuc(const books::BookContext& book, const QString& list
     j.windowTop = 80;
     j.formulas.insert(0, books::textFormula(QStringLiteral("tendonvi"), h.tendonvi));
     // The head of the unit signs the register, named as in the books.
-    j.formulas.insert(kCongThucThuTruong, books::textFormula(QStringLiteral("Thutruong"), h.thutruong));
-    j.marginTwips = lechTwips(margin);
+    j.formulas.insert(kHeadFormula, books::textFormula(QStringLiteral("Thutruong"), h.thutruong));
+    j.marginTwips = offsetTwips(margin);
     j.groupTree = true;
     printer.print(j);
     return books::BuildResult::Printed;
 }
 
-bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam)
+bool buildDepreciationPrintTable(const WriteContext& ctx, const QString& nam)
 {
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
@@ -146,7 +146,7 @@ bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam)
     return true;
 }
 
-books::BuildResult InBangHaoMon(const books::BookContext& book, const QString& nam, books::BookPrinter& printer)
+books::BuildResult printDepreciationTable(const books::BookContext& book, const QString& nam, books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
     if (nam.trimmed().isEmpty())
@@ -154,7 +154,7 @@ books::BuildResult InBangHaoMon(const books::BookContext& book, const QString& n
     const QString name = QStringLiteral("brhaomontscd");
     if (!layoutsPresent(book, {name}))
         return books::BuildResult::MissingTemplate;
-    if (!LapBangHaoMonIn(ctx, nam.trimmed()))
+    if (!buildDepreciationPrintTable(ctx, nam.trimmed()))
         return books::failed(ctx.db().lastError());
     db::Session& s = ctx.db();
     books::PrintJob j;
@@ -172,13 +172,13 @@ books::BuildResult InBangHaoMon(const books::BookContext& book, const QString& n
     j.formulas.insert(2, books::textFormula(QStringLiteral("nguoighiso"), h.nguoilapbaocao));
     j.formulas.insert(3, books::textFormula(QStringLiteral("phutrachketoan"), h.phutrachketoan));
     j.formulas.insert(4, books::textFormula(QStringLiteral("fnamhaomon"), nam.trimmed()));
-    j.formulas.insert(kCongThucThuTruong, books::textFormula(QStringLiteral("Thutruong"), h.thutruong));
+    j.formulas.insert(kHeadFormula, books::textFormula(QStringLiteral("Thutruong"), h.thutruong));
     j.groupTree = true;
     printer.print(j);
     return books::BuildResult::Printed;
 }
 
-books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const QString& margin,
+books::BuildResult printAssetCard(const books::BookContext& book, qint64 id, const QString& margin,
                                books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
@@ -205,15 +205,15 @@ books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const 
     // Accumulated depreciation: an asset disposed of entirely by its last
     // movement shows what it had just before; any other its own.
     const int n = the.rows.recordCount();
-    QString luyKe = f("Strsotienhaomonluyke");
+    QString accumulated = f("Strsotienhaomonluyke");
     if (n > 1 && the.rows.valueAt(n - 1, QStringLiteral("soluongcuoinam")).toDouble() == 0) {
         const QVariant v = the.rows.valueAt(n - 2, QStringLiteral("Strsohaomonluyke"));
-        luyKe = v.isNull() ? QString() : v.toString();
+        accumulated = v.isNull() ? QString() : v.toString();
     }
     const books::UnitHeader h = books::readUnitHeader(book);
     const QStringList ten = threeLines(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
-    const QStringList phuKien = threeLines(f("phukien").trimmed(), 95);
-    const QStringList baoHanh = threeLines(f("baohanh").trimmed(), 95);
+    const QStringList accessories = threeLines(f("phukien").trimmed(), 95);
+    const QStringList warranty = threeLines(f("baohanh").trimmed(), 95);
     const QList<std::pair<const char*, QString>> formulas = {
         {"ftencaptrenTT", h.tencaptrenTT},
         {"ftendonvi", h.tendonvi},
@@ -224,22 +224,22 @@ books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const 
         {"ftents1", ten[0]},
         {"ftents2", ten[1]},
         {"ftents3", ten[2]},
-        {"fphukien1", phuKien[0]},
-        {"fphukien2", phuKien[1]},
-        {"fphukien3", phuKien[2]},
+        {"fphukien1", accessories[0]},
+        {"fphukien2", accessories[1]},
+        {"fphukien3", accessories[2]},
         {"fxuatxu", f("xuatxu")},
         {"fnamsudung", f("Namsudung")},
-        {"fbaohanh1", baoHanh[0]},
-        {"fbaohanh2", baoHanh[1]},
-        {"fbaohanh3", baoHanh[2]},
-        {"fnguyengia", dong(f("Strnguyengia"))},
-        {"fhaomondauso", dong(f("Strsotienhaomondauso"))},
-        {"fhaomonluyke", dong(luyKe)},
-        {"fgiatriconlai", dong(f("StrGiatriconlai"))},
+        {"fbaohanh1", warranty[0]},
+        {"fbaohanh2", warranty[1]},
+        {"fbaohanh3", warranty[2]},
+        {"fnguyengia", inDong(f("Strnguyengia"))},
+        {"fhaomondauso", inDong(f("Strsotienhaomondauso"))},
+        {"fhaomonluyke", inDong(accumulated)},
+        {"fgiatriconlai", inDong(f("StrGiatriconlai"))},
         {"ftylehaomon", f("Strtylehaomon")},
         {"fsoluong", f("Strsoluong")},
         {"fsoluonggiam", f("Strsoluonggiam")},
-        {"fgiatrigiam", dong(f("StrGiatrigiam"))},
+        {"fgiatrigiam", inDong(f("StrGiatrigiam"))},
         // The names under the card's signatures.
         {"nguoighiso", h.nguoilapbaocao},
         {"phutrachketoan", h.phutrachketoan},
@@ -251,7 +251,7 @@ books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const 
     the.windowTitle = QStringLiteral("The tai san");
     the.windowLeft = 100;
     the.windowTop = 50;
-    the.marginTwips = lechTwips(margin);
+    the.marginTwips = offsetTwips(margin);
     printer.print(the);
 
     // The repairs and the transfers, also when there are none.

@@ -14,7 +14,7 @@ using vouchers::Row;
 
 namespace {
 
-bool hong(const WriteContext& ctx, const char* where)
+bool failed(const WriteContext& ctx, const char* where)
 {
     GhiLog(QStringLiteral("Bảng tạm tài sản (") + QLatin1String(where) + QStringLiteral(") : ") + ctx.db().lastError());
     return false;
@@ -22,7 +22,7 @@ bool hong(const WriteContext& ctx, const char* where)
 
 } // namespace
 
-bool ChuanBiNhapMoi(const WriteContext& ctx, const Row& header)
+bool prepareNewEntry(const WriteContext& ctx, const Row& header)
 {
     db::Session& s = ctx.db();
     WorkTransaction tx(s);
@@ -30,17 +30,17 @@ bool ChuanBiNhapMoi(const WriteContext& ctx, const Row& header)
         !s.exec(QStringLiteral("DELETE FROM %1").arg(ctx.work.qualify(QStringLiteral("ChitietNGHMtemp")))) ||
         !vouchers::insertRow(s, ctx.work.qualify(QStringLiteral("TSCDtemp")),
                              s.columns(ctx.work.schemaName(), QStringLiteral("TSCDtemp")), header))
-        return hong(ctx, "nhập mới");
-    return tx.commit() || hong(ctx, "nhập mới");
+        return failed(ctx, "nhập mới");
+    return tx.commit() || failed(ctx, "nhập mới");
 }
 
-bool ChuanBiSua(const WriteContext& ctx, qint64 id, const QString& bang)
+bool prepareEdit(const WriteContext& ctx, qint64 id, const QString& tableName)
 {
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("TSCDtemp"));
-    const QString twin = ctx.work.qualify(bang + QStringLiteral("temp"));
+    const QString twin = ctx.work.qualify(tableName + QStringLiteral("temp"));
     const QString cols = s.columns(ctx.assets.schemaName(), QStringLiteral("TSCD")).join(u',');
-    const QString dcols = s.columns(ctx.assets.schemaName(), bang).join(u',');
+    const QString dcols = s.columns(ctx.assets.schemaName(), tableName).join(u',');
     WorkTransaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE ID = ?")
@@ -48,13 +48,13 @@ bool ChuanBiSua(const WriteContext& ctx, qint64 id, const QString& bang)
                 {id}) ||
         !s.exec(QStringLiteral("DELETE FROM %1").arg(twin)) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDTSCD = ? ORDER BY ID")
-                    .arg(twin, dcols, ctx.assets.qualify(bang)),
+                    .arg(twin, dcols, ctx.assets.qualify(tableName)),
                 {id}))
-        return hong(ctx, "sửa");
-    return tx.commit() || hong(ctx, "sửa");
+        return failed(ctx, "sửa");
+    return tx.commit() || failed(ctx, "sửa");
 }
 
-bool ChuanBiSuaHaoMon(const WriteContext& ctx, const QString& nam)
+bool prepareDepreciationEdit(const WriteContext& ctx, const QString& nam)
 {
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
@@ -67,42 +67,42 @@ bool ChuanBiSuaHaoMon(const WriteContext& ctx, const QString& nam)
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE namhaomon = ? ORDER BY maloaits, id")
                     .arg(tmp, cols.join(u','), ctx.assets.qualify(QStringLiteral("haomontscd"))),
                 {nam}))
-        return hong(ctx, "sửa bảng hao mòn");
-    return tx.commit() || hong(ctx, "sửa bảng hao mòn");
+        return failed(ctx, "sửa bảng hao mòn");
+    return tx.commit() || failed(ctx, "sửa bảng hao mòn");
 }
 
-bool TinhLaiTam(const WriteContext& ctx, const QString& cheDo)
+bool recomputeScratch(const WriteContext& ctx, const QString& chosenMode)
 {
     db::Recordset r = db::Recordset::dynaset(
         ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(ctx.work.qualify(QStringLiteral("TSCDtemp"))));
     if (!r.ok() || r.recordCount() == 0)
         return false;
     r.moveFirst();
-    return recomputeAssetLedger(ctx, r, 0, cheDo);
+    return recomputeAssetLedger(ctx, r, 0, chosenMode);
 }
 
-IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, const QString& text, const QString& soLuong,
-                                 bool sua)
+IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, const QString& text, const QString& quantity,
+                                 bool editing)
 {
     db::Session& s = ctx.db();
     const QString twin = ctx.work.qualify(QStringLiteral("ChitietNGHMtemp"));
-    if (sua) {
-        const double sl = s.scalar(QStringLiteral("SELECT soluong FROM %1 ORDER BY rowid LIMIT 1")
+    if (editing) {
+        const double quantityValue = s.scalar(QStringLiteral("SELECT soluong FROM %1 ORDER BY rowid LIMIT 1")
                                        .arg(ctx.work.qualify(QStringLiteral("TSCDtemp"))))
                               .toDouble();
-        if (sl == 0)
+        if (quantityValue == 0)
             return IncreaseLineOutcome::NotDone;
     }
     WorkTransaction tx(s);
     if (!tx.ok())
         return IncreaseLineOutcome::NotDone;
     QList<Row> rows = vouchers::readRows(
-        s, sua ? QStringLiteral("SELECT * FROM %1 WHERE LoaichitietNGHM = 'tang' OR lydotanggiam LIKE 'Nh_p TS c_'"
+        s, editing ? QStringLiteral("SELECT * FROM %1 WHERE LoaichitietNGHM = 'tang' OR lydotanggiam LIKE 'Nh_p TS c_'"
                                 " ORDER BY ngayctchuan, ID LIMIT 1")
                      .arg(twin)
                : QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID LIMIT 1").arg(twin));
     if (rows.isEmpty()) {
-        if (sua)
+        if (editing)
             return IncreaseLineOutcome::NoIncreaseLine;
         Row r;
         r.set(QStringLiteral("lydotanggiam"), QStringLiteral(" "));
@@ -115,29 +115,29 @@ IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& f,
     r.set(f, DocSo(text, 1000));
     r.set(QStringLiteral("Str") + f, text);
     if (f == QLatin1String("nguyengiatang") || f == QLatin1String("soluongtang")) {
-        if (!sua && r.number(QStringLiteral("soluongtang")) == 0) {
-            r.set(QStringLiteral("soluongtang"), DocSo(soLuong, 1000));
-            r.set(QStringLiteral("strsoluongtang"), soLuong);
+        if (!editing && r.number(QStringLiteral("soluongtang")) == 0) {
+            r.set(QStringLiteral("soluongtang"), DocSo(quantity, 1000));
+            r.set(QStringLiteral("strsoluongtang"), quantity);
         }
-        const double sl = r.number(QStringLiteral("soluongtang"));
-        if (sl != 0) {
-            const double dg = r.number(QStringLiteral("nguyengiatang")) / sl * 1000;
+        const double quantityValue = r.number(QStringLiteral("soluongtang"));
+        if (quantityValue != 0) {
+            const double dg = r.number(QStringLiteral("nguyengiatang")) / quantityValue * 1000;
             r.set(QStringLiteral("dongiatang"), dg);
             r.set(QStringLiteral("strdongiatang"), DinhDangSo(dg / 1000, 0));
         }
     }
-    if (!sua)
+    if (!editing)
         r.set(QStringLiteral("LoaichitietNGHM"), QStringLiteral("Ghi tăng TS"));
     if (!vouchers::writeRow(s, twin, s.columns(ctx.work.schemaName(), QStringLiteral("ChitietNGHMtemp")), r,
                             QStringLiteral("ID")))
         return IncreaseLineOutcome::NotDone;
     if (!tx.commit())
         return IncreaseLineOutcome::NotDone;
-    TinhLaiTam(ctx, sua ? QStringLiteral("sua") : QStringLiteral("nap"));
+    recomputeScratch(ctx, editing ? QStringLiteral("sua") : QStringLiteral("nap"));
     return IncreaseLineOutcome::Written;
 }
 
-bool CapNhatSoHaoMonTam(const WriteContext& ctx)
+bool updateScratchDepreciation(const WriteContext& ctx)
 {
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
@@ -150,7 +150,7 @@ bool CapNhatSoHaoMonTam(const WriteContext& ctx)
                     {DocSo(r.valueAt(i, 1).toString(), 1000),
                      r.valueAt(i, 2).toString().isEmpty() ? QVariant() : QVariant(DocSo(r.valueAt(i, 2).toString(), 1000)),
                      r.valueAt(i, 0)}))
-            return hong(ctx, "số hao mòn");
+            return failed(ctx, "số hao mòn");
     return tx.commit();
 }
 

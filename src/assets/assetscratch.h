@@ -13,28 +13,28 @@ struct WriteContext;
 namespace assets {
 
 // A new asset: TSCDtemp holds only `header`, the ledger twin nothing.
-bool ChuanBiNhapMoi(const WriteContext& ctx, const vouchers::Row& header);
+bool prepareNewEntry(const WriteContext& ctx, const vouchers::Row& header);
 
 // An edit of asset `id`: TSCDtemp holds a copy of its row, the twin of
-// `bang` ("ChitietNGHM", "SuachuaTSCD", "ChuyengiaoTSCD") its rows of that kind.
-bool ChuanBiSua(const WriteContext& ctx, qint64 id, const QString& bang);
+// `tableName` ("ChitietNGHM", "SuachuaTSCD", "ChuyengiaoTSCD") its rows of that kind.
+bool prepareEdit(const WriteContext& ctx, qint64 id, const QString& tableName);
 
 // An edit of year `nam`'s saved table: haomontscdtemp holds its rows.
-bool ChuanBiSuaHaoMon(const WriteContext& ctx, const QString& nam);
+bool prepareDepreciationEdit(const WriteContext& ctx, const QString& nam);
 
 // Recomputes the work ledger and writes the totals into the TSCDtemp row.
-bool TinhLaiTam(const WriteContext& ctx, const QString& cheDo);
+bool recomputeScratch(const WriteContext& ctx, const QString& chosenMode);
 
 // Carries a header amount into the asset's opening ledger row of the work
 // ledger (`field` "soluongtang", "nguyengiatang" or "sohaomontang", `text` as
-// typed, `soLuong` the quantity box's text) and recomputes. A new asset's
+// typed, `quantity` the quantity box's text) and recomputes. A new asset's
 // opening row is its first row (made when the ledger is empty); an edited
 // asset's is its row of kind "tang" or described "Nhập TS cũ".
 enum class IncreaseLineOutcome { Written, NoIncreaseLine, NotDone };
 IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& field, const QString& text,
-                                 const QString& soLuong, bool sua);
+                                 const QString& quantity, bool editing);
 
 // Rewrites every row's numeric rate and amount from their texts.
-bool CapNhatSoHaoMonTam(const WriteContext& ctx);
+bool updateScratchDepreciation(const WriteContext& ctx);
 
 } // namespace assets

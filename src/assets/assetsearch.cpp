@@ -11,22 +11,22 @@
 namespace assetsearch {
 namespace {
 
-const QString kKhongCo = QStringLiteral("Không có tài sản nào thoả mãn điều kiện tìm kiếm !");
+const QString kNoneFound = QStringLiteral("Không có tài sản nào thoả mãn điều kiện tìm kiếm !");
 
 // The tables a condition may name, in the order they are joined; 0 is the
 // asset itself.
-enum Bang { TaiSan = 0, ChiTiet = 1, SuaChua = 2, ChuyenGiao = 3 };
-const char* const kBangNoi[] = {"", "ChitietNGHM", "SuachuaTSCD", "ChuyengiaoTSCD"};
+enum SearchTable { AssetTable = 0, DetailTable = 1, RepairTable = 2, TransferTable = 3 };
+const char* const kJoinedTables[] = {"", "ChitietNGHM", "SuachuaTSCD", "ChuyengiaoTSCD"};
 
-Bang tableOfColumn(const QString& column)
+SearchTable tableOfColumn(const QString& column)
 {
     for (int b = 1; b <= 3; ++b)
-        if (column.startsWith(QLatin1String(kBangNoi[b]) + u'.', Qt::CaseInsensitive))
-            return Bang(b);
-    return TaiSan;
+        if (column.startsWith(QLatin1String(kJoinedTables[b]) + u'.', Qt::CaseInsensitive))
+            return SearchTable(b);
+    return AssetTable;
 }
 
-struct OSo {
+struct NumberField {
     const char* box;
     const char* column;
     bool shown; // compared at the shown value (stored / 1000)
@@ -34,7 +34,7 @@ struct OSo {
 
 // Number boxes in the order they are checked. Every amount, quantity, price
 // and rate compares at the value the user sees; the year of entry as it is.
-const OSo kOSo[] = {
+const NumberField kNumberFields[] = {
     {"Txtsoluong", "soluong", true},
     {"Txtsoluongtang", "chitietNGHM.soluongtang", true},
     {"Txtsoluonggiam", "chitietNGHM.soluonggiam", true},
@@ -54,14 +54,14 @@ const OSo kOSo[] = {
     {"Txttylehaomon", "tylehaomon", true},
 };
 
-struct ONgay {
+struct DateField {
     const char* from;
     const char* to;
     const char* column;
     const char* message;
 };
 
-const ONgay kONgay[] = {
+const DateField kDateFields[] = {
     {"Txtngayct1", "Txtngayct2", "chitietNGHM.ngayctchuan",
      "Phải sửa lại điều kiện thời gian chọn ngày chứng từ (mút thời gian đầu phải sớm hơn mút cuối)!"},
     {"Txtngayctsua1", "Txtngayctsua2", "suachuaTSCD.ngaysuachuan",
@@ -70,13 +70,13 @@ const ONgay kONgay[] = {
      "Phải sửa lại điều kiện thời gian chọn ngày chuyển giao TS (mút thời gian đầu phải sớm hơn mút cuối)!"},
 };
 
-struct OChu {
+struct TextField {
     const char* box;
     const char* column;
 };
 
 // Text boxes in the order their conditions are composed.
-const OChu kOChu[] = {
+const TextField kTextFields[] = {
     {"Txtphongban", "TSCD.Tenphongban"},
     {"Txtbophan", "bophan"},
     {"Txttenloaits", "TSCD.TenloaiTS"},
@@ -113,7 +113,7 @@ QString badNumberMessage(const QString& typed)
 }
 
 // A number condition stands when one of its alternatives holds a number.
-bool coSo(const QString& typed)
+bool hasNumber(const QString& typed)
 {
     for (const QString& a : typed.split(u';'))
         for (QChar c : a)
@@ -150,8 +150,8 @@ bool markRows(const WriteContext& ctx, const QString& sql, const db::Params& p)
     db::WriteTransaction t(s, {sc});
     bool ok = t.ok() && s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 0")) &&
               s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 1 WHERE ID IN (") + sql + u')', p);
-    if (ok && s.storedQuery(sc, QStringLiteral("Qrtracuu")) != cauLenhDaChon(ctx.assets))
-        ok = s.setStoredQuery(sc, QStringLiteral("Qrtracuu"), cauLenhDaChon(ctx.assets));
+    if (ok && s.storedQuery(sc, QStringLiteral("Qrtracuu")) != chosenStatement(ctx.assets))
+        ok = s.setStoredQuery(sc, QStringLiteral("Qrtracuu"), chosenStatement(ctx.assets));
     // The finance file keeps a query of the same name for the voucher search;
     // both are seen under one name, so the voucher search's stands again.
     if (ok && ctx.finance.isOpen() && s.hasStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu")))
@@ -193,7 +193,7 @@ const QStringList& numberBoxNames()
 {
     static const QStringList l = [] {
         QStringList r;
-        for (const OSo& o : kOSo)
+        for (const NumberField& o : kNumberFields)
             if (QLatin1String(o.box) != QLatin1String("Txtnamnhapso"))
                 r << QLatin1String(o.box);
         return r;
@@ -210,7 +210,7 @@ const QStringList& dateBoxNames()
     return l;
 }
 
-QString cauLenhDaChon(const db::Database& assets)
+QString chosenStatement(const db::Database& assets)
 {
     return QStringLiteral("SELECT * FROM ") + assets.qualify(QStringLiteral("TSCD")) +
            QStringLiteral(" WHERE idcu=1 ORDER BY sohieuts");
@@ -220,7 +220,7 @@ Query buildQuery(const Criteria& tc, const db::Database& assets)
 {
     Query c;
     // Date ranges in the wrong order: the last pair that fails is told.
-    for (const ONgay& d : kONgay) {
+    for (const DateField& d : kDateFields) {
         const QString a = tc.text(QLatin1String(d.from)), b = tc.text(QLatin1String(d.to));
         if (!a.trimmed().isEmpty() && !b.trimmed().isEmpty() && NgayChuan(a) > NgayChuan(b)) {
             c.refusal = QString::fromUtf8(d.message);
@@ -232,23 +232,23 @@ Query buildQuery(const Criteria& tc, const db::Database& assets)
 
     // One condition per table; the first number box that is no condition is told.
     lookup::QueryCondition w[4];
-    for (const OSo& o : kOSo) {
+    for (const NumberField& o : kNumberFields) {
         const QString t = tc.text(QLatin1String(o.box));
         if (t.isEmpty())
             continue;
         const QString col = QLatin1String(o.column);
-        if (!coSo(t) || lookup::DieuKienSo(t, col, w[tableOfColumn(col)], o.shown) == QLatin1String("sai")) {
+        if (!hasNumber(t) || lookup::DieuKienSo(t, col, w[tableOfColumn(col)], o.shown) == QLatin1String("sai")) {
             c.refusal = badNumberMessage(t);
             c.faultBox = QLatin1String(o.box);
             return c;
         }
     }
-    for (const ONgay& d : kONgay) {
+    for (const DateField& d : kDateFields) {
         const QString col = QLatin1String(d.column);
         lookup::DieuKienKhoangNgay(tc.text(QLatin1String(d.from)).trimmed(), tc.text(QLatin1String(d.to)).trimmed(), col,
                                    w[tableOfColumn(col)]);
     }
-    for (const OChu& o : kOChu) {
+    for (const TextField& o : kTextFields) {
         const QString col = QLatin1String(o.column);
         lookup::DieuKienChuoi(tc.text(QLatin1String(o.box)), col, QString(), w[tableOfColumn(col)]);
     }
@@ -256,31 +256,31 @@ Query buildQuery(const Criteria& tc, const db::Database& assets)
     QString sql = QStringLiteral("SELECT TSCD.ID FROM ") + assets.qualify(QStringLiteral("TSCD")) +
                   QStringLiteral(" AS TSCD WHERE ") +
                   (tc.inUse ? QStringLiteral("TSCD.soluong>0") : QStringLiteral("(TSCD.soluong=0 or TSCD.soluonggiam>0)"));
-    if (!w[TaiSan].isEmpty()) {
-        sql += QStringLiteral(" AND ") + w[TaiSan].sql;
-        c.params += w[TaiSan].params;
+    if (!w[AssetTable].isEmpty()) {
+        sql += QStringLiteral(" AND ") + w[AssetTable].sql;
+        c.params += w[AssetTable].params;
     }
     for (int b = 1; b <= 3; ++b) {
         if (w[b].isEmpty())
             continue;
-        const QString bang = QLatin1String(kBangNoi[b]);
-        c.joinedTables << bang;
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + assets.qualify(bang) + QStringLiteral(" AS ") + bang +
-               QStringLiteral(" WHERE ") + bang + QStringLiteral(".IDTSCD = TSCD.ID AND ") + w[b].sql + u')';
+        const QString tableName = QLatin1String(kJoinedTables[b]);
+        c.joinedTables << tableName;
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + assets.qualify(tableName) + QStringLiteral(" AS ") + tableName +
+               QStringLiteral(" WHERE ") + tableName + QStringLiteral(".IDTSCD = TSCD.ID AND ") + w[b].sql + u')';
         c.params += w[b].params;
     }
     c.sql = sql + QStringLiteral(" ORDER BY TSCD.SohieuTS");
     return c;
 }
 
-SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc)
+SearchResult searchAssets(const WriteContext& ctx, const Criteria& tc)
 {
-    SearchResult kq;
+    SearchResult result;
     const Query c = buildQuery(tc, ctx.assets);
     if (!c.refusal.isEmpty()) {
-        kq.message = c.refusal;
-        kq.faultBox = c.faultBox;
-        return kq;
+        result.message = c.refusal;
+        result.faultBox = c.faultBox;
+        return result;
     }
     int n = 0;
     if (!findAssets(ctx.db(), c.sql, c.params, &n)) {
@@ -288,24 +288,24 @@ SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc)
         n = 0;
     }
     if (n == 0) {
-        kq.message = kKhongCo;
-        return kq;
+        result.message = kNoneFound;
+        return result;
     }
     if (!markRows(ctx, c.sql, c.params)) {
-        kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
-        return kq;
+        result.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
+        return result;
     }
-    kq.done = true;
-    kq.assetCount = n;
-    return kq;
+    result.done = true;
+    result.assetCount = n;
+    return result;
 }
 
-SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
+SearchResult checkDepreciationRates(const WriteContext& ctx)
 {
-    SearchResult kq;
+    SearchResult result;
     if (!ctx.has(QStringLiteral("Ts"))) {
-        kq.message = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
-        return kq;
+        result.message = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
+        return result;
     }
     db::Session& s = ctx.db();
     const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
@@ -329,8 +329,8 @@ SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
                                          " AND TSCD.TenloaiTS=q.TenloaiTS COLLATE NOCASE"));
         if (!ok || !t.commit()) {
             logWriteFailure(ctx, QStringLiteral("kiem tra ty le hao mon: ") + s.lastError());
-            kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
-            return kq;
+            result.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
+            return result;
         }
     }
     // An asset without a rate counts as rate 0.
@@ -340,16 +340,16 @@ SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
     if (!findAssets(s, sql, {}, &n))
         n = 0;
     if (n == 0) {
-        kq.message = kKhongCo;
-        return kq;
+        result.message = kNoneFound;
+        return result;
     }
     if (!markRows(ctx, sql, {})) {
-        kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
-        return kq;
+        result.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
+        return result;
     }
-    kq.done = true;
-    kq.assetCount = n;
-    return kq;
+    result.done = true;
+    result.assetCount = n;
+    return result;
 }
 
 } // namespace assetsearch

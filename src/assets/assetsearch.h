@@ -49,7 +49,7 @@ struct Query {
 Query buildQuery(const Criteria& tc, const db::Database& assets);
 
 // The text of Qrtracuu of the assets file: the marked assets.
-QString cauLenhDaChon(const db::Database& assets);
+QString chosenStatement(const db::Database& assets);
 
 struct SearchResult {
     bool done = false;   // assets were found and marked
@@ -61,7 +61,7 @@ struct SearchResult {
 // "&Tra cứu" with boxes: checks, finds, and when something is found marks
 // it and rewrites Qrtracuu in one transaction. Nothing found, or a refused
 // condition, changes nothing.
-SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc);
+SearchResult searchAssets(const WriteContext& ctx, const Criteria& tc);
 
 // "&Tra cứu" with "Tỷ lệ hao mòn cần kiểm tra lại" ticked (the boxes and the
 // scope are not looked at). Needs the "Ts" right. First, in one
@@ -71,6 +71,6 @@ SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc);
 // (nam9 = 9999); these writes stay whatever is found. Then the assets in use
 // with rate 0 or a doubtful mark are found and, in a second transaction,
 // marked as a search marks them.
-SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx);
+SearchResult checkDepreciationRates(const WriteContext& ctx);
 
 } // namespace assetsearch

@@ -48,9 +48,9 @@ bool recompute(const WriteContext& ctx, const QList<qint64>& ids, const Progress
 // for when the program itself writes the year's voucher.
 WriteContext depreciationVoucherContext(const WriteContext& ctx)
 {
-    WriteContext hm = ctx;
-    hm.rights += QStringLiteral("-Ks");
-    return hm;
+    WriteContext depreciationContext = ctx;
+    depreciationContext.rights += QStringLiteral("-Ks");
+    return depreciationContext;
 }
 
 QString lockMessage(const WriteContext& ctx)
@@ -174,8 +174,8 @@ WriteResult saveAsset(const WriteContext& ctx, bool isNew, const QString& detail
                                         {h.text(QStringLiteral("SohieuTS"))});
         if (!kind.isEmpty() && taken.toLongLong() > 0 && h.text(QStringLiteral("SohieuTS")).startsWith(kind + u'-')) {
             const AssetNumber next = TaoSoHieuTaiSan(s, ctx.assets, kind);
-            h.set(QStringLiteral("SohieuTS"), next.soHieu);
-            h.set(QStringLiteral("SoTS"), next.soTS);
+            h.set(QStringLiteral("SohieuTS"), next.fullNumber);
+            h.set(QStringLiteral("SoTS"), next.runningNumber);
         }
         h.remove(QStringLiteral("ID"));
         if (!vouchers::insertRow(s, tscd, cols, h))
@@ -298,7 +298,7 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
     if (w.refused())
         return w.result;
     db::Session& s = ctx.db();
-    const QString hm = ctx.assets.qualify(QStringLiteral("haomontscd"));
+    const QString depreciationContext = ctx.assets.qualify(QStringLiteral("haomontscd"));
     const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
     // The finance file only for the year's voucher.
@@ -309,7 +309,7 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
     if (replacing) {
         // Assets whose depreciation of the year goes away are recomputed too.
         ids = assetsDepreciatedIn(ctx, year);
-        if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE namhaomon = ?").arg(hm), {year}) ||
+        if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE namhaomon = ?").arg(depreciationContext), {year}) ||
             !s.exec(QStringLiteral("DELETE FROM %1 WHERE nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'").arg(nghm), {year}))
             return w.fail(QStringLiteral("xoá bảng cũ"));
     }
@@ -319,7 +319,7 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
         if (c.compare(QLatin1String("namhaomon"), Qt::CaseInsensitive) == 0)
             c = QStringLiteral("?1");
     if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY maloaits, rowid")
-                    .arg(hm, cols.join(u','), sel.join(u','), tmp),
+                    .arg(depreciationContext, cols.join(u','), sel.join(u','), tmp),
                 {year}))
         return w.fail(QStringLiteral("ghi bảng"));
     if (!s.exec(QStringLiteral("INSERT INTO %1 (IDTSCD, Strsohaomontang, Sohaomontang, nam, lydotanggiam, LoaichitietNGHM,"
@@ -340,7 +340,7 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
     if (voucher) {
         if (const QString why = deleteOldVoucher(ctx, w.result.staleCarry); !why.isEmpty())
             return w.refuse(why);
-        const double total = s.scalar(QStringLiteral("SELECT coalesce(sum(sohaomonnam), 0) FROM %1 WHERE namhaomon = ?").arg(hm),
+        const double total = s.scalar(QStringLiteral("SELECT coalesce(sum(sohaomonnam), 0) FROM %1 WHERE namhaomon = ?").arg(depreciationContext),
                                       {year})
                                  .toDouble();
         const QString date = QStringLiteral("31/12/") + year;

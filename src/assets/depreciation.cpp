@@ -21,7 +21,7 @@ namespace assets {
 
 namespace {
 
-bool hong(const WriteContext& ctx, const char* where)
+bool failed(const WriteContext& ctx, const char* where)
 {
     GhiLog(QStringLiteral("Tính hao mòn (") + QLatin1String(where) + QStringLiteral(") : ") + ctx.db().lastError());
     return false;
@@ -63,9 +63,9 @@ QString rateOfCost(const QString& rate, const QString& cost)
 
 } // namespace
 
-bool DungTyLeCu(const QString& nam) { return nam < QLatin1String("2010"); }
+bool usesOldRates(const QString& nam) { return nam < QLatin1String("2010"); }
 
-QString thongBaoTyLeCu()
+QString oldRatesNotice()
 {
     return QStringLiteral("Chú ý : Từ năm 2009 trở về trước, lấy tỷ lệ hao mòn theo quy định cũ. \r\n"
                           "Nếu loại tài sản nào để trắng cột tỷ lệ hao mòn, người dùng cần tự nhập tỷ lệ cũ bằng tay!");
@@ -77,11 +77,11 @@ bool isValidYear(const QString& nam)
     return re.match(nam).hasMatch();
 }
 
-QString SoHaoMonTheoTyLe(const QString& tyLe, const QString& nguyenGia)
+QString depreciationAtRate(const QString& rateValue, const QString& originalCost)
 {
-    if (DocSo(tyLe, 1) >= 100)
-        return tyLe;
-    return rateOfCost(tyLe, nguyenGia);
+    if (DocSo(rateValue, 1) >= 100)
+        return rateValue;
+    return rateOfCost(rateValue, originalCost);
 }
 
 namespace {
@@ -241,25 +241,25 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
     const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
     const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
-    const QString cuoiNam = nam + QStringLiteral("1231");
+    const QString yearEnd = nam + QStringLiteral("1231");
 
     if (!defineFunctions(s))
-        return hong(ctx, "hàm tính");
+        return failed(ctx, "hàm tính");
     WorkTransaction tx(s);
     if (!tx.ok())
-        return hong(ctx, "bắt đầu");
+        return failed(ctx, "bắt đầu");
     if (!s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)))
-        return hong(ctx, "xoá bảng tạm");
+        return failed(ctx, "xoá bảng tạm");
 
     // Before 2010 the rates of the old rules: the latest older table's rate
     // of the kind, taken from its lowest asset id.
     QString oldRates;
-    if (DungTyLeCu(nam)) {
+    if (usesOldRates(nam)) {
         const QString q = QStringLiteral("SELECT MaloaiTS, StrTylehaomon, Tylehaomon, namhaomon, idtscd FROM %1"
                                          " WHERE tylehaomon > 0 AND namhaomon < '2010'")
                               .arg(ctx.assets.qualify(QStringLiteral("haomontscd")));
         if (!s.setStoredQuery(ctx.work.schemaName(), QStringLiteral("Qrhaomon"), q))
-            return hong(ctx, "Qrhaomon");
+            return failed(ctx, "Qrhaomon");
         oldRates = QStringLiteral(" LEFT JOIN (SELECT m, st, r FROM (SELECT MaloaiTS AS m, StrTylehaomon AS st, Tylehaomon AS r,"
                                   " row_number() OVER (PARTITION BY MaloaiTS ORDER BY namhaomon DESC, idtscd) AS n FROM (%1))"
                                   " WHERE n = 1) o ON o.m = t.MaloaiTS")
@@ -309,25 +309,25 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
         " AND coalesce(t.ngaycttangchuan, '') <= ?2 AND coalesce(t.IDchitietctgiam, 0) <= ?3) a"
         " LEFT JOIN %3 c ON c.ID = a.k ORDER BY a.ID LIMIT -1 OFFSET 0)) ORDER BY ID")
                             .arg(tmp, tscd, nghm, rate, oldRates);
-    if (!s.exec(sql, {nam, cuoiNam, nam.toInt()}))
-        return hong(ctx, "bảng hao mòn");
+    if (!s.exec(sql, {nam, yearEnd, nam.toInt()}))
+        return failed(ctx, "bảng hao mòn");
     if (!tx.commit())
-        return hong(ctx, "kết thúc");
+        return failed(ctx, "kết thúc");
     return true;
 }
 
 QString TinhTongHaoMon(const WriteContext& ctx, const QString& table, const QString& nam)
 {
-    const bool tam = table.contains(QLatin1String("temp"), Qt::CaseInsensitive);
+    const bool scratch = table.contains(QLatin1String("temp"), Qt::CaseInsensitive);
     const QVariant sum =
-        tam ? ctx.db().scalar(QStringLiteral("SELECT sum(sohaomonnam) FROM %1").arg(ctx.work.qualify(table)))
+        scratch ? ctx.db().scalar(QStringLiteral("SELECT sum(sohaomonnam) FROM %1").arg(ctx.work.qualify(table)))
             : ctx.db().scalar(QStringLiteral("SELECT sum(sohaomonnam) FROM %1 WHERE namhaomon = ?")
                                   .arg(ctx.assets.qualify(table)),
                               {nam});
     return sum.isNull() ? QString() : DinhDangSo(sum.toDouble() / 1000, 0);
 }
 
-QStringList NamHaoMon(const WriteContext& ctx)
+QStringList depreciationYears(const WriteContext& ctx)
 {
     QStringList out;
     const db::Recordset r = ctx.db().query(

@@ -17,15 +17,15 @@ namespace assets {
 
 // Whether year `nam` ("2009") takes the rates of the old rules (before 2010);
 // the window tells the user before the computation.
-bool DungTyLeCu(const QString& nam);
+bool usesOldRates(const QString& nam);
 
 // The older-rates notice.
-QString thongBaoTyLeCu();
+QString oldRatesNotice();
 
 // The amount text of a rate on a cost, both as shown ("12", "10.000.000"):
 // a rate below 100 gives rate x cost / 100 rounded to whole units, a rate of
 // 100 or more is the amount itself. "S" when the figures cannot be worked out.
-QString SoHaoMonTheoTyLe(const QString& tyLe, const QString& nguyenGia);
+QString depreciationAtRate(const QString& rateValue, const QString& originalCost);
 
 // Computes the table of year `nam` into haomontscdtemp of the work database
 // (its rows replaced): the depreciable assets held at the end of the year
@@ -46,7 +46,7 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam);
 QString TinhTongHaoMon(const WriteContext& ctx, const QString& table, const QString& nam);
 
 // The years that have a saved table, newest first.
-QStringList NamHaoMon(const WriteContext& ctx);
+QStringList depreciationYears(const WriteContext& ctx);
 
 // A year as the year box may hold it: exactly four digits.
 bool isValidYear(const QString& nam);

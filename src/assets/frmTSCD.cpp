@@ -222,7 +222,7 @@ void frmTSCD::buildControls()
         h->addWidget(Optionsuachua);
         h->addWidget(Optionchuyengiao);
     }
-    taoLuoiChiTiet();
+    makeDetailGrids();
 
     // Depreciation frame.
     Framehaomon = named(new QGroupBox(this), "Framehaomon");
@@ -256,8 +256,8 @@ void frmTSCD::buildControls()
         DBGridhaomon->setColumnLocked(c, true);
     DBGridhaomon->setAllowUpdate(false);
     connect(DBGridhaomon, &forms::DataGrid::BeforeColUpdate, this,
-            [this](int col, const QVariant&, bool*) { luoiHaoMonTruoc(col); });
-    connect(DBGridhaomon, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiHaoMonSau(col); });
+            [this](int col, const QVariant&, bool*) { depreciationGridBefore(col); });
+    connect(DBGridhaomon, &forms::DataGrid::AfterColUpdate, this, [this](int col) { depreciationGridAfter(col); });
     connect(DBGridhaomon, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
     {
         auto* v = new QVBoxLayout(Framehaomon);
@@ -343,16 +343,16 @@ void frmTSCD::buildControls()
         connect(b, &QAbstractButton::clicked, this, [this] { NapDanhSachTaiSan(); });
     connect(Checkloc, &QCheckBox::clicked, this, [this] { Checkloc_Click(); });
     for (QLineEdit* t : {Txtchonphongban, Txtchonbophan, Txtchonloaits, Txtchonnguyengia, Txtchongiatriconlai}) {
-        locCu_[t] = QString();
+        lastFilters_[t] = QString();
         t->installEventFilter(this);
     }
     const auto comboPick = [this](forms::DataCombo* c, QLineEdit* t, QCheckBox* chk) {
         connect(c, &forms::DataCombo::listClicked, this, [this, c, t, chk] {
             t->setText(c->boundText());
-            locCu_[t] = t->text();
+            lastFilters_[t] = t->text();
             if (c == DBCombophongban) {
                 Txtchonbophan->clear();
-                locCu_[Txtchonbophan] = QString();
+                lastFilters_[Txtchonbophan] = QString();
             }
             if (chk->isChecked())
                 NapDanhSachTaiSan();
@@ -363,16 +363,16 @@ void frmTSCD::buildControls()
     comboPick(DBCombophongban, Txtchonphongban, Checkphongban);
     comboPick(DBCombobophan, Txtchonbophan, Checkbophan);
     comboPick(DBComboloaits, Txtchonloaits, Checkloaits);
-    connect(OptionchitietNGHM, &QRadioButton::clicked, this, [this] { chonChiTiet(0); });
-    connect(Optionsuachua, &QRadioButton::clicked, this, [this] { chonChiTiet(1); });
-    connect(Optionchuyengiao, &QRadioButton::clicked, this, [this] { chonChiTiet(2); });
+    connect(OptionchitietNGHM, &QRadioButton::clicked, this, [this] { chooseDetail(0); });
+    connect(Optionsuachua, &QRadioButton::clicked, this, [this] { chooseDetail(1); });
+    connect(Optionchuyengiao, &QRadioButton::clicked, this, [this] { chooseDetail(2); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdsua, &QPushButton::clicked, this, [this] { cmdsua_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdtinhlaihaomon, &QPushButton::clicked, this, [this] { cmdtinhlaihaomon_Click(); });
     connect(Combonamhaomon, &QComboBox::activated, this, [this] {
-        if (Combonamhaomon->currentText() != namDaNap_)
+        if (Combonamhaomon->currentText() != loadedYear_)
             NapDanhSachTaiSan();
     });
     connect(Cmdtracuu, &QPushButton::clicked, this, [this] { cmdtracuu_Click(); });
@@ -398,13 +398,13 @@ void frmTSCD::buildControls()
 void frmTSCD::Form_Load()
 {
     SharedState& g = G();
-    quyenSua_ = g.gQuyenHan.contains(QLatin1String("ts"), Qt::CaseInsensitive);
-    cmdAdd->setEnabled(quyenSua_);
-    cmdDelete->setEnabled(quyenSua_);
-    cmdsua->setEnabled(quyenSua_);
+    mayEdit_ = g.gQuyenHan.contains(QLatin1String("ts"), Qt::CaseInsensitive);
+    cmdAdd->setEnabled(mayEdit_);
+    cmdDelete->setEnabled(mayEdit_);
+    cmdsua->setEnabled(mayEdit_);
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
     Txtchedorieng = QStringLiteral("xem");
-    giaiDoan_ = 0;
+    loadStage_ = 0;
     g.gDangGoThapPhan = false;
     Data1.setDatabase(g.gDbVTTS);
     for (forms::DataView* d : {&DatachitietNGHM, &Datasuachua, &DataChuyengiao})
@@ -429,7 +429,7 @@ void frmTSCD::Form_Load()
             s->setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrloaits"),
                               QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("loaits")));
         lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
-        cmdDelete->setEnabled(quyenSua_);
+        cmdDelete->setEnabled(mayEdit_);
         Cmdindanhmuc->setText(QStringLiteral("In &Bảng hao mòn"));
         DatCheDoTaiSan(QStringLiteral("xem"));
         return;
@@ -440,8 +440,8 @@ void frmTSCD::Form_Load()
     Cmdindanhmuc->setText(QStringLiteral("In &Danh mục TS"));
     NapDanhSachTaiSan();
     listQuery = QStringLiteral("select * from tscd where soluong>0 order by sohieuTS");
-    chonChiTiet(0);
-    giaiDoan_ = 2;
+    chooseDetail(0);
+    loadStage_ = 2;
     NapDanhSachTaiSan();
     NapDanhSachLocTaiSan();
     DatCheDoTaiSan(QStringLiteral("xem"));
@@ -456,14 +456,14 @@ void frmTSCD::DatCheDoTaiSan(const QString& m)
         cmdAdd->setText(QStringLiteral("&Nhập mới"));
         cmdsua->setText(QStringLiteral("&Sửa"));
         cmdUpdate->setEnabled(false);
-        cmdAdd->setEnabled(quyenSua_);
-        cmdsua->setEnabled(quyenSua_ && Data1.recordCount() > 0);
+        cmdAdd->setEnabled(mayEdit_);
+        cmdsua->setEnabled(mayEdit_ && Data1.recordCount() > 0);
         cmdclose->setEnabled(true);
         Cmdin->setEnabled(true);
         Cmdtracuu->setEnabled(true);
         if (inDepreciationMode()) {
             lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
-            cmdDelete->setEnabled(quyenSua_);
+            cmdDelete->setEnabled(mayEdit_);
             Cmdindanhmuc->setEnabled(true);
             cmdtinhlaihaomon->hide();
             Combonamhaomon->setEnabled(true);
@@ -495,7 +495,7 @@ void frmTSCD::DatCheDoTaiSan(const QString& m)
     Frameloaichitiet->setEnabled(v);
     Frameloaidanhsach->setEnabled(v);
     for (forms::DataGrid* g : {DBGridchitietNGHM, DBGridsuachua, DBGridchuyengiao}) {
-        const bool on = !v && g == luoiHienTai();
+        const bool on = !v && g == currentGrid();
         g->setAllowUpdate(on);
         g->setAllowAddNew(on);
     }
@@ -529,7 +529,7 @@ void frmTSCD::NapDanhSachTaiSan()
                               {assets::isValidYear(nam) ? nam : QStringLiteral("0000")});
         Data1.refresh();
         TinhTongHaoMon(QStringLiteral("haomontscd"));
-        namDaNap_ = nam;
+        loadedYear_ = nam;
         return;
     }
     const QString tscd = g.gDbVTTS.qualify(QStringLiteral("TSCD"));
@@ -563,7 +563,7 @@ void frmTSCD::NapDanhSachTaiSan()
         for (QChar c : t)
             digits = digits || c.isDigit();
         if (!digits || lookup::DieuKienSo(t, QStringLiteral("nguyengia"), probe) == QLatin1String("sai"))
-            HienThongBao(QStringLiteral("Điều kiện  '") + t + QStringLiteral("'  không hợp lệ!"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Điều kiện  '") + t + QStringLiteral("'  không hợp lệ!"), QStringLiteral("ok"));
         else
             w = probe;
     }
@@ -630,30 +630,30 @@ void frmTSCD::NapDanhSachLocTaiSan()
 
 void frmTSCD::Data1_Reposition()
 {
-    if (dangTinh_)
+    if (recomputing_)
         return;
     if (!inEditMode()) {
         mrecnum->setText(Data1.positionText());
         if (Data1.recordCount() == 0)
             cmdsua->setEnabled(false);
-        else if (quyenSua_)
+        else if (mayEdit_)
             cmdsua->setEnabled(true);
     }
-    if (giaiDoan_ != 2 || inEditMode())
+    if (loadStage_ != 2 || inEditMode())
         return;
     if (Data1.recordCount() == 0) {
-        napChiTiet(0);
+        loadDetail(0);
         return;
     }
     if (Data1.bof() || Data1.eof() || Data1.absolutePosition() < 0) {
         Data1.moveLast();
         return;
     }
-    idHienTai_ = Data1.text(QStringLiteral("ID"));
-    napChiTiet(idHienTai_.toLongLong());
+    currentId_ = Data1.text(QStringLiteral("ID"));
+    loadDetail(currentId_.toLongLong());
 }
 
-void frmTSCD::napChiTiet(qint64 id)
+void frmTSCD::loadDetail(qint64 id)
 {
     SharedState& g = G();
     const QList<std::tuple<forms::DataView*, const char*, const char*>> views{
@@ -669,32 +669,32 @@ void frmTSCD::napChiTiet(qint64 id)
     }
 }
 
-void frmTSCD::chonChiTiet(int kind)
+void frmTSCD::chooseDetail(int kind)
 {
-    chiTiet_ = kind;
+    detailKind_ = kind;
     (kind == 0 ? OptionchitietNGHM : kind == 1 ? Optionsuachua : Optionchuyengiao)->setChecked(true);
     DBGridchitietNGHM->setVisible(kind == 0 && !inDepreciationMode());
     DBGridsuachua->setVisible(kind == 1 && !inDepreciationMode());
     DBGridchuyengiao->setVisible(kind == 2 && !inDepreciationMode());
 }
 
-forms::DataGrid* frmTSCD::luoiHienTai() const
+forms::DataGrid* frmTSCD::currentGrid() const
 {
     if (inDepreciationMode())
         return DBGridhaomon;
-    return chiTiet_ == 0 ? DBGridchitietNGHM : chiTiet_ == 1 ? DBGridsuachua : DBGridchuyengiao;
+    return detailKind_ == 0 ? DBGridchitietNGHM : detailKind_ == 1 ? DBGridsuachua : DBGridchuyengiao;
 }
 
-forms::DataView* frmTSCD::duLieuHienTai() const
+forms::DataView* frmTSCD::currentView() const
 {
     if (inDepreciationMode())
         return const_cast<forms::DataView*>(&Data1);
-    return const_cast<forms::DataView*>(chiTiet_ == 0 ? &DatachitietNGHM : chiTiet_ == 1 ? &Datasuachua : &DataChuyengiao);
+    return const_cast<forms::DataView*>(detailKind_ == 0 ? &DatachitietNGHM : detailKind_ == 1 ? &Datasuachua : &DataChuyengiao);
 }
 
-QString frmTSCD::bangHienTai() const
+QString frmTSCD::currentTable() const
 {
-    return chiTiet_ == 0 ? QStringLiteral("ChitietNGHM") : chiTiet_ == 1 ? QStringLiteral("SuachuaTSCD")
+    return detailKind_ == 0 ? QStringLiteral("ChitietNGHM") : detailKind_ == 1 ? QStringLiteral("SuachuaTSCD")
                                                                          : QStringLiteral("ChuyengiaoTSCD");
 }
 
@@ -711,9 +711,9 @@ void frmTSCD::Checkloc_Click()
 
 void frmTSCD::assetFilterChanged(QLineEdit* box)
 {
-    if (locCu_.value(box) == box->text())
+    if (lastFilters_.value(box) == box->text())
         return;
-    locCu_[box] = box->text();
+    lastFilters_[box] = box->text();
     QCheckBox* c = box == Txtchonphongban ? Checkphongban
                    : box == Txtchonbophan ? Checkbophan
                    : box == Txtchonloaits ? Checkloaits
@@ -729,7 +729,7 @@ bool frmTSCD::queryUnload()
 {
     if (isViewWord(Txtchedorieng))
         return true;
-    HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
+    showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
                  QStringLiteral("ok"));
     return false;
 }
@@ -742,7 +742,7 @@ void frmTSCD::formUnload()
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
 }
 
-frmTSCD* frmTSCD::MoCuaSo()
+frmTSCD* frmTSCD::openWindow()
 {
     frmTSCD* w = instance();
     if (!w) {
@@ -769,11 +769,11 @@ frmTSCD* frmTSCD::MoCuaSo()
 
 void frmTSCD::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("tscd"), [] { MoCuaSo(); });
-    frmmain::setOpener(QStringLiteral("mnutinhhaomontscd"), [] { MoCuaSo(); });
+    frmmain::setOpener(QStringLiteral("tscd"), [] { openWindow(); });
+    frmmain::setOpener(QStringLiteral("mnutinhhaomontscd"), [] { openWindow(); });
 }
 
-frmTSCD* frmTSCD::MoCuaSoKiemTra()
+frmTSCD* frmTSCD::openCheckWindow()
 {
     SharedState& g = G();
     g.gCheDoTaiSan = QStringLiteral("tscd");
@@ -784,6 +784,6 @@ frmTSCD* frmTSCD::MoCuaSoKiemTra()
         w = new frmTSCD;
         w->Form_Load();
     }
-    w->HienTaiSanDaChon();
-    return MoCuaSo();
+    w->showChosenAsset();
+    return openWindow();
 }

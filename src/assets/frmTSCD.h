@@ -47,9 +47,9 @@ public:
     // menu item ("mnutinhhaomontscd").
     static void registerOpeners();
     // Opens (or brings up) the window in the mode of gCheDoTaiSan.
-    static frmTSCD* MoCuaSo();
+    static frmTSCD* openWindow();
     // Opened by the asset data check: register mode, the marked assets.
-    static frmTSCD* MoCuaSoKiemTra();
+    static frmTSCD* openCheckWindow();
 
     void Form_Load();
 
@@ -63,8 +63,8 @@ public:
     void cmdtracuu_Click();
     // After a search found assets: the found-assets state, "Chọn" ticked and
     // the list of the marked assets.
-    void HienTaiSanDaChon();
-    void chonChiTiet(int kind); // 0 ledger, 1 repairs, 2 transfers
+    void showChosenAsset();
+    void chooseDetail(int kind); // 0 ledger, 1 repairs, 2 transfers
 
     // Entry and edit.
     void cmdAdd_Click();
@@ -76,7 +76,7 @@ public:
 
     // Grids.
     void XoaDongChiTietTaiSan();
-    void tinhLaiChiTiet();
+    void recomputeDetail();
     void CuonLuoiTaiSan();
 
     // Depreciation table.
@@ -116,7 +116,7 @@ public:
     // The rows the last preview was given, and the runner of each preview of
     // the last print, in the order they opened.
     forms::DataView Datain;
-    std::vector<std::unique_ptr<report::ReportRunner>> banIn;
+    std::vector<std::unique_ptr<report::ReportRunner>> printouts;
 
     QLabel* lbltrangthai = nullptr;
     QLabel* Lbltrangthai1 = nullptr;
@@ -155,7 +155,7 @@ public:
     QLineEdit* Txtmargin = nullptr;
 
     // The remembered values of the previous asset (by field name, lower case).
-    QMap<QString, QString> nhoTruoc;
+    QMap<QString, QString> valuesBefore;
 
 protected:
     bool queryUnload() override;
@@ -170,50 +170,50 @@ private:
     bool inEditMode() const; // "nap" or "sua"
     WriteContext ctx() const;
     void buildControls();
-    void datBo();
+    void setUpData();
     void openAssetList(const QString& sql, const db::Params& p);
-    void trinhBay();
-    void napChiTiet(qint64 id);
-    void nhoGiaTri(qint64 id);
+    void layOutControls();
+    void loadDetail(qint64 id);
+    void rememberValues(qint64 id);
     void cancelEntry();
     void cancelEdit();
     void saveCurrentAsset();
-    void ghiBangHaoMon();
+    void saveDepreciationTable();
     void deleteCurrentAsset();
-    void xoaBangHaoMon();
+    void deleteDepreciationTable();
     void leaveBox(QLineEdit* box);
     void enterBox(QLineEdit* box);
-    void roiLoaiTS();
+    void leaveAssetKind();
     void leaveDepartmentBox(QLineEdit* box);
-    void taoLuoiChiTiet();
-    void luoiNGHMTruoc(int col, bool* cancel);
-    void luoiNGHMSau(int col);
-    void luoiChuyenGiaoTruoc(int col);
-    void luoiChuyenGiaoSau(int col);
-    void luoiSuaChuaTruoc(int col);
-    void luoiHaoMonTruoc(int col);
-    void luoiHaoMonSau(int col);
-    void ghiHaoMonSo();
-    void namHaoMonDoi();
+    void makeDetailGrids();
+    void increaseGridBefore(int col, bool* cancel);
+    void increaseGridAfter(int col);
+    void transferGridBefore(int col);
+    void transferGridAfter(int col);
+    void repairGridBefore(int col);
+    void depreciationGridBefore(int col);
+    void depreciationGridAfter(int col);
+    void writeDepreciationFigures();
+    void depreciationYearChanged();
     void assetFilterChanged(QLineEdit* box);
-    bool phimF5(QWidget* w);
-    forms::DataGrid* luoiHienTai() const;
-    forms::DataView* duLieuHienTai() const;
-    QString bangHienTai() const;
+    bool keyF5(QWidget* w);
+    forms::DataGrid* currentGrid() const;
+    forms::DataView* currentView() const;
+    QString currentTable() const;
 
-    int chiTiet_ = 0;       // current detail kind
-    int giaiDoan_ = 0;      // load stage
-    bool quyenSua_ = false; // "Ts"
-    QString namDaNap_;      // the year last loaded in depreciation mode
+    int detailKind_ = 0;       // current detail kind
+    int loadStage_ = 0;      // load stage
+    bool mayEdit_ = false; // "Ts"
+    QString loadedYear_;      // the year last loaded in depreciation mode
     QString snapshot_;      // entry snapshot: name + text
-    QString idHienTai_;     // current asset id as text
-    QString maLoaiCu_;      // the kind code the edited asset had
-    QMap<QLineEdit*, QString> locCu_; // filter texts last taken
+    QString currentId_;     // current asset id as text
+    QString oldKindCode_;      // the kind code the edited asset had
+    QMap<QLineEdit*, QString> lastFilters_; // filter texts last taken
     // The assets the search or the data check marked when the window showed
     // them ("1,5,9"): the column holding the marks also holds the source ids
     // of imported assets, so the list of the chosen assets goes by these.
     QString chosenIds_;
-    int cotNho_ = 0;        // remembered grid column
-    bool dangTinh_ = false; // a recomputation is rewriting the views
-    QPointer<QWidget> traVe_; // the control F5 was pressed in
+    int rememberedColumn_ = 0;        // remembered grid column
+    bool recomputing_ = false; // a recomputation is rewriting the views
+    QPointer<QWidget> returnTo_; // the control F5 was pressed in
 };

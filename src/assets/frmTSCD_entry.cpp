@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kNho[] = {"baohanh",   "donvitinh", "tenloaits",  "maloaits",         "namsudung",   "phukien",
+const char* const kRememberedFields[] = {"baohanh",   "donvitinh", "tenloaits",  "maloaits",         "namsudung",   "phukien",
                             "quycach",   "sohieuts",  "sots",       "strsotienhaomondauso", "strnguyengia", "strgiatriconlai",
                             "strtylehaomon", "strsoluong", "tenphongban", "bophan",        "tents",       "xuatxu"};
 
@@ -43,18 +43,18 @@ void paintRed(QLabel* l, QLabel* l1)
 
 } // namespace
 
-void frmTSCD::nhoGiaTri(qint64 id)
+void frmTSCD::rememberValues(qint64 id)
 {
-    nhoTruoc.clear();
+    valuesBefore.clear();
     if (id < 1)
         return;
     const db::Recordset r = G().gDbVTTS.session()->query(
         QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(G().gDbVTTS.qualify(QStringLiteral("TSCD"))), {id});
     if (!r.ok() || r.recordCount() == 0)
         return;
-    for (const char* f : kNho)
-        nhoTruoc[QLatin1String(f)] = forms::shownText(r.valueAt(0, QLatin1String(f)));
-    nhoTruoc[QStringLiteral("sots")] = nhoTruoc.value(QStringLiteral("sots")).trimmed();
+    for (const char* f : kRememberedFields)
+        valuesBefore[QLatin1String(f)] = forms::shownText(r.valueAt(0, QLatin1String(f)));
+    valuesBefore[QStringLiteral("sots")] = valuesBefore.value(QStringLiteral("sots")).trimmed();
 }
 
 void frmTSCD::cmdAdd_Click()
@@ -82,7 +82,7 @@ void frmTSCD::cmdAdd_Click()
                                "Chỉ có thể sửa số hao mòn đã nhập (thay đổi tỷ lệ hao mòn), "
                                "hoặc tính lại hao mòn (bấm nút sửa rồi bấm tiếp 'Tính lại hao mòn'). ");
         if (!m.isEmpty()) {
-            HienThongBao(m, QStringLiteral("ok"));
+            showNotice(m, QStringLiteral("ok"));
             return;
         }
         Combonamhaomon->setEditText(g.gNamLamViec);
@@ -102,7 +102,7 @@ void frmTSCD::cmdAdd_Click()
     }
     Cmdin->setEnabled(false);
     Cmdtracuu->setEnabled(false);
-    chonChiTiet(0);
+    chooseDetail(0);
     DatCheDoTaiSan(QStringLiteral("nap"));
     if (inDepreciationMode()) {
         TinhHaoMonNam(g.gNamLamViec);
@@ -110,25 +110,25 @@ void frmTSCD::cmdAdd_Click()
     }
     TxtloaiTS->setFocus();
     g.gIdBanGhiCu = Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("ID")).toLongLong() : 0;
-    nhoGiaTri(g.gIdBanGhiCu);
-    const QString ma = nhoTruoc.value(QStringLiteral("maloaits"));
-    const AssetNumber so = ::TaoSoHieuTaiSan(c.db(), c.assets, ma);
-    vouchers::Row h{{QStringLiteral("Tenphongban"), nhoTruoc.value(QStringLiteral("tenphongban"))},
-                    {QStringLiteral("Bophan"), nhoTruoc.value(QStringLiteral("bophan"))},
-                    {QStringLiteral("TenloaiTS"), nhoTruoc.value(QStringLiteral("tenloaits"))},
-                    {QStringLiteral("MaloaiTS"), ma},
-                    {QStringLiteral("Donvitinh"), nhoTruoc.value(QStringLiteral("donvitinh"))},
-                    {QStringLiteral("Strtylehaomon"), nhoTruoc.value(QStringLiteral("strtylehaomon"))},
-                    {QStringLiteral("Tylehaomon"), DocSo(nhoTruoc.value(QStringLiteral("strtylehaomon")), 1000)},
+    rememberValues(g.gIdBanGhiCu);
+    const QString oldKind = valuesBefore.value(QStringLiteral("maloaits"));
+    const AssetNumber assetNo = ::TaoSoHieuTaiSan(c.db(), c.assets, oldKind);
+    vouchers::Row h{{QStringLiteral("Tenphongban"), valuesBefore.value(QStringLiteral("tenphongban"))},
+                    {QStringLiteral("Bophan"), valuesBefore.value(QStringLiteral("bophan"))},
+                    {QStringLiteral("TenloaiTS"), valuesBefore.value(QStringLiteral("tenloaits"))},
+                    {QStringLiteral("MaloaiTS"), oldKind},
+                    {QStringLiteral("Donvitinh"), valuesBefore.value(QStringLiteral("donvitinh"))},
+                    {QStringLiteral("Strtylehaomon"), valuesBefore.value(QStringLiteral("strtylehaomon"))},
+                    {QStringLiteral("Tylehaomon"), DocSo(valuesBefore.value(QStringLiteral("strtylehaomon")), 1000)},
                     {QStringLiteral("Strsoluong"), QStringLiteral("1")},
                     {QStringLiteral("soluong"), 1000},
-                    {QStringLiteral("SohieuTS"), so.soHieu},
+                    {QStringLiteral("SohieuTS"), assetNo.fullNumber},
                     {QStringLiteral("IDchitietctgiam"), 0}};
-    if (so.soTS > 0)
-        h.set(QStringLiteral("SoTS"), so.soTS);
-    maLoaiCu_.clear();
-    assets::ChuanBiNhapMoi(c, h);
-    dangTinh_ = true;
+    if (assetNo.runningNumber > 0)
+        h.set(QStringLiteral("SoTS"), assetNo.runningNumber);
+    oldKindCode_.clear();
+    assets::prepareNewEntry(c, h);
+    recomputing_ = true;
     Data1.setDatabase(g.gDbHTLocal);
     Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(QStringLiteral("TSCDtemp"))));
     Data1.refresh();
@@ -136,7 +136,7 @@ void frmTSCD::cmdAdd_Click()
     DatachitietNGHM.setRecordSource(
         QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID").arg(g.gDbHTLocal.qualify(QStringLiteral("ChitietNGHMtemp"))));
     DatachitietNGHM.refresh();
-    dangTinh_ = false;
+    recomputing_ = false;
     DatCheDoTaiSan(QStringLiteral("nap"));
     TxtloaiTS->setFocus();
 }
@@ -146,12 +146,12 @@ void frmTSCD::cancelEntry()
     SharedState& g = G();
     if (Data1.isAdding() || Data1.isEditing())
         Data1.updateControls();
-    if (duLieuHienTai()->isAdding() || duLieuHienTai()->isEditing())
-        duLieuHienTai()->updateControls();
+    if (currentView()->isAdding() || currentView()->isEditing())
+        currentView()->updateControls();
     Txtchedorieng = QStringLiteral("xem");
     if (inDepreciationMode()) {
         DatCheDoTaiSan(QStringLiteral("xem"));
-        Combonamhaomon->setEditText(namDaNap_);
+        Combonamhaomon->setEditText(loadedYear_);
         NapDanhSachTaiSan();
         return;
     }
@@ -184,7 +184,7 @@ void frmTSCD::cmdsua_Click()
         if (!assets::isValidYear(nam))
             return;
         lbltrangthai->setText(QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
-        assets::ChuanBiSuaHaoMon(c, nam);
+        assets::prepareDepreciationEdit(c, nam);
         Data1.setDatabase(g.gDbHTLocal);
         Data1.setRecordSource(
             QStringLiteral("SELECT * FROM %1 ORDER BY maloaits").arg(g.gDbHTLocal.qualify(QStringLiteral("haomontscdtemp"))));
@@ -209,23 +209,23 @@ void frmTSCD::cmdsua_Click()
     if (inDepreciationMode())
         return;
     const int pos = Data1.absolutePosition();
-    nhoGiaTri(pos > 0 ? Data1.recordset().valueAt(pos - 1, QStringLiteral("ID")).toLongLong() : 0);
+    rememberValues(pos > 0 ? Data1.recordset().valueAt(pos - 1, QStringLiteral("ID")).toLongLong() : 0);
     const qint64 id = Data1.value(QStringLiteral("ID")).toLongLong();
     g.gIdBanGhiCu = id;
-    maLoaiCu_ = Data1.text(QStringLiteral("MaloaiTS")).trimmed();
-    assets::ChuanBiSua(c, id, bangHienTai());
-    dangTinh_ = true;
+    oldKindCode_ = Data1.text(QStringLiteral("MaloaiTS")).trimmed();
+    assets::prepareEdit(c, id, currentTable());
+    recomputing_ = true;
     Data1.setDatabase(g.gDbHTLocal);
     Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(QStringLiteral("TSCDtemp"))));
     Data1.refresh();
-    forms::DataView* d = duLieuHienTai();
+    forms::DataView* d = currentView();
     d->setDatabase(g.gDbHTLocal);
-    d->setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(bangHienTai() + QStringLiteral("temp"))) +
-                       (chiTiet_ == 0 ? QStringLiteral(" ORDER BY ngayctchuan, ID") : QStringLiteral(" ORDER BY ID")));
+    d->setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(currentTable() + QStringLiteral("temp"))) +
+                       (detailKind_ == 0 ? QStringLiteral(" ORDER BY ngayctchuan, ID") : QStringLiteral(" ORDER BY ID")));
     d->refresh();
     if (d->recordCount() > 0)
         d->moveLast();
-    dangTinh_ = false;
+    recomputing_ = false;
     DatCheDoTaiSan(QStringLiteral("sua"));
     Txttents->setFocus();
 }
@@ -251,13 +251,13 @@ QString frmTSCD::TaoSoHieuTaiSan()
     if (TxtloaiTS->text().trimmed().isEmpty())
         return QString();
     // Choosing the kind the asset already has keeps its number.
-    if (!maLoaiCu_.isEmpty() && Txtmaloaits->text().trimmed() == maLoaiCu_)
+    if (!oldKindCode_.isEmpty() && Txtmaloaits->text().trimmed() == oldKindCode_)
         return Txtsohieuts->text();
     const WriteContext c = ctx();
-    const AssetNumber so = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
-    Txtsots->setText(QString::number(so.soTS));
+    const AssetNumber assetNo = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
+    Txtsots->setText(QString::number(assetNo.runningNumber));
     Data1.setDataChanged(Txtsots, true);
-    return so.soHieu;
+    return assetNo.fullNumber;
 }
 
 void frmTSCD::NhanLoaiTaiSan(const lookup::Pick& kind)
@@ -277,7 +277,7 @@ void frmTSCD::NhanLoaiTaiSan(const lookup::Pick& kind)
     put(Txtsohieuts, TaoSoHieuTaiSan());
 }
 
-void frmTSCD::roiLoaiTS()
+void frmTSCD::leaveAssetKind()
 {
     if (!inEditMode())
         return;
@@ -295,7 +295,7 @@ void frmTSCD::roiLoaiTS()
         --start;
     const QString word = old.mid(start);
     TxtloaiTS->setCursorPosition(int(old.length()));
-    ThayChuTat(TxtloaiTS, phim::Forced, g.gRsLoaiTS, QStringLiteral("tenloaiTS"));
+    ThayChuTat(TxtloaiTS, keys::Forced, g.gRsLoaiTS, QStringLiteral("tenloaiTS"));
     if (!g.gDaThayDoi)
         return;
     const db::Recordset& k = g.gRsLoaiTS;
@@ -307,7 +307,7 @@ void frmTSCD::roiLoaiTS()
         return;
     const auto f = [&](const char* name) { return forms::shownText(k.valueAt(row, QLatin1String(name))); };
     if (f("lachitiet") != QLatin1String("CT")) {
-        HienThongBao(QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"), QStringLiteral("ok"));
         return;
     }
     lookup::Pick picked;
@@ -323,7 +323,7 @@ void frmTSCD::leaveDepartmentBox(QLineEdit* box)
     if (!inEditMode() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
         return;
     box->setCursorPosition(box->text().length());
-    ThayChuTat(box, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+    ThayChuTat(box, keys::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
 }
 
 void frmTSCD::enterBox(QLineEdit* b)
@@ -343,7 +343,7 @@ void frmTSCD::enterBox(QLineEdit* b)
 void frmTSCD::leaveBox(QLineEdit* b)
 {
     if (b == TxtloaiTS) {
-        roiLoaiTS();
+        leaveAssetKind();
         return;
     }
     if (b == Txttenphongban || b == Txtbophan) {
@@ -356,7 +356,7 @@ void frmTSCD::leaveBox(QLineEdit* b)
         const bool changed = snapshot_ != b->objectName() + b->text();
         if (changed) {
             b->setCursorPosition(b->text().length());
-            ThayChuTat(b, phim::Forced, G().gRsChuTat, QStringLiteral("chudu"));
+            ThayChuTat(b, keys::Forced, G().gRsChuTat, QStringLiteral("chudu"));
         }
         if (b != Txtxuatxu && (changed || b == Txtquycach || b == Txtphukien)) {
             const QString t = LamSachChuoi(b->text()).left(253);
@@ -380,7 +380,7 @@ void frmTSCD::leaveBox(QLineEdit* b)
         const QString t = b->text().trimmed();
         const int v = t.toInt(&ok);
         if (!ok || v < 0 || v > 3000) {
-            HienThongBao(QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"),
+            showNotice(QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"),
                          QStringLiteral("ok"));
             b->setText(QStringLiteral("0"));
             Data1.setDataChanged(b, true);
@@ -396,8 +396,8 @@ void frmTSCD::leaveBox(QLineEdit* b)
                               : b == Txtstrnguyengia ? QStringLiteral("nguyengiatang")
                               : b == TxtStrsotienhaomondauso ? QStringLiteral("sohaomontang")
                                                              : QString();
-        if (chiTiet_ != 0) {
-            HienThongBao(QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"), QStringLiteral("ok"));
+        if (detailKind_ != 0) {
+            showNotice(QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"), QStringLiteral("ok"));
             const QString twin = b == Txtstrsoluong ? QStringLiteral("soluong")
                                  : b == Txtstrnguyengia ? QStringLiteral("Nguyengia")
                                  : b == TxtStrsotienhaomondauso ? QStringLiteral("Sotienhaomondauso")
@@ -416,14 +416,14 @@ void frmTSCD::leaveBox(QLineEdit* b)
 
 void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
 {
-    const bool sua = windowMode() == WindowMode::Edit;
+    const bool editing = windowMode() == WindowMode::Edit;
     const WriteContext c = ctx();
     // The boxes typed so far go into the work header first: the recomputation
     // rewrites it.
     Data1.updateRecord();
-    const assets::IncreaseLineOutcome r = assets::SuaDongTangTaiSan(c, field, box->text(), Txtstrsoluong->text(), sua);
+    const assets::IncreaseLineOutcome r = assets::SuaDongTangTaiSan(c, field, box->text(), Txtstrsoluong->text(), editing);
     if (r == assets::IncreaseLineOutcome::NoIncreaseLine) {
-        HienThongBao(QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "), QStringLiteral("ok"));
         // The value stored in the asset's row of the assets file.
         box->setText(forms::shownText(c.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
                                                         .arg(box->objectName().mid(3), c.assets.qualify(QStringLiteral("TSCD"))),
@@ -432,10 +432,10 @@ void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
         box->setProperty("carried", box->text());
         return;
     }
-    dangTinh_ = true;
+    recomputing_ = true;
     DatachitietNGHM.requery();
     Data1.requery();
-    dangTinh_ = false;
+    recomputing_ = false;
     box->setProperty("carried", box->text());
 }
 
@@ -452,8 +452,8 @@ bool frmTSCD::eventFilter(QObject* o, QEvent* e)
             if (e->type() == QEvent::FocusIn)
                 snapshot_ = Combonamhaomon->objectName() + Combonamhaomon->currentText();
             else if (snapshot_ != Combonamhaomon->objectName() + Combonamhaomon->currentText())
-                namHaoMonDoi();
-        } else if (b && locCu_.contains(b)) {
+                depreciationYearChanged();
+        } else if (b && lastFilters_.contains(b)) {
             if (e->type() == QEvent::FocusIn)
                 b->selectAll();
             else

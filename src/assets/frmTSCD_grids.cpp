@@ -50,13 +50,13 @@ QString expandAbbreviation(const QString& text, const db::Recordset& list, const
 {
     QString t = text;
     int caret = int(t.length());
-    ThayChuTat(t, caret, phim::Forced, list, field, alt);
+    ThayChuTat(t, caret, keys::Forced, list, field, alt);
     return t;
 }
 
 } // namespace
 
-void frmTSCD::taoLuoiChiTiet()
+void frmTSCD::makeDetailGrids()
 {
     DBGridchitietNGHM = new forms::DataGrid(this);
     DBGridchitietNGHM->setObjectName(QStringLiteral("DBGridchitietNGHM"));
@@ -97,22 +97,22 @@ void frmTSCD::taoLuoiChiTiet()
     }
 
     connect(DBGridchitietNGHM, &forms::DataGrid::BeforeColUpdate, this,
-            [this](int col, const QVariant&, bool* cancel) { luoiNGHMTruoc(col, cancel); });
-    connect(DBGridchitietNGHM, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiNGHMSau(col); });
+            [this](int col, const QVariant&, bool* cancel) { increaseGridBefore(col, cancel); });
+    connect(DBGridchitietNGHM, &forms::DataGrid::AfterColUpdate, this, [this](int col) { increaseGridAfter(col); });
     connect(DBGridchitietNGHM, &forms::DataGrid::BeforeUpdate, this, [this](bool*) {
         if (DBGridchitietNGHM->hasFocus() && DBGridchitietNGHM->col() > 1 &&
             !DBGridchitietNGHM->columnText(5).trimmed().isEmpty() && DBGridchitietNGHM->columnText(1).trimmed().isEmpty()) {
-            HienThongBao(QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng giảm nguyên giá, hao mòn"),
+            showNotice(QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng giảm nguyên giá, hao mòn"),
                          QStringLiteral("ok"));
             DBGridchitietNGHM->setFocus();
         }
     });
     connect(DBGridchitietNGHM, &forms::DataGrid::RowColChange, this, [this](int, int) { CuonLuoiTaiSan(); });
     connect(DBGridchuyengiao, &forms::DataGrid::BeforeColUpdate, this,
-            [this](int col, const QVariant&, bool*) { luoiChuyenGiaoTruoc(col); });
-    connect(DBGridchuyengiao, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiChuyenGiaoSau(col); });
+            [this](int col, const QVariant&, bool*) { transferGridBefore(col); });
+    connect(DBGridchuyengiao, &forms::DataGrid::AfterColUpdate, this, [this](int col) { transferGridAfter(col); });
     connect(DBGridsuachua, &forms::DataGrid::BeforeColUpdate, this,
-            [this](int col, const QVariant&, bool*) { luoiSuaChuaTruoc(col); });
+            [this](int col, const QVariant&, bool*) { repairGridBefore(col); });
     connect(DBGridsuachua, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
         // The repair's date key follows the repair date alone.
         if (col == 3 && !DBGridsuachua->columnText(3).trimmed().isEmpty())
@@ -128,10 +128,10 @@ void frmTSCD::CuonLuoiTaiSan()
     DBGridchitietNGHM->setLeftCol(DBGridchitietNGHM->col() > 8 ? 5 : 0);
 }
 
-void frmTSCD::luoiNGHMTruoc(int col, bool*)
+void frmTSCD::increaseGridBefore(int col, bool*)
 {
     forms::DataGrid* g = DBGridchitietNGHM;
-    cotNho_ = col;
+    rememberedColumn_ = col;
     SharedState& gs = G();
     if (col == 1) {
         const QString d = KiemTraNgay(g->columnText(1), false);
@@ -145,7 +145,7 @@ void frmTSCD::luoiNGHMTruoc(int col, bool*)
                 .arg(gs.gDbVTTS.qualify(QStringLiteral("ChitietNGHM"))),
             {id, gs.gNamLamViec});
         if (n.toLongLong() > 0) {
-            HienThongBao(QStringLiteral("Tài sản này đã tính hao mòn năm ") + gs.gNamLamViec +
+            showNotice(QStringLiteral("Tài sản này đã tính hao mòn năm ") + gs.gNamLamViec +
                              QStringLiteral(" nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, cần phải xoá bảng tính ") +
                              QStringLiteral("hao mòn năm ") + gs.gNamLamViec + QStringLiteral(" trước đã."),
                          QStringLiteral("ok"));
@@ -154,7 +154,7 @@ void frmTSCD::luoiNGHMTruoc(int col, bool*)
     }
 }
 
-void frmTSCD::luoiNGHMSau(int col)
+void frmTSCD::increaseGridAfter(int col)
 {
     forms::DataView& d = DatachitietNGHM;
     if (col == 1 && !DBGridchitietNGHM->columnText(1).trimmed().isEmpty()) {
@@ -165,31 +165,31 @@ void frmTSCD::luoiNGHMSau(int col)
         const ColumnSpec& c = kNGHM[col];
         const double v = DocSo(d.text(QLatin1String(c.field)), 1000);
         d.setValue(QLatin1String(c.twin), v);
-        const double slMoi = d.value(QStringLiteral("soluongcuoinam")).toDouble();
+        const double newQuantity = d.value(QStringLiteral("soluongcuoinam")).toDouble();
         if (col == 6)
-            d.setValue(QStringLiteral("nguyengiatang"), slMoi * v / 1000);
-        else if (col == 9 && slMoi > 0)
-            d.setValue(QStringLiteral("dongiatang"), v / slMoi * 1000);
+            d.setValue(QStringLiteral("nguyengiatang"), newQuantity * v / 1000);
+        else if (col == 9 && newQuantity > 0)
+            d.setValue(QStringLiteral("dongiatang"), v / newQuantity * 1000);
         else if (col == 7)
-            d.setValue(QStringLiteral("nguyengiagiam"), slMoi * v / 1000);
-        else if (col == 10 && slMoi > 0)
-            d.setValue(QStringLiteral("dongiagiam"), v / slMoi * 1000);
+            d.setValue(QStringLiteral("nguyengiagiam"), newQuantity * v / 1000);
+        else if (col == 10 && newQuantity > 0)
+            d.setValue(QStringLiteral("dongiagiam"), v / newQuantity * 1000);
     } else {
         return;
     }
-    tinhLaiChiTiet();
+    recomputeDetail();
 }
 
-void frmTSCD::tinhLaiChiTiet()
+void frmTSCD::recomputeDetail()
 {
     // Stores the row being typed, recomputes the whole work ledger and the
     // header's totals, and stands again on the same row.
     forms::DataView& d = DatachitietNGHM;
-    const bool moi = d.isAdding();
+    const bool isNew = d.isAdding();
     if (!d.updateRecord())
         return;
-    qint64 id = moi ? d.recordset().lastModified() : d.value(QStringLiteral("ID")).toLongLong();
-    if (moi) {
+    qint64 id = isNew ? d.recordset().lastModified() : d.value(QStringLiteral("ID")).toLongLong();
+    if (isNew) {
         // The new row's id is the highest of the work ledger.
         id = G().gDbHTLocal.session()
                  ->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(G().gDbHTLocal.qualify(QStringLiteral("ChitietNGHMtemp"))))
@@ -197,21 +197,21 @@ void frmTSCD::tinhLaiChiTiet()
     }
     const int col = DBGridchitietNGHM->col();
     Data1.updateRecord();
-    assets::TinhLaiTam(ctx(), Txtchedorieng);
-    dangTinh_ = true;
+    assets::recomputeScratch(ctx(), Txtchedorieng);
+    recomputing_ = true;
     d.refresh();
     if (!d.findFirst(QStringLiteral("ID"), id) && d.recordCount() > 0)
         d.moveLast();
     Data1.requery();
-    dangTinh_ = false;
+    recomputing_ = false;
     DBGridchitietNGHM->setCol(col);
     DBGridchitietNGHM->setFocus();
 }
 
-void frmTSCD::luoiChuyenGiaoTruoc(int col)
+void frmTSCD::transferGridBefore(int col)
 {
     forms::DataGrid* g = DBGridchuyengiao;
-    cotNho_ = col;
+    rememberedColumn_ = col;
     if (col == 0) {
         const QString d = KiemTraNgay(g->columnText(0), false);
         g->setColumnText(0, d);
@@ -225,7 +225,7 @@ void frmTSCD::luoiChuyenGiaoTruoc(int col)
     }
 }
 
-void frmTSCD::luoiChuyenGiaoSau(int col)
+void frmTSCD::transferGridAfter(int col)
 {
     // The date key follows the stored date; the asset's unit follows the
     // receiving unit.
@@ -237,10 +237,10 @@ void frmTSCD::luoiChuyenGiaoSau(int col)
     }
 }
 
-void frmTSCD::luoiSuaChuaTruoc(int col)
+void frmTSCD::repairGridBefore(int col)
 {
     forms::DataGrid* g = DBGridsuachua;
-    cotNho_ = col;
+    rememberedColumn_ = col;
     if (col == 3 || col == 4) {
         const QString d = KiemTraNgay(g->columnText(col), false);
         g->setColumnText(col, d);
@@ -256,20 +256,20 @@ void frmTSCD::luoiSuaChuaTruoc(int col)
 
 void frmTSCD::XoaDongChiTietTaiSan()
 {
-    forms::DataGrid* g = luoiHienTai();
-    forms::DataView* d = duLieuHienTai();
+    forms::DataGrid* g = currentGrid();
+    forms::DataView* d = currentView();
     g->setFocus();
     d->updateRecord();
     if (d->recordCount() == 0)
         return;
     if (d->absolutePosition() < 0 || g->currentRecord() < 0) {
-        HienThongBao(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
         return;
     }
     QStringList cells;
     for (int c = 0; c < qMin(5, g->columnCount()); ++c)
         cells << g->columnText(c).trimmed();
-    if (HienThongBao(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( ") + cells.join(QStringLiteral(", ")) +
+    if (showNotice(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( ") + cells.join(QStringLiteral(", ")) +
                          QStringLiteral(" )"),
                      QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
@@ -281,8 +281,8 @@ void frmTSCD::XoaDongChiTietTaiSan()
 
 void frmTSCD::TinhHaoMonNam(const QString& nam)
 {
-    if (assets::DungTyLeCu(nam))
-        HienThongBao(assets::thongBaoTyLeCu(), QStringLiteral("ok"));
+    if (assets::usesOldRates(nam))
+        showNotice(assets::oldRatesNotice(), QStringLiteral("ok"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const WriteContext c = ctx();
     assets::TinhHaoMonNam(c, nam);
@@ -302,7 +302,7 @@ void frmTSCD::TinhTongHaoMon(const QString& table)
 
 void frmTSCD::NapNamHaoMon()
 {
-    const QStringList years = assets::NamHaoMon(ctx());
+    const QStringList years = assets::depreciationYears(ctx());
     Combonamhaomon->clear();
     if (years.isEmpty())
         return;
@@ -310,7 +310,7 @@ void frmTSCD::NapNamHaoMon()
     Combonamhaomon->setCurrentIndex(0);
 }
 
-void frmTSCD::namHaoMonDoi()
+void frmTSCD::depreciationYearChanged()
 {
     snapshot_ = Combonamhaomon->objectName() + Combonamhaomon->currentText();
     NapDanhSachTaiSan();
@@ -322,19 +322,19 @@ void frmTSCD::cmdtinhlaihaomon_Click()
     if (windowMode() == WindowMode::New) {
         TinhHaoMonNam(nam);
     } else if (windowMode() == WindowMode::Edit) {
-        if (HienThongBao(QStringLiteral("Việc tính lại hao mòn có thể sẽ thay đổi danh sách tài sản và số tiền hao mòn đã có"
+        if (showNotice(QStringLiteral("Việc tính lại hao mòn có thể sẽ thay đổi danh sách tài sản và số tiền hao mòn đã có"
                                         " trong bảng hao mòn này. \r\nCó thực sự muốn tính lại bảng hao mòn năm ") +
                              nam + QStringLiteral(" không ?"),
                          QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
         TinhHaoMonNam(nam);
-        HienThongBao(QStringLiteral("Đã tính lại hao mòn năm ") + nam +
+        showNotice(QStringLiteral("Đã tính lại hao mòn năm ") + nam +
                          QStringLiteral("\r\n\r\nCần kiểm tra lại số hao mòn của các tài sản trước khi ghi đĩa!"),
                      QStringLiteral("ok"));
     }
 }
 
-void frmTSCD::luoiHaoMonTruoc(int col)
+void frmTSCD::depreciationGridBefore(int col)
 {
     forms::DataGrid* g = DBGridhaomon;
     if (col == 4) {
@@ -344,10 +344,10 @@ void frmTSCD::luoiHaoMonTruoc(int col)
     }
     if (DocSo(g->columnText(3), 1) > 0) {
         const QString rate = g->columnText(4);
-        const QString amount = DocSo(rate, 1) >= 100 ? rate : assets::SoHaoMonTheoTyLe(rate, g->columnText(2));
+        const QString amount = DocSo(rate, 1) >= 100 ? rate : assets::depreciationAtRate(rate, g->columnText(2));
         if (amount != QLatin1String("S")) {
             if (DocSo(amount, 1000) > Data1.value(QStringLiteral("giatriconlai")).toDouble()) {
-                HienThongBao(QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"),
+                showNotice(QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"),
                              QStringLiteral("ok"));
                 return;
             }
@@ -357,17 +357,17 @@ void frmTSCD::luoiHaoMonTruoc(int col)
     G().gDangGoThapPhan = false;
 }
 
-void frmTSCD::luoiHaoMonSau(int)
+void frmTSCD::depreciationGridAfter(int)
 {
-    ghiHaoMonSo();
+    writeDepreciationFigures();
 }
 
-void frmTSCD::ghiHaoMonSo()
+void frmTSCD::writeDepreciationFigures()
 {
     const int pos = Data1.absolutePosition();
     const int col = DBGridhaomon->col();
     Data1.updateRecord();
-    assets::CapNhatSoHaoMonTam(ctx());
+    assets::updateScratchDepreciation(ctx());
     Data1.requery();
     if (pos >= 0)
         Data1.setAbsolutePosition(pos);

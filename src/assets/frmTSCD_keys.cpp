@@ -25,7 +25,7 @@ namespace {
 bool isFilterBox(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
 
 // A list box, or its text part.
-bool laCombo(const QWidget* w)
+bool isCombo(const QWidget* w)
 {
     return w && (w->objectName().contains(QLatin1String("Combo")) ||
                  (w->parentWidget() && w->parentWidget()->objectName().contains(QLatin1String("Combo"))));
@@ -33,21 +33,21 @@ bool laCombo(const QWidget* w)
 
 } // namespace
 
-bool frmTSCD::phimF5(QWidget* w)
+bool frmTSCD::keyF5(QWidget* w)
 {
     // Only a lookup of the kind makes the kind box's next leave skip its check.
     if (w == TxtloaiTS || w == Txtmaloaits)
         lookupMarker = QStringLiteral("F5");
-    traVe_ = w;
-    const auto ngay = [&](forms::DataGrid* grid, int col) {
+    returnTo_ = w;
+    const auto dateCell = [&](forms::DataGrid* grid, int col) {
         grid->setColumnText(col, NgayThangSo(QDate::currentDate()));
     };
     if (w == DBGridsuachua && (DBGridsuachua->col() == 3 || DBGridsuachua->col() == 4)) {
         if (DBGridsuachua->allowUpdate())
-            ngay(DBGridsuachua, DBGridsuachua->col());
+            dateCell(DBGridsuachua, DBGridsuachua->col());
     } else if (w == DBGridchuyengiao && DBGridchuyengiao->col() == 0) {
         if (DBGridchuyengiao->allowUpdate())
-            ngay(DBGridchuyengiao, 0);
+            dateCell(DBGridchuyengiao, 0);
     } else if (w == DBGridchuyengiao && (DBGridchuyengiao->col() == 1 || DBGridchuyengiao->col() == 2)) {
         const QString t = DBGridchuyengiao->columnText(DBGridchuyengiao->col());
         const auto p = MoBangTraCuu(
@@ -57,12 +57,12 @@ bool frmTSCD::phimF5(QWidget* w)
         if (p && inEditMode() && DBGridchuyengiao->allowUpdate()) {
             // A picked unit counts as a typed one: the header's unit follows.
             DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), p->second);
-            luoiChuyenGiaoSau(DBGridchuyengiao->col());
+            transferGridAfter(DBGridchuyengiao->col());
         }
     } else if (w == DBGridchitietNGHM && DBGridchitietNGHM->col() == 1) {
         if (DBGridchitietNGHM->allowUpdate()) {
-            ngay(DBGridchitietNGHM, 1);
-            luoiNGHMSau(1);
+            dateCell(DBGridchitietNGHM, 1);
+            increaseGridAfter(1);
             DBGridchitietNGHM->setCol(2);
         }
     } else if (w == Txttenphongban || w == Txtbophan) {
@@ -93,7 +93,7 @@ bool frmTSCD::formKeyDown(QKeyEvent* e)
 {
     // Esc in a list box goes back to where the last lookup was asked (on
     // release), rather than closing the window.
-    return e->key() == Qt::Key_Escape && laCombo(QApplication::focusWidget());
+    return e->key() == Qt::Key_Escape && isCombo(QApplication::focusWidget());
 }
 
 bool frmTSCD::formKeyUp(QKeyEvent* e)
@@ -117,11 +117,11 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     auto* grid = qobject_cast<forms::DataGrid*>(w);
 
     // Number typing.
-    const bool soHop = w == TxtStrsotienhaomondauso || w == Txtstrnguyengia || w == Txtstrgiatriconlai ||
+    const bool isNumberBox = w == TxtStrsotienhaomondauso || w == Txtstrnguyengia || w == Txtstrgiatriconlai ||
                        w == TxtStrtylehaomon || w == Txtchonnguyengia || w == Txtchongiatriconlai;
-    const bool soLuoi = (grid == DBGridsuachua && grid->col() == 7) || (grid == DBGridchitietNGHM && grid->col() >= 3) ||
+    const bool isNumberCell = (grid == DBGridsuachua && grid->col() == 7) || (grid == DBGridchitietNGHM && grid->col() >= 3) ||
                         (grid == DBGridhaomon && (grid->col() == 4 || grid->col() == 5));
-    if (key != 13 && !g.gDangGoThapPhan && (soHop || soLuoi) && (inEditMode() || loc) &&
+    if (key != 13 && !g.gDangGoThapPhan && (isNumberBox || isNumberCell) && (inEditMode() || loc) &&
         !(box && box->isReadOnly()) && w != Txtchonnguyengia && w != Txtchongiatriconlai) {
         g.gPhimSoDaXuLy = false;
         // A grid's digits are in its cell's editor.
@@ -138,12 +138,12 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     case 120: // F9
         if (inEditMode() && (box || grid)) {
             g.gDangGoThapPhan = true;
-            DanVanBan(w);
+            pasteText(w);
             update();
         }
         return true;
     case 68: // D
-        if (shift == 3 && w == luoiHienTai() && inEditMode()) {
+        if (shift == 3 && w == currentGrid() && inEditMode()) {
             if (inDepreciationMode()) {
                 // A row taken out of the table: the total follows at once.
                 XoaDongChiTietTaiSan();
@@ -155,8 +155,8 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         return shift == 3;
     case 27: // Esc
         // From a list box back to where the last lookup was asked.
-        if (laCombo(QApplication::focusWidget())) {
-            QWidget* t = traVe_ ? traVe_.data() : inDepreciationMode() ? nullptr : DBGridsuachua;
+        if (isCombo(QApplication::focusWidget())) {
+            QWidget* t = returnTo_ ? returnTo_.data() : inDepreciationMode() ? nullptr : DBGridsuachua;
             if (t && t->isVisible() && t->isEnabled())
                 t->setFocus();
             return true;
@@ -178,13 +178,13 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
             if (box && !box->isReadOnly()) {
                 box->clear();
                 Data1.setDataChanged(box, true);
-            } else if (grid && grid == luoiHienTai() && grid->allowUpdate()) {
+            } else if (grid && grid == currentGrid() && grid->allowUpdate()) {
                 grid->setColumnText(grid->col(), QString());
             }
         }
         return true;
     case 116: // F5
-        return phimF5(w);
+        return keyF5(w);
     case 117: // F6
         if (inEditMode() && box && !box->isReadOnly()) {
             static const QList<std::pair<const char*, const char*>> pairs{
@@ -199,7 +199,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
             QString t;
             for (const auto& [name, f] : pairs)
                 if (box->objectName() == QLatin1String(name))
-                    t = nhoTruoc.value(QLatin1String(f));
+                    t = valuesBefore.value(QLatin1String(f));
             box->setText(t);
             Data1.setDataChanged(box, true);
         }
@@ -231,7 +231,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     if ((key == 13 || key == 32 || key == 188) && inEditMode()) {
         if (w == TxtloaiTS) {
             if (key == 13)
-                roiLoaiTS();
+                leaveAssetKind();
         } else if (w == Txttenphongban || w == Txtbophan) {
             if (key == 13)
                 leaveDepartmentBox(box);
@@ -242,7 +242,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
                               .split(u',')
                               .contains(box->objectName().toLower())) {
             ThayChuTat(box, key, g.gRsChuTat, QStringLiteral("chudu"));
-        } else if (grid && grid == luoiHienTai()) {
+        } else if (grid && grid == currentGrid()) {
             if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
                 ThayChuTat(ed, key, g.gRsChuTat, QStringLiteral("chudu"));
         }

@@ -18,23 +18,23 @@
 
 void frmTSCD::Cmdindanhmuc_Click()
 {
-    books::PreviewPrinter printer(this, Datain, banIn);
-    banIn.clear();
+    books::PreviewPrinter printer(this, Datain, printouts);
+    printouts.clear();
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         shell::waitCursor(true);
-        assetprints::InBangHaoMon(books::bookContext(), Combonamhaomon->currentText(), printer);
+        assetprints::printDepreciationTable(books::bookContext(), Combonamhaomon->currentText(), printer);
         shell::waitCursor(false);
         return;
     }
     // Asked before anything is read: one section per department, or one list.
-    bool rieng = false;
+    bool ownPrint = false;
     if (assetprints::hasDepartments(c, listQuery, listParams))
-        rieng = HienThongBao(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"), QStringLiteral("yesno")) ==
+        ownPrint = showNotice(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"), QStringLiteral("yesno")) ==
                 QLatin1String("yes");
     repaint();
     shell::waitCursor(true);
-    assetprints::InDanhMuc(books::bookContext(), listQuery, listParams, Optiondangsudung->isChecked(), rieng, Txtmargin->text(), printer);
+    assetprints::printAssetList(books::bookContext(), listQuery, listParams, Optiondangsudung->isChecked(), ownPrint, Txtmargin->text(), printer);
     shell::waitCursor(false);
 }
 
@@ -42,9 +42,9 @@ void frmTSCD::Cmdin_Click()
 {
     if (Data1.recordCount() == 0 || Data1.bof() || Data1.eof())
         return;
-    books::PreviewPrinter printer(this, Datain, banIn);
-    banIn.clear();
+    books::PreviewPrinter printer(this, Datain, printouts);
+    printouts.clear();
     shell::waitCursor(true);
-    assetprints::InTheTaiSan(books::bookContext(), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
+    assetprints::printAssetCard(books::bookContext(), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
     shell::waitCursor(false);
 }

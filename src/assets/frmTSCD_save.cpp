@@ -25,9 +25,9 @@ assets::Progress progressNotice(const QString& text)
     return [text](int i, int) {
         const QString t = text + QStringLiteral("\r\n\r\nTài sản ") + QString::number(i);
         if (i == 1)
-            HienThongBao(t, QStringLiteral("thong bao"));
+            showNotice(t, QStringLiteral("thong bao"));
         else
-            CapNhatThongBao(t);
+            updateShownNotice(t);
     };
 }
 
@@ -38,7 +38,7 @@ void frmTSCD::cmdUpdate_Click()
     if (!inEditMode())
         return;
     if (inDepreciationMode())
-        ghiBangHaoMon();
+        saveDepreciationTable();
     else
         saveCurrentAsset();
 }
@@ -46,22 +46,22 @@ void frmTSCD::cmdUpdate_Click()
 void frmTSCD::saveCurrentAsset()
 {
     SharedState& g = G();
-    const bool moi = windowMode() == WindowMode::New;
-    forms::DataGrid* grid = luoiHienTai();
+    const bool isNew = windowMode() == WindowMode::New;
+    forms::DataGrid* grid = currentGrid();
     grid->commitEdit();
-    duLieuHienTai()->updateRecord();
+    currentView()->updateRecord();
     Data1.updateRecord();
     const WriteContext c = ctx();
     const QList<vouchers::Row> hs = vouchers::readRows(
         c.db(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(c.work.qualify(QStringLiteral("TSCDtemp"))));
-    const QString loi = assets::checkAsset(hs.value(0), moi);
-    if (!loi.isEmpty()) {
-        HienThongBao(loi, QStringLiteral("ok"));
+    const QString errorText = assets::checkAsset(hs.value(0), isNew);
+    if (!errorText.isEmpty()) {
+        showNotice(errorText, QStringLiteral("ok"));
         return;
     }
-    const WriteResult r = assets::saveAsset(c, moi, bangHienTai(), g.gIdBanGhiCu);
+    const WriteResult r = assets::saveAsset(c, isNew, currentTable(), g.gIdBanGhiCu);
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
     g.gIdBanGhiCu = r.id;
@@ -69,52 +69,52 @@ void frmTSCD::saveCurrentAsset()
     openAssetList(listQuery, listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), r.id))
         Data1.moveLast();
-    if (duLieuHienTai()->recordCount() > 0)
-        duLieuHienTai()->moveLast();
+    if (currentView()->recordCount() > 0)
+        currentView()->moveLast();
     DatCheDoTaiSan(QStringLiteral("xem"));
     NapDanhSachLocTaiSan();
 }
 
-void frmTSCD::ghiBangHaoMon()
+void frmTSCD::saveDepreciationTable()
 {
     SharedState& g = G();
     const WriteContext c = ctx();
     DBGridhaomon->commitEdit();
     Data1.updateRecord();
-    assets::CapNhatSoHaoMonTam(c);
+    assets::updateScratchDepreciation(c);
     if (assets::clearWrongDepreciation(c) > 0) {
         Data1.requery();
         TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
-        HienThongBao(QStringLiteral("Một số tài sản đã tính số hao mòn vượt quá giá trị còn lại hoặc là số âm!\r\n\r\n"
+        showNotice(QStringLiteral("Một số tài sản đã tính số hao mòn vượt quá giá trị còn lại hoặc là số âm!\r\n\r\n"
                                     "Các số hao mòn tính sai này đã bị xoá về 0, cần kiểm tra lại!"),
                      QStringLiteral("ok"));
         return;
     }
-    const bool sua = windowMode() == WindowMode::Edit;
+    const bool editing = windowMode() == WindowMode::Edit;
     const QString nam = Combonamhaomon->currentText();
     if (!assets::isValidYear(nam))
         return;
-    bool lap = false;
-    if (!sua)
-        lap = HienThongBao(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm ") + g.gNamLamViec +
+    bool makeVoucher = false;
+    if (!editing)
+        makeVoucher = showNotice(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm ") + g.gNamLamViec +
                                QStringLiteral(" không?"),
                            QStringLiteral("yesno")) == QLatin1String("yes");
     else if (nam == g.gNamLamViec)
-        lap = HienThongBao(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm ") + nam + QStringLiteral(" không?"),
+        makeVoucher = showNotice(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm ") + nam + QStringLiteral(" không?"),
                            QStringLiteral("yesno")) == QLatin1String("yes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const assets::DepreciationResult r =
-        assets::saveDepreciation(c, nam, sua, lap, progressNotice(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...")));
+        assets::saveDepreciation(c, nam, editing, makeVoucher, progressNotice(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...")));
     QApplication::restoreOverrideCursor();
-    DongThongBao();
+    dismissNotice();
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
     if (r.assets > 0)
-        HienThongBao(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), QStringLiteral("ok"));
-    if (sua && nam != g.gNamLamViec)
-        HienThongBao(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), QStringLiteral("ok"));
+    if (editing && nam != g.gNamLamViec)
+        showNotice(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, QStringLiteral("ok"));
     Txtchedorieng = QStringLiteral("xem");
     NapNamHaoMon();
     Combonamhaomon->setEditText(nam);
@@ -129,18 +129,18 @@ void frmTSCD::cmdDelete_Click()
         if (inDepreciationMode())
             return;
         XoaDongChiTietTaiSan();
-        if (chiTiet_ == 0) {
+        if (detailKind_ == 0) {
             Data1.updateRecord();
-            assets::TinhLaiTam(ctx(), Txtchedorieng);
-            dangTinh_ = true;
+            assets::recomputeScratch(ctx(), Txtchedorieng);
+            recomputing_ = true;
             DatachitietNGHM.requery();
             Data1.requery();
-            dangTinh_ = false;
+            recomputing_ = false;
         }
         return;
     }
     if (inDepreciationMode())
-        xoaBangHaoMon();
+        deleteDepreciationTable();
     else
         deleteCurrentAsset();
 }
@@ -151,13 +151,13 @@ void frmTSCD::deleteCurrentAsset()
         Txttents->setFocus();
         return;
     }
-    if (HienThongBao(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno")) !=
+    if (showNotice(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno")) !=
         QLatin1String("yes"))
         return;
     const int pos = Data1.absolutePosition();
     const WriteResult r = assets::deleteAsset(ctx(), Data1.value(QStringLiteral("ID")).toLongLong());
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
     Data1.refresh();
@@ -170,37 +170,37 @@ void frmTSCD::deleteCurrentAsset()
     NapDanhSachLocTaiSan();
 }
 
-void frmTSCD::xoaBangHaoMon()
+void frmTSCD::deleteDepreciationTable()
 {
     SharedState& g = G();
     const WriteContext c = ctx();
     const QString nam = Combonamhaomon->currentText();
     if (nam.isEmpty() || !assets::isValidYear(nam))
         return;
-    const QString tuChoi = assets::depreciationDeleteRefusal(c, nam);
-    if (!tuChoi.isEmpty()) {
-        HienThongBao(tuChoi, QStringLiteral("ok"));
+    const QString refusal = assets::depreciationDeleteRefusal(c, nam);
+    if (!refusal.isEmpty()) {
+        showNotice(refusal, QStringLiteral("ok"));
         return;
     }
-    if (HienThongBao(QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm ") + nam + QStringLiteral(" không ?"),
+    if (showNotice(QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm ") + nam + QStringLiteral(" không ?"),
                      QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
-    const bool coTaiSan = !assets::assetsDepreciatedIn(c, nam).isEmpty();
-    const bool xoaCT = coTaiSan && nam == g.gNamLamViec &&
-                       HienThongBao(QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm ") + nam +
+    const bool hasAssets = !assets::assetsDepreciatedIn(c, nam).isEmpty();
+    const bool deleteVouchers = hasAssets && nam == g.gNamLamViec &&
+                       showNotice(QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm ") + nam +
                                         QStringLiteral(" không?"),
                                     QStringLiteral("yesno")) == QLatin1String("yes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const assets::DepreciationResult r =
-        assets::deleteDepreciation(c, nam, xoaCT, progressNotice(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn...")));
+        assets::deleteDepreciation(c, nam, deleteVouchers, progressNotice(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn...")));
     QApplication::restoreOverrideCursor();
-    DongThongBao();
+    dismissNotice();
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
     if (r.assets > 0)
-        HienThongBao(QStringLiteral("Đã xoá bảng hao mòn năm ") + nam + QStringLiteral(" và cập nhật lại dữ liệu tài sản!"),
+        showNotice(QStringLiteral("Đã xoá bảng hao mòn năm ") + nam + QStringLiteral(" và cập nhật lại dữ liệu tài sản!"),
                      QStringLiteral("ok"));
     NapNamHaoMon();
     NapDanhSachTaiSan();

@@ -40,7 +40,7 @@ void frmTSCD::cmdtracuu_Click()
     d->exec();
 }
 
-void frmTSCD::HienTaiSanDaChon()
+void frmTSCD::showChosenAsset()
 {
     // Taken right after the marks were written: an import later marks the
     // assets it appends with their source ids, which may be 1.

@@ -41,7 +41,7 @@ frmtracuuTS::frmtracuuTS(QWidget* parent)
       SearchFrame(this, {.forceYear = false,
                          .numberKeysWhileDecimal = true,
                          .copy = &SaoChepSoChon,
-                         .paste = &DanVanBan})
+                         .paste = &pasteText})
 {
     setObjectName(QStringLiteral("frmtracuuTS"));
     setWindowTitle(QStringLiteral("Tra cứu tài sản"));
@@ -86,7 +86,7 @@ void frmtracuuTS::buildControls()
         e->setObjectName(n);
         e->setMinimumWidth(90);
         by.insert(n, e);
-        mOTieuChi << e;
+        mCriteriaBoxes << e;
     }
     const auto b = [&](const char* n) { return by.value(QLatin1String(n)); };
     Txtphongban = b("Txtphongban");
@@ -138,7 +138,7 @@ void frmtracuuTS::buildControls()
     TxtTenphongbannhan = b("TxtTenphongbannhan");
     TxtghichuchuyengiaoTS = b("TxtghichuchuyengiaoTS");
     for (const QString& n : assetsearch::numberBoxNames()) {
-        mOSo << by.value(n);
+        mNumberBoxes << by.value(n);
         by.value(n)->setAlignment(Qt::AlignRight);
     }
     QList<QLineEdit*> dates;
@@ -148,14 +148,14 @@ void frmtracuuTS::buildControls()
 
     // The lists lie under their boxes, leaving their drop-down buttons.
     const auto list = [&](const char* name, QLineEdit* box, forms::DataView* source, const char* shown,
-                          const char* bound, bool noiThem) {
+                          const char* bound, bool appendCondition) {
         auto* c = new forms::DataCombo(this);
         c->setObjectName(QLatin1String(name));
         c->setRowSource(source);
         c->setListField(QLatin1String(shown));
         c->setBoundColumn(QLatin1String(bound));
         layOver(c, box);
-        connect(c, &forms::DataCombo::listClicked, this, [this, c, box, noiThem] { pickFromList(c, box, noiThem); });
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, box, appendCondition] { pickFromList(c, box, appendCondition); });
         return c;
     };
     DBCombophongban = list("DBCombophongban", Txtphongban, &Datatenphongbandanhap, "tenphongban", "tenphongban", true);
@@ -212,10 +212,10 @@ void frmtracuuTS::buildControls()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
-    constexpr int kCot = 30;
+    constexpr int kColumnWidth = 30;
     for (int r = 0; r < rows.size(); ++r) {
         const QList<CaptionedBox>& row = rows[r];
-        const int span = kCot / int(row.size());
+        const int span = kColumnWidth / int(row.size());
         for (int i = 0; i < row.size(); ++i) {
             auto* h = new QHBoxLayout;
             if (*row[i].caption) {
@@ -244,7 +244,7 @@ void frmtracuuTS::buildControls()
 
 bool frmtracuuTS::isNumberBox(const QWidget* w) const
 {
-    for (QLineEdit* b : mOSo)
+    for (QLineEdit* b : mNumberBoxes)
         if (b == w)
             return true;
     return false;
@@ -265,13 +265,13 @@ void frmtracuuTS::loadLists()
     }
 }
 
-void frmtracuuTS::pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem)
+void frmtracuuTS::pickFromList(forms::DataCombo* list, QLineEdit* box, bool appendCondition)
 {
     if (list->currentIndex() < 0)
         return;
     const QString v = list->boundText();
     // Units and kinds chosen one after another become alternatives.
-    box->setText(noiThem && !box->text().isEmpty() ? box->text() + u';' + v : v);
+    box->setText(appendCondition && !box->text().isEmpty() ? box->text() + u';' + v : v);
     box->setFocus(Qt::OtherFocusReason);
 }
 
@@ -313,7 +313,7 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
 assetsearch::Criteria frmtracuuTS::searchCriteria() const
 {
     assetsearch::Criteria tc;
-    for (QLineEdit* b : mOTieuChi)
+    for (QLineEdit* b : mCriteriaBoxes)
         tc.set(b->objectName(), b->text());
     tc.inUse = Optiondangsudung->isChecked();
     return tc;
@@ -328,25 +328,25 @@ void frmtracuuTS::hideWindow()
 void frmtracuuTS::cmdtracuu_Click()
 {
     const WriteContext ctx = fromSharedState();
-    assetsearch::SearchResult kq;
+    assetsearch::SearchResult result;
     if (Checkhaomonsai->isChecked()) {
         // The check runs once per tick.
         Checkhaomonsai->setChecked(false);
-        kq = assetsearch::KiemTraTyLeHaoMon(ctx);
+        result = assetsearch::checkDepreciationRates(ctx);
     } else {
         shell::waitCursor(true);
-        kq = assetsearch::TraCuuTaiSan(ctx, searchCriteria());
+        result = assetsearch::searchAssets(ctx, searchCriteria());
         shell::waitCursor(false);
     }
-    if (!kq.done) {
-        if (QLineEdit* b = boxNamed(kq.faultBox))
+    if (!result.done) {
+        if (QLineEdit* b = boxNamed(result.faultBox))
             b->setFocus(Qt::OtherFocusReason);
-        HienThongBao(kq.message, QStringLiteral("ok"));
+        showNotice(result.message, QStringLiteral("ok"));
         return;
     }
     hideWindow();
     if (frmTSCD* w = frmTSCD::instance())
-        w->HienTaiSanDaChon();
+        w->showChosenAsset();
 }
 
 void frmtracuuTS::cmdxoa_Click()

@@ -35,7 +35,7 @@ public:
     // The loaded dialog, loading it first when needed.
     static frmtracuuTS* load();
 
-    // The 48 boxes in the dialog's order (oTieuChi), and one by its name
+    // The 48 boxes in the dialog's order (criteriaBoxes), and one by its name
     // (boxNamed), are the frame's.
 
     QLineEdit *Txtphongban = nullptr, *Txtbophan = nullptr, *Txttenloaits = nullptr, *TxtMaloaiTS = nullptr,
@@ -77,6 +77,6 @@ protected:
 private:
     void buildControls();
     void hideWindow();
-    void pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem);
-    QList<QLineEdit*> mOSo;
+    void pickFromList(forms::DataCombo* list, QLineEdit* box, bool appendCondition);
+    QList<QLineEdit*> mNumberBoxes;
 };

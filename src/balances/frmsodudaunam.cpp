@@ -38,9 +38,9 @@
 
 namespace {
 
-const QString kDong = QStringLiteral("Đồng Việt Nam");
-const QString kNguonKP = QStringLiteral("Kinh phí CĐ");
-const QString kLoiGhi = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
+const QString kVndName = QStringLiteral("Đồng Việt Nam");
+const QString kUnionFunds = QStringLiteral("Kinh phí CĐ");
+const QString kSaveError = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 
 // Grid columns: field and caption.
 const char* const kFields[13] = {"Matk",
@@ -224,11 +224,11 @@ void frmsodudaunam::buildControls()
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* f2 = new QVBoxLayout(Frame2);
     f2->setContentsMargins(0, 0, 0, 0);
-    auto budgetRow = [&](const QString& caption, QLineEdit*& muc, const char* mucName, QLineEdit*& tieumuc,
+    auto budgetRow = [&](const QString& caption, QLineEdit*& muc, const char* itemName, QLineEdit*& tieumuc,
                          const char* tieumucName, QLineEdit*& chitieu, const char* chitieuName) {
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(caption, Frame2));
-        muc = forms::namedLineEdit(Frame2, mucName, 50);
+        muc = forms::namedLineEdit(Frame2, itemName, 50);
         muc->setMaximumWidth(70);
         h->addWidget(muc);
         h->addWidget(new QLabel(QStringLiteral("Tiểu mục"), Frame2));
@@ -309,7 +309,7 @@ void frmsodudaunam::buildControls()
     Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(kAmounts[3]));
     connect(&Data1, &forms::DataView::Reposition, this, &frmsodudaunam::Data1_Reposition);
     connect(&Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
-        HienThongBao(accessFailure(fromSharedState(), QStringLiteral("frmsodudaunam.Data1"), message), QStringLiteral("ok"));
+        showNotice(accessFailure(fromSharedState(), QStringLiteral("frmsodudaunam.Data1"), message), QStringLiteral("ok"));
         *handled = true;
     });
 
@@ -337,7 +337,7 @@ void frmsodudaunam::buildControls()
 
 // --- opening -------------------------------------------------------------
 
-frmsodudaunam* frmsodudaunam::MoCuaSo()
+frmsodudaunam* frmsodudaunam::openWindow()
 {
     auto* w = new frmsodudaunam;
     w->Form_Load();
@@ -348,16 +348,16 @@ frmsodudaunam* frmsodudaunam::MoCuaSo()
     } else {
         w->show();
     }
-    w->moDuLieu();
+    w->openData();
     return w;
 }
 
 void frmsodudaunam::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("mnunapsuasodudaunam"), [] { MoCuaSo(); });
+    frmmain::setOpener(QStringLiteral("mnunapsuasodudaunam"), [] { openWindow(); });
 }
 
-void frmsodudaunam::moDuLieu()
+void frmsodudaunam::openData()
 {
     db::Params p;
     Data1.setDatabase(G().gDbTaiChinh);
@@ -443,11 +443,11 @@ void frmsodudaunam::LocSoDuDauNam()
     QStringList key{sql};
     for (const QVariant& v : p)
         key << v.toString();
-    const QString lenh = key.join(QChar(0x1f));
+    const QString command = key.join(QChar(0x1f));
     mDieuKienLoc = f;
-    if (lenh == mLenhLocCu)
+    if (command == mLenhLocCu)
         return;
-    mLenhLocCu = lenh;
+    mLenhLocCu = command;
     Data1.setDatabase(G().gDbTaiChinh);
     Data1.setRecordSource(sql, p);
     Data1.refresh();
@@ -573,7 +573,7 @@ void frmsodudaunam::Check_Click()
     LocSoDuDauNam();
 }
 
-qint64 frmsodudaunam::idDongHienTai() const
+qint64 frmsodudaunam::currentRowId() const
 {
     if (!Data1.isOpen() || Data1.isAdding() || Data1.absolutePosition() < 0)
         return 0;
@@ -582,18 +582,18 @@ qint64 frmsodudaunam::idDongHienTai() const
 
 void frmsodudaunam::findRow(qint64 id)
 {
-    const bool was = mDangKhoiPhuc;
-    mDangKhoiPhuc = true;
+    const bool was = mRestoring;
+    mRestoring = true;
     if (id <= 0 || !Data1.findFirst(QStringLiteral("id"), id)) {
         if (Data1.recordCount() > 0)
             Data1.moveFirst();
     }
-    mDangKhoiPhuc = was;
+    mRestoring = was;
 }
 
 void frmsodudaunam::Trolaivitricu()
 {
-    findRow(mIdCu);
+    findRow(mKeptId);
 }
 
 void frmsodudaunam::requeryLists()
@@ -607,13 +607,13 @@ void frmsodudaunam::Undodata1()
     Data1.updateRecord();
     const balances::RestoreResult r = balances::restoreBackup(fromSharedState(), mCarriedAtBackup);
     if (r.ok && !r.restored)
-        HienThongBao(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
+        showNotice(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
                      QStringLiteral("ok"));
     else if (!r.ok)
-        HienThongBao(r.message, QStringLiteral("ok"));
-    mDangKhoiPhuc = true;
+        showNotice(r.message, QStringLiteral("ok"));
+    mRestoring = true;
     Data1.requery();
-    mDangKhoiPhuc = false;
+    mRestoring = false;
     Tinhsoduvnd();
     DBGridchitietct->setFocus();
     if (r.ok)
@@ -657,10 +657,10 @@ void frmsodudaunam::cmdAdd_Click()
     }
     if (accounts_) {
         // Without a copy of the table a cancel could not undo the new row.
-        mIdCu = idDongHienTai();
+        mKeptId = currentRowId();
         QString error;
         if (!balances::makeBackup(fromSharedState(), &error, &mCarriedAtBackup)) {
-            HienThongBao(error, QStringLiteral("ok"));
+            showNotice(error, QStringLiteral("ok"));
             return;
         }
     }
@@ -670,13 +670,13 @@ void frmsodudaunam::cmdAdd_Click()
         DBGridchitietct->setAllowUpdate(true);
         const WriteResult added = balances::addEmptyRow(fromSharedState());
         if (!added.ok)
-            HienThongBao(added.message, QStringLiteral("ok"));
+            showNotice(added.message, QStringLiteral("ok"));
         const qint64 id = added.id;
-        mDangKhoiPhuc = true;
+        mRestoring = true;
         Data1.requery();
         findRow(id);
         DBGridchitietct->setCol(0);
-        mDangKhoiPhuc = false;
+        mRestoring = false;
         mDongDangNhap = DBGridchitietct->currentRecord();
         DBGridchitietct->setFocus();
     } else {
@@ -696,7 +696,7 @@ void frmsodudaunam::cmdsua_Click()
     if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
         DBGridchitietct->setEnabled(true);
         if (accounts_) {
-            const qint64 id = idDongHienTai();
+            const qint64 id = currentRowId();
             const int col = DBGridchitietct->col();
             Undodata1();
             findRow(id);
@@ -714,13 +714,13 @@ void frmsodudaunam::cmdsua_Click()
         return;
     QString error;
     if (!balances::makeBackup(fromSharedState(), &error, &mCarriedAtBackup)) {
-        HienThongBao(error, QStringLiteral("ok"));
+        showNotice(error, QStringLiteral("ok"));
         return;
     }
     beginEntry(QStringLiteral("sua"), QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
     setBudgetLocked(false);
     DBGridchitietct->setAllowUpdate(accounts_);
-    mIdSua = idDongHienTai();
+    mEditedId = currentRowId();
     DBGridchitietct->setFocus();
     if (!accounts_) {
         List1->setEnabled(false);
@@ -733,15 +733,15 @@ void frmsodudaunam::cmdsua_Click()
 void frmsodudaunam::cmdDelete_Click()
 {
     if (Data1.isOpen() && Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 &&
-        HienThongBao(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno")) ==
+        showNotice(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno")) ==
             QLatin1String("yes")) {
         const int pos = Data1.absolutePosition();
-        const qint64 id = idDongHienTai();
+        const qint64 id = currentRowId();
         if (const balances::RowResult r = balances::deleteRow(fromSharedState(), id); !r.ok) {
-            HienThongBao(r.message, QStringLiteral("ok"));
+            showNotice(r.message, QStringLiteral("ok"));
         } else {
             mStaleCarry = r.staleCarry;
-            mDangKhoiPhuc = true;
+            mRestoring = true;
             Data1.updateControls();
             Data1.requery();
             if (Data1.recordCount() > 0)
@@ -749,7 +749,7 @@ void frmsodudaunam::cmdDelete_Click()
             // The row being entered may have moved up by one.
             if (windowMode() == WindowMode::New)
                 mDongDangNhap = DBGridchitietct->currentRecord();
-            mDangKhoiPhuc = false;
+            mRestoring = false;
         }
     }
     requeryLists();
@@ -769,7 +769,7 @@ void frmsodudaunam::cmdclose_Click()
 {
     const QString no = Txtdunovnd->text(), co = Txtducovnd->text();
     if ((!no.isEmpty() || !co.isEmpty()) && no != co &&
-        HienThongBao(QStringLiteral("Cần kiểm tra, nhập đủ và đúng các số dư đầu năm để đảm bảo Tổng dư nợ bằng Tổng dư có.") +
+        showNotice(QStringLiteral("Cần kiểm tra, nhập đủ và đúng các số dư đầu năm để đảm bảo Tổng dư nợ bằng Tổng dư có.") +
                          QStringLiteral("\r\n\r\n") + QStringLiteral("Có muốn kiểm tra, xem lại phần này không ?"),
                      QStringLiteral("yesno")) == QLatin1String("yes"))
         return;
@@ -782,7 +782,7 @@ void frmsodudaunam::cmdclose_Click()
 bool frmsodudaunam::queryUnload()
 {
     if (isEditMode()) {
-        HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"),
+        showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"),
                      QStringLiteral("ok"));
         return false;
     }
@@ -802,18 +802,18 @@ void frmsodudaunam::formUnload()
 void frmsodudaunam::Cmdin_Click()
 {
     const SharedState& g = G();
-    QString tendonvi, captren;
-    const db::Recordset tt = g.gDbThamKhao.session()->query(QStringLiteral("select * from ") +
+    QString tendonvi, parentName;
+    const db::Recordset info = g.gDbThamKhao.session()->query(QStringLiteral("select * from ") +
                                                             g.gDbThamKhao.qualify(QStringLiteral("thongtinchung")) +
                                                             QStringLiteral(" order by rowid limit 1"));
-    if (tt.ok() && tt.recordCount() > 0) {
-        tendonvi = tt.text(QStringLiteral("tendonvi"));
-        captren = tt.text(QStringLiteral("TencaptrenTT"));
+    if (info.ok() && info.recordCount() > 0) {
+        tendonvi = info.text(QStringLiteral("tendonvi"));
+        parentName = info.text(QStringLiteral("TencaptrenTT"));
     }
     CrystalReport1->reset();
     CrystalReport1->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brsodudaunam.rpt"));
     CrystalReport1->setFormula(0, formula(QStringLiteral("tieudebang"), QStringLiteral("Số dư đầu năm ") + g.gNamLamViec));
-    CrystalReport1->setFormula(1, formula(QStringLiteral("tencaptrenTT"), captren));
+    CrystalReport1->setFormula(1, formula(QStringLiteral("tencaptrenTT"), parentName));
     CrystalReport1->setFormula(2, formula(QStringLiteral("tendonvi"), tendonvi));
     CrystalReport1->setDataSource(Data1.recordset());
     frmmain* m = frmmain::instance();
@@ -829,20 +829,20 @@ void frmsodudaunam::cmdUpdate_Click()
     // A cell still being typed is committed and checked first.
     DBGridchitietct->commitEdit();
     if (DBGridchitietct->currentRecord() >= 0) {
-        mDangKhoiPhuc = true;
+        mRestoring = true;
         DBGridchitietct->setCol(DBGridchitietct->col() == 3 ? 4 : 3);
-        mDangKhoiPhuc = false;
+        mRestoring = false;
     }
     mStaleCarry = {};
     const bool ok = accounts_ ? saveAccounts() : saveGrassroots();
     if (!ok)
         return;
     Tinhsoduvnd();
-    mDangKhoiPhuc = true;
+    mRestoring = true;
     Data1.requery();
     requeryLists();
     Trolaivitricu();
-    mDangKhoiPhuc = false;
+    mRestoring = false;
     DBGridchitietct->setFocus();
     Txtchedorieng = QStringLiteral("xem");
     Data1.updateControls();
@@ -857,7 +857,7 @@ bool frmsodudaunam::saveGrassroots()
     const QString caption = lblff->text().trimmed();
     const int kind = balances::kindOfCaption(caption);
     if (caption.isEmpty() || kind < 0) {
-        HienThongBao(QStringLiteral("Cần chọn loại số dư trước!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Cần chọn loại số dư trước!"), QStringLiteral("ok"));
         return false;
     }
     QString lines;
@@ -876,7 +876,7 @@ bool frmsodudaunam::saveGrassroots()
         balances::kindHasBank(kind))
         lines += QStringLiteral("- Cần nhập tài khoản ngân hàng.\r\n");
     if (!lines.isEmpty()) {
-        HienThongBao(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
+        showNotice(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
         return false;
     }
     const bool adding = windowMode() == WindowMode::New;
@@ -887,9 +887,9 @@ bool frmsodudaunam::saveGrassroots()
             f.insert(QStringLiteral("MucNSCD"), QStringLiteral("26"));
             f.insert(QStringLiteral("TieumucNSCD"), QStringLiteral("00"));
         }
-        f.insert(QStringLiteral("Loaitien"), kDong);
-        f.insert(QStringLiteral("Tennguonkinhphi"), kNguonKP);
-    } else if (idDongHienTai() == mIdSua) {
+        f.insert(QStringLiteral("Loaitien"), kVndName);
+        f.insert(QStringLiteral("Tennguonkinhphi"), kUnionFunds);
+    } else if (currentRowId() == mEditedId) {
         // Budget codes typed into the boxes of the row on show.
         const QLineEdit* boxes[6] = {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN};
         for (int i = 0; i < 6; ++i)
@@ -913,12 +913,12 @@ bool frmsodudaunam::saveGrassroots()
         f.insert(QStringLiteral("Sodudaunamvndno"), balances::storedAmount(typed));
     }
     Data1.updateControls();
-    const balances::RowResult r = balances::saveRow(fromSharedState(), adding ? 0 : mIdSua, f);
+    const balances::RowResult r = balances::saveRow(fromSharedState(), adding ? 0 : mEditedId, f);
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return false;
     }
-    mIdCu = r.id;
+    mKeptId = r.id;
     mStaleCarry = r.staleCarry;
     return true;
 }
@@ -927,7 +927,7 @@ bool frmsodudaunam::saveAccounts()
 {
     forms::DataGrid* g = DBGridchitietct;
     if (g->currentRecord() < 0) {
-        HienThongBao(kLoiGhi, QStringLiteral("ok"));
+        showNotice(kSaveError, QStringLiteral("ok"));
         return false;
     }
     QStringList c;
@@ -942,17 +942,17 @@ bool frmsodudaunam::saveAccounts()
     if (foreign && (c[3].trimmed().isEmpty() || c[3].trimmed().endsWith(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive)))
         lines += QStringLiteral("- Cần nhập tên loại tiền ngoại tệ\r\n");
     if (!foreign && c[3].trimmed().isEmpty()) {
-        g->setColumnText(3, kDong);
-        c[3] = kDong;
+        g->setColumnText(3, kVndName);
+        c[3] = kVndName;
         Data1.updateRecord();
     }
     if (!lines.isEmpty()) {
-        HienThongBao(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
+        showNotice(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
         g->setFocus();
         return false;
     }
     if (c[10].trimmed().isEmpty())
-        c[10] = kNguonKP;
+        c[10] = kUnionFunds;
     QVariantMap f;
     for (int i = 0; i < 13; ++i)
         f.insert(g->columnField(i), c[i]);
@@ -965,13 +965,13 @@ bool frmsodudaunam::saveAccounts()
     // as they are written last.
     f.remove(QStringLiteral("mucnscd"));
     f.remove(QStringLiteral("tieumucnscd"));
-    const balances::RowResult r = balances::saveRow(fromSharedState(), idDongHienTai(), f);
+    const balances::RowResult r = balances::saveRow(fromSharedState(), currentRowId(), f);
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         g->setFocus();
         return false;
     }
-    mIdCu = r.id;
+    mKeptId = r.id;
     mStaleCarry = r.staleCarry;
     Data1.updateControls();
     return true;

@@ -35,7 +35,7 @@ public:
 
     // The menu command's window: made, loaded, shown in the main window and
     // given the year's rows. Registered as the opener of its menu key.
-    static frmsodudaunam* MoCuaSo();
+    static frmsodudaunam* openWindow();
     static void registerOpeners();
 
     // Hidden mode field: "xem", "nap" or "sua".
@@ -96,7 +96,7 @@ public:
     // Load: layout by the unit's setting, the lock date, view mode, totals.
     void Form_Load();
     // Gives Data1 the year's rows, as the menu command does.
-    void moDuLieu();
+    void openData();
 
     // Procedures.
     void Tinhsoduvnd();
@@ -116,9 +116,9 @@ public:
     void List1_Click();
     void Check_Click();
 
-    bool coDungTaiKhoan() const { return accounts_; }
+    bool usesAccounts() const { return accounts_; }
     // Id of the row Data1 stands on (0 off the rows).
-    qint64 idDongHienTai() const;
+    qint64 currentRowId() const;
 
     // LookupTarget.
     QString lookupMode() const override { return Txtchedorieng; }
@@ -161,17 +161,17 @@ private:
     // Focus rules.
     void gotFocus(QWidget* w);
     void lostFocus(QWidget* w);
-    void mucNSCDRule();
-    void mucNSNNRule();
+    void unionItemRule();
+    void stateItemRule();
     void bankCompletion(QLineEdit* box);
     void comboPicked(forms::DataCombo* combo);
 
     // Keys.
-    void phimF4(QWidget* active);
-    void phimF5(QWidget* active);
-    void phimF6(QWidget* active);
-    void phimF9(QWidget* active);
-    void phimEnter(QWidget* active, int key);
+    void keyF4(QWidget* active);
+    void keyF5(QWidget* active);
+    void keyF6(QWidget* active);
+    void keyF9(QWidget* active);
+    void keyEnter(QWidget* active, int key);
     QWidget* activeControl() const;
 
     bool saveGrassroots();
@@ -180,10 +180,10 @@ private:
 
     bool accounts_ = true;
     bool locked_ = false;
-    qint64 mIdCu = 0;             // the kept row: returned to after cancel or save
+    qint64 mKeptId = 0;             // the kept row: returned to after cancel or save
     carrymark::Carried mStaleCarry; // the carry to the next year the last save made out of date
     carrymark::Carried mCarriedAtBackup; // what was carried when the edit's copy was made
-    qint64 mIdSua = 0;            // the row a grassroots edit works on
+    qint64 mEditedId = 0;            // the row a grassroots edit works on
     int mDongDangNhap = -1;       // record position of the row being entered
     int mSoLanDiChuyen = 0;
     QString mLenhLocCu;
@@ -191,6 +191,6 @@ private:
     QString mGiaTriKhiVao;
     QStringList mDongTren;        // 13 cells, then the six budget boxes
     QWidget* mDieuKhienTraCuu = nullptr;
-    bool mVuaHoanTat = false;     // the last cell commit completed a word
-    bool mDangKhoiPhuc = false;
+    bool mJustCompleted = false;     // the last cell commit completed a word
+    bool mRestoring = false;
 };

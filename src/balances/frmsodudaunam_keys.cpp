@@ -34,7 +34,7 @@ bool complete(QLineEdit* box, db::Recordset& list, const char* value, const char
 {
     box->setCursorPosition(int(box->text().size()));
     lookup::LineEditBox b(box);
-    lookup::ThayChuTatBatBuoc(b, list, QLatin1String(value), alt ? QLatin1String(alt) : QString());
+    lookup::replaceShortcutRequired(b, list, QLatin1String(value), alt ? QLatin1String(alt) : QString());
     return G().gDaThayDoi;
 }
 
@@ -47,7 +47,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
     forms::DataGrid* g = DBGridchitietct;
     SharedState& s = G();
     const int col = g->col() >= 0 ? g->col() : index;
-    mVuaHoanTat = false;
+    mJustCompleted = false;
     if (col == 1 || col == 2 || col == 3 || (col >= 8 && col <= 12)) {
         Txt1->setText(g->columnText(col));
         s.gDaThayDoi = false;
@@ -80,7 +80,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
             TxttieumucNSCD->setText(g->columnText(12));
             // A blank item has nothing to complete; the indicator stays.
             if (!TxtmucNSCD->text().isEmpty())
-                mucNSCDRule();
+                unionItemRule();
             Txt1->setText(g->columnText(col));
             break;
         }
@@ -88,7 +88,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
         if (s.gDaThayDoi) {
             g->setColumnText(col, Txt1->text());
             s.gDangGoThapPhan = false;
-            mVuaHoanTat = true;
+            mJustCompleted = true;
             return;
         }
     }
@@ -106,7 +106,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
         const QString code = g->columnText(0).trimmed();
         g->setColumnText(0, code);
         if (!code.isEmpty() && lookup::KiemTraTaiKhoan(code) == 1) {
-            HienThongBao(QStringLiteral("Không có tài khoản ") + code, QStringLiteral("ok"));
+            showNotice(QStringLiteral("Không có tài khoản ") + code, QStringLiteral("ok"));
             g->setColumnText(0, QString());
             g->setFocus();
             return;
@@ -143,16 +143,16 @@ void frmsodudaunam::grid_AfterUpdate()
 
 void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
 {
-    if (!accounts_ || mDangKhoiPhuc)
+    if (!accounts_ || mRestoring)
         return;
     forms::DataGrid* g = DBGridchitietct;
-    mVuaHoanTat = false;
+    mJustCompleted = false;
     if (windowMode() == WindowMode::New && g->currentRecord() != mDongDangNhap && mDongDangNhap >= 0) {
-        HienThongBao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
+        showNotice(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
                      QStringLiteral("ok"));
-        mDangKhoiPhuc = true;
+        mRestoring = true;
         Data1.setAbsolutePosition(mDongDangNhap);
-        mDangKhoiPhuc = false;
+        mRestoring = false;
         return;
     }
     if (isEditMode() && lastCol == 0) {
@@ -161,11 +161,11 @@ void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
         if (!code.isEmpty()) {
             const qint16 r = lookup::KiemTraTaiKhoan(code);
             if (r == 1) {
-                HienThongBao(QStringLiteral("không có tài khoản ") + code, QStringLiteral("ok"));
+                showNotice(QStringLiteral("không có tài khoản ") + code, QStringLiteral("ok"));
                 return;
             }
             if (r == 2) {
-                HienThongBao(QStringLiteral("Không dùng tài khoản ") + code +
+                showNotice(QStringLiteral("Không dùng tài khoản ") + code +
                                  QStringLiteral(" được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!"),
                              QStringLiteral("ok"));
                 return;
@@ -252,10 +252,10 @@ void frmsodudaunam::lostFocus(QWidget* w)
     const bool changed = box->objectName() + box->text() != mGiaTriKhiVao;
     if (box == TxtmucNSCD) {
         if (changed || TxttieumucNSCD->text().isEmpty())
-            mucNSCDRule();
+            unionItemRule();
     } else if (box == TxtmucNSNN) {
         if (changed || TxttieumucNSNN->text().isEmpty())
-            mucNSNNRule();
+            stateItemRule();
     } else if (!changed) {
         return;
     } else if (box == TxttieumucNSCD || box == TxtchitieuNSCD) {
@@ -277,7 +277,7 @@ void frmsodudaunam::lostFocus(QWidget* w)
     }
 }
 
-void frmsodudaunam::mucNSCDRule()
+void frmsodudaunam::unionItemRule()
 {
     TxtchitieuNSCD->clear();
     lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
@@ -288,7 +288,7 @@ void frmsodudaunam::mucNSCDRule()
     }
 }
 
-void frmsodudaunam::mucNSNNRule()
+void frmsodudaunam::stateItemRule()
 {
     TxtchitieuNSNN->clear();
     lookup::LineEditBox a(TxtmucNSNN), b(TxttieumucNSNN), c(TxtchitieuNSNN);
@@ -307,7 +307,7 @@ void frmsodudaunam::bankCompletion(QLineEdit* box)
 {
     SharedState& s = G();
     lookup::LineEditBox b(box);
-    lookup::ThayChuTatBatBuoc(b, s.gRsNganHang, QStringLiteral("tennganhang"));
+    lookup::replaceShortcutRequired(b, s.gRsNganHang, QStringLiteral("tennganhang"));
     if (s.gDaThayDoi) {
         Mtxttennganhangnoco->setText(s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
         MtxtSHtaikhoannganhangnoco->setText(s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
@@ -359,8 +359,8 @@ bool frmsodudaunam::formKeyUp(QKeyEvent* e)
     const int shift = legacyShiftState(e);
     QWidget* active = activeControl();
     forms::DataGrid* g = DBGridchitietct;
-    const bool completedOnCommit = mVuaHoanTat;
-    mVuaHoanTat = false;
+    const bool completedOnCommit = mJustCompleted;
+    mJustCompleted = false;
 
     // Number keys in the amount cells and the amount box.
     if (key != 13 && !s.gDangGoThapPhan && isEditMode() &&
@@ -382,20 +382,20 @@ bool frmsodudaunam::formKeyUp(QKeyEvent* e)
         activateWindow();
         return true;
     case kF9:
-        phimF9(active);
+        keyF9(active);
         return true;
     case kEsc:
         if (s.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
             s.gKetQuaTraCuu.clear();
         return true;
     case kF4:
-        phimF4(active);
+        keyF4(active);
         return true;
     case kF5:
-        phimF5(active);
+        keyF5(active);
         return true;
     case kF6:
-        phimF6(active);
+        keyF6(active);
         return true;
     case 13:
     case 32:
@@ -406,14 +406,14 @@ bool frmsodudaunam::formKeyUp(QKeyEvent* e)
                 g->setCol(g->col() + 1);
             return true;
         }
-        phimEnter(active, key);
+        keyEnter(active, key);
         return key == 13;
     default:
         return false;
     }
 }
 
-void frmsodudaunam::phimF4(QWidget* active)
+void frmsodudaunam::keyF4(QWidget* active)
 {
     forms::DataGrid* g = DBGridchitietct;
     if (!isEditMode()) {
@@ -457,7 +457,7 @@ void frmsodudaunam::phimF4(QWidget* active)
     }
 }
 
-void frmsodudaunam::phimF5(QWidget* active)
+void frmsodudaunam::keyF5(QWidget* active)
 {
     if (!active)
         return;
@@ -538,7 +538,7 @@ void frmsodudaunam::phimF5(QWidget* active)
     update();
 }
 
-void frmsodudaunam::phimF6(QWidget* active)
+void frmsodudaunam::keyF6(QWidget* active)
 {
     forms::DataGrid* g = DBGridchitietct;
     const int record = g->currentRecord();
@@ -583,14 +583,14 @@ void frmsodudaunam::phimF6(QWidget* active)
         }
         Data1.updateRecord();
         Tinhsoduvnd();
-        const bool was = mDangKhoiPhuc;
-        mDangKhoiPhuc = true;
+        const bool was = mRestoring;
+        mRestoring = true;
         g->setCol(col == 12 ? 11 : col + 1);
-        mDangKhoiPhuc = was;
+        mRestoring = was;
     }
 }
 
-void frmsodudaunam::phimF9(QWidget* active)
+void frmsodudaunam::keyF9(QWidget* active)
 {
     if (!isEditMode() || !active)
         return;
@@ -605,12 +605,12 @@ void frmsodudaunam::phimF9(QWidget* active)
         if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor()))
             e->insert(text);
     } else if (qobject_cast<QLineEdit*>(active)) {
-        DanVanBan(active);
+        pasteText(active);
     }
     update();
 }
 
-void frmsodudaunam::phimEnter(QWidget* active, int key)
+void frmsodudaunam::keyEnter(QWidget* active, int key)
 {
     SharedState& s = G();
     if (windowMode() == WindowMode::View) {
@@ -696,10 +696,10 @@ void frmsodudaunam::phimEnter(QWidget* active, int key)
     }
     if (active == TxtmucNSNN || active == TxttieumucNSNN || active == TxtchitieuNSNN) {
         if (key == 13)
-            mucNSNNRule();
+            stateItemRule();
     } else if (active == TxtmucNSCD || active == TxttieumucNSCD || active == TxtchitieuNSCD) {
         if (key == 13)
-            mucNSCDRule();
+            unionItemRule();
     } else if (active == Mtxtnguoigiaodich) {
         if (key == 13)
             TuDongDienTenDoiTuong();

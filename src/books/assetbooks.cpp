@@ -301,7 +301,7 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
         for (int i = 0; i < rows.recordCount() && !sections; ++i)
             sections = !rows.valueAt(i, QStringLiteral("Lydogiam")).toString().trimmed().isEmpty();
         shell::waitCursor(false);
-        const bool apart = sections && HienThongBao(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"),
+        const bool apart = sections && showNotice(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"),
                                                     QStringLiteral("yesno")) == QLatin1String("yes");
         shell::waitCursor(true);
         names = QStringList{apart ? k.layout(1) : k.layout(0)};

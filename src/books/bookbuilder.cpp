@@ -48,12 +48,12 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
     if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
                             QString(), QStringLiteral("matk"), false))
         return BuildResult::Failed; // the summary has told the user
-    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     const QString sd = workTable(ctx, QStringLiteral("sodusoquytienmat"));
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     {
         WorkTransaction tx(s);
-        bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + sd) && s.exec(QStringLiteral("DELETE FROM ") + so) &&
+        bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + sd) && s.exec(QStringLiteral("DELETE FROM ") + cashBook) &&
                   s.exec(QStringLiteral("INSERT INTO %1 (matkno, sotienvndno, Sotienngoaiteno) SELECT matk,"
                                         " sodudaukyvndno, sophatsinhdaukyvndno FROM %2 WHERE matk<>''")
                              .arg(sd, th)) &&
@@ -89,10 +89,10 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
             ok = s.setStoredQuery(ctx.files.work.schemaName(), QStringLiteral("Qrnhatkysocai"),
                                   QStringLiteral("SELECT ") + sums.join(u',') + QStringLiteral(" FROM ") + sd) &&
                  s.exec(QStringLiteral("INSERT INTO %1 (%2, DIENGIAI, NGAYCTchuan, chitietctid) SELECT %3, ?, ?, 1 FROM Qrnhatkysocai")
-                            .arg(so, cols.join(u','), picks.join(u',')),
+                            .arg(cashBook, cols.join(u','), picks.join(u',')),
                         {kOpening, r.startKey});
         } else if (ok) {
-            ok = s.exec(QStringLiteral("INSERT INTO %1 (DIENGIAI, NGAYCTchuan, chitietctid) VALUES (?, ?, 1)").arg(so), {kOpening, r.startKey});
+            ok = s.exec(QStringLiteral("INSERT INTO %1 (DIENGIAI, NGAYCTchuan, chitietctid) VALUES (?, ?, 1)").arg(cashBook), {kOpening, r.startKey});
         }
         // The posting rows are not stored: each volume reads them straight
         // from the lines, so a large year never round-trips the work file.
@@ -170,7 +170,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
     // Read when the first volume is printed.
     db::Recordset rows;
     const auto readRows = [&] {
-        const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so;
+        const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + cashBook;
         const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
                                  QStringLiteral(" L") + join + vouchers +
                                  QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
@@ -207,7 +207,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
                 for (const QString& stem : {QStringLiteral("TM"), QStringLiteral("soduTM"), QStringLiteral("SPSDKnoTM"),
                                             QStringLiteral("SPSDKcoTM")})
                     sets << QStringLiteral("%1%2 = %1%3").arg(stem, code(j - 4), code(j));
-            if (!s.exec(QStringLiteral("UPDATE ") + so + QStringLiteral(" SET ") + sets.join(u',')))
+            if (!s.exec(QStringLiteral("UPDATE ") + cashBook + QStringLiteral(" SET ") + sets.join(u',')))
                 return failed(s.lastError());
         }
         printer.volumeDone(v);
@@ -340,7 +340,7 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
     j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + th + order);
     if (j.rows.recordCount() == 0) {
         shell::waitCursor(false);
-        HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
         return BuildResult::Empty;
     }
     const UnitHeader h = readUnitHeader(ctx);
@@ -401,7 +401,7 @@ BuildResult LapVaInSo(const BookContext& ctx, int kind, const BookRequest& reque
     if (!k) {
         // A kind the catalogue has no builder for is no book: said, not skipped.
         GhiLog(QStringLiteral("LapVaInSo : không có cách lập sổ loại %1").arg(kind));
-        HienThongBao(QStringLiteral("Chương trình không lập được loại sổ này!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chương trình không lập được loại sổ này!"), QStringLiteral("ok"));
         return BuildResult::NotBuilt;
     }
     shell::waitCursor(true);
@@ -430,12 +430,12 @@ bool DanhLaiSoThuTu(const BookContext& ctx)
     db::Session* s = session(ctx);
     if (!s)
         return false;
-    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     WorkTransaction tx(*s);
     return tx.ok() &&
            s->exec(QStringLiteral("UPDATE %1 SET chitietctid = n.k FROM (SELECT id, row_number() OVER (ORDER BY"
                                   " ngayctchuan, sodudauky, chitietctid, id) AS k FROM %1) n WHERE %1.id = n.id")
-                       .arg(so)) &&
+                       .arg(cashBook)) &&
            tx.commit();
 }
 

@@ -269,11 +269,11 @@ const QList<CatalogEntry>& DanhMucTenSo()
     return all;
 }
 
-BookList listFor(bool coDungTaiKhoan, bool laCongDoanCoSo)
+BookList listFor(bool usesAccounts, bool isGrassrootsUnion)
 {
-    if (!coDungTaiKhoan)
+    if (!usesAccounts)
         return BookList::A;
-    return laCongDoanCoSo ? BookList::B : BookList::C;
+    return isGrassrootsUnion ? BookList::B : BookList::C;
 }
 
 QList<CatalogEntry> booksOf(BookList list)

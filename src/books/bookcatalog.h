@@ -183,7 +183,7 @@ const FamilyBooks& familyBooks(BookFamily family);
 // Which list a unit sees: A simple mode, B grassroots union keeping
 // accounts, C every other unit keeping accounts.
 enum class BookList { A, B, C };
-BookList listFor(bool coDungTaiKhoan, bool laCongDoanCoSo);
+BookList listFor(bool usesAccounts, bool isGrassrootsUnion);
 // Catalogue entries of a list, in list order.
 QList<CatalogEntry> booksOf(BookList list);
 

@@ -29,11 +29,11 @@ FrameFilters frameFilters(const BookRequest& r)
         *co = {QStringLiteral(" AND L.%1co LIKE ?").arg(QLatin1String(column)), {p}};
     };
     side(r.counterpartyTicked, r.counterparty, "tendoituong", &f.tenDoiTuongLoc, &f.locDoiTuongNo, &f.locDoiTuongCo,
-         &f.groupDoiTuong);
-    side(r.unitTicked, r.unit, "tenphongban", &f.tenPhongBanLoc, &f.locPhongBanNo, &f.locPhongBanCo, &f.groupPhongBan);
-    if (f.groupDoiTuong)
+         &f.groupCounterparty);
+    side(r.unitTicked, r.unit, "tenphongban", &f.tenPhongBanLoc, &f.locPhongBanNo, &f.locPhongBanCo, &f.groupDepartment);
+    if (f.groupCounterparty)
         f.cotNhom += QStringLiteral(",tendoituong");
-    if (f.groupPhongBan)
+    if (f.groupDepartment)
         f.cotNhom += QStringLiteral(",tenphongban");
     return f;
 }
@@ -68,11 +68,11 @@ ExtractHalf extractHalf(const BookContext& ctx, const BookRequest& r, const Extr
             h.values << part.left(as);
         }
     }
-    if (frame.groupPhongBan) {
+    if (frame.groupDepartment) {
         h.columns << QStringLiteral("tenphongban");
         h.values << QStringLiteral("L.tenphongban") + side;
     }
-    if (frame.groupDoiTuong) {
+    if (frame.groupCounterparty) {
         h.columns << QStringLiteral("tendoituong");
         h.values << QStringLiteral("L.tendoituong") + side;
     }
@@ -111,12 +111,12 @@ Statement bothHalves(const ExtractHalf& debit, const ExtractHalf& credit, const 
     for (int i = 0; i < debitRow.size(); ++i) {
         const QString& d = debitRow.at(i);
         const QString& c = creditRow.at(i);
-        const qsizetype da = d.lastIndexOf(QLatin1String(" AS ")), ca = c.lastIndexOf(QLatin1String(" AS "));
-        if (d == c || da < 0 || ca < 0) {
+        const qsizetype leftAlias = d.lastIndexOf(QLatin1String(" AS ")), rightAlias = c.lastIndexOf(QLatin1String(" AS "));
+        if (d == c || leftAlias < 0 || rightAlias < 0) {
             values << d;
             continue;
         }
-        values << QStringLiteral("CASE WHEN bx.credit THEN %1 ELSE %2 END").arg(c.left(ca), d.left(da)) + d.mid(da);
+        values << QStringLiteral("CASE WHEN bx.credit THEN %1 ELSE %2 END").arg(c.left(rightAlias), d.left(leftAlias)) + d.mid(leftAlias);
     }
     // The lines' table and the period's test are the halves' own, before
     // their conditions.
@@ -204,13 +204,13 @@ bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSl
     db::Session* s = session(ctx);
     if (!s)
         return false;
-    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     WorkTransaction tx(*s);
-    if (!tx.ok() || !s->exec(QStringLiteral("DELETE FROM ") + so))
+    if (!tx.ok() || !s->exec(QStringLiteral("DELETE FROM ") + cashBook))
         return false;
     for (const bool debit : {true, false}) {
         const ExtractHalf h = extractHalf(ctx, r, kind, frame, debit);
-        if (!s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(so, h.columns.join(u','), h.values.join(u',')) + h.from,
+        if (!s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(cashBook, h.columns.join(u','), h.values.join(u',')) + h.from,
                      h.params))
             return false;
     }

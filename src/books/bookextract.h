@@ -18,7 +18,7 @@ struct FrameFilters {
     QString tenPhongBanLoc;
     QString cotNhom;        // ",tendoituong" and/or ",tenphongban"
     Condition locDoiTuongNo, locDoiTuongCo, locPhongBanNo, locPhongBanCo;
-    bool groupDoiTuong = false, groupPhongBan = false;
+    bool groupCounterparty = false, groupDepartment = false;
 };
 FrameFilters frameFilters(const BookRequest& r);
 

@@ -42,7 +42,7 @@ BuildResult failed(const QString& what)
 {
     GhiLog(QStringLiteral("LapVaInSo : ") + what);
     shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Gặp lỗi khi đang lập sổ kế toán!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Gặp lỗi khi đang lập sổ kế toán!"), QStringLiteral("ok"));
     return BuildResult::Failed;
 }
 
@@ -56,7 +56,7 @@ BuildResult failedIn(db::Session& s, db::Transaction& tx)
 BuildResult emptyBook()
 {
     shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
     return BuildResult::Empty;
 }
 
@@ -79,7 +79,7 @@ UnitHeader unitHeader(db::Session& s, const db::Database& ref)
     h.tencaptrenTT = text("TencaptrenTT");
     h.nguoilapbaocao = text("Nguoilapbaocao");
     h.phutrachketoan = text("Phutrachketoan");
-    h.chucdanh = text("Chucdanhphutrachketoan");
+    h.jobTitle = text("Chucdanhphutrachketoan");
     h.thutruong = text("TenThutruong");
     return h;
 }
@@ -107,7 +107,7 @@ bool templateThere(const QString& path)
     if (!TonTaiFile(path).isEmpty())
         return true;
     shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!") + QStringLiteral("\r\n") +
+    showNotice(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!") + QStringLiteral("\r\n") +
                      QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được."),
                  QStringLiteral("ok"));
     return false;
@@ -141,8 +141,8 @@ void signatories(PrintJob& j, const UnitHeader& h)
 {
     j.formulas.insert(11, textFormula(QStringLiteral("nguoighiso"), h.nguoilapbaocao));
     j.formulas.insert(12, textFormula(QStringLiteral("phutrachketoan"), h.phutrachketoan));
-    if (!h.chucdanh.trimmed().isEmpty())
-        j.formulas.insert(14, textFormula(QStringLiteral("chucdanhphutrachketoan"), h.chucdanh));
+    if (!h.jobTitle.trimmed().isEmpty())
+        j.formulas.insert(14, textFormula(QStringLiteral("chucdanhphutrachketoan"), h.jobTitle));
     j.formulas.insert(13, textFormula(QStringLiteral("Thutruong"), h.thutruong));
 }
 

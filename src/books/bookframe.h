@@ -31,7 +31,7 @@ BuildResult failedIn(db::Session& s, db::Transaction& tx);
 BuildResult emptyBook();
 
 struct UnitHeader {
-    QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, chucdanh, thutruong;
+    QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, jobTitle, thutruong;
 };
 UnitHeader readUnitHeader(const BookContext& ctx);
 // ... of the reference file of a writer's context (the prints of other windows).

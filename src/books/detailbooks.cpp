@@ -205,7 +205,7 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
     // The opening rows: one per group of the summary.
     ExtractHalf opening;
     QString openingWhere;
-    double luyKeNo = 0, luyKeCo = 0;
+    double accumulatedDebit = 0, accumulatedCredit = 0;
     if (!k.is(LinesOnly)) {
         const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
         const bool ok = items ? LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, r.account, QString(), QString(), QString(), QString(),
@@ -243,8 +243,8 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
         if (k.is(SummaryPostings)) {
             const db::Recordset rs = s.query(QStringLiteral("SELECT sum(soluykevndno)/1000, sum(soluykevndco)/1000 FROM ") + th);
             if (rs.recordCount() > 0) {
-                luyKeNo = rs.valueAt(0, 0).toDouble();
-                luyKeCo = rs.valueAt(0, 1).toDouble();
+                accumulatedDebit = rs.valueAt(0, 0).toDouble();
+                accumulatedCredit = rs.valueAt(0, 1).toDouble();
             }
         }
     }
@@ -308,8 +308,8 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
         j.sectionFormats.insert(1, QStringLiteral("GF1;T;X;X;X;X;X;X"));
     }
     if (k.is(SummaryPostings)) {
-        j.formulas.insert(15, QStringLiteral("ftongluykeno = ") + number(luyKeNo));
-        j.formulas.insert(16, QStringLiteral("ftongluykeco = ") + number(luyKeCo));
+        j.formulas.insert(15, QStringLiteral("ftongluykeno = ") + number(accumulatedDebit));
+        j.formulas.insert(16, QStringLiteral("ftongluykeco = ") + number(accumulatedCredit));
     }
     signatories(j, h);
     printer.print(j);

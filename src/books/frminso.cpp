@@ -129,13 +129,13 @@ void frminso::buildControls()
     Txtngay2 = make<QLineEdit>(Framethoigian, "Txtngay2", 2750, 1060, 1400, 330);
     showsDatesWhole(Txtngay1);
     showsDatesWhole(Txtngay2);
-    lblGoiY = make<QLabel>(Framethoigian, "lblGoiY", 120, 1420, 4050 + kLeftWider, 600);
-    lblGoiY->setWordWrap(true);
-    lblGoiY->setText(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để chọn các "
+    lblHint = make<QLabel>(Framethoigian, "lblGoiY", 120, 1420, 4050 + kLeftWider, 600);
+    lblHint->setWordWrap(true);
+    lblHint->setText(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để chọn các "
                                     "tháng, các quý, 6 tháng, cả năm !)"));
-    QFont small = lblGoiY->font();
+    QFont small = lblHint->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    lblGoiY->setFont(small);
+    lblHint->setFont(small);
 
     Framedkdoituongphongban = make<QGroupBox>(this, "Framedkdoituongphongban", 4500 + kLeftWider, 520, 4450 + kWider, 1950);
     Framedkdoituongphongban->setTitle(QStringLiteral("Chọn, sắp xếp theo đối tượng, phòng ban đơn vị"));
@@ -325,10 +325,10 @@ void frminso::buildControls()
 
 void frminso::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("inso"), [] { HienThi(); });
+    frmmain::setOpener(QStringLiteral("inso"), [] { showWindow(); });
 }
 
-frminso* frminso::HienThi()
+frminso* frminso::showWindow()
 {
     auto* w = new frminso;
     w->Form_Load();
@@ -764,7 +764,7 @@ void frminso::accountChosen()
     setAccountFragments(v);
     NapDanhSachDoiTuongDonVi();
     if (notStockAccount(v)) {
-        HienThongBao(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
+        showNotice(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
                      QStringLiteral("ok"));
         shell::waitCursor(false);
         return;
@@ -795,7 +795,7 @@ bool frminso::accountLeft()
         const QString typed = TaiKhoanDaGo;
         const bool found = accountInUse(typed);
         if (!found) {
-            HienThongBao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
             repaint();
             const QSignalBlocker b(DBCombotaikhoan);
             DBCombotaikhoan->setText(typed);
@@ -926,8 +926,8 @@ bool frminso::formKeyUp(QKeyEvent* e)
         return true;
     }
     if (code == 115) { // F4
-        if (auto* le = qobject_cast<QLineEdit*>(f); le && !le->isReadOnly())
-            le->clear();
+        if (auto* edit = qobject_cast<QLineEdit*>(f); edit && !edit->isReadOnly())
+            edit->clear();
         return true;
     }
     if (code == 13 || code == 32 || code == 188) {
@@ -996,23 +996,23 @@ void frminso::cmdin_Click()
     }
     const auto refuse = [](const QString& text) {
         shell::waitCursor(false);
-        HienThongBao(text, QStringLiteral("ok"));
+        showNotice(text, QStringLiteral("ok"));
     };
     const QString noPeriod = QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!");
-    const QString thang = Txtthang->text();
-    if (Optionthang->isChecked() && !thang.isEmpty()) {
+    const QString month = Txtthang->text();
+    if (Optionthang->isChecked() && !month.isEmpty()) {
         // A text that names no period gives no period.
-        if (!books::isPeriodName(thang)) {
+        if (!books::isPeriodName(month)) {
             refuse(noPeriod);
             return;
         }
-        const ReportPeriod period = KhoangThoiGian(thang, g.gNamLamViec);
+        const ReportPeriod period = KhoangThoiGian(month, g.gNamLamViec);
         sharePeriod(period);
-        NgayDauChuan = NgayChuan(period.tuNgay);
-        NgayCuoiChuan = NgayChuan(period.denNgay);
-        TieuDeThoiGian = vntext::equalNoCase(thang, QStringLiteral("Cả năm"))
+        NgayDauChuan = NgayChuan(period.fromDate);
+        NgayCuoiChuan = NgayChuan(period.toDate);
+        TieuDeThoiGian = vntext::equalNoCase(month, QStringLiteral("Cả năm"))
                              ? QStringLiteral("Năm ") + g.gNamLamViec
-                             : thang + QStringLiteral(" - ") + g.gNamLamViec;
+                             : month + QStringLiteral(" - ") + g.gNamLamViec;
     } else if (Optiontuychon->isChecked() && (!Txtngay1->text().isEmpty() || !Txtngay2->text().isEmpty())) {
         const QString d1 = Txtngay1->text(), d2 = Txtngay2->text();
         if (!d2.isEmpty() && NgayChuan(d1) > NgayChuan(d2)) {

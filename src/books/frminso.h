@@ -40,7 +40,7 @@ public:
     static void registerOpeners();
     // Makes, loads and shows the dialog as a child of the main window (or on
     // its own when there is none).
-    static frminso* HienThi();
+    static frminso* showWindow();
 
     // A SQL condition with its bound values.
     struct Fragment {
@@ -64,7 +64,7 @@ public:
     QLineEdit* Txtngay2 = nullptr;
     QLabel* lblTu = nullptr;
     QLabel* lblDen = nullptr;
-    QLabel* lblGoiY = nullptr;
+    QLabel* lblHint = nullptr;
     QGroupBox* Framedkdoituongphongban = nullptr;
     QCheckBox* Checkdoituong = nullptr;
     QLineEdit* Txtdoituong = nullptr;

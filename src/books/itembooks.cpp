@@ -139,12 +139,12 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
     const QString sub = isUnion ? QStringLiteral("tieumucnscd") : QStringLiteral("tieumucnsnn");
     const QString broughtKey = ctx.files.year + QStringLiteral("0000");
     const QString no = QStringLiteral("sotienvndno"), co = QStringLiteral("sotienvndco");
-    const QString duno = QStringLiteral("sotienvndduno"), duco = QStringLiteral("sotienvndduco");
+    const QString debitBalance = QStringLiteral("sotienvndduno"), creditBalance = QStringLiteral("sotienvndduco");
     const auto tm = [](int c) { return QStringLiteral("tm") + nn(c); };
     const auto sodutm = [](int c) { return QStringLiteral("sodutm") + nn(c); };
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
     QSet<QString> needed{QStringLiteral("ngayctchuan"), QStringLiteral("sodudauky"), QStringLiteral("chitietctid"), no, co,
-                         duno, duco, item, sub, QStringLiteral("tendoituong"), QStringLiteral("tenphongban"),
+                         debitBalance, creditBalance, item, sub, QStringLiteral("tendoituong"), QStringLiteral("tenphongban"),
                          QStringLiteral("sodungoaite")};
     for (int c = 1; c <= kItemColumns; ++c)
         needed << tm(c) << sodutm(c);
@@ -199,12 +199,12 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
         QString groupSel = QStringLiteral("s.") + item + QStringLiteral(", s.") + sub;
         o.columns << item << sub;
         o.values << QStringLiteral("s.") + item << QStringLiteral("s.") + sub;
-        if (frame.groupDoiTuong) {
+        if (frame.groupCounterparty) {
             groupSel += QStringLiteral(", s.tendoituong");
             o.columns << QStringLiteral("tendoituong");
             o.values << QStringLiteral("s.tendoituong");
         }
-        if (frame.groupPhongBan) {
+        if (frame.groupDepartment) {
             groupSel += QStringLiteral(", s.tenphongban");
             o.columns << QStringLiteral("tenphongban");
             o.values << QStringLiteral("s.tenphongban");
@@ -284,9 +284,9 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
     // sums of the rows before the period column by column; the volume mark
     // where columns 6-10 or 12-15 hold a balance.
     QStringList groupCols{q(item)};
-    if (frame.groupDoiTuong)
+    if (frame.groupCounterparty)
         groupCols << QStringLiteral("tendoituong");
-    if (frame.groupPhongBan)
+    if (frame.groupDepartment)
         groupCols << QStringLiteral("tenphongban");
     QStringList groupBy;
     for (const QString& c : groupCols)
@@ -313,9 +313,9 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
             if (key == item)
                 e.insert(key, storedAs(c, QStringLiteral("bi")));
             else if (key == QLatin1String("tendoituong"))
-                e.insert(key, frame.groupDoiTuong ? storedAs(c, QStringLiteral("bdt")) : QStringLiteral("NULL"));
+                e.insert(key, frame.groupCounterparty ? storedAs(c, QStringLiteral("bdt")) : QStringLiteral("NULL"));
             else if (key == QLatin1String("tenphongban"))
-                e.insert(key, frame.groupPhongBan ? storedAs(c, QStringLiteral("bpb")) : QStringLiteral("NULL"));
+                e.insert(key, frame.groupDepartment ? storedAs(c, QStringLiteral("bpb")) : QStringLiteral("NULL"));
             else if (key == sub)
                 e.insert(key, QStringLiteral("CASE WHEN btm12+btm13+btm14+btm15>0 THEN '12' WHEN btm06+btm07+btm08+btm09+btm10>0"
                                              " THEN '06' END"));
@@ -323,7 +323,7 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
                 e.insert(key, storedAs(c, QStringLiteral("?")));
             else if (key == QLatin1String("diengiai"))
                 e.insert(key, storedAs(c, QStringLiteral("?")));
-            else if (key == no || key == duno)
+            else if (key == no || key == debitBalance)
                 e.insert(key, QStringLiteral("bno"));
             else
                 e.insert(key, dflt(c));
@@ -342,12 +342,12 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
                 rowParams << QStringLiteral("Số dư đầu kỳ");
         }
         const QString keysOut = QStringLiteral(", 1 AS bg, NULL AS bh, bi AS bk1, %1 AS bk2, %2 AS bk3")
-                                    .arg(frame.groupDoiTuong ? QStringLiteral("bdt") : QStringLiteral("NULL"),
-                                         frame.groupPhongBan ? QStringLiteral("bpb") : QStringLiteral("NULL"));
+                                    .arg(frame.groupCounterparty ? QStringLiteral("bdt") : QStringLiteral("NULL"),
+                                         frame.groupDepartment ? QStringLiteral("bpb") : QStringLiteral("NULL"));
         carried << Piece{QStringLiteral("SELECT ") + stage(e, keysOut), rowParams}
                 << Piece{QStringLiteral(" FROM (SELECT %1 AS bi%2%3, %4 FROM (")
-                             .arg(q(item), frame.groupDoiTuong ? QStringLiteral(", tendoituong AS bdt") : QString(),
-                                  frame.groupPhongBan ? QStringLiteral(", tenphongban AS bpb") : QString(), sums.join(u',')),
+                             .arg(q(item), frame.groupCounterparty ? QStringLiteral(", tendoituong AS bdt") : QString(),
+                                  frame.groupDepartment ? QStringLiteral(", tenphongban AS bpb") : QString(), sums.join(u',')),
                          sumParams}
                 << before << QStringLiteral(") GROUP BY ") + groupBy.join(u',') + QStringLiteral(")");
     }
@@ -356,7 +356,7 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
     // totals) ride through the sort empty and are made after it, each amount
     // in its sub-item's column: a row carries its amount once, not fifteen
     // times.
-    QSet<QString> madeAfter{duno, duco};
+    QSet<QString> madeAfter{debitBalance, creditBalance};
     for (int k = 1; k <= kItemColumns; ++k)
         madeAfter << tm(k) << sodutm(k);
     Piece period;
@@ -394,7 +394,7 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
                 }
             v = QStringLiteral("(CASE WHEN b.bg = 0 THEN %1 ELSE %2 END)").arg(line, v);
         }
-        bool scaled = key == no || key == co || key == duno || key == duco;
+        bool scaled = key == no || key == co || key == debitBalance || key == creditBalance;
         for (int k = 1; k <= kItemColumns; ++k)
             scaled = scaled || key == tm(k) || key == sodutm(k);
         if (scaled)
@@ -484,13 +484,13 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
 
     // The volumes and their layouts.
     if (isUnion) {
-        HienThongBao(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
+        showNotice(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
         shell::waitCursor(true);
     }
     for (const QString& n : names) {
         if (!templateThere(templatePath(ctx, n))) {
             if (isUnion)
-                DongThongBao();
+                dismissNotice();
             return BuildResult::MissingTemplate;
         }
     }
@@ -517,7 +517,7 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
         headingFormulas(j, table, 1, 14);
     signatories(j, h);
     if (isUnion) {
-        DongThongBao();
+        dismissNotice();
         shell::waitCursor(false);
         shell::waitCursor(true);
     }
@@ -676,14 +676,14 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
             return BuildResult::MissingTemplate;
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     } else {
-        j.groupTree = frame.groupPhongBan;
+        j.groupTree = frame.groupDepartment;
         if (!templateThere(j.reportFile))
             return BuildResult::MissingTemplate;
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
         j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), k.heading));
-        j.formulas.insert(2, frame.groupPhongBan ? QStringLiteral("fcophongban = 1") : QStringLiteral("fcophongban = 0"));
-        j.formulas.insert(3, frame.groupDoiTuong ? QStringLiteral("fcodoituong = 1") : QStringLiteral("fcodoituong = 0"));
-        if (frame.groupPhongBan && frame.groupDoiTuong) {
+        j.formulas.insert(2, frame.groupDepartment ? QStringLiteral("fcophongban = 1") : QStringLiteral("fcophongban = 0"));
+        j.formulas.insert(3, frame.groupCounterparty ? QStringLiteral("fcodoituong = 1") : QStringLiteral("fcodoituong = 0"));
+        if (frame.groupDepartment && frame.groupCounterparty) {
             j.groupTree = true;
             j.sectionFormats.insert(1, QStringLiteral("GF1;T;X;X;X;X;X;X"));
         }

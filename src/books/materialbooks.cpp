@@ -156,7 +156,7 @@ BuildResult stockBook(const BookContext& ctx, const BookKind& k, const BookReque
 BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPrinter& printer)
 {
     db::Session& s = *session(ctx);
-    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     const QString itemRange = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='47' ");
     if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),

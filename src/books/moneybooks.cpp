@@ -29,7 +29,7 @@ namespace {
 
 // The four opening sums of a running book, each counted only when positive.
 struct Openings {
-    double vndNo = 0, vndCo = 0, ntNo = 0, ntCo = 0;
+    double vndDebit = 0, vndCredit = 0, foreignDebit = 0, foreignCredit = 0;
 };
 
 Openings readOpenings(db::Session& s, const QString& from, const QString& where, const db::Params& p, bool yearFile)
@@ -46,10 +46,10 @@ Openings readOpenings(db::Session& s, const QString& from, const QString& where,
         const double v = rs.valueAt(0, c).toDouble() / 1000;
         return v > 0 ? v : 0.0;
     };
-    o.vndNo = pos(0);
-    o.vndCo = pos(1);
-    o.ntNo = pos(2);
-    o.ntCo = pos(3);
+    o.vndDebit = pos(0);
+    o.vndCredit = pos(1);
+    o.foreignDebit = pos(2);
+    o.foreignCredit = pos(3);
     return o;
 }
 
@@ -83,7 +83,7 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
 {
     const bool social = k.is(CounterpartySections), foreign = k.is(ForeignAmounts);
     const QList<BookColumn> cols = bookColumns(ctx);
-    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     const ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
     const auto fallback = [](const BookColumn& c) {
         return c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
@@ -111,7 +111,7 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
         QStringList probes;
         for (const BookColumn& c : cols)
             probes << QStringLiteral("max(%1 IS NOT %2)").arg(db::quoteIdent(c.name), fallback(c));
-        const db::Recordset rs = s.query(QStringLiteral("SELECT %1 FROM %2").arg(probes.join(u','), so));
+        const db::Recordset rs = s.query(QStringLiteral("SELECT %1 FROM %2").arg(probes.join(u','), cashBook));
         if (!rs.ok())
             return rs;
         for (int i = 0; i < cols.size(); ++i)
@@ -135,7 +135,7 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
                             QStringLiteral("sotienngoaiteco")};
     // bk0 puts the opening seed first, bk1 the lines before the work rows
     // (they were written first), bk2..bk4 keep the order they were written in.
-    QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2").arg(names.join(u','), so);
+    QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2").arg(names.join(u','), cashBook);
     db::Params rowParams;
     {
         QStringList sides[2];
@@ -157,7 +157,7 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
                           QStringLiteral("ngayctchuan COLLATE NOCASE, sodudauky, chitietctid, bk1, bk2, bk3, bk4");
     const QString running = QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW");
     const QString no = QStringLiteral("ifnull(sotienvndno,0.0)"), co = QStringLiteral("ifnull(sotienvndco,0.0)");
-    const QString ntNo = QStringLiteral("ifnull(sotienngoaiteno,0.0)"), ntCo = QStringLiteral("ifnull(sotienngoaiteco,0.0)");
+    const QString foreignDebit = QStringLiteral("ifnull(sotienngoaiteno,0.0)"), foreignCredit = QStringLiteral("ifnull(sotienngoaiteco,0.0)");
     QString sql;
     db::Params p;
     QStringList out;
@@ -177,14 +177,14 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
         // row, which restarts the balance: they never reach a printed one.
         const QString brunv = QStringLiteral("sum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END) OVER (PARTITION BY bseg"
                                              " ORDER BY %7%8)")
-                                  .arg(bare, ntCo, ntNo, moved, co, no, order, running);
+                                  .arg(bare, foreignCredit, foreignDebit, moved, co, no, order, running);
         for (const BookColumn& c : cols)
             if (printed.contains(c.name.toLower()) || social0.contains(c.name.toLower()))
             out << (!live.contains(c.name.toLower()) ? fallback(c) + QStringLiteral(" AS ") + db::quoteIdent(c.name)
                     : c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0
                         ? QStringLiteral("CASE WHEN %1 THEN (CASE WHEN ifnull(chitietctid,0) = 0 THEN %2 - %3 ELSE soduvnd END)"
                                          " WHEN %4 THEN %5 ELSE soduvnd END AS %6")
-                              .arg(bare, ntCo, ntNo, moved, brunv, db::quoteIdent(c.name))
+                              .arg(bare, foreignCredit, foreignDebit, moved, brunv, db::quoteIdent(c.name))
                         : db::quoteIdent(c.name));
         sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' ORDER BY bseg, %3").arg(out.join(u','), sections, order);
         p = rowParams;
@@ -194,7 +194,7 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
                                             " FROM (%5) WINDOW w AS (ORDER BY %6%7)")
                                  .arg(moved, no, co,
                                       foreign ? QStringLiteral(", sum(CASE WHEN bk0 = 0 THEN ? ELSE %1 - %2 END) OVER w AS brunn")
-                                                    .arg(ntNo, ntCo)
+                                                    .arg(foreignDebit, foreignCredit)
                                               : QString(),
                                       rows, order, running);
         for (const BookColumn& c : cols) {
@@ -289,9 +289,9 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     plain.closingFrameShown = false; // closing vouchers always count here
     // The work table keeps only the book's own rows (openings, cumulative
     // pieces); the lines are read straight from the vouchers at the end.
-    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
-    if (!s.exec(QStringLiteral("DELETE FROM ") + so))
+    if (!s.exec(QStringLiteral("DELETE FROM ") + cashBook))
         return failed(s.lastError());
 
     // The summary of the book's account (of the bank account or currency
@@ -334,17 +334,17 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
             ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, diengiai, sotienngoaiteno,"
                                              " sotienngoaiteco, chitietctid) SELECT ?, ?, tendoituong, ?,"
                                              " sum(sodudaukyvndno)/1000, sum(sodudaukyvndco)/1000, 0 FROM %2 GROUP BY tendoituong")
-                                  .arg(so, th),
+                                  .arg(cashBook, th),
                               {r.startKey, k.pieceHead, QStringLiteral("Số dư đầu kỳ")});
             ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, sotienvndduno, sotienvndduco,"
                                              " chitietctid) SELECT ?, ?, tendoituong, sum(Sophatsinhdaukyvndno)/1000,"
                                              " sum(Sophatsinhdaukyvndco)/1000, -1 FROM %2 GROUP BY tendoituong")
-                                  .arg(so, th),
+                                  .arg(cashBook, th),
                               {r.startKey, k.pieceHead});
         } else {
             ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, sotienvndduno, sotienvndduco, chitietctid)"
                                              " SELECT ?, ?, Sophatsinhdaukyvndno/1000, Sophatsinhdaukyvndco/1000, -1 FROM %2")
-                                      .arg(so, th) + pieceWhere,
+                                      .arg(cashBook, th) + pieceWhere,
                               db::Params{r.startKey, k.pieceHead} + pieceParams);
         }
         ok = ok && tx.commit();
@@ -357,10 +357,10 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
                 ? QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, sotienngoaiteduno, sotienngoaiteduco,"
                                  " chitietctid) SELECT ?, ?, tendoituong, sum(Sophatsinhvndno)/1000, sum(Sophatsinhvndco)/1000,"
                                  " -1 FROM %2 GROUP BY tendoituong")
-                      .arg(so, th)
+                      .arg(cashBook, th)
                 : QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, sotienngoaiteduno, sotienngoaiteduco, chitietctid)"
                                  " SELECT ?, ?, Sophatsinhvndno/1000, Sophatsinhvndco/1000, -1 FROM %2")
-                          .arg(so, th) + pieceWhere;
+                          .arg(cashBook, th) + pieceWhere;
             if (!s.exec(sql, db::Params{r.startKey, k.pieceHead} + pieceParams))
                 return failed(s.lastError());
         }
@@ -377,8 +377,8 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     }
 
     // 3-6. Book order and running balances, computed as the rows are read.
-    const double openVnd = open.vndNo - open.vndCo;
-    const double openNt = open.ntNo - open.ntCo;
+    const double openVnd = open.vndDebit - open.vndCredit;
+    const double openNt = open.foreignDebit - open.foreignCredit;
     double openingsSum = 0;
     PrintJob j;
     // The second layout, where there is one, prints on one page.
@@ -400,11 +400,11 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     // Empty book: nothing at all, or one empty row under the opening.
     if (j.rows.recordCount() == 0) {
         const double lastVnd = social ? 0 : openVnd;
-        if (open.vndNo == 0 && open.vndCo == 0 && lastVnd == 0 && open.ntNo == 0 && open.ntCo == 0 && openNt == 0)
+        if (open.vndDebit == 0 && open.vndCredit == 0 && lastVnd == 0 && open.foreignDebit == 0 && open.foreignCredit == 0 && openNt == 0)
             return emptyBook();
-        if (!s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan) VALUES (?)").arg(so), {r.startKey}))
+        if (!s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan) VALUES (?)").arg(cashBook), {r.startKey}))
             return failed(s.lastError());
-        j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + so +
+        j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + cashBook +
                                                 QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY ngayctchuan, sodudauky,"
                                                                " chitietctid, id"));
     }

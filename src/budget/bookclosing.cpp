@@ -40,7 +40,7 @@ const QStringList& allTags()
 
 } // namespace
 
-QString nhanKetChuyenS84(const QString& period)
+QString s84ClosingLabel(const QString& period)
 {
     if (like(u"C? n?m", period))
         return allTags()[0];
@@ -54,7 +54,7 @@ QString nhanKetChuyenS84(const QString& period)
 QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QString& year, const QString& period,
                                   const QString& ownName)
 {
-    const QString tag = nhanKetChuyenS84(period);
+    const QString tag = s84ClosingLabel(period);
     if (tag.isEmpty())
         return {};
     const QString P = tag == allTags()[0] ? QStringLiteral("năm ") + year : period;
@@ -173,28 +173,28 @@ QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QS
     return out;
 }
 
-QString ketChuyenS84LoiMessage()
+QString s84ClosingFailedMessage()
 {
     return QStringLiteral("Gặp lỗi khi đang lập chứng từ kết chuyển!");
 }
 
-QString ketChuyenS84XongMessage()
+QString s84ClosingDoneMessage()
 {
     return QStringLiteral("Đã lập xong các chứng từ kết chuyển.");
 }
 
-QString ketChuyenS84TuDongMessage()
+QString s84ClosingAutoMessage()
 {
     return QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển cho sổ tổng hợp quyết toán này.");
 }
 
-QString ketChuyenS84HoiThayMessage(const QString& period)
+QString s84ClosingReplaceQuestion(const QString& period)
 {
     return QStringLiteral("Đã có các chứng từ kết chuyển cho kỳ báo cáo ") + period +
            QStringLiteral(".\r\nCó muốn xoá các chứng từ này, tạo lại các chứng từ kết chuyển mới không ?");
 }
 
-QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in)
+QString checkS84Closing(const WriteContext& ctx, const S84ClosingInput& in)
 {
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty())
         return refused;
@@ -202,7 +202,7 @@ QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in)
         return QStringLiteral("Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!");
     if (vntext::equalNoCase(in.period, QStringLiteral("9 tháng đầu năm")))
         return QStringLiteral("Không kết chuyển cho kỳ báo cáo 9 tháng!");
-    const QString tag = nhanKetChuyenS84(in.period);
+    const QString tag = s84ClosingLabel(in.period);
     if (tag.isEmpty())
         return QStringLiteral("Không lập chứng từ kết chuyển cho kỳ báo cáo ") + in.period;
     const bool year = tag == allTags()[0];
@@ -218,7 +218,7 @@ QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in)
     // The books are closed up to the lock date: the period's vouchers stay.
     const QString lock = ctx.lockKey();
     if (!lock.isEmpty() && NgayChuan(voucherDate(tag, ctx.year)) <= lock)
-        return ketChuyenKhoaSoMessage();
+        return closingLockedMessage();
     return QString();
 }
 
@@ -237,9 +237,9 @@ bool s84NamesUnitsOffTheList(const WriteContext& ctx, const QString& rows, qint6
     return ctx.db().scalar(sql, p).toLongLong() > 0;
 }
 
-bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period)
+bool hasS84ClosingVouchers(const WriteContext& ctx, const QString& period)
 {
-    const QString tag = nhanKetChuyenS84(period);
+    const QString tag = s84ClosingLabel(period);
     return !tag.isEmpty() && !carryVouchersByTag(ctx, tag, true).isEmpty();
 }
 
@@ -260,9 +260,9 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
     const bool mayAddUnits = files.size() > 1;
     if (!w.begin(files))
         return w.fail(QStringLiteral("bắt đầu"));
-    if (const QString refusal = kiemTraKetChuyenS84(ctx, in); !refusal.isEmpty())
+    if (const QString refusal = checkS84Closing(ctx, in); !refusal.isEmpty())
         return w.refuse(refusal);
-    const QString tag = nhanKetChuyenS84(in.period);
+    const QString tag = s84ClosingLabel(in.period);
     const db::Recordset rs = db::Recordset::snapshot(
         s,
         QStringLiteral("SELECT TendonviBC, tendonvi, fIA, fIIA, f49, f46, f47, f3702 FROM %1 WHERE IDdonvi = ? ORDER BY %2, id")

@@ -24,7 +24,7 @@
 namespace budget {
 
 // The tag of a book period, "" for a period that takes no closing vouchers.
-QString nhanKetChuyenS84(const QString& period);
+QString s84ClosingLabel(const QString& period);
 
 // One row of the book: the name it reports under (TendonviBC), the unit's
 // code (tendonvi) and the figures the closing kinds read (stored scale; an
@@ -52,24 +52,24 @@ struct S84ClosingInput {
 };
 
 // Messages of the closing.
-QString ketChuyenS84LoiMessage();      // a failed write
-QString ketChuyenS84XongMessage();     // the button's end
-QString ketChuyenS84TuDongMessage();   // after a save
+QString s84ClosingFailedMessage();      // a failed write
+QString s84ClosingDoneMessage();     // the button's end
+QString s84ClosingAutoMessage();   // after a save
 // The question before the tag's vouchers are replaced.
-QString ketChuyenS84HoiThayMessage(const QString& period);
+QString s84ClosingReplaceQuestion(const QString& period);
 
 // The refusal of the book before anything is asked or written ("" when it may
 // go on): not an S84 book, nine months, another period, year and half-year
 // vouchers together, the rights, the lock date.
-QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in);
+QString checkS84Closing(const WriteContext& ctx, const S84ClosingInput& in);
 // Whether the book's tag already has vouchers (the button then asks).
-bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period);
+bool hasS84ClosingVouchers(const WriteContext& ctx, const QString& period);
 
 // The closing of a book: the budget right, a failure told as "Gặp lỗi khi
 // đang lập chứng từ kết chuyển!" unless its cause has a name.
 inline constexpr WriterDecl kS84ClosingWriter{"Lập chứng từ kết chuyển S84", WriteRight::Budget,
-                                              &ketChuyenS84LoiMessage};
-// `message`: kiemTraKetChuyenS84's refusal or the failure; nothing written.
+                                              &s84ClosingFailedMessage};
+// `message`: checkS84Closing's refusal or the failure; nothing written.
 struct S84ClosingResult : WriteResult {
     QList<qint64> vouchers;  // written, in kind order
     int removed = 0;         // vouchers of the tag removed

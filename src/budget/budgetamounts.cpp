@@ -53,7 +53,7 @@ double numberOfText(const QString& text)
 bool inAmountRange(const QString& text)
 {
     const double shown = DocSo(text, 1);
-    return std::isfinite(shown) && std::abs(shown) <= kSoTienToiDa;
+    return std::isfinite(shown) && std::abs(shown) <= kMaxAmount;
 }
 
 QString textOfNumber(double number)

@@ -33,7 +33,7 @@ QString linesTable(const ReportToDelete& r)
 
 } // namespace
 
-QString khoaSoKhongXoaChungTuMessage()
+QString lockedNoDeleteMessage()
 {
     return QStringLiteral("Sổ kế toán đã khoá, không xoá các chứng từ kết chuyển của báo cáo này!");
 }
@@ -51,8 +51,8 @@ QList<qint64> closingVouchersOfReport(const WriteContext& ctx, const ReportToDel
     if (tag.isEmpty() && !older)
         return ids;
     // Patterns of the old engine, the texts taken literally.
-    const QString tagged = budget::mauNguyenVan(tag) + QStringLiteral("*");
-    const QString untagged = QStringLiteral("K?t chuy?n chi c?a đ?n v? ") + budget::mauNguyenVan(r.period);
+    const QString tagged = budget::patternAsTyped(tag) + QStringLiteral("*");
+    const QString untagged = QStringLiteral("K?t chuy?n chi c?a đ?n v? ") + budget::patternAsTyped(r.period);
     db::Recordset rs = db::Recordset::snapshot(
         ctx.db(), QStringLiteral("SELECT ID, noidunggiaodich, loaict FROM %1 ORDER BY ID")
                       .arg(ctx.finance.qualify(QStringLiteral("chungtu"))));

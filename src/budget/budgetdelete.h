@@ -35,7 +35,7 @@ struct ReportDeleted : WriteResult {
 };
 
 // The message shown when closing vouchers were kept for the lock date.
-QString khoaSoKhongXoaChungTuMessage();
+QString lockedNoDeleteMessage();
 
 // The closing vouchers of a report (ids of chungtu, in id order): for the
 // own unit's report of the input book whose title begins "B07" or "B08", the

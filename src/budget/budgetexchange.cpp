@@ -29,13 +29,13 @@ namespace budget {
 
 namespace {
 
-const QString kLoiGui = QStringLiteral("Chưa tạo được file báo cáo tài chính! ");
-const QString kLoiNhan = QStringLiteral("Chưa nhập được dữ liệu trong file báo cáo được chọn!");
-const QString kKhongCoBang = QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!");
+const QString kExportFailedMessage = QStringLiteral("Chưa tạo được file báo cáo tài chính! ");
+const QString kImportFailedMessage = QStringLiteral("Chưa nhập được dữ liệu trong file báo cáo được chọn!");
+const QString kNoTablesMessage = QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!");
 
-const QString kBangDauFile = QStringLiteral("tonghopbaocaoNSCD");
-const QString kDongDocFile = QStringLiteral("chitieutonghopNSCD");
-const QString kDongNgangFile = QStringLiteral("tonghopchitietTHSNCT");
+const QString kHeaderTable = QStringLiteral("tonghopbaocaoNSCD");
+const QString kPortraitRowsTable = QStringLiteral("chitieutonghopNSCD");
+const QString kLandscapeRowsTable = QStringLiteral("tonghopchitietTHSNCT");
 
 QString periodPart(const QString& period, const QString& year)
 {
@@ -155,7 +155,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
     SentReport r;
     r.fileName = exchangeFileName(unit, title, period, ctx.year, date);
     r.folder = programFolder + QStringLiteral("/BCgui/") + ctx.year;
-    r.message = kLoiGui;
+    r.message = kExportFailedMessage;
     if (!QDir().mkpath(r.folder) || !ctx.session || !ctx.finance.isOpen())
         return r;
     const QString tmp = programFolder + QStringLiteral("/BCgui/Tmp") + r.fileName;
@@ -168,18 +168,18 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
     {
         db::ScopedAttach file(s, tmp, true);
         if (file.ok()) {
-            const bool nhap = isEnteredBook(book);
-            const bool ngang = isLandscape(title);
+            const bool entered = isEnteredBook(book);
+            const bool landscapeReport = isLandscape(title);
             db::WriteTransaction tx(s, {file.alias()}); // the new file alone
             ok = tx.ok() &&
-                 copyTable(s, ctx.finance.schemaName(), nhap ? kEnteredBook : kSummaryBook, file.alias(), kBangDauFile,
+                 copyTable(s, ctx.finance.schemaName(), entered ? kEnteredBook : kSummaryBook, file.alias(), kHeaderTable,
                            QStringLiteral("id"), id) &&
-                 (ngang ? copyTable(s, ctx.finance.schemaName(),
-                                    nhap ? QStringLiteral("chitietTHSNCT") : QStringLiteral("tonghopchitietTHSNCT"),
-                                    file.alias(), kDongNgangFile, QStringLiteral("IDdonvi"), id)
+                 (landscapeReport ? copyTable(s, ctx.finance.schemaName(),
+                                    entered ? QStringLiteral("chitietTHSNCT") : QStringLiteral("tonghopchitietTHSNCT"),
+                                    file.alias(), kLandscapeRowsTable, QStringLiteral("IDdonvi"), id)
                         : copyTable(s, ctx.finance.schemaName(),
-                                    nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"),
-                                    file.alias(), kDongDocFile, QStringLiteral("IDdonvi"), id)) &&
+                                    entered ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"),
+                                    file.alias(), kPortraitRowsTable, QStringLiteral("IDdonvi"), id)) &&
                  tx.commit();
         }
     }
@@ -232,10 +232,10 @@ QList<int> yearsFromFileName(const QString& name)
     const QString dm = m.captured(2);
     QList<int> years;
     for (int dayDigits = 1; dayDigits <= 2; ++dayDigits) {
-        const QString d = dm.left(dayDigits), mo = dm.mid(dayDigits);
-        if (mo.isEmpty() || mo.size() > 2 || mo[0] == u'0')
+        const QString d = dm.left(dayDigits), monthPart = dm.mid(dayDigits);
+        if (monthPart.isEmpty() || monthPart.size() > 2 || monthPart[0] == u'0')
             continue;
-        const int day = d.toInt(), month = mo.toInt();
+        const int day = d.toInt(), month = monthPart.toInt();
         if (day < 1 || day > 31 || month < 1 || month > 12)
             continue;
         years << (month < firstMonth ? written - 1 : written);
@@ -281,7 +281,7 @@ QString copyReceivedFile(const QString& programFolder, const QString& year, cons
 
 QString importFailedMessage()
 {
-    return kLoiNhan;
+    return kImportFailedMessage;
 }
 
 ReportImport importReport(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& ask)
@@ -290,7 +290,7 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     Write<ReportImport> w(ctx, kReportImportWriter);
     ReportImport& r = w.result;
     if (!ctx.session || !ctx.finance.isOpen())
-        return w.refuse(kLoiNhan);
+        return w.refuse(kImportFailedMessage);
     // The window asks for the budget entry right; the import does not rely on it.
     if (w.refused())
         return w.result;
@@ -305,23 +305,23 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
         if (!converted.isValid() || !jet3::convertToSqlite(copyPath, path, &why)) {
             GhiLog(QStringLiteral("nhapBaoCao : ") + copyPath + QStringLiteral(" : ") + why);
             r.outcome = Outcome::NotAReport;
-            return w.refuse(kKhongCoBang);
+            return w.refuse(kNoTablesMessage);
         }
     }
     db::ScopedAttach file(s, path);
     const QString fs = file.alias();
-    const QString header = file.ok() ? s.tableName(fs, kBangDauFile) : QString();
-    QString lines = file.ok() ? s.tableName(fs, kDongDocFile) : QString();
+    const QString header = file.ok() ? s.tableName(fs, kHeaderTable) : QString();
+    QString lines = file.ok() ? s.tableName(fs, kPortraitRowsTable) : QString();
     if (lines.isEmpty() && file.ok())
-        lines = s.tableName(fs, kDongNgangFile);
+        lines = s.tableName(fs, kLandscapeRowsTable);
     if (header.isEmpty() || lines.isEmpty()) {
         r.outcome = Outcome::NotAReport;
-        return w.refuse(kKhongCoBang);
+        return w.refuse(kNoTablesMessage);
     }
     const db::Recordset h = s.query(QStringLiteral("SELECT * FROM ") + db::quoteIdent(fs) + u'.' + db::quoteIdent(header));
     if (!h.ok()) {
         r.outcome = Outcome::NotAReport;
-        return w.refuse(kKhongCoBang);
+        return w.refuse(kNoTablesMessage);
     }
     if (h.recordCount() == 0) {
         r.outcome = Outcome::Empty;
@@ -330,18 +330,18 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     // A file holds one report: two headers cannot be told apart.
     if (h.recordCount() > 1) {
         r.outcome = Outcome::NotAReport;
-        return w.refuse(kKhongCoBang);
+        return w.refuse(kNoTablesMessage);
     }
-    const QString donVi = h.valueAt(0, QStringLiteral("tendonvi")).toString();
-    QString tieuDe = h.valueAt(0, QStringLiteral("loaibaocao")).toString();
-    const QString ky = h.valueAt(0, QStringLiteral("kybaocao")).toString();
+    const QString unitLabel = h.valueAt(0, QStringLiteral("tendonvi")).toString();
+    QString reportTitle = h.valueAt(0, QStringLiteral("loaibaocao")).toString();
+    const QString periodText = h.valueAt(0, QStringLiteral("kybaocao")).toString();
     // A B25 report is kept as a B07 report.
-    if (tieuDe.contains(QStringLiteral("B25"), Qt::CaseInsensitive))
-        tieuDe = QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn");
+    if (reportTitle.contains(QStringLiteral("B25"), Qt::CaseInsensitive))
+        reportTitle = QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn");
     // A report made out to another superior joins this office's
     // consolidations only when the user says so.
     if (const QString caption = otherSuperior(ctx, h); !caption.isEmpty() &&
-        !(ask && ask(QStringLiteral("Báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
+        !(ask && ask(QStringLiteral("Báo cáo ") + reportTitle + QStringLiteral(" của đơn vị ") + unitLabel +
                      QStringLiteral(" ghi cấp trên trực tiếp là ") + caption + QStringLiteral(", không phải ") +
                      ownUnitName(ctx) + QStringLiteral(". Có tiếp tục nhập báo cáo này không ?")))) {
         r.outcome = Outcome::Cancelled;
@@ -350,29 +350,29 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     const QString fin = ctx.finance.schemaName();
     const QString bc = ctx.finance.qualify(kEnteredBook);
     QString where = QStringLiteral("tendonvi = ? AND loaibaocao = ?");
-    db::Params wp{donVi, tieuDe};
-    if (!vntext::fold(tieuDe).contains(vntext::fold(QStringLiteral("dự toán")))) {
+    db::Params wp{unitLabel, reportTitle};
+    if (!vntext::fold(reportTitle).contains(vntext::fold(QStringLiteral("dự toán")))) {
         where += QStringLiteral(" AND kybaocao = ?");
-        wp << ky;
+        wp << periodText;
     }
-    const QVariant cu = s.scalar(QStringLiteral("SELECT id FROM ") + bc + QStringLiteral(" WHERE ") + where +
+    const QVariant existing = s.scalar(QStringLiteral("SELECT id FROM ") + bc + QStringLiteral(" WHERE ") + where +
                                      QStringLiteral(" ORDER BY id LIMIT 1"),
                                  wp);
-    const qint64 idCu = cu.isNull() ? 0 : cu.toLongLong();
+    const qint64 existingId = existing.isNull() ? 0 : existing.toLongLong();
     // The question names the period of the report it would replace.
-    const QString kyCu =
-        idCu > 0 ? s.scalar(QStringLiteral("SELECT kybaocao FROM ") + bc + QStringLiteral(" WHERE id = ?"), {idCu}).toString()
+    const QString oldPeriod =
+        existingId > 0 ? s.scalar(QStringLiteral("SELECT kybaocao FROM ") + bc + QStringLiteral(" WHERE id = ?"), {existingId}).toString()
                  : QString();
-    if (idCu > 0 && !(ask && ask(QStringLiteral("Đã có báo cáo ") + tieuDe +
-                                 (kyCu.isEmpty() ? QString() : QStringLiteral(" kỳ ") + kyCu) +
-                                 QStringLiteral(" của đơn vị ") + donVi +
+    if (existingId > 0 && !(ask && ask(QStringLiteral("Đã có báo cáo ") + reportTitle +
+                                 (oldPeriod.isEmpty() ? QString() : QStringLiteral(" kỳ ") + oldPeriod) +
+                                 QStringLiteral(" của đơn vị ") + unitLabel +
                                  QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))) {
         r.outcome = Outcome::Cancelled;
         return w.refuse(QString());
     }
     // The line columns both tables have, the key left out.
-    const bool ngang = vntext::equalNoCase(lines, kDongNgangFile);
-    const QString target = ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
+    const bool landscapeReport = vntext::equalNoCase(lines, kLandscapeRowsTable);
+    const QString target = landscapeReport ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
     const QStringList theirs = s.columns(fs, lines);
     const QStringList ours = s.columns(fin, target);
     QStringList cols, picks;
@@ -405,26 +405,26 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
         hc << db::quoteIdent(n);
         hm << QStringLiteral("?");
         if (n == QLatin1String("loaibaocao"))
-            hv << tieuDe;
+            hv << reportTitle;
         else
             hv << (h.hasField(n) ? h.valueAt(0, n) : QVariant());
     }
     bool ok = w.begin({ctx.finance});
-    if (ok && idCu > 0) {
-        const QString oldLines = isLandscape(tieuDe) ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
-        ok = s.exec(QStringLiteral("DELETE FROM ") + bc + QStringLiteral(" WHERE id = ?"), {idCu}) &&
+    if (ok && existingId > 0) {
+        const QString oldLines = isLandscape(reportTitle) ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
+        ok = s.exec(QStringLiteral("DELETE FROM ") + bc + QStringLiteral(" WHERE id = ?"), {existingId}) &&
              s.exec(QStringLiteral("DELETE FROM ") + ctx.finance.qualify(oldLines) + QStringLiteral(" WHERE IDdonvi = ?"),
-                    {idCu});
+                    {existingId});
     }
     ok = ok && s.exec(QStringLiteral("INSERT INTO ") + bc + u'(' + hc.join(u',') + QStringLiteral(") VALUES (") +
                           hm.join(u',') + u')',
                       hv);
-    const qint64 idMoi = ok ? s.lastInsertId() : 0;
+    const qint64 newId = ok ? s.lastInsertId() : 0;
     if (ok && !cols.isEmpty()) {
         db::Params lp;
         for (const QString& p : picks)
             if (p == QLatin1String("?"))
-                lp << idMoi;
+                lp << newId;
         ok = s.exec(QStringLiteral("INSERT INTO ") + ctx.finance.qualify(target) + u'(' + cols.join(u',') +
                         QStringLiteral(") SELECT ") + picks.join(u',') + QStringLiteral(" FROM ") + db::quoteIdent(fs) +
                         u'.' + db::quoteIdent(lines),
@@ -432,7 +432,7 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     }
     if (!ok)
         return w.fail(QString());
-    r.id = idMoi;
+    r.id = newId;
     w.commit();
     if (!r.ok)
         return w.result;

@@ -23,7 +23,7 @@ namespace budget {
 
 namespace {
 
-const QString kCaNam = QStringLiteral("Cả năm");
+const QString kWholeYear = QStringLiteral("Cả năm");
 
 using Run = StatementRun;
 
@@ -132,47 +132,47 @@ bool amount(Run& run, const Amounts& a, const QString& subItem, bool summed, con
     return run(sql, params);
 }
 
-const QString kTong = QStringLiteral("'00'");
-const QString kTieuMuc = QStringLiteral("tieumucNSCD");
-const QString kTheoMuc = QStringLiteral("mucNSCD");
-const QString kTheoTieuMuc = QStringLiteral("mucNSCD, tieumucNSCD");
+const QString kTotalCode = QStringLiteral("'00'");
+const QString kSubItemColumn = QStringLiteral("tieumucNSCD");
+const QString kByItem = QStringLiteral("mucNSCD");
+const QString kByItemAndSubItem = QStringLiteral("mucNSCD, tieumucNSCD");
 
 void amountLines(Run& run, const Amounts& a, const QString& title)
 {
     const QString like01 = vntext::jetPatternToLike(u"01*");
     if (isKind(title, QStringLiteral("B05-"))) {
-        amount(run, a, kTong, true, QStringLiteral("mucNSCD = '27' OR mucNSCD = '29'"), kTheoMuc);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '27' OR mucNSCD = '29'"), kByItem);
         // The lump-sum part of line 29 on its own line (the chart's 29-01
         // and any finer sub-item of it), the rest on 29-02: the form adds
         // line 29 up from the two.
-        amount(run, a, kTieuMuc, false, QStringLiteral("mucNSCD = '29' AND tieumucNSCD LIKE ? ESCAPE '\\'"), {},
+        amount(run, a, kSubItemColumn, false, QStringLiteral("mucNSCD = '29' AND tieumucNSCD LIKE ? ESCAPE '\\'"), {},
                {like01});
         amount(run, a, QStringLiteral("'02'"), true,
-               QStringLiteral("mucNSCD = '29' AND NOT ifnull(tieumucNSCD, '') LIKE ? ESCAPE '\\'"), kTheoMuc, {like01});
+               QStringLiteral("mucNSCD = '29' AND NOT ifnull(tieumucNSCD, '') LIKE ? ESCAPE '\\'"), kByItem, {like01});
     } else if (isKindIn(title, {"B07-", "B07b"})) {
-        amount(run, a, kTong, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kTheoMuc);
-        amount(run, a, kTong, true, QStringLiteral("mucNSCD = '22'"), kTheoMuc);
-        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '24'"), kTheoTieuMuc);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kByItem);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '22'"), kByItem);
+        amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '24'"), kByItemAndSubItem);
         // Item 31 per sub-item too, its rewards (04, "of which") among them:
         // the summary book's reward column reads that line. The item's total
         // above already holds them once; the form does not add 31 up.
-        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
-               kTheoTieuMuc);
+        amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
+               kByItemAndSubItem);
     } else if (isKind(title, QStringLiteral("B08b"))) {
-        amount(run, a, kTong, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kTheoMuc);
-        amount(run, a, kTong, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"), kTheoMuc);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kByItem);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"), kByItem);
     } else if (isKindIn(title, {"B08-", "B08c"})) {
-        amount(run, a, kTong, true, QStringLiteral("mucNSCD NOT IN ('22','24','23','27','34')"), kTheoMuc);
-        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD IN ('22','24','23','27','34')"), kTheoTieuMuc);
-        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
-               kTheoTieuMuc);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD NOT IN ('22','24','23','27','34')"), kByItem);
+        amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD IN ('22','24','23','27','34')"), kByItemAndSubItem);
+        amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
+               kByItemAndSubItem);
         amount(run, a, QStringLiteral("'01'"), true, QStringLiteral("mucNSCD = '29' AND tieumucNSCD LIKE ? ESCAPE '\\'"),
-               kTheoTieuMuc, {like01});
+               kByItemAndSubItem, {like01});
         // Items 25 and 37 stand on their sub-item 01 line.
         run(QStringLiteral("UPDATE %1 SET masotieumuc = '01' WHERE masomuc = '25' OR masomuc = '37'").arg(a.lines));
     } else if (isKind(title, QStringLiteral("B09-"))) {
-        amount(run, a, kTong, true, QStringLiteral("mucNSCD < '72' OR mucNSCD > '76'"), kTheoMuc);
-        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD >= '72' AND mucNSCD <= '76'"), kTheoTieuMuc);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD < '72' OR mucNSCD > '76'"), kByItem);
+        amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD >= '72' AND mucNSCD <= '76'"), kByItemAndSubItem);
     }
 }
 
@@ -526,7 +526,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
     db::Session& s = ctx.db();
     // 1. The period's first and last day.
     const ReportPeriod days = KhoangThoiGian(in.period, ctx.year);
-    const QString from = days.tuNgayChuan, to = days.denNgayChuan;
+    const QString from = days.fromDateKey, to = days.toDateKey;
     if (from.isEmpty() || to.isEmpty()) {
         out.message = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         return out;
@@ -561,7 +561,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
             run.fail(s.lastError());
         assetLines(run, ctx);
         FillInput computeIn = in;
-        computeIn.period = kCaNam;
+        computeIn.period = kWholeYear;
         compute(run, ctx, lc, computeIn, out.task);
         if (!run.ok() || !tx.commit()) {
             const QString why = run.ok() ? s.lastError() : run.error();
@@ -569,7 +569,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
             return failed(QStringLiteral("LaySoLieuKeToan"), why);
         }
         out.ok = true;
-        out.period = kCaNam;
+        out.period = kWholeYear;
         return out;
     }
 

@@ -15,7 +15,7 @@ namespace budget {
 
 namespace {
 
-const QString kTatCa = QStringLiteral("tatca");
+const QString kAllWord = QStringLiteral("tatca");
 
 int cmp(const QString& a, const char* b)
 {
@@ -68,7 +68,7 @@ bool writeSums(LineContext& c, const QString& code, const QString& condition, co
     const ColumnSums sums = MoDongTamTheoDieuKien(c, condition, params);
     if (!sums.ok)
         return false;
-    GhiDongTong(c, code, sums, ColumnSums::zero(), kTatCa);
+    GhiDongTong(c, code, sums, ColumnSums::zero(), kAllWord);
     return true;
 }
 
@@ -80,7 +80,7 @@ bool writeDifference(LineContext& c, const QString& code, const QString& plus, c
     const ColumnSums b = MoDongTamTheoDieuKien(c, minus);
     if (!b.ok)
         return false;
-    GhiDongTong(c, code, a, b, kTatCa);
+    GhiDongTong(c, code, a, b, kAllWord);
     return true;
 }
 
@@ -336,7 +336,7 @@ void rollUpAssetKinds(LineContext& c, const QString& code)
         const QString prefix = code.left(n);
         const ColumnSums s = MoDongTamTheoDieuKien(
             c, QStringLiteral("masomuc LIKE ? ESCAPE '\\' AND length(masomuc) = ?"), {likeOf(prefix + u'*'), n + 2});
-        GhiDongTong(c, prefix, s, ColumnSums::zero(), kTatCa);
+        GhiDongTong(c, prefix, s, ColumnSums::zero(), kAllWord);
     }
     tx.commit();
 }
@@ -358,7 +358,7 @@ bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QS
         return true;
     if (c.session->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(c.table)).toLongLong() == 0)
         return true;
-    const bool all = word.compare(kTatCa, Qt::CaseInsensitive) == 0;
+    const bool all = word.compare(kAllWord, Qt::CaseInsensitive) == 0;
     WorkTransaction tx(*c.session);
     if (!all && currentLine != 0)
         lineTextsToNumbers(c, currentLine);

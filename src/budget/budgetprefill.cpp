@@ -35,7 +35,7 @@ bool like(const QString& text, const char16_t* pattern)
 // "like 'CODE*'" for a kind code taken literally.
 QString kindPattern(const QString& code)
 {
-    return vntext::jetPatternToLike(mauNguyenVan(code) + QStringLiteral("*"));
+    return vntext::jetPatternToLike(patternAsTyped(code) + QStringLiteral("*"));
 }
 
 struct Days {
@@ -84,10 +84,10 @@ struct Earlier {
     QString latestLast;
 };
 
-Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& src)
+Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src)
 {
     Earlier e;
-    if (!src.coNguon())
+    if (!src.hasSource())
         return e;
     QStringList codes;
     if (isKind(in.title, QStringLiteral("B14-")))
@@ -114,7 +114,7 @@ Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, c
         const QString period = rs.valueAt(i, 1).toString();
         const Days d = daysOf(period, ctx.year);
         // A period the register does not know has no place in the year.
-        if (!d.ok() || d.lastMmdd() > src.ngayCat())
+        if (!d.ok() || d.lastMmdd() > src.cutoffDate())
             continue;
         const qint64 id = rs.valueAt(i, 0).toLongLong();
         e.list << CoverCandidate{id, d.first, d.last, rs.valueAt(i, 2).toLongLong() != 0};
@@ -127,7 +127,7 @@ Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, c
             e.latestLast = d.lastMmdd();
         }
     }
-    if (src.namTruoc()) {
+    if (src.fromLastYear()) {
         e.list.clear();
         e.earliest = 0;
     }
@@ -167,12 +167,12 @@ bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const 
     }
     const Days d = daysOf(in.period, ctx.year);
     sums = TinhThuChiMuc4344(ctx, in.unitName, d.firstKey(), d.lastKey());
-    if (!(sums.muc43 > 0) && !(sums.muc44 > 0))
+    if (!(sums.item43 > 0) && !(sums.item44 > 0))
         return false;
     const QString i43 = b09 ? QStringLiteral("52") : QStringLiteral("25");
     const QString i44 = b09 ? QStringLiteral("73") : QStringLiteral("37");
     const QString sub = b08 ? QStringLiteral(" AND masotieumuc = '01'") : QString();
-    for (const auto& [item, v] : {std::pair{i43, sums.muc43}, std::pair{i44, sums.muc44}})
+    for (const auto& [item, v] : {std::pair{i43, sums.item43}, std::pair{i44, sums.item44}})
         run(QStringLiteral("UPDATE %1 SET %2 = ?, Str%2 = ? WHERE masomuc = ?%3").arg(lines, column, sub),
             {v, textOfNumber(v), item});
     return true;
@@ -207,7 +207,7 @@ void estimateColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, c
 }
 
 // Step 10: last year's figures of an estimate from the latest earlier report.
-bool lastYearColumn(Run& run, const PrefillInput& in, const NguonBaoCaoTruoc& src, const Earlier& e,
+bool lastYearColumn(Run& run, const PrefillInput& in, const PreviousReportSource& src, const Earlier& e,
                     const QString& lines)
 {
     if (!isKindIn(in.title, {"B14-", "B15-", "B17-"}) || e.latest == 0)
@@ -227,7 +227,7 @@ bool lastYearColumn(Run& run, const PrefillInput& in, const NguonBaoCaoTruoc& sr
 bool cumulativeColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, const Earlier& e,
                       const QString& lines)
 {
-    if (!coCotLuyKe(in.title) || !in.thayLuyKe)
+    if (!hasAccumulatedColumn(in.title) || !in.replaceAccumulated)
         return false;
     const Days d = daysOf(in.period, ctx.year);
     const bool fromJan1 = d.firstMmdd() == QLatin1String("0101");
@@ -273,7 +273,7 @@ bool cumulativeColumn(Run& run, const WriteContext& ctx, const PrefillInput& in,
 }
 
 // Step 12: the opening line.
-bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& src,
+bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src,
                  const Earlier& e, const QString& lines)
 {
     static const QStringList settled{QStringLiteral("soquyettoan"), QStringLiteral("soquyettoancoso"),
@@ -297,7 +297,7 @@ bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, cons
             sets << cols[c] + QStringLiteral(" = ?");
             p << o.valueAt(0, c);
         }
-        if (src.namTruoc()) {
+        if (src.fromLastYear()) {
             sets << QStringLiteral("soluyke = ?") << QStringLiteral("Strsoluyke = ?")
                  << QStringLiteral("Strsoquyettoancqtn = ?");
             p << o.valueAt(0, 0) << o.valueAt(0, 1) << o.valueAt(0, 1);
@@ -396,8 +396,8 @@ Items4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const 
         {unit, fromKey, toKey});
     if (!rs.ok() || rs.recordCount() == 0)
         return m;
-    m.muc43 = std::round(rs.valueAt(0, 0).toDouble() - rs.valueAt(0, 1).toDouble());
-    m.muc44 = std::round(rs.valueAt(0, 2).toDouble() - rs.valueAt(0, 3).toDouble());
+    m.item43 = std::round(rs.valueAt(0, 0).toDouble() - rs.valueAt(0, 1).toDouble());
+    m.item44 = std::round(rs.valueAt(0, 2).toDouble() - rs.valueAt(0, 3).toDouble());
     return m;
 }
 
@@ -415,7 +415,7 @@ QString previousYearFinance(const QString& financePath, const QString& year)
     return path;
 }
 
-NguonBaoCaoTruoc::NguonBaoCaoTruoc(const WriteContext& ctx, const QString& period) : s_(ctx.session)
+PreviousReportSource::PreviousReportSource(const WriteContext& ctx, const QString& period) : s_(ctx.session)
 {
     const Days d = daysOf(period, ctx.year);
     if (!d.ok())
@@ -458,25 +458,25 @@ NguonBaoCaoTruoc::NguonBaoCaoTruoc(const WriteContext& ctx, const QString& perio
     schema_ = alias_;
 }
 
-NguonBaoCaoTruoc::~NguonBaoCaoTruoc()
+PreviousReportSource::~PreviousReportSource()
 {
     if (!alias_.isEmpty() && s_)
         s_->exec(QStringLiteral("DETACH DATABASE ") + db::quoteIdent(alias_));
 }
 
-double tongSoLuyKe(const WriteContext& ctx)
+double accumulatedTotal(const WriteContext& ctx)
 {
     return ctx.db()
         .scalar(QStringLiteral("SELECT sum(soluyke) FROM %1").arg(ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"))))
         .toDouble();
 }
 
-bool coCotLuyKe(const QString& title)
+bool hasAccumulatedColumn(const QString& title)
 {
     return isKindIn(title, {"B07-", "B07b"});
 }
 
-PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& src)
+PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src)
 {
     PrefillResult out;
     db::Session& s = ctx.db();
@@ -490,7 +490,7 @@ PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in
         run.error = s.lastError();
     bool changed = false;
     if (run.ok() && tasks.contains(QLatin1String("muc4344"))) {
-        out.muc4344 = isKindIn(in.title, {"B07-", "B08b", "B08-", "B09-"});
+        out.items4344Done = isKindIn(in.title, {"B07-", "B08b", "B08-", "B09-"});
         changed = items4344(run, ctx, in, lines, out.sums) || changed;
     }
     if (run.ok() && tasks.contains(QLatin1String("dutoan")))

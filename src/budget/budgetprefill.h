@@ -23,8 +23,8 @@ namespace budget {
 // [fromKey, toKey] ("yyyymmdd"): lines not marked as reductions less those
 // marked (`IDNSCD` = 1). Both 0 when the unit has no such posting.
 struct Items4344 {
-    double muc43 = 0;
-    double muc44 = 0;
+    double item43 = 0;
+    double item44 = 0;
 };
 Items4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey);
 
@@ -38,19 +38,19 @@ QString previousYearFinance(const QString& financePath, const QString& year);
 // the life of the object (make it before any transaction). Last year's file
 // that is missing gives no source, silently; one that cannot be read or lacks
 // the finance tables gives none and a log entry.
-class NguonBaoCaoTruoc {
+class PreviousReportSource {
 public:
-    NguonBaoCaoTruoc(const WriteContext& ctx, const QString& period);
-    ~NguonBaoCaoTruoc();
-    NguonBaoCaoTruoc(const NguonBaoCaoTruoc&) = delete;
-    NguonBaoCaoTruoc& operator=(const NguonBaoCaoTruoc&) = delete;
+    PreviousReportSource(const WriteContext& ctx, const QString& period);
+    ~PreviousReportSource();
+    PreviousReportSource(const PreviousReportSource&) = delete;
+    PreviousReportSource& operator=(const PreviousReportSource&) = delete;
 
-    bool coNguon() const { return !schema_.isEmpty(); }
-    bool namTruoc() const { return lastYear_; }
+    bool hasSource() const { return !schema_.isEmpty(); }
+    bool fromLastYear() const { return lastYear_; }
     // The schema the source's tables are read under ("" without a source).
     const QString& schema() const { return schema_; }
     // "mmdd": earlier reports end on or before it.
-    const QString& ngayCat() const { return cutoff_; }
+    const QString& cutoffDate() const { return cutoff_; }
 
 private:
     db::Session* s_ = nullptr;
@@ -74,7 +74,7 @@ struct PrefillInput {
     QString rateKP, rateDP; // for the recompute
     // The answer to the cumulative question (asked by the window before the
     // run, when the column holds figures): false keeps the column.
-    bool thayLuyKe = true;
+    bool replaceAccumulated = true;
 };
 
 struct PrefillResult {
@@ -82,21 +82,21 @@ struct PrefillResult {
     // The task word the run leaves: "" when nothing summed changed,
     // "datinhlaidong40" after the recompute.
     QString task;
-    bool muc4344 = false; // the item 43/44 sums were computed
+    bool items4344Done = false; // the item 43/44 sums were computed
     Items4344 sums;
     QString error;
 };
 
 // The sum of the cumulative column over the scratch lines.
-double tongSoLuyKe(const WriteContext& ctx);
+double accumulatedTotal(const WriteContext& ctx);
 
 // The report kinds whose cumulative column the prefill fills: B07- and B07b.
-bool coCotLuyKe(const QString& title);
+bool hasAccumulatedColumn(const QString& title);
 
 // One run of the prefill steps in their order (items 43/44, estimate column,
 // earlier reports, last year's column, cumulative column, opening line) and
 // the recompute when summed figures changed. One transaction on the work
 // database (a savepoint in the caller's): all of it or, on a failure, none.
-PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& source);
+PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& source);
 
 } // namespace budget

@@ -38,7 +38,7 @@ bool isOneOf(const QString& title, std::initializer_list<const char*> codes)
 }
 
 // A group line: its item code is "I" (receipts) or "II" (payments).
-const QString kDongNhom = QStringLiteral("upper(substr(trim(masomuc), 1, 1)) = 'I'");
+const QString kGroupRowCondition = QStringLiteral("upper(substr(trim(masomuc), 1, 1)) = 'I'");
 
 // A group line that carries a figure in some amount column: a bare heading
 // (no figure) gives way to its band's label.
@@ -50,7 +50,7 @@ QString grassrootsBandRow()
                               "soquyettoancqqh", "soquyettoancqtn", "soluyke", "soduyetdutoan", "soduyetquyettoan",
                               "SouocTHnamtruoc"})
             any << QStringLiteral("coalesce(%1, 0) <> 0").arg(QLatin1String(c));
-        return QStringLiteral("(") + kDongNhom + QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) +
+        return QStringLiteral("(") + kGroupRowCondition + QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) +
                QStringLiteral("))");
     }();
     return where;
@@ -63,7 +63,7 @@ bool containsText(const QString& text, const QString& part)
 
 // Consolidated kinds: their heading carries the units' statistics.
 bool isConsolidated(const QString& t) { return isOneOf(t, {"B15-", "B15c", "B08-", "B08c"}); }
-bool laSuNghiep(const QString& t) { return isOneOf(t, {"B09-", "B17-"}); }
+bool isServiceUnitReport(const QString& t) { return isOneOf(t, {"B09-", "B17-"}); }
 
 QString str(const QVariant& v)
 {
@@ -71,11 +71,11 @@ QString str(const QVariant& v)
 }
 
 // A failing statement: logged, told, nothing previewed.
-books::BuildResult loi(const QString& what)
+books::BuildResult failure(const QString& what)
 {
     GhiLog(QStringLiteral("In bao cao NSCD : ") + vntext::stripDiacritics(what));
     shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Gặp lỗi khi đang in báo cáo!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Gặp lỗi khi đang in báo cáo!"), QStringLiteral("ok"));
     return books::BuildResult::Failed;
 }
 
@@ -87,7 +87,7 @@ bool allLayoutsPresent(const books::BookContext& book, const QStringList& names)
         if (!TonTaiFile(path).isEmpty())
             continue;
         shell::waitCursor(false);
-        HienThongBao(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
+        showNotice(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
                          QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in báo cáo này được."),
                      QStringLiteral("ok"));
         return false;
@@ -95,7 +95,7 @@ bool allLayoutsPresent(const books::BookContext& book, const QStringList& names)
     return true;
 }
 
-QString tieuDeThoiGian(const PrintRequest& r, const QString& year)
+QString periodTitle(const PrintRequest& r, const QString& year)
 {
     if (containsText(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
         return QStringLiteral("Năm ") + year;
@@ -159,9 +159,9 @@ const ReportLayout* reportLayout(const QString& title)
         ReportLayout m;
     };
     static const QList<Row> rows = [] {
-        const auto R = [](QStringList codes, const char* tep, const char* cu, const char* tieuDe, const char* cot) {
-            return Row{codes, {codes.first(), QLatin1String(tep), QLatin1String(cu), QLatin1String(tieuDe),
-                               QLatin1String(cot)}};
+        const auto R = [](QStringList codes, const char* layoutFile, const char* oldFile, const char* previewTitle, const char* column) {
+            return Row{codes, {codes.first(), QLatin1String(layoutFile), QLatin1String(oldFile), QLatin1String(previewTitle),
+                               QLatin1String(column)}};
         };
         return QList<Row>{
             R({"B20-"}, "brbctscd", "", "Bao cao tang giam tai san co dinh", ""),
@@ -187,23 +187,23 @@ const ReportLayout* reportLayout(const QString& title)
             R({"B09-"}, "brbcketquasnct", "", "Bao cao quyet toan thu, chi don vi su nghiep", "strsoquyettoan"),
         };
     }();
-    static QList<ReportLayout> byCode; // one entry per code, so that `ma` is the matched code
+    static QList<ReportLayout> byCode; // one entry per code, so that `matchedCode` is the matched code
     if (byCode.isEmpty())
         for (const Row& r : rows)
             for (const QString& c : r.codes) {
                 ReportLayout m = r.m;
-                m.ma = c;
+                m.matchedCode = c;
                 byCode << m;
             }
     for (const ReportLayout& m : byCode)
-        if (startsWithCode(title, m.ma))
+        if (startsWithCode(title, m.matchedCode))
             return &m;
     return nullptr;
 }
 
-QString tepMau(const ReportLayout& m, const QString& year)
+QString layoutFileFor(const ReportLayout& m, const QString& year)
 {
-    return !m.tepCu.isEmpty() && year < QLatin1String("2013") ? m.tepCu : m.tep;
+    return !m.oldLayoutFile.isEmpty() && year < QLatin1String("2013") ? m.oldLayoutFile : m.layoutFile;
 }
 
 const ApprovalNotice* approvalNoticeOf(const QString& title)
@@ -223,15 +223,15 @@ const ApprovalNotice* approvalNoticeOf(const QString& title)
          false, QStringLiteral("dự toán")},
     };
     for (const ApprovalNotice& m : rows)
-        if (startsWithCode(title, m.ma))
+        if (startsWithCode(title, m.matchedCode))
             return &m;
     return nullptr;
 }
 
-QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QString& year)
+QString periodPhrase(const ApprovalNotice& m, const QString& period, const QString& year)
 {
     const QString nam = QStringLiteral("năm ") + year;
-    if (!m.theoKy || vntext::fold(period).startsWith(vntext::fold(QStringLiteral("cả năm"))))
+    if (!m.followsPeriod || vntext::fold(period).startsWith(vntext::fold(QStringLiteral("cả năm"))))
         return nam;
     if (containsText(period, QStringLiteral("năm")))
         return period + u' ' + year;
@@ -292,11 +292,11 @@ void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap
     }
 }
 
-QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset& lines)
+QHash<QString, QString> collectFigures(const QString& title, const db::Recordset& lines)
 {
     QHash<QString, QString> out;
     const ReportLayout* m = reportLayout(title);
-    if (!m || m->cotSo.isEmpty())
+    if (!m || m->figureColumn.isEmpty())
         return out;
     static const QHash<QString, QString> codes{
         {"0100", "f01"},    {"0101", "f0101"},   {"0102", "f0102"},   {"0103", "f01023"}, {"0200", "f05012"},
@@ -309,16 +309,16 @@ QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset&
         {"17", "socanbocdct"}};
     for (int i = 0; i < lines.recordCount(); ++i) {
         const QString muc = str(lines.valueAt(i, QStringLiteral("masomuc")));
-        const QString tieuMuc = str(lines.valueAt(i, QStringLiteral("masotieumuc")));
-        const QString value = str(lines.valueAt(i, m->cotSo));
+        const QString subItem = str(lines.valueAt(i, QStringLiteral("masotieumuc")));
+        const QString value = str(lines.valueAt(i, m->figureColumn));
         if (isConsolidated(title)) {
             if (muc.left(2) < QLatin1String("22")) {
-                const auto it = codes.constFind(muc + tieuMuc);
+                const auto it = codes.constFind(muc + subItem);
                 if (it != codes.constEnd())
                     out[it.value()] = value;
             }
-        } else if (laSuNghiep(title)) {
-            if (muc == QLatin1String("05") && tieuMuc == QLatin1String("00"))
+        } else if (isServiceUnitReport(title)) {
+            if (muc == QLatin1String("05") && subItem == QLatin1String("00"))
                 out[QStringLiteral("solaodong")] = value;
             else if (muc == QLatin1String("77"))
                 out[QStringLiteral("hesoluongtoithieu")] = value;
@@ -335,9 +335,9 @@ bool hasApprovalNotice(const PrintRequest& r)
 {
     if (!budget::isEnteredBook(r.book)) {
         // Only a kind with a notice layout has a notice to print.
-        return !vntext::equalNoCase(r.tenDonVi, r.minh.unitName) && approvalNoticeOf(r.title);
+        return !vntext::equalNoCase(r.unitNameText, r.ownUnit.unitName) && approvalNoticeOf(r.title);
     }
-    return !vntext::equalNoCase(r.oDonVi, r.minh.unitName) && approvalNoticeOf(r.title);
+    return !vntext::equalNoCase(r.unitBox, r.ownUnit.unitName) && approvalNoticeOf(r.title);
 }
 
 // ---------------------------------------------------------------- portrait
@@ -345,8 +345,8 @@ bool hasApprovalNotice(const PrintRequest& r)
 bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
 {
     db::Session& s = ctx.db();
-    const bool nhap = budget::isEnteredBook(r.book);
-    const QString srcName = nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
+    const bool entered = budget::isEnteredBook(r.book);
+    const QString srcName = entered ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     const QString src = ctx.finance.qualify(srcName);
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
     QStringList cols = commonColumns(s, ctx.finance, srcName, ctx.work, QStringLiteral("chitieuNSCDtemp"));
@@ -375,8 +375,8 @@ bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
     // at the head of its first section; bare headings go.
     if (isConsolidated(t)) {
         steps << QStringLiteral("UPDATE %1 SET n3 = 1 WHERE val(masomuc) >= 1 AND val(masomuc) <= 21").arg(tmp);
-        steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22 OR ").arg(tmp) + kDongNhom;
-        steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kDongNhom, grassrootsBandRow());
+        steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22 OR ").arg(tmp) + kGroupRowCondition;
+        steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kGroupRowCondition, grassrootsBandRow());
     }
     if (isOneOf(t, {"B14-", "B26-", "B07-", "B07b", "B15c", "B08c", "B25-", "B15-", "B08-", "B08b", "B15b", "B27-", "B28-"})) {
         const char* groups[] = {
@@ -422,11 +422,11 @@ bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
 namespace {
 
 // The rows a portrait kind prints, in order.
-QString nguonIn(const QString& title, const QString& tmp)
+QString printSource(const QString& title, const QString& tmp)
 {
     if (startsWithCode(title, QStringLiteral("B20-")))
         return QStringLiteral("SELECT * FROM %1 ORDER BY masomuc, masotieumuc, n1, n2").arg(tmp);
-    if (laSuNghiep(title))
+    if (isServiceUnitReport(title))
         return QStringLiteral("SELECT * FROM %1 WHERE masomuc <> '05' AND masomuc <> '77' ORDER BY stt").arg(tmp);
     if (isOneOf(title, {"B05-", "B06-"}))
         return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 27 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
@@ -434,7 +434,7 @@ QString nguonIn(const QString& title, const QString& tmp)
         .arg(tmp, grassrootsBandRow());
 }
 
-void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& so)
+void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& figures)
 {
     const QString t = r.title;
     if (isConsolidated(t)) {
@@ -444,33 +444,33 @@ void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& y
                                "f17",   "f18",    "f19",    "f20",    "f21"};
         for (int i = 0; i < 29; ++i) {
             const QString n = QLatin1String(names[i]);
-            f[i + 1] = textFormula(n + u' ', so.value(n));
+            f[i + 1] = textFormula(n + u' ', figures.value(n));
         }
-    } else if (laSuNghiep(t)) {
-        f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
-        f[2] = textFormula(QStringLiteral("hesoluongtoithieu"), so.value(QStringLiteral("hesoluongtoithieu")));
+    } else if (isServiceUnitReport(t)) {
+        f[1] = textFormula(QStringLiteral("solaodong"), figures.value(QStringLiteral("solaodong")));
+        f[2] = textFormula(QStringLiteral("hesoluongtoithieu"), figures.value(QStringLiteral("hesoluongtoithieu")));
         f[5] = containsText(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
                                                   : QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'");
     } else {
-        f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
-        f[2] = textFormula(QStringLiteral("sodoanvien"), so.value(QStringLiteral("sodoanvien")));
-        f[3] = textFormula(QStringLiteral("tongquytienluong"), so.value(QStringLiteral("tongquytienluong")));
+        f[1] = textFormula(QStringLiteral("solaodong"), figures.value(QStringLiteral("solaodong")));
+        f[2] = textFormula(QStringLiteral("sodoanvien"), figures.value(QStringLiteral("sodoanvien")));
+        f[3] = textFormula(QStringLiteral("tongquytienluong"), figures.value(QStringLiteral("tongquytienluong")));
         if (year >= QLatin1String("2014"))
-            f[59] = textFormula(QStringLiteral("tongquytienluong2"), so.value(QStringLiteral("tongquytienluong2")));
-        f[4] = textFormula(QStringLiteral("socanbocdct"), so.value(QStringLiteral("socanbocdct")));
-        f[5] = textFormula(QStringLiteral("tencaptrenTT"), r.tenCapTren);
+            f[59] = textFormula(QStringLiteral("tongquytienluong2"), figures.value(QStringLiteral("tongquytienluong2")));
+        f[4] = textFormula(QStringLiteral("socanbocdct"), figures.value(QStringLiteral("socanbocdct")));
+        f[5] = textFormula(QStringLiteral("tencaptrenTT"), r.parentUnitName);
         if (isOneOf(t, {"B05-", "B06-"})) {
-            f[6] = textFormula(QStringLiteral("Nguoilapso"), r.minh.preparer);
-            f[7] = textFormula(QStringLiteral("Thutruong"), r.minh.headOfUnit);
+            f[6] = textFormula(QStringLiteral("Nguoilapso"), r.ownUnit.preparer);
+            f[7] = textFormula(QStringLiteral("Thutruong"), r.ownUnit.headOfUnit);
         }
     }
-    ChiaDoanVanBanIn(r.thuyetMinh, QStringLiteral("thuyetminh"), isConsolidated(t) ? 160 : 105, f);
-    ChiaDoanVanBanIn(r.nhanXet, QStringLiteral("nhanxet"), isConsolidated(t) ? 160 : 105, f);
+    ChiaDoanVanBanIn(r.explanation, QStringLiteral("thuyetminh"), isConsolidated(t) ? 160 : 105, f);
+    ChiaDoanVanBanIn(r.remarks, QStringLiteral("nhanxet"), isConsolidated(t) ? 160 : 105, f);
 }
 
 // The figures of a service unit's notice: its own lines, and the revenue and
 // expenditure of its union-finance report of the same period.
-bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int, QString>& f, QString* error)
+bool serviceNoticeFigures(const WriteContext& ctx, const PrintRequest& r, QMap<int, QString>& f, QString* error)
 {
     db::Session& s = ctx.db();
     const QString lineTable =
@@ -483,10 +483,10 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
         *error = own.error();
         return false;
     }
-    auto first = [](const db::Recordset& rs, const QString& muc, const QString& tieuMuc) -> int {
+    auto first = [](const db::Recordset& rs, const QString& muc, const QString& subItem) -> int {
         for (int i = 0; i < rs.recordCount(); ++i)
             if (str(rs.valueAt(i, QStringLiteral("masomuc"))) == muc &&
-                (tieuMuc.isNull() || str(rs.valueAt(i, QStringLiteral("masotieumuc"))) == tieuMuc))
+                (subItem.isNull() || str(rs.valueAt(i, QStringLiteral("masotieumuc"))) == subItem))
                 return i;
         return -1;
     };
@@ -494,13 +494,13 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
         int at;
         const char* name;
         const char* muc;
-        const char* tieuMuc;
+        const char* subItem;
     } mine[] = {{10, "cldauky", "01", "01"}, {11, "thu", "01", "02"},     {12, "chi", "02", "00"},
                 {13, "quyluong", "02", "02"}, {14, "khauhao", "02", "03"}, {15, "cltrongky", "03", nullptr},
                 {16, "nopns", "72", nullptr}, {17, "nopctkynay", "73", nullptr}, {18, "bosung", "75", nullptr},
                 {19, "trich", "76", nullptr}, {20, "clcuoiky", "04", nullptr}};
     for (const auto& m : mine) {
-        const int i = first(own, QLatin1String(m.muc), m.tieuMuc ? QString::fromLatin1(m.tieuMuc) : QString());
+        const int i = first(own, QLatin1String(m.muc), m.subItem ? QString::fromLatin1(m.subItem) : QString());
         if (i >= 0)
             f[m.at] = textFormula(QLatin1String(m.name), shownFigure(own.valueAt(i, QStringLiteral("soquyettoan"))));
     }
@@ -511,7 +511,7 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
     const QVariant hid = s.scalar(QStringLiteral("SELECT id FROM ") + ctx.finance.qualify(QStringLiteral("baocaoNSCD")) +
                                       QStringLiteral(" WHERE tendonvi = ? COLLATE NOCASE AND substr(loaibaocao, 1, 4) = ?"
                                                      " COLLATE NOCASE AND kybaocao = ? COLLATE NOCASE ORDER BY id"),
-                                  {r.tenDonVi, code, r.period});
+                                  {r.unitNameText, code, r.period});
     if (!hid.isValid() || hid.isNull())
         return true;
     const db::Recordset lines = db::Recordset::snapshot(
@@ -524,119 +524,119 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
     }
     if (lines.recordCount() == 0)
         return true;
-    enum { None, Thu, Chi };
+    enum { None, Receipt, Payment };
     const struct {
         int at;
         const char* name;
         const char* muc;
         int total;
-    } items[] = {{35, "kpcap", "25", Thu},      {36, "dudauky", "26", Thu},     {37, "luong", "27", Chi},
-                 {38, "qlyhc", "29", Chi},      {39, "daotao", "30", Chi},      {40, "phongtrao", "31", Chi},
-                 {41, "khenthuong", "32", Chi}, {42, "thamhoi", "33", Chi},     {43, "tscd", "34", Chi},
-                 {44, "chikhac", "35", Chi},    {45, "nopcaptren", "37", Chi},  {46, "ducuoiky", "48", None}};
-    double thu = 0, chi = 0;
+    } items[] = {{35, "kpcap", "25", Receipt},      {36, "dudauky", "26", Receipt},     {37, "luong", "27", Payment},
+                 {38, "qlyhc", "29", Payment},      {39, "daotao", "30", Payment},      {40, "phongtrao", "31", Payment},
+                 {41, "khenthuong", "32", Payment}, {42, "thamhoi", "33", Payment},     {43, "tscd", "34", Payment},
+                 {44, "chikhac", "35", Payment},    {45, "nopcaptren", "37", Payment},  {46, "ducuoiky", "48", None}};
+    double receipts = 0, payments = 0;
     for (const auto& it : items) {
         const int i = first(lines, QLatin1String(it.muc), QString());
         if (i < 0)
             continue;
         const QVariant v = lines.valueAt(i, QStringLiteral("giatri"));
         f[it.at] = textFormula(QLatin1String(it.name), shownFigure(v));
-        if (it.total == Thu)
-            thu += v.toDouble();
-        else if (it.total == Chi)
-            chi += v.toDouble();
+        if (it.total == Receipt)
+            receipts += v.toDouble();
+        else if (it.total == Payment)
+            payments += v.toDouble();
     }
-    f[47] = textFormula(QStringLiteral("Congthu"), shownFigure(thu));
-    f[48] = textFormula(QStringLiteral("congchi"), shownFigure(chi));
+    f[47] = textFormula(QStringLiteral("Congthu"), shownFigure(receipts));
+    f[48] = textFormula(QStringLiteral("congchi"), shownFigure(payments));
     return true;
 }
 
 } // namespace
 
-books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
+books::BuildResult printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
     const ReportLayout* m = reportLayout(r.title);
     if (!m)
         return books::BuildResult::NotBuilt;
     const QString year = ctx.year;
-    const ApprovalNotice* tb = hasApprovalNotice(r) ? approvalNoticeOf(r.title) : nullptr;
-    QStringList names{tepMau(*m, year)};
-    if (tb)
-        names << tb->tep;
+    const ApprovalNotice* approvalNotice = hasApprovalNotice(r) ? approvalNoticeOf(r.title) : nullptr;
+    QStringList names{layoutFileFor(*m, year)};
+    if (approvalNotice)
+        names << approvalNotice->layoutFile;
     if (!allLayoutsPresent(book, names))
         return books::BuildResult::MissingTemplate;
 
     QString err;
     if (!prepareRows(ctx, r, &err))
-        return loi(err);
+        return failure(err);
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
     const bool b20 = startsWithCode(r.title, QStringLiteral("B20-"));
-    QHash<QString, QString> so;
+    QHash<QString, QString> figures;
     if (!b20) {
         const db::Recordset walk = db::Recordset::snapshot(
             s, QStringLiteral("SELECT * FROM %1 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp));
         if (!walk.ok())
-            return loi(walk.error());
-        so = thuThapSoLieu(r.title, walk);
+            return failure(walk.error());
+        figures = collectFigures(r.title, walk);
     }
 
     books::PrintJob j;
-    j.rows = db::Recordset::snapshot(s, nguonIn(r.title, tmp));
+    j.rows = db::Recordset::snapshot(s, printSource(r.title, tmp));
     if (!j.rows.ok())
-        return loi(j.rows.error());
+        return failure(j.rows.error());
     j.reportFile = books::templatePath(book, names.first());
-    j.windowTitle = m->tieuDe;
+    j.windowTitle = m->previewTitle;
     j.marginTwips = books::marginTwips(r.margin);
     j.windowLeft = 150;
     j.windowTop = 100;
     QMap<int, QString> f = emptyEntries();
-    f[0] = textFormula(QStringLiteral("tieudethoigian"), tieuDeThoiGian(r, year));
-    f[30] = textFormula(QStringLiteral("tendonvi"), r.tenDonVi);
-    f[31] = textFormula(QStringLiteral("tencaptrentt"), r.tenCapTren);
-    f[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
+    f[0] = textFormula(QStringLiteral("tieudethoigian"), periodTitle(r, year));
+    f[30] = textFormula(QStringLiteral("tendonvi"), r.unitNameText);
+    f[31] = textFormula(QStringLiteral("tencaptrentt"), r.parentUnitName);
+    f[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.unitCode);
     if (isOneOf(r.title, {"B07-", "B07b", "B09-", "B14-", "B17-"}))
-        f[33] = textFormula(QStringLiteral("loaidonvi"), r.loaiDonVi);
+        f[33] = textFormula(QStringLiteral("loaidonvi"), r.unitKind);
     if (isOneOf(r.title, {"B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c", "B17-", "B20-",
                         "B25-", "B27-", "B28-"})) {
         const int at[6] = {56, 57, 58, 53, 54, 55};
-        signatureFormulas(f, r.minh, at);
+        signatureFormulas(f, r.ownUnit, at);
     }
     if (!b20)
-        kindFormulas(f, r, year, so);
+        kindFormulas(f, r, year, figures);
     j.formulas = f;
     printer.print(j);
 
-    if (!tb)
+    if (!approvalNotice)
         return books::BuildResult::Printed;
     // The notice: the same rows (items 22 and above for B08 and B15), offset
     // from the report's preview.
     books::PrintJob n;
     n.rows = j.rows;
-    n.reportFile = books::templatePath(book, tb->tep);
-    n.windowTitle = tb->tieuDe;
+    n.reportFile = books::templatePath(book, approvalNotice->layoutFile);
+    n.windowTitle = approvalNotice->previewTitle;
     n.marginTwips = j.marginTwips;
     n.windowLeft = j.windowLeft + 30;
     n.windowTop = j.windowTop + 40;
     QMap<int, QString> g = emptyEntries();
     const int at[6] = {50, 51, 52, 53, 54, 55};
-    signatureFormulas(g, r.minh, at);
-    const QString phrase = cumThoiGian(*tb, r.period, year);
-    if (isOneOf(r.title, {"B09", "B17"}) && !soThongBaoSuNghiep(ctx, r, g, &err))
-        return loi(err);
+    signatureFormulas(g, r.ownUnit, at);
+    const QString phrase = periodPhrase(*approvalNotice, r.period, year);
+    if (isOneOf(r.title, {"B09", "B17"}) && !serviceNoticeFigures(ctx, r, g, &err))
+        return failure(err);
     g[0] = textFormula(QStringLiteral("tieudethoigian"), phrase);
-    g[2] = textFormula(QStringLiteral("Tencaptrendonviduyetqt"), r.minh.upperLevel);
-    g[3] = textFormula(QStringLiteral("TencaptrenTT"), r.minh.unitName);
-    if (!r.minh.place.isEmpty())
-        g[4] = textFormula(QStringLiteral("diadanh"), r.minh.place);
-    g[5] = textFormula(QStringLiteral("Tendonvi"), QStringLiteral("Kính gửi :  ") + r.tenDonVi.trimmed());
-    g[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
-    const QStringList lines = noticeLines(r.minh.unitName, tb->hanhDong, phrase);
+    g[2] = textFormula(QStringLiteral("Tencaptrendonviduyetqt"), r.ownUnit.upperLevel);
+    g[3] = textFormula(QStringLiteral("TencaptrenTT"), r.ownUnit.unitName);
+    if (!r.ownUnit.place.isEmpty())
+        g[4] = textFormula(QStringLiteral("diadanh"), r.ownUnit.place);
+    g[5] = textFormula(QStringLiteral("Tendonvi"), QStringLiteral("Kính gửi :  ") + r.unitNameText.trimmed());
+    g[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.unitCode);
+    const QStringList lines = noticeLines(r.ownUnit.unitName, approvalNotice->actionWord, phrase);
     for (int i = 0; i < 3; ++i)
         g[6 + i] = textFormula(QStringLiteral("Dongtbao") + QString::number(i + 1), lines.value(i));
-    if (!r.nhanXet.isEmpty())
-        ChiaDoanVanBanIn(r.nhanXet, QStringLiteral("Dongtbao"), 105, g);
+    if (!r.remarks.isEmpty())
+        ChiaDoanVanBanIn(r.remarks, QStringLiteral("Dongtbao"), 105, g);
     n.formulas = g;
     printer.print(n);
     return books::BuildResult::Printed;
@@ -647,11 +647,11 @@ books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& 
 namespace {
 
 struct Tap {
-    QString tep;
-    QString tieuDe;
+    QString layoutFile;
+    QString previewTitle;
 };
 
-QList<Tap> cacTap(const PrintRequest& r)
+QList<Tap> volumes(const PrintRequest& r)
 {
     const QString code = r.title.left(4);
     auto is = [&](const char* c) { return vntext::equalNoCase(code, QString::fromLatin1(c)); };
@@ -665,7 +665,7 @@ QList<Tap> cacTap(const PrintRequest& r)
         return {{QStringLiteral("brthopbcdoanhnghiep"), t.arg(1)}, {QStringLiteral("brthopbcdoanhnghiep2"), t.arg(2)}};
     }
     if (is("B21-"))
-        return {{r.rieng ? QStringLiteral("brthopbctanggiamtscd2b") : QStringLiteral("brthopbctanggiamtscd2"),
+        return {{r.ownPrint ? QStringLiteral("brthopbctanggiamtscd2b") : QStringLiteral("brthopbctanggiamtscd2"),
                  QStringLiteral("Tong hop bao cao tang giam TSCD")}};
     if (is("S84-") || is("S83-")) {
         const QString t = QStringLiteral("So tong hop ") + (is("S84-") ? QStringLiteral("quyet") : QStringLiteral("du")) +
@@ -681,7 +681,7 @@ QList<Tap> cacTap(const PrintRequest& r)
     return {};
 }
 
-QString chiaF(db::Session& s, const db::Database& work, const QString& table)
+QString splitFormulas(db::Session& s, const db::Database& work, const QString& table)
 {
     QStringList parts;
     for (const QString& c : s.columns(work.schemaName(), table))
@@ -696,22 +696,22 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
                                         books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
-    const QList<Tap> taps = cacTap(r);
+    const QList<Tap> taps = volumes(r);
     if (taps.isEmpty())
         return books::BuildResult::NotBuilt;
     QStringList names;
     for (const Tap& t : taps)
-        names << t.tep;
+        names << t.layoutFile;
     if (!allLayoutsPresent(book, names))
         return books::BuildResult::MissingTemplate;
 
     db::Session& s = ctx.db();
-    const bool nhap = budget::isEnteredBook(r.book);
-    const bool soTongHop = isOneOf(r.title, {"S84-", "S83-"});
+    const bool entered = budget::isEnteredBook(r.book);
+    const bool summaryBook = isOneOf(r.title, {"S84-", "S83-"});
     // S83 and S84 print as consolidated books whichever book holds them.
-    const QString workName = soTongHop ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
-    const QString srcName = nhap ? QStringLiteral("chitietTHSNCT")
-                                 : (soTongHop ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("tonghopchitietTHSNCT"));
+    const QString workName = summaryBook ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
+    const QString srcName = entered ? QStringLiteral("chitietTHSNCT")
+                                 : (summaryBook ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("tonghopchitietTHSNCT"));
     const QString tmp = ctx.work.qualify(workName);
     const QStringList cols = commonColumns(s, ctx.finance, srcName, ctx.work, workName);
     QStringList steps;
@@ -719,7 +719,7 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
     steps << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDdonvi = ? ORDER BY id")
                  .arg(tmp, cols.join(u','), ctx.finance.qualify(srcName));
     if (isOneOf(r.title, {"B19-", "B12-"})) {
-        steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + chiaF(s, ctx.work, workName) +
+        steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + splitFormulas(s, ctx.work, workName) +
                      QStringLiteral(",chiKDDV=chiKDDV/1000.0");
     } else if (isOneOf(r.title, {"B13-", "B21-"})) {
         QStringList parts;
@@ -727,13 +727,13 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
                               "f76"})
             parts << QLatin1String(c) + u'=' + QLatin1String(c) + QStringLiteral("/1000.0");
         steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + parts.join(u',');
-    } else if (soTongHop) {
-        steps << (r.theoMaDonVi ? QStringLiteral("UPDATE %1 SET tinhnganh = tendonvi, tendonvi = quanhuyen")
+    } else if (summaryBook) {
+        steps << (r.byUnitCode ? QStringLiteral("UPDATE %1 SET tinhnganh = tendonvi, tendonvi = quanhuyen")
                                 : QStringLiteral("UPDATE %1 SET tendonvi = quanhuyen"))
                      .arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET fIA = trichlapquy").arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET trichlapquy = 0").arg(tmp);
-        if (!r.sapXepTheoLoai) {
+        if (!r.sortByKind) {
             steps << QStringLiteral("UPDATE %1 SET delaidonvi = 3, iddonvi = 1").arg(tmp);
         } else {
             steps << QStringLiteral("UPDATE %1 SET delaidonvi = 6, iddonvi = 1").arg(tmp);
@@ -742,7 +742,7 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
         }
         steps << QStringLiteral("UPDATE %1 SET delaidonvi = 6, iddonvi = 2 WHERE tendonvibc = ?").arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET iddonvi = 2 WHERE ploaibc = 50").arg(tmp);
-        steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + chiaF(s, ctx.work, workName) +
+        steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + splitFormulas(s, ctx.work, workName) +
                      QStringLiteral(",tongthuhdtx=tongthuhdtx/1000.0,tongchihdtx=tongchihdtx/1000.0,chikddv=chikddv/1000.0,"
                                     "sopptrongky=sopptrongky/1000.0");
     }
@@ -762,12 +762,12 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
             if (q.startsWith(QLatin1String("INSERT")))
                 ok = s.exec(q, {r.id});
             else if (q.contains(QLatin1String("tendonvibc = ?")))
-                ok = s.exec(q, {r.minh.unitName});
+                ok = s.exec(q, {r.ownUnit.unitName});
             else
                 ok = s.exec(q);
         }
         if (!ok || !tx.commit())
-            return loi(s.lastError() + QStringLiteral(" - ") + ctx.work.path());
+            return failure(s.lastError() + QStringLiteral(" - ") + ctx.work.path());
     }
 
     // The books' "Mã ĐV" column shows each row's unit code, which the
@@ -775,36 +775,36 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
     // the row's own receipts, whose column the arrangement gave the revenue
     // of economic activities: both read back from the report.
     db::Recordset rows = db::Recordset::snapshot(
-        s, soTongHop ? QStringLiteral("SELECT t.*, (SELECT b.tendonvi FROM %1 b WHERE b.id = t.id) AS madonvi,"
+        s, summaryBook ? QStringLiteral("SELECT t.*, (SELECT b.tendonvi FROM %1 b WHERE b.id = t.id) AS madonvi,"
                                       " (SELECT b.fIA FROM %1 b WHERE b.id = t.id) / 1000.0 AS receiptsTotal FROM %2 t"
                                       " ORDER BY t.ploaibc, t.quanhuyen, t.tinhnganh, t.id")
                            .arg(ctx.finance.qualify(srcName), tmp)
                      : QStringLiteral("SELECT * FROM ") + tmp);
     if (!rows.ok())
-        return loi(rows.error());
+        return failure(rows.error());
 
     QMap<int, QString> f = emptyEntries();
     f[0] = textFormula(QStringLiteral("tenbaocao"), r.title.mid(4).trimmed());
     f[1] = textFormula(QStringLiteral("tieudethoigian"), vntext::equalNoCase(r.period, QStringLiteral("Cả năm"))
                                                           ? QStringLiteral("Năm ") + ctx.year
                                                           : r.period + QStringLiteral(" - ") + ctx.year);
-    f[2] = textFormula(QStringLiteral("tencapdutoan"), r.tenDonVi);
-    f[3] = textFormula(QStringLiteral("tenCDcaptren"), r.tenCapTren);
+    f[2] = textFormula(QStringLiteral("tencapdutoan"), r.unitNameText);
+    f[3] = textFormula(QStringLiteral("tenCDcaptren"), r.parentUnitName);
     f[5] = QStringLiteral("mauso = 'Mẫu ") + r.title.left(4).trimmed() + QStringLiteral("KVR'");
-    f[4] = r.theoMaDonVi ? QStringLiteral("optionmadonvi = 1") : QStringLiteral("optionmadonvi = 0");
-    if (!soTongHop) {
+    f[4] = r.byUnitCode ? QStringLiteral("optionmadonvi = 1") : QStringLiteral("optionmadonvi = 0");
+    if (!summaryBook) {
         const int at[6] = {40, 41, 42, 43, 44, 45};
-        signatureFormulas(f, r.minh, at);
+        signatureFormulas(f, r.ownUnit, at);
     }
     for (int k = 0; k < taps.size(); ++k) {
-        if (soTongHop && k == 7) {
+        if (summaryBook && k == 7) {
             const int at[6] = {56, 57, 58, 53, 54, 55};
-            signatureFormulas(f, r.minh, at);
+            signatureFormulas(f, r.ownUnit, at);
         }
         books::PrintJob j;
         j.rows = rows;
-        j.reportFile = books::templatePath(book, taps[k].tep);
-        j.windowTitle = taps[k].tieuDe;
+        j.reportFile = books::templatePath(book, taps[k].layoutFile);
+        j.windowTitle = taps[k].previewTitle;
         j.marginTwips = books::marginTwips(r.margin);
         j.windowLeft = 150 + 30 * k;
         j.windowTop = 80 + 40 * k;

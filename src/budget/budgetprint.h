@@ -23,29 +23,29 @@ namespace budgetprint {
 
 // The layout of a portrait kind: the first row whose code begins the title.
 struct ReportLayout {
-    QString ma;     // kind code
-    QString tep;    // layout name, no folder or extension
-    QString tepCu;  // the layout of years before 2013 ("" = none)
-    QString tieuDe; // preview title
-    QString cotSo;  // display column the heading figures are read from ("" = none)
+    QString matchedCode;     // kind code
+    QString layoutFile;    // layout name, no folder or extension
+    QString oldLayoutFile;  // the layout of years before 2013 ("" = none)
+    QString previewTitle; // preview title
+    QString figureColumn;  // display column the heading figures are read from ("" = none)
 };
 // nullptr when the title is of no portrait kind.
 const ReportLayout* reportLayout(const QString& title);
 // The layout name for the working year.
-QString tepMau(const ReportLayout& m, const QString& year);
+QString layoutFileFor(const ReportLayout& m, const QString& year);
 
 // The approval notice of a kind, found by its three-character prefix.
 struct ApprovalNotice {
-    QString ma;       // "B08"
-    QString tep;
-    QString tieuDe;
-    bool theoKy;      // the time phrase follows the period
-    QString hanhDong; // "quyết toán" / "dự toán"
+    QString matchedCode;       // "B08"
+    QString layoutFile;
+    QString previewTitle;
+    bool followsPeriod;      // the time phrase follows the period
+    QString actionWord; // "quyết toán" / "dự toán"
 };
 const ApprovalNotice* approvalNoticeOf(const QString& title);
 
 // The notice's time phrase: "năm 2014", "6 tháng đầu năm 2014", "Quý II năm 2014".
-QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QString& year);
+QString periodPhrase(const ApprovalNotice& m, const QString& period, const QString& year);
 // The notice sentence cut into its three lines (100, 115, 115 characters).
 QStringList noticeLines(const QString& ownName, const QString& action, const QString& phrase);
 
@@ -57,7 +57,7 @@ void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap
 
 // The figures the heading shows, collected from the prepared lines in their
 // walk order (formula name -> display text); a later line of a code wins.
-QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset& lines);
+QHash<QString, QString> collectFigures(const QString& title, const db::Recordset& lines);
 
 // What the window hands over: the current report as it shows it.
 struct PrintRequest {
@@ -65,18 +65,18 @@ struct PrintRequest {
     QString book = budget::kEnteredBook; // Txtkieudulieu
     QString title;                  // Txtloaibaocao
     QString period;                 // Txtkybaocao
-    QString tenDonVi;               // Txttendonvi
-    QString oDonVi;                 // Mtxttendonvi
-    QString tenCapTren;             // TxttencaptrenTT
-    QString maDonVi, loaiDonVi;     // the header's madonvi, loaidonvi
-    QString thuyetMinh, nhanXet;
+    QString unitNameText;               // Txttendonvi
+    QString unitBox;                 // Mtxttendonvi
+    QString parentUnitName;             // TxttencaptrenTT
+    QString unitCode, unitKind;     // the header's madonvi, loaidonvi
+    QString explanation, remarks;
     QString margin = QStringLiteral("10");
-    bool theoMaDonVi = false;       // Optionmadonvi
-    budget::OwnUnitInfo minh; // the own unit
+    bool byUnitCode = false;       // Optionmadonvi
+    budget::OwnUnitInfo ownUnit; // the own unit
     // Answers asked before the print: S83/S84 sorted by unit kind; B21 one
     // section per asset kind.
-    bool sapXepTheoLoai = false;
-    bool rieng = false;
+    bool sortByKind = false;
+    bool ownPrint = false;
 };
 
 // Whether an approval notice follows the report.
@@ -89,7 +89,7 @@ bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
 // A portrait report and, when due, its notice. A title of no kind prints
 // nothing and says nothing; a missing layout is told and nothing shows; a
 // failing statement is logged and told.
-books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
+books::BuildResult printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
 
 // A landscape book in its volumes.
 books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r,

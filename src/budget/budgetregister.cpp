@@ -153,7 +153,7 @@ const QStringList& detailGridNames()
 QString ThangDauCuoiKy(const QString& which, const QString& period)
 {
     const ReportPeriod p = KhoangThoiGian(period, QString());
-    return vntext::equalNoCase(which, QStringLiteral("mutdau")) ? p.tuNgayChuan : p.denNgayChuan;
+    return vntext::equalNoCase(which, QStringLiteral("mutdau")) ? p.fromDateKey : p.toDateKey;
 }
 
 QString periodOfTempCode(int code)

@@ -155,7 +155,7 @@ CellOutcome levelGrid(const CellContext& c, const CellChange& e)
 
 bool periodStartsInJanuary(const QString& period)
 {
-    return KhoangThoiGian(period, QString()).tuNgayChuan == QLatin1String("0101");
+    return KhoangThoiGian(period, QString()).fromDateKey == QLatin1String("0101");
 }
 
 CellOutcome settlementGrid(const CellContext& c, const CellChange& e, const QString& lastMessage)
@@ -385,7 +385,7 @@ CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QSt
     // A figure has the range of a voucher amount: beyond it the number is no
     // longer exact (or not even finite).
     if (!o.refused && o.figure && !inAmountRange(o.text))
-        return refuse(QString::fromUtf16(kThongBaoSoTienToiDa));
+        return refuse(QString::fromUtf16(kMaxAmountMessage));
     // A typed zero shows as every stored zero shows, and prints: empty.
     if (!o.refused && o.figure && isZeroText(o.text))
         o.text.clear();

@@ -335,12 +335,12 @@ QString closingTag(const QString& title, const QString& period)
     return {};
 }
 
-QString ketChuyenDaLapMessage()
+QString closingAlreadyMadeMessage()
 {
     return QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này.");
 }
 
-QString ketChuyenKhoaSoMessage()
+QString closingLockedMessage()
 {
     return QStringLiteral("Sổ kế toán đã khoá, không tạo chứng từ kết chuyển cho báo cáo này!");
 }
@@ -362,7 +362,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
     // The books are closed up to the lock date: the period's vouchers stay as they are.
     const QString lock = ctx.lockKey();
     if (!lock.isEmpty() && NgayChuan(date) <= lock) {
-        out.message = ketChuyenKhoaSoMessage();
+        out.message = closingLockedMessage();
         return out;
     }
     // The year and the half years of one kind exclude each other.
@@ -390,19 +390,19 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
                                     {id, QLatin1String(item), QLatin1String(sub)});
         return std::round(v.toDouble());
     };
-    const double chi = figure("II", "A");
-    const double nop = figure("37", "00");
+    const double payments = figure("II", "A");
+    const double payable = figure("37", "00");
     const QString words = vntext::jetLikeMatch(u"C? n?m", r.period) ? QStringLiteral("năm ") + year : r.period;
 
     ClosingVoucher v;
     v.tag = tag;
     v.date = date;
     v.description = tag + QStringLiteral(" Kết chuyển chi và nộp cấp trên của đơn vị ") + words;
-    if (chi != 0) {
+    if (payments != 0) {
         v.lines << ClosingLine{QStringLiteral("Kết chuyển chi của đơn vị ") + words, QStringLiteral("461"),
-                                 QStringLiteral("661"), chi};
+                                 QStringLiteral("661"), payments};
         v.lines << ClosingLine{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
-                                 QStringLiteral("353"), nop};
+                                 QStringLiteral("353"), payable};
     }
     const ClosingVoucherResult k = replaceClosingVoucher(ctx, v, false); // the save stamps once
     if (!k.ok) {
@@ -413,7 +413,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
     out.voucher = k.id;
     out.staleCarry = k.staleCarry;
     if (k.id > 0 && k.total > 0)
-        out.message = ketChuyenDaLapMessage();
+        out.message = closingAlreadyMadeMessage();
     return out;
 }
 
@@ -422,7 +422,7 @@ QString postingCheckQuestion(const QString& notes)
     return QStringLiteral("(căn trái)\r\n") + notes + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?");
 }
 
-QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k, double* muc43, double* muc44)
+QString checkAccountingFigures(const WriteContext& ctx, const PostingCheckInput& k, double* item43, double* item44)
 {
     db::Session& s = ctx.db();
     const QString crlf = QStringLiteral("\r\n");
@@ -472,13 +472,13 @@ QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k,
         const Items4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
                                                              to.toString(QStringLiteral("yyyyMMdd")))
                                          : Items4344{};
-        if (muc43)
-            *muc43 = m.muc43;
-        if (muc44)
-            *muc44 = m.muc44;
-        if (m.muc43 > 0 && !anyEquals(b07 ? QStringLiteral("25") : QStringLiteral("52"), m.muc43))
+        if (item43)
+            *item43 = m.item43;
+        if (item44)
+            *item44 = m.item44;
+        if (m.item43 > 0 && !anyEquals(b07 ? QStringLiteral("25") : QStringLiteral("52"), m.item43))
             notes += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí cấp trên cấp trong phần kế toán.");
-        if (b07 && m.muc44 > 0 && !anyEquals(QStringLiteral("37"), m.muc44))
+        if (b07 && m.item44 > 0 && !anyEquals(QStringLiteral("37"), m.item44))
             notes += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí đã nộp cấp trên trong phần kế toán.");
     }
     if ((b08 || isKind(k.title, QStringLiteral("B08c"))) && !vntext::equalNoCase(k.storedName, k.ownName)) {
@@ -487,10 +487,10 @@ QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k,
         const int i44 = first(QStringLiteral("44"), QString());
         const double m43 = i43 < 0 ? 0 : value(i43);
         const double m44 = i44 < 0 ? 0 : value(i44);
-        if (muc43)
-            *muc43 = m43;
-        if (muc44)
-            *muc44 = m44;
+        if (item43)
+            *item43 = m43;
+        if (item44)
+            *item44 = m44;
         const int i2502 = first(QStringLiteral("25"), QStringLiteral("02"));
         if (i2502 >= 0 && value(i2502) != m43)
             notes += crlf + QStringLiteral("- Mục 43 không khớp với mục 25.02 !");

@@ -122,8 +122,8 @@ struct ReportClosing {
 ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qint64 id);
 
 // Messages of the closing voucher.
-QString ketChuyenDaLapMessage();
-QString ketChuyenKhoaSoMessage();
+QString closingAlreadyMadeMessage();
+QString closingLockedMessage();
 
 // The settlement cross-checks of a save against the accounts, on the scratch
 // lines (`chitieuNSCDtemp`, or the landscape rows `scratchRows` of an S84
@@ -137,8 +137,8 @@ struct PostingCheckInput {
     QString ownName;
     QString scratchRows; // landscape scratch table
 };
-QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k, double* muc43 = nullptr,
-                            double* muc44 = nullptr);
+QString checkAccountingFigures(const WriteContext& ctx, const PostingCheckInput& k, double* item43 = nullptr,
+                            double* item44 = nullptr);
 // The question that shows the notes.
 QString postingCheckQuestion(const QString& notes);
 

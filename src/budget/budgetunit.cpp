@@ -81,7 +81,7 @@ bool hasWords(const QString& name, const QString& words)
     return true;
 }
 
-QString mauNguyenVan(const QString& typed)
+QString patternAsTyped(const QString& typed)
 {
     QString out;
     out.reserve(typed.size());
@@ -96,17 +96,17 @@ QString mauNguyenVan(const QString& typed)
 
 StaffCountItem staffCountItem(const QString& title, const QString& ownKind)
 {
-    const QString du = QStringLiteral("Sodutoan");
+    const QString budgetTable = QStringLiteral("Sodutoan");
     const QString qt = QStringLiteral("Soquyettoan");
     if (startsNoCase(title, "B14-"))
-        return {QStringLiteral("17"), du};
+        return {QStringLiteral("17"), budgetTable};
     if (startsNoCase(title, "B07b") || startsNoCase(title, "B07-"))
         return {QStringLiteral("17"), qt};
     const bool b15 = startsNoCase(title, "B15c") || startsNoCase(title, "B15-");
     const bool b08 = startsNoCase(title, "B08c") || startsNoCase(title, "B08-");
     if (!b15 && !b08)
         return {};
-    const QString col = b15 ? du : qt;
+    const QString col = b15 ? budgetTable : qt;
     // A district federation's office counts its officials in item 19; a
     // province's (or a sector's) in item 18; every other unit in item 17.
     if (vntext::jetLikeMatch(u"C? quan L?L? qu?n*", ownKind))

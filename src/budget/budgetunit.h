@@ -38,7 +38,7 @@ QString findUnitByTyping(const QString& typed);
 bool hasWords(const QString& name, const QString& words);
 // A typed text made literal inside a lookup's "like" pattern: the pattern
 // characters "*", "?", "#" and "[" each stand for themselves.
-QString mauNguyenVan(const QString& typed);
+QString patternAsTyped(const QString& typed);
 
 // Item that takes the own unit's number of full-time union officials, by the
 // report's kind and the own unit's kind: item "17", "18" or "19" and the

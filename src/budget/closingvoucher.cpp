@@ -37,7 +37,7 @@ QList<qint64> carryVouchersByTag(const WriteContext& ctx, const QString& tagPref
     QList<qint64> ids;
     if (tagPrefix.isEmpty())
         return ids;
-    const QString pattern = (anywhere ? QStringLiteral("*") : QString()) + mauNguyenVan(tagPrefix) + QStringLiteral("*");
+    const QString pattern = (anywhere ? QStringLiteral("*") : QString()) + patternAsTyped(tagPrefix) + QStringLiteral("*");
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(), QStringLiteral("SELECT ID, noidunggiaodich, loaict FROM %1 WHERE noidunggiaodich LIKE ? ESCAPE '\\' "
                                  "ORDER BY ID")

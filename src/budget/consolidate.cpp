@@ -767,7 +767,7 @@ QStringList inputKinds(const QString& title, bool ownUnit)
     return {};
 }
 
-InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& in)
+InputChoice chooseInputReports(const WriteContext& ctx, const ConsolidationInput& in)
 {
     InputChoice out;
     db::Session& s = ctx.db();
@@ -864,7 +864,7 @@ InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& 
     return out;
 }
 
-ConsolidationResult TongHopBaoCaoDoc(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice)
+ConsolidationResult consolidatePortrait(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice)
 {
     ConsolidationResult out;
     db::Session& s = ctx.db();
@@ -909,7 +909,7 @@ QString landscapeStoredTable(const QString& title)
     return isSummaryBook(title) ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("TonghopchitietTHSNCT");
 }
 
-ConsolidationResult TongHopBaoCaoNgang(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice)
+ConsolidationResult consolidateLandscape(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice)
 {
     ConsolidationResult out;
     out.workTable = landscapeWorkTable(in.title);

@@ -65,7 +65,7 @@ QStringList inputKinds(const QString& title, bool ownUnit);
 
 // Chooses the inputs of the target: admitted periods, block, input kinds,
 // no-input and duplicate refusals, the non-overlapping choice and the picks.
-InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& in);
+InputChoice chooseInputReports(const WriteContext& ctx, const ConsolidationInput& in);
 
 struct ConsolidationResult {
     bool ok = false;
@@ -82,12 +82,12 @@ struct ConsolidationResult {
 
 // The portrait branch: lines of the chosen reports into `chitieuNSCDtemp`,
 // re-coded and counted, then TinhBaoCaoTongHop. One transaction.
-ConsolidationResult TongHopBaoCaoDoc(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice);
+ConsolidationResult consolidatePortrait(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice);
 
 // The landscape branch: the work table emptied (or made), its rows built,
 // ordered and numbered, the formula columns and display texts. One
 // transaction.
-ConsolidationResult TongHopBaoCaoNgang(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice);
+ConsolidationResult consolidateLandscape(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice);
 
 // The work table and the consolidated book's table of a landscape kind.
 QString landscapeWorkTable(const QString& title);

@@ -51,10 +51,10 @@ QPointer<frmNSCD>& loaded()
     return w;
 }
 
-const QColor kMauSoNhap(128, 128, 255);
-const QColor kMauSoTongHop(255, 255, 128);
-const QColor kLuoiSoNhap(255, 192, 255);
-const QColor kLuoiSoTongHop(255, 255, 128);
+const QColor kEnteredBookColor(128, 128, 255);
+const QColor kSummaryBookColor(255, 255, 128);
+const QColor kEnteredGridColor(255, 192, 255);
+const QColor kSummaryGridColor(255, 255, 128);
 
 bool startsNoCase(const QString& text, const char* code)
 {
@@ -226,8 +226,8 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setBusyFlag(&G().gDangNhapBaoCao);
     buildControls();
-    noiLenhNhap();
-    noiLenhLaySoLieu();
+    connectEntryCommands();
+    connectFetchCommands();
     connectHeader();
     loaded() = this;
 }
@@ -246,9 +246,9 @@ frmNSCD* frmNSCD::instance()
     return loaded();
 }
 
-forms::DataGrid* frmNSCD::luoiTheoTen(const QString& name) const
+forms::DataGrid* frmNSCD::gridByName(const QString& name) const
 {
-    for (forms::DataGrid* g : mCacLuoi)
+    for (forms::DataGrid* g : mGrids)
         if (vntext::equalNoCase(g->objectName(), name))
             return g;
     return nullptr;
@@ -510,7 +510,7 @@ void frmNSCD::buildControls()
     for (QWidget* w : {static_cast<QWidget*>(CmdSLcoban), static_cast<QWidget*>(Cmdthu), static_cast<QWidget*>(Cmdchi),
                        static_cast<QWidget*>(Frame2)})
         opts->addWidget(w);
-    taoOIn(opts);
+    makePrintBoxes(opts);
     opts->addStretch();
     rv->addLayout(opts);
 
@@ -560,27 +560,27 @@ void frmNSCD::buildControls()
                                                         {Combokybaocaodanhap, CheckKybaocao}};
     for (auto [c, k] : combos) {
         connect(c, &QComboBox::textActivated, this, [this, c = c, k = k] {
-            datThayDoi(c, true);
+            setChanged(c, true);
             ChonTieuChiLoc(c, k);
         });
-        connect(c, &QComboBox::editTextChanged, this, [this, c = c] { datThayDoi(c, true); });
+        connect(c, &QComboBox::editTextChanged, this, [this, c = c] { setChanged(c, true); });
         c->installEventFilter(this);
         if (c->lineEdit())
             c->lineEdit()->installEventFilter(this);
     }
     connect(DBCombotinhnganhdanhap, &forms::DataCombo::listClicked, this, [this] {
         Mtentinhnganhdanhap->setText(DBCombotinhnganhdanhap->boundText());
-        datThayDoi(Mtentinhnganhdanhap, false);
+        setChanged(Mtentinhnganhdanhap, false);
         Checkcap2->isChecked() ? LocDanhSachBaoCao() : (Checkcap2->setChecked(true), CapNhatHopLoc());
         NapQuanHuyenLoc();
     });
     connect(DBComboquanhuyendanhap, &forms::DataCombo::listClicked, this, [this] {
         Mtenquanhuyendanhap->setText(DBComboquanhuyendanhap->boundText());
-        datThayDoi(Mtenquanhuyendanhap, false);
+        setChanged(Mtenquanhuyendanhap, false);
         Checkcap3->isChecked() ? LocDanhSachBaoCao() : (Checkcap3->setChecked(true), CapNhatHopLoc());
     });
     for (QLineEdit* b : {Mtendonvidanhap, Mtentinhnganhdanhap, Mtenquanhuyendanhap}) {
-        connect(b, &QLineEdit::textEdited, this, [this, b] { datThayDoi(b, true); });
+        connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
         b->installEventFilter(this);
     }
     mrecnum->installEventFilter(this);
@@ -623,7 +623,7 @@ void frmNSCD::buildGrids(QWidget* area)
         g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
         g->hide();
         v->addWidget(g, 1);
-        mCacLuoi << g;
+        mGrids << g;
         forms::DataGrid** slot = nullptr;
         const QString n = g->objectName();
         const std::pair<const char*, forms::DataGrid**> named[] = {
@@ -666,7 +666,7 @@ void frmNSCD::buildGrids(QWidget* area)
 
 // --- opening ---
 
-frmNSCD* frmNSCD::MoCuaSo()
+frmNSCD* frmNSCD::openWindow()
 {
     shell::waitCursor(true);
     auto* w = new frmNSCD;
@@ -690,8 +690,8 @@ frmNSCD* frmNSCD::MoCuaSo()
 
 void frmNSCD::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("nscd"), [] { MoCuaSo(); });
-    dangKyKetChuyenS84();
+    frmmain::setOpener(QStringLiteral("nscd"), [] { openWindow(); });
+    registerS84Closing();
 }
 
 void frmNSCD::openEnteredBook()
@@ -804,41 +804,41 @@ void frmNSCD::Form_Load()
     // 15. The input book's list.
     LocDanhSachBaoCao();
     // 16. The grassroots layout.
-    apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    applyGrassroots(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
     setShownBook(false);
 }
 
 void frmNSCD::DocThongTinDonVi()
 {
     const SharedState& g = G();
-    budget::DocThongTinDonVi(g.gDbThamKhao, g.gDuongDanTCCD, sDonViMinh);
+    budget::DocThongTinDonVi(g.gDbThamKhao, g.gDuongDanTCCD, sOwnUnit);
 }
 
 // --- books and modes ---
 
 // Label, colours and captions of the book on show.
-void frmNSCD::setShownBook(bool soTongHop)
+void frmNSCD::setShownBook(bool summaryBook)
 {
-    lbltrangthai->setText(soTongHop ? QStringLiteral("Tổng hợp BC gửi cấp trên") : QStringLiteral("Nhập BC của cấp dưới"));
-    setBack(lbltrangthai, soTongHop ? kMauSoTongHop : kMauSoNhap);
-    setBack(Lbltrangthai1, soTongHop ? kMauSoTongHop : kMauSoNhap);
-    Cmdcapnhatdulieu->setText(soTongHop ? QStringLiteral("&T.hợp BC") : QStringLiteral("&Dữ liệu KT"));
-    CmdlapBCchuaQT->setText(soTongHop ? QStringLiteral("CT kết chuyển") : QStringLiteral("BC ĐV chưa QT"));
+    lbltrangthai->setText(summaryBook ? QStringLiteral("Tổng hợp BC gửi cấp trên") : QStringLiteral("Nhập BC của cấp dưới"));
+    setBack(lbltrangthai, summaryBook ? kSummaryBookColor : kEnteredBookColor);
+    setBack(Lbltrangthai1, summaryBook ? kSummaryBookColor : kEnteredBookColor);
+    Cmdcapnhatdulieu->setText(summaryBook ? QStringLiteral("&T.hợp BC") : QStringLiteral("&Dữ liệu KT"));
+    CmdlapBCchuaQT->setText(summaryBook ? QStringLiteral("CT kết chuyển") : QStringLiteral("BC ĐV chưa QT"));
 }
 
-void frmNSCD::apDungCoSo(bool coSo)
+void frmNSCD::applyGrassroots(bool grassroots)
 {
-    const bool xem = windowMode() == WindowMode::View;
-    const bool nhap = budget::isEnteredBook(Txtkieudulieu);
-    cmdchon->setEnabled(xem && nhap && !coSo);
-    Checkloc->setVisible(!coSo);
+    const bool viewing = windowMode() == WindowMode::View;
+    const bool entered = budget::isEnteredBook(Txtkieudulieu);
+    cmdchon->setEnabled(viewing && entered && !grassroots);
+    Checkloc->setVisible(!grassroots);
     // Import takes reports into the input book only; without the right to
     // enter reports neither exchange button works, in any book or mode.
-    Cmdnhapfile->setEnabled(mCoQuyenSua && xem && (nhap || coSo));
-    Cmdxuatfile->setEnabled(mCoQuyenSua && xem);
+    Cmdnhapfile->setEnabled(mCoQuyenSua && viewing && (entered || grassroots));
+    Cmdxuatfile->setEnabled(mCoQuyenSua && viewing);
 }
 
-qint64 frmNSCD::idHienHanh() const
+qint64 frmNSCD::currentId() const
 {
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
         return 0;
@@ -870,7 +870,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         } else {
             mKhungLocMo = QStringLiteral("dong");
         }
-        mIdBaoCaoSoNhap = idHienHanh();
+        mIdBaoCaoSoNhap = currentId();
         Txtkieudulieu = budget::kSummaryBook;
         setShownBook(true);
         mLuoiDanhSach = DBGrid2;
@@ -880,7 +880,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         reopenList(budget::summaryListQuery(g.gDbTaiChinh));
         findReport(mIdBaoCaoSoTongHop);
     } else {
-        mIdBaoCaoSoTongHop = idHienHanh();
+        mIdBaoCaoSoTongHop = currentId();
         Txtkieudulieu = budget::kEnteredBook;
         setShownBook(false);
         mLuoiDanhSach = DBGrid1;
@@ -892,27 +892,27 @@ void frmNSCD::Cmdchuyenchedo_Click()
             HienKhungChonBaoCao(true);
     }
     NapDanhMucLoaiBaoCao();
-    apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    applyGrassroots(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
     Txtloaibaocao->setFocus(Qt::OtherFocusReason);
 }
 
 void frmNSCD::DatCheDoNhap(const QString& mode)
 {
     const SharedState& g = G();
-    const bool xem = windowModeOf(mode) == WindowMode::View;
-    if (xem)
+    const bool viewing = windowModeOf(mode) == WindowMode::View;
+    if (viewing)
         Txtchedorieng = QStringLiteral("xem");
     else if (isEntering(windowModeOf(mode)))
         Txtchedorieng = mode.toLower();
     NapDanhMucLoaiBaoCao();
-    Data1.setEnabled(xem);
-    mrecnum->setEnabled(xem);
-    Checkloc->setEnabled(xem);
+    Data1.setEnabled(viewing);
+    mrecnum->setEnabled(viewing);
+    Checkloc->setEnabled(viewing);
     if (mLuoiDanhSach)
-        mLuoiDanhSach->setEnabled(xem);
+        mLuoiDanhSach->setEnabled(viewing);
     // The unit name box stays open: in view mode it searches the register.
     for (QLineEdit* b : {Txtkhoidonvi, TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
-        b->setReadOnly(xem);
+        b->setReadOnly(viewing);
     Mtxttendonvi->setReadOnly(false);
     // The kind, period, unit kind and unit code change through their lists
     // and the unit choice only: typed over, they would name a kind or period
@@ -921,17 +921,17 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
         b->setReadOnly(true);
     // In view mode no grid takes a change, also one shown earlier in new
     // mode and brought back by a kind of the register.
-    if (xem)
-        for (forms::DataGrid* lg : mCacLuoi) {
+    if (viewing)
+        for (forms::DataGrid* lg : mGrids) {
             lg->setAllowUpdate(false);
             lg->setAllowDelete(false);
         }
     if (mLuoiHienHanh) {
-        mLuoiHienHanh->setAllowUpdate(!xem);
-        mLuoiHienHanh->setAllowDelete(!xem && budget::isLandscape(Txtloaibaocao->text()));
+        mLuoiHienHanh->setAllowUpdate(!viewing);
+        mLuoiHienHanh->setAllowDelete(!viewing && budget::isLandscape(Txtloaibaocao->text()));
     }
-    const bool nhap = budget::isEnteredBook(Txtkieudulieu);
-    if (!xem) {
+    const bool entered = budget::isEnteredBook(Txtkieudulieu);
+    if (!viewing) {
         for (QPushButton* b : {Cmdchuyenchedo, Cmdxuatfile, Cmdnhapfile, cmdchon, CmdlapBCchuaQT})
             b->setEnabled(false);
         Combotenkybaocao->setEnabled(true);
@@ -952,10 +952,10 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
         cmdclose->setEnabled(true);
         Cmdin->setEnabled(true);
         Combotenloaibaocao->setEnabled(true);
-        setShownBook(!nhap);
+        setShownBook(!entered);
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
     }
-    apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    applyGrassroots(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
 }
 
 void frmNSCD::cmdclose_Click()
@@ -970,7 +970,7 @@ void frmNSCD::cmdclose_Click()
 bool frmNSCD::queryUnload()
 {
     if (windowMode() != WindowMode::View) {
-        HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
+        showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
                      QStringLiteral("ok"));
         return false;
     }
@@ -1014,7 +1014,7 @@ bool frmNSCD::Form_KeyPress(QKeyEvent* e)
 
 bool frmNSCD::formKeyDown(QKeyEvent* e)
 {
-    if (chanDongTong(e))
+    if (blockTotalRow(e))
         return true;
     // Only text editors would take the character; the grids and the buttons
     // keep their Enter and Esc, and the window acts on release.
@@ -1048,25 +1048,25 @@ bool frmNSCD::eventFilter(QObject* o, QEvent* e)
         if (o == mrecnum)
             QMetaObject::invokeMethod(mrecnum, &QLineEdit::selectAll, Qt::QueuedConnection);
         else if (o == Mtendonvidanhap)
-            mNoiDungKhiVao = Mtendonvidanhap->objectName() + Mtendonvidanhap->text();
+            mTextOnEntry = Mtendonvidanhap->objectName() + Mtendonvidanhap->text();
     } else if (e->type() == QEvent::FocusOut) {
         if (o == Mtendonvidanhap) {
-            if (Mtendonvidanhap->objectName() + Mtendonvidanhap->text() != mNoiDungKhiVao) {
+            if (Mtendonvidanhap->objectName() + Mtendonvidanhap->text() != mTextOnEntry) {
                 // A unit's abbreviation or code becomes its full name.
                 const SharedState& g = G();
                 QString t = Mtendonvidanhap->text();
                 int caret = Mtendonvidanhap->cursorPosition();
-                ThayChuTat(t, caret, phim::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
+                ThayChuTat(t, caret, keys::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
                            QStringLiteral("Maphongban"));
                 if (t != Mtendonvidanhap->text())
                     Mtendonvidanhap->setText(t);
-                mNoiDungKhiVao = Mtendonvidanhap->objectName() + Mtendonvidanhap->text();
+                mTextOnEntry = Mtendonvidanhap->objectName() + Mtendonvidanhap->text();
                 Checktendonvi->isChecked() ? LocDanhSachBaoCao() : (Checktendonvi->setChecked(true), CapNhatHopLoc());
             }
         } else if (o == Mtentinhnganhdanhap || o == Mtenquanhuyendanhap) {
             auto* b = static_cast<QLineEdit*>(o);
             if (boxChanged(b)) {
-                datThayDoi(b, false);
+                setChanged(b, false);
                 QCheckBox* c = b == Mtentinhnganhdanhap ? Checkcap2 : Checkcap3;
                 c->isChecked() ? LocDanhSachBaoCao() : (c->setChecked(true), CapNhatHopLoc());
             }
@@ -1092,9 +1092,9 @@ void frmNSCD::NapDanhMucLoaiBaoCao()
     if (windowMode() == WindowMode::Edit)
         return;
     Combotenloaibaocao->clear();
-    const bool tongHop = !budget::isEnteredBook(Txtkieudulieu);
+    const bool summary = !budget::isEnteredBook(Txtkieudulieu);
     if (windowMode() == WindowMode::New) {
-        Combotenloaibaocao->addItems(budget::kindsForNewReport(tongHop, g.gLaCongDoanCoSo));
+        Combotenloaibaocao->addItems(budget::kindsForNewReport(summary, g.gLaCongDoanCoSo));
         return;
     }
     if (windowMode() != WindowMode::View)
@@ -1103,13 +1103,13 @@ void frmNSCD::NapDanhMucLoaiBaoCao()
     if (g.gDbTaiChinh.isOpen()) {
         const db::Recordset rs = g.gDbTaiChinh.session()->query(
             QStringLiteral("SELECT DISTINCT loaibaocao FROM ") +
-            g.gDbTaiChinh.qualify(tongHop ? budget::kSummaryBook : budget::kEnteredBook) +
+            g.gDbTaiChinh.qualify(summary ? budget::kSummaryBook : budget::kEnteredBook) +
             QStringLiteral(" WHERE loaibaocao <> '' ORDER BY loaibaocao"));
         for (int i = 0; i < rs.recordCount(); ++i)
             titles << rs.valueAt(i, 0).toString();
     }
     if (titles.isEmpty())
-        titles = budget::kindsForNewReport(tongHop, g.gLaCongDoanCoSo);
+        titles = budget::kindsForNewReport(summary, g.gLaCongDoanCoSo);
     Combotenloaibaocao->addItems(titles);
 }
 
@@ -1117,7 +1117,7 @@ void frmNSCD::HienLuoiTheoTen(const QString& gridName, bool show)
 {
     for (const QString& n : budget::detailGridNames())
         if (vntext::equalNoCase(n, gridName)) {
-            if (forms::DataGrid* g = luoiTheoTen(n))
+            if (forms::DataGrid* g = gridByName(n))
                 g->setVisible(show);
             break;
         }
@@ -1132,7 +1132,7 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
         HienLuoiTheoTen(gridName, false);
         return;
     }
-    forms::DataGrid* g = luoiTheoTen(k->grid);
+    forms::DataGrid* g = gridByName(k->grid);
     if (!g)
         return;
     if (g == DBGriddutoan) {
@@ -1156,7 +1156,7 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
         mLuoiHienHanh = g;
     g->show();
     QPalette p = g->palette();
-    p.setColor(QPalette::Base, budget::isEnteredBook(Txtkieudulieu) ? kLuoiSoNhap : kLuoiSoTongHop);
+    p.setColor(QPalette::Base, budget::isEnteredBook(Txtkieudulieu) ? kEnteredGridColor : kSummaryGridColor);
     g->setPalette(p);
     Frame2->update();
     g->update();
@@ -1196,13 +1196,13 @@ void frmNSCD::Optiontendonvi_Click()
 void frmNSCD::Data1_Reposition()
 {
     // A move made inside the handler is handled by the run in progress.
-    if (mDangDinhVi)
+    if (mRepositioning)
         return;
-    mDangDinhVi = true;
+    mRepositioning = true;
     struct Done {
         bool& f;
         ~Done() { f = false; }
-    } done{mDangDinhVi};
+    } done{mRepositioning};
     const SharedState& g = G();
     // 1.
     if (windowMode() == WindowMode::New)
@@ -1249,26 +1249,26 @@ void frmNSCD::Data1_Reposition()
             const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
             mIdBaoCao = (id < 0 ? QString() : QStringLiteral(" ")) + QString::number(id);
             // 9.
-            const bool ngang = budget::isLandscape(title);
-            forms::DataView& v = ngang ? DatachitietTHSNCT : DataChitieuNSCD;
+            const bool landscapeReport = budget::isLandscape(title);
+            forms::DataView& v = landscapeReport ? DatachitietTHSNCT : DataChitieuNSCD;
             v.setDatabase(g.gDbTaiChinh);
             mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, Txtkieudulieu, title, id, Optionmadonvi->isChecked());
-            v.setRecordsetType(ngang ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
+            v.setRecordsetType(landscapeReport ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
             v.setRecordSource(mTruyVan.sql, mTruyVan.params);
             v.refresh();
             mDuLieuHienHanh = &v;
             const bool b15b08 = startsNoCase(title, "B15-") || startsNoCase(title, "B08-");
-            bool co22 = false;
-            if (!ngang && v.recordCount() > 0) {
+            bool has22 = false;
+            if (!landscapeReport && v.recordCount() > 0) {
                 if (b15b08)
-                    co22 = v.findFirst([](const db::RowRef& r) { return r.text(QStringLiteral("masomuc")) == QLatin1String("22"); });
-                if (!co22)
+                    has22 = v.findFirst([](const db::RowRef& r) { return r.text(QStringLiteral("masomuc")) == QLatin1String("22"); });
+                if (!has22)
                     v.moveLast();
             }
             // 10.
             ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
             if (b15b08 && v.recordCount() > 0 && mLuoiHienHanh) {
-                if (co22)
+                if (has22)
                     mLuoiHienHanh->setFirstRow(v.absolutePosition());
                 mLuoiHienHanh->setCol(7);
                 mLuoiHienHanh->update();
@@ -1290,7 +1290,7 @@ void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
     Q_UNUSED(code);
     *handled = true;
     GhiLog(QStringLiteral("frmNSCD.Data1 : ") + message);
-    HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+    showNotice(accessFailedMessage(), QStringLiteral("ok"));
 }
 
 void frmNSCD::HienKhungChonBaoCao(bool open)
@@ -1311,7 +1311,7 @@ void frmNSCD::HienKhungChonBaoCao(bool open)
 
 void frmNSCD::cmdchon_Click()
 {
-    mIdBaoCaoSoNhap = idHienHanh();
+    mIdBaoCaoSoNhap = currentId();
     if (vntext::equalNoCase(cmdchon->text(), QStringLiteral("Chọn báo cáo"))) {
         HienKhungChonBaoCao(true);
     } else {
@@ -1333,7 +1333,7 @@ bool findItemLine(forms::DataView& v, const QString& word)
 // A jump inside the detail grid: in a portrait report to the first line
 // (no word) or the first line whose item name holds `word`, made the first
 // visible row; in an S83 or S84 book to `col`, first in the scrolling part.
-void frmNSCD::nhayTrongLuoi(const QString& word, int col)
+void frmNSCD::jumpInGrid(const QString& word, int col)
 {
     const QString t = Txtloaibaocao->text();
     if (!mDuLieuHienHanh || !mLuoiHienHanh)
@@ -1354,15 +1354,15 @@ void frmNSCD::nhayTrongLuoi(const QString& word, int col)
 
 void frmNSCD::CmdSLcoban_Click()
 {
-    nhayTrongLuoi(QString(), 2);
+    jumpInGrid(QString(), 2);
 }
 
 void frmNSCD::Cmdthu_Click()
 {
-    nhayTrongLuoi(QStringLiteral("thu"), 25);
+    jumpInGrid(QStringLiteral("thu"), 25);
 }
 
 void frmNSCD::Cmdchi_Click()
 {
-    nhayTrongLuoi(QStringLiteral("chi"), 41);
+    jumpInGrid(QStringLiteral("chi"), 41);
 }

@@ -56,7 +56,7 @@ public:
     // The window of the run while it is open, else nullptr.
     static frmNSCD* instance();
     // The toolbar's "nscd": made, loaded, bound to the input book and shown.
-    static frmNSCD* MoCuaSo();
+    static frmNSCD* openWindow();
     // Registers the opener with the main window.
     static void registerOpeners();
 
@@ -167,7 +167,7 @@ public:
     forms::DataGrid* DBGridchitietTSCD = nullptr;
     forms::DataGrid* DBGridTSCDdoc = nullptr;
     // The detail grid of that object name (case ignored), or nullptr.
-    forms::DataGrid* luoiTheoTen(const QString& name) const;
+    forms::DataGrid* gridByName(const QString& name) const;
 
     // ---- Window state: the register ----
     // Kept for the run (across closing and reopening the window).
@@ -204,34 +204,34 @@ public:
     budget::Statement mTruyVan;      // the line query built last
 
     // The unit's own information (DocThongTinDonVi), kept for the run.
-    static inline budget::OwnUnitInfo sDonViMinh;
-    static inline QString& mTenCapTrenMinh = sDonViMinh.upperLevel;
-    static inline QString& mTenDonViMinh = sDonViMinh.unitName;
-    static inline QString& mTinhNganhMinh = sDonViMinh.provinceOrBranch;
-    static inline QString& mQuanHuyenMinh = sDonViMinh.district;
-    static inline QString& mLoaiDonViMinh = sDonViMinh.unitKind;
-    static inline QString& mSoCanBoMinh = sDonViMinh.staffCount;
-    static inline QString& mDiaDanh = sDonViMinh.place;
-    static inline QString& mNguoiLapBaoCao = sDonViMinh.preparer;
-    static inline QString& mPhuTrachKeToan = sDonViMinh.chiefAccountant;
-    static inline QString& mChucDanhPhuTrachKeToan = sDonViMinh.chiefAccountantTitle;
-    static inline QString& mTenThuTruong = sDonViMinh.headOfUnit;
-    static inline QString& mDeKyBC1 = sDonViMinh.signingLine1;
-    static inline QString& mDeKyBC2 = sDonViMinh.signingLine2;
-    static inline QString& mDeKyBC3 = sDonViMinh.signingLine3;
-    static inline QString& mTenNguoiKyBC = sDonViMinh.signatory;
-    static inline QString& mTenCapTrenTT = sDonViMinh.upperLevel;
-    static inline QString& mTenDonVi = sDonViMinh.unitName;
-    static inline QString& mTenTinhNganh = sDonViMinh.provinceOrBranch;
-    static inline QString& mTenQuanHuyen = sDonViMinh.district;
-    static inline QString& mLoaiDonVi = sDonViMinh.unitKind;
-    static inline QString& mSoCanBoChuyenTrach = sDonViMinh.staffCount;
+    static inline budget::OwnUnitInfo sOwnUnit;
+    static inline QString& mTenCapTrenMinh = sOwnUnit.upperLevel;
+    static inline QString& mTenDonViMinh = sOwnUnit.unitName;
+    static inline QString& mTinhNganhMinh = sOwnUnit.provinceOrBranch;
+    static inline QString& mQuanHuyenMinh = sOwnUnit.district;
+    static inline QString& mLoaiDonViMinh = sOwnUnit.unitKind;
+    static inline QString& mSoCanBoMinh = sOwnUnit.staffCount;
+    static inline QString& mDiaDanh = sOwnUnit.place;
+    static inline QString& mNguoiLapBaoCao = sOwnUnit.preparer;
+    static inline QString& mPhuTrachKeToan = sOwnUnit.chiefAccountant;
+    static inline QString& mChiefAccountantTitle = sOwnUnit.chiefAccountantTitle;
+    static inline QString& mTenThuTruong = sOwnUnit.headOfUnit;
+    static inline QString& mDeKyBC1 = sOwnUnit.signingLine1;
+    static inline QString& mDeKyBC2 = sOwnUnit.signingLine2;
+    static inline QString& mDeKyBC3 = sOwnUnit.signingLine3;
+    static inline QString& mTenNguoiKyBC = sOwnUnit.signatory;
+    static inline QString& mTenCapTrenTT = sOwnUnit.upperLevel;
+    static inline QString& mTenDonVi = sOwnUnit.unitName;
+    static inline QString& mTenTinhNganh = sOwnUnit.provinceOrBranch;
+    static inline QString& mTenQuanHuyen = sOwnUnit.district;
+    static inline QString& mLoaiDonVi = sOwnUnit.unitKind;
+    static inline QString& mSoCanBoChuyenTrach = sOwnUnit.staffCount;
 
     // ---- Window state: the entry work ----
     QString mCongViec;            // task words only ("tinhlaidong40", "taoCtuKCtudong" ...)
     QString& mTuCongViec = mCongViec;
-    QString mNoiDungKhiVao;       // a box's name and text when it took the focus
-    QString mONguonVanBan;        // the box the long-text editor was opened from
+    QString mTextOnEntry;       // a box's name and text when it took the focus
+    QString mLongTextSource;        // the box the long-text editor was opened from
     QString mChuoiGhiNho;
     QString mChuoiTam;            // scratch text
     QString mDieuKien;
@@ -264,10 +264,10 @@ public:
     // Loads the lines of the report in the window into the scratch tables
     // (new mode: the kind's empty lines; edit mode: the saved lines merged
     // with the layout) and binds the detail data view to them. False, with
-    // the reason in mLoiNapDong, when the load failed (the lines stay as
+    // the reason in mLineLoadError, when the load failed (the lines stay as
     // they were).
     bool NapDongBaoCao();
-    QString mLoiNapDong;
+    QString mLineLoadError;
 
     // ---- Saving and the header's lists (frmNSCD_save.cpp) ----
     // "&Ghi đĩa": the header checks, the mark's questions, then the report
@@ -275,7 +275,7 @@ public:
     void cmdUpdate_Click();
     // Set by cmdUpdate_Click when the writer failed (not when a check or a
     // question stopped the save).
-    bool mLuuThatBai = false;
+    bool mSaveFailed = false;
     // Ctrl+S after its question: every portrait report of the register, in
     // its order, opened for editing (merged and recomputed) and saved; a
     // report the save refuses is left as saved and the run goes on; a failed
@@ -303,7 +303,7 @@ public:
     // officials. Callers: the unit box, the filling from the accounts.
     void DienThongTinDonViMinh();
     // F5 in the unit name box: the unit lookup, its pick to ChonDonViBaoCao.
-    void moTraCuuDonVi();
+    void openUnitLookup();
     bool inEntryMode() const; // new or edit mode
 
     // ---- Prefill from earlier figures (frmNSCD_prefill.cpp) ----
@@ -313,7 +313,7 @@ public:
     // period are those of the last run (mKhoaTrichSoLieu; callers that want a
     // run whatever the header holds empty it first).
     void TrichSoLieuKyTruoc(const QString& tasks);
-    budget::PrefillInput dauVaoTrichSoLieu(const QString& tasks) const;
+    budget::PrefillInput prefillInput(const QString& tasks) const;
 
     // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
     // The settlement cross-checks against the accounts and their question:
@@ -322,7 +322,7 @@ public:
     // The closing-voucher builder of the consolidated S84 book, once it is
     // registered: the save calls it right after such a book is written, in
     // its automatic mode (true: no question, its own messages).
-    static inline std::function<void(frmNSCD*, bool tuDong)> sLapChungTuKetChuyenS84;
+    static inline std::function<void(frmNSCD*, bool autoMode)> sMakeS84ClosingEntries;
     // What the last save's closing of an S84 book gave, for that call to show.
     std::optional<budget::S84ClosingResult> mClosingOnSave;
 
@@ -332,32 +332,32 @@ public:
     // The total-line guard on a key press in the current grid: true (the key
     // refused, the message shown) for a key that would change a total line
     // of the kind summed from its sub-items.
-    bool chanDongTong(QKeyEvent* e);
+    bool blockTotalRow(QKeyEvent* e);
     // The current line's joined codes ("1700") when the kind refuses typing
     // into it, else "".
-    QString dongTongBiChan() const;
-    bool trongLuoiHienHanh(const QWidget* f) const;
+    QString blockedTotalRow() const;
+    bool inCurrentGrid(const QWidget* f) const;
     // A column of the current grid whose cells hold text (names, codes,
     // notes), where typed digits are not regrouped.
     bool isTextColumn(int col) const;
-    void phimF3();
-    void phimF5(QWidget* f);
-    void phimF6(QWidget* f);
-    int mPhimBiChan = 0; // the key refused on its press, until its release
+    void keyF3();
+    void keyF5(QWidget* f);
+    void keyF6(QWidget* f);
+    int mRefusedKey = 0; // the key refused on its press, until its release
 
     // ---- Temporary reports and closing vouchers (frmNSCD_tempreports.cpp, frmNSCD_bookclosing.cpp) ----
-    // "BC ĐV chưa QT" in the input book (LapBaoCaoTamThoi), "CT kết chuyển"
-    // in the consolidated book (LapChungTuKetChuyenSoS84); view mode only.
+    // "BC ĐV chưa QT" in the input book (buildTemporaryReport), "CT kết chuyển"
+    // in the consolidated book (makeS84ClosingEntries); view mode only.
     void CmdlapBCchuaQT_Click();
     // For a chosen period, a temporary report made through the entry steps
     // for each unit that moved funds on items 43/44 and sent none, or the
     // period's temporary reports deleted.
-    void LapBaoCaoTamThoi();
-    // The closing vouchers of the current S84 book; `tuDong` when the book's
+    void buildTemporaryReport();
+    // The closing vouchers of the current S84 book; `autoMode` when the book's
     // save runs it: no question and no notice, its own closing message.
-    void LapChungTuKetChuyenSoS84(bool tuDong);
-    // Hands LapChungTuKetChuyenSoS84 to the save (sLapChungTuKetChuyenS84).
-    static void dangKyKetChuyenS84();
+    void makeS84ClosingEntries(bool autoMode);
+    // Hands makeS84ClosingEntries to the save (sMakeS84ClosingEntries).
+    static void registerS84Closing();
 
     // ---- Deleting (frmNSCD_delete.cpp) ----
     // "&Xoá": in view mode the current report with its own closing vouchers,
@@ -380,14 +380,14 @@ public:
     // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
     // The line arithmetic's view of the scratch lines with the header's
     // kind, mode and the remittance rates.
-    budget::LineContext boiCanhDong() const;
+    budget::LineContext currentLineContext() const;
     void DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel);
     void DBGrid_AfterColUpdate(forms::DataGrid* g, int col);
     void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
     void DBGrid_AfterUpdate(forms::DataGrid* g);
     void DBGrid_DblClick(forms::DataGrid* g);
     // Each detail grid's current column as of its last cell change.
-    QHash<forms::DataGrid*, int> mCotDangDung;
+    QHash<forms::DataGrid*, int> mCurrentColumns;
 
     // ---- Load, books, closing ----
     void Form_Load();
@@ -398,7 +398,7 @@ public:
     void DatCheDoNhap(const QString& mode);
     // The grassroots rule: at load and switch by the unit's class, at a mode
     // change by its bookkeeping.
-    void apDungCoSo(bool coSo);
+    void applyGrassroots(bool grassroots);
     void mrecnum_KeyUp();
     // The key filter: true drops the character (Enter, Esc, and by the last
     // release's modifiers Ctrl+Enter and Ctrl+D).
@@ -421,7 +421,7 @@ public:
     void Cmdthu_Click();
     void Cmdchi_Click();
     // Id of the list's current report, 0 off the rows.
-    qint64 idHienHanh() const;
+    qint64 currentId() const;
 
     // ---- List filter (frmNSCD_filter.cpp) ----
     void LocDanhSachBaoCao();
@@ -435,8 +435,8 @@ public:
                         const RowCheck& c3 = {});
     budget::ListFilter currentFilter() const;
     // Data-changed flag of a filter box or combo (set when the user changes it).
-    bool boxChanged(QWidget* w) const { return mDaThayDoi.value(w, false); }
-    void datThayDoi(QWidget* w, bool on) { mDaThayDoi[w] = on; }
+    bool boxChanged(QWidget* w) const { return mChanged.value(w, false); }
+    void setChanged(QWidget* w, bool on) { mChanged[w] = on; }
 
     // ---- Exchange files (frmNSCD_exchange.cpp) ----
     void Cmdxuatfile_Click();
@@ -444,9 +444,9 @@ public:
     void Cmdnhapfile_Click();
     void NhapFileBaoCao();
     // The file the open dialog gives (tests answer it); empty: cancelled.
-    static inline std::function<QString(QWidget*)> sChonFile;
+    static inline std::function<QString(QWidget*)> sChooseFile;
     // The date the writer names files with (tests set it).
-    static inline std::function<QDate()> sHomNay;
+    static inline std::function<QDate()> sToday;
 
     // ---- Printing (frmNSCD_print.cpp) ----
     // "&In": the current report in its kind's layout, its approval notice when
@@ -471,7 +471,7 @@ public:
     void DBGridtinhnganh_DblClick();
     void DBGridtinhnganh_LostFocus();
     // The districts of the province in TxtTendonvicap2, by their codes.
-    void NapQuanHuyen();
+    void loadDistricts();
     // The large editor over the detail grid for the remarks or explanation;
     // leaving it writes back (new and edit mode) with the caret.
     void Txtnhanxet_DblClick();
@@ -482,10 +482,10 @@ public:
     bool headerKey(QKeyEvent* e);
     void connectHeader();
     void pickFromList(forms::DataCombo* list, QLineEdit* box);
-    void moLuoiTinhNganh();
-    void hopDauBaoCao_GotFocus(QLineEdit* box);
-    void hopDauBaoCao_LostFocus(QLineEdit* box);
-    void moTxtto(QLineEdit* source);
+    void openProvinceGrid();
+    void headerBoxGotFocus(QLineEdit* box);
+    void headerBoxLostFocus(QLineEdit* box);
+    void openLongTextEditor(QLineEdit* source);
 
     // ---- Unit information and periods ----
     void DocThongTinDonVi();
@@ -504,29 +504,29 @@ protected:
 private:
     void buildControls();
     // The margin box in the options row, and "&In" wired.
-    void taoOIn(QHBoxLayout* top);
+    void makePrintBoxes(QHBoxLayout* top);
     // Wires the entry commands and the grids' cell events.
-    void noiLenhNhap();
+    void connectEntryCommands();
     void connectCellRules();
-    void noiLenhLaySoLieu();
+    void connectFetchCommands();
     // The filled lines bound to the line view in the kind's order.
     void showFilledRows(const QString& title);
-    void dienThongTinVaLuyKe(bool luyKe);
+    void fillInfoAndAccumulated(bool accumulated);
     // NapDongBaoCao, then the kind's grid made current and open to edits.
     // False, after the message naming the report, when the lines could not
     // be loaded: the caller ends its command.
-    bool napDongVaChonLuoi();
+    bool loadLinesAndChooseGrid();
     // A new report's lines from the top: the line view on its first line,
     // the grid showing it first.
     void showFirstLine();
-    void datMauTrangThai(const QColor& text, const QColor& back);
+    void setStatusColors(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
-    void setShownBook(bool soTongHop);
+    void setShownBook(bool summaryBook);
     // Finds report `id` in the list (last report when it is gone).
     void findReport(qint64 id);
     void reopenList(const budget::Statement& l);
-    void nhayTrongLuoi(const QString& word, int col);
-    QHash<QWidget*, bool> mDaThayDoi;
-    bool mDangDinhVi = false; // inside the reposition handler
-    QList<forms::DataGrid*> mCacLuoi;
+    void jumpInGrid(const QString& word, int col);
+    QHash<QWidget*, bool> mChanged;
+    bool mRepositioning = false; // inside the reposition handler
+    QList<forms::DataGrid*> mGrids;
 };

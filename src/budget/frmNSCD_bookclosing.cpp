@@ -22,26 +22,26 @@ namespace {
 void showClosingOutcome(const budget::S84ClosingResult& k, bool automatic)
 {
     if (!k.ok) {
-        HienThongBao(k.message, QStringLiteral("ok"));
+        showNotice(k.message, QStringLiteral("ok"));
         return;
     }
     // Units the vouchers named joined the unit list: the lists show them.
     if (!k.unitsAdded.isEmpty())
         G().gRsPhongBan.requery();
-    HienThongBao(automatic ? budget::ketChuyenS84TuDongMessage() : budget::ketChuyenS84XongMessage(), QStringLiteral("ok"));
+    showNotice(automatic ? budget::s84ClosingAutoMessage() : budget::s84ClosingDoneMessage(), QStringLiteral("ok"));
     carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"));
 }
 
 } // namespace
 
-void frmNSCD::dangKyKetChuyenS84()
+void frmNSCD::registerS84Closing()
 {
-    sLapChungTuKetChuyenS84 = [](frmNSCD* w, bool tuDong) { w->LapChungTuKetChuyenSoS84(tuDong); };
+    sMakeS84ClosingEntries = [](frmNSCD* w, bool autoMode) { w->makeS84ClosingEntries(autoMode); };
 }
 
-void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
+void frmNSCD::makeS84ClosingEntries(bool autoMode)
 {
-    if (tuDong) {
+    if (autoMode) {
         // The save wrote them with the book and asks nothing: what it gave.
         if (const auto k = std::exchange(mClosingOnSave, std::nullopt))
             showClosingOutcome(*k, true);
@@ -51,23 +51,23 @@ void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
         return;
     const WriteContext ctx = fromSharedState();
     budget::S84ClosingInput in;
-    in.bookId = idHienHanh();
+    in.bookId = currentId();
     in.title = Txtloaibaocao->text();
     in.period = Txtkybaocao->text();
     in.ownName = mTenDonViMinh;
     in.byCode = Optionmadonvi->isChecked();
     // Refusals before the question; the writer checks again as it writes.
-    if (const QString refused = budget::kiemTraKetChuyenS84(ctx, in); !refused.isEmpty()) {
-        HienThongBao(refused, QStringLiteral("ok"));
+    if (const QString refused = budget::checkS84Closing(ctx, in); !refused.isEmpty()) {
+        showNotice(refused, QStringLiteral("ok"));
         return;
     }
-    if (budget::coChungTuKetChuyenS84(ctx, in.period) &&
-        HienThongBao(budget::ketChuyenS84HoiThayMessage(in.period), QStringLiteral("yesno")) != QLatin1String("yes"))
+    if (budget::hasS84ClosingVouchers(ctx, in.period) &&
+        showNotice(budget::s84ClosingReplaceQuestion(in.period), QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
-    HienThongBao(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
+    showNotice(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
     const budget::S84ClosingResult k = budget::makeS84ClosingVouchers(ctx, in);
     shell::waitCursor(false);
-    DongThongBao();
+    dismissNotice();
     showClosingOutcome(k, false);
 }

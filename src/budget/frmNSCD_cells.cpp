@@ -61,7 +61,7 @@ budget::CellChange changeOf(const forms::DataGrid* g, int col)
 
 void frmNSCD::connectCellRules()
 {
-    for (forms::DataGrid* g : mCacLuoi) {
+    for (forms::DataGrid* g : mGrids) {
         connect(g, &forms::DataGrid::BeforeColUpdate, this,
                 [this, g](int col, const QVariant&, bool* cancel) { DBGrid_BeforeColUpdate(g, col, cancel); });
         connect(g, &forms::DataGrid::AfterColUpdate, this, [this, g](int col) { DBGrid_AfterColUpdate(g, col); });
@@ -71,7 +71,7 @@ void frmNSCD::connectCellRules()
         // The column of the cell the cursor stands in, kept so that a row
         // written on leaving it is judged by that cell, not by the one the
         // cursor moved to.
-        connect(g, &forms::DataGrid::RowColChange, this, [this, g] { mCotDangDung.insert(g, g->col()); });
+        connect(g, &forms::DataGrid::RowColChange, this, [this, g] { mCurrentColumns.insert(g, g->col()); });
         // Thousands grouping while typing starts afresh in every cell (the
         // asset kind grid by unit keeps its flag, as it always did).
         if (!isGrid(g, "DBGridchitietTSCD"))
@@ -79,7 +79,7 @@ void frmNSCD::connectCellRules()
     }
 }
 
-budget::LineContext frmNSCD::boiCanhDong() const
+budget::LineContext frmNSCD::currentLineContext() const
 {
     const SharedState& g = G();
     return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), Txtchedorieng, g.gTyLeNopKP,
@@ -115,13 +115,13 @@ void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
         s.gThongBao.clear();
     const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, g), changeOf(g, col), s.gThongBao);
     if (o.refused) {
-        HienThongBao(o.message, QStringLiteral("ok"));
+        showNotice(o.message, QStringLiteral("ok"));
         *cancel = true;
         g->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!o.hint.isEmpty()) {
-        HienThongBao(o.hint, QStringLiteral("ok"));
+        showNotice(o.hint, QStringLiteral("ok"));
         g->setFocus(Qt::OtherFocusReason);
     }
     g->setColumnText(col, o.text);
@@ -155,10 +155,10 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
     // one the view still stands on, the column the one the cursor left.
     const forms::DataView* v = g->dataSource();
     const QString item = v ? v->text(QStringLiteral("masomuc")) : cellOf(g, "masomuc");
-    const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), item, mCotDangDung.value(g, g->col()));
+    const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), item, mCurrentColumns.value(g, g->col()));
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
     mCongViec = r.task;
 }
 
@@ -170,7 +170,7 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
     const qint64 id = v.value(QStringLiteral("id")).toLongLong();
     const QString item = v.text(QStringLiteral("masomuc"));
     const QString subItem = v.text(QStringLiteral("masotieumuc"));
-    budget::LineContext lc = boiCanhDong();
+    budget::LineContext lc = currentLineContext();
     // The steps of one edit are one write of the scratch lines.
     WorkTransaction tx(*lc.session);
     if (isGrid(g, "DBGridkhoanchi")) {
@@ -190,7 +190,7 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
             mCongViec = QStringLiteral("tinhlaidong40");
         if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("donghienhanh"), item, subItem, id)) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
-            HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+            showNotice(accessFailedMessage(), QStringLiteral("ok"));
         }
     }
     tx.commit();

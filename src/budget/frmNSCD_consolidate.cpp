@@ -48,7 +48,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     const WriteContext ctx = fromSharedState();
-    const budget::InputChoice choice = budget::ChonBaoCaoDauVao(ctx, in);
+    const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
     // The own unit's report of a block is made out for that block.
     if (choice.headerUnit != Txttendonvi->text()) {
         for (QLineEdit* box : {Mtxttendonvi, Txttendonvi}) {
@@ -58,22 +58,22 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     }
     if (!choice.message.isEmpty()) {
         hourglass.end();
-        HienThongBao(choice.message, QStringLiteral("ok"));
+        showNotice(choice.message, QStringLiteral("ok"));
         return;
     }
     in.headerUnit = choice.headerUnit;
 
     // The notice, painted before the work starts.
     repaint();
-    HienThongBao(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
+    showNotice(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
     QApplication::processEvents();
-    const bool ngang = KieuTrangBaoCao(title) == QLatin1String("ngang");
+    const bool landscapeReport = KieuTrangBaoCao(title) == QLatin1String("ngang");
     const budget::ConsolidationResult r =
-        ngang ? budget::TongHopBaoCaoNgang(ctx, in, choice) : budget::TongHopBaoCaoDoc(ctx, in, choice);
-    DongThongBao();
+        landscapeReport ? budget::consolidateLandscape(ctx, in, choice) : budget::consolidatePortrait(ctx, in, choice);
+    dismissNotice();
     hourglass.end();
 
-    if (ngang) {
+    if (landscapeReport) {
         mBangNgangTam = r.workTable;
         mBangNgang = r.storedTable;
         forms::DataView& v = DatachitietTHSNCT;
@@ -93,5 +93,5 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
         showFilledRows(title);
     }
     if (!r.message.isEmpty())
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
 }

@@ -23,7 +23,7 @@ void frmNSCD::cmdDelete_Click()
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (HienThongBao(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"), QStringLiteral("yesno")) !=
+    if (showNotice(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"), QStringLiteral("yesno")) !=
         QLatin1String("yes")) {
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
@@ -31,7 +31,7 @@ void frmNSCD::cmdDelete_Click()
     DocThongTinDonVi();
     budget::ReportToDelete r;
     r.book = Txtkieudulieu;
-    r.id = idHienHanh();
+    r.id = currentId();
     r.title = Data1.text(QStringLiteral("loaibaocao"));
     r.period = Data1.text(QStringLiteral("kybaocao"));
     r.unitName = Data1.text(QStringLiteral("Tendonvi"));
@@ -40,7 +40,7 @@ void frmNSCD::cmdDelete_Click()
     const budget::ReportDeleted k = budget::deleteReport(fromSharedState(), r);
     if (!k.ok) {
         // Nothing was deleted.
-        HienThongBao(k.message, QStringLiteral("ok"));
+        showNotice(k.message, QStringLiteral("ok"));
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -52,7 +52,7 @@ void frmNSCD::cmdDelete_Click()
     if (Data1.recordCount() == 0)
         cmdsua->setEnabled(false);
     if (k.locked)
-        HienThongBao(budget::khoaSoKhongXoaChungTuMessage(), QStringLiteral("ok"));
+        showNotice(budget::lockedNoDeleteMessage(), QStringLiteral("ok"));
     carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa xoá"));
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
@@ -80,7 +80,7 @@ void frmNSCD::XoaDongBaoCaoNgang()
     const QString q = QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(") + c[0] + QStringLiteral("-") + c[1] +
                       QStringLiteral(" ; ") + c[2] + QStringLiteral(" ; ") + c[3] + QStringLiteral(" ; ") + c[4] +
                       QStringLiteral("... )");
-    if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
+    if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
         g->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -24,8 +24,8 @@
 
 namespace {
 
-const QString kHuyNhap = QStringLiteral("&Huỷ nhập");
-const QString kHuySua = QStringLiteral("&Huỷ sửa");
+const QString kCancelEntry = QStringLiteral("&Huỷ nhập");
+const QString kCancelEdit = QStringLiteral("&Huỷ sửa");
 
 // Kinds whose derived and total lines are worked out again when an edit
 // starts; the autonomy decision, the asset report and the landscape books
@@ -41,7 +41,7 @@ bool recomputedOnEdit(const QString& title)
 
 } // namespace
 
-void frmNSCD::noiLenhNhap()
+void frmNSCD::connectEntryCommands()
 {
     connect(cmdAdd, &QPushButton::clicked, this, &frmNSCD::cmdAdd_Click);
     connect(cmdsua, &QPushButton::clicked, this, &frmNSCD::cmdsua_Click);
@@ -53,7 +53,7 @@ void frmNSCD::noiLenhNhap()
     connectCellRules();
 }
 
-void frmNSCD::datMauTrangThai(const QColor& text, const QColor& back)
+void frmNSCD::setStatusColors(const QColor& text, const QColor& back)
 {
     for (QLabel* l : {lbltrangthai, Lbltrangthai1}) {
         QPalette p = l->palette();
@@ -75,8 +75,8 @@ void frmNSCD::CheckDaduyet_Click()
 void frmNSCD::cmdAdd_Click()
 {
     SharedState& g = G();
-    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
-    if (cmdAdd->text() == kHuyNhap) {
+    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
+    if (cmdAdd->text() == kCancelEntry) {
         // 1. Pending rows of the header and of the lines are dropped.
         Data1.updateControls();
         if (mDuLieuHienHanh)
@@ -94,15 +94,15 @@ void frmNSCD::cmdAdd_Click()
     }
 
     // 1. Default kind.
-    const bool soTrong = Data1.recordCount() == 0;
+    const bool bookEmpty = Data1.recordCount() == 0;
     if (Txtloaibaocao->text().trimmed().isEmpty()) {
-        if (soTrong) {
-            if (soNhap)
+        if (bookEmpty) {
+            if (enteredBook)
                 Txtloaibaocao->setText(budget::kindTitle(1));
             else
                 Txtloaibaocao->setText(g.gLaCongDoanCoSo ? budget::kindTitle(27) : budget::kindTitle(2));
         } else {
-            HienThongBao(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
             Txtloaibaocao->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -110,10 +110,10 @@ void frmNSCD::cmdAdd_Click()
     Mtxttendonvi->setFocus(Qt::OtherFocusReason);
     Mtxttendonvi->clear();
     // 3.-4. The report of before.
-    const bool coBaoCao = !soTrong && Data1.absolutePosition() >= 0;
-    g.gIdBanGhiCu = coBaoCao ? qint32(idHienHanh()) : 0;
+    const bool hasReport = !bookEmpty && Data1.absolutePosition() >= 0;
+    g.gIdBanGhiCu = hasReport ? qint32(currentId()) : 0;
     mBaoCaoTruoc = {};
-    if (coBaoCao) {
+    if (hasReport) {
         mBaoCaoTruoc.khoidonvi = Data1.text(QStringLiteral("khoidonvi"));
         mBaoCaoTruoc.kybaocao = Data1.text(QStringLiteral("kybaocao"));
         mBaoCaoTruoc.loaibaocao = Data1.text(QStringLiteral("loaibaocao"));
@@ -126,11 +126,11 @@ void frmNSCD::cmdAdd_Click()
         mBaoCaoTruoc.Madonvi = Data1.text(QStringLiteral("Madonvi"));
     }
     // 5. Status and mode.
-    lbltrangthai->setText(soNhap ? QStringLiteral("Nhập báo cáo mới") : QStringLiteral("Tổng hợp báo cáo mới"));
-    datMauTrangThai(QColor(255, 255, 0), QColor(255, 0, 0));
+    lbltrangthai->setText(enteredBook ? QStringLiteral("Nhập báo cáo mới") : QStringLiteral("Tổng hợp báo cáo mới"));
+    setStatusColors(QColor(255, 255, 0), QColor(255, 0, 0));
     Txtchedorieng = QStringLiteral("nap");
     // 6. The commands of new mode.
-    cmdAdd->setText(kHuyNhap);
+    cmdAdd->setText(kCancelEntry);
     cmdAdd->setEnabled(true);
     cmdUpdate->setEnabled(true);
     Cmdcapnhatdulieu->setEnabled(true);
@@ -140,37 +140,37 @@ void frmNSCD::cmdAdd_Click()
     DatCheDoNhap(QStringLiteral("nap"));
     // 8.-9. The scratch header with one pending row, bound to the header
     // boxes; the list's source kept for the return.
-    QString loi;
-    const QString bangTam = budget::prepareScratchHeader(fromSharedState(), Txtkieudulieu, &loi);
+    QString errorText;
+    const QString scratchTableName = budget::prepareScratchHeader(fromSharedState(), Txtkieudulieu, &errorText);
     mNguonDanhSach = {Data1.recordSource(), Data1.recordSourceParams()};
-    if (!bangTam.isEmpty()) {
+    if (!scratchTableName.isEmpty()) {
         Data1.setDatabase(g.gDbHTLocal);
-        Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(bangTam));
+        Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(scratchTableName));
         Data1.refresh();
         Data1.addNew();
     } else {
-        GhiLog(QStringLiteral("frmNSCD, bảng tạm đầu báo cáo : ") + loi);
-        HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+        GhiLog(QStringLiteral("frmNSCD, bảng tạm đầu báo cáo : ") + errorText);
+        showNotice(accessFailedMessage(), QStringLiteral("ok"));
     }
     // 10.-11. What the new report takes of the one before.
     if (Txtloaibaocao->text().isEmpty() && !mBaoCaoTruoc.loaibaocao.isEmpty())
         Txtloaibaocao->setText(mBaoCaoTruoc.loaibaocao);
-    const std::pair<QLineEdit*, QString> nhoLai[] = {{Txtkybaocao, mBaoCaoTruoc.kybaocao},
+    const std::pair<QLineEdit*, QString> restoreBoxes[] = {{Txtkybaocao, mBaoCaoTruoc.kybaocao},
                                                      {TxtTendonvicap2, mBaoCaoTruoc.Tendonvicap2},
                                                      {TxtTendonvicap3, mBaoCaoTruoc.Tendonvicap3}};
-    for (const auto& [box, text] : nhoLai) {
+    for (const auto& [box, text] : restoreBoxes) {
         box->setText(text);
         Data1.setDataChanged(box, true);
     }
     // 12.-13.
     CheckDaduyet->setChecked(false);
-    if (soNhap) {
+    if (enteredBook) {
         Mtxttendonvi->clear();
         MtxtMadonvi->clear();
     }
     // 14.-15. The kind's lines in its grid; without them the new report
     // is given up.
-    if (!napDongVaChonLuoi()) {
+    if (!loadLinesAndChooseGrid()) {
         cmdAdd_Click();
         return;
     }
@@ -183,17 +183,17 @@ void frmNSCD::cmdAdd_Click()
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmNSCD::napDongVaChonLuoi()
+bool frmNSCD::loadLinesAndChooseGrid()
 {
     if (!NapDongBaoCao()) {
         // The lines on show are another report's: the command ends here,
         // before anything could store them under this one.
-        GhiLog(QStringLiteral("NapDongBaoCao : ") + mLoiNapDong);
+        GhiLog(QStringLiteral("NapDongBaoCao : ") + mLineLoadError);
         QString which = Txtloaibaocao->text().trimmed();
         const QString unit = Mtxttendonvi->text().trimmed();
         if (!unit.isEmpty())
             which += QStringLiteral(" của ") + unit;
-        HienThongBao(QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + which + u'.', QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + which + u'.', QStringLiteral("ok"));
         return false;
     }
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
@@ -226,11 +226,11 @@ bool frmNSCD::NapDongBaoCao()
     load.book = Txtkieudulieu;
     load.sortByCode = Optionmadonvi->isChecked();
     if (windowMode() == WindowMode::Edit) {
-        load.reportId = idHienHanh();
+        load.reportId = currentId();
         mIdBaoCao = QStringLiteral(" ") + QString::number(load.reportId);
     }
     const budget::LoadedLines r = budget::NapDongBaoCao(fromSharedState(), load);
-    mLoiNapDong = r.error;
+    mLineLoadError = r.error;
     if (r.landscape) {
         mBangNgangTam = r.scratchTable;
         mBangNgang = r.storedTable;
@@ -268,8 +268,8 @@ bool frmNSCD::NapDongBaoCao()
 void frmNSCD::cmdsua_Click()
 {
     SharedState& g = G();
-    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
-    if (cmdsua->text() == kHuySua) {
+    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
+    if (cmdsua->text() == kCancelEdit) {
         // Nothing typed reaches the report.
         for (QLineEdit* b : {Txtkhoidonvi, Txtkybaocao, Txtloaibaocao, Txtloaidonvi, Txttendonvi, TxttencaptrenTT,
                              TxtTendonvicap2, TxtTendonvicap3})
@@ -285,10 +285,10 @@ void frmNSCD::cmdsua_Click()
     if (Data1.recordCount() == 0)
         return;
     if (!isEntering(windowMode())) {
-        lbltrangthai->setText(soNhap ? QStringLiteral("Sửa báo cáo") : QStringLiteral("Sửa báo cáo tổng hợp"));
-        datMauTrangThai(QColor(255, 255, 0), QColor(255, 0, 0));
+        lbltrangthai->setText(enteredBook ? QStringLiteral("Sửa báo cáo") : QStringLiteral("Sửa báo cáo tổng hợp"));
+        setStatusColors(QColor(255, 255, 0), QColor(255, 0, 0));
         Txtchedorieng = QStringLiteral("sua");
-        cmdsua->setText(kHuySua);
+        cmdsua->setText(kCancelEdit);
         cmdsua->setEnabled(true);
         cmdUpdate->setEnabled(true);
         Cmdcapnhatdulieu->setEnabled(true);
@@ -296,18 +296,18 @@ void frmNSCD::cmdsua_Click()
             b->setEnabled(false);
         Combotenloaibaocao->setEnabled(false);
         DatCheDoNhap(QStringLiteral("sua"));
-        g.gIdBanGhiCu = qint32(idHienHanh());
-        if (!napDongVaChonLuoi()) {
+        g.gIdBanGhiCu = qint32(currentId());
+        if (!loadLinesAndChooseGrid()) {
             cmdsua_Click(); // the edit is given up: view mode on the report as saved
             return;
         }
     }
     if (recomputedOnEdit(Mloaibaocao->text()) && mDuLieuHienHanh == &DataChitieuNSCD) {
         mCongViec = QStringLiteral("tinhlaidong40");
-        budget::LineContext lc = boiCanhDong();
+        budget::LineContext lc = currentLineContext();
         if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString())) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
-            HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+            showNotice(accessFailedMessage(), QStringLiteral("ok"));
         }
         DataChitieuNSCD.reread();
     }

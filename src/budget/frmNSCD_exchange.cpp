@@ -17,27 +17,27 @@
 
 void frmNSCD::Cmdxuatfile_Click()
 {
-    QString thieu;
+    QString missing;
     if (Txttendonvi->text().trimmed().isEmpty())
-        thieu = QStringLiteral("Tên đơn vị ");
+        missing = QStringLiteral("Tên đơn vị ");
     if (Txtloaibaocao->text().trimmed().isEmpty())
-        thieu += QStringLiteral(" - Loại báo cáo");
-    if (!thieu.isEmpty()) {
-        HienThongBao(QStringLiteral("Cần phải bổ sung : ") + thieu, QStringLiteral("ok"));
+        missing += QStringLiteral(" - Loại báo cáo");
+    if (!missing.isEmpty()) {
+        showNotice(QStringLiteral("Cần phải bổ sung : ") + missing, QStringLiteral("ok"));
         return;
     }
-    XuatFileBaoCao(Txttendonvi->text(), Txtloaibaocao->text(), Txtkybaocao->text(), idHienHanh());
+    XuatFileBaoCao(Txttendonvi->text(), Txtloaibaocao->text(), Txtkybaocao->text(), currentId());
 }
 
 void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QString& period, qint64 id)
 {
     const SharedState& g = G();
-    const QDate today = sHomNay ? sHomNay() : QDate::currentDate();
+    const QDate today = sToday ? sToday() : QDate::currentDate();
     shell::waitCursor(true);
     const budget::SentReport r =
         budget::sendReport(fromSharedState(), g.gThuMucChuongTrinh, Txtkieudulieu, id, unit, title, period, today);
     shell::waitCursor(false);
-    HienThongBao(r.message, QStringLiteral("ok"));
+    showNotice(r.message, QStringLiteral("ok"));
 }
 
 void frmNSCD::Cmdnhapfile_Click()
@@ -51,29 +51,29 @@ void frmNSCD::NhapFileBaoCao()
 {
     const SharedState& g = G();
     if (!rights::holds(g.gQuyenHan, QStringLiteral("Ns"))) {
-        HienThongBao(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
         return;
     }
-    const QString chosen = sChonFile ? sChonFile(this)
+    const QString chosen = sChooseFile ? sChooseFile(this)
                                      : QFileDialog::getOpenFileName(this, QStringLiteral("Chon file bao cao tai chinh"),
                                                                     QDir::homePath(),
                                                                     QStringLiteral("File Access(*.mdb*)"));
     if (chosen.isEmpty())
         return;
     if (!budget::pathHasYear(chosen, g.gNamLamViec)) {
-        HienThongBao(budget::badYearMessage(g.gNamLamViec), QStringLiteral("ok"));
+        showNotice(budget::badYearMessage(g.gNamLamViec), QStringLiteral("ok"));
         return;
     }
     const QString copy = budget::copyReceivedFile(g.gThuMucChuongTrinh, g.gNamLamViec, chosen);
     if (copy.isEmpty()) {
-        HienThongBao(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
+        showNotice(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
                      QStringLiteral("ok"));
         return;
     }
     shell::waitCursor(true);
     const budget::ReportImport r = budget::importReport(fromSharedState(), copy, [](const QString& q) {
         shell::waitCursor(false);
-        const bool yes = HienThongBao(q, QStringLiteral("yesno")) == QLatin1String("yes");
+        const bool yes = showNotice(q, QStringLiteral("yesno")) == QLatin1String("yes");
         shell::waitCursor(true);
         return yes;
     });
@@ -84,7 +84,7 @@ void frmNSCD::NhapFileBaoCao()
             Data1.moveFirst();
     }
     if (!r.message.isEmpty())
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
     if (r.ok) {
         NapDanhMucLoaiBaoCao();
         NapHopDieuKienLoc();

@@ -32,23 +32,23 @@ bool like(const QString& text, std::initializer_list<const char16_t*> patterns)
     return false;
 }
 
-const QString kXuongDong = QStringLiteral("\r\n");
+const QString kNewline = QStringLiteral("\r\n");
 
 // The unit-type check of the kinds filled from the accounts: the message
 // when the own unit's type does not suit the kind, "" when it does.
 QString unitKindMismatch(const QString& title, const QString& unitKind)
 {
     if (budget::isKindIn(title, {"B08-", "B08c"}) && !like(unitKind, {u"C? quan*", u"Kevarra*"}))
-        return QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.") + kXuongDong +
+        return QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.") + kNewline +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ quan CĐ tỉnh "
                               "ngành hoặc quận huyện mới dùng mẫu báo cáo này được!");
     if (budget::isKindIn(title, {"B07-", "B07b"}) && !like(unitKind, {u"C? s? *", u"Doanh nghi?p*", u"Nghi?p ?o?n*"}))
-        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.") + kXuongDong +
+        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.") + kNewline +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở HCSN hoặc "
                               "là doanh nghiệp mới dùng mẫu báo cáo này được!");
     // The built-in kind "Đơn vị trực thuộc" has nothing after its last word.
     if (budget::isKindIn(title, {"B09-", "B08b"}) && !like(unitKind, {u"??n v? tr?c thu?c*"}))
-        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các đơn vị sự nghiệp.") + kXuongDong +
+        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các đơn vị sự nghiệp.") + kNewline +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là đơn vị trực "
                               "thuộc quận huyện, tỉnh ngành hoặc trực thuộc Kevarra mới dùng mẫu báo cáo này được!");
     return QString();
@@ -56,7 +56,7 @@ QString unitKindMismatch(const QString& title, const QString& unitKind)
 
 } // namespace
 
-void frmNSCD::noiLenhLaySoLieu()
+void frmNSCD::connectFetchCommands()
 {
     connect(Cmdcapnhatdulieu, &QPushButton::clicked, this, &frmNSCD::Cmdcapnhatdulieu_Click);
 }
@@ -67,42 +67,42 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     update();
     DocThongTinDonVi();
     const QString title = Txtloaibaocao->text();
-    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
-    const QString donVi = mTenDonViMinh;
+    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
+    const QString unitLabel = mTenDonViMinh;
 
     // Header checks; the first that fails is shown.
-    QString loi;
+    QString errorText;
     if (blank(Txtloaibaocao))
-        loi = QStringLiteral("Cần chọn loại báo cáo trước.");
+        errorText = QStringLiteral("Cần chọn loại báo cáo trước.");
     else if (blank(Txtkybaocao))
-        loi = QStringLiteral("Cần chọn kỳ báo cáo trước.");
-    else if (donVi.trimmed().isEmpty())
-        loi = QStringLiteral("Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về đơn vị' "
+        errorText = QStringLiteral("Cần chọn kỳ báo cáo trước.");
+    else if (unitLabel.trimmed().isEmpty())
+        errorText = QStringLiteral("Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về đơn vị' "
                              "trước !");
-    else if (!soNhap && budget::isKind(title, QStringLiteral("B07-")) && blank(Txttendonvi))
-        loi = QStringLiteral("Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !");
+    else if (!enteredBook && budget::isKind(title, QStringLiteral("B07-")) && blank(Txttendonvi))
+        errorText = QStringLiteral("Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !");
     else if (budget::isKindIn(title, {"B15c", "B08c"}) && !like(mLoaiDonViMinh, {u"Kevarra*"}))
-        loi = QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại "
+        errorText = QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại "
                              "báo cáo này!");
-    if (!loi.isEmpty()) {
-        HienThongBao(loi, QStringLiteral("ok"));
+    if (!errorText.isEmpty()) {
+        showNotice(errorText, QStringLiteral("ok"));
         return;
     }
 
-    if (soNhap) {
+    if (enteredBook) {
         // Another unit's report.
-        const QString chiDung = QStringLiteral("Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng "
+        const QString onlyForOwnUnit = QStringLiteral("Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng "
                                                "phần mềm này là '") +
-                                donVi + u'\'';
+                                unitLabel + u'\'';
         const QString typed = Mtxttendonvi->text().trimmed();
-        if (!typed.isEmpty() && typed != donVi) {
+        if (!typed.isEmpty() && typed != unitLabel) {
             if (windowMode() == WindowMode::New) {
-                if (HienThongBao(chiDung + kXuongDong + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + donVi +
+                if (showNotice(onlyForOwnUnit + kNewline + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + unitLabel +
                                      QStringLiteral(" không?"),
                                  QStringLiteral("yesno")) == QLatin1String("no"))
                     return;
             } else if (windowMode() == WindowMode::Edit) {
-                HienThongBao(chiDung + kXuongDong +
+                showNotice(onlyForOwnUnit + kNewline +
                                  QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
                                                 "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
                              QStringLiteral("ok"));
@@ -115,25 +115,25 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
 
     // What the input book does with the kind, checked before anything is
     // written: the unit type the header is about to take, the period.
-    const bool dienSo = soNhap && budget::fillsFromAccounts(title);
-    if (soNhap && !dienSo && !budget::isKindIn(title, {"B14-", "B15-"})) {
-        HienThongBao(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
+    const bool fillsFigures = enteredBook && budget::fillsFromAccounts(title);
+    if (enteredBook && !fillsFigures && !budget::isKindIn(title, {"B14-", "B15-"})) {
+        showNotice(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
         return;
     }
-    if (dienSo) {
-        loi = unitKindMismatch(title, mLoaiDonViMinh);
-        if (loi.isEmpty()) {
+    if (fillsFigures) {
+        errorText = unitKindMismatch(title, mLoaiDonViMinh);
+        if (errorText.isEmpty()) {
             const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
             sharePeriod(period);
             if (!period.known())
-                loi = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
+                errorText = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         }
-        if (!loi.isEmpty()) {
-            HienThongBao(loi, QStringLiteral("ok"));
+        if (!errorText.isEmpty()) {
+            showNotice(errorText, QStringLiteral("ok"));
             return;
         }
         if (windowMode() == WindowMode::Edit && mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0
-            && HienThongBao(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
+            && showNotice(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
                                            "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
                             QStringLiteral("yesno")) == QLatin1String("no"))
             return;
@@ -144,24 +144,24 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         mDuLieuHienHanh->updateRecord();
 
     // The own unit's identity, unless a consolidated report names another.
-    if (soNhap || blank(Txttendonvi) || Txttendonvi->text() == donVi) {
-        const std::pair<QLineEdit*, QString> dauBaoCao[] = {
-            {Txttendonvi, donVi},           {Mtxttendonvi, donVi},
+    if (enteredBook || blank(Txttendonvi) || Txttendonvi->text() == unitLabel) {
+        const std::pair<QLineEdit*, QString> headerBoxes[] = {
+            {Txttendonvi, unitLabel},           {Mtxttendonvi, unitLabel},
             {TxttencaptrenTT, mTenCapTrenMinh}, {TxtTendonvicap2, mTinhNganhMinh},
             {TxtTendonvicap3, mQuanHuyenMinh},  {Txtloaidonvi, mLoaiDonViMinh},
         };
-        for (const auto& [box, text] : dauBaoCao) {
+        for (const auto& [box, text] : headerBoxes) {
             box->setText(text);
             Data1.setDataChanged(box, true);
         }
     }
-    if (!soNhap) {
+    if (!enteredBook) {
         TongHopBaoCaoCapDuoi(title);
         return;
     }
-    if (!dienSo) {
+    if (!fillsFigures) {
         // B14- and B15-: the own unit's identity and its one value line.
-        dienThongTinVaLuyKe(false);
+        fillInfoAndAccumulated(false);
         return;
     }
 
@@ -180,13 +180,13 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // inside its transaction, the cumulative column replaced without asking;
     // last year's file is attached before the transaction begins.
     const WriteContext ctx = fromSharedState();
-    const budget::NguonBaoCaoTruoc nguon(ctx, in.period);
-    const budget::PrefillInput truoc = dauVaoTrichSoLieu(QStringLiteral("dutoan-luyke-sodu-"));
+    const budget::PreviousReportSource source(ctx, in.period);
+    const budget::PrefillInput prefill = prefillInput(QStringLiteral("dutoan-luyke-sodu-"));
     const budget::FillResult r = budget::LaySoLieuKeToan(ctx, in, [&] {
-        return budget::TrichSoLieuKyTruoc(ctx, truoc, nguon).ok;
+        return budget::TrichSoLieuKyTruoc(ctx, prefill, source).ok;
     });
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
     if (!r.task.isEmpty())
@@ -196,7 +196,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         Data1.setDataChanged(Txtkybaocao, true);
     }
     showFilledRows(title);
-    dienThongTinVaLuyKe(true);
+    fillInfoAndAccumulated(true);
 }
 
 void frmNSCD::showFilledRows(const QString& title)
@@ -215,13 +215,13 @@ void frmNSCD::showFilledRows(const QString& title)
     }
 }
 
-void frmNSCD::dienThongTinVaLuyKe(bool luyKe)
+void frmNSCD::fillInfoAndAccumulated(bool accumulated)
 {
     // The own unit's identity and its value line.
     DienThongTinDonViMinh();
     // After a fill, the cumulative column of the earlier data, replaced
     // without asking.
-    if (!luyKe)
+    if (!accumulated)
         return;
     mChuoiDanhDau = QStringLiteral("khonghoi");
     mKhoaTrichSoLieu.clear();

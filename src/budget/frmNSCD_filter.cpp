@@ -83,7 +83,7 @@ void frmNSCD::NapHopDieuKienLoc()
         const int i = c->findText(shown, Qt::MatchFixedString);
         c->setCurrentIndex(i);
         c->setEditText(shown);
-        datThayDoi(c, changed);
+        setChanged(c, changed);
     }
 }
 
@@ -130,7 +130,7 @@ void frmNSCD::ChonTieuChiLoc(QComboBox* combo, QCheckBox* check)
 {
     if (panelClosed(cmdchon) || !boxChanged(combo))
         return;
-    datThayDoi(combo, false);
+    setChanged(combo, false);
     if (check->isChecked()) {
         LocDanhSachBaoCao();
     } else {

@@ -65,7 +65,7 @@ bool leftOnlyForAMoment(const QEvent* e)
 
 // The stored texts break their lines with CR LF, the editor with LF alone; a
 // caret keeps its place in the text either way.
-int viTriKhongCR(const QString& text, int caret)
+int positionWithoutCr(const QString& text, int caret)
 {
     return caret - int(text.left(caret).count(u'\r'));
 }
@@ -89,7 +89,7 @@ void frmNSCD::connectHeader()
     Txtto->setTabChangesFocus(true);
 
     auto* loc = new HeaderEventFilter(this, [this](QObject* o, QEvent* e) {
-        const bool vao = e->type() == QEvent::FocusIn;
+        const bool entering = e->type() == QEvent::FocusIn;
         if (e->type() == QEvent::MouseButtonDblClick) {
             if (o == Txtnhanxet)
                 Txtnhanxet_DblClick();
@@ -100,14 +100,14 @@ void frmNSCD::connectHeader()
         if (leftOnlyForAMoment(e))
             return;
         if (o == DBGridtinhnganh) {
-            if (!vao)
+            if (!entering)
                 DBGridtinhnganh_LostFocus();
         } else if (o == Txtto) {
-            if (!vao)
+            if (!entering)
                 Txtto_LostFocus();
         } else if (o == Txtkhoidonvi || o == TxttencaptrenTT || o == TxtTendonvicap2) {
             auto* b = static_cast<QLineEdit*>(o);
-            vao ? hopDauBaoCao_GotFocus(b) : hopDauBaoCao_LostFocus(b);
+            entering ? headerBoxGotFocus(b) : headerBoxLostFocus(b);
         }
     });
     for (QWidget* w : {static_cast<QWidget*>(Txtkhoidonvi), static_cast<QWidget*>(TxttencaptrenTT),
@@ -148,7 +148,7 @@ void frmNSCD::DBCombotenquanhuyen_Click()
 
 // --- province and sector pick grid, district list ---
 
-void frmNSCD::moLuoiTinhNganh()
+void frmNSCD::openProvinceGrid()
 {
     const QString t = TxtTendonvicap2->text();
     RowCheck c;
@@ -165,7 +165,7 @@ void frmNSCD::DBGridtinhnganh_DblClick()
         TxtTendonvicap2->setText(Datatinhnganh.text(QStringLiteral("tendonvicap2")));
         Data1.setDataChanged(TxtTendonvicap2, true);
     }
-    NapQuanHuyen();
+    loadDistricts();
     TxtTendonvicap2->setFocus(Qt::OtherFocusReason);
 }
 
@@ -174,49 +174,49 @@ void frmNSCD::DBGridtinhnganh_LostFocus()
     DBGridtinhnganh->hide();
 }
 
-void frmNSCD::NapQuanHuyen()
+void frmNSCD::loadDistricts()
 {
     const db::Database& tk = G().gDbThamKhao;
     if (!tk.isOpen())
         return;
-    const QString bang = tk.qualify(QStringLiteral("donvidutoancap2"));
-    const QString tinh = TxtTendonvicap2->text();
+    const QString tableName = tk.qualify(QStringLiteral("donvidutoancap2"));
+    const QString province = TxtTendonvicap2->text();
     // The province name is a bound value: a name with an apostrophe finds its
     // districts like any other. Names compare without regard to case, as the
     // unit names of the reports do.
-    if (tinh.trimmed().isEmpty())
-        Dataquanhuyen.setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang + QStringLiteral(" WHERE 0"));
+    if (province.trimmed().isEmpty())
+        Dataquanhuyen.setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + tableName + QStringLiteral(" WHERE 0"));
     else
-        Dataquanhuyen.setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang +
+        Dataquanhuyen.setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + tableName +
                                           QStringLiteral(" WHERE tendonvicap2 = ? COLLATE NOCASE ORDER BY madonvicap3"),
-                                      {tinh});
+                                      {province});
     Dataquanhuyen.setRecordsetType(forms::DataView::Type::Snapshot);
     Dataquanhuyen.refresh();
 }
 
 // --- block, superior and province boxes ---
 
-void frmNSCD::hopDauBaoCao_GotFocus(QLineEdit* box)
+void frmNSCD::headerBoxGotFocus(QLineEdit* box)
 {
-    mNoiDungKhiVao = box->objectName() + box->text();
+    mTextOnEntry = box->objectName() + box->text();
 }
 
-void frmNSCD::hopDauBaoCao_LostFocus(QLineEdit* box)
+void frmNSCD::headerBoxLostFocus(QLineEdit* box)
 {
-    const bool doi = box->objectName() + box->text() != mNoiDungKhiVao;
-    if (!doi)
+    const bool changed = box->objectName() + box->text() != mTextOnEntry;
+    if (!changed)
         return;
     if (box == TxtTendonvicap2) {
-        NapQuanHuyen();
+        loadDistricts();
         return;
     }
     if (!inEntryMode())
         return;
     SharedState& g = G();
     if (box == Txtkhoidonvi)
-        ThayChuTat(box, phim::Forced, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+        ThayChuTat(box, keys::Forced, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
     else
-        ThayChuTat(box, phim::Forced, g.gRsChuTat, QStringLiteral("chudu"));
+        ThayChuTat(box, keys::Forced, g.gRsChuTat, QStringLiteral("chudu"));
     if (g.gDaThayDoi)
         Data1.setDataChanged(box, true);
 }
@@ -225,15 +225,15 @@ void frmNSCD::hopDauBaoCao_LostFocus(QLineEdit* box)
 
 void frmNSCD::Txtnhanxet_DblClick()
 {
-    moTxtto(Txtnhanxet);
+    openLongTextEditor(Txtnhanxet);
 }
 
 void frmNSCD::Txtthuyetminh_DblClick()
 {
-    moTxtto(Txtthuyetminh);
+    openLongTextEditor(Txtthuyetminh);
 }
 
-void frmNSCD::moTxtto(QLineEdit* source)
+void frmNSCD::openLongTextEditor(QLineEdit* source)
 {
     if (mLuoiHienHanh)
         Txtto->setGeometry(mLuoiHienHanh->geometry());
@@ -242,10 +242,10 @@ void frmNSCD::moTxtto(QLineEdit* source)
     const QString t = source->text();
     Txtto->setPlainText(QString(t).remove(u'\r'));
     QTextCursor c = Txtto->textCursor();
-    c.setPosition(viTriKhongCR(t, source->cursorPosition()));
+    c.setPosition(positionWithoutCr(t, source->cursorPosition()));
     Txtto->setTextCursor(c);
     Txtto->setReadOnly(source->isReadOnly());
-    mONguonVanBan = source->objectName();
+    mLongTextSource = source->objectName();
     Txtto->show();
     Txtto->raise();
     HienLuoiTheoTen(mTenLuoiHienHanh, false);
@@ -259,18 +259,18 @@ void frmNSCD::Txtto_LostFocus()
     Txtto->hide();
     HienLuoiTheoTen(mTenLuoiHienHanh, true);
     if (inEntryMode()) {
-        QLineEdit* dich = mONguonVanBan == QLatin1String("Txtthuyetminh") ? Txtthuyetminh : Txtnhanxet;
+        QLineEdit* target = mLongTextSource == QLatin1String("Txtthuyetminh") ? Txtthuyetminh : Txtnhanxet;
         const QString t = Txtto->toPlainText();
         const int caret = Txtto->textCursor().position();
-        QString luu = t;
-        luu.replace(u'\n', QStringLiteral("\r\n"));
-        dich->setText(luu);
-        dich->setCursorPosition(caret + int(t.left(caret).count(u'\n')));
-        Data1.setDataChanged(dich, true);
-        dich->setFocus(Qt::OtherFocusReason);
+        QString keptText = t;
+        keptText.replace(u'\n', QStringLiteral("\r\n"));
+        target->setText(keptText);
+        target->setCursorPosition(caret + int(t.left(caret).count(u'\n')));
+        Data1.setDataChanged(target, true);
+        target->setFocus(Qt::OtherFocusReason);
     }
     Txtto->clear();
-    mONguonVanBan.clear();
+    mLongTextSource.clear();
 }
 
 // --- keys of the header boxes ---
@@ -292,7 +292,7 @@ bool frmNSCD::headerKey(QKeyEvent* e)
         }
         if (f == TxtTendonvicap2) {
             mOGoiTraCuu = f;
-            moLuoiTinhNganh();
+            openProvinceGrid();
             return true;
         }
         return false;
@@ -305,7 +305,7 @@ bool frmNSCD::headerKey(QKeyEvent* e)
     }
     if (f == Txtkhoidonvi) {
         if (inEntryMode()) {
-            ThayChuTat(Txtkhoidonvi, phim::Enter, G().gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+            ThayChuTat(Txtkhoidonvi, keys::Enter, G().gRsKhoiDonVi, QStringLiteral("khoidonvi"));
             if (G().gDaThayDoi)
                 Data1.setDataChanged(Txtkhoidonvi, true);
         }
@@ -313,7 +313,7 @@ bool frmNSCD::headerKey(QKeyEvent* e)
     }
     // A line break at the caret of the free texts (before a selection).
     if (f == Txtto) {
-        if (Txtto->isReadOnly() || mONguonVanBan.isEmpty())
+        if (Txtto->isReadOnly() || mLongTextSource.isEmpty())
             return true;
         QTextCursor c = Txtto->textCursor();
         c.setPosition(std::min(c.position(), c.anchor()));

@@ -36,11 +36,11 @@ bool named(const QWidget* w, const char* name)
     return w && w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-const QString kChuaChon = QStringLiteral("frmthamkhaodat");
+const QString kNothingPicked = QStringLiteral("frmthamkhaodat");
 
 } // namespace
 
-QString frmNSCD::dongTongBiChan() const
+QString frmNSCD::blockedTotalRow() const
 {
     static const QString list1 = QStringLiteral("0100-0500-1100-1700-1800-1900-2200-2700-2300-2400-2500-3700-3400");
     static const QString list2 = QStringLiteral("0100-0500-1100-1700-1800-1900-2200-2700-2300-2500-3700-3400");
@@ -76,14 +76,14 @@ bool frmNSCD::isTextColumn(int col) const
     return col < 3 || (col < fields.size() && budget::isNoteColumn(title, fields.at(col)));
 }
 
-bool frmNSCD::trongLuoiHienHanh(const QWidget* f) const
+bool frmNSCD::inCurrentGrid(const QWidget* f) const
 {
     return mLuoiHienHanh && f && (f == mLuoiHienHanh || mLuoiHienHanh->isAncestorOf(f));
 }
 
-bool frmNSCD::chanDongTong(QKeyEvent* e)
+bool frmNSCD::blockTotalRow(QKeyEvent* e)
 {
-    if (windowMode() == WindowMode::View || !trongLuoiHienHanh(QApplication::focusWidget()))
+    if (windowMode() == WindowMode::View || !inCurrentGrid(QApplication::focusWidget()))
         return false;
     const int k = e->key();
     const bool changes = k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_F4 || k == Qt::Key_F6 ||
@@ -91,10 +91,10 @@ bool frmNSCD::chanDongTong(QKeyEvent* e)
                          (!e->text().isEmpty() && e->text().at(0).isPrint() &&
                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     // A note on a total line is no figure.
-    if (!changes || isTextColumn(mLuoiHienHanh->col()) || dongTongBiChan().isEmpty())
+    if (!changes || isTextColumn(mLuoiHienHanh->col()) || blockedTotalRow().isEmpty())
         return false;
-    mPhimBiChan = k;
-    HienThongBao(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
+    mRefusedKey = k;
+    showNotice(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
                                 "dưới."),
                  QStringLiteral("ok"));
     return true;
@@ -108,8 +108,8 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         return false; // a modifier alone changes nothing recorded
     mTrangThaiShift = forms::shiftMaskOf(e->modifiers());
     // A key the total-line guard refused on its press does nothing more.
-    if (mPhimBiChan != 0 && mPhimBiChan == k) {
-        mPhimBiChan = 0;
+    if (mRefusedKey != 0 && mRefusedKey == k) {
+        mRefusedKey = 0;
         return true;
     }
     QWidget* f = QApplication::focusWidget();
@@ -122,17 +122,17 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         // Ctrl+S: every report recomputed and saved again, from view mode
         // and with the right to enter reports.
         if (windowMode() == WindowMode::View && mCoQuyenSua && Data1.recordCount() > 0 &&
-            HienThongBao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
+            showNotice(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
                          QStringLiteral("yesno")) == QLatin1String("yes"))
             TinhLaiTatCaBaoCao();
         return true;
     }
-    const bool xem = windowMode() == WindowMode::View;
-    const bool nhap = inEntryMode();
-    const bool trongLuoi = trongLuoiHienHanh(f);
+    const bool viewing = windowMode() == WindowMode::View;
+    const bool entering = inEntryMode();
+    const bool inGrid = inCurrentGrid(f);
 
     // The number step of the amount cells.
-    if (trongLuoi && !enter && !g.gDangGoThapPhan && nhap) {
+    if (inGrid && !enter && !g.gDangGoThapPhan && entering) {
         // Text columns keep their digits as typed; the key's command still
         // follows (Ctrl+Shift+D in a row's name deletes the row).
         if (isTextColumn(mLuoiHienHanh->col())) {
@@ -162,37 +162,37 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
 
     switch (k) {
     case Qt::Key_F8:
-        SaoChepSoChon(trongLuoi && mLuoiHienHanh->cellEditor() ? mLuoiHienHanh->cellEditor() : f);
+        SaoChepSoChon(inGrid && mLuoiHienHanh->cellEditor() ? mLuoiHienHanh->cellEditor() : f);
         return true;
     case Qt::Key_F9:
-        if (trongLuoi && nhap && mLuoiHienHanh->col() > 3) {
+        if (inGrid && entering && mLuoiHienHanh->col() > 3) {
             g.gDangGoThapPhan = true;
             if (!mLuoiHienHanh->cellEditor())
                 static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
             if (QWidget* editor = mLuoiHienHanh->cellEditor())
-                DanVanBan(editor);
+                pasteText(editor);
         }
         return true;
     case Qt::Key_D:
         if (mTrangThaiShift != 3)
             return false;
         // Ctrl+Shift+D: the landscape row, while entering.
-        if (nhap)
+        if (entering)
             XoaDongBaoCaoNgang();
         return true;
     case Qt::Key_Escape:
-        if (f && f->objectName().contains(QLatin1String("DBGrid"), Qt::CaseInsensitive) && !trongLuoi &&
+        if (f && f->objectName().contains(QLatin1String("DBGrid"), Qt::CaseInsensitive) && !inGrid &&
             f != mLuoiDanhSach) {
             f->hide();
             if (mOGoiTraCuu)
                 mOGoiTraCuu->setFocus(Qt::OtherFocusReason);
-        } else if (g.gKetQuaTraCuu == kChuaChon && mOGoiTraCuu) {
+        } else if (g.gKetQuaTraCuu == kNothingPicked && mOGoiTraCuu) {
             mOGoiTraCuu->setFocus(Qt::OtherFocusReason);
         }
         return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        if (xem && f != DBGridtinhnganh) {
+        if (viewing && f != DBGridtinhnganh) {
             const int p = Data1.absolutePosition();
             const int n = Data1.recordCount();
             if (k == Qt::Key_PageUp && p >= 1 && p < n)
@@ -202,7 +202,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         }
         return true;
     case Qt::Key_F3:
-        phimF3();
+        keyF3();
         return true;
     case Qt::Key_F4: {
         QWidget* c = inFilter(f);
@@ -210,19 +210,19 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
             c = Mtxttendonvi;
         if (auto* b = qobject_cast<QLineEdit*>(c)) {
             b->clear();
-            datThayDoi(b, true);
+            setChanged(b, true);
             return true;
         }
         if (auto* cb = qobject_cast<QComboBox*>(c)) {
             cb->setEditText(QString());
-            datThayDoi(cb, true);
+            setChanged(cb, true);
             return true;
         }
-        if (!nhap)
+        if (!entering)
             return true;
-        if (auto* b = qobject_cast<QLineEdit*>(f); b && b != Txtloaibaocao && !b->isReadOnly() && !trongLuoi) {
+        if (auto* b = qobject_cast<QLineEdit*>(f); b && b != Txtloaibaocao && !b->isReadOnly() && !inGrid) {
             b->clear();
-        } else if (trongLuoi) {
+        } else if (inGrid) {
             if (!mLuoiHienHanh->cellEditor())
                 static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
             if (auto* ed = qobject_cast<QLineEdit*>(mLuoiHienHanh->cellEditor()))
@@ -231,10 +231,10 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         return true;
     }
     case Qt::Key_F5:
-        phimF5(f);
+        keyF5(f);
         return true;
     case Qt::Key_F6:
-        phimF6(f);
+        keyF6(f);
         return true;
     default:
         break;
@@ -246,12 +246,12 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
             Mtxttendonvi_LostFocus();
             return true;
         }
-        if (xem) {
+        if (viewing) {
             if (inFilter(f))
                 Checkloaibaocao->setFocus(Qt::OtherFocusReason);
             return inFilter(f) != nullptr;
         }
-        if (!nhap)
+        if (!entering)
             return false;
         if (f == Txtto || f == Txtthuyetminh || f == Txtnhanxet) {
             // The break goes at the caret, before a selection.
@@ -282,7 +282,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
     return false;
 }
 
-void frmNSCD::phimF3()
+void frmNSCD::keyF3()
 {
     if (QApplication::focusWidget() == Mtxttendonvi && windowMode() == WindowMode::View && !mChuoiGhiNho.isEmpty()) {
         const QString words = mChuoiGhiNho;
@@ -295,7 +295,7 @@ void frmNSCD::phimF3()
                 Data1.setAbsolutePosition(mViTriTam);
             Mtxttendonvi_GotFocus();
             mChuoiGhiNho.replace(u'*', u' ');
-            HienThongBao(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + mChuoiGhiNho + QStringLiteral("' nữa !"),
+            showNotice(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + mChuoiGhiNho + QStringLiteral("' nữa !"),
                          QStringLiteral("ok"));
             mChuoiGhiNho.clear();
         } else {
@@ -305,18 +305,18 @@ void frmNSCD::phimF3()
     Mtxttendonvi->setFocus(Qt::OtherFocusReason);
 }
 
-void frmNSCD::phimF5(QWidget* f)
+void frmNSCD::keyF5(QWidget* f)
 {
     mOGoiTraCuu = f;
     mChuoiTam.clear();
     mChuoiGhiNho.clear();
-    const bool nhap = inEntryMode();
+    const bool entering = inEntryMode();
     if (f == Mtxttendonvi) {
-        moTraCuuDonVi();
+        openUnitLookup();
         return;
     }
     if (f == TxttencaptrenTT) {
-        if (nhap) {
+        if (entering) {
             TxttencaptrenTT->setText(mTenCapTrenMinh);
             Data1.setDataChanged(TxttencaptrenTT, true);
         }
@@ -326,17 +326,17 @@ void frmNSCD::phimF5(QWidget* f)
         const QString t = TxtTendonvicap2->text();
         RowCheck c;
         if (!t.isEmpty()) {
-            mChuoiTam = QStringLiteral("tendonvicap2 like '*") + budget::mauNguyenVan(t) + QStringLiteral("*'");
+            mChuoiTam = QStringLiteral("tendonvicap2 like '*") + budget::patternAsTyped(t) + QStringLiteral("*'");
             const QString words = t;
             c = [words](const db::RowRef& r) {
-                return vntext::jetLikeMatch(QStringLiteral("*") + budget::mauNguyenVan(words) + QStringLiteral("*"),
+                return vntext::jetLikeMatch(QStringLiteral("*") + budget::patternAsTyped(words) + QStringLiteral("*"),
                                             r.text(QStringLiteral("tendonvicap2")));
             };
         }
         HienLuoiTraCuu(Datatinhnganh, DBGridtinhnganh, c);
         return;
     }
-    if (!trongLuoiHienHanh(f))
+    if (!inCurrentGrid(f))
         return;
     const QString title = Txtloaibaocao->text();
     const int col = mLuoiHienHanh->col();
@@ -345,26 +345,26 @@ void frmNSCD::phimF5(QWidget* f)
         TrichSoLieuKyTruoc(QString());
         return;
     }
-    if (!nhap || !budget::isEnteredBook(Txtkieudulieu))
+    if (!entering || !budget::isEnteredBook(Txtkieudulieu))
         return;
-    const bool quyetToan = named(mLuoiHienHanh, "DBGridquyettoan");
-    if ((quyetToan && budget::isKindIn(title, {"B07-", "B08b"}) && col <= 4) ||
+    const bool isSettlementGrid = named(mLuoiHienHanh, "DBGridquyettoan");
+    if ((isSettlementGrid && budget::isKindIn(title, {"B07-", "B08b"}) && col <= 4) ||
         (named(mLuoiHienHanh, "DBGridquyettoanDVSN") && budget::isKind(title, QStringLiteral("B09-")) && col <= 3) ||
         (named(mLuoiHienHanh, "DBGridtonghopquyettoan") && budget::isKind(title, QStringLiteral("B08-")) && col <= 7)) {
         mKhoaTrichSoLieu.clear();
         TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344"));
-    } else if (quyetToan && budget::coCotLuyKe(title) && col == 5) {
+    } else if (isSettlementGrid && budget::hasAccumulatedColumn(title) && col == 5) {
         mKhoaTrichSoLieu.clear();
         TrichSoLieuKyTruoc(QStringLiteral("luyke"));
     }
 }
 
-void frmNSCD::phimF6(QWidget* f)
+void frmNSCD::keyF6(QWidget* f)
 {
     if (!inEntryMode())
         return;
     mChuoiTam.clear();
-    if (trongLuoiHienHanh(f) && mLuoiHienHanh->col() > 3) {
+    if (inCurrentGrid(f) && mLuoiHienHanh->col() > 3) {
         const int col = mLuoiHienHanh->col();
         const QString left = mLuoiHienHanh->columnText(col - 1);
         if (!mLuoiHienHanh->cellEditor())
@@ -388,7 +388,7 @@ void frmNSCD::phimF6(QWidget* f)
             known = true;
         }
     if (!known) {
-        if (trongLuoiHienHanh(f)) {
+        if (inCurrentGrid(f)) {
             if (!mLuoiHienHanh->cellEditor())
                 static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
             if (auto* ed = qobject_cast<QLineEdit*>(mLuoiHienHanh->cellEditor()))

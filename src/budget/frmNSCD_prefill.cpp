@@ -16,7 +16,7 @@
 
 #include <QtWidgets/QLineEdit>
 
-budget::PrefillInput frmNSCD::dauVaoTrichSoLieu(const QString& tasks) const
+budget::PrefillInput frmNSCD::prefillInput(const QString& tasks) const
 {
     const SharedState& g = G();
     budget::PrefillInput in;
@@ -39,8 +39,8 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
 {
     SharedState& g = G();
     // "khonghoi" serves the one call it was set for.
-    const bool khongHoi = mChuoiDanhDau == QLatin1String("khonghoi");
-    if (khongHoi)
+    const bool noQuestion = mChuoiDanhDau == QLatin1String("khonghoi");
+    if (noQuestion)
         mChuoiDanhDau.clear();
     if (!budget::isEnteredBook(Txtkieudulieu) || windowMode() == WindowMode::View)
         return;
@@ -60,13 +60,13 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
     if (Mtxttendonvi->text().trimmed().isEmpty())
         msg = QStringLiteral("Cần nhập tên đơn vị.");
     if (!msg.isEmpty()) {
-        HienThongBao(msg, QStringLiteral("ok"));
+        showNotice(msg, QStringLiteral("ok"));
         return;
     }
     const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
     sharePeriod(period);
     if (!period.known()) {
-        HienThongBao(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
         return;
     }
     const QString khoa = Mtxttendonvi->text() + Txtloaibaocao->text() + Txtkybaocao->text();
@@ -76,20 +76,20 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
     mCongViec.clear();
 
     const WriteContext ctx = fromSharedState();
-    budget::PrefillInput in = dauVaoTrichSoLieu(tasks);
+    budget::PrefillInput in = prefillInput(tasks);
     // Asked before anything is written.
-    if (tasks.contains(QLatin1String("luyke"), Qt::CaseInsensitive) && budget::coCotLuyKe(in.title) && !khongHoi &&
-        budget::tongSoLuyKe(ctx) > 0) {
+    if (tasks.contains(QLatin1String("luyke"), Qt::CaseInsensitive) && budget::hasAccumulatedColumn(in.title) && !noQuestion &&
+        budget::accumulatedTotal(ctx) > 0) {
         mChuoiDanhDau.clear();
-        in.thayLuyKe = HienThongBao(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
+        in.replaceAccumulated = showNotice(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
                                                    "không ? "),
                                     QStringLiteral("yesno")) != QLatin1String("no");
     }
-    const budget::NguonBaoCaoTruoc nguon(ctx, in.period);
-    const budget::PrefillResult r = budget::TrichSoLieuKyTruoc(ctx, in, nguon);
-    if (r.muc4344) {
-        mTongMuc43 = r.sums.muc43;
-        mTongMuc44 = r.sums.muc44;
+    const budget::PreviousReportSource source(ctx, in.period);
+    const budget::PrefillResult r = budget::TrichSoLieuKyTruoc(ctx, in, source);
+    if (r.items4344Done) {
+        mTongMuc43 = r.sums.item43;
+        mTongMuc44 = r.sums.item44;
     }
     mCongViec = r.task;
 

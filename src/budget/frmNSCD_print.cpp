@@ -30,7 +30,7 @@ QString text(const QVariant& v)
 
 } // namespace
 
-void frmNSCD::taoOIn(QHBoxLayout* top)
+void frmNSCD::makePrintBoxes(QHBoxLayout* top)
 {
     auto* label = new QLabel(QStringLiteral("Lề trên, lề dưới (mm)"), this);
     label->setObjectName(QStringLiteral("Lblmargin"));
@@ -63,17 +63,17 @@ budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
     r.book = w.Txtkieudulieu;
     r.title = w.Txtloaibaocao->text();
     r.period = w.Txtkybaocao->text();
-    r.tenDonVi = w.Txttendonvi->text();
-    r.oDonVi = w.Mtxttendonvi->text();
-    r.tenCapTren = w.TxttencaptrenTT->text();
-    r.maDonVi = text(w.Data1.value(QStringLiteral("madonvi")));
-    r.loaiDonVi = text(w.Data1.value(QStringLiteral("loaidonvi")));
+    r.unitNameText = w.Txttendonvi->text();
+    r.unitBox = w.Mtxttendonvi->text();
+    r.parentUnitName = w.TxttencaptrenTT->text();
+    r.unitCode = text(w.Data1.value(QStringLiteral("madonvi")));
+    r.unitKind = text(w.Data1.value(QStringLiteral("loaidonvi")));
     // The stored texts, line breaks and all.
-    r.thuyetMinh = text(w.Data1.value(QStringLiteral("Thuyetminh")));
-    r.nhanXet = text(w.Data1.value(QStringLiteral("Nhanxet")));
+    r.explanation = text(w.Data1.value(QStringLiteral("Thuyetminh")));
+    r.remarks = text(w.Data1.value(QStringLiteral("Nhanxet")));
     r.margin = w.Txtmargin->text();
-    r.theoMaDonVi = w.Optionmadonvi->isChecked();
-    r.minh = frmNSCD::sDonViMinh;
+    r.byUnitCode = w.Optionmadonvi->isChecked();
+    r.ownUnit = frmNSCD::sOwnUnit;
     return r;
 }
 
@@ -92,7 +92,7 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    budgetprint::InBaoCao(books::bookContext(), printRequestOf(*this), printer);
+    budgetprint::printReport(books::bookContext(), printRequestOf(*this), printer);
     shell::waitCursor(false);
 }
 
@@ -103,11 +103,11 @@ void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
     const QString code = title.left(4);
     // The questions come before anything is read or written.
     if (vntext::equalNoCase(code, QStringLiteral("S83-")) || vntext::equalNoCase(code, QStringLiteral("S84-"))) {
-        r.sapXepTheoLoai = HienThongBao(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
+        r.sortByKind = showNotice(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
                                         QStringLiteral("yesno")) != QLatin1String("no");
         repaint();
     } else if (vntext::equalNoCase(code, QStringLiteral("B21-"))) {
-        r.rieng = HienThongBao(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==
+        r.ownPrint = showNotice(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==
                   QLatin1String("yes");
         repaint();
     }

@@ -51,9 +51,9 @@ void frmNSCD::cmdUpdate_Click()
     if (!isEntering(windowMode()))
         return;
     WaitCursor wait;
-    const bool sua = windowMode() == WindowMode::Edit;
+    const bool editing = windowMode() == WindowMode::Edit;
     const QString title = Txtloaibaocao->text();
-    const bool ngang = budget::isLandscape(title);
+    const bool landscapeReport = budget::isLandscape(title);
     DocThongTinDonVi();
     g.gThongBao.clear();
 
@@ -67,11 +67,11 @@ void frmNSCD::cmdUpdate_Click()
     h.storedName = Txttendonvi->text();
     h.unitKind = Txtloaidonvi->text();
     h.ownName = mTenDonViMinh;
-    h.editingId = sua ? idHienHanh() : 0;
+    h.editingId = editing ? currentId() : 0;
     const QString msg = budget::checkReportHeader(g.gDbTaiChinh, g.gRsPhongBan, h);
     Txttendonvi->setText(Mtxttendonvi->text());
     if (!msg.isEmpty()) {
-        HienThongBao(msg, QStringLiteral("ok"));
+        showNotice(msg, QStringLiteral("ok"));
         return;
     }
     // A cell still being typed reaches its line.
@@ -84,13 +84,13 @@ void frmNSCD::cmdUpdate_Click()
         bool cancel = false;
         DBGrid_BeforeUpdate(mLuoiHienHanh, &cancel);
         if (cancel || !mDuLieuHienHanh->updateRecord()) {
-            HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+            showNotice(budget::saveFailedMessage(), QStringLiteral("ok"));
             return;
         }
         DBGrid_AfterUpdate(mLuoiHienHanh);
     }
     if (mDuLieuHienHanh && !mDuLieuHienHanh->updateRecord()) {
-        HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+        showNotice(budget::saveFailedMessage(), QStringLiteral("ok"));
         return;
     }
     // The settlement against the accounts; "yes" goes back to the report.
@@ -99,17 +99,17 @@ void frmNSCD::cmdUpdate_Click()
 
     // The "Chưa quyết toán" mark: asked first, written with the report.
     qint64 mark = Txtidphongban->text().trimmed().toLongLong();
-    if (!sua) {
+    if (!editing) {
         if (CheckDaduyet->isChecked())
             mark = budget::tempPeriodCode(Txtkybaocao->text());
-    } else if (!ngang && isInput(Txtkieudulieu)) {
+    } else if (!landscapeReport && isInput(Txtkieudulieu)) {
         if (!CheckDaduyet->isChecked()) {
             mark = 0;
         } else if (mark == 0) {
-            if (HienThongBao(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
+            if (showNotice(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes"))
                 mark = budget::tempPeriodCode(Txtkybaocao->text());
-        } else if (HienThongBao(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
+        } else if (showNotice(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
                                 QStringLiteral("yesno")) == QLatin1String("yes")) {
             mark = 0;
         }
@@ -117,8 +117,8 @@ void frmNSCD::cmdUpdate_Click()
 
     budget::ReportToSave r;
     r.book = Txtkieudulieu;
-    r.edit = sua;
-    r.id = sua ? idHienHanh() : 0;
+    r.edit = editing;
+    r.id = editing ? currentId() : 0;
     r.title = title;
     r.unitName = Mtxttendonvi->text();
     // The header row as it stands (fields the unit choice wrote), then the
@@ -138,7 +138,7 @@ void frmNSCD::cmdUpdate_Click()
     put(QStringLiteral("Loaibaocao"), title);
     put(QStringLiteral("Tendonvi"), Mtxttendonvi->text());
     put(QStringLiteral("IDphongban"), mark);
-    if (ngang) {
+    if (landscapeReport) {
         r.scratchRows = mBangNgangTam;
         r.storedRows = mBangNgang;
     }
@@ -146,10 +146,10 @@ void frmNSCD::cmdUpdate_Click()
     r.ownName = mTenDonViMinh;
     r.closingByCode = Optionmadonvi->isChecked();
     const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
-    mLuuThatBai = !k.ok;
+    mSaveFailed = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.
-        HienThongBao(k.message.isEmpty() ? budget::saveFailedMessage() : k.message, QStringLiteral("ok"));
+        showNotice(k.message.isEmpty() ? budget::saveFailedMessage() : k.message, QStringLiteral("ok"));
         return;
     }
 
@@ -160,7 +160,7 @@ void frmNSCD::cmdUpdate_Click()
     Txtidphongban->setText(QString::number(mark));
     Data1.updateControls();
     Txtchedorieng = QStringLiteral("xem");
-    if (sua)
+    if (editing)
         Data1.requery();
     else
         reopenList(mNguonDanhSach);
@@ -175,13 +175,13 @@ void frmNSCD::cmdUpdate_Click()
     NapTinhNganhLoc();
     // The own unit's closing voucher was written with the report.
     if (!k.closingMessage.isEmpty())
-        HienThongBao(k.closingMessage, QStringLiteral("ok"));
+        showNotice(k.closingMessage, QStringLiteral("ok"));
     carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"));
     // A consolidated S84 book's closing vouchers were written with it: the
     // closing shows how that went.
-    if (k.bookClosing && sLapChungTuKetChuyenS84) {
+    if (k.bookClosing && sMakeS84ClosingEntries) {
         mClosingOnSave = k.bookClosing;
-        sLapChungTuKetChuyenS84(this, true);
+        sMakeS84ClosingEntries(this, true);
     }
 }
 
@@ -199,12 +199,12 @@ bool frmNSCD::checkPostingsBeforeSave()
     if (budget::isLandscape(k.title))
         k.scratchRows = mBangNgangTam;
     double m43 = mTongMuc43, m44 = mTongMuc44;
-    g.gThongBao = budget::kiemTraSoLieuKeToan(fromSharedState(), k, &m43, &m44);
+    g.gThongBao = budget::checkAccountingFigures(fromSharedState(), k, &m43, &m44);
     mTongMuc43 = m43;
     mTongMuc44 = m44;
     if (g.gThongBao.isEmpty())
         return true;
-    return HienThongBao(budget::postingCheckQuestion(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
+    return showNotice(budget::postingCheckQuestion(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
 }
 
 void frmNSCD::TinhLaiTatCaBaoCao()
@@ -222,13 +222,13 @@ void frmNSCD::TinhLaiTatCaBaoCao()
         // Lines that could not be loaded end the run (the edit was given up).
         if (windowMode() != WindowMode::Edit)
             break;
-        mLuuThatBai = false;
+        mSaveFailed = false;
         cmdUpdate_Click();
-        const bool thatBai = mLuuThatBai;
+        const bool saveFailed = mSaveFailed;
         // A refused report is left as it was saved.
         if (windowMode() == WindowMode::Edit)
             cmdsua_Click();
-        if (thatBai)
+        if (saveFailed)
             break;
         repaint();
     }
@@ -237,20 +237,20 @@ void frmNSCD::TinhLaiTatCaBaoCao()
 void frmNSCD::Combotenloaibaocao_Click()
 {
     SharedState& g = G();
-    const QString chon = Combotenloaibaocao->currentText();
+    const QString chosen = Combotenloaibaocao->currentText();
     if (windowMode() == WindowMode::Edit) {
         Txtloaibaocao->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (windowMode() != WindowMode::New) {
         if (Data1.recordCount() == 0) {
-            Txtloaibaocao->setText(chon);
+            Txtloaibaocao->setText(chosen);
             HienLuoiTheoTen(mTenLuoiHienHanh, false);
             return;
         }
-        if (!vntext::equalNoCase(chon, Txtloaibaocao->text()) && Data1.absolutePosition() >= 0) {
-            const qint64 id = idHienHanh();
-            const QString t = chon.trimmed();
+        if (!vntext::equalNoCase(chosen, Txtloaibaocao->text()) && Data1.absolutePosition() >= 0) {
+            const qint64 id = currentId();
+            const QString t = chosen.trimmed();
             if (!Data1.findFirst([&t](const db::RowRef& row) {
                     return vntext::equalNoCase(row.text(QStringLiteral("loaibaocao")), t);
                 }))
@@ -258,29 +258,29 @@ void frmNSCD::Combotenloaibaocao_Click()
         }
     } else {
         mChuoiGhiNho = Txtloaibaocao->text();
-        if (vntext::equalNoCase(chon, Txtloaibaocao->text())) {
+        if (vntext::equalNoCase(chosen, Txtloaibaocao->text())) {
             Mtxttendonvi->setFocus(Qt::OtherFocusReason);
             return;
         }
-        Txtloaibaocao->setText(chon);
+        Txtloaibaocao->setText(chosen);
         for (const char* code : {"B21-", "B20-", "B17-", "B15-", "B14-"})
-            if (chon.startsWith(QLatin1String(code), Qt::CaseInsensitive) && Txtkybaocao->text().isEmpty()) {
+            if (chosen.startsWith(QLatin1String(code), Qt::CaseInsensitive) && Txtkybaocao->text().isEmpty()) {
                 Txtkybaocao->setText(QStringLiteral("Cả năm"));
                 Data1.setDataChanged(Txtkybaocao, true);
             }
-        if (isInput(Txtkieudulieu) && !chon.isEmpty() && !Txtkybaocao->text().isEmpty() &&
+        if (isInput(Txtkieudulieu) && !chosen.isEmpty() && !Txtkybaocao->text().isEmpty() &&
             !Mtxttendonvi->text().isEmpty()) {
             g.gThongBao.clear();
-            const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, chon, Txtkybaocao->text(),
+            const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, chosen, Txtkybaocao->text(),
                                                            Mtxttendonvi->text());
             if (!dup.isEmpty()) {
                 Txtloaibaocao->setText(mChuoiGhiNho);
-                HienThongBao(dup, QStringLiteral("ok"));
+                showNotice(dup, QStringLiteral("ok"));
                 Mtxttendonvi->setFocus(Qt::OtherFocusReason);
                 return;
             }
         }
-        if (!napDongVaChonLuoi()) {
+        if (!loadLinesAndChooseGrid()) {
             cmdAdd_Click(); // the new report is given up
             return;
         }
@@ -302,19 +302,19 @@ void frmNSCD::Combotenloaibaocao_Click()
 void frmNSCD::Combotenkybaocao_Click()
 {
     SharedState& g = G();
-    const QString chon = Combotenkybaocao->currentText();
+    const QString chosen = Combotenkybaocao->currentText();
     mChuoiGhiNho = Txtkybaocao->text();
-    if (vntext::equalNoCase(chon, Txtkybaocao->text()))
+    if (vntext::equalNoCase(chosen, Txtkybaocao->text()))
         return;
-    Txtkybaocao->setText(chon);
+    Txtkybaocao->setText(chosen);
     Data1.setDataChanged(Txtkybaocao, true);
     if (isInput(Txtkieudulieu) && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty()) {
         g.gThongBao.clear();
-        const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), chon, Mtxttendonvi->text(),
-                                                       windowMode() == WindowMode::Edit ? idHienHanh() : 0);
+        const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), chosen, Mtxttendonvi->text(),
+                                                       windowMode() == WindowMode::Edit ? currentId() : 0);
         if (!dup.isEmpty()) {
             Txtkybaocao->setText(mChuoiGhiNho);
-            HienThongBao(dup, QStringLiteral("ok"));
+            showNotice(dup, QStringLiteral("ok"));
             Txtkybaocao->setFocus(Qt::OtherFocusReason);
             return;
         }

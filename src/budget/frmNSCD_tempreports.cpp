@@ -25,53 +25,53 @@ void frmNSCD::CmdlapBCchuaQT_Click()
 {
     DocThongTinDonVi();
     if (!budget::isEnteredBook(Txtkieudulieu)) {
-        LapChungTuKetChuyenSoS84(false);
+        makeS84ClosingEntries(false);
         return;
     }
-    LapBaoCaoTamThoi();
+    buildTemporaryReport();
 }
 
-void frmNSCD::LapBaoCaoTamThoi()
+void frmNSCD::buildTemporaryReport()
 {
     if (windowMode() != WindowMode::View)
         return;
     const WriteContext ctx = fromSharedState();
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty()) {
-        HienThongBao(refused, QStringLiteral("ok"));
+        showNotice(refused, QStringLiteral("ok"));
         return;
     }
     const QString answer =
-        HienThongBao(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC quyết "
+        showNotice(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC quyết "
                                     "toán."),
                      QStringLiteral("chonkybaocao"));
     repaint();
-    const bool lap = answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive);
-    const bool xoa = answer.startsWith(QLatin1String("xoa "), Qt::CaseInsensitive);
-    if (!lap && !xoa)
+    const bool build = answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive);
+    const bool deleting = answer.startsWith(QLatin1String("xoa "), Qt::CaseInsensitive);
+    if (!build && !deleting)
         return;
     const QString period = answer.mid(4);
     const int code = budget::tempPeriodCode(period);
     // Only the periods that have a code: code 0 would name every ordinary report.
     if (code == 0) {
-        HienThongBao(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
         return;
     }
 
-    if (xoa) {
-        if (HienThongBao(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period +
+    if (deleting) {
+        if (showNotice(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period +
                              QStringLiteral("' không ?"),
                          QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
         repaint();
         if (const budget::TempReportsRemoved k = budget::deleteTemporaryReports(ctx, code); !k.ok) {
-            HienThongBao(k.message, QStringLiteral("ok"));
+            showNotice(k.message, QStringLiteral("ok"));
             return;
         }
-        const qint64 truoc = idHienHanh();
+        const qint64 previousId = currentId();
         reopenList(mNguonDanhSach);
-        findReport(truoc);
+        findReport(previousId);
         Data1_Reposition();
-        HienThongBao(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
         repaint();
         return;
     }
@@ -82,7 +82,7 @@ void frmNSCD::LapBaoCaoTamThoi()
         return;
     DangLapBCTamThoi = -1;
     repaint();
-    HienThongBao(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
+    showNotice(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
     for (const budget::UnsettledUnit& u : units) {
         cmdAdd_Click();
@@ -118,10 +118,10 @@ void frmNSCD::LapBaoCaoTamThoi()
         repaint();
     }
     shell::waitCursor(false);
-    DongThongBao();
+    dismissNotice();
     repaint();
     DangLapBCTamThoi = 0;
-    HienThongBao(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
+    showNotice(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
                  QStringLiteral("ok"));
     repaint();
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kTenHop = QStringLiteral("Mtxttendonvi");
+const QString kUnitBoxName = QStringLiteral("Mtxttendonvi");
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool frmNSCD::inEntryMode() const
 
 void frmNSCD::Mtxttendonvi_GotFocus()
 {
-    mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
+    mTextOnEntry = kUnitBoxName + Mtxttendonvi->text();
     Mtxttendonvi->setSelection(0, int(Mtxttendonvi->text().trimmed().size()));
     mViTriVaoTenDonVi = Data1.absolutePosition();
 }
@@ -44,16 +44,16 @@ void frmNSCD::Mtxttendonvi_LostFocus()
         mViTriVaoTenDonVi = Data1.absolutePosition();
         return;
     }
-    if (kTenHop + Mtxttendonvi->text() == mNoiDungKhiVao)
+    if (kUnitBoxName + Mtxttendonvi->text() == mTextOnEntry)
         return;
     // An abbreviation or a code before the caret becomes its unit's name.
     const budget::ChosenUnit u = budget::unitByAbbreviation(g.gRsPhongBan, Mtxttendonvi->text(),
                                                          Mtxttendonvi->cursorPosition());
     std::optional<lookup::Pick> chosen;
     if (u.found && !u.name.isEmpty()) {
-        ThayChuTat(Mtxttendonvi, phim::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
+        ThayChuTat(Mtxttendonvi, keys::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
                    QStringLiteral("Maphongban"));
-        mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
+        mTextOnEntry = kUnitBoxName + Mtxttendonvi->text();
         // The unit is chosen when its abbreviation or code was expanded.
         if (g.gDaThayDoi) {
             chosen = lookup::Pick{};
@@ -76,14 +76,14 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
         const QString typed = Mtxttendonvi->text();
         mChuoiGhiNho = budget::findUnitByTyping(typed);
         if (Data1.recordCount() > 0) {
-            const int truoc = Data1.absolutePosition();
+            const int previousPosition = Data1.absolutePosition();
             const QString words = mChuoiGhiNho;
-            const bool thay = !words.isEmpty() && Data1.findFirst([&words](const db::RowRef& r) {
+            const bool replaced = !words.isEmpty() && Data1.findFirst([&words](const db::RowRef& r) {
                 return budget::hasWords(r.text(QStringLiteral("tendonvi")), words);
             });
-            if (!thay) {
-                if (truoc >= 0 && Data1.absolutePosition() != truoc)
-                    Data1.setAbsolutePosition(truoc);
+            if (!replaced) {
+                if (previousPosition >= 0 && Data1.absolutePosition() != previousPosition)
+                    Data1.setAbsolutePosition(previousPosition);
                 mChuoiGhiNho.clear();
             }
         } else {
@@ -92,50 +92,50 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
         mViTriVaoTenDonVi = Data1.absolutePosition();
         Mtxttendonvi->setText(Data1.recordCount() > 0 ? Data1.text(QStringLiteral("Tendonvi")) : QString());
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
-        mNoiDungKhiVao = kTenHop + typed;
+        mTextOnEntry = kUnitBoxName + typed;
         return;
     }
     if (!chosen)
         return;
-    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
+    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
     const QString ten = Mtxttendonvi->text();
-    if (soNhap && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
+    if (enteredBook && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
         g.gThongBao = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), Txtkybaocao->text(), ten,
-                                                 windowMode() == WindowMode::Edit ? idHienHanh() : 0);
+                                                 windowMode() == WindowMode::Edit ? currentId() : 0);
         if (!g.gThongBao.isEmpty()) {
             // The header keeps the unit it had.
             Mtxttendonvi->setText(Txttendonvi->text());
-            mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
-            HienThongBao(g.gThongBao, QStringLiteral("ok"));
+            mTextOnEntry = kUnitBoxName + Mtxttendonvi->text();
+            showNotice(g.gThongBao, QStringLiteral("ok"));
             Mtxttendonvi->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
-    const std::pair<QLineEdit*, QString> dau[] = {{Txttendonvi, ten},
+    const std::pair<QLineEdit*, QString> headerValues[] = {{Txttendonvi, ten},
                                                   {Txtloaidonvi, chosen->third},
                                                   {Txtkhoidonvi, chosen->fourth},
                                                   {Txtmadonvi, chosen->code},
                                                   {Txtmatt, chosen->sortKey}};
-    for (const auto& [box, text] : dau) {
+    for (const auto& [box, text] : headerValues) {
         box->setText(text);
         Data1.setDataChanged(box, true);
     }
-    if (!soNhap)
+    if (!enteredBook)
         return;
     // The prefill from earlier figures is for the portrait estimates and
     // settlements only (the estimates with no task words, the settlements
     // with "dutoan-sodu-muc4344-luyke").
-    static const QStringList kLuoiTrich = {QStringLiteral("DBGridquyettoan"), QStringLiteral("DBGridquyettoanDVSN"),
+    static const QStringList kPrefillGrids = {QStringLiteral("DBGridquyettoan"), QStringLiteral("DBGridquyettoanDVSN"),
                                            QStringLiteral("DBGridtonghopquyettoan"), QStringLiteral("DBGriddutoan"),
                                            QStringLiteral("DBGridtonghopdutoan")};
-    if (!mLuoiHienHanh || !kLuoiTrich.contains(mLuoiHienHanh->objectName(), Qt::CaseInsensitive) || ten.isEmpty() ||
+    if (!mLuoiHienHanh || !kPrefillGrids.contains(mLuoiHienHanh->objectName(), Qt::CaseInsensitive) || ten.isEmpty() ||
         Txtloaibaocao->text().isEmpty() || Txtkybaocao->text().isEmpty())
         return;
     mKhoaTrichSoLieu.clear();
     const QString n = mLuoiHienHanh->objectName();
-    const bool uocTinh = n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0 ||
+    const bool isEstimate = n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0 ||
                          n.compare(QLatin1String("DBGridtonghopdutoan"), Qt::CaseInsensitive) == 0;
-    TrichSoLieuKyTruoc(uocTinh ? QString() : QStringLiteral("dutoan-sodu-muc4344-luyke"));
+    TrichSoLieuKyTruoc(isEstimate ? QString() : QStringLiteral("dutoan-sodu-muc4344-luyke"));
 }
 
 void frmNSCD::DienThongTinDonViMinh()
@@ -146,30 +146,30 @@ void frmNSCD::DienThongTinDonViMinh()
     if (mTenDonViMinh.isEmpty() || !vntext::equalNoCase(Mtxttendonvi->text(), mTenDonViMinh))
         return;
     Mtxttendonvi->setText(mTenDonViMinh);
-    mNoiDungKhiVao = kTenHop + mTenDonViMinh;
-    const std::pair<QLineEdit*, QString> dau[] = {{Txttendonvi, mTenDonViMinh},
+    mTextOnEntry = kUnitBoxName + mTenDonViMinh;
+    const std::pair<QLineEdit*, QString> headerValues[] = {{Txttendonvi, mTenDonViMinh},
                                                   {TxttencaptrenTT, mTenCapTrenMinh},
                                                   {TxtTendonvicap2, mTinhNganhMinh},
                                                   {TxtTendonvicap3, mQuanHuyenMinh},
                                                   {Txtloaidonvi, mLoaiDonViMinh}};
-    for (const auto& [box, text] : dau) {
+    for (const auto& [box, text] : headerValues) {
         box->setText(text);
         Data1.setDataChanged(box, true);
     }
     if (mDuLieuHienHanh != &DataChitieuNSCD)
         return;
-    budget::LineContext lc = boiCanhDong();
+    budget::LineContext lc = currentLineContext();
     if (budget::writeStaffCount(lc, mLoaiDonViMinh, mSoCanBoMinh))
         DataChitieuNSCD.reread();
     if (mLuoiHienHanh)
         mLuoiHienHanh->viewport()->update();
 }
 
-void frmNSCD::moTraCuuDonVi()
+void frmNSCD::openUnitLookup()
 {
     const QString t = Mtxttendonvi->text();
     if (!t.isEmpty())
-        mChuoiTam = QStringLiteral("tenphongban like '*") + budget::mauNguyenVan(LamSachChuoi(t)) + QStringLiteral("*'");
+        mChuoiTam = QStringLiteral("tenphongban like '*") + budget::patternAsTyped(LamSachChuoi(t)) + QStringLiteral("*'");
     mChuoiGhiNho = QStringLiteral("F5");
     const auto p = MoBangTraCuu(QStringLiteral("bangphongban"),
                                 windowMode() == WindowMode::View ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"),
@@ -182,5 +182,5 @@ void frmNSCD::moTraCuuDonVi()
     mChuoiGhiNho.clear();
     ChonDonViBaoCao(p);
     if (inEntryMode())
-        mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
+        mTextOnEntry = kUnitBoxName + Mtxttendonvi->text();
 }

@@ -101,7 +101,7 @@ int itemValue(const QString& code)
     return v;
 }
 
-enum Level { CoSo, CapTrenCoSo, TinhNganh, SuNghiep, LevelCount };
+enum Level { GrassrootsLevel, AboveGrassrootsLevel, ProvinceLevel, ServiceUnitLevel, LevelCount };
 
 const std::array<QString, LevelCount>& levelPrefixes()
 {
@@ -152,23 +152,23 @@ struct Builder {
     void add(const ReportLine& l, const QString& column)
     {
         if (same(kind, QLatin1String("cqqh"))) {
-            level(CoSo, column, l.amount(coso));
-            level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
+            level(GrassrootsLevel, column, l.amount(coso));
+            level(ServiceUnitLevel, column, l.amount(QStringLiteral("soduyetdutoan")));
             if (const double v = l.amount(cqqh); v != 0)
                 row.add(column, v);
         } else if (same(kind, QLatin1String("cqtn"))) {
-            level(CoSo, column, l.amount(coso));
-            level(CapTrenCoSo, column, l.amount(cqqh));
-            level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
+            level(GrassrootsLevel, column, l.amount(coso));
+            level(AboveGrassrootsLevel, column, l.amount(cqqh));
+            level(ServiceUnitLevel, column, l.amount(QStringLiteral("soduyetdutoan")));
             if (const double v = l.amount(cqtn); v != 0) {
                 row.add(column, v);
                 row.ploaibc = 46;
             }
         } else if (same(kind, QLatin1String("cqkvr"))) {
-            level(CoSo, column, l.amount(coso));
-            level(CapTrenCoSo, column, l.amount(cqqh));
-            level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
-            level(TinhNganh, column, l.amount(cqtn));
+            level(GrassrootsLevel, column, l.amount(coso));
+            level(AboveGrassrootsLevel, column, l.amount(cqqh));
+            level(ServiceUnitLevel, column, l.amount(QStringLiteral("soduyetdutoan")));
+            level(ProvinceLevel, column, l.amount(cqtn));
             // The top agency's own figure is its approved settlement, in
             // both books.
             if (const double v = l.amount(QStringLiteral("soduyetquyettoan")); v != 0) {
@@ -446,9 +446,9 @@ QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& r, con
         else if (same(k, QLatin1String("cqqh")))
             b.started = {true, false, false, true};
         // The level one step below the agency carries its code.
-        const int below = same(k, QLatin1String("cqkvr")) ? TinhNganh
-                          : same(k, QLatin1String("cqtn")) ? CapTrenCoSo
-                          : same(k, QLatin1String("cqqh")) ? CoSo
+        const int below = same(k, QLatin1String("cqkvr")) ? ProvinceLevel
+                          : same(k, QLatin1String("cqtn")) ? AboveGrassrootsLevel
+                          : same(k, QLatin1String("cqqh")) ? GrassrootsLevel
                                                            : -1;
         if (below >= 0) {
             b.levels[below].tendonvi = r.madonvi;

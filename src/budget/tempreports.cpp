@@ -10,7 +10,7 @@
 
 namespace budget {
 
-QString tieuDeBaoCaoTam(const QString& t)
+QString temporaryReportTitle(const QString& t)
 {
     auto like = [&t](const char16_t* p) { return vntext::jetLikeMatch(p, t); };
     if (like(u"C? quan L?L?*"))
@@ -61,7 +61,7 @@ QList<UnsettledUnit> unitsNeedingTempReport(const WriteContext& ctx, const QStri
         d.block = units.valueAt(u, 2).toString();
         d.code = units.valueAt(u, 3).toString();
         d.sortKey = units.valueAt(u, 4).toString();
-        d.title = tieuDeBaoCaoTam(d.type);
+        d.title = temporaryReportTitle(d.type);
         if (d.title.isEmpty())
             continue;
         // A name written in two ways on the vouchers is one unit.

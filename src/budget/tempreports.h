@@ -17,7 +17,7 @@ namespace budget {
 // The kind title of a temporary report for a unit type: B08 for a federation
 // agency, B07 for the grassroots kinds, B08b for a directly attached unit;
 // "" for a type outside these (no report).
-QString tieuDeBaoCaoTam(const QString& loaidonvi);
+QString temporaryReportTitle(const QString& loaidonvi);
 
 // A unit that gets a temporary report, with its row of the unit list.
 struct UnsettledUnit {

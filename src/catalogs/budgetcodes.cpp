@@ -37,11 +37,11 @@ catalogwrite::RowSaved save(const WriteContext& ctx, catalogwrite::RowSave row, 
     if (w.refused())
         return w.result;
     // A code pair and an abbreviation are each kept once, as the window keeps them.
-    const bool lk = kind == Kind::KindPairs;
-    row.unique << catalogwrite::Unique{lk ? QStringList{QStringLiteral("loai"), QStringLiteral("khoan")}
+    const bool kindPairs = kind == Kind::KindPairs;
+    row.unique << catalogwrite::Unique{kindPairs ? QStringList{QStringLiteral("loai"), QStringLiteral("khoan")}
                                           : QStringList{QStringLiteral("muc"), QStringLiteral("tieumuc")},
-                                       QStringLiteral("chitieu"), [lk](const QVariantList& o) {
-                                           return (lk ? QStringLiteral("Không được dùng mã loại và khoản của chỉ tiêu ")
+                                       QStringLiteral("chitieu"), [kindPairs](const QVariantList& o) {
+                                           return (kindPairs ? QStringLiteral("Không được dùng mã loại và khoản của chỉ tiêu ")
                                                       : QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu ")) +
                                                   QStringLiteral(" : ") + o.value(0).toString() + u'-' +
                                                   o.value(1).toString() + u'-' + o.value(2).toString();

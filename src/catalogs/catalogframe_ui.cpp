@@ -231,7 +231,7 @@ void CatalogFrame::wireFrame()
     connect(Data1, &forms::DataView::Reposition, this, &CatalogFrame::onReposition);
     connect(Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
         if (!quiet_)
-            HienThongBao(accessFailure(fromSharedState(), QStringLiteral("Danh mục, Data1"), message), QStringLiteral("ok"));
+            showNotice(accessFailure(fromSharedState(), QStringLiteral("Danh mục, Data1"), message), QStringLiteral("ok"));
         if (handled)
             *handled = true;
     });
@@ -276,7 +276,7 @@ bool CatalogFrame::abbreviationTaken(const QString& table, const QString& nameCo
         {abbr});
     if (hit.recordCount() == 0)
         return false;
-    HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho chữ  '") +
+    showNotice(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho chữ  '") +
                      hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
                  QStringLiteral("ok"));
     selectBox(box, int(abbr.size()));
@@ -351,7 +351,7 @@ bool CatalogFrame::mayEdit()
 {
     if (rights::holds(G().gQuyenHan, QStringLiteral("s")))
         return true;
-    HienThongBao(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
     return false;
 }
 
@@ -521,7 +521,7 @@ QString CatalogFrame::qualified(const QString& table) const
 void CatalogFrame::reportWriteError(const QString& error)
 {
     // The writers say what failed in the system's own words.
-    HienThongBao(error, QStringLiteral("ok"));
+    showNotice(error, QStringLiteral("ok"));
 }
 
 void CatalogFrame::selectBox(QLineEdit* box, int length)
@@ -593,7 +593,7 @@ bool CatalogFrame::deleteCurrentRow(const std::function<WriteResult(qint64)>& re
         return done(false);
     if (!field.isEmpty()) {
         if (lookup::KiemTraDaDung(field, Data1->text(field)) == QLatin1String("Dasudung") &&
-            HienThongBao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
+            showNotice(question, QStringLiteral("yesno")) != QLatin1String("yes"))
             return false;
     }
     const int pos = Data1->absolutePosition();
@@ -681,13 +681,13 @@ void CatalogFrame::openFiltered(const QString& text, QString& last, const QStrin
 
 bool CatalogFrame::findNext()
 {
-    const QString dk = G().gDieuKienTim;
-    if (dk.isEmpty() || Data1->recordCount() == 0)
+    const QString condition = G().gDieuKienTim;
+    if (condition.isEmpty() || Data1->recordCount() == 0)
         return false;
     if (Data1->bof() || Data1->eof())
         Data1->moveFirst();
     const qint64 mark = Data1->bookmark();
-    Data1->findNext(lookup::FindCondition::parse(dk).predicate());
+    Data1->findNext(lookup::FindCondition::parse(condition).predicate());
     if (Data1->noMatch() && !Data1->setBookmark(mark))
         Data1->moveFirst();
     return true;
@@ -762,7 +762,7 @@ void CatalogFrame::openForEdit(const std::function<CatalogFrame*()>& make, QStri
     shell::waitCursor(false);
     if (!g.gDbThamKhao.isOpen()) {
         w.reset();
-        HienThongBao(openError, QStringLiteral("ok"));
+        showNotice(openError, QStringLiteral("ok"));
         return;
     }
     // One rule for every catalogue window: without an edit right it opens

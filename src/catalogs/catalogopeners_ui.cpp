@@ -61,7 +61,7 @@ CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* databa
                                                                 : QStringLiteral("loaivattu");
         auto* w = new frmtaikhoan(parent);
         w->showList(table);
-        *sql = frmtaikhoan::nguonDuLieu(table);
+        *sql = frmtaikhoan::dataSource(table);
         return w;
     }
     if (k == QLatin1String("mnunscd") || k == QLatin1String("mnunsnn") || k == QLatin1String("mnuloaikhoan")) {
@@ -70,13 +70,13 @@ CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* databa
                                                               : QStringLiteral("danh mục loại, khoản NSNN");
         auto* w = new frmMLNSNN(parent);
         w->showList(title);
-        *sql = frmMLNSNN::nguonDuLieu(frmMLNSNN::listKindOf(title));
+        *sql = frmMLNSNN::dataSource(frmMLNSNN::listKindOf(title));
         return w;
     }
     if (k == QLatin1String("mnuloaitien") || k == QLatin1String("mnunguoidung")) {
         auto* w = new frmloaitien(parent);
         if (k == QLatin1String("mnunguoidung")) {
-            w->datCheDoNguoiDung();
+            w->setUserMode();
             *sql = QStringLiteral("select * from ") + ref("nguoidung") + QStringLiteral(" order by id");
         } else {
             *sql = QStringLiteral("select * from ") + ref("loaitien") + QStringLiteral(" order by matt");
@@ -113,7 +113,7 @@ CatalogFrame* prepareCatalog(const QString& key, QWidget* parent)
     if (!w->openList(database, sql)) {
         w.reset();
         shell::waitCursor(false);
-        HienThongBao(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), QStringLiteral("ok"));
         return nullptr;
     }
     shell::waitCursor(false);

@@ -101,7 +101,7 @@ frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogFrame(parent)
     connect(Cmdin, &QPushButton::clicked, this, [this] {
         if (mode_ != WindowMode::View)
             return;
-        chuanBiIn();
+        prepareToPrint();
         CrystalReport1()->Run();
     });
 
@@ -119,17 +119,17 @@ frmMLNSNN::~frmMLNSNN() = default;
 frmMLNSNN::ListKind frmMLNSNN::listKindOf(const QString& title)
 {
     if (vntext::jetLikeMatch(u"* lo?i*", title))
-        return ListKind::LoaiKhoan;
+        return ListKind::KindsAndClauses;
     if (vntext::jetLikeMatch(u"* C?", title))
-        return ListKind::MucLucCD;
-    return ListKind::MucLucNN;
+        return ListKind::UnionItemList;
+    return ListKind::StateItemList;
 }
 
-QString frmMLNSNN::nguonDuLieu(ListKind list)
+QString frmMLNSNN::dataSource(ListKind list)
 {
     const SharedState& g = G();
     switch (list) {
-    case ListKind::MucLucCD:
+    case ListKind::UnionItemList:
         if (g.gLaDonViChung)
             return QStringLiteral("select * from ") + reference("MLNSCD") +
                    QStringLiteral(" where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
@@ -137,9 +137,9 @@ QString frmMLNSNN::nguonDuLieu(ListKind list)
             return QStringLiteral("select * from ") + reference("MLNSCD") +
                    QStringLiteral(" where ketoansnct>0 order by muc, tieumuc ");
         return QStringLiteral("select * from ") + reference("MLNSCD") + QStringLiteral(" where ketoan>0 order by muc, tieumuc ");
-    case ListKind::MucLucNN:
+    case ListKind::StateItemList:
         return QStringLiteral("select * from ") + reference("MLNSNN") + QStringLiteral(" order by nhom, tieunhom, muc, tieumuc");
-    case ListKind::LoaiKhoan:
+    case ListKind::KindsAndClauses:
         return QStringLiteral("select * from ") + reference("loaikhoan") + QStringLiteral(" order by loai,khoan");
     }
     return QString();
@@ -148,16 +148,16 @@ QString frmMLNSNN::nguonDuLieu(ListKind list)
 void frmMLNSNN::showList(const QString& title)
 {
     TxtloaiNS = title;
-    const bool lk = laLoaiKhoan();
-    Frame1->setVisible(lk);
-    DBGrid1->setVisible(!lk);
+    const bool kindList = isKindList();
+    Frame1->setVisible(kindList);
+    DBGrid1->setVisible(!kindList);
     for (QLineEdit* b : {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu, Mchutat})
-        b->setVisible(!lk);
+        b->setVisible(!kindList);
     // The chart labels follow their boxes.
     for (int c = 0; c < 6; ++c)
         if (QLayoutItem* it = entryGrid()->itemAtPosition(0, c))
             if (it->widget())
-                it->widget()->setVisible(!lk);
+                it->widget()->setVisible(!kindList);
     lbltrangthai->setText(viewCaption());
 }
 
@@ -178,38 +178,38 @@ QString frmMLNSNN::editCaption() const
 
 QString frmMLNSNN::tableName() const
 {
-    switch (ds()) {
-    case ListKind::MucLucCD:
+    switch (listKind()) {
+    case ListKind::UnionItemList:
         return QStringLiteral("MLNSCD");
-    case ListKind::MucLucNN:
+    case ListKind::StateItemList:
         return QStringLiteral("MLNSNN");
-    case ListKind::LoaiKhoan:
+    case ListKind::KindsAndClauses:
         return QStringLiteral("loaikhoan");
     }
     return QString();
 }
 
-QString frmMLNSNN::goc1() const
+QString frmMLNSNN::baseStatement1() const
 {
-    switch (ds()) {
-    case ListKind::MucLucCD:
+    switch (listKind()) {
+    case ListKind::UnionItemList:
         return QStringLiteral("mucNSCD");
-    case ListKind::MucLucNN:
+    case ListKind::StateItemList:
         return QStringLiteral("mucNSNN");
-    case ListKind::LoaiKhoan:
+    case ListKind::KindsAndClauses:
         return QStringLiteral("loai");
     }
     return QString();
 }
 
-QString frmMLNSNN::goc2() const
+QString frmMLNSNN::baseStatement2() const
 {
-    switch (ds()) {
-    case ListKind::MucLucCD:
+    switch (listKind()) {
+    case ListKind::UnionItemList:
         return QStringLiteral("tieumucNSCD");
-    case ListKind::MucLucNN:
+    case ListKind::StateItemList:
         return QStringLiteral("tieumucNSNN");
-    case ListKind::LoaiKhoan:
+    case ListKind::KindsAndClauses:
         return QStringLiteral("khoan");
     }
     return QString();
@@ -217,19 +217,19 @@ QString frmMLNSNN::goc2() const
 
 QList<QLineEdit*> frmMLNSNN::entryBoxes() const
 {
-    if (laLoaiKhoan())
+    if (isKindList())
         return {mloai, mkhoan, mnoidung, mchutatloaikhoan};
     return {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu, Mchutat};
 }
 
 QWidget* frmMLNSNN::firstBox() const
 {
-    return laLoaiKhoan() ? mloai : Mmuc;
+    return isKindList() ? mloai : Mmuc;
 }
 
 void frmMLNSNN::showRow()
 {
-    if (laLoaiKhoan()) {
+    if (isKindList()) {
         mloai->setText(Data1->text(QStringLiteral("loai")));
         mkhoan->setText(Data1->text(QStringLiteral("khoan")));
         mnoidung->setText(Data1->text(QStringLiteral("chitieu")));
@@ -270,7 +270,7 @@ void frmMLNSNN::beginAdd()
 {
     for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
-    if (laLoaiKhoan()) {
+    if (isKindList()) {
         mkhoan->clear();
         mnoidung->clear();
         mchutatloaikhoan->clear();
@@ -287,10 +287,10 @@ void frmMLNSNN::beginEdit()
 {
     for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
-    if (!laLoaiKhoan() && isBuiltInRow())
+    if (!isKindList() && isBuiltInRow())
         for (QLineEdit* b : {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu})
             b->setReadOnly(true);
-    (laLoaiKhoan() ? mloai : Mtieumuc)->setFocus();
+    (isKindList() ? mloai : Mtieumuc)->setFocus();
 }
 
 void frmMLNSNN::save()
@@ -299,25 +299,25 @@ void frmMLNSNN::save()
     if (table.isEmpty())
         return;
     const bool adding = mode_ == WindowMode::New;
-    const bool lk = laLoaiKhoan();
-    QLineEdit* ma1 = oMa1();
-    QLineEdit* ma2 = oMa2();
+    const bool kindList = isKindList();
+    QLineEdit* code1 = codeBox1();
+    QLineEdit* code2 = codeBox2();
     QLineEdit* ten = oTen();
-    QLineEdit* chutat = oChuTat();
-    const QString c1 = lk ? QStringLiteral("loai") : QStringLiteral("muc");
-    const QString c2 = lk ? QStringLiteral("khoan") : QStringLiteral("tieumuc");
+    QLineEdit* chutat = shortcutBox();
+    const QString c1 = kindList ? QStringLiteral("loai") : QStringLiteral("muc");
+    const QString c2 = kindList ? QStringLiteral("khoan") : QStringLiteral("tieumuc");
 
     // 1. Empty boxes.
-    if (ma1->text().trimmed().isEmpty() || ma2->text().trimmed().isEmpty() || ten->text().trimmed().isEmpty()) {
-        HienThongBao(lk ? QStringLiteral("Phải điền đủ nội dung ở các ô loại, khoản, nội dung loại khoản, không được để ô trắng !")
+    if (code1->text().trimmed().isEmpty() || code2->text().trimmed().isEmpty() || ten->text().trimmed().isEmpty()) {
+        showNotice(kindList ? QStringLiteral("Phải điền đủ nội dung ở các ô loại, khoản, nội dung loại khoản, không được để ô trắng !")
                         : QStringLiteral("Phải điền nội dung ở các ô mục, tiểu mục, chỉ tiêu, không được để ô trắng !"),
                      QStringLiteral("ok"));
-        ma2->setFocus();
+        code2->setFocus();
         return;
     }
     const QString stored1 = Data1->text(c1), stored2 = Data1->text(c2);
     const QString storedName = Data1->text(QStringLiteral("chitieu"));
-    const bool pairChanged = !vntext::equalNoCase(ma1->text(), stored1) || !vntext::equalNoCase(ma2->text(), stored2);
+    const bool pairChanged = !vntext::equalNoCase(code1->text(), stored1) || !vntext::equalNoCase(code2->text(), stored2);
     const bool abbrChanged = !vntext::equalNoCase(chutat->text(), Data1->text(QStringLiteral("chutat")));
 
     if (rowCount() > 0) {
@@ -325,14 +325,14 @@ void frmMLNSNN::save()
         if (adding || pairChanged) {
             const db::Recordset hit = query(
                 QStringLiteral("SELECT %1, %2, chitieu FROM %3 WHERE %1 = ? AND %2 = ?").arg(c1, c2, table),
-                {ma1->text(), ma2->text()});
+                {code1->text(), code2->text()});
             if (hit.recordCount() > 0) {
-                HienThongBao((lk ? QStringLiteral("Không được dùng mã loại và khoản của chỉ tiêu ")
+                showNotice((kindList ? QStringLiteral("Không được dùng mã loại và khoản của chỉ tiêu ")
                                  : QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu ")) +
                                  QStringLiteral(" : ") + hit.valueAt(0, 0).toString() + u'-' +
                                  hit.valueAt(0, 1).toString() + u'-' + hit.valueAt(0, 2).toString(),
                              QStringLiteral("ok"));
-                selectBox(ma2);
+                selectBox(code2);
                 return;
             }
         }
@@ -342,7 +342,7 @@ void frmMLNSNN::save()
             const db::Recordset hit =
                 query(QStringLiteral("SELECT chutat, chitieu FROM %1 WHERE chutat = ?").arg(table), {abbr});
             if (hit.recordCount() > 0) {
-                HienThongBao(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
+                showNotice(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
                                  QStringLiteral("'  đã dùng cho chỉ tiêu '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                              QStringLiteral("ok"));
@@ -356,7 +356,7 @@ void frmMLNSNN::save()
     if (!adding) {
         // 5. Nothing changed (letter case aside).
         bool same = true;
-        if (lk) {
+        if (kindList) {
             same = !pairChanged && vntext::equalNoCase(mnoidung->text(), storedName) && !abbrChanged;
         } else {
             same = !pairChanged && vntext::equalNoCase(Mchitieu->text(), storedName) && !abbrChanged &&
@@ -368,15 +368,15 @@ void frmMLNSNN::save()
             return;
         }
         // 6. A pair the accounting data uses.
-        if (!lookup::KiemTraDaDung(goc1(), stored1, goc2(), stored2).isEmpty()) {
-            carry = ma1->text() != stored1 || ma2->text() != stored2 || ten->text() != storedName;
+        if (!lookup::KiemTraDaDung(baseStatement1(), stored1, baseStatement2(), stored2).isEmpty()) {
+            carry = code1->text() != stored1 || code2->text() != stored2 || ten->text() != storedName;
             if (pairChanged) {
                 const QString q =
-                    lk ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + stored1 + u'-' + stored2 +
+                    kindList ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + stored1 + u'-' + stored2 +
                              QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp loại-khoản này không ?")
                        : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + stored1 + u'-' + stored2 +
                              QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp mục-tiểu mục này không ?");
-                if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes"))
+                if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes"))
                     return;
             }
         }
@@ -384,18 +384,18 @@ void frmMLNSNN::save()
         // go to the files together.
         if (carry) {
             const QString q =
-                lk ? QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho loại-khoản  '") + stored1 + u'-' + stored2 +
+                kindList ? QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho loại-khoản  '") + stored1 + u'-' + stored2 +
                          QStringLiteral("' trong dữ liệu kế toán không ?")
                    : QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho mục và tiểu mục '") + stored1 + u'-' +
                          stored2 + QStringLiteral("' trong dữ liệu kế toán không ?");
-            carry = HienThongBao(q, QStringLiteral("yesno")) == QLatin1String("yes");
+            carry = showNotice(q, QStringLiteral("yesno")) == QLatin1String("yes");
         }
     }
 
     // 7. Writing, with the values as typed.
     QStringList cols;
     db::Params values;
-    if (lk) {
+    if (kindList) {
         cols << QStringLiteral("loai") << QStringLiteral("khoan") << QStringLiteral("chitieu") << QStringLiteral("chutat");
         values << mloai->text() << mkhoan->text() << mnoidung->text() << mchutatloaikhoan->text();
     } else {
@@ -407,12 +407,12 @@ void frmMLNSNN::save()
     catalogwrite::RowSave row = listRow(adding, cols, values);
     // Items below 50 are offered to ordinary units, the others to units with
     // their own budget activity; a new item comes last among them.
-    if (adding && ds() == ListKind::MucLucCD)
+    if (adding && listKind() == ListKind::UnionItemList)
         row.nextNumberColumn = leadingDigits(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
-    const budgetcodes::Kind kind = lk ? budgetcodes::Kind::KindPairs
-                                   : ds() == ListKind::MucLucCD ? budgetcodes::Kind::UnionItems
+    const budgetcodes::Kind kind = kindList ? budgetcodes::Kind::KindPairs
+                                   : listKind() == ListKind::UnionItemList ? budgetcodes::Kind::UnionItems
                                                                 : budgetcodes::Kind::StateItems;
-    const budgetcodes::PairRename rename{stored1, stored2, ma1->text(), ma2->text(), ten->text()};
+    const budgetcodes::PairRename rename{stored1, stored2, code1->text(), code2->text(), ten->text()};
     const catalogwrite::RowSaved r = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
@@ -428,19 +428,19 @@ void frmMLNSNN::save()
 
 void frmMLNSNN::deleteRow()
 {
-    QWidget* focus = laLoaiKhoan() ? static_cast<QWidget*>(mloai) : Mtieumuc;
+    QWidget* focus = isKindList() ? static_cast<QWidget*>(mloai) : Mtieumuc;
     if (rowCount() == 0 || !onRow())
         return;
-    const bool lk = laLoaiKhoan();
-    const QString v1 = Data1->text(lk ? QStringLiteral("loai") : QStringLiteral("muc"));
-    const QString v2 = Data1->text(lk ? QStringLiteral("khoan") : QStringLiteral("tieumuc"));
-    if (!lookup::KiemTraDaDung(goc1(), v1, goc2(), v2).isEmpty()) {
+    const bool kindList = isKindList();
+    const QString v1 = Data1->text(kindList ? QStringLiteral("loai") : QStringLiteral("muc"));
+    const QString v2 = Data1->text(kindList ? QStringLiteral("khoan") : QStringLiteral("tieumuc"));
+    if (!lookup::KiemTraDaDung(baseStatement1(), v1, baseStatement2(), v2).isEmpty()) {
         const QString q =
-            lk ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + v1 + u'-' + v2 +
+            kindList ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + v1 + u'-' + v2 +
                      QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp loại-khoản này không ?")
                : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + v1 + u'-' + v2 +
                      QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp mục-tiểu mục này không ?");
-        if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
+        if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
             focus->setFocus();
             return;
         }
@@ -449,13 +449,13 @@ void frmMLNSNN::deleteRow()
     focus->setFocus();
 }
 
-void frmMLNSNN::tim(bool next)
+void frmMLNSNN::find(bool next)
 {
     if (rowCount() == 0)
         return;
     if (!next) {
         QWidget* f = QApplication::focusWidget();
-        if (laLoaiKhoan())
+        if (isKindList())
             return;
         if (f == Mmuc)
             G().gDieuKienTim = lookup::FindCondition::like(QStringLiteral("muc"), Mmuc->text().trimmed() + u'*');
@@ -474,45 +474,45 @@ void frmMLNSNN::tim(bool next)
     const bool found = next ? Data1->findNext(match) : Data1->findFirst(match);
     if (!found || Data1->noMatch())
         Data1->setAbsolutePosition(remembered < 0 ? 0 : remembered);
-    (laLoaiKhoan() ? DBGridLoaikhoan : DBGrid1)->setFocus();
+    (isKindList() ? DBGridLoaikhoan : DBGrid1)->setFocus();
 }
 
 bool frmMLNSNN::formKeyUp(QKeyEvent* e)
 {
-    if (searchKeys(e, [this](bool next) { tim(next); }))
+    if (searchKeys(e, [this](bool next) { find(next); }))
         return true;
     return CatalogFrame::formKeyUp(e);
 }
 
 bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Mmuc && event->type() == QEvent::FocusOut && mode_ != WindowMode::View && ds() == ListKind::MucLucCD) {
+    if (watched == Mmuc && event->type() == QEvent::FocusOut && mode_ != WindowMode::View && listKind() == ListKind::UnionItemList) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             Mmuc->text().trimmed().size() != 2) {
-            HienThongBao(QStringLiteral("Chỉ nhập mã mục của Mục lục thu chi TCCĐ là số có 2 chữ số !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Chỉ nhập mã mục của Mục lục thu chi TCCĐ là số có 2 chữ số !"), QStringLiteral("ok"));
             Mmuc->setFocus();
         }
     }
     return CatalogFrame::eventFilter(watched, event);
 }
 
-void frmMLNSNN::chuanBiIn()
+void frmMLNSNN::prepareToPrint()
 {
     db::Session& s = *database().session();
     const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
     newReport();
-    switch (ds()) {
-    case ListKind::LoaiKhoan:
+    switch (listKind()) {
+    case ListKind::KindsAndClauses:
         CrystalReport1()->setReportFileName(folder + QStringLiteral("brmlloaikhoan.rpt"));
         CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'Danh mục loại, khoản NSNN'"));
         CrystalReport1()->setDataSource(s.query(QStringLiteral("select loai as Muc, khoan as Tieumuc, Chitieu, Chutat from ") +
                                               reference("loaikhoan") + QStringLiteral(" order by loai, khoan")));
         return;
-    case ListKind::MucLucCD:
+    case ListKind::UnionItemList:
         CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'mục lục Thu chi tài chính công đoàn'"));
         break;
-    case ListKind::MucLucNN:
+    case ListKind::StateItemList:
         CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'mục lục ngân sách nhà nước'"));
         break;
     }

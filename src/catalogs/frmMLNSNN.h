@@ -18,11 +18,11 @@ public:
     explicit frmMLNSNN(QWidget* parent = nullptr);
     ~frmMLNSNN() override;
 
-    enum class ListKind { MucLucCD, MucLucNN, LoaiKhoan };
+    enum class ListKind { UnionItemList, StateItemList, KindsAndClauses };
     // The list a title names (letter case ignored).
     static ListKind listKindOf(const QString& title);
     // Record source of a list; the union chart by the unit settings.
-    static QString nguonDuLieu(ListKind list);
+    static QString dataSource(ListKind list);
     // Sets the list title and shows the boxes and grid of that list.
     void showList(const QString& title);
 
@@ -43,7 +43,7 @@ public:
     QLineEdit* mchutatloaikhoan = nullptr;
     forms::DataGrid* DBGridLoaikhoan = nullptr;
 
-    void chuanBiIn();
+    void prepareToPrint();
 
 protected:
     QString viewCaption() const override;
@@ -65,16 +65,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ListKind ds() const { return listKindOf(TxtloaiNS); }
-    bool laLoaiKhoan() const { return ds() == ListKind::LoaiKhoan; }
+    ListKind listKind() const { return listKindOf(TxtloaiNS); }
+    bool isKindList() const { return listKind() == ListKind::KindsAndClauses; }
     // Item/sub-item (or loại/khoản) boxes and their columns and stems.
-    QLineEdit* oMa1() const { return laLoaiKhoan() ? mloai : Mmuc; }
-    QLineEdit* oMa2() const { return laLoaiKhoan() ? mkhoan : Mtieumuc; }
-    QLineEdit* oTen() const { return laLoaiKhoan() ? mnoidung : Mchitieu; }
-    QLineEdit* oChuTat() const { return laLoaiKhoan() ? mchutatloaikhoan : Mchutat; }
-    QString goc1() const;
-    QString goc2() const;
-    void tim(bool next);
+    QLineEdit* codeBox1() const { return isKindList() ? mloai : Mmuc; }
+    QLineEdit* codeBox2() const { return isKindList() ? mkhoan : Mtieumuc; }
+    QLineEdit* oTen() const { return isKindList() ? mnoidung : Mchitieu; }
+    QLineEdit* shortcutBox() const { return isKindList() ? mchutatloaikhoan : Mchutat; }
+    QString baseStatement1() const;
+    QString baseStatement2() const;
+    void find(bool next);
 
     QString focusAfter_;
 };

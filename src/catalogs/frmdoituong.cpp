@@ -33,7 +33,7 @@
 
 namespace {
 const QString kKT = QStringLiteral("qrdoituongtrongchitietct");
-const QString kXem = QStringLiteral("Xem danh sách đối tượng quản lý");
+const QString kViewCaption = QStringLiteral("Xem danh sách đối tượng quản lý");
 using catalogframe::sameText;
 
 QString cellText(const forms::DataView* v, const char* field)
@@ -172,22 +172,22 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogFrame(parent, Layout::Own)
         Midloaidoituong = rs.valueAt(r, QStringLiteral("id"));
         Mtendoituong->setFocus();
     });
-    connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmdoituong::chon);
+    connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmdoituong::pick);
     connect(Cmdin, &QPushButton::clicked, this, &frmdoituong::Cmdin_Click);
     connect(CmdCapnhatdanhsach, &QPushButton::clicked, this, &frmdoituong::CmdCapnhatdanhsach_Click);
 
     for (QWidget* w : std::initializer_list<QWidget*>{DBCombophongbandanhap, DBComboloaidoituongdanhap, Txtchontendoituong,
                                                       Mphongban, Mloaidoituong, Mtendoituong, Mchutat})
         w->installEventFilter(this);
-    if (QLineEdit* le = DBCombophongbandanhap->lineEdit())
-        le->installEventFilter(this);
-    if (QLineEdit* le = DBComboloaidoituongdanhap->lineEdit())
-        le->installEventFilter(this);
+    if (QLineEdit* edit = DBCombophongbandanhap->lineEdit())
+        edit->installEventFilter(this);
+    if (QLineEdit* edit = DBComboloaidoituongdanhap->lineEdit())
+        edit->installEventFilter(this);
 }
 
 frmdoituong::~frmdoituong() = default;
 
-bool frmdoituong::laDsDaDung() const
+bool frmdoituong::isUsedList() const
 {
     return sameText(G().gTruyVanDanhSach, kKT);
 }
@@ -203,12 +203,12 @@ void frmdoituong::Form_Load()
     DBCombophongban->setRowSource(G().gRsPhongBan);
     DBCombophongban->setListField(QStringLiteral("nguonmoi"));
     DBCombophongban->setBoundColumn(QStringLiteral("tenphongban"));
-    moOnhap(false);
+    openEntryBoxes(false);
     cmdUpdate->setEnabled(false);
     LocDanhSachDoiTuong();
     // The lookups' hidden list (made at start-up) reads its filter lists when
     // it first shows, so that start-up reads the stored list once.
-    if (!isVisible() && laDsDaDung())
+    if (!isVisible() && isUsedList())
         filterListsPending_ = true;
     else
         NapDanhSachLocDoiTuong();
@@ -224,9 +224,9 @@ void frmdoituong::showEvent(QShowEvent* e)
 void frmdoituong::LocDanhSachDoiTuong()
 {
     SharedState& g = G();
-    const bool kt = laDsDaDung();
+    const bool kt = isUsedList();
     const bool editor = sameText(g.gMoTuMenuChinh, QStringLiteral("main"));
-    const bool bang = editor || !kt;
+    const bool showsList = editor || !kt;
 
     catalogframe::FilterSet loc;
     loc.add(Checkphongban, DBCombophongbandanhap->currentText(), "tenphongban");
@@ -235,7 +235,7 @@ void frmdoituong::LocDanhSachDoiTuong()
 
     const QString order = kt ? QStringLiteral(" order by loaidoituong, tendoituong")
                              : QStringLiteral(" order by loaidoituong,tenphongban,matt");
-    QString text = bang ? QStringLiteral("select * from doituong where true ")
+    QString text = showsList ? QStringLiteral("select * from doituong where true ")
                         : QStringLiteral("select * from qrdoituong1 where true ");
     text += loc.canonText() + order;
 
@@ -244,14 +244,14 @@ void frmdoituong::LocDanhSachDoiTuong()
     CmdCapnhatdanhsach->setVisible(kt);
 
     openFiltered(text, kt ? g.gSqlDsDoiTuongKT : g.gSqlDsDoiTuong,
-               bang ? g.gDbThamKhao.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1"), loc,
+               showsList ? g.gDbThamKhao.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1"), loc,
                kt ? QStringLiteral(" ORDER BY loaidoituong, tendoituong") : QStringLiteral(" ORDER BY loaidoituong, tenphongban, matt"),
                kt);
 }
 
 void frmdoituong::NapDanhSachLocDoiTuong()
 {
-    loadFilterLists(laDsDaDung());
+    loadFilterLists(isUsedList());
 }
 
 void frmdoituong::loadFilterLists(bool kt)
@@ -303,7 +303,7 @@ void frmdoituong::showRow()
     }
 }
 
-void frmdoituong::moOnhap(bool editable)
+void frmdoituong::openEntryBoxes(bool editable)
 {
     for (QLineEdit* b : {Mphongban, Mloaidoituong, Mchutat})
         b->setReadOnly(!editable);
@@ -324,14 +324,14 @@ QWidget* frmdoituong::cancelFocus() const
     return mode_ == WindowMode::Edit ? static_cast<QWidget*>(Mphongban) : Mtendoituong;
 }
 
-QString frmdoituong::tenNhap() const
+QString frmdoituong::typedName() const
 {
     return Mtendoituong->toPlainText();
 }
 
 void frmdoituong::beginAdd()
 {
-    moOnhap(true);
+    openEntryBoxes(true);
     // A new counterparty starts with the unit and kind of the current row.
     Mtendoituong->clear();
     Mchutat->clear();
@@ -340,7 +340,7 @@ void frmdoituong::beginAdd()
 
 void frmdoituong::beginEdit()
 {
-    moOnhap(true);
+    openEntryBoxes(true);
     Mphongban->setFocus();
 }
 
@@ -348,47 +348,47 @@ void frmdoituong::save()
 {
     if (mode_ == WindowMode::View)
         return;
-    const bool sua = mode_ == WindowMode::Edit;
+    const bool editing = mode_ == WindowMode::Edit;
     // A box still holding the focus has not been left yet: its rules first.
     if (QWidget* f = QApplication::focusWidget(); f && (f == Mphongban || f == Mloaidoituong || f == Mchutat || f == Mtendoituong))
-        roiOnhap(f);
-    if (Mloaidoituong->text().trimmed().isEmpty() || tenNhap().trimmed().isEmpty()) {
-        HienThongBao(QStringLiteral("Phải điền nội dung ở các ô tên đối tượng, loại đối tượng, không được để ô trắng !"),
+        leaveEntryBox(f);
+    if (Mloaidoituong->text().trimmed().isEmpty() || typedName().trimmed().isEmpty()) {
+        showNotice(QStringLiteral("Phải điền nội dung ở các ô tên đối tượng, loại đối tượng, không được để ô trắng !"),
                      QStringLiteral("ok"));
         Mtendoituong->setFocus();
         return;
     }
-    const QString ten = LamSachChuoi(tenNhap());
+    const QString ten = LamSachChuoi(typedName());
     const QString pb = LamSachChuoi(Mphongban->text());
     const QString chutat = LamSachChuoi(Mchutat->text());
-    counterparties::Rename doiTen;
+    counterparties::Rename rename;
     bool carry = false;
     qint64 id = 0;
-    if (sua) {
+    if (editing) {
         id = Data1->value(QStringLiteral("id")).toLongLong();
-        const QString tenCu = Data1->text(QStringLiteral("tendoituong"));
-        const QString pbCu = Data1->text(QStringLiteral("tenphongban"));
+        const QString previousName = Data1->text(QStringLiteral("tendoituong"));
+        const QString oldDepartment = Data1->text(QStringLiteral("tenphongban"));
         auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
-        if (same(ten, tenCu) && same(pb, pbCu) && same(LamSachChuoi(Mloaidoituong->text()), Data1->text(QStringLiteral("loaidoituong"))) &&
+        if (same(ten, previousName) && same(pb, oldDepartment) && same(LamSachChuoi(Mloaidoituong->text()), Data1->text(QStringLiteral("loaidoituong"))) &&
             same(chutat, Data1->text(QStringLiteral("chutat")))) {
             backToView();
             DBGrid1->setFocus();
             return;
         }
-        doiTen = {tenCu, pbCu};
-        if (lookup::KiemTraDaDung(QStringLiteral("tendoituong"), tenCu) == QLatin1String("Dasudung")) {
-            const bool tenKhac = !same(ten, tenCu);
-            carry = tenKhac || !same(pb, pbCu);
-            if (tenKhac && HienThongBao(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
+        rename = {previousName, oldDepartment};
+        if (lookup::KiemTraDaDung(QStringLiteral("tendoituong"), previousName) == QLatin1String("Dasudung")) {
+            const bool nameChanged = !same(ten, previousName);
+            carry = nameChanged || !same(pb, oldDepartment);
+            if (nameChanged && showNotice(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
                                                        "Có thực sự muốn sửa đổi tên đối tượng này không ?"),
                                         QStringLiteral("yesno")) != QLatin1String("yes"))
                 return;
         }
     }
-    if (!chutat.isEmpty() && (!sua || !vntext::equalNoCase(chutat, Data1->text(QStringLiteral("chutat")).trimmed()))) {
+    if (!chutat.isEmpty() && (!editing || !vntext::equalNoCase(chutat, Data1->text(QStringLiteral("chutat")).trimmed()))) {
         QString other;
         if (counterparties::abbreviationTaken(fromSharedState(), chutat, &other)) {
-            HienThongBao(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
+            showNotice(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                          QStringLiteral("ok"));
             Mchutat->selectAll();
@@ -399,11 +399,11 @@ void frmdoituong::save()
     // The carry is asked before anything is written, so that the catalogue
     // and the data are written together or not at all.
     if (carry)
-        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + doiTen.oldName.trimmed() +
+        carry = showNotice(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + rename.oldName.trimmed() +
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
     const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
-    const catalogwrite::RowSaved r = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr);
+    const catalogwrite::RowSaved r = counterparties::save(fromSharedState(), id, v, carry ? &rename : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -444,7 +444,7 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
     if (mode_ != WindowMode::View)
         return;
     shell::waitCursor(true);
-    if (laDsDaDung()) {
+    if (isUsedList()) {
         if (const WriteResult r = counterparties::relinkVoucherLines(fromSharedState()); !r.ok) {
             shell::waitCursor(false);
             reportWriteError(r.message);
@@ -459,7 +459,7 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
     shell::waitCursor(false);
 }
 
-void frmdoituong::chon()
+void frmdoituong::pick()
 {
     if (!waitingForPick())
         return;
@@ -477,7 +477,7 @@ void frmdoituong::findByName()
         Data1->moveFirst();
     const qint64 mark = Data1->bookmark();
     G().gDieuKienTim = lookup::FindCondition::like(QStringLiteral("tendoituong"),
-                                                   QStringLiteral("*") + LamSachChuoi(tenNhap().trimmed()) + QStringLiteral("*"));
+                                                   QStringLiteral("*") + LamSachChuoi(typedName().trimmed()) + QStringLiteral("*"));
     Data1->findFirst(lookup::FindCondition::parse(G().gDieuKienTim).predicate());
     if (Data1->noMatch() && !Data1->setBookmark(mark))
         Data1->moveFirst();
@@ -487,26 +487,26 @@ void frmdoituong::findByName()
 bool frmdoituong::formKeyUp(QKeyEvent* e)
 {
     QWidget* f = QApplication::focusWidget();
-    const bool xem = mode_ == WindowMode::View;
+    const bool viewing = mode_ == WindowMode::View;
     switch (e->key()) {
     case Qt::Key_F3:
         if (findNext())
             DBGrid1->setFocus();
         return true;
     case Qt::Key_F4:
-        if (!xem) {
-            if (auto* le = qobject_cast<QLineEdit*>(f))
-                le->clear();
+        if (!viewing) {
+            if (auto* edit = qobject_cast<QLineEdit*>(f))
+                edit->clear();
             else if (f == Mtendoituong)
                 Mtendoituong->clear();
         }
         return true;
     case Qt::Key_Up:
-        if (xem && !qobject_cast<QComboBox*>(f) && Data1->recordCount() > 0 && Data1->absolutePosition() > 0)
+        if (viewing && !qobject_cast<QComboBox*>(f) && Data1->recordCount() > 0 && Data1->absolutePosition() > 0)
             Data1->movePrevious();
         return true;
     case Qt::Key_Down:
-        if (xem && !qobject_cast<QComboBox*>(f) && Data1->absolutePosition() + 1 < Data1->recordCount())
+        if (viewing && !qobject_cast<QComboBox*>(f) && Data1->absolutePosition() + 1 < Data1->recordCount())
             Data1->moveNext();
         return true;
     case Qt::Key_Return:
@@ -515,16 +515,16 @@ bool frmdoituong::formKeyUp(QKeyEvent* e)
                                                 DBCombophongbandanhap->isAncestorOf(f) ||
                                                 DBComboloaidoituongdanhap->isAncestorOf(f)))) {
             DBGrid1->setFocus();
-        } else if (f == Mtendoituong && xem) {
+        } else if (f == Mtendoituong && viewing) {
             findByName();
         } else if (f == DBGrid1 || (f && DBGrid1->isAncestorOf(f))) {
-            if (xem)
-                chon();
+            if (viewing)
+                pick();
         } else if (f == Mphongban) {
-            roiOnhap(Mphongban);
+            leaveEntryBox(Mphongban);
             Mloaidoituong->setFocus();
         } else if (f == Mloaidoituong) {
-            roiOnhap(Mloaidoituong);
+            leaveEntryBox(Mloaidoituong);
             Mtendoituong->setFocus();
         } else if (f == Mtendoituong) {
             Mchutat->setFocus();
@@ -538,35 +538,35 @@ bool frmdoituong::formKeyUp(QKeyEvent* e)
     }
 }
 
-void frmdoituong::roiOnhap(QWidget* box)
+void frmdoituong::leaveEntryBox(QWidget* box)
 {
     if (mode_ == WindowMode::View)
         return;
     SharedState& g = G();
     if (box == Mtendoituong) {
-        const QString t = LamSachChuoi(tenNhap());
-        if (t != tenNhap())
+        const QString t = LamSachChuoi(typedName());
+        if (t != typedName())
             Mtendoituong->setPlainText(t);
     } else if (box == Mphongban || box == Mloaidoituong) {
-        auto* le = static_cast<QLineEdit*>(box);
+        auto* edit = static_cast<QLineEdit*>(box);
         const bool pb = box == Mphongban;
         db::Recordset& list = pb ? g.gRsPhongBan : g.gRsLoaiDoiTuong;
-        QString text = le->text();
-        int caret = le->cursorPosition();
+        QString text = edit->text();
+        int caret = edit->cursorPosition();
         if (list.isOpen()) {
-            ThayChuTat(text, caret, phim::Forced, list, pb ? QStringLiteral("tenphongban") : QStringLiteral("loaidoituong"),
+            ThayChuTat(text, caret, keys::Forced, list, pb ? QStringLiteral("tenphongban") : QStringLiteral("loaidoituong"),
                        pb ? QStringLiteral("Maphongban") : QString());
             if (g.gDaThayDoi) {
                 (pb ? Midphongban : Midloaidoituong) = list.value(QStringLiteral("id"));
             }
         }
-        le->setText(LamSachChuoi(text));
+        edit->setText(LamSachChuoi(text));
     } else if (box == Mchutat) {
         const QString t = LamSachChuoi(Mchutat->text());
         Mchutat->setText(t);
-        const QString loi = counterparties::abbreviationError(t, tenNhap());
-        if (!loi.isEmpty()) {
-            HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
+        const QString errorText = counterparties::abbreviationError(t, typedName());
+        if (!errorText.isEmpty()) {
+            showNotice(QStringLiteral("(căn trái)") + errorText, QStringLiteral("ok"));
             Mchutat->clear();
             Mchutat->setFocus();
         }
@@ -610,13 +610,13 @@ bool frmdoituong::eventFilter(QObject* o, QEvent* e)
     }
     if (in) {
         if (w == Mphongban || w == Mloaidoituong)
-            QMetaObject::invokeMethod(w, [le = static_cast<QLineEdit*>(w)] { le->selectAll(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(w, [edit = static_cast<QLineEdit*>(w)] { edit->selectAll(); }, Qt::QueuedConnection);
         else if (w == Mtendoituong)
             Mtendoituong->selectAll();
         return false;
     }
     if (w == Mphongban || w == Mloaidoituong || w == Mtendoituong || w == Mchutat)
-        roiOnhap(w);
+        leaveEntryBox(w);
     return false;
 }
 
@@ -632,7 +632,7 @@ void frmdoituong::registerOpeners()
     auto& w = referencelists::windows();
     w.create = [](referencelists::ListWindow kind) -> QObject* {
         QWidget* owner = ui::mainWindow();
-        if (kind == referencelists::ListWindow::PhongBan)
+        if (kind == referencelists::ListWindow::Departments)
             return new frmphongban(owner);
         return new frmdoituong(owner);
     };

@@ -63,7 +63,7 @@ protected:
     QWidget* firstBox() const override;
     QWidget* cancelFocus() const override;
     void showRow() override;
-    void lockBoxes() override { moOnhap(false); }
+    void lockBoxes() override { openEntryBoxes(false); }
     void beginAdd() override;
     void beginEdit() override;
     void save() override;
@@ -77,12 +77,12 @@ private:
     // list of counterparties in use).
     bool filterListsPending_ = false;
     void loadFilterLists(bool kt);
-    bool laDsDaDung() const;
+    bool isUsedList() const;
     void findByName();
-    void chon();
-    void moOnhap(bool editable);
+    void pick();
+    void openEntryBoxes(bool editable);
     void Cmdin_Click();
     void CmdCapnhatdanhsach_Click();
-    void roiOnhap(QWidget* box);
-    QString tenNhap() const;
+    void leaveEntryBox(QWidget* box);
+    QString typedName() const;
 };

@@ -40,7 +40,7 @@ frmloaitien::frmloaitien(QWidget* parent) : CatalogFrame(parent)
     entryGrid()->setColumnStretch(2, 2);
     entryGrid()->setColumnStretch(3, 2);
     Mloaitien->setMinimumWidth(240);
-    connect(Mstygia, &QLineEdit::textEdited, this, [this] { matKhauDaGo_ = true; });
+    connect(Mstygia, &QLineEdit::textEdited, this, [this] { passwordTyped_ = true; });
 
     Framequyenhan = new QGroupBox(QStringLiteral("Quyền hạn"), this);
     Framequyenhan->setObjectName(QStringLiteral("Framequyenhan"));
@@ -90,18 +90,18 @@ frmloaitien::frmloaitien(QWidget* parent) : CatalogFrame(parent)
     setTabOrder(mchutat, Mmatt);
     setTabOrder(Mmatt, Mstygia);
     resize(640, 460);
-    datCheDoLoaiTien();
+    setCurrencyMode();
 }
 
-void frmloaitien::datCheDoLoaiTien()
+void frmloaitien::setCurrencyMode()
 {
     Txtkieuform = QStringLiteral("loaitien");
     lbltrangthai->setText(QStringLiteral("xem danh mục loại tiền"));
 }
 
-void frmloaitien::datCheDoNguoiDung()
+void frmloaitien::setUserMode()
 {
-    quyenQuanTri_ = G().gQuyenQuanTri;
+    adminRights_ = G().gQuyenQuanTri;
     mchutat->setMaxLength(50);
     DBGrid1->hide();
     DBGrid2->show();
@@ -117,41 +117,41 @@ void frmloaitien::datCheDoNguoiDung()
     resize(720, 520);
 }
 
-QString frmloaitien::rightsFromBoxes(bool admin, bool xemKT, bool napKT, bool xemTS, bool napTS, bool xemBC, bool napBC)
+QString frmloaitien::rightsFromBoxes(bool admin, bool viewAccounting, bool enterAccounting, bool viewAssets, bool enterAssets, bool viewReports, bool enterReports)
 {
     QString t = admin ? QStringLiteral("Q") : QString();
-    auto area = [&](const char* letter, bool xem, bool nap) {
-        if (nap)
+    auto area = [&](const char* letter, bool viewing, bool enter) {
+        if (enter)
             t += u'-' + QLatin1String(letter) + u's';
-        else if (xem)
+        else if (viewing)
             t += u'-' + QLatin1String(letter) + u'x';
     };
-    area("K", xemKT, napKT);
-    area("T", xemTS, napTS);
-    area("N", xemBC, napBC);
+    area("K", viewAccounting, enterAccounting);
+    area("T", viewAssets, enterAssets);
+    area("N", viewReports, enterReports);
     return t;
 }
 
 QString frmloaitien::viewCaption() const
 {
-    if (!laNguoiDung())
+    if (!isUserList())
         return QStringLiteral("Xem danh mục loại tiền");
-    return tieuDeSauGhi_.isEmpty() ? QStringLiteral("Xem danh sách người dùng") : tieuDeSauGhi_;
+    return titleAfterSave_.isEmpty() ? QStringLiteral("Xem danh sách người dùng") : titleAfterSave_;
 }
 
 QString frmloaitien::addCaption() const
 {
-    return laNguoiDung() ? QStringLiteral("Nhập tên, quyền hạn người dùng mới") : QStringLiteral("Nạp tên loại tiền mới");
+    return isUserList() ? QStringLiteral("Nhập tên, quyền hạn người dùng mới") : QStringLiteral("Nạp tên loại tiền mới");
 }
 
 QString frmloaitien::editCaption() const
 {
-    return laNguoiDung() ? QStringLiteral("Sửa tên, quyền hạn người dùng") : QStringLiteral("Sửa loại tiền");
+    return isUserList() ? QStringLiteral("Sửa tên, quyền hạn người dùng") : QStringLiteral("Sửa loại tiền");
 }
 
 QString frmloaitien::tableName() const
 {
-    return laNguoiDung() ? QStringLiteral("nguoidung") : QStringLiteral("loaitien");
+    return isUserList() ? QStringLiteral("nguoidung") : QStringLiteral("loaitien");
 }
 
 QList<QLineEdit*> frmloaitien::entryBoxes() const
@@ -179,7 +179,7 @@ void frmloaitien::rebuildRights()
 
 void frmloaitien::showRow()
 {
-    if (laNguoiDung()) {
+    if (isUserList()) {
         Mloaitien->setText(Data1->text(QStringLiteral("hoten")));
         mchutat->setText(Data1->text(QStringLiteral("tentrenmang")));
         Mmatt->setText(Data1->text(QStringLiteral("quyenhan")));
@@ -198,25 +198,25 @@ void frmloaitien::showRow()
 
 void frmloaitien::setOwnButtons(bool viewMode)
 {
-    Framequyenhan->setEnabled(!viewMode && laNguoiDung());
+    Framequyenhan->setEnabled(!viewMode && isUserList());
     DBGrid2->setEnabled(viewMode);
 }
 
 void frmloaitien::afterBackToView()
 {
-    tieuDeSauGhi_.clear();
+    titleAfterSave_.clear();
     Mloaitien->setFocus();
 }
 
 void frmloaitien::beginAdd()
 {
-    matKhauDaGo_ = false;
+    passwordTyped_ = false;
     for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     Mloaitien->clear();
     mchutat->clear();
     Mstygia->clear();
-    if (laNguoiDung()) {
+    if (isUserList()) {
         Mmatt->setReadOnly(true);
         // A new user holds nothing of the row shown before: only the first
         // one, who administers the list, starts with every right.
@@ -238,18 +238,18 @@ void frmloaitien::beginAdd()
 
 void frmloaitien::beginEdit()
 {
-    matKhauDaGo_ = false;
+    passwordTyped_ = false;
     for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     Mloaitien->setReadOnly(isBuiltInRow());
-    if (laNguoiDung()) {
+    if (isUserList()) {
         Mmatt->setReadOnly(true);
         Mstygia->setPlaceholderText(QStringLiteral("(để trống: giữ mật khẩu cũ)"));
     }
     Mloaitien->setFocus();
 }
 
-bool frmloaitien::viTriHopLe()
+bool frmloaitien::positionValid()
 {
     const QString t = Mmatt->text().trimmed();
     if (t.isEmpty())
@@ -258,14 +258,14 @@ bool frmloaitien::viTriHopLe()
     const qint64 v = t.toLongLong(&ok);
     if (ok && v > 0)
         return true;
-    HienThongBao(QStringLiteral("Ô Thứ tự phải là một số nguyên dương !"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Ô Thứ tự phải là một số nguyên dương !"), QStringLiteral("ok"));
     selectBox(Mmatt);
     return false;
 }
 
 void frmloaitien::save()
 {
-    if (laNguoiDung())
+    if (isUserList())
         saveUser();
     else
         saveCurrency();
@@ -278,11 +278,11 @@ void frmloaitien::saveCurrency()
         return;
     const bool adding = mode_ == WindowMode::New;
     if (Mloaitien->text().trimmed().isEmpty()) {
-        HienThongBao(QStringLiteral("Phải điền nội dung ô loại tiền, không được để ô trắng !"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải điền nội dung ô loại tiền, không được để ô trắng !"), QStringLiteral("ok"));
         Mloaitien->setFocus();
         return;
     }
-    if (!viTriHopLe())
+    if (!positionValid())
         return;
     const QString abbr = mchutat->text().trimmed();
     const bool abbrUnchanged = vntext::equalNoCase(mchutat->text(), Data1->text(QStringLiteral("chutat")));
@@ -368,20 +368,20 @@ void frmloaitien::saveUser()
             message = QStringLiteral("Phải đánh dấu cho phép người dùng này ít nhất một quyền xem hoặc nhập sửa!");
     }
     if (!message.isEmpty()) {
-        HienThongBao(message, QStringLiteral("ok"));
+        showNotice(message, QStringLiteral("ok"));
         Mloaitien->setFocus();
         return;
     }
 
     const bool loginUnchanged = vntext::equalNoCase(mchutat->text(), Data1->text(QStringLiteral("tentrenmang")));
     const bool quick = !adding && loginUnchanged && (changed(Mloaitien) || changed(Mmatt));
-    if (!adding && !quick && loginUnchanged && !login.isEmpty() && !matKhauDaGo_) {
+    if (!adding && !quick && loginUnchanged && !login.isEmpty() && !passwordTyped_) {
         backToView();
         return;
     }
     // A new password is stored hashed; an edit that left the box alone keeps
     // the stored one.
-    const bool newPassword = adding || matKhauDaGo_;
+    const bool newPassword = adding || passwordTyped_;
     const QString stored = newPassword ? password::hash(typed) : QString();
 
     catalogwrite::RowSave row =
@@ -399,14 +399,14 @@ void frmloaitien::saveUser()
     if (id <= 0)
         return;
     requeryAndFind(id);
-    tieuDeSauGhi_ = QStringLiteral("Quản lý người dùng");
+    titleAfterSave_ = QStringLiteral("Quản lý người dùng");
     mode_ = WindowMode::View;
     lockBoxes();
     showRow();
     // Back to view: the banner loses the adding colours with its text.
-    setBanner(tieuDeSauGhi_, false);
+    setBanner(titleAfterSave_, false);
     setButtons();
-    tieuDeSauGhi_.clear();
+    titleAfterSave_.clear();
     showRights(Mmatt->text());
     Mloaitien->setFocus();
 }
@@ -416,8 +416,8 @@ WriteContext frmloaitien::writeContext() const
     WriteContext ctx = CatalogFrame::writeContext();
     // Without an administrator's login (none was asked for) the user's own
     // rights stand.
-    if (laNguoiDung() && !quyenQuanTri_.isEmpty())
-        ctx.rights = quyenQuanTri_;
+    if (isUserList() && !adminRights_.isEmpty())
+        ctx.rights = adminRights_;
     return ctx;
 }
 
@@ -428,7 +428,7 @@ void frmloaitien::deleteRow()
         Mloaitien->setFocus();
         return;
     }
-    if (laNguoiDung()) {
+    if (isUserList()) {
         deleteCatalogRow();
         return;
     }
@@ -446,7 +446,7 @@ void frmloaitien::deleteRow()
 
 bool frmloaitien::formKeyUp(QKeyEvent* e)
 {
-    if (!laNguoiDung() && mode_ != WindowMode::View && QApplication::focusWidget() == Mstygia && !Mstygia->text().isEmpty()) {
+    if (!isUserList() && mode_ != WindowMode::View && QApplication::focusWidget() == Mstygia && !Mstygia->text().isEmpty()) {
         const int k = e->key();
         if ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace || k == Qt::Key_Delete ||
             k == Qt::Key_Comma || k == Qt::Key_Period) {
@@ -461,7 +461,7 @@ bool frmloaitien::queryUnload()
 {
     if (!CatalogFrame::queryUnload())
         return false;
-    if (!laNguoiDung())
+    if (!isUserList())
         return true;
     const QString table = qualified(QStringLiteral("nguoidung"));
     if (table.isEmpty())
@@ -480,7 +480,7 @@ bool frmloaitien::queryUnload()
     for (int r = 0; r < all.recordCount(); ++r)
         if (all.valueAt(r, 0).toString().contains(u'q', Qt::CaseInsensitive))
             return true;
-    HienThongBao(QStringLiteral("Bắt buộc phải bấm nút sửa và bổ sung quyền quản trị Q cho ít nhất một người trong danh sách!"),
+    showNotice(QStringLiteral("Bắt buộc phải bấm nút sửa và bổ sung quyền quản trị Q cho ít nhất một người trong danh sách!"),
                  QStringLiteral("ok"));
     Mloaitien->setFocus();
     return false;

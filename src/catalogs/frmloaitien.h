@@ -15,13 +15,13 @@ public:
 
     // The user mode of the window (labels, grid, rights frame); the opener
     // calls it before reading the list.
-    void datCheDoNguoiDung();
-    void datCheDoLoaiTien();
-    bool laNguoiDung() const { return Txtkieuform == QLatin1String("nguoidung"); }
+    void setUserMode();
+    void setCurrencyMode();
+    bool isUserList() const { return Txtkieuform == QLatin1String("nguoidung"); }
 
     // The rights text of the seven boxes: "Q", then "-Ks"/"-Kx", "-Ts"/"-Tx",
     // "-Ns"/"-Nx".
-    static QString rightsFromBoxes(bool admin, bool xemKT, bool napKT, bool xemTS, bool napTS, bool xemBC, bool napBC);
+    static QString rightsFromBoxes(bool admin, bool viewAccounting, bool enterAccounting, bool viewAssets, bool enterAssets, bool viewReports, bool enterReports);
 
     QString Txtkieuform = QStringLiteral("loaitien");
 
@@ -68,11 +68,11 @@ private:
     void saveUser();
     void showRights(const QString& rights);
     void rebuildRights();
-    bool viTriHopLe();
+    bool positionValid();
 
     bool decimalTyping_ = false;
-    bool matKhauDaGo_ = false;
-    QString tieuDeSauGhi_;
+    bool passwordTyped_ = false;
+    QString titleAfterSave_;
     // The rights of the administrator's login that opened the user list.
-    QString quyenQuanTri_;
+    QString adminRights_;
 };

@@ -121,7 +121,7 @@ bool frmnganhang::formatValid()
                        name != QLatin1String("..");
     if (plain && QFileInfo(QDir(folder).filePath(name)).isFile())
         return true;
-    HienThongBao(QStringLiteral("Mẫu UNC '") + name +
+    showNotice(QStringLiteral("Mẫu UNC '") + name +
                      QStringLiteral("' không có trong thư mục report của chương trình. Hãy chọn một mẫu trong danh sách!"),
                  QStringLiteral("ok"));
     selectBox(MmauUNC);
@@ -143,7 +143,7 @@ void frmnganhang::save()
     if (Msohieutaikhoannganhang->text().trimmed().isEmpty())
         message = QStringLiteral("Phải điền nội dung ô số hiệu tài khoản ngân hàng, không được để ô trắng !");
     if (!message.isEmpty()) {
-        HienThongBao(message, QStringLiteral("ok"));
+        showNotice(message, QStringLiteral("ok"));
         return;
     }
     if (!formatValid())
@@ -170,7 +170,7 @@ void frmnganhang::save()
             !lookup::KiemTraDaDung(QStringLiteral("tennganhang"), oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber)
                  .isEmpty()) {
             renaming = true;
-            if (HienThongBao(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong phần kế toán!"
+            if (showNotice(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong phần kế toán!"
                                             "\r\n\r\nCó thực sự muốn ghi đĩa việc sửa đổi này không ?"),
                              QStringLiteral("yesno")) != QLatin1String("yes"))
                 return;
@@ -182,7 +182,7 @@ void frmnganhang::save()
         const db::Recordset hit =
             query(QStringLiteral("SELECT chutat, tennganhang FROM %1 WHERE chutat = ? ORDER BY matt, id").arg(table), {abbr});
         if (hit.recordCount() > 0) {
-            HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho  '") +
+            showNotice(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho  '") +
                              hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                          QStringLiteral("ok"));
             selectBox(Mchutat, abbr.size());
@@ -193,7 +193,7 @@ void frmnganhang::save()
     // the files together, or neither.
     bool carry = false;
     if (renaming)
-        carry = HienThongBao(QStringLiteral("Có muốn thay tên và số hiệu tài khoản ngân hàng này "
+        carry = showNotice(QStringLiteral("Có muốn thay tên và số hiệu tài khoản ngân hàng này "
                                             "cho tài khoản cũ '") +
                                  oldName + QStringLiteral("' - '") + oldNumber +
                                  QStringLiteral("' đã có trong dữ liệu kế toán không?"),
@@ -209,7 +209,7 @@ void frmnganhang::save()
     }
     const qint64 id = r.id;
     if (carry)
-        HienThongBao(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
     requeryAndFind(id);
     backToView();
     // The year carried to the next: its balances now stand under the new
@@ -226,7 +226,7 @@ void frmnganhang::deleteRow()
     if (!lookup::KiemTraDaDung(QStringLiteral("tennganhang"), Data1->text(QStringLiteral("tennganhang")),
                                QStringLiteral("SHtaikhoannganhang"), Data1->text(QStringLiteral("Sohieutaikhoannganhang")))
              .isEmpty() &&
-        HienThongBao(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
+        showNotice(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
                                     "Có thực sự muốn xoá tài khoản ngân hàng này không ?"),
                      QStringLiteral("yesno")) != QLatin1String("yes")) {
         Mtennganhang->setFocus();

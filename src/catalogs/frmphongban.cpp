@@ -33,7 +33,7 @@
 namespace {
 const QString kKT = QStringLiteral("qrphongbantrongchitietct");
 const QString kNSCD = QStringLiteral("qrphongbantrongbaocaonscd");
-const QString kXem = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
+const QString kViewCaption = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
 using catalogframe::sameText;
 
 QString cellText(const forms::DataView* v, const char* field)
@@ -52,10 +52,10 @@ frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
     auto* lay = new QVBoxLayout(this);
 
     makeBanner(lay, false);
-    setBanner(kXem, false);
+    setBanner(kViewCaption, false);
 
-    auto* dataloai = makeFilterSource("Dataloaidonvidanhap");
-    auto* datakhoi = makeFilterSource("Datakhoinganhdanhap");
+    auto* kindSource = makeFilterSource("Dataloaidonvidanhap");
+    auto* blockSource = makeFilterSource("Datakhoinganhdanhap");
 
     QGridLayout* fl = makeFilterFrame();
     auto check = [&](const char* name, const QString& caption, int col) { return makeFilterBox(fl, name, caption, col); };
@@ -64,10 +64,10 @@ frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
     Checkphongban = check("Checkphongban", QStringLiteral("Chọn tên ĐV"), 2);
     auto combo = [&](QWidget* parent, const char* name, bool editable) { return makeCombo(parent, name, editable); };
     DBComboloaidonvidanhap = combo(Frame1, "DBComboloaidonvidanhap", true);
-    DBComboloaidonvidanhap->setRowSource(dataloai);
+    DBComboloaidonvidanhap->setRowSource(kindSource);
     DBComboloaidonvidanhap->setListField(QStringLiteral("Loaidonvi"));
     DBCombokhoinganhdanhap = combo(Frame1, "DBCombokhoinganhdanhap", true);
-    DBCombokhoinganhdanhap->setRowSource(datakhoi);
+    DBCombokhoinganhdanhap->setRowSource(blockSource);
     DBCombokhoinganhdanhap->setListField(QStringLiteral("Khoidonvi"));
     Txtphongbandanhap = new QLineEdit(Frame1);
     Txtphongbandanhap->setObjectName(QStringLiteral("Txtphongbandanhap"));
@@ -173,7 +173,7 @@ frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
             target->setText(c->boundText());
             target->setFocus();
         });
-    connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmphongban::chon);
+    connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmphongban::pick);
     connect(Cmdin, &QPushButton::clicked, this, &frmphongban::Cmdin_Click);
     connect(CmdTinhlaidata1, &QPushButton::clicked, this, &frmphongban::CmdTinhlaidata1_Click);
 
@@ -182,14 +182,14 @@ frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
                                                       MMasoNSNN, Mmakhobac, Mloaidonvi, Mkhoidonvi})
         w->installEventFilter(this);
     for (forms::DataCombo* c : {DBComboloaidonvidanhap, DBCombokhoinganhdanhap})
-        if (QLineEdit* le = c->lineEdit())
-            le->installEventFilter(this);
-    moOnhap(false);
+        if (QLineEdit* edit = c->lineEdit())
+            edit->installEventFilter(this);
+    openEntryBoxes(false);
 }
 
 frmphongban::~frmphongban() = default;
 
-QString frmphongban::tu() const
+QString frmphongban::listWord() const
 {
     return G().gTruyVanDanhSach;
 }
@@ -207,9 +207,9 @@ void frmphongban::Form_Load()
     LocDanhSachDonVi();
     // The lookups' hidden lists (made at start-up) read their filter lists
     // when they first show, so that start-up reads each stored list once.
-    if (!isVisible() && tu().startsWith(QLatin1String("qrphongban"), Qt::CaseInsensitive)) {
+    if (!isVisible() && listWord().startsWith(QLatin1String("qrphongban"), Qt::CaseInsensitive)) {
         filterListsPending_ = true;
-        filterListsWord_ = tu();
+        filterListsWord_ = listWord();
     } else
         NapDanhSachLocDonVi();
 }
@@ -226,7 +226,7 @@ void frmphongban::LocDanhSachDonVi()
     if (mode_ != WindowMode::View)
         return;
     SharedState& g = G();
-    const QString word = tu();
+    const QString word = listWord();
     const bool kt = sameText(word, kKT);
     const bool nscd = sameText(word, kNSCD);
     const bool editor = sameText(g.gMoTuMenuChinh, QStringLiteral("main"));
@@ -247,22 +247,22 @@ void frmphongban::LocDanhSachDonVi()
         text = QStringLiteral("select * from qrphongbanNSCD where true ");
         from = QStringLiteral("qrphongbanNSCD");
     }
-    const bool chiChon = word.startsWith(QLatin1String("qrphongban"), Qt::CaseInsensitive);
+    const bool pickOnly = word.startsWith(QLatin1String("qrphongban"), Qt::CaseInsensitive);
     for (QPushButton* b : {cmdAdd, cmdDelete, Cmdsua, cmdUpdate})
-        b->setVisible(!chiChon);
+        b->setVisible(!pickOnly);
 
     text += loc.canonText();
-    const bool theoMa = !kt && Optionmadonvi->isChecked();
-    text += theoMa ? QStringLiteral(" order by Maphongban") : QStringLiteral(" order by matt");
+    const bool byCode = !kt && Optionmadonvi->isChecked();
+    text += byCode ? QStringLiteral(" order by Maphongban") : QStringLiteral(" order by matt");
 
     openFiltered(text, kt ? g.gSqlDsPhongBanKT : word.isEmpty() ? g.gSqlDsPhongBan : g.gSqlDsPhongBanNSCD, from, loc,
-               theoMa ? QStringLiteral(" ORDER BY Maphongban") : QStringLiteral(" ORDER BY matt"),
+               byCode ? QStringLiteral(" ORDER BY Maphongban") : QStringLiteral(" ORDER BY matt"),
                from.startsWith(QLatin1String("qr")));
 }
 
 void frmphongban::NapDanhSachLocDonVi()
 {
-    loadFilterLists(tu());
+    loadFilterLists(listWord());
 }
 
 void frmphongban::loadFilterLists(const QString& word)
@@ -272,24 +272,24 @@ void frmphongban::loadFilterLists(const QString& word)
     if (!g.gDbThamKhao.isOpen())
         return;
     auto* loai = findChild<forms::DataView*>(QStringLiteral("Dataloaidonvidanhap"));
-    auto* khoi = findChild<forms::DataView*>(QStringLiteral("Datakhoinganhdanhap"));
+    auto* block = findChild<forms::DataView*>(QStringLiteral("Datakhoinganhdanhap"));
     loai->setDatabase(g.gDbThamKhao);
-    khoi->setDatabase(g.gDbThamKhao);
+    block->setDatabase(g.gDbThamKhao);
     if (sameText(word, kKT) || sameText(word, kNSCD)) {
         const QString t = sameText(word, kKT) ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
         loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
                               QStringLiteral(" WHERE Loaidonvi <> '' ORDER BY Loaidonvi"));
-        khoi->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
+        block->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
                               QStringLiteral(" WHERE Khoidonvi <> '' ORDER BY Khoidonvi"));
     } else {
         const QString t = g.gDbThamKhao.qualify(QStringLiteral("phongban"));
         loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
                               QStringLiteral(" WHERE trim(Loaidonvi) <> '' ORDER BY Loaidonvi"));
-        khoi->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
+        block->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
                               QStringLiteral(" WHERE trim(Khoidonvi) <> '' ORDER BY Khoidonvi"));
     }
     loai->refresh();
-    khoi->refresh();
+    block->refresh();
 }
 
 void frmphongban::showRow()
@@ -305,7 +305,7 @@ void frmphongban::showRow()
     Mmakhobac->setText(cellText(Data1, "makhobac"));
 }
 
-void frmphongban::moOnhap(bool editable)
+void frmphongban::openEntryBoxes(bool editable)
 {
     for (QLineEdit* b : {Mtaikhoan, Mtennganhang, Mdiachi, MMasoNSNN, Mmakhobac, Mkhoidonvi})
         b->setReadOnly(!editable);
@@ -314,7 +314,7 @@ void frmphongban::moOnhap(bool editable)
 
 QString frmphongban::viewCaption() const
 {
-    return kXem;
+    return kViewCaption;
 }
 
 QWidget* frmphongban::firstBox() const
@@ -332,7 +332,7 @@ void frmphongban::setOwnButtons(bool viewMode)
     CmdTinhlaidata1->setEnabled(viewMode);
 }
 
-void frmphongban::datCheDoXem()
+void frmphongban::setViewMode()
 {
     backToView();
     DBGrid1->setFocus();
@@ -340,7 +340,7 @@ void frmphongban::datCheDoXem()
 
 void frmphongban::beginAdd()
 {
-    moOnhap(true);
+    openEntryBoxes(true);
     // Kind and sector of the current unit stay as a prefill.
     for (QLineEdit* b : {Mtenphongban, Mtaikhoan, Mtennganhang, Mdiachi, MMasoNSNN, Mmakhobac, Mmaphongban})
         b->clear();
@@ -349,7 +349,7 @@ void frmphongban::beginAdd()
 
 void frmphongban::beginEdit()
 {
-    moOnhap(true);
+    openEntryBoxes(true);
     Mtenphongban->setFocus();
 }
 
@@ -357,11 +357,11 @@ void frmphongban::save()
 {
     if (mode_ == WindowMode::View)
         return;
-    const bool sua = mode_ == WindowMode::Edit;
+    const bool editing = mode_ == WindowMode::Edit;
     if (QWidget* f = QApplication::focusWidget(); f && qobject_cast<QLineEdit*>(f) && f->parentWidget() == Mtenphongban->parentWidget())
-        roiOnhap(f);
+        leaveEntryBox(f);
     if (Mtenphongban->text().trimmed().isEmpty()) {
-        HienThongBao(QStringLiteral("Phải điền nội dung ô tên phòng ban, không được để ô trắng !"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải điền nội dung ô tên phòng ban, không được để ô trắng !"), QStringLiteral("ok"));
         Mtenphongban->setFocus();
         return;
     }
@@ -370,37 +370,37 @@ void frmphongban::save()
                             Mkhoidonvi->text()};
     auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
     qint64 id = 0;
-    QString tenCu;
+    QString previousName;
     bool carry = false;
-    if (sua) {
+    if (editing) {
         id = Data1->value(QStringLiteral("id")).toLongLong();
-        tenCu = Data1->text(QStringLiteral("tenphongban"));
-        const QString loaiCu = Data1->text(QStringLiteral("loaidonvi"));
-        const QString khoiCu = Data1->text(QStringLiteral("khoidonvi"));
-        if (same(v.tenphongban, tenCu) && same(v.maphongban, Data1->text(QStringLiteral("maphongban"))) &&
+        previousName = Data1->text(QStringLiteral("tenphongban"));
+        const QString oldKind = Data1->text(QStringLiteral("loaidonvi"));
+        const QString oldBlock = Data1->text(QStringLiteral("khoidonvi"));
+        if (same(v.tenphongban, previousName) && same(v.maphongban, Data1->text(QStringLiteral("maphongban"))) &&
             same(v.diachi, Data1->text(QStringLiteral("diachi"))) &&
             same(v.tennganhang, Data1->text(QStringLiteral("tennganhang"))) &&
             same(v.taikhoan, Data1->text(QStringLiteral("taikhoan"))) &&
             same(v.makhobac, Data1->text(QStringLiteral("makhobac"))) &&
-            same(v.masonsnn, Data1->text(QStringLiteral("masonsnn"))) && same(v.loaidonvi, loaiCu) &&
-            same(v.khoidonvi, khoiCu)) {
-            datCheDoXem();
+            same(v.masonsnn, Data1->text(QStringLiteral("masonsnn"))) && same(v.loaidonvi, oldKind) &&
+            same(v.khoidonvi, oldBlock)) {
+            setViewMode();
             return;
         }
-        if (lookup::KiemTraDaDung(QStringLiteral("tenphongban"), tenCu) == QLatin1String("Dasudung")) {
-            const bool tenKhac = !same(v.tenphongban, tenCu);
-            carry = tenKhac || !same(v.loaidonvi, loaiCu) || !same(v.khoidonvi, khoiCu);
-            if (tenKhac && HienThongBao(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
+        if (lookup::KiemTraDaDung(QStringLiteral("tenphongban"), previousName) == QLatin1String("Dasudung")) {
+            const bool nameChanged = !same(v.tenphongban, previousName);
+            carry = nameChanged || !same(v.loaidonvi, oldKind) || !same(v.khoidonvi, oldBlock);
+            if (nameChanged && showNotice(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
                                                        "Có thực sự muốn sửa đổi tên đơn vị này không ?"),
                                         QStringLiteral("yesno")) != QLatin1String("yes"))
                 return;
         }
     }
-    const QString ma = v.maphongban.trimmed();
-    if (!ma.isEmpty() && (!sua || !same(ma, Data1->text(QStringLiteral("maphongban"))))) {
+    const QString codeValue = v.maphongban.trimmed();
+    if (!codeValue.isEmpty() && (!editing || !same(codeValue, Data1->text(QStringLiteral("maphongban"))))) {
         QString other;
-        if (units::codeTaken(fromSharedState(), ma, &other)) {
-            HienThongBao(QStringLiteral("Mã đơn vị '") + ma + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
+        if (units::codeTaken(fromSharedState(), codeValue, &other)) {
+            showNotice(QStringLiteral("Mã đơn vị '") + codeValue + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
                          QStringLiteral("ok"));
             Mmaphongban->selectAll();
@@ -411,10 +411,10 @@ void frmphongban::save()
     // Asked before anything is written: the catalogue and the data it names
     // are written together or not at all.
     if (carry)
-        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + tenCu.trimmed() +
+        carry = showNotice(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + previousName.trimmed() +
                                  QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
-    const catalogwrite::RowSaved r = units::save(fromSharedState(), id, v, carry ? tenCu : QString());
+    const catalogwrite::RowSaved r = units::save(fromSharedState(), id, v, carry ? previousName : QString());
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -427,7 +427,7 @@ void frmphongban::save()
     Data1->requery();
     Data1->findFirst(QStringLiteral("id"), saved);
     NapDanhSachLocDonVi();
-    datCheDoXem();
+    setViewMode();
     // The year carried to the next: its balances now stand under the new
     // name.
     carrymark::tell(r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
@@ -462,7 +462,7 @@ void frmphongban::CmdTinhlaidata1_Click()
         return;
     shell::waitCursor(true);
     SharedState& g = G();
-    const QString word = tu();
+    const QString word = listWord();
     WriteResult r;
     r.ok = true;
     if (sameText(word, kKT)) {
@@ -485,7 +485,7 @@ void frmphongban::CmdTinhlaidata1_Click()
     shell::waitCursor(false);
 }
 
-void frmphongban::chon()
+void frmphongban::pick()
 {
     if (!waitingForPick())
         return;
@@ -535,7 +535,7 @@ void frmphongban::replaceAbbreviation(QLineEdit* box, int key)
 bool frmphongban::formKeyUp(QKeyEvent* e)
 {
     QWidget* f = QApplication::focusWidget();
-    const bool xem = mode_ == WindowMode::View;
+    const bool viewing = mode_ == WindowMode::View;
     auto inCombo = [f](QComboBox* c) { return f && (f == c || c->isAncestorOf(f)); };
     switch (e->key()) {
     case Qt::Key_F3:
@@ -544,13 +544,13 @@ bool frmphongban::formKeyUp(QKeyEvent* e)
     case Qt::Key_F4:
         if (f == Txtphongbandanhap)
             Txtphongbandanhap->clear();
-        else if (!xem)
-            if (auto* le = qobject_cast<QLineEdit*>(f))
-                le->clear();
+        else if (!viewing)
+            if (auto* edit = qobject_cast<QLineEdit*>(f))
+                edit->clear();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (!xem || inCombo(DBComboloaidonvidanhap) || inCombo(DBCombokhoinganhdanhap))
+        if (!viewing || inCombo(DBComboloaidonvidanhap) || inCombo(DBCombokhoinganhdanhap))
             return false;
         if (e->key() == Qt::Key_Up && Data1->absolutePosition() > 0)
             Data1->movePrevious();
@@ -561,15 +561,15 @@ bool frmphongban::formKeyUp(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (f == DBGrid1 || (f && DBGrid1->isAncestorOf(f))) {
-            if (xem)
-                chon();
+            if (viewing)
+                pick();
         } else if (f == Txtphongbandanhap || inCombo(DBComboloaidonvidanhap) || inCombo(DBCombokhoinganhdanhap)) {
-            if (xem)
+            if (viewing)
                 DBGrid1->setFocus();
-        } else if (f == Mtenphongban && xem) {
+        } else if (f == Mtenphongban && viewing) {
             findByName();
-        } else if (!xem && (f == Mloaidonvi || f == Mkhoidonvi)) {
-            replaceAbbreviation(static_cast<QLineEdit*>(f), phim::Enter);
+        } else if (!viewing && (f == Mloaidonvi || f == Mkhoidonvi)) {
+            replaceAbbreviation(static_cast<QLineEdit*>(f), keys::Enter);
         }
         return true;
     default:
@@ -577,25 +577,25 @@ bool frmphongban::formKeyUp(QKeyEvent* e)
     }
 }
 
-void frmphongban::roiOnhap(QWidget* box)
+void frmphongban::leaveEntryBox(QWidget* box)
 {
     if (box == Mloaidonvi || box == Mkhoidonvi) {
-        replaceAbbreviation(static_cast<QLineEdit*>(box), phim::Forced);
+        replaceAbbreviation(static_cast<QLineEdit*>(box), keys::Forced);
         return;
     }
     if (mode_ == WindowMode::View)
         return;
     if (box == Mtenphongban || box == Mtaikhoan || box == Mtennganhang || box == MMasoNSNN) {
-        auto* le = static_cast<QLineEdit*>(box);
-        le->setText(LamSachChuoi(le->text()));
+        auto* edit = static_cast<QLineEdit*>(box);
+        edit->setText(LamSachChuoi(edit->text()));
     } else if (box == Mdiachi) {
         Mdiachi->setText(LamSachChuoi(Mdiachi->text().left(253)));
     } else if (box == Mmaphongban) {
         const QString t = LamSachChuoi(Mmaphongban->text());
         Mmaphongban->setText(t);
-        const QString loi = units::codeError(t, Mtenphongban->text());
-        if (!loi.isEmpty()) {
-            HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
+        const QString errorText = units::codeError(t, Mtenphongban->text());
+        if (!errorText.isEmpty()) {
+            showNotice(QStringLiteral("(căn trái)") + errorText, QStringLiteral("ok"));
             Mmaphongban->clear();
             Mmaphongban->setFocus();
         }
@@ -628,11 +628,11 @@ bool frmphongban::eventFilter(QObject* o, QEvent* e)
     }
     if (in) {
         if (w == Mtenphongban || w == Mmaphongban || w == Mloaidonvi || w == Mkhoidonvi)
-            QMetaObject::invokeMethod(w, [le = static_cast<QLineEdit*>(w)] { le->selectAll(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(w, [edit = static_cast<QLineEdit*>(w)] { edit->selectAll(); }, Qt::QueuedConnection);
         return false;
     }
     if (w && w != Txtphongbandanhap && qobject_cast<QLineEdit*>(w))
-        roiOnhap(w);
+        leaveEntryBox(w);
     return false;
 }
 

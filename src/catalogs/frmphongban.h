@@ -63,7 +63,7 @@ protected:
     QWidget* firstBox() const override;
     QWidget* cancelFocus() const override;
     void showRow() override;
-    void lockBoxes() override { moOnhap(false); }
+    void lockBoxes() override { openEntryBoxes(false); }
     void beginAdd() override;
     void beginEdit() override;
     void save() override;
@@ -80,13 +80,13 @@ private:
     bool filterListsPending_ = false;
     QString filterListsWord_;
     void loadFilterLists(const QString& word);
-    QString tu() const; // the list word
-    void datCheDoXem();
+    QString listWord() const; // the list word
+    void setViewMode();
     void findByName();
-    void chon();
-    void moOnhap(bool editable);
+    void pick();
+    void openEntryBoxes(bool editable);
     void Cmdin_Click();
     void CmdTinhlaidata1_Click();
-    void roiOnhap(QWidget* box);
+    void leaveEntryBox(QWidget* box);
     void replaceAbbreviation(QLineEdit* box, int key);
 };

@@ -87,12 +87,12 @@ frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogFrame(parent)
     connect(Cmdin, &QPushButton::clicked, this, [this] {
         if (mode_ != WindowMode::View)
             return;
-        chuanBiIn();
+        prepareToPrint();
         CrystalReport1()->Run();
     });
     connect(cmdtylehaomon, &QPushButton::clicked, this, [this] {
-        if (mode_ == WindowMode::View && laTaiSan() && !viewOnly())
-            capNhatTyLeHaoMon();
+        if (mode_ == WindowMode::View && isAssetKindList() && !viewOnly())
+            updateDepreciationRates();
     });
 
     DBGrid1->addColumn(QStringLiteral("Tentaikhoan"), Lbltentk->text(), 330);
@@ -110,7 +110,7 @@ frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogFrame(parent)
 
 frmtaikhoan::~frmtaikhoan() = default;
 
-QString frmtaikhoan::nguonDuLieu(const QString& table)
+QString frmtaikhoan::dataSource(const QString& table)
 {
     if (table == QLatin1String("taikhoan"))
         return QStringLiteral("select * from ") + reference("taikhoan") + QStringLiteral(" order by mataikhoan");
@@ -173,21 +173,21 @@ bool frmtaikhoan::showList(const QString& table)
     const QList<QLabel*> labels{Lbltentk, Lblmatk, Lblsonhom, Lblchutat, Lbldonvitinh};
     for (int c = 0; c < labels.size(); ++c)
         DBGrid1->setColumnCaption(c, labels[c]->text());
-    DBGrid1->setColumnVisible(2, !laVatTu());
-    DBGrid1->setColumnVisible(4, !laTaiKhoan());
+    DBGrid1->setColumnVisible(2, !isMaterialKindList());
+    DBGrid1->setColumnVisible(4, !isAccountList());
     return true;
 }
 
 QString frmtaikhoan::tableName() const
 {
-    return (laTaiKhoan() || laTaiSan() || laVatTu()) ? Txttenbangtrongmdb : QString();
+    return (isAccountList() || isAssetKindList() || isMaterialKindList()) ? Txttenbangtrongmdb : QString();
 }
 
 QString frmtaikhoan::nameColumnOf() const
 {
-    if (laTaiKhoan())
+    if (isAccountList())
         return QStringLiteral("tentaikhoan");
-    if (laTaiSan())
+    if (isAssetKindList())
         return QStringLiteral("tenloaits");
     return QStringLiteral("tenvt");
 }
@@ -211,18 +211,18 @@ void frmtaikhoan::showFlags()
 
 void frmtaikhoan::showRow()
 {
-    const int code = maDinhDang_;
-    maDinhDang_ = 102;
+    const int code = formatCode_;
+    formatCode_ = 102;
     Mtentaikhoan->setText(Data1->text(QStringLiteral("Tentaikhoan")));
     Mmataikhoan->setText(Data1->text(QStringLiteral("Mataikhoan")));
-    if (!laVatTu()) {
+    if (!isMaterialKindList()) {
         const QString carry = Data1->text(QStringLiteral("chuyensodu")).trimmed();
         Msonhom->setText(carry.isEmpty() || carry == QLatin1String("0") ? carry : DinhDangSo(DocSo(carry, 1), code));
     }
-    if (laTaiKhoan())
+    if (isAccountList())
         showFlags();
     Mchutat->setText(Data1->text(QStringLiteral("chutat")));
-    Mdonvitinh->setText(laTaiKhoan() ? QString() : Data1->text(QStringLiteral("donvitinh")));
+    Mdonvitinh->setText(isAccountList() ? QString() : Data1->text(QStringLiteral("donvitinh")));
 }
 
 void frmtaikhoan::lockBoxes()
@@ -239,11 +239,11 @@ void frmtaikhoan::lockBoxes()
 void frmtaikhoan::beginAdd()
 {
     // A cancelled add shows the rate with two decimals.
-    maDinhDang_ = 2;
+    formatCode_ = 2;
     Mtentaikhoan->setReadOnly(false);
     Mmataikhoan->setReadOnly(false);
     Mdonvitinh->setReadOnly(false);
-    Msonhom->setReadOnly(laVatTu());
+    Msonhom->setReadOnly(isMaterialKindList());
     Mchutat->setReadOnly(false);
     Frame1->setEnabled(true);
     Mtentaikhoan->clear();
@@ -257,7 +257,7 @@ void frmtaikhoan::beginEdit()
     Mtentaikhoan->setReadOnly(builtIn);
     Mmataikhoan->setReadOnly(builtIn);
     Mdonvitinh->setReadOnly(builtIn);
-    Msonhom->setReadOnly(laVatTu() || (builtIn && laTaiSan()));
+    Msonhom->setReadOnly(isMaterialKindList() || (builtIn && isAssetKindList()));
     Mchutat->setReadOnly(false);
     Frame1->setEnabled(true);
     Mtentaikhoan->setFocus();
@@ -278,7 +278,7 @@ void frmtaikhoan::save()
     const QString name = Mtentaikhoan->text();
     const QString code = Mmataikhoan->text();
     if (name.trimmed().isEmpty() || code.trimmed().isEmpty()) {
-        HienThongBao(QStringLiteral("Phải điền nội dung ở các ô ") + Lbltentk->text() + u',' + Lblmatk->text() +
+        showNotice(QStringLiteral("Phải điền nội dung ở các ô ") + Lbltentk->text() + u',' + Lblmatk->text() +
                          QStringLiteral(", không được để ô trắng !"),
                      QStringLiteral("ok"));
         Mtentaikhoan->setFocus();
@@ -288,8 +288,8 @@ void frmtaikhoan::save()
     const bool codeChanged = !vntext::equalNoCase(code, Data1->text(QStringLiteral("Mataikhoan")));
     const bool abbrChanged = !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
     const bool unchanged = !adding && !codeChanged && !abbrChanged;
-    if (laTaiSan() && (adding || codeChanged) && !accounts::assetKindCodeAllowed(code)) {
-        HienThongBao(accounts::assetKindCodeMessage(), QStringLiteral("ok"));
+    if (isAssetKindList() && (adding || codeChanged) && !accounts::assetKindCodeAllowed(code)) {
+        showNotice(accounts::assetKindCodeMessage(), QStringLiteral("ok"));
         selectBox(Mmataikhoan, code.trimmed().size());
         return;
     }
@@ -299,7 +299,7 @@ void frmtaikhoan::save()
                 QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ? ORDER BY %1").arg(codeCol, nameColumnOf(), table),
                 {code.trimmed()});
             if (hit.recordCount() > 0) {
-                HienThongBao(Lblmatk->text() + QStringLiteral("  '") + hit.valueAt(0, 0).toString() +
+                showNotice(Lblmatk->text() + QStringLiteral("  '") + hit.valueAt(0, 0).toString() +
                                  QStringLiteral("'  đã dùng cho   '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng ") + Lblmatk->text() + QStringLiteral(" khác!"),
                              QStringLiteral("ok"));
@@ -308,12 +308,12 @@ void frmtaikhoan::save()
             }
         }
         const QString abbr = Mchutat->text().trimmed();
-        if (!laTaiKhoan() && !abbr.isEmpty() && (adding || abbrChanged)) {
+        if (!isAccountList() && !abbr.isEmpty() && (adding || abbrChanged)) {
             const db::Recordset hit = query(
                 QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY %3").arg(nameColumnOf(), table, codeCol),
                 {abbr});
             if (hit.recordCount() > 0) {
-                HienThongBao(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
+                showNotice(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
                                  QStringLiteral("'  đã dùng cho '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                              QStringLiteral("ok"));
@@ -327,7 +327,7 @@ void frmtaikhoan::save()
     const double carry = DocSo(Msonhom->text(), 1000) / 1000.0;
     QStringList cols{nameColumnOf(), codeCol, QStringLiteral("chutat")};
     db::Params values{name, code, Mchutat->text()};
-    if (laTaiKhoan()) {
+    if (isAccountList()) {
         cols << QStringLiteral("chuyensodu");
         values << qint64(carry);
         if (adding) {
@@ -340,7 +340,7 @@ void frmtaikhoan::save()
     } else {
         cols << QStringLiteral("donvitinh");
         values << Mdonvitinh->text();
-        if (laTaiSan()) {
+        if (isAssetKindList()) {
             cols << QStringLiteral("strtylehaomon") << QStringLiteral("tylehaomon");
             values << Msonhom->text().trimmed() << DocSo(Msonhom->text(), 1000);
         }
@@ -348,21 +348,21 @@ void frmtaikhoan::save()
 
     const catalogwrite::RowSave row = listRow(adding, cols, values);
     accounts::Group group;
-    if (laTaiKhoan()) {
+    if (isAccountList()) {
         group.carry = qint64(carry);
         group.level = Mchutat->text();
         for (QCheckBox* c : checkBoxes())
             group.flags << c->isChecked();
         group.code = code;
     }
-    const WriteResult r = accounts::save(fromSharedState(), row, !adding && laTaiKhoan() ? &group : nullptr);
+    const WriteResult r = accounts::save(fromSharedState(), row, !adding && isAccountList() ? &group : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
     }
     const qint64 id = r.id;
     changedList_ = true;
-    maDinhDang_ = 102;
+    formatCode_ = 102;
     requeryAndFind(id);
     backToView();
 }
@@ -373,28 +373,28 @@ void frmtaikhoan::deleteRow()
         changedList_ = true;
 }
 
-void frmtaikhoan::tim(bool next)
+void frmtaikhoan::find(bool next)
 {
     if (rowCount() == 0)
         return;
     if (!next) {
         QWidget* f = QApplication::focusWidget();
         if (f == Mmataikhoan) {
-            timTruong_ = QStringLiteral("Mataikhoan");
-            timMau_ = Mmataikhoan->text().trimmed() + u'*';
+            findField_ = QStringLiteral("Mataikhoan");
+            findPattern_ = Mmataikhoan->text().trimmed() + u'*';
         } else if (f == Mtentaikhoan) {
-            timTruong_ = QStringLiteral("Tentaikhoan");
-            timMau_ = u'*' + Mtentaikhoan->text().trimmed() + u'*';
+            findField_ = QStringLiteral("Tentaikhoan");
+            findPattern_ = u'*' + Mtentaikhoan->text().trimmed() + u'*';
         } else {
             return;
         }
-    } else if (timTruong_.isEmpty()) {
+    } else if (findField_.isEmpty()) {
         return;
     }
     if (Data1->absolutePosition() < 0)
         Data1->moveFirst();
     const int remembered = Data1->absolutePosition();
-    const QString field = timTruong_, pattern = timMau_;
+    const QString field = findField_, pattern = findPattern_;
     auto match = [field, pattern](const db::RowRef& r) { return vntext::jetLikeMatch(pattern, r.text(field)); };
     const bool found = next ? Data1->findNext(match) : Data1->findFirst(match);
     if (!found || Data1->noMatch())
@@ -404,7 +404,7 @@ void frmtaikhoan::tim(bool next)
 
 bool frmtaikhoan::formKeyUp(QKeyEvent* e)
 {
-    if (searchKeys(e, [this](bool next) { tim(next); }))
+    if (searchKeys(e, [this](bool next) { find(next); }))
         return true;
     return CatalogFrame::formKeyUp(e);
 }
@@ -415,13 +415,13 @@ void frmtaikhoan::formUnload()
         DanhDauMaChiTiet(database(), tableName(), Txttentruongmaso);
 }
 
-void frmtaikhoan::chuanBiIn()
+void frmtaikhoan::prepareToPrint()
 {
     db::Session& s = *database().session();
     const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
     db::Recordset rows;
     newReport();
-    if (laTaiSan()) {
+    if (isAssetKindList()) {
         rows = s.query(QStringLiteral("select Chutat, lachitiet, cothesua, maloaits as Mataikhoan, "
                                       "tenloaits as Tentaikhoan, tylehaomon/1000 as chuyensodu, Donvitinh from ") +
                        reference("loaits") + QStringLiteral(" order by maloaits"));
@@ -430,7 +430,7 @@ void frmtaikhoan::chuanBiIn()
     } else {
         rows = s.query(Data1->recordSource());
         CrystalReport1()->setReportFileName(folder + QStringLiteral("brtaikhoan.rpt"));
-        CrystalReport1()->setFormula(0, laTaiKhoan() ? QStringLiteral("ftieude = 'Danh mục tài khoản'")
+        CrystalReport1()->setFormula(0, isAccountList() ? QStringLiteral("ftieude = 'Danh mục tài khoản'")
                                                    : QStringLiteral("ftieude = 'danh mục vật tư, hàng hoá'"));
     }
     auto quoted = [](const QString& t) { return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\''; };
@@ -442,13 +442,13 @@ void frmtaikhoan::chuanBiIn()
     CrystalReport1()->setDataSource(rows);
 }
 
-void frmtaikhoan::capNhatTyLeHaoMon()
+void frmtaikhoan::updateDepreciationRates()
 {
     if (const WriteResult r = accounts::applyWearRates(fromSharedState()); !r.ok) {
         reportWriteError(r.message);
         return;
     }
-    HienThongBao(QStringLiteral("Đã cập nhật xong tỷ lệ hao mòn trong bảng này cho các tài sản "
+    showNotice(QStringLiteral("Đã cập nhật xong tỷ lệ hao mòn trong bảng này cho các tài sản "
                                 "có trong phần dữ liệu tài sản. \r\n"
                                 "Người dùng cần sử dụng chức năng tra cứu tài sản, đánh dấu điều kiện "
                                 "'Tỷ lệ hao mòn sai' để xem và sửa trực tiếp những "

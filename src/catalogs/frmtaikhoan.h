@@ -27,7 +27,7 @@ public:
     // any other name.
     bool showList(const QString& table);
     // Record source of a list on the reference file.
-    static QString nguonDuLieu(const QString& table);
+    static QString dataSource(const QString& table);
 
     // Hidden mode fields.
     QString Txttenbangtrongmdb;
@@ -54,12 +54,12 @@ public:
     // The print control.
 
     // Raised by every save and delete; the leaf marking runs on closing.
-    bool daThayDoiDanhMuc() const { return changedList_; }
+    bool listChanged() const { return changedList_; }
 
     // Prepares the print control for the list (layout, formulas, rows).
-    void chuanBiIn();
+    void prepareToPrint();
     // Gives the built-in asset kinds' rates to the assets of the assets file.
-    void capNhatTyLeHaoMon();
+    void updateDepreciationRates();
 
 protected:
     QString tableName() const override;
@@ -76,17 +76,17 @@ protected:
     void formUnload() override;
 
 private:
-    bool laTaiKhoan() const { return Txttenbangtrongmdb == QLatin1String("taikhoan"); }
-    bool laTaiSan() const { return Txttenbangtrongmdb == QLatin1String("loaits"); }
-    bool laVatTu() const { return Txttenbangtrongmdb == QLatin1String("loaivattu"); }
+    bool isAccountList() const { return Txttenbangtrongmdb == QLatin1String("taikhoan"); }
+    bool isAssetKindList() const { return Txttenbangtrongmdb == QLatin1String("loaits"); }
+    bool isMaterialKindList() const { return Txttenbangtrongmdb == QLatin1String("loaivattu"); }
     QString nameColumnOf() const;
     QList<QCheckBox*> checkBoxes() const;
     void showFlags();
-    void tim(bool next);
+    void find(bool next);
 
     bool changedList_ = false;
-    int maDinhDang_ = 102;
-    QString timTruong_;
-    QString timMau_;
+    int formatCode_ = 102;
+    QString findField_;
+    QString findPattern_;
 };
 

@@ -49,13 +49,13 @@ QString codeError(const QString& maphongban, const QString& tenphongban)
     QString m;
     if (maphongban.contains(u' '))
         m = QStringLiteral("- Mã đơn vị phải là một từ liền, không được có dấu cách ở giữa.");
-    const QString ma = maphongban.trimmed();
-    if (!ma.isEmpty()) {
+    const QString codeValue = maphongban.trimmed();
+    if (!codeValue.isEmpty()) {
         const QString ten = vntext::fold(tenphongban);
-        const QString f = vntext::fold(ma);
+        const QString f = vntext::fold(codeValue);
         const QString sp = QStringLiteral(" ");
         if (ten.startsWith(f + sp) || ten.endsWith(sp + f) || ten.contains(sp + f + sp))
-            m += kCrLf + QStringLiteral("- Không được dùng mã đơn vị là '") + ma +
+            m += kCrLf + QStringLiteral("- Không được dùng mã đơn vị là '") + codeValue +
                  QStringLiteral("' vì đã trùng với một đoạn trong tên đơn vị. Phải chọn mã khác!");
     }
     return m;

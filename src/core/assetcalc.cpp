@@ -416,7 +416,7 @@ bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bo
         const int position = tscd.absolutePosition();
         if (tscd.requery())
             tscd.setAbsolutePosition(position);
-        HienThongBao(shown, QStringLiteral("ok"));
+        showNotice(shown, QStringLiteral("ok"));
         return false;
     };
     // A ledger that could not be read is told as the failure it is, not

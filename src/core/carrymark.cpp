@@ -154,7 +154,7 @@ void tell(const Carried& carried, const QString& change)
 {
     noteSeen(carried);
     if (const QString m = staleMessage(carried.year, carried, change); !m.isEmpty())
-        HienThongBao(m, QStringLiteral("ok"));
+        showNotice(m, QStringLiteral("ok"));
 }
 
 void noteSeen(const Carried& carried)
@@ -208,7 +208,7 @@ void readTellingNewCarry(const db::Database& finance, const QString& year, bool 
     seen.balances = balances ? now.balances : seen.balances && now.balances;
     seen.stock = stock ? now.stock : seen.stock && now.stock;
     if (fresh.any())
-        HienThongBao(carriedElsewhereMessage(fresh), QStringLiteral("ok"));
+        showNotice(carriedElsewhereMessage(fresh), QStringLiteral("ok"));
 }
 
 namespace {
@@ -376,7 +376,7 @@ void lookForRunningCarry(const QString& ownMark)
     // Taken as looked at before the dialog: the beats go on under it.
     lastLook() = now;
     noteSeen(f->carried);
-    HienThongBao(runningElsewhereMessage(f->machine, f->carried), QStringLiteral("ok"));
+    showNotice(runningElsewhereMessage(f->machine, f->carried), QStringLiteral("ok"));
 }
 
 } // namespace carrymark

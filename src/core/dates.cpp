@@ -107,7 +107,7 @@ const QStringList& monthAbbreviations()
 void ensureMonthTable()
 {
     if (G().gTenThang[1].isEmpty())
-        LapBangTenThang();
+        buildMonthNames();
 }
 
 int monthInTable(const QString& abbrev)
@@ -125,7 +125,7 @@ QString dateMessage()
 
 } // namespace
 
-void LapBangTenThang()
+void buildMonthNames()
 {
     const QStringList& names = monthAbbreviations();
     for (int m = 1; m <= 12; ++m)
@@ -195,7 +195,7 @@ QString NgayThangSo(const QDate& date)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-QDate DocNgayThangChu(const QString& text)
+QDate parseDateWithMonthName(const QString& text)
 {
     const QStringList parts = text.split(u'/');
     if (parts.size() != 3 || !isAsciiDigits(parts[0]) || !isAsciiDigits(parts[2]))
@@ -207,7 +207,7 @@ QDate DocNgayThangChu(const QString& text)
     return QDate(parts[2].toInt(), m, parts[0].toInt());
 }
 
-QDate DocNgay(const QString& text)
+QDate parseDate(const QString& text)
 {
     const QString t = ChuanHoaNgay(text);
     if (t.isEmpty())
@@ -245,7 +245,7 @@ QString KiemTraNgay(QString& text, bool forceYear)
         text = accepted;
         return accepted;
     }
-    HienThongBao(dateMessage(), QStringLiteral("ok"));
+    showNotice(dateMessage(), QStringLiteral("ok"));
     text.clear();
     return QString();
 }
@@ -316,22 +316,22 @@ ReportPeriod KhoangThoiGian(const QString& period, const QString& year)
     if (!periodText(period, year, p))
         return out;
     auto key = [](const QString& dm) { return dm.mid(3, 2) + dm.left(2); };
-    out.tuNgayChuan = year + key(p.first);
-    out.denNgayChuan = year + key(p.last);
-    out.tuNgay = year.isEmpty() ? p.first : p.first + u'/' + year;
-    out.denNgay = year.isEmpty() ? p.last : p.last + u'/' + year;
+    out.fromDateKey = year + key(p.first);
+    out.toDateKey = year + key(p.last);
+    out.fromDate = year.isEmpty() ? p.first : p.first + u'/' + year;
+    out.toDate = year.isEmpty() ? p.last : p.last + u'/' + year;
     return out;
 }
 
 void sharePeriod(const ReportPeriod& p)
 {
     SharedState& g = G();
-    g.gTuNgayChuan = p.tuNgayChuan;
-    g.gDenNgayChuan = p.denNgayChuan;
+    g.gTuNgayChuan = p.fromDateKey;
+    g.gDenNgayChuan = p.toDateKey;
     if (!p.known())
         return;
-    g.gTuNgay = p.tuNgay;
-    g.gDenNgay = p.denNgay;
+    g.gTuNgay = p.fromDate;
+    g.gDenNgay = p.toDate;
 }
 
 namespace dates {
@@ -342,7 +342,7 @@ std::pair<QDate, QDate> periodDays(const QString& period, int year)
     const QString y = QString::number(year);
     if (year < 1 || !periodText(period, y, p))
         return {};
-    return {DocNgay(p.first + u'/' + y), DocNgay(p.last + u'/' + y)};
+    return {parseDate(p.first + u'/' + y), parseDate(p.last + u'/' + y)};
 }
 // Regional settings whose abbreviations share their first three characters
 // (the Vietnamese "thg 1", "thg 2" ...) would make every month look alike, so

@@ -11,7 +11,7 @@ class QLocale;
 
 // Fills G().gTenThang (entries 1..12) with the first three characters of each
 // month's abbreviated name in the machine's regional settings.
-void LapBangTenThang();
+void buildMonthNames();
 
 // Normalises a typed date ("1-2-15", " 15.6.2015 ") to "dd/mm/yyyy"; an
 // empty text when it is not a date. The first form trims the caller's text.
@@ -26,9 +26,9 @@ QString NgayThangChu(const QString& text);
 // A date -> "dd/mm/yyyy"; empty when the month is not in the month table.
 QString NgayThangSo(const QDate& date);
 // Reads back the text NgayThangChu writes (an invalid date when it cannot).
-QDate DocNgayThangChu(const QString& text);
+QDate parseDateWithMonthName(const QString& text);
 // Reads "dd/mm/yyyy" as a date (an invalid date when it is not one).
-QDate DocNgay(const QString& text);
+QDate parseDate(const QString& text);
 
 // The check of a date field when its entry is finished: completes "15/6" with
 // the working year, normalises, and with forceYear moves the date into the
@@ -41,8 +41,8 @@ QString KiemTraNgay(const QString& text, bool forceYear);
 // A report period: its first and last day ("dd/mm/yyyy", or "dd/mm" with no
 // year) and their keys ("yyyymmdd", or "mmdd").
 struct ReportPeriod {
-    QString tuNgay, denNgay, tuNgayChuan, denNgayChuan;
-    bool known() const { return !tuNgayChuan.isEmpty(); }
+    QString fromDate, toDate, fromDateKey, toDateKey;
+    bool known() const { return !fromDateKey.isEmpty(); }
 };
 
 // The period of a report period name ("Cả năm", "Quý II", "Tháng 2" ...) in

@@ -46,7 +46,7 @@ bool openInSession(const QString& path)
 
 } // namespace
 
-bool CopyXoaFileOk(const QString& source, const QString& target, const QString& operation, const QString& context,
+bool copyAndDeleteFile(const QString& source, const QString& target, const QString& operation, const QString& context,
                    db::WriteObstacle* why)
 {
     if (why)
@@ -68,7 +68,7 @@ bool CopyXoaFileOk(const QString& source, const QString& target, const QString& 
 
 void CopyXoaFile(const QString& source, const QString& target, const QString& operation, const QString& context)
 {
-    CopyXoaFileOk(source, target, operation, context);
+    copyAndDeleteFile(source, target, operation, context);
 }
 
 bool CoBang(const QString& name, const db::Database& database)

@@ -21,7 +21,7 @@ QString TonTaiFile(const QString& path);
 void CopyXoaFile(const QString& source, const QString& target, const QString& operation, const QString& context);
 // The same, telling whether the operation went through; `why` receives the
 // cause of a copy that failed for its disk or a permission (None otherwise).
-bool CopyXoaFileOk(const QString& source, const QString& target, const QString& operation, const QString& context,
+bool copyAndDeleteFile(const QString& source, const QString& target, const QString& operation, const QString& context,
                    db::WriteObstacle* why = nullptr);
 
 // Does the open database hold a table of that name (letter case ignored)?

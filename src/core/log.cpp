@@ -6,7 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-QString DuongDanLog()
+QString logPath()
 {
     return G().gThuMucChuongTrinh + QStringLiteral("/data/log.txt");
 }
@@ -16,7 +16,7 @@ void GhiLog(const QString& message)
     // Without a program folder the path would point at the root of the disk.
     if (G().gThuMucChuongTrinh.isEmpty())
         return;
-    const QString path = DuongDanLog();
+    const QString path = logPath();
     // A missing data folder loses the entry: the log never creates folders.
     if (!QFileInfo(path).absoluteDir().exists())
         return;

@@ -9,4 +9,4 @@
 // for an empty message, which writes nothing. Every failure is ignored.
 void GhiLog(const QString& message);
 // <program folder>/data/log.txt
-QString DuongDanLog();
+QString logPath();

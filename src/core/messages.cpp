@@ -24,7 +24,7 @@ QString defaultAnswer(const QString& kind)
 }
 } // namespace
 
-QString HienThongBao(const QString& text, const QString& kind)
+QString showNotice(const QString& text, const QString& kind)
 {
     G().gThongBao = text;
     G().gKieuThongBao = kind;
@@ -39,7 +39,7 @@ QString HienThongBao(const QString& text, const QString& kind)
     return answer;
 }
 
-void DongThongBao()
+void dismissNotice()
 {
     if (closeHandler())
         closeHandler()();
@@ -67,7 +67,7 @@ void tellOnce(const QString& text)
     if (t.actionsMarked && t.texts.contains(text))
         return;
     t.texts << text;
-    HienThongBao(text, QStringLiteral("ok"));
+    showNotice(text, QStringLiteral("ok"));
 }
 
 void newUserAction()

@@ -9,10 +9,10 @@
 
 // Kinds: "ok", "yesno", "chonkybaocao", or any other word ("thong bao",
 // "thongbao") for a notice without buttons shown without waiting, which the
-// caller closes with DongThongBao().
+// caller closes with dismissNotice().
 // Answers: "ok", "yes", "no", "lap <period>", "xoa <period>", "" for a notice.
-QString HienThongBao(const QString& text, const QString& kind = QStringLiteral("ok"));
-void DongThongBao();
+QString showNotice(const QString& text, const QString& kind = QStringLiteral("ok"));
+void dismissNotice();
 
 namespace msg {
 // Tells a failure once for one action of the user: shown (kind "ok") unless

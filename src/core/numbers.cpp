@@ -161,7 +161,7 @@ double DocSo(const QString& text, int factor)
     return negative ? -v : v;
 }
 
-bool LaSoHopLe(const QString& text)
+bool isValidNumber(const QString& text)
 {
     QString t = text;
     t.remove(u' ');
@@ -185,7 +185,7 @@ bool LaSoHopLe(const QString& text)
     return digits;
 }
 
-QString DangSoNhom(const QString& text)
+QString groupedNumber(const QString& text)
 {
     return ChenDauCham(DinhDangSo(DocSo(text, 1), 103));
 }

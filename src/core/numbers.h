@@ -15,16 +15,16 @@ double DocSo(const QString& text, int factor);
 // Whether a typed amount reads wholly as a number of the program's style: an
 // optional sign, digits with "." between the thousands, an optional "," with
 // decimals; blanks are ignored. "" and "1.2.x" are no numbers.
-bool LaSoHopLe(const QString& text);
+bool isValidNumber(const QString& text);
 
 // The largest amount (VND or foreign) one cell or box of a voucher takes:
 // sums of many such amounts, times 1000, still hold exactly in a double.
-inline constexpr double kSoTienToiDa = 999999999999.0;
-inline const char16_t kThongBaoSoTienToiDa[] = u"Số tiền không được lớn hơn 999.999.999.999!";
+inline constexpr double kMaxAmount = 999999999999.0;
+inline const char16_t kMaxAmountMessage[] = u"Số tiền không được lớn hơn 999.999.999.999!";
 
 // The grouped form of an amount text's number ("1000000" -> "1.000.000",
 // "1234,50" -> "1.234,5"); "" for zero.
-QString DangSoNhom(const QString& text);
+QString groupedNumber(const QString& text);
 
 // Puts the thousands points into a number text ("-1234,56" -> "-1.234,56").
 QString ChenDauCham(const QString& text);

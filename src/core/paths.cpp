@@ -9,7 +9,7 @@ const QString kWorkSuffix = QStringLiteral(".MDB");
 } // namespace
 
 
-void LapDuongDanChuongTrinh(const QString& programFolder, const QString& year)
+void buildProgramPaths(const QString& programFolder, const QString& year)
 {
     SharedState& g = G();
     QString p = programFolder;
@@ -20,18 +20,18 @@ void LapDuongDanChuongTrinh(const QString& programFolder, const QString& year)
     g.gDuongDanHTLocal = g.gThuMucDataLocal + u'/' + workFileName();
     g.gDuongDanVTTSLocal = g.gThuMucDataLocal + u'/' + TenFileVTTS();
     g.gDuongDanTCCDGoc = g.gThuMucDataLocal + u'/' + schemadef::templateName(schemadef::FileKind::Finance);
-    LapDuongDanNamLocal(year);
+    buildLocalYearPaths(year);
 }
 
-void LapDuongDanNamLocal(const QString& year)
+void buildLocalYearPaths(const QString& year)
 {
     SharedState& g = G();
     const QString data = g.gThuMucChuongTrinh + QStringLiteral("/data");
-    g.gDuongDanHTNamLocal = data + u'/' + TenFileThamKhao(year);
-    g.gDuongDanTCCDLocal = data + u'/' + TenFileTaiChinh(year);
+    g.gDuongDanHTNamLocal = data + u'/' + referenceFileName(year);
+    g.gDuongDanTCCDLocal = data + u'/' + financeFileName(year);
 }
 
-void DungDuongDanLocal()
+void useLocalPaths()
 {
     SharedState& g = G();
     g.gDuongDanTCCD = g.gDuongDanTCCDLocal;
@@ -40,7 +40,7 @@ void DungDuongDanLocal()
     g.gThuMucDuLieu = g.gThuMucDataLocal;
 }
 
-void SuyRaDuongDanDuLieu(const QString& financePath)
+void deriveDataPaths(const QString& financePath)
 {
     SharedState& g = G();
     const QString t = financePath.trimmed();
@@ -67,12 +67,12 @@ bool workFileOfEndedCopy(const QString& name)
     return files::processFileEnded(name, kWorkPrefix, kWorkSuffix);
 }
 
-QString TenFileTaiChinh(const QString& year)
+QString financeFileName(const QString& year)
 {
     return QStringLiteral("TCCD") + year + QStringLiteral(".MDB");
 }
 
-QString TenFileThamKhao(const QString& year)
+QString referenceFileName(const QString& year)
 {
     return QStringLiteral("HT") + year + QStringLiteral(".MDB");
 }
@@ -82,22 +82,22 @@ QString TenFileVTTS()
     return QStringLiteral("VTTS.MDB");
 }
 
-QString ThuMucBaoCao()
+QString reportFolder()
 {
     return G().gThuMucChuongTrinh + QStringLiteral("/report");
 }
 
-QString DuongDanSysmem()
+QString sysmemPath()
 {
     return G().gThuMucChuongTrinh + QStringLiteral("/data/sysmem");
 }
 
-QString DuongDanSysmem2()
+QString sysmem2Path()
 {
     return G().gThuMucChuongTrinh + QStringLiteral("/data/sysmem2");
 }
 
-QString DuongDanFileGoc(const QString& kind)
+QString templateFilePath(const QString& kind)
 {
     using schemadef::FileKind;
     FileKind k;

@@ -8,17 +8,17 @@
 // Sets gThuMucChuongTrinh (without a trailing "/") and every local path for
 // the year: gThuMucDataLocal, gDuongDanHTLocal, gDuongDanHTNamLocal,
 // gDuongDanVTTSLocal, gDuongDanTCCDLocal, gDuongDanTCCDGoc.
-void LapDuongDanChuongTrinh(const QString& programFolder, const QString& year);
+void buildProgramPaths(const QString& programFolder, const QString& year);
 // Rebuilds gDuongDanTCCDLocal and gDuongDanHTNamLocal for another year.
-void LapDuongDanNamLocal(const QString& year);
+void buildLocalYearPaths(const QString& year);
 // Points the active files at the machine's own ones: gDuongDanTCCD,
 // gDuongDanHT, gDuongDanVTTS, gThuMucDuLieu.
-void DungDuongDanLocal();
+void useLocalPaths();
 // From the active finance path T (ending in "TCCD<year>.MDB", 12 characters):
 // gThuMucDuLieu = T without "/" and its file name, gDuongDanHT = that folder,
 // "/" and the file name with "TCCD" turned into "HT", gDuongDanVTTS = the
 // folder and "/VTTS.MDB".
-void SuyRaDuongDanDuLieu(const QString& financePath);
+void deriveDataPaths(const QString& financePath);
 
 // The work database of this running copy: "HT-<machine>-<process id>.MDB".
 // Each copy started from one program folder (twice on one machine, or from a
@@ -30,14 +30,14 @@ QString workFilePattern();
 bool workFileOfEndedCopy(const QString& name);
 
 // File names of one year.
-QString TenFileTaiChinh(const QString& year); // TCCD<year>.MDB
-QString TenFileThamKhao(const QString& year); // HT<year>.MDB
+QString financeFileName(const QString& year); // TCCD<year>.MDB
+QString referenceFileName(const QString& year); // HT<year>.MDB
 QString TenFileVTTS();                        // VTTS.MDB
 
 // Fixed paths under the program folder.
-QString ThuMucBaoCao();   // P/report
-QString DuongDanSysmem();  // P/data/sysmem
-QString DuongDanSysmem2(); // P/data/sysmem2
+QString reportFolder();   // P/report
+QString sysmemPath();  // P/data/sysmem
+QString sysmem2Path(); // P/data/sysmem2
 // Template of a file kind ("TC", "VTTS", "HT", "HTTK", letter case ignored):
 // P/data/TCCDgoc.MDB, VTTSgoc.mdb, HTgoc.MDB, HTTKgoc.MDB; empty for another word.
-QString DuongDanFileGoc(const QString& kind);
+QString templateFilePath(const QString& kind);

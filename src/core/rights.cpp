@@ -84,7 +84,7 @@ QString KiemTraQuyen(const QString& area)
     else if (result == QLatin1String("x"))
         message = rights::viewOnlyMessage();
     if (!message.isEmpty()) {
-        HienThongBao(message, QStringLiteral("ok"));
+        showNotice(message, QStringLiteral("ok"));
         shell::waitCursor(false);
     }
     return result;
@@ -101,10 +101,10 @@ bool KiemTraDangLam()
         active = shell::windows().activeWindowName();
     if (!active)
         return false;
-    if (active->compare(QLatin1String(kTenCuaSoChinh), Qt::CaseInsensitive) == 0 && !g.gDangNhapVatTu &&
+    if (active->compare(QLatin1String(kMainWindowName), Qt::CaseInsensitive) == 0 && !g.gDangNhapVatTu &&
         g.gDangMoTraCuu)
         return false;
-    HienThongBao(QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"),
+    showNotice(QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"),
                  QStringLiteral("ok"));
     return true;
 }

@@ -15,7 +15,7 @@ QString KiemTraQuyen(const QString& area);
 bool KiemTraDangLam();
 
 // Name of the main window, as the busy check compares it.
-inline constexpr const char* kTenCuaSoChinh = "frmmain";
+inline constexpr const char* kMainWindowName = "frmmain";
 
 // The rights texts the login gives.
 namespace rights {

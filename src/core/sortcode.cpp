@@ -28,12 +28,12 @@ void ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
                 const QString& valueField, const QString& altField)
 {
     G().gDaThayDoi = false;
-    if (key != phim::Space && key != phim::Enter && key != phim::Comma && key != phim::Forced)
+    if (key != keys::Space && key != keys::Enter && key != keys::Comma && key != keys::Forced)
         return;
     if (caret <= 0 || caret > text.size())
         return;
     int end = caret - 1; // index of the word's last character
-    if (key == phim::Space || key == phim::Comma)
+    if (key == keys::Space || key == keys::Comma)
         --end;
     int start = end + 1;
     // Letters, digits, "-", "." and "/" belong to the word; blanks, commas,
@@ -65,7 +65,7 @@ void ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
     if (value.isEmpty() || nameWrittenOut(text, end + 1, value))
         return;
     text = text.left(start) + value + text.mid(end + 1);
-    caret = std::min<int>(start + int(value.size()) + (key == phim::Enter ? 3 : 1), int(text.size()));
+    caret = std::min<int>(start + int(value.size()) + (key == keys::Enter ? 3 : 1), int(text.size()));
     G().gDaThayDoi = true;
 }
 

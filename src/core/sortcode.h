@@ -15,12 +15,12 @@ QString MaSapXep(const QString& text, int mode);
 
 // Key codes ThayChuTat acts on: space, Enter, the comma key, and a forced
 // expansion when a field is left or a grid cell takes its value.
-namespace phim {
+namespace keys {
 constexpr int Space = 32;
 constexpr int Enter = 13;
 constexpr int Comma = 188;
 constexpr int Forced = 9999;
-} // namespace phim
+} // namespace keys
 
 // Expands the abbreviation that ends just before the caret (before the typed
 // space or comma) into the value of `valueField` of the first row of `list`

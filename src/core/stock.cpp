@@ -15,12 +15,12 @@
 
 namespace {
 
-const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
+const QString kOpeningStockName = QStringLiteral("Tồn đầu năm");
 
 const QStringList kItemTexts = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
                                  QStringLiteral("strdongia"), QStringLiteral("donvitinh"), QStringLiteral("matk")};
 
-const QStringList kCotVatTu = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
+const QStringList kMaterialColumns = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
                                QStringLiteral("dongia"),    QStringLiteral("strdongia"), QStringLiteral("donvitinh"),
                                QStringLiteral("matk")};
 
@@ -29,7 +29,7 @@ const QStringList kCotVatTu = {QStringLiteral("tenkho"),    QStringLiteral("tenv
 QString itemColumns(bool named)
 {
     QStringList out;
-    for (const QString& col : kCotVatTu) {
+    for (const QString& col : kMaterialColumns) {
         const QString read = stock::isItemText(col) ? stock::itemText(col) : col;
         out << (named && read != col ? read + QStringLiteral(" AS ") + col : read);
     }
@@ -38,31 +38,31 @@ QString itemColumns(bool named)
 const QString kItemColumns = itemColumns(true);
 const QString kItemGroup = itemColumns(false);
 
-bool reportRoutineFailure(const QString& routine, const QString& viec, const QString& chiTiet)
+bool reportRoutineFailure(const QString& routine, const QString& task, const QString& detail)
 {
-    const QString what = QStringLiteral("Gặp lỗi khi đang ") + viec;
+    const QString what = QStringLiteral("Gặp lỗi khi đang ") + task;
     db::Session* s = G().gDbTaiChinh.session();
     // The engine's words go to the log only: the user is told a cause to act
     // on by its name, or that the step failed; a refusal of the routine's own
     // (a condition it cannot take) is shown as it stands.
-    if (!s || chiTiet.isEmpty() || chiTiet != s->lastError()) {
-        GhiLog(routine + QStringLiteral(" : ") + chiTiet);
-        HienThongBao(what + QStringLiteral("! ") + chiTiet, QStringLiteral("ok"));
+    if (!s || detail.isEmpty() || detail != s->lastError()) {
+        GhiLog(routine + QStringLiteral(" : ") + detail);
+        showNotice(what + QStringLiteral("! ") + detail, QStringLiteral("ok"));
         return false;
     }
     FailureWords words;
     words.notDone = what;
     words.kept = QStringLiteral("Số liệu đã ghi vẫn còn nguyên");
     words.again = QStringLiteral("làm lại");
-    HienThongBao(accessFailure(fromSharedState(), routine, chiTiet, what + u'!', {}, words), QStringLiteral("ok"));
+    showNotice(accessFailure(fromSharedState(), routine, detail, what + u'!', {}, words), QStringLiteral("ok"));
     return false;
 }
 
 // The condition becomes part of stored queries, which hold no parameters:
 // only "true" or an account prefix of letters, digits and points is taken.
-bool dieuKienSql(const QString& dieuKien, QString* sql)
+bool conditionSql(const QString& condition, QString* sql)
 {
-    const QString t = dieuKien.trimmed();
+    const QString t = condition.trimmed();
     if (t.isEmpty() || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1")) {
         *sql = QStringLiteral("1");
         return true;
@@ -78,8 +78,8 @@ bool dieuKienSql(const QString& dieuKien, QString* sql)
 
 bool keepStoredQuery(db::Session& s, const QString& sc, const QString& ten, const QString& sql)
 {
-    const QString cu = s.storedQuery(sc, ten);
-    if (!cu.isEmpty() && cu.compare(sql, Qt::CaseInsensitive) == 0 && s.hasStoredQuery(sc, ten))
+    const QString stored = s.storedQuery(sc, ten);
+    if (!stored.isEmpty() && stored.compare(sql, Qt::CaseInsensitive) == 0 && s.hasStoredQuery(sc, ten))
         return true;
     return s.setStoredQuery(sc, ten, sql);
 }
@@ -98,38 +98,38 @@ QString itemText(const QString& column)
     return QStringLiteral("ifnull(%1,'')").arg(column);
 }
 
-bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
-                    const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi)
+bool summaryQueries(const QString& sc, const QString& nam, const QString& fromDate, const QString& toDate,
+                    const QString& condition, const QString& nhom, SummaryQueries* out, QString* errorText)
 {
-    const auto that = [loi](const QString& t) {
-        if (loi)
-            *loi = t;
+    const auto that = [errorText](const QString& t) {
+        if (errorText)
+            *errorText = t;
         return false;
     };
-    QString dk;
-    if (!dieuKienSql(dieuKien, &dk))
-        return that(QStringLiteral("Điều kiện không hợp lệ: ") + dieuKien);
+    QString whereText;
+    if (!conditionSql(condition, &whereText))
+        return that(QStringLiteral("Điều kiện không hợp lệ: ") + condition);
     QStringList cotNhom;
-    for (const QString& phan : (nhom.trimmed().isEmpty() ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
+    for (const QString& part : (nhom.trimmed().isEmpty() ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
                                                           : nhom)
                                    .split(u',')) {
-        const QString c = phan.trimmed();
+        const QString c = part.trimmed();
         if (c.isEmpty())
             continue;
-        const int i = int(kCotVatTu.indexOf(c.toLower()));
+        const int i = int(kMaterialColumns.indexOf(c.toLower()));
         if (i < 0)
             return that(QStringLiteral("Không có cột ") + c);
-        if (!cotNhom.contains(kCotVatTu[i]))
-            cotNhom << kCotVatTu[i];
+        if (!cotNhom.contains(kMaterialColumns[i]))
+            cotNhom << kMaterialColumns[i];
     }
     if (cotNhom.isEmpty())
         return that(QStringLiteral("Không có cột để tổng hợp."));
     // Only digits may stand in a date key that goes into a stored query.
     static const QRegularExpression mmdd(QStringLiteral("^[0-9]{4}$"));
-    if (!mmdd.match(tuNgay).hasMatch() || !mmdd.match(denNgay).hasMatch() ||
+    if (!mmdd.match(fromDate).hasMatch() || !mmdd.match(toDate).hasMatch() ||
         !QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(nam).hasMatch())
-        return that(QStringLiteral("Ngày không hợp lệ: ") + tuNgay + u' ' + denNgay);
-    const QString tu = nam + tuNgay, den = nam + denNgay;
+        return that(QStringLiteral("Ngày không hợp lệ: ") + fromDate + u' ' + toDate);
+    const QString fromKey = nam + fromDate, toKey2 = nam + toDate;
     const QString vt = sc + QStringLiteral(".vattuhh");
 
     // Stock at the start: receipts less issues dated before the period, and
@@ -146,7 +146,7 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay
                        " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
                        " FROM %4.vattuhhdaunam WHERE %3"
                        " GROUP BY %6")
-            .arg(vt, tu, dk, sc, kItemColumns, kItemGroup);
+            .arg(vt, fromKey, whereText, sc, kItemColumns, kItemGroup);
     // Movements of the period (the copied opening rows left out, also when
     // they carry a description that is missing) beside the stock at the start.
     out->movementSql =
@@ -163,7 +163,7 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay
                        " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
                        " FROM Qrtonghopvattutondauky WHERE %4"
                        " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
-            .arg(vt, tu, den, dk, kItemColumns, kItemGroup);
+            .arg(vt, fromKey, toKey2, whereText, kItemColumns, kItemGroup);
 
     out->groupColumns = cotNhom;
     out->rowsSql = QStringLiteral("SELECT %1, round(total(qrsumsoluongtondauky)) AS soluongtondauky,"
@@ -178,44 +178,44 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay
 
 namespace {
 
-// Fills `bang` (emptied first) with the rows of `q`, their closing stock and
+// Fills `tableName` (emptied first) with the rows of `q`, their closing stock and
 // display texts, and drops the rows with nothing left. `with` stands before
 // the statement that reads the two queries: empty when they are stored, their
 // texts as common table expressions when nothing may be stored.
-bool fillSummary(db::Session& s, const QString& bang, const SummaryQueries& q, const QString& with)
+bool fillSummary(db::Session& s, const QString& tableName, const SummaryQueries& q, const QString& with)
 {
     bool ok = s.exec(with + QStringLiteral("INSERT INTO %1 (%2, soluongtondauky, sotienvndtondauky, sumsoluongnhap,"
                                            " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat) ")
-                                .arg(bang, q.groupColumns.join(u',')) +
+                                .arg(tableName, q.groupColumns.join(u',')) +
                      q.rowsSql);
     ok = ok && s.exec(QStringLiteral("UPDATE %1 SET soluongton = soluongtondauky + sumsoluongnhap - sumsoluongxuat,"
                                      " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat")
-                          .arg(bang));
+                          .arg(tableName));
     if (!ok)
         return false;
     const db::Recordset rs = s.query(QStringLiteral("SELECT rowid, soluongtondauky, sotienvndtondauky, soluongton,"
                                                     " sotienvndton, ifnull(dongia,0) FROM ") +
-                                     bang);
+                                     tableName);
     ok = rs.ok();
     for (int i = 0; ok && i < rs.recordCount(); ++i) {
-        const auto so = [&](int c) { return rs.valueAt(i, c).toDouble() / 1000.0; };
+        const auto figure = [&](int c) { return rs.valueAt(i, c).toDouble() / 1000.0; };
         ok = s.exec(QStringLiteral("UPDATE %1 SET strsoluongtondauky = ?, strsotienvndtondauky = ?,"
                                    " strsoluongton = ?, strsotienvndton = ?, strdongia = ? WHERE rowid = ?")
-                        .arg(bang),
-                    {DinhDangSo(so(1), 2), DinhDangSo(so(2), 0), DinhDangSo(so(3), 2), DinhDangSo(so(4), 0),
-                     DinhDangSo(so(5), 0), rs.valueAt(i, 0)});
+                        .arg(tableName),
+                    {DinhDangSo(figure(1), 2), DinhDangSo(figure(2), 0), DinhDangSo(figure(3), 2), DinhDangSo(figure(4), 0),
+                     DinhDangSo(figure(5), 0), rs.valueAt(i, 0)});
     }
-    return ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0").arg(bang));
+    return ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0").arg(tableName));
 }
 
 } // namespace
 
-bool buildSummary(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
-                  const QString& dieuKien, const QString& nhom, QString* loi)
+bool buildSummary(const db::Database& finance, const QString& nam, const QString& fromDate, const QString& toDate,
+                  const QString& condition, const QString& nhom, QString* errorText)
 {
-    const auto that = [loi](const QString& t) {
-        if (loi)
-            *loi = t;
+    const auto that = [errorText](const QString& t) {
+        if (errorText)
+            *errorText = t;
         return false;
     };
     db::Session* s = finance.session();
@@ -223,14 +223,14 @@ bool buildSummary(const db::Database& finance, const QString& nam, const QString
         return that(QStringLiteral("Chưa mở file dữ liệu."));
     const QString sc = finance.schemaName();
     SummaryQueries q;
-    if (!summaryQueries(sc, nam, tuNgay, denNgay, dieuKien, nhom, &q, loi))
+    if (!summaryQueries(sc, nam, fromDate, toDate, condition, nhom, &q, errorText))
         return false;
-    const QString bang = sc + QStringLiteral(".tonghopvattuHH");
+    const QString tableName = sc + QStringLiteral(".tonghopvattuHH");
     db::WriteTransaction tx(*s, {sc});
-    const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
+    const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + tableName) &&
                     keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
                     keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql) &&
-                    fillSummary(*s, bang, q, QString()) && tx.commit();
+                    fillSummary(*s, tableName, q, QString()) && tx.commit();
     if (!ok) {
         const QString e = s->lastError();
         tx.rollback();
@@ -239,25 +239,25 @@ bool buildSummary(const db::Database& finance, const QString& nam, const QString
     return true;
 }
 
-bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& tuNgay,
-                     const QString& denNgay, const QString& dieuKien, const QString& nhom, QString* loi)
+bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& fromDate,
+                     const QString& toDate, const QString& condition, const QString& nhom, QString* errorText)
 {
-    const auto that = [loi](const QString& t) {
-        if (loi)
-            *loi = t;
+    const auto that = [errorText](const QString& t) {
+        if (errorText)
+            *errorText = t;
         return false;
     };
     db::Session* s = finance.session();
     if (!s || !finance.isOpen() || !work.isOpen())
         return that(QStringLiteral("Chưa mở file dữ liệu."));
     SummaryQueries q;
-    if (!summaryQueries(finance.schemaName(), nam, tuNgay, denNgay, dieuKien, nhom, &q, loi))
+    if (!summaryQueries(finance.schemaName(), nam, fromDate, toDate, condition, nhom, &q, errorText))
         return false;
-    const QString bang = work.qualify(QStringLiteral("tonghopvattuHH"));
+    const QString tableName = work.qualify(QStringLiteral("tonghopvattuHH"));
     // Writes the work database alone: the finance file is only read.
     WorkTransaction tx(*s);
-    const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
-                    fillSummary(*s, bang, q,
+    const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + tableName) &&
+                    fillSummary(*s, tableName, q,
                                 QStringLiteral("WITH Qrtonghopvattutondauky AS (%1), Qrtonghopvattu AS (%2) ")
                                     .arg(q.openingSql, q.movementSql)) &&
                     tx.commit();
@@ -269,65 +269,65 @@ bool buildOwnSummary(const db::Database& finance, const db::Database& work, cons
     return true;
 }
 
-bool computeStock(const db::Database& finance, db::Recordset& matHang, QString* loi)
+bool computeStock(const db::Database& finance, db::Recordset& material, QString* errorText)
 {
-    if (!matHang.isOpen() || matHang.recordCount() == 0)
+    if (!material.isOpen() || material.recordCount() == 0)
         return true;
     db::Session* s = finance.session();
     if (!s || !finance.isOpen()) {
-        if (loi)
-            *loi = QStringLiteral("Chưa mở file dữ liệu.");
+        if (errorText)
+            *errorText = QStringLiteral("Chưa mở file dữ liệu.");
         return false;
     }
     const QString vt = finance.schemaName() + QStringLiteral(".vattuHH");
     // The item's rows, a missing text taken as the empty one; within the item
     // the columns the order names first are equal, so price, date, voucher
     // and line order them.
-    const auto chon = [&vt](const db::Params& khoa) {
-        static const char* const kKhoa[] = {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"};
+    const auto select = [&vt](const db::Params& khoa) {
+        static const char* const kKeyColumns[] = {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"};
         QStringList where;
         for (int k = 0; k < khoa.size(); ++k)
             where << (khoa[k].toString().isEmpty()
-                          ? QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(QLatin1String(kKhoa[k]))
-                          : QLatin1String(kKhoa[k]) + QStringLiteral(" = ?"));
+                          ? QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(QLatin1String(kKeyColumns[k]))
+                          : QLatin1String(kKeyColumns[k]) + QStringLiteral(" = ?"));
         return QStringLiteral("SELECT rowid, diengiai, soluongnhap, soluongxuat, sotienvndnhap, sotienvndxuat,"
                               " soluongton, sotienvndton FROM ") +
                vt + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
                QStringLiteral(" ORDER BY dongia, ngayctchuan, idct, idchitietct");
     };
-    const QString sua = QStringLiteral("UPDATE ") + vt +
+    const QString updateSql = QStringLiteral("UPDATE ") + vt +
                         QStringLiteral(" SET soluongton = ?, strsoluongton = ?, sotienvndton = ?, strsotienvndton = ?"
                                        " WHERE rowid = ?");
     db::WriteTransaction tx(*s, {finance.schemaName()});
     bool ok = tx.ok();
-    for (int i = 0; ok && i < matHang.recordCount(); ++i) {
+    for (int i = 0; ok && i < material.recordCount(); ++i) {
         db::Params khoa, values;
         for (const char* c : {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"}) {
-            const QString v = matHang.valueAt(i, QLatin1String(c)).toString();
+            const QString v = material.valueAt(i, QLatin1String(c)).toString();
             khoa << v;
             if (!v.isEmpty())
                 values << v;
         }
-        const db::Recordset rs = s->query(chon(khoa), values);
+        const db::Recordset rs = s->query(select(khoa), values);
         ok = rs.ok();
-        double soLuong = 0, soTien = 0;
+        double quantity = 0, amount = 0;
         for (int r = 0; ok && r < rs.recordCount(); ++r) {
-            const auto so = [&](int c) { return rs.valueAt(r, c).toDouble(); };
-            if (vntext::equalNoCase(rs.valueAt(r, 1).toString(), kTonDauNam)) {
-                soLuong += so(6);
-                soTien += so(7);
+            const auto figure = [&](int c) { return rs.valueAt(r, c).toDouble(); };
+            if (vntext::equalNoCase(rs.valueAt(r, 1).toString(), kOpeningStockName)) {
+                quantity += figure(6);
+                amount += figure(7);
                 continue;
             }
-            soLuong = std::round(soLuong + so(2) - so(3));
-            soTien = std::round(soTien + so(4) - so(5));
-            ok = s->exec(sua, {soLuong, DinhDangSo(soLuong / 1000.0, 2), soTien, DinhDangSo(soTien / 1000.0, 0),
+            quantity = std::round(quantity + figure(2) - figure(3));
+            amount = std::round(amount + figure(4) - figure(5));
+            ok = s->exec(updateSql, {quantity, DinhDangSo(quantity / 1000.0, 2), amount, DinhDangSo(amount / 1000.0, 0),
                                rs.valueAt(r, 0)});
         }
     }
     ok = ok && tx.commit();
     if (!ok) {
-        if (loi)
-            *loi = s->lastError();
+        if (errorText)
+            *errorText = s->lastError();
         tx.rollback();
         return false;
     }
@@ -336,18 +336,18 @@ bool computeStock(const db::Database& finance, db::Recordset& matHang, QString* 
 
 } // namespace stock
 
-bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien, const QString& nhom)
+bool LapTongHopVatTu(const QString& fromDate, const QString& toDate, const QString& condition, const QString& nhom)
 {
-    QString loi;
-    if (stock::buildSummary(G().gDbTaiChinh, G().gNamLamViec, tuNgay, denNgay, dieuKien, nhom, &loi))
+    QString errorText;
+    if (stock::buildSummary(G().gDbTaiChinh, G().gNamLamViec, fromDate, toDate, condition, nhom, &errorText))
         return true;
-    return reportRoutineFailure(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), loi);
+    return reportRoutineFailure(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), errorText);
 }
 
-bool TinhTonVatTu(db::Recordset& matHang)
+bool TinhTonVatTu(db::Recordset& material)
 {
-    QString loi;
-    if (stock::computeStock(G().gDbTaiChinh, matHang, &loi))
+    QString errorText;
+    if (stock::computeStock(G().gDbTaiChinh, material, &errorText))
         return true;
-    return reportRoutineFailure(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), loi);
+    return reportRoutineFailure(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), errorText);
 }

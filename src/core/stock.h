@@ -10,26 +10,26 @@ class Database;
 class Recordset;
 }
 
-// tuNgay, denNgay: "mmdd" of the working year (an end before the start takes
+// fromDate, toDate: "mmdd" of the working year (an end before the start takes
 // no movement, so the summary holds the stock at the start).
-// dieuKien: "true" (or empty) for every item, or " matk like '<account>*' "
+// condition: "true" (or empty) for every item, or " matk like '<account>*' "
 //   to keep the items of one stock account; any other text is refused.
 // nhom: the columns a summary row stands for, comma-separated; empty means
 //   "tenkho,tenvtts,masovtts,dongia,donvitinh,matk".
 // Rewrites the stored queries Qrtonghopvattutondauky and Qrtonghopvattu.
 // Returns false, after logging it and telling the user, when it fails; the
 // summary is then left as it was before the call.
-bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien,
+bool LapTongHopVatTu(const QString& fromDate, const QString& toDate, const QString& condition,
                      const QString& nhom);
 
-// Recomputes the running balance of each item of `matHang` (rows carrying
+// Recomputes the running balance of each item of `material` (rows carrying
 // tenkho, tenvtts, masovtts, strdongia, donvitinh), from its first row to its
 // end. All items or none: returns false after logging and telling the user.
-bool TinhTonVatTu(db::Recordset& matHang);
+bool TinhTonVatTu(db::Recordset& material);
 
 // The same two computations on a given finance file and year, without a
 // message: for a writer that runs them inside its own transaction and tells
-// the user itself. False, with the reason in `loi`, when they fail; the
+// the user itself. False, with the reason in `errorText`, when they fail; the
 // tables are then as they were before the call.
 namespace stock {
 // An item's text nobody typed (warehouse, name, code, price text, unit,
@@ -47,16 +47,16 @@ struct SummaryQueries {
     QString openingSql, movementSql, rowsSql;
     QStringList groupColumns;
 };
-bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
-                    const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi = nullptr);
-bool buildSummary(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
-                  const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
+bool summaryQueries(const QString& sc, const QString& nam, const QString& fromDate, const QString& toDate,
+                    const QString& condition, const QString& nhom, SummaryQueries* out, QString* errorText = nullptr);
+bool buildSummary(const db::Database& finance, const QString& nam, const QString& fromDate, const QString& toDate,
+                  const QString& condition, const QString& nhom, QString* errorText = nullptr);
 // The same summary built into `tonghopvattuHH` of the work database `work`
 // (this running copy's own), reading the finance file without writing it: no
 // stored query is rewritten and no write lock is taken on the shared files.
-// False, with the reason in `loi` (the session's last error tells a busy
+// False, with the reason in `errorText` (the session's last error tells a busy
 // file), when it fails; the work copy is then as it was.
-bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& tuNgay,
-                     const QString& denNgay, const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
-bool computeStock(const db::Database& finance, db::Recordset& matHang, QString* loi = nullptr);
+bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& fromDate,
+                     const QString& toDate, const QString& condition, const QString& nhom, QString* errorText = nullptr);
+bool computeStock(const db::Database& finance, db::Recordset& material, QString* errorText = nullptr);
 } // namespace stock

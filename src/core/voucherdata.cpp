@@ -22,42 +22,42 @@ VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery)
     SharedState& g = G();
     VoucherBinding d;
     db::Session& s = db::Session::instance();
-    const QString chungTu = db::quoteIdent(db::schema::Finance) + QStringLiteral(".chungtu");
+    const QString voucherTable = db::quoteIdent(db::schema::Finance) + QStringLiteral(".chungtu");
 
     if (!g.gCoDungTaiKhoan) {
-        d.nghiepVu = true;
-        d.rsNghiepVu = db::Recordset::snapshot(
+        d.kindsBound = true;
+        d.transactionKinds = db::Recordset::snapshot(
             s, QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Finance) +
                    QStringLiteral(".nghiepvu ORDER BY stt"));
-        d.rsNghiepVu.moveFirst();
+        d.transactionKinds.moveFirst();
     }
 
-    g.gRsChungTuNhap = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + chungTu +
+    g.gRsChungTuNhap = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + voucherTable +
                                                       QStringLiteral(" ORDER BY ngayctchuan, id"));
     if (!voucherQuery.isEmpty()) {
-        d.sqlChungTu = voucherQuery;
+        d.voucherSql = voucherQuery;
     } else {
-        d.datLoaiCT = true;
+        d.kindBoxSet = true;
         if (g.gRsChungTuNhap.recordCount() > 0) {
             g.gRsChungTuNhap.moveLast();
             d.loaiCT = g.gRsChungTuNhap.text(QStringLiteral("loaict"));
         }
         if (!d.loaiCT.isEmpty()) {
-            d.sqlChungTu = QStringLiteral("SELECT * FROM ") + chungTu +
+            d.voucherSql = QStringLiteral("SELECT * FROM ") + voucherTable +
                            QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id");
-            d.thamSoChungTu = {d.loaiCT};
+            d.voucherParams = {d.loaiCT};
         } else {
-            d.sqlChungTu = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" ORDER BY ngayctchuan, id");
+            d.voucherSql = QStringLiteral("SELECT * FROM ") + voucherTable + QStringLiteral(" ORDER BY ngayctchuan, id");
         }
     }
 
-    const db::Recordset vouchers = db::Recordset::snapshot(s, d.sqlChungTu, d.thamSoChungTu);
+    const db::Recordset vouchers = db::Recordset::snapshot(s, d.voucherSql, d.voucherParams);
     if (vouchers.recordCount() == 0) {
         // The table name comes from the shared state: only the known line tables.
         QString lines = g.gBangChiTietCT.compare(QLatin1String("tonghopchitietct"), Qt::CaseInsensitive) == 0
                             ? QStringLiteral("tonghopchitietct")
                             : QStringLiteral("chitietct");
-        d.sqlChiTietRong = QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Finance) + u'.' + lines +
+        d.emptyLinesSql = QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Finance) + u'.' + lines +
                            QStringLiteral(" WHERE idct = 0 AND chitietctid = 0 ORDER BY chitietctid");
     }
 

@@ -9,13 +9,13 @@
 
 // What the voucher window is bound to.
 struct VoucherBinding {
-    bool nghiepVu = false;     // the transaction kinds are bound (simple mode)
-    db::Recordset rsNghiepVu;  // "nghiepvu" by `stt`, standing on its first row
-    bool datLoaiCT = false;    // the kind box is set (an empty query was given)
+    bool kindsBound = false;     // the transaction kinds are bound (simple mode)
+    db::Recordset transactionKinds;  // "nghiepvu" by `stt`, standing on its first row
+    bool kindBoxSet = false;    // the kind box is set (an empty query was given)
     QString loaiCT;            // kind of the year's latest voucher, or ""
-    QString sqlChungTu;        // the vouchers the window pages through
-    db::Params thamSoChungTu;  // its bound values
-    QString sqlChiTietRong;    // line source that shows no line ("" with vouchers)
+    QString voucherSql;        // the vouchers the window pages through
+    db::Params voucherParams;  // its bound values
+    QString emptyLinesSql;    // line source that shows no line ("" with vouchers)
 };
 
 // voucherQuery: "" (the vouchers of the kind of the year's latest voucher)

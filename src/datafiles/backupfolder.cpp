@@ -12,9 +12,9 @@
 
 namespace datafiles {
 
-QString thuMucBackupDaGhi(const DataContext& c)
+QString storedBackupFolder(const DataContext& c)
 {
-    const QString backup = TimBanSaoBackup(c.backupMap, c.financePath);
+    const QString backup = findBackupCopy(c.backupMap, c.financePath);
     if (backup.isEmpty())
         return QString();
     const qsizetype slash = backup.lastIndexOf(u'/');
@@ -47,7 +47,7 @@ FailureWords restoreFailureWords()
             QStringLiteral("Các file dữ liệu chưa khôi phục vẫn giữ nguyên như trước"), QStringLiteral("khôi phục lại")};
 }
 
-bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
+bool restoreFromFolder(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
                       db::WriteObstacle* why)
 {
     // The folder gone (a disk taken out, a share away): nothing in it can be
@@ -63,18 +63,18 @@ bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::fu
     const QString financeName = QFileInfo(c.financePath).fileName();
     const QString referenceName = QString(financeName).replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
     const One files[] = {
-        {c.financePath, timFileTrongThuMuc(folder, financeName), QStringLiteral("TC"),
+        {c.financePath, findFileInFolder(folder, financeName), QStringLiteral("TC"),
          QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file TC backup"),
          QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + folder +
              QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo TCCĐ không ?"),
          QStringLiteral("sub Mnukhoiphucdulieu,copy luu DB Tai chinh active"),
          QStringLiteral("sub Mnukhoiphucdulieu,copy khoi phuc DB Tai chinh tu file luu")},
-        {c.assetsPath, timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB")), QStringLiteral("VTTS"),
+        {c.assetsPath, findFileInFolder(folder, QStringLiteral("VTTS.MDB")), QStringLiteral("VTTS"),
          QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file VTTS backup"),
          QStringLiteral("Có muốn khôi phục dữ liệu về tài sản không ?"),
          QStringLiteral("sub Mnukhoiphucdulieu,copy luu DB VTTS active"),
          QStringLiteral("sub Mnukhoiphucdulieu,copy khoi phuc DB VTTS từ file luu")},
-        {c.referencePath, timFileTrongThuMuc(folder, referenceName), QStringLiteral("HTTK"),
+        {c.referencePath, findFileInFolder(folder, referenceName), QStringLiteral("HTTK"),
          QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file HT tham khao backup"),
          QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?"),
          QStringLiteral("sub Mnukhoiphucdulieu,copy luu DB HT tham khao active"),
@@ -85,8 +85,8 @@ bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::fu
         if (!QFileInfo(f.backup).isFile())
             continue;
         // A file of the old edition is never repaired or copied over a file in use.
-        if (laFileJet(f.backup)) {
-            HienThongBao(QString::fromUtf8(kThongBaoFileJet), QStringLiteral("ok"));
+        if (isJetFile(f.backup)) {
+            showNotice(QString::fromUtf8(kJetFileMessage), QStringLiteral("ok"));
             continue;
         }
         if (!KiemtraMDB(f.backup, f.kind, f.checkContext)) {
@@ -102,7 +102,7 @@ bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::fu
             continue;
         // The file in use is replaced only once it is kept.
         db::WriteObstacle cause;
-        if (!saoChepCSDL(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext, &cause) ||
+        if (!copyDatabaseFile(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext, &cause) ||
             !replaceFileInUse(f.backup, f.inUse, f.copyContext, &cause)) {
             allOk = false;
             // A cause that holds for the next file too: nothing more is tried.

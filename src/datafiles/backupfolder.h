@@ -14,7 +14,7 @@ namespace datafiles {
 
 // The recorded backup folder of the finance file in use, "" when none is
 // recorded or its folder is gone.
-QString thuMucBackupDaGhi(const DataContext& c);
+QString storedBackupFolder(const DataContext& c);
 
 // Copies the three files into `folder` (age 0) and, when `record`, records the
 // folder for the finance file in use in the backup map, which it returns with
@@ -39,7 +39,7 @@ FailureWords backupFailureWords();
 // with restoreFailureWords). A copy that failed for a cause that can be
 // named (busy file, full disk, refused folder or file, failing disk, folder
 // gone) stops the restore there the same way, with `why` naming it.
-bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
+bool restoreFromFolder(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
                       db::WriteObstacle* why = nullptr);
 FailureWords restoreFailureWords();
 

@@ -54,7 +54,7 @@ DataContext dataContext()
     return c;
 }
 
-bool laFileJet(const QString& path)
+bool isJetFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -65,7 +65,7 @@ bool laFileJet(const QString& path)
            (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB") || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB"));
 }
 
-QString timFileTrongThuMuc(const QString& folder, const QString& name)
+QString findFileInFolder(const QString& folder, const QString& name)
 {
     const QString exact = folder + u'/' + name;
     if (QFileInfo::exists(exact))
@@ -77,7 +77,7 @@ QString timFileTrongThuMuc(const QString& folder, const QString& name)
     return exact;
 }
 
-bool saoChepCSDL(const QString& source, const QString& target, const QString& context, db::WriteObstacle* why)
+bool copyDatabaseFile(const QString& source, const QString& target, const QString& context, db::WriteObstacle* why)
 {
     if (why)
         *why = {};
@@ -91,10 +91,10 @@ bool saoChepCSDL(const QString& source, const QString& target, const QString& co
     return false;
 }
 
-bool doiChoCSDL(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why)
+bool swapDatabases(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why)
 {
     const QString held = b + QStringLiteral("doi");
-    if (!saoChepCSDL(a, held, context, why))
+    if (!copyDatabaseFile(a, held, context, why))
         return false;
     // `a` is the file in use: rewritten in place, never renamed over.
     if (!replaceFileInUse(b, a, context, why)) {
@@ -102,13 +102,13 @@ bool doiChoCSDL(const QString& a, const QString& b, const QString& context, db::
         return false;
     }
     // Should this last copy fail, a's old content stays in `held`.
-    if (!saoChepCSDL(held, b, context, why))
+    if (!copyDatabaseFile(held, b, context, why))
         return false;
     QFile::remove(held);
     return true;
 }
 
-bool saoChepFileThuong(const QString& source, const QString& target, const QString& context)
+bool copyOrdinaryFile(const QString& source, const QString& target, const QString& context)
 {
     const bool ok = QFileInfo(source).isFile() && db::copyPlainFile(source, target);
     if (!ok)
@@ -116,9 +116,9 @@ bool saoChepFileThuong(const QString& source, const QString& target, const QStri
     return ok;
 }
 
-bool docFile(const QString& path, const QString& stampTable, const QString& keyTable, FileFacts* out)
+bool readFileFacts(const QString& path, const QString& stampTable, const QString& keyTable, FileFacts* out)
 {
-    if (!QFileInfo(path).isFile() || laFileJet(path))
+    if (!QFileInfo(path).isFile() || isJetFile(path))
         return false;
     sqlite3* h = db::openReadOnly(path);
     if (!h)
@@ -152,17 +152,17 @@ bool docFile(const QString& path, const QString& stampTable, const QString& keyT
     return ok;
 }
 
-bool laFileThamKhao(const QString& path)
+bool isReferenceFile(const QString& path)
 {
     return pathLike(path, u"*ht????.mdb*");
 }
 
-bool laFileTaiChinh(const QString& path)
+bool isFinanceFile(const QString& path)
 {
     return pathLike(path, u"*tccd????.mdb*");
 }
 
-bool laFileTaiSan(const QString& path)
+bool isAssetFile(const QString& path)
 {
     return pathLike(path, u"*vtts.mdb*");
 }

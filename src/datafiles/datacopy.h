@@ -33,20 +33,20 @@ struct DataContext {
 DataContext dataContext();
 
 // Is the file a data file of the old edition (Jet, told by its first bytes)?
-bool laFileJet(const QString& path);
-inline const char* const kThongBaoFileJet =
+bool isJetFile(const QString& path);
+inline const char* const kJetFileMessage =
     "File này là file dữ liệu của phiên bản cũ, cần dùng chức năng 'Nhập dữ liệu từ máy khác'!";
 
 // The file named `name` in `folder` whatever its letter case: the path as it
 // exists, or folder + "/" + name when none does.
-QString timFileTrongThuMuc(const QString& folder, const QString& name);
+QString findFileInFolder(const QString& folder, const QString& name);
 
 // Consistent copy of a database file over `target` (temporary file, then one
 // rename). A target that the run's session holds open is refused: the caller
 // releases it first. False, the target untouched and the failure logged with
 // `context`, when the source cannot be read as a database or the copy fails;
 // `why` then tells a full disk or a refused folder or file (None otherwise).
-bool saoChepCSDL(const QString& source, const QString& target, const QString& context,
+bool copyDatabaseFile(const QString& source, const QString& target, const QString& context,
                  db::WriteObstacle* why = nullptr);
 
 // Swaps a data file in use `a` with a copy `b`: each ends holding the
@@ -55,11 +55,11 @@ bool saoChepCSDL(const QString& source, const QString& target, const QString& co
 // `b` is then as it was, and `a` as it was or holding `b`'s content, its old
 // content then kept in the third copy. `why` then names the cause when it
 // is known (replaceFileInUse).
-bool doiChoCSDL(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why = nullptr);
+bool swapDatabases(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why = nullptr);
 
 // The same for a plain file (the log): copied whole under a temporary name,
 // then renamed over the target.
-bool saoChepFileThuong(const QString& source, const QString& target, const QString& context);
+bool copyOrdinaryFile(const QString& source, const QString& target, const QString& context);
 
 // What the copy rules read of a data file: the change stamp of the first row
 // of `stampTable` and the row count of `keyTable`. False when the file cannot
@@ -68,11 +68,11 @@ struct FileFacts {
     QString stamp;
     qint64 keyRows = 0;
 };
-bool docFile(const QString& path, const QString& stampTable, const QString& keyTable, FileFacts* out);
+bool readFileFacts(const QString& path, const QString& stampTable, const QString& keyTable, FileFacts* out);
 
 // Kinds by name (lower-case path matched, copy suffixes included).
-bool laFileThamKhao(const QString& path); // "*ht????.mdb*"
-bool laFileTaiChinh(const QString& path); // "*tccd????.mdb*"
-bool laFileTaiSan(const QString& path);   // "*vtts.mdb*"
+bool isReferenceFile(const QString& path); // "*ht????.mdb*"
+bool isFinanceFile(const QString& path); // "*tccd????.mdb*"
+bool isAssetFile(const QString& path);   // "*vtts.mdb*"
 
 } // namespace datafiles

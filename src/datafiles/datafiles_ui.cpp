@@ -41,7 +41,7 @@ FileChooser& fileChooser()
 
 bool yes(const QString& question)
 {
-    return HienThongBao(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    return showNotice(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
 bool dataFilesAreLocal(const DataContext& c)
@@ -69,7 +69,7 @@ QString chooseFolder(const QString& title)
     return QFileDialog::getExistingDirectory(frmmain::instance(), title, QDir::homePath());
 }
 
-QString chonFile(const QString& title, const QString& filter)
+QString chooseFile(const QString& title, const QString& filter)
 {
     if (fileChooser())
         return fileChooser()(title, filter);
@@ -83,7 +83,7 @@ void LuuDuLieuVaoThuMucBackup()
     if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
         return;
     const DataContext c = dataContext();
-    const QString recorded = thuMucBackupDaGhi(c);
+    const QString recorded = storedBackupFolder(c);
     bool newFolder = recorded.isEmpty();
     QString folder = recorded;
     if (!newFolder &&
@@ -114,7 +114,7 @@ void LuuDuLieuVaoThuMucBackup()
         shell::waitCursor(false);
         // A full disk or a refused folder is told as it is.
         const QString told = obstacleMessage(why, backupFailureWords());
-        HienThongBao(told.isEmpty()
+        showNotice(told.isEmpty()
                          ? QStringLiteral("Gặp lỗi khi đang lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder
                          : told,
                      QStringLiteral("ok"));
@@ -123,11 +123,11 @@ void LuuDuLieuVaoThuMucBackup()
     bool remembered = true;
     if (newFolder) {
         G().gDanhSachBackup = map;
-        remembered = GhiSysmem();
+        remembered = writeSysmem();
     }
     shell::waitCursor(false);
     // The copies are made; a folder the memory could not keep is said too.
-    HienThongBao(QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder +
+    showNotice(QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder +
                      (remembered ? QString() : kCrLf + kCrLf + sysmemNotSavedMessage()),
                  QStringLiteral("ok"));
 }
@@ -139,32 +139,32 @@ void Mnukhoiphucdulieu()
     if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
         return;
     const DataContext c = dataContext();
-    const QString folder = thuMucBackupDaGhi(c);
+    const QString folder = storedBackupFolder(c);
     if (folder.isEmpty()) {
         // A backup recorded in a folder gone (its disk taken out) is not "no
         // backup": that cause is told.
-        const QString recorded = BanSaoTrongMuc(c.backupMap, c.financePath);
+        const QString recorded = copyInEntry(c.backupMap, c.financePath);
         if (const qsizetype slash = recorded.lastIndexOf(u'/'); slash > 0 && !QFileInfo(recorded.left(slash)).isDir()) {
-            HienThongBao(obstacleMessage({db::WriteObstacle::FolderGone, recorded.left(slash)}, restoreFailureWords()),
+            showNotice(obstacleMessage({db::WriteObstacle::FolderGone, recorded.left(slash)}, restoreFailureWords()),
                          QStringLiteral("ok"));
             return;
         }
-        HienThongBao(QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!"), QStringLiteral("ok"));
         return;
     }
     if (!dataFilesAreLocal(c))
-        HienThongBao(QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + c.programFolder +
+        showNotice(QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + c.programFolder +
                          QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được ") +
                          QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
                      QStringLiteral("ok"));
     // The files are released before they are replaced.
     db::Session::instance().detachAll();
     db::WriteObstacle unreachable;
-    const bool copied = khoiPhucTuThuMuc(c, folder, yes, &unreachable);
+    const bool copied = restoreFromFolder(c, folder, yes, &unreachable);
     const bool opened = MoCacFileDuLieu();
     shell::waitCursor(false);
     if (!opened) {
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
+        showNotice(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
                          QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."),
                      QStringLiteral("ok"));
         exitProgram();
@@ -173,16 +173,16 @@ void Mnukhoiphucdulieu()
     NapDanhMucThamKhao();
     DocThongTinChung();
     if (unreachable.kind != db::WriteObstacle::None) {
-        HienThongBao(obstacleMessage(unreachable, restoreFailureWords()), QStringLiteral("ok"));
+        showNotice(obstacleMessage(unreachable, restoreFailureWords()), QStringLiteral("ok"));
         return;
     }
     if (!copied) {
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
+        showNotice(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
                          QStringLiteral("File dữ liệu chưa khôi phục được vẫn giữ nguyên như trước khi khôi phục."),
                      QStringLiteral("ok"));
         return;
     }
-    HienThongBao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + folder,
+    showNotice(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + folder,
                  QStringLiteral("ok"));
 }
 
@@ -193,21 +193,21 @@ void XuatDuLieuMayKhac()
     shell::waitCursor(false);
     switch (r.outcome) {
     case ExportOutcome::NoUnitName:
-        HienThongBao(QStringLiteral("Cần phải nhập tên đơn vị vào bảng thông tin chung trước mới có thể xuất dữ liệu được!"),
+        showNotice(QStringLiteral("Cần phải nhập tên đơn vị vào bảng thông tin chung trước mới có thể xuất dữ liệu được!"),
                      QStringLiteral("ok"));
         return;
     case ExportOutcome::CopyFailed:
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang xuất dữ liệu!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Gặp lỗi khi đang xuất dữ liệu!"), QStringLiteral("ok"));
         return;
     case ExportOutcome::Exported:
-        HienThongBao(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục ") + kCrLf + r.folder, QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục ") + kCrLf + r.folder, QStringLiteral("ok"));
         return;
     }
 }
 
 void registerOpeners()
 {
-    frmmain::setExitWork([] { CongViecKetThuc(dataContext()); });
+    frmmain::setExitWork([] { runExitWork(dataContext()); });
     frmmain::setCommand(QStringLiteral("mnubackup"), [] { LuuDuLieuVaoThuMucBackup(); });
     frmmain::setCommand(QStringLiteral("mnukhoiphucdulieu"), [] { Mnukhoiphucdulieu(); });
     // The main window makes the busy check (and the right check of the

@@ -23,6 +23,6 @@ using FileChooser = std::function<QString(const QString& title, const QString& f
 void setFolderChooser(FolderChooser f);
 void setFileChooser(FileChooser f);
 QString chooseFolder(const QString& title);
-QString chonFile(const QString& title, const QString& filter);
+QString chooseFile(const QString& title, const QString& filter);
 
 } // namespace datafiles

@@ -32,21 +32,21 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString stampTableOf(const QString& path)
 {
-    return laFileThamKhao(path) ? QStringLiteral("thongtinchung") : QStringLiteral("khoa");
+    return isReferenceFile(path) ? QStringLiteral("thongtinchung") : QStringLiteral("khoa");
 }
 
 QString keyTableOf(const QString& path)
 {
-    if (laFileTaiChinh(path))
+    if (isFinanceFile(path))
         return QStringLiteral("chungtu");
-    if (laFileThamKhao(path))
+    if (isReferenceFile(path))
         return QStringLiteral("doituong");
     return QStringLiteral("tscd");
 }
 
 qint64 stampValue(const QString& stamp)
 {
-    return qint64(GiaTriDauChuoi(stamp));
+    return qint64(leadingValue(stamp));
 }
 
 bool isLog(const QString& path)
@@ -61,12 +61,12 @@ bool copyNow(const QString& source, const QString& target, bool& done, db::Write
     done = true;
     if (isLog(source)) {
         // The log goes only once its copy is whole.
-        if (!saoChepFileThuong(source, target, context))
+        if (!copyOrdinaryFile(source, target, context))
             return false;
         CopyXoaFile(source, QString(), QStringLiteral("xoa"), QStringLiteral("Xoa file log.txt"));
         return true;
     }
-    return saoChepCSDL(source, target, context, why);
+    return copyDatabaseFile(source, target, context, why);
 }
 
 // Does `rowid` name the rows' own keys in the table (and not a column of
@@ -92,7 +92,7 @@ struct CopyKeys {
 CopyKeys keysOfCopy(const QString& copy, const QString& tableName)
 {
     CopyKeys k;
-    if (!QFileInfo(copy).isFile() || laFileJet(copy))
+    if (!QFileInfo(copy).isFile() || isJetFile(copy))
         return k;
     db::Session s;
     const QString c = QStringLiteral("c");
@@ -237,7 +237,7 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
 {
     KnownSource known;
     // A signature in hand was read off the file's engine header just now.
-    if (signature->isEmpty() && (!QFileInfo(path).isFile() || laFileJet(path)))
+    if (signature->isEmpty() && (!QFileInfo(path).isFile() || isJetFile(path)))
         return known;
     const QString f = QStringLiteral("f");
     db::Session s;
@@ -295,7 +295,7 @@ QHash<QString, QStringList> rememberedFacts(const DataContext& c)
     const QString file = exitFactsFile(c);
     if (!QFileInfo::exists(file))
         return out;
-    const QStringList fields = DocCacTruong(file);
+    const QStringList fields = readFields(file);
     for (qsizetype i = 0; i + 3 < fields.size(); i += 4)
         out.insert(fields[i], fields.mid(i + 1, 3));
     return out;
@@ -363,7 +363,7 @@ void compactGrown(const DataContext& c, const Sizes& stored)
     bool compacted = false;
     const auto grown = [&](const QString& path, double storedSize, double& newSize) {
         const QFileInfo fi(path);
-        if (!fi.isFile() || laFileJet(path) || double(fi.size()) < storedSize + 500000)
+        if (!fi.isFile() || isJetFile(path) || double(fi.size()) < storedSize + 500000)
             return;
         compactMDB(path, QString());
         newSize = double(QFileInfo(path).size());
@@ -408,7 +408,7 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
             return;
         src = k.facts;
         srcExact = k.rowsExact;
-    } else if (!docFile(source, stampTableOf(source), keyTableOf(source), &src)) {
+    } else if (!readFileFacts(source, stampTableOf(source), keyTableOf(source), &src)) {
         return;
     }
     // A rule the bound on the source's rows does not settle counts them; a
@@ -417,20 +417,20 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
         if (srcExact)
             return true;
         FileFacts counted;
-        if (!docFile(source, stampTableOf(source), keyTableOf(source), &counted))
+        if (!readFileFacts(source, stampTableOf(source), keyTableOf(source), &counted))
             return false;
         src.keyRows = counted.keyRows;
         srcExact = true;
         return true;
     };
     FileFacts tgt;
-    if (laFileJet(target) || !docFile(target, stampTableOf(source), keyTableOf(target), &tgt)) {
-        if (!laFileJet(target))
+    if (isJetFile(target) || !readFileFacts(target, stampTableOf(source), keyTableOf(target), &tgt)) {
+        if (!isJetFile(target))
             copy();
         return;
     }
     // The newest finance copy follows a busy day's vouchers.
-    if (target.toLower().endsWith(QLatin1String("05")) && laFileTaiChinh(target) && src.keyRows - tgt.keyRows > 2) {
+    if (target.toLower().endsWith(QLatin1String("05")) && isFinanceFile(target) && src.keyRows - tgt.keyRows > 2) {
         if (!countSource())
             return;
         if (src.keyRows - tgt.keyRows > 2) {
@@ -441,13 +441,13 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
     if (stampValue(src.stamp) - stampValue(tgt.stamp) < age)
         return;
     // (A bound is 0 only for a source without rows.)
-    if (src.keyRows == 0 && (laFileTaiChinh(target) || laFileTaiSan(target)))
+    if (src.keyRows == 0 && (isFinanceFile(target) || isAssetFile(target)))
         return;
     // A file in use that lost more than a fifth of the copy's vouchers does
     // not overwrite it.
-    if (laFileTaiChinh(target) && 8 * tgt.keyRows > 10 * src.keyRows)
+    if (isFinanceFile(target) && 8 * tgt.keyRows > 10 * src.keyRows)
         return;
-    if (laFileTaiChinh(target) && !srcExact) {
+    if (isFinanceFile(target) && !srcExact) {
         if (!countSource() || 8 * tgt.keyRows > 10 * src.keyRows)
             return;
     }
@@ -456,7 +456,7 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
 
 QString backupFolderOf(const DataContext& c)
 {
-    const QString key = KhoaThuMucLuu(c.dataFolder);
+    const QString key = backupFolderKey(c.dataFolder);
     if (key.isEmpty() || key == QLatin1String(".") || key == QLatin1String(".."))
         return QString();
     return c.programFolder + QStringLiteral("/Luudulieu/") + key;
@@ -472,7 +472,7 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
         source = c.referencePath;
         base = copyFolder + QStringLiteral("/HT") + c.year + QStringLiteral(".MDB");
     } else {
-        source = timFileTrongThuMuc(c.dataFolder, kind + QStringLiteral(".MDB"));
+        source = findFileInFolder(c.dataFolder, kind + QStringLiteral(".MDB"));
         base = copyFolder + u'/' + kind + QStringLiteral(".MDB");
     }
     bool done = false;
@@ -493,7 +493,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
                       QStringLiteral(" để sao lưu các file dữ liệu !") + kCrLf + kCrLf +
                       QStringLiteral("Cần kiểm tra lại thư mục backup này hoặc tạo thư mục backup mới!");
         if (!message.isEmpty()) {
-            HienThongBao(message, QStringLiteral("ok"));
+            showNotice(message, QStringLiteral("ok"));
             shell::waitCursor(false);
             return message;
         }
@@ -503,7 +503,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
                              QStringLiteral("HT") + c.year + QStringLiteral(".MDB"), QStringLiteral("VTTS.MDB")};
     const QString sources[] = {c.financePath, c.referencePath, c.assetsPath};
     for (int i = 0; i < 3; ++i) {
-        const QString target = timFileTrongThuMuc(folder, names[i]);
+        const QString target = findFileInFolder(folder, names[i]);
         // At exit the data folder itself is its own backup: nothing to do.
         if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(sources[i]).canonicalFilePath())
             continue;
@@ -513,7 +513,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
     return QString();
 }
 
-void CongViecKetThuc(const DataContext& c)
+void runExitWork(const DataContext& c)
 {
     const Sizes stored = storedSizes(c);
     shell::waitCursor(true);
@@ -558,9 +558,9 @@ void CongViecKetThuc(const DataContext& c)
             copies.isEmpty() ? QString() : copies + QStringLiteral("/TCCD") + c.year + QStringLiteral(".MDB05"));
     prepare(c.assetsPath, QStringLiteral("khoa"), QString());
     if (!compacting)
-        GhiCacBanGhi(exitFactsFile(c), toRemember);
+        writeRecords(exitFactsFile(c), toRemember);
     // The rotating copies take the assets file by its name in the data folder.
-    const QString assets = timFileTrongThuMuc(c.dataFolder, QStringLiteral("VTTS.MDB"));
+    const QString assets = findFileInFolder(c.dataFolder, QStringLiteral("VTTS.MDB"));
     const QString sameFile = QFileInfo(assets).canonicalFilePath();
     if (!known.contains(assets) && !sameFile.isEmpty() && sameFile == QFileInfo(c.assetsPath).canonicalFilePath())
         known.insert(assets, known.value(c.assetsPath));
@@ -572,7 +572,7 @@ void CongViecKetThuc(const DataContext& c)
         SaoLuuTuDong(c, QStringLiteral("VTTS"), copies, &known);
     }
 
-    const QString backup = TimBanSaoBackup(c.backupMap, c.financePath);
+    const QString backup = findBackupCopy(c.backupMap, c.financePath);
     if (!backup.isEmpty()) {
         const qsizetype slash = backup.lastIndexOf(u'/');
         SaoLuuVaoBackup(c, slash <= 0 ? QStringLiteral("/") : backup.left(slash), true, nullptr, nullptr, &known);

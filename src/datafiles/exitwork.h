@@ -86,6 +86,6 @@ RowsAnswer rowsForNewestSlot(db::Session& s, const QString& schema, const QStrin
 // the grown local files (recording their sizes) and records the data files
 // as it leaves them as good, so that the next start need not read them
 // through. Every failing step is skipped; nothing is asked or shown.
-void CongViecKetThuc(const DataContext& c);
+void runExitWork(const DataContext& c);
 
 } // namespace datafiles

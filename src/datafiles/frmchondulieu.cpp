@@ -59,12 +59,12 @@ void logInAgain()
     if (loginHook())
         loginHook()();
     else
-        frmLogin::DangNhap(frmmain::instance());
+        frmLogin::logIn(frmmain::instance());
 }
 
 void tellUser(const QString& text)
 {
-    HienThongBao(text, QStringLiteral("ok"));
+    showNotice(text, QStringLiteral("ok"));
 }
 
 // How a choice of data files that could not be taken is told: the files in
@@ -84,7 +84,7 @@ void rebuildRestoreTable()
     LapDanhSachFileLuu();
 }
 
-void ghiThanhTrangThai(const QString& text)
+void writeStatusBar(const QString& text)
 {
     if (frmmain* m = frmmain::instance())
         if (m->sbPanel1)
@@ -180,7 +180,7 @@ frmchondulieu* frmchondulieu::showWindow()
         QMdiSubWindow* sub = m->mdiArea->addSubWindow(w, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         const QSize area = m->mdiArea->viewport()->size();
-        if (w->laKhoiPhuc()) {
+        if (w->isRestore()) {
             sub->resize(area.width() - 2, area.height() - 2);
             sub->move(0, 0);
         } else if (w->task_.compare(QLatin1String("chonfiledulieu"), Qt::CaseInsensitive) == 0) {
@@ -204,7 +204,7 @@ frmchondulieu* frmchondulieu::showWindow()
     }
     if (w->task_.compare(QLatin1String("thaydulieuketoan"), Qt::CaseInsensitive) == 0)
         w->Combotenbangthamkhao->setFocus();
-    else if (w->laKhoiPhuc())
+    else if (w->isRestore())
         w->Listkhoiphuc->setFocus();
     else
         w->List1->setFocus();
@@ -298,7 +298,7 @@ void frmchondulieu::buildControls()
     Frame1->hide();
 }
 
-bool frmchondulieu::laKhoiPhuc() const
+bool frmchondulieu::isRestore() const
 {
     return task_.startsWith(QLatin1String("khoiphucdulieu"), Qt::CaseInsensitive);
 }
@@ -312,7 +312,7 @@ void frmchondulieu::Form_Load()
         lbltieude->setText(QStringLiteral("Chọn file dữ liệu tài chính"));
         filedangdung->setText(g.gDuongDanTCCD);
         NapDsachfiledadung();
-    } else if (laKhoiPhuc()) {
+    } else if (isRestore()) {
         lbltieude->setText(restoreTitle(task_));
         first->hide();
         Frame2->show();
@@ -335,7 +335,7 @@ void frmchondulieu::Form_Load()
 
 void frmchondulieu::NapDsachfiledadung()
 {
-    List1->addItems(DocSysmem2());
+    List1->addItems(readSysmem2());
 }
 
 void frmchondulieu::List1_DblClick()
@@ -358,9 +358,9 @@ void frmchondulieu::cmdchon_Click()
         filter = QStringLiteral("File VTTS.MDB (VTTS.MDB* vtts.mdb*);;All (*)");
     else if (task_.compare(QLatin1String("khoiphucdulieuTCCD"), Qt::CaseInsensitive) == 0)
         filter = QStringLiteral("File TCCD*.MDB* (TCCD????.MDB* tccd????.mdb*);;All (*)");
-    const QString path = QDir::fromNativeSeparators(datafiles::chonFile(QStringLiteral("Chon file du lieu tai chinh *.MDB"), filter));
+    const QString path = QDir::fromNativeSeparators(datafiles::chooseFile(QStringLiteral("Chon file du lieu tai chinh *.MDB"), filter));
     repaint();
-    if (laKhoiPhuc())
+    if (isRestore())
         Txttenfileluuduocchon->setText(path);
     else
         filechon->setText(path);
@@ -380,7 +380,7 @@ void frmchondulieu::cmdhuychon_Click()
     closeDataWindow();
 }
 
-bool frmchondulieu::moLaiFileDangDung()
+bool frmchondulieu::reopenFilesInUse()
 {
     if (G().gDbTaiChinh.isOpen() && G().gDbThamKhao.isOpen() && G().gDbVTTS.isOpen())
         return true;
@@ -417,7 +417,7 @@ void frmchondulieu::cmdchapnhan_Click()
         return;
     }
     // 4. The file itself.
-    const QString finance = datafiles::timFileTrongThuMuc(folder, fi.fileName());
+    const QString finance = datafiles::findFileInFolder(folder, fi.fileName());
     if (!QFileInfo(finance).isFile()) {
         tellUser(QStringLiteral("Không tìm thấy file dữ liệu vừa chọn! ") + kCrLf +
                  QStringLiteral("Cần dùng chức năng 'Tìm file mới' để tìm file dữ liệu định dùng!"));
@@ -427,8 +427,8 @@ void frmchondulieu::cmdchapnhan_Click()
     QString refName = fi.fileName().right(12);
     refName.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
     refName = refName.toUpper();
-    const QString reference = datafiles::timFileTrongThuMuc(folder, refName);
-    const QString assets = datafiles::timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB"));
+    const QString reference = datafiles::findFileInFolder(folder, refName);
+    const QString assets = datafiles::findFileInFolder(folder, QStringLiteral("VTTS.MDB"));
     QString message;
     bool missing = false;
     if (!QFileInfo(reference).isFile()) {
@@ -440,8 +440,8 @@ void frmchondulieu::cmdchapnhan_Click()
         missing = true;
     }
     // A file of the old edition is refused before any check can touch it.
-    if (!missing && (datafiles::laFileJet(finance) || datafiles::laFileJet(reference) || datafiles::laFileJet(assets))) {
-        tellUser(QString::fromUtf8(datafiles::kThongBaoFileJet));
+    if (!missing && (datafiles::isJetFile(finance) || datafiles::isJetFile(reference) || datafiles::isJetFile(assets))) {
+        tellUser(QString::fromUtf8(datafiles::kJetFileMessage));
         return;
     }
     // 7. The three files, each whatever the others gave.
@@ -463,7 +463,7 @@ void frmchondulieu::cmdchapnhan_Click()
     }
     // 8. A check that repaired closed the files in use: open them first.
     if (!message.isEmpty()) {
-        if (!moLaiFileDangDung())
+        if (!reopenFilesInUse())
             return;
         tellUser(message);
         repaint();
@@ -473,38 +473,38 @@ void frmchondulieu::cmdchapnhan_Click()
     const QString year = QFileInfo(finance).fileName().mid(4, 4);
     const bool otherYear = year != g.gNamLamViec;
     if (otherYear) {
-        const QString answer = HienThongBao(QStringLiteral("File dữ liệu vừa chọn có niên độ kế toán là ") + year +
+        const QString answer = showNotice(QStringLiteral("File dữ liệu vừa chọn có niên độ kế toán là ") + year +
                                                 QStringLiteral(", khác với niên độ kế toán đang dùng. ") +
                                                 QStringLiteral("Có đồng ý chuyển niên độ kế toán và mở file dữ liệu này không ?"),
                                             QStringLiteral("yesno"));
         if (answer.compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0) {
-            moLaiFileDangDung();
+            reopenFilesInUse();
             return;
         }
     }
 
     // The change.
     shell::waitCursor(true);
-    const QString oldHT = g.gDuongDanHT, oldHTNam = g.gDuongDanHTNamLocal, oldTCCD = g.gDuongDanTCCD,
+    const QString oldHT = g.gDuongDanHT, oldReferenceYearLocal = g.gDuongDanHTNamLocal, oldTCCD = g.gDuongDanTCCD,
                   oldVTTS = g.gDuongDanVTTS, oldFolder = g.gThuMucDuLieu, oldTCLocal = g.gDuongDanTCCDLocal;
     const QString oldRights = g.gQuyenHan, oldUser = g.gTenNguoiDung;
     db::Session::instance().detachAll();
     // The files of before are closed as the program leaves them.
-    for (const QString& path : {oldTCCD, oldHT, oldVTTS, oldHTNam})
+    for (const QString& path : {oldTCCD, oldHT, oldVTTS, oldReferenceYearLocal})
         datafiles::rememberLeftGood(path);
     g.gDuongDanTCCD = finance;
     g.gThuMucDuLieu = folder;
-    ghiThanhTrangThai(QStringLiteral("Đang dùng file dữ liệu : ") + finance);
+    writeStatusBar(QStringLiteral("Đang dùng file dữ liệu : ") + finance);
     g.gDuongDanHT = reference;
     g.gDuongDanVTTS = assets;
     // The machine's own reference file follows the year (made from its
     // template when the machine has none for it).
     bool back = false;
     if (otherYear) {
-        LapDuongDanNamLocal(year);
+        buildLocalYearPaths(year);
         db::WriteObstacle why;
         if (!QFileInfo(g.gDuongDanHTNamLocal).isFile() &&
-            !datafiles::saoChepCSDL(DuongDanFileGoc(QStringLiteral("HTTK")), g.gDuongDanHTNamLocal,
+            !datafiles::copyDatabaseFile(templateFilePath(QStringLiteral("HTTK")), g.gDuongDanHTNamLocal,
                                     QStringLiteral("Sub Thay du lieu dang dung, tao file HT tham khao cua may"), &why)) {
             // Without its own reference file of that year the machine cannot
             // open the chosen files: the files in use come back.
@@ -542,7 +542,7 @@ void frmchondulieu::cmdchapnhan_Click()
     if (back) {
         // The previous files come back.
         g.gDuongDanHT = oldHT;
-        g.gDuongDanHTNamLocal = oldHTNam;
+        g.gDuongDanHTNamLocal = oldReferenceYearLocal;
         g.gDuongDanTCCDLocal = oldTCLocal;
         g.gDuongDanTCCD = oldTCCD;
         g.gDuongDanVTTS = oldVTTS;
@@ -563,13 +563,13 @@ void frmchondulieu::cmdchapnhan_Click()
     // Success.
     NapDanhMucThamKhao();
     DocThongTinChung();
-    const bool listKept = GhiSysmem2ChonFile(finance);
+    const bool listKept = writeSysmem2Choice(finance);
     if (otherYear) {
         g.gNamLamViec = year;
         if (frmmain* m = frmmain::instance())
             m->Label2->setText(year);
     }
-    const bool remembered = GhiSysmem();
+    const bool remembered = writeSysmem();
     rebuildRestoreTable();
     List1->clear();
     NapDsachfiledadung();
@@ -658,8 +658,8 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         tellUser(QStringLiteral("Cần chọn file dữ liệu có niên độ kế toán là ") + c.year);
         return;
     }
-    if (datafiles::laFileJet(copy)) {
-        tellUser(QString::fromUtf8(datafiles::kThongBaoFileJet));
+    if (datafiles::isJetFile(copy)) {
+        tellUser(QString::fromUtf8(datafiles::kJetFileMessage));
         return;
     }
     // The keep copy goes where the restore list looks for it.
@@ -687,10 +687,10 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         if (fromKeep) {
             // Undoing a restore: the file in use and its keep copy change
             // places, so that neither content is lost.
-            copyFailed = !datafiles::doiChoCSDL(
+            copyFailed = !datafiles::swapDatabases(
                 current, keep, QStringLiteral("Sub thay du lieu, doi cho file dang dung voi file luu"), &copyCause);
         } else if (keep.isEmpty() ||
-                   !datafiles::saoChepCSDL(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP"),
+                   !datafiles::copyDatabaseFile(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP"),
                                            &copyCause) ||
                    !datafiles::replaceFileInUse(copy, current,
                                                 QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh"),

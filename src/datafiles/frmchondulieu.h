@@ -103,8 +103,8 @@ private:
     void loadRestoreList();
     // Opens the data files in use again after a test closed them; false
     // (after ending the program) when they cannot be opened.
-    bool moLaiFileDangDung();
-    bool laKhoiPhuc() const;
+    bool reopenFilesInUse();
+    bool isRestore() const;
     void fillReplaceLists();
     void f5(QWidget* target);
     QString task_;

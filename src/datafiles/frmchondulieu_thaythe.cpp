@@ -111,9 +111,9 @@ void frmchondulieu::Combotenbangthamkhao_Click()
     const WriteContext c = fromSharedState();
     const int slot = datafiles::slotOfList(Combotenbangthamkhao->currentText());
     if (slot == 13)
-        datafiles::capNhatQrTSCD(c);
+        datafiles::updateAssetQuery(c);
     // A list that cannot be read keeps what its combo showed.
-    const QString oldSql = datafiles::sqlGiaTriDaDung(c, slot);
+    const QString oldSql = datafiles::usedValuesSql(c, slot);
     if (!oldSql.isEmpty()) {
         db::Recordset rs = db::Recordset::snapshot(*c.session, oldSql);
         if (rs.ok()) {
@@ -121,7 +121,7 @@ void frmchondulieu::Combotenbangthamkhao_Click()
             fillCombo(DBCombo1, Datadulieudadung);
         }
     }
-    const QString newSql = datafiles::sqlGiaTriThamKhao(c, slot);
+    const QString newSql = datafiles::referenceValuesSql(c, slot);
     if (!newSql.isEmpty()) {
         db::Recordset rs = db::Recordset::snapshot(*c.session, newSql);
         if (rs.ok()) {
@@ -139,7 +139,7 @@ void frmchondulieu::Combotenbangthamkhao_Click()
 void frmchondulieu::DBCombo1_Click()
 {
     if (Combotenbangthamkhao->currentText().isEmpty()) {
-        HienThongBao(QStringLiteral("Phải chọn tên bảng tham khảo định dùng trước!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải chọn tên bảng tham khảo định dùng trước!"), QStringLiteral("ok"));
         Combotenbangthamkhao->setFocus();
     }
 }
@@ -202,7 +202,7 @@ bool frmchondulieu::formKeyUp(QKeyEvent* e)
         datafiles::slotOfList(Combotenbangthamkhao->currentText()) == 1) {
         QString text = Txtthaythe->text();
         int caret = Txtthaythe->cursorPosition();
-        ThayChuTat(text, caret, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        ThayChuTat(text, caret, keys::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
         Txtthaythe->setText(text);
         Txtthaythe->setCursorPosition(qMin(caret, int(text.size())));
         return true;
@@ -228,7 +228,7 @@ void frmchondulieu::cmdthaythe_Click()
     if (Txtthaythe->text().trimmed().isEmpty())
         message = QStringLiteral("Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!");
     if (!message.isEmpty()) {
-        HienThongBao(message, QStringLiteral("ok"));
+        showNotice(message, QStringLiteral("ok"));
         Combotenbangthamkhao->setFocus();
         return;
     }
@@ -240,13 +240,13 @@ void frmchondulieu::cmdthaythe_Click()
     const datafiles::ReplaceResult r =
         datafiles::replaceValue(ctx, slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());
     if (!r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
-        if (r.message == QString::fromUtf8(datafiles::kLoiThayThe))
+        showNotice(r.message, QStringLiteral("ok"));
+        if (r.message == QString::fromUtf8(datafiles::kReplaceError))
             Combotenbangthamkhao->setFocus();
         return;
     }
     Combotenbangthamkhao_Click();
-    HienThongBao(QStringLiteral("Đã thay xong!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Đã thay xong!"), QStringLiteral("ok"));
     carrymark::tell(r.staleCarry, QStringLiteral("Việc thay nội dung vừa làm"));
     DBCombo1->setEditText(QString());
     Txtthaythe->clear();

@@ -447,17 +447,17 @@ void depreciationNames(Part& p)
     static const std::pair<const char*, const char*> kFrom[] = {
         {"maloaits", "MaloaiTS"}, {"tenloaits", "TenloaiTS"}, {"tents", "TenTS"},
         {"sohieuts", "SohieuTS"}, {"Strnguyengia", "StrNguyengia"}};
-    const QString hm = p.t(p.tgt, QStringLiteral("haomontscd"));
+    const QString depreciationTable = p.t(p.tgt, QStringLiteral("haomontscd"));
     const QString tscd = p.t(p.tgt, QStringLiteral("TSCD"));
     QStringList set;
     for (const auto& [col, from] : kFrom)
         set << QStringLiteral("%1 = CASE WHEN trim(coalesce(%1, '')) = '' THEN (SELECT t.%2 FROM %3 t WHERE t.ID = %4.idtscd)"
                               " ELSE %1 END")
-                   .arg(q(QLatin1String(col)), q(QLatin1String(from)), tscd, hm);
+                   .arg(q(QLatin1String(col)), q(QLatin1String(from)), tscd, depreciationTable);
     set << QStringLiteral("nguyengia = CASE WHEN coalesce(nguyengia, 0) = 0 THEN (SELECT t.Nguyengia FROM %1 t WHERE"
                           " t.ID = %2.idtscd) ELSE nguyengia END")
-               .arg(tscd, hm);
-    p.exec(QStringLiteral("UPDATE %1 SET %2 WHERE idtscd IN %3").arg(hm, set.join(u','), kNew));
+               .arg(tscd, depreciationTable);
+    p.exec(QStringLiteral("UPDATE %1 SET %2 WHERE idtscd IN %3").arg(depreciationTable, set.join(u','), kNew));
 }
 
 // Movement rows of the assets of an old assets file (which kept none), then
@@ -1138,9 +1138,9 @@ ImportResult NhapBangThamKhao(const WriteContext& ctx, const QString& source, co
         }
         // Unit information, when the target has none to speak of.
         if (p.has(p.tgt, QStringLiteral("thongtinchung")) && p.has(kSrc, QStringLiteral("thongtinchung"))) {
-            const QString tt = p.t(p.tgt, QStringLiteral("thongtinchung"));
-            const QVariant name = p.scalar(QStringLiteral("SELECT Tendonvi FROM %1 ORDER BY rowid LIMIT 1").arg(tt));
-            const bool hasRow = p.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tt)).toLongLong() > 0;
+            const QString infoTable = p.t(p.tgt, QStringLiteral("thongtinchung"));
+            const QVariant name = p.scalar(QStringLiteral("SELECT Tendonvi FROM %1 ORDER BY rowid LIMIT 1").arg(infoTable));
+            const bool hasRow = p.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(infoTable)).toLongLong() > 0;
             // A fresh install's reference file has no unit row: the source's
             // unit, kind, officers and signatures make it.
             if (name.toString().trimmed().size() < 5) {
@@ -1162,10 +1162,10 @@ ImportResult NhapBangThamKhao(const WriteContext& ctx, const QString& source, co
                     }
                 }
                 if (!set.isEmpty() && hasRow)
-                    p.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT min(rowid) FROM %1)").arg(tt, set.join(u',')));
+                    p.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT min(rowid) FROM %1)").arg(infoTable, set.join(u',')));
                 else if (!set.isEmpty())
                     p.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid LIMIT 1")
-                               .arg(tt, named.join(u','), from));
+                               .arg(infoTable, named.join(u','), from));
             }
         }
     });

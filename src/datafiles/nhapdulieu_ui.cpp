@@ -27,10 +27,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 bool yes(const QString& question)
 {
-    return HienThongBao(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    return showNotice(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
-void ok(const QString& text) { HienThongBao(text, QStringLiteral("ok")); }
+void ok(const QString& text) { showNotice(text, QStringLiteral("ok")); }
 
 bool isYearFileName(const QString& fileName)
 {
@@ -108,7 +108,7 @@ void NhapDuLieuMayKhac()
     // The chosen file as the open test read it; the import reads the same.
     ImportSource chosen;
     for (;;) {
-        path = chonFile(QStringLiteral("Chon file du lieu tai chinh tai san CD"),
+        path = chooseFile(QStringLiteral("Chon file du lieu tai chinh tai san CD"),
                         QStringLiteral("File TCCDxxxx.MDB, VTTS.MDB, HTxxxx.MDB (*.[mM][dD][bB]);;All (*)"));
         if (path.isEmpty()) {
             shell::waitCursor(false);
@@ -127,7 +127,7 @@ void NhapDuLieuMayKhac()
                QStringLiteral("Cần chọn lại file khác hoặc bấm nút ") + cancelWord() + QStringLiteral(" để kết thúc"));
             continue;
         }
-        const bool financeByYear = laFileTaiChinh(name);
+        const bool financeByYear = isFinanceFile(name);
         years.clear();
         if (financeByYear) {
             QStringList found;
@@ -137,7 +137,7 @@ void NhapDuLieuMayKhac()
             if (found.size() >= 2) {
                 bool readable = true;
                 for (const QString& f : found) {
-                    const QString t = timFileTrongThuMuc(c.dataFolder, f);
+                    const QString t = findFileInFolder(c.dataFolder, f);
                     if (!QFileInfo(t).isFile()) {
                         years << f;
                         continue;
@@ -205,29 +205,29 @@ void NhapDuLieuMayKhac()
             return;
         }
         s.detachAll();
-        const QString vtts = timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB"));
+        const QString vtts = findFileInFolder(folder, QStringLiteral("VTTS.MDB"));
         if (QFileInfo(vtts).isFile())
             keep(NhapDuLieuTaiSan(ctx, vtts, c.assetsPath, {}, {}));
         shell::waitCursor(true);
-        HienThongBao(QStringLiteral("Đang nhập dữ liệu của các năm..."), QStringLiteral("thong bao"));
+        showNotice(QStringLiteral("Đang nhập dữ liệu của các năm..."), QStringLiteral("thong bao"));
         for (const QString& f : years) {
             const QString y = f.mid(4, 4);
-            HienThongBao(QStringLiteral("Đang nhập dữ liệu của các năm...") + kCrLf + kCrLf + QStringLiteral("Năm ") + y,
+            showNotice(QStringLiteral("Đang nhập dữ liệu của các năm...") + kCrLf + kCrLf + QStringLiteral("Năm ") + y,
                          QStringLiteral("thong bao"));
             const QString srcTc = folder + u'/' + f;
-            const QString srcHt = timFileTrongThuMuc(folder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
-            const QString tgtTc = timFileTrongThuMuc(c.dataFolder, QStringLiteral("TCCD") + y + QStringLiteral(".MDB"));
-            const QString tgtHt = timFileTrongThuMuc(c.dataFolder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
+            const QString srcHt = findFileInFolder(folder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
+            const QString tgtTc = findFileInFolder(c.dataFolder, QStringLiteral("TCCD") + y + QStringLiteral(".MDB"));
+            const QString tgtHt = findFileInFolder(c.dataFolder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
             if (!QFileInfo(tgtTc).isFile())
-                saoChepCSDL(financeTemplate, tgtTc, QStringLiteral("NhapDuLieuMayKhac"));
+                copyDatabaseFile(financeTemplate, tgtTc, QStringLiteral("NhapDuLieuMayKhac"));
             if (!QFileInfo(tgtHt).isFile())
-                saoChepCSDL(referenceTemplate, tgtHt, QStringLiteral("NhapDuLieuMayKhac"));
+                copyDatabaseFile(referenceTemplate, tgtHt, QStringLiteral("NhapDuLieuMayKhac"));
             keep(NhapDuLieuKeToan(ctx, srcTc, tgtTc, {}, {}, &chosen));
             if (QFileInfo(srcHt).isFile())
                 keep(NhapBangThamKhao(ctx, srcHt, tgtHt, {}, {}));
         }
         shell::waitCursor(false);
-        DongThongBao();
+        dismissNotice();
         ok(QStringLiteral("Đã nhập xong dữ liệu của các năm có trong thư mục :") + kCrLf + folder);
     } else {
         const SourceKind kind = sourceKind(path);
@@ -236,9 +236,9 @@ void NhapDuLieuMayKhac()
             ok(done ? QStringLiteral("Đã nhập xong các bảng tham khảo!")
                     : QStringLiteral("Không có các bảng tham khảo trong file được chọn!"));
         } else {
-            QString ht = timFileTrongThuMuc(folder, QStringLiteral("HT") + c.year + QStringLiteral(".MDB"));
+            QString ht = findFileInFolder(folder, QStringLiteral("HT") + c.year + QStringLiteral(".MDB"));
             if (!QFileInfo(ht).isFile())
-                ht = timFileTrongThuMuc(folder, QStringLiteral("HT.MDB"));
+                ht = findFileInFolder(folder, QStringLiteral("HT.MDB"));
             if (!QFileInfo(ht).isFile())
                 ht.clear();
             if (kind == SourceKind::Assets) {
@@ -247,7 +247,7 @@ void NhapDuLieuMayKhac()
             } else {
                 if (QFileInfo(path).fileName().contains(QStringLiteral("tccd") + c.year, Qt::CaseInsensitive))
                     keep(NhapDuLieuKeToan(ctx, path, c.financePath, ask, tell, &chosen));
-                const QString vtts = timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB"));
+                const QString vtts = findFileInFolder(folder, QStringLiteral("VTTS.MDB"));
                 if (QFileInfo(vtts).isFile())
                     keep(NhapDuLieuTaiSan(ctx, vtts, c.assetsPath, ask, tell));
                 if (!ht.isEmpty())

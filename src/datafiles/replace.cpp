@@ -134,14 +134,14 @@ int slotOfList(const QString& text)
     return 0;
 }
 
-bool capNhatQrTSCD(const WriteContext& c)
+bool updateAssetQuery(const WriteContext& c)
 {
     return c.session->setStoredQuery(c.finance.schemaName(), QStringLiteral("qrTSCD"),
                                      QStringLiteral("SELECT DISTINCT maloaiTS || '-' || tenloaiTS AS loaits FROM ") +
                                          c.assets.qualify(QStringLiteral("TSCD")));
 }
 
-QString sqlGiaTriDaDung(const WriteContext& c, int slot)
+QString usedValuesSql(const WriteContext& c, int slot)
 {
     const db::Database& f = c.finance;
     const QString ct = QStringLiteral("chitietct");
@@ -199,7 +199,7 @@ QString sqlGiaTriDaDung(const WriteContext& c, int slot)
     }
 }
 
-QString sqlGiaTriThamKhao(const WriteContext& c, int slot)
+QString referenceValuesSql(const WriteContext& c, int slot)
 {
     const db::Database& r = c.reference;
     const auto simple = [&](const QString& table, const QString& col) {
@@ -242,7 +242,7 @@ QString sqlGiaTriThamKhao(const WriteContext& c, int slot)
 
 QString replaceFailedMessage()
 {
-    return QString::fromUtf8(kLoiThayThe);
+    return QString::fromUtf8(kReplaceError);
 }
 
 ReplaceResult replaceValue(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
@@ -421,11 +421,11 @@ ReplaceResult replaceValue(const WriteContext& c, int slot, const QString& oldVa
         if (r.ok && moved.recordCount() > 0 && oldCode.compare(newCode, Qt::CaseInsensitive) != 0) {
             for (int i = 0; i < moved.recordCount() && r.ok; ++i) {
                 // Numbered as the asset window numbers a new asset of the kind.
-                const AssetNumber so = TaoSoHieuTaiSan(s, A, newCode);
+                const AssetNumber assetNo = TaoSoHieuTaiSan(s, A, newCode);
                 r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("tscd")) +
                                 QStringLiteral(" SET maloaits = ?, tenloaits = ?, SoTS = ?, SohieuTS = ? WHERE ID = ?"),
-                       {newCode, newName, so.soTS, so.soHieu, moved.valueAt(i, 0)});
-                follow(moved.valueAt(i, 0), moved.valueAt(i, 1), moved.valueAt(i, 2), so.soHieu);
+                       {newCode, newName, assetNo.runningNumber, assetNo.fullNumber, moved.valueAt(i, 0)});
+                follow(moved.valueAt(i, 0), moved.valueAt(i, 1), moved.valueAt(i, 2), assetNo.fullNumber);
             }
         } else if (r.ok && moved.recordCount() > 0) {
             r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("tscd")) +

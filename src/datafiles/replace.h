@@ -30,12 +30,12 @@ int slotOfList(const QString& text);
 // kinds the stored query `qrTSCD` of the finance file is brought up to date
 // first. New values (Itemdadung, and for asset kinds tylehaomon and
 // strtylehaomon too) from the reference file. Empty for slot 0.
-QString sqlGiaTriDaDung(const WriteContext& c, int slot);
-QString sqlGiaTriThamKhao(const WriteContext& c, int slot);
+QString usedValuesSql(const WriteContext& c, int slot);
+QString referenceValuesSql(const WriteContext& c, int slot);
 // Rewrites `qrTSCD` of the finance file: the asset kinds used in the assets file.
-bool capNhatQrTSCD(const WriteContext& c);
+bool updateAssetQuery(const WriteContext& c);
 
-inline const char* const kLoiThayThe = "Gặp lỗi khi đang thay thế nội dung tham khảo!";
+inline const char* const kReplaceError = "Gặp lỗi khi đang thay thế nội dung tham khảo!";
 QString replaceFailedMessage();
 // The tool takes an administrator's login.
 inline constexpr WriterDecl kReplaceWriter{"Loi khi thay the noi dung tham khao", WriteRight::Admin,

@@ -62,7 +62,7 @@ qint16 KiemTraTaiKhoan(const QString& code)
     return leaf ? 0 : 2;
 }
 
-void ThayChuTatBatBuoc(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField)
+void replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField)
 {
     G().gDaThayDoi = false;
     const QString text = box.text();
@@ -115,7 +115,7 @@ void KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Reco
         indicator.setText(list.text(QStringLiteral("chitieu")));
         G().gDaThayDoi = true;
     } else if (!indicator.text().isEmpty()) {
-        ThayChuTatBatBuoc(indicator, list, QStringLiteral("chitieu"));
+        replaceShortcutRequired(indicator, list, QStringLiteral("chitieu"));
         if (G().gDaThayDoi) {
             item.setText(list.text(keyField));
             subItem.setText(list.text(subField));
@@ -148,8 +148,8 @@ UsageResult findUsage(const QString& stem, const QString& value, const QString& 
         return QStringLiteral("%1 = ? and %2 = ?").arg(stem, stem2);
     };
 
-    const bool isLoai = stem.compare(QStringLiteral("loai"), Qt::CaseInsensitive) == 0;
-    const bool plainOnLines = stem.startsWith(QStringLiteral("muc"), Qt::CaseInsensitive) || isLoai;
+    const bool isKindStem = stem.compare(QStringLiteral("loai"), Qt::CaseInsensitive) == 0;
+    const bool plainOnLines = stem.startsWith(QStringLiteral("muc"), Qt::CaseInsensitive) || isKindStem;
     const bool unit = stem.compare(QStringLiteral("tenphongban"), Qt::CaseInsensitive) == 0;
 
     bool failed = false;
@@ -175,7 +175,7 @@ UsageResult findUsage(const QString& stem, const QString& value, const QString& 
         if (step(search(g.gDbTaiChinh, QStringLiteral("chitietct"), where, p, &e), e))
             return UsageResult::Used;
     }
-    if (!isLoai) {
+    if (!isKindStem) {
         db::Params p;
         const QString where = plainForm(p);
         QString e;
@@ -211,7 +211,7 @@ QString KiemTraDaDung(const QString& stem, const QString& value, const QString& 
         break;
     }
     GhiLog(QStringLiteral("Sub KiemTraDaDung : Không kiểm tra được ") + stem + QStringLiteral(" - ") + error);
-    HienThongBao(QStringLiteral("Không kiểm tra được số liệu đã sử dụng, chưa thể xoá hoặc sửa tên này!"),
+    showNotice(QStringLiteral("Không kiểm tra được số liệu đã sử dụng, chưa thể xoá hoặc sửa tên này!"),
                  QStringLiteral("ok"));
     return QStringLiteral("Dasudung");
 }

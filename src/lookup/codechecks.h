@@ -32,7 +32,7 @@ void KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Reco
 // The forced abbreviation expansion on a box: the word before the cursor,
 // looked up as `chutat` (then in `altField`), is replaced by the row's
 // `valueField`. Sets gDaThayDoi when it expanded; the list stays on the row.
-void ThayChuTatBatBuoc(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField = {});
+void replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField = {});
 
 // Whether a value is used in the data: "Dasudung", or an empty text when it is
 // in no table. When a table cannot be searched the value cannot be called

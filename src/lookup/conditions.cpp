@@ -175,7 +175,7 @@ bool isValidFieldName(const QString& field)
     return ok.match(field).hasMatch();
 }
 
-QString soTruyVan(double v)
+QString sqlNumber(double v)
 {
     QString s = QString::number(std::fabs(v), 'f', 3);
     while (s.endsWith(u'0'))
@@ -189,18 +189,18 @@ QString soTruyVan(double v)
     return (v < 0 && s != QStringLiteral("0") ? QStringLiteral("-") : QStringLiteral(" ")) + s;
 }
 
-bool DieuKienKhoangNgay(const QString& tuNgay, const QString& denNgay, const QString& field, QueryCondition& where)
+bool DieuKienKhoangNgay(const QString& fromDate, const QString& toDate, const QString& field, QueryCondition& where)
 {
-    if (tuNgay.isEmpty() && denNgay.isEmpty())
+    if (fromDate.isEmpty() && toDate.isEmpty())
         return false;
     if (!isValidFieldName(field))
         return false;
-    const QString k1 = tuNgay.isEmpty() ? QString() : dateKey(tuNgay);
-    const QString k2 = denNgay.isEmpty() ? QString() : dateKey(denNgay);
-    if (!tuNgay.isEmpty() && !denNgay.isEmpty()) {
+    const QString k1 = fromDate.isEmpty() ? QString() : dateKey(fromDate);
+    const QString k2 = toDate.isEmpty() ? QString() : dateKey(toDate);
+    if (!fromDate.isEmpty() && !toDate.isEmpty()) {
         join(where, u'(' + field + QStringLiteral(" between ? and ?)"), {k1, k2},
              u'(' + field + QStringLiteral(" between ") + quoted(k1) + QStringLiteral(" and ") + quoted(k2) + u')');
-    } else if (!tuNgay.isEmpty()) {
+    } else if (!fromDate.isEmpty()) {
         join(where, u'(' + field + QStringLiteral("  >= ?)"), {k1},
              u'(' + field + QStringLiteral("  >= ") + quoted(k1) + u')');
     } else {
@@ -247,7 +247,7 @@ QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& w
             const double a = readNumber(p.left(dash).trimmed());
             const double b = readNumber(p.mid(dash + 1).trimmed());
             partsSql << expr + QStringLiteral(" between ? and ?");
-            partsText << expr + QStringLiteral(" between ") + soTruyVan(a) + QStringLiteral(" and ") + soTruyVan(b);
+            partsText << expr + QStringLiteral(" between ") + sqlNumber(a) + QStringLiteral(" and ") + sqlNumber(b);
             params << a << b;
             continue;
         }
@@ -268,7 +268,7 @@ QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& w
         }
         const double v = readNumber(rest);
         partsSql << expr + op + u'?';
-        partsText << expr + op + soTruyVan(v);
+        partsText << expr + op + sqlNumber(v);
         params << v;
     }
     join(where, u'(' + partsSql.join(QStringLiteral(" or ")) + u')', params,

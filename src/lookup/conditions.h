@@ -28,7 +28,7 @@ struct QueryCondition {
 // Date range on a key field ("yyyymmdd"): the dates come as typed
 // ("dd/mm/yyyy"). Adds nothing when both are empty. Returns whether a
 // condition was added.
-bool DieuKienKhoangNgay(const QString& tuNgay, const QString& denNgay, const QString& field, QueryCondition& where);
+bool DieuKienKhoangNgay(const QString& fromDate, const QString& toDate, const QString& field, QueryCondition& where);
 
 // Number condition: returns "dung" when a condition was added, "sai" when the
 // text held no alternative (separators only), and an empty text when the text
@@ -46,7 +46,7 @@ bool DieuKienChuoi(const QString& typed, const QString& field, const QString& fi
 // Helpers the routines share with the lookup (exposed for their callers).
 // Number as the old query language writes it: sign place (" " or "-"), no
 // grouping, "." before decimals, no 0 before the point (" .5").
-QString soTruyVan(double v);
+QString sqlNumber(double v);
 // Whether a field name may stand in SQL text: plain, bracketed or qualified
 // names, as the callers pass them.
 bool isValidFieldName(const QString& field);

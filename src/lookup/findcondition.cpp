@@ -64,7 +64,7 @@ QString FindCondition::like(const QString& field, const QString& pattern)
     return field + QStringLiteral(" like '") + p + u'\'';
 }
 
-QString noiDieuKien(const QString& c1, const QString& c2, const QString& c3)
+QString joinConditions(const QString& c1, const QString& c2, const QString& c3)
 {
     QStringList parts;
     for (const QString& c : {c1, c2, c3})

@@ -36,6 +36,6 @@ private:
 };
 
 // The find conditions of a request joined as the lookup keeps them.
-QString noiDieuKien(const QString& c1, const QString& c2, const QString& c3);
+QString joinConditions(const QString& c1, const QString& c2, const QString& c3);
 
 } // namespace lookup

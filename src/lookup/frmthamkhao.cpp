@@ -119,10 +119,10 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     setObjectName(QStringLiteral("frmthamkhao"));
     resize(tw(6645), tw(3345));
 
-    for (const QString& name : lookup::tenCacLuoi()) {
+    for (const QString& name : lookup::gridNames()) {
         auto* g = new QTableView(this);
         g->setObjectName(name);
-        auto* m = new RecordsetModel(lookup::cotCuaLuoi(name), g);
+        auto* m = new RecordsetModel(lookup::gridColumns(name), g);
         g->setModel(m);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -135,7 +135,7 @@ frmthamkhao::frmthamkhao(QWidget* parent)
                     if (cur.isValid() && Data1.isOpen() && Data1.absolutePosition() != cur.row())
                         Data1.setAbsolutePosition(cur.row());
                 });
-        connect(g, &QTableView::doubleClicked, this, [this, g] { chon(g); });
+        connect(g, &QTableView::doubleClicked, this, [this, g] { pick(g); });
         grids_.insert(name, g);
         models_.insert(name, m);
     }
@@ -265,7 +265,7 @@ QTableView* frmthamkhao::luoi(const QString& name) const
     return nullptr;
 }
 
-void frmthamkhao::hienLuoi(const QString& grid, const db::Recordset& rows)
+void frmthamkhao::showGrid(const QString& grid, const db::Recordset& rows)
 {
     currentGrid_ = grid;
     if (grid == QStringLiteral("DBGrid1")) {
@@ -281,10 +281,10 @@ void frmthamkhao::hienLuoi(const QString& grid, const db::Recordset& rows)
     g->setGeometry(tw(60), tw(90), tw(6400), tw(2390));
     g->setVisible(true);
     g->raise();
-    vuaCot(g);
+    fitColumns(g);
 }
 
-void frmthamkhao::vuaCot(QTableView* g)
+void frmthamkhao::fitColumns(QTableView* g)
 {
     // Every column as wide as its widest text and its heading (names
     // whole); the grid, and the window with it, as wide as the columns, as
@@ -309,7 +309,7 @@ void frmthamkhao::vuaCot(QTableView* g)
     cmdCancel->move(cmdCancel->x() + grow, cmdCancel->y());
 }
 
-void frmthamkhao::dongBoLuoi()
+void frmthamkhao::syncGrid()
 {
     QTableView* g = luoi(currentGrid_);
     if (!g || !Data1.isOpen())
@@ -331,7 +331,7 @@ void frmthamkhao::findNextMatch()
     const int remembered = Data1.absolutePosition();
     if (!Data1.findNext(c.predicate()))
         Data1.setAbsolutePosition(remembered < 0 ? 0 : remembered);
-    dongBoLuoi();
+    syncGrid();
 }
 
 void frmthamkhao::showLookupNotice(const QString& text, bool focusNotice)
@@ -350,7 +350,7 @@ void frmthamkhao::hideLookupNotice()
         rememberedGrid_->setFocus();
 }
 
-void frmthamkhao::chon(QTableView* grid)
+void frmthamkhao::pick(QTableView* grid)
 {
     const QString name = grid->objectName();
     if (name == QStringLiteral("DBGrid1")) {
@@ -358,7 +358,7 @@ void frmthamkhao::chon(QTableView* grid)
         return;
     }
     if (name == QStringLiteral("DBGridUNC")) {
-        danhDauUNC();
+        markPaymentOrderLines();
         return;
     }
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
@@ -430,7 +430,7 @@ void frmthamkhao::chooseAsset()
     take(p);
 }
 
-void frmthamkhao::danhDauUNC()
+void frmthamkhao::markPaymentOrderLines()
 {
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
         return;
@@ -479,7 +479,7 @@ void frmthamkhao::loadAssetsInUse()
             Data1.moveLast();
         models_.value(QStringLiteral("DBGrid1"))->setRows(Data1);
         currentGrid_ = QStringLiteral("DBGrid1");
-        dongBoLuoi();
+        syncGrid();
     }
 
     db::Recordset units = db::Recordset::snapshot(
@@ -639,7 +639,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
         return true;
     case Qt::Key_F9:
         G().gDangGoThapPhan = true;
-        DanVanBan(f);
+        pasteText(f);
         return true;
     case Qt::Key_F3:
         findNextMatch();
@@ -663,7 +663,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
     } else if (f == Txtchonloaits || f == Txtchonphongban) {
         DBGrid1->setFocus();
     } else if (auto* g = qobject_cast<QTableView*>(f); g && grids_.contains(g->objectName())) {
-        chon(g);
+        pick(g);
     } else if (auto* b = qobject_cast<QPushButton*>(f)) {
         b->click();
     }
@@ -673,7 +673,7 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
 
 // Calculator.
 
-void frmthamkhao::khoiTaoMayTinh()
+void frmthamkhao::setUpCalculator()
 {
     G().gSoNhoMayTinh = 0;
     resize(tw(6645), tw(3345));
@@ -778,7 +778,7 @@ void frmthamkhao::ngoac()
     Txttinhtoan->setFocus();
 }
 
-frmthamkhao* mayTinh(QWidget* mainWindow)
+frmthamkhao* calculator(QWidget* mainWindow)
 {
     auto* w = qobject_cast<frmthamkhao*>(G().gMayTinh);
     if (!w) {
@@ -789,7 +789,7 @@ frmthamkhao* mayTinh(QWidget* mainWindow)
         w->Txtchedothamkhao = QStringLiteral("tinhtoan");
         w->setWindowTitle(QStringLiteral("Bang tinh"));
         w->setModal(false);
-        w->khoiTaoMayTinh();
+        w->setUpCalculator();
         G().gMayTinh = w;
     }
     return w;
@@ -799,9 +799,9 @@ void MoMayTinh(const QString& value)
 {
     if (!value.trimmed().isEmpty() && TinhBieuThuc(value + QStringLiteral(" * 1000000"), 0).isEmpty())
         return;
-    frmthamkhao* w = mayTinh();
+    frmthamkhao* w = calculator();
     if (w->x() == 0 && w->y() == 0)
-        w->khoiTaoMayTinh();
+        w->setUpCalculator();
     G().gMayTinhDangMo = true;
     w->show();
     w->raise();
@@ -840,7 +840,7 @@ void SaoChepSoChon(QWidget* control)
         MoMayTinh(text);
 }
 
-void DanVanBan(QWidget* control)
+void pasteText(QWidget* control)
 {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())

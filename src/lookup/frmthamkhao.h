@@ -41,18 +41,18 @@ public:
 
     // Shows one grid over the rows (the request's step); grid "DBGrid1" shows
     // the assets-in-use frame with the rows the window built itself.
-    void hienLuoi(const QString& grid, const db::Recordset& rows);
+    void showGrid(const QString& grid, const db::Recordset& rows);
     QTableView* luoi(const QString& name) const;
-    QString luoiDangHien() const { return currentGrid_; }
+    QString shownGrid() const { return currentGrid_; }
     // Makes the grid's current row follow Data1 (after a find), as its first
     // visible row.
-    void dongBoLuoi();
+    void syncGrid();
     // Find next (F3) on gDieuKienTim.
     void findNextMatch();
     // Builds the assets-in-use list from the filters.
     void loadAssetsInUse();
     // The calculator's set-up (start-up and MoMayTinh): frame and buttons shown.
-    void khoiTaoMayTinh();
+    void setUpCalculator();
     void computeResult();
     void saveResult();
     void clearSaved();
@@ -96,12 +96,12 @@ protected:
 
 private:
     // Widens the grid (and the window) to show every column whole.
-    void vuaCot(QTableView* g);
+    void fitColumns(QTableView* g);
     bool formKeyUp(QObject* o, QKeyEvent* e);
-    void chon(QTableView* grid);
+    void pick(QTableView* grid);
     void chooseKind(bool assets);
     void chooseAsset();
-    void danhDauUNC();
+    void markPaymentOrderLines();
     void showLookupNotice(const QString& text, bool focusNotice);
     void hideLookupNotice();
     void boxTextChanged();
@@ -127,11 +127,11 @@ private:
 };
 
 // The calculator of the run (gMayTinh), created on first use.
-frmthamkhao* mayTinh(QWidget* mainWindow = nullptr);
+frmthamkhao* calculator(QWidget* mainWindow = nullptr);
 // Shows the calculator and appends a value to its expression.
 void MoMayTinh(const QString& value);
 // F8 of the entry windows: copies a box's selection (or text), or a grid's
 // current cell, and hands a non-zero number to the open calculator.
 void SaoChepSoChon(QWidget* control);
 // F9: types the clipboard's text into a text field as text.
-void DanVanBan(QWidget* control);
+void pasteText(QWidget* control);

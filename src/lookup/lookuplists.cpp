@@ -129,7 +129,7 @@ db::Recordset paymentOrderLines()
 
 } // namespace
 
-const QStringList& tenCacLuoi()
+const QStringList& gridNames()
 {
     static const QStringList grids = {
         QStringLiteral("DBGridtaikhoan"), QStringLiteral("DBGridnganhang"), QStringLiteral("DBGridnguonkp"),
@@ -140,7 +140,7 @@ const QStringList& tenCacLuoi()
     return grids;
 }
 
-QList<GridColumn> cotCuaLuoi(const QString& grid)
+QList<GridColumn> gridColumns(const QString& grid)
 {
     static const QHash<QString, QList<GridColumn>> cols = {
         {QStringLiteral("DBGridtaikhoan"), {{"Tên TK", "Tentaikhoan"}, {"Mã TK", "Mataikhoan"}}},

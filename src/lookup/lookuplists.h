@@ -21,8 +21,8 @@ struct GridColumn {
 };
 
 // The grids of the lookup window with their columns, left to right.
-const QStringList& tenCacLuoi();
-QList<GridColumn> cotCuaLuoi(const QString& grid);
+const QStringList& gridNames();
+QList<GridColumn> gridColumns(const QString& grid);
 
 struct LookupList {
     QString key;        // the key as the table spells it ("" when unknown)

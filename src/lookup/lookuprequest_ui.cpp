@@ -23,7 +23,7 @@ namespace {
 // The list stands beside the box being looked up, never over it: where it
 // was last left when that keeps the box in sight, else right of the box,
 // left of it, below or above it, whichever first fits on the screen.
-void datBenCanh(QWidget* w, QWidget* box)
+void placeBeside(QWidget* w, QWidget* box)
 {
     if (!box || !box->isVisible())
         return;
@@ -248,19 +248,19 @@ std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode
     w->setWindowTitle(list.title);
     if (!list.grid.isEmpty()) {
         if (list.assetsInUse) {
-            w->hienLuoi(list.grid, {});
+            w->showGrid(list.grid, {});
         } else {
             if (list.rows.isOpen() && list.rows.recordCount() > 0)
-                position(list.rows, noiDieuKien(c1, c2, c3));
-            w->hienLuoi(list.grid, list.rows);
-            w->dongBoLuoi();
+                position(list.rows, joinConditions(c1, c2, c3));
+            w->showGrid(list.grid, list.rows);
+            w->syncGrid();
             if (QTableView* grid = w->luoi(list.grid))
                 grid->setFocus();
         }
     }
     w->Txtchedothamkhao = QStringLiteral("bangthamkhao");
     w->move(g.gViTriCuaSoThamKhao[1] / 15, g.gViTriCuaSoThamKhao[0] / 15);
-    datBenCanh(w.get(), control);
+    placeBeside(w.get(), control);
     w->exec();
     const std::optional<Pick> picked = w->picked();
     w.reset();

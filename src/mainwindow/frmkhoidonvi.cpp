@@ -82,7 +82,7 @@ QString frmkhoidonvi::trimmedName() const
     return Txttenbangtrongmdb == QLatin1String("loaict") ? name.left(50) : name;
 }
 
-bool frmkhoidonvi::viTriHopLe()
+bool frmkhoidonvi::positionValid()
 {
     const QString t = Mmatt->text().trimmed();
     if (t.isEmpty())
@@ -91,7 +91,7 @@ bool frmkhoidonvi::viTriHopLe()
     const qint64 v = t.toLongLong(&ok);
     if (ok && v > 0)
         return true;
-    HienThongBao(QStringLiteral("Ô ") + Label3->text() + QStringLiteral(" phải là một số nguyên dương !"),
+    showNotice(QStringLiteral("Ô ") + Label3->text() + QStringLiteral(" phải là một số nguyên dương !"),
                  QStringLiteral("ok"));
     selectBox(Mmatt);
     return false;
@@ -106,17 +106,17 @@ void frmkhoidonvi::save()
     const QString name = Mkhoidonvi->text();
     if (Lblloaidoituong->text() == QStringLiteral("Loại chứng từ") &&
         vntext::equalNoCase(name.trimmed(), u"Lập phiếu UNC")) {
-        HienThongBao(QStringLiteral("Không được đặt tên phiếu là 'Lập phiếu UNC'."), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không được đặt tên phiếu là 'Lập phiếu UNC'."), QStringLiteral("ok"));
         return;
     }
     if (name.trimmed().isEmpty()) {
-        HienThongBao(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
+        showNotice(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
                          QStringLiteral(", không được để ô trắng !"),
                      QStringLiteral("ok"));
         Mkhoidonvi->setFocus();
         return;
     }
-    if (!viTriHopLe())
+    if (!positionValid())
         return;
 
     const QString abbr = Mchutat->text().trimmed();

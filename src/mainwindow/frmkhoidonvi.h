@@ -30,5 +30,5 @@ protected:
 
 private:
     QString trimmedName() const;
-    bool viTriHopLe();
+    bool positionValid();
 };

@@ -93,7 +93,7 @@ void frmloaidoituong::save()
     const bool adding = mode_ == WindowMode::New;
     const QString name = Mloaidoituong->text().trimmed();
     if (name.isEmpty()) {
-        HienThongBao(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
+        showNotice(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
                          QStringLiteral(", không được để ô trắng !"),
                      QStringLiteral("ok"));
         Mloaidoituong->setFocus();

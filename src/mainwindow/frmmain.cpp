@@ -407,7 +407,7 @@ bool frmmain::open(const QString& key)
     const Opener o = registry().openers.value(key.toLower());
     if (!o) {
         shell::waitCursor(false);
-        HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
         return false;
     }
     o();
@@ -443,7 +443,7 @@ void frmmain::tbMenu_ButtonClick(const QString& key)
     else if (k == QLatin1String("mnudoituong"))
         NapSuaDoiTuong();
     else if (mainwindow::isCatalogueKey(k))
-        NapSuaDanhMuc(k);
+        openListEditor(k);
     else if (k == QLatin1String("mnuthayndungtkhao"))
         ThayTheDanhMuc();
     else if (k == QLatin1String("mnuniendokt"))
@@ -453,17 +453,17 @@ void frmmain::tbMenu_ButtonClick(const QString& key)
     else if (k == QLatin1String("mnuvattuhhdaunam"))
         NapSuaVatTuDauNam();
     else if (k == QLatin1String("mnuvattu"))
-        QuanLyVatTu(false);
+        manageMaterials(false);
     else if (k == QLatin1String("mnutinhhaomontscd"))
         TinhHaoMonTSCD();
     else if (k == QLatin1String("mnuchondulieu"))
         ChonFileDuLieu();
     else if (k == QLatin1String("mnukhoasoketoan"))
-        KhoaMoSoKeToan([this] { frmniendoketoan::HienThi(this); });
+        KhoaMoSoKeToan([this] { frmniendoketoan::showWindow(this); });
     else if (mainwindow::isYearEndKey(k))
-        LenhNamSauVaKiemTra(k);
+        nextYearAndCheckCommand(k);
     else if (mainwindow::isDataFileKey(k))
-        LenhQuanLyFile(k);
+        fileManagementCommand(k);
     // Menu titles and separators do nothing.
 }
 
@@ -503,7 +503,7 @@ void frmmain::tbStandard_ButtonClick(const QString& key)
         else
             g.gRsChungTuNhap = db::Recordset();
         if (g.gRsChungTuNhap.recordCount() == 0) {
-            HienThongBao(QStringLiteral("Chưa có chứng từ nào của năm ") + g.gNamLamViec, QStringLiteral("ok"));
+            showNotice(QStringLiteral("Chưa có chứng từ nào của năm ") + g.gNamLamViec, QStringLiteral("ok"));
             return;
         }
         if (hasOpener(k))
@@ -524,7 +524,7 @@ void frmmain::tbStandard_ButtonClick(const QString& key)
         }
         open(k);
     } else if (k == QLatin1String("vattu")) {
-        QuanLyVatTu(true);
+        manageMaterials(true);
     } else if (k == QLatin1String("nscd")) {
         if (KiemTraQuyen(QStringLiteral("n")).isEmpty())
             return;

@@ -81,16 +81,16 @@ public:
     void DoiKieuInChungTu();
     void NapSuaPhongBan();
     void NapSuaDoiTuong();
-    void NapSuaDanhMuc(const QString& key);
+    void openListEditor(const QString& key);
     void ThayTheDanhMuc();
     void DoiNienDoKeToan();
     void NapSuaSoDuDauNam();
     void NapSuaVatTuDauNam();
     void TinhHaoMonTSCD();
     void ChonFileDuLieu();
-    void QuanLyVatTu(bool fromToolbar);
-    void LenhNamSauVaKiemTra(const QString& key);
-    void LenhQuanLyFile(const QString& key);
+    void manageMaterials(bool fromToolbar);
+    void nextYearAndCheckCommand(const QString& key);
+    void fileManagementCommand(const QString& key);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

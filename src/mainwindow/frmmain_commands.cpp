@@ -25,7 +25,7 @@ bool holds(const char* letters)
 void frmmain::NapSuaThongTinChung()
 {
     if (!holds("s")) {
-        HienThongBao(QStringLiteral("Phải có quyền nhập sửa dữ liệu mới được phép dùng chức năng này!"),
+        showNotice(QStringLiteral("Phải có quyền nhập sửa dữ liệu mới được phép dùng chức năng này!"),
                      QStringLiteral("ok"));
         return;
     }
@@ -42,7 +42,7 @@ void frmmain::NapSuaNguoiDung()
         return;
     if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
         return;
-    NapSuaDanhMuc(QStringLiteral("mnunguoidung"));
+    openListEditor(QStringLiteral("mnunguoidung"));
 }
 
 void frmmain::DoiKieuInChungTu()
@@ -52,12 +52,12 @@ void frmmain::DoiKieuInChungTu()
     SharedState& g = G();
     QAction* item = menuItem(QStringLiteral("mnuinchungtu"));
     const QString caption = item ? item->text() : QString();
-    const bool ngang = vntext::jetLikeMatch(u"*ngang", caption);
-    const QString newCaption = ngang ? QStringLiteral("In chứng từ A5 dọc") : QStringLiteral("In chứng từ A5 ngang");
+    const bool landscapeReport = vntext::jetLikeMatch(u"*ngang", caption);
+    const QString newCaption = landscapeReport ? QStringLiteral("In chứng từ A5 dọc") : QStringLiteral("In chứng từ A5 ngang");
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), newCaption);
-    g.gInChungTuA5Ngang = ngang;
+    g.gInChungTuA5Ngang = landscapeReport;
 
-    unitinfo::setSlipLandscape(fromSharedState(), ngang);
+    unitinfo::setSlipLandscape(fromSharedState(), landscapeReport);
 }
 
 void frmmain::NapSuaPhongBan()
@@ -70,7 +70,7 @@ void frmmain::NapSuaDoiTuong()
     open(QStringLiteral("mnudoituong"));
 }
 
-void frmmain::NapSuaDanhMuc(const QString& key)
+void frmmain::openListEditor(const QString& key)
 {
     // The catalogue editors make no check, so that one may be opened while a
     // task window is open.
@@ -98,7 +98,7 @@ void frmmain::DoiNienDoKeToan()
     if (hasOpener(QStringLiteral("mnuniendokt")))
         open(QStringLiteral("mnuniendokt"));
     else
-        frmniendoketoan::HienThi(this);
+        frmniendoketoan::showWindow(this);
 }
 
 void frmmain::NapSuaSoDuDauNam()
@@ -106,7 +106,7 @@ void frmmain::NapSuaSoDuDauNam()
     if (KiemTraDangLam())
         return;
     if (!holds("Ks")) {
-        HienThongBao(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
+        showNotice(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
                      QStringLiteral("ok"));
         return;
     }
@@ -121,7 +121,7 @@ void frmmain::NapSuaVatTuDauNam()
     if (KiemTraDangLam())
         return;
     if (!holds("Ks")) {
-        HienThongBao(QStringLiteral("Phải có quyền nạp sửa kế toán mới được phép thực hiện công việc này!"),
+        showNotice(QStringLiteral("Phải có quyền nạp sửa kế toán mới được phép thực hiện công việc này!"),
                      QStringLiteral("ok"));
         return;
     }
@@ -138,7 +138,7 @@ void frmmain::TinhHaoMonTSCD()
     if (KiemTraDangLam())
         return;
     if (!holds("ts")) {
-        HienThongBao(QStringLiteral("Phải có quyền nhập sửa tài sản mới được phép thực hiện công việc này!"),
+        showNotice(QStringLiteral("Phải có quyền nhập sửa tài sản mới được phép thực hiện công việc này!"),
                      QStringLiteral("ok"));
         return;
     }
@@ -162,7 +162,7 @@ void frmmain::ChonFileDuLieu()
     open(key);
 }
 
-void frmmain::QuanLyVatTu(bool fromToolbar)
+void frmmain::manageMaterials(bool fromToolbar)
 {
     // The materials view: no busy check from the menu (the toolbar made it).
     SharedState& g = G();
@@ -178,7 +178,7 @@ void frmmain::QuanLyVatTu(bool fromToolbar)
     open(key);
 }
 
-void frmmain::LenhNamSauVaKiemTra(const QString& key)
+void frmmain::nextYearAndCheckCommand(const QString& key)
 {
     // The year-end tools and the data checks register their own commands
     // (setCommand), which make their own checks; without them the key is
@@ -191,7 +191,7 @@ void frmmain::LenhNamSauVaKiemTra(const QString& key)
             return;
     } else if (k != QLatin1String("mnuktrats")) {
         if (!holds("Ks")) {
-            HienThongBao(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
+            showNotice(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
                          QStringLiteral("ok"));
             return;
         }
@@ -199,7 +199,7 @@ void frmmain::LenhNamSauVaKiemTra(const QString& key)
     open(k);
 }
 
-void frmmain::LenhQuanLyFile(const QString& key)
+void frmmain::fileManagementCommand(const QString& key)
 {
     // Import and restores ask for an administrator; export only for no busy
     // window.

@@ -51,7 +51,7 @@ WriteResult writeLockDate(const WriteContext& ctx, const QString& value)
 
 } // namespace lockbooks
 
-void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
+void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog)
 {
     SharedState& g = G();
     if (KiemTraDangLam())
@@ -59,37 +59,37 @@ void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
     if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
         return;
 
-    const QString truoc = g.gNgayKhoaSo;
-    QString moi;
+    const QString previousDate = g.gNgayKhoaSo;
+    QString newDate;
     QString tellUser;
-    if (!truoc.trimmed().isEmpty()) {
+    if (!previousDate.trimmed().isEmpty()) {
         // Locked: reopen without a question.
-        moi = QStringLiteral(" ");
+        newDate = QStringLiteral(" ");
         tellUser = QStringLiteral("Đã mở lại sổ kế toán năm ") + g.gNamLamViec;
     } else {
-        const QString cheDo = QString::fromUtf16(lockbooks::kCheDoKhoaSo);
-        g.gNgayKhoaSo = cheDo;
-        if (hopThoaiKhoaSo)
-            hopThoaiKhoaSo();
-        const QString chon = g.gNgayKhoaSo;
+        const QString lockMode = QString::fromUtf16(lockbooks::kLockBooksMode);
+        g.gNgayKhoaSo = lockMode;
+        if (lockBooksDialog)
+            lockBooksDialog();
+        const QString chosenDate = g.gNgayKhoaSo;
         // Until the date is written the books stay as they were.
-        g.gNgayKhoaSo = truoc;
-        if (chon.trimmed().isEmpty() || chon == cheDo) {
+        g.gNgayKhoaSo = previousDate;
+        if (chosenDate.trimmed().isEmpty() || chosenDate == lockMode) {
             g.gNgayKhoaSo = QStringLiteral(" ");
             return;
         }
-        moi = chon;
-        tellUser = QStringLiteral("Đã khoá sổ kế toán đến ngày ") + moi;
+        newDate = chosenDate;
+        tellUser = QStringLiteral("Đã khoá sổ kế toán đến ngày ") + newDate;
     }
 
     // Written with the rights of the administrator who gave the login.
     WriteContext ctx = fromSharedState();
     ctx.rights = g.gQuyenQuanTri;
-    if (const WriteResult r = lockbooks::writeLockDate(ctx, moi); !r.ok) {
-        HienThongBao(r.message, QStringLiteral("ok"));
+    if (const WriteResult r = lockbooks::writeLockDate(ctx, newDate); !r.ok) {
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
-    g.gNgayKhoaSo = moi;
+    g.gNgayKhoaSo = newDate;
     DocNgayKhoaSo(QStringLiteral("Taocaption"));
-    HienThongBao(tellUser, QStringLiteral("ok"));
+    showNotice(tellUser, QStringLiteral("ok"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Locking and reopening the books of the working year.
-#include "startup/databases.h" // lockbooks::kCheDoKhoaSo
+#include "startup/databases.h" // lockbooks::kLockBooksMode
 
 #include "core/writeresult.h"
 
@@ -12,13 +12,13 @@ struct WriteContext;
 
 // The lock command: after the busy check and an administrator's login, books
 // that are locked are reopened at once; books that are open get the lock
-// date the user picks in the year dialog's lock mode (`hopThoaiKhoaSo` shows
+// date the user picks in the year dialog's lock mode (`lockBooksDialog` shows
 // it; it finds "datlaikhoasoketoan" in gNgayKhoaSo and leaves the chosen date,
 // or " ", there). The date is written into the first row of `khoa` of the
 // finance file in use, and only once it is written do gNgayKhoaSo, the menu
 // caption and the message follow; a failed write is reported and changes
 // nothing.
-void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo);
+void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog);
 
 namespace lockbooks {
 // Only an administrator locks or reopens the books.

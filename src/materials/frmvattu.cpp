@@ -44,7 +44,7 @@ QPointer<frmvattu>& shown()
     return w;
 }
 
-const QString kTonDauNamMode = QStringLiteral("vattuHHdaunam");
+const QString kOpeningStockMode = QStringLiteral("vattuHHdaunam");
 const QString kPickMode = QStringLiteral("vattudanhap");
 
 bool is(const QString& a, const char* b)
@@ -66,7 +66,7 @@ frmvattu::frmvattu(const QString& mode, QWidget* parent)
     setWindowTitle(QStringLiteral("Vật tư, hàng hoá"));
     g.gDangNhapVatTu = true;
     setBusyFlag(&g.gDangNhapVatTu);
-    mChonVatTu = is(mode, "vattudanhap");
+    mStockPicker = is(mode, "vattudanhap");
     buildControls();
 
     // Placement: the two views of the main window fill it; the picker keeps
@@ -98,9 +98,9 @@ frmvattu::frmvattu(const QString& mode, QWidget* parent)
         move(area.topLeft());
         resize(area.size());
     }
-    mCheDo = WindowMode::View;
+    mMode = WindowMode::View;
     if (is(mode, "vattuHHdaunam")) {
-        Txtkieuform = kTonDauNamMode;
+        Txtkieuform = kOpeningStockMode;
         Frame1->setEnabled(false);
         Optiontonghop->setEnabled(false);
         Optionchitiet->setEnabled(false);
@@ -111,15 +111,15 @@ frmvattu::frmvattu(const QString& mode, QWidget* parent)
     } else {
         cmdtinhlaibangvattu->setVisible(true);
     }
-    if (laChonVatTu()) {
+    if (isStockPicker()) {
         Optiontonghop->setEnabled(false);
         Optionchitiet->setEnabled(false);
     }
     Optiontonghop->setChecked(true);
     chooseView(false);
     loadFilterLists();
-    if (laTonDauNam())
-        datTrangThai(WindowMode::View);
+    if (isOpeningStock())
+        setState(WindowMode::View);
 }
 
 frmvattu::~frmvattu()
@@ -213,7 +213,7 @@ void frmvattu::buildControls()
         const char* field;
         const char* caption;
         int width;
-    } chiTiet[] = {{"loaict", "Loại phiếu", 1000},        {"sohieuct", "Số hiệu CT", 900},
+    } detailColumns[] = {{"loaict", "Loại phiếu", 1000},        {"sohieuct", "Số hiệu CT", 900},
                    {"ngayct", "Ngày CT", 1300},           {"tenkho", "Tên kho", 1100},
                    {"diengiai", "Nội dung CT", 1700},     {"tenvtts", "Tên VTHH", 1400},
                    {"masovtts", "Mã số VTHH", 1100},      {"donvitinh", "ĐV tính", 700},
@@ -221,7 +221,7 @@ void frmvattu::buildControls()
                    {"strsoluongnhap", "SL nhập", 1050},   {"strsotienvndnhap", "Giá trị nhập", 1800},
                    {"strsoluongxuat", "SL xuất", 1050},   {"strsotienvndxuat", "Giá trị xuất", 1800},
                    {"strsoluongton", "SL tồn", 1050},     {"strsotienvndton", "Giá trị tồn", 1800}};
-    for (const auto& c : chiTiet)
+    for (const auto& c : detailColumns)
         DBGridchitietvattuHH->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
     for (int c = 9; c < 16; ++c)
         DBGridchitietvattuHH->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -273,16 +273,16 @@ void frmvattu::buildControls()
     connect(Optionchitiet, &QRadioButton::clicked, this, [this] { chooseView(true); });
     connect(Checktenkhodanhap, &QCheckBox::clicked, this, [this] {
         if (!DBCombotenkhodanhap->text().isEmpty())
-            napDuLieu();
+            loadData();
     });
     connect(Checktenvattudanhap, &QCheckBox::clicked, this, [this] {
         if (!DBCombotenvattudanhap->text().isEmpty())
-            napDuLieu();
+            loadData();
     });
     auto picked = [this](QCheckBox* check) {
         if (!check->isChecked())
             check->setChecked(true);
-        napDuLieu();
+        loadData();
     };
     connect(DBCombotenkhodanhap, &forms::DataCombo::listClicked, this, [this, picked] { picked(Checktenkhodanhap); });
     connect(DBCombotenvattudanhap, &forms::DataCombo::listClicked, this, [this, picked] { picked(Checktenvattudanhap); });
@@ -307,25 +307,25 @@ void frmvattu::buildControls()
     });
 }
 
-bool frmvattu::laTonDauNam() const
+bool frmvattu::isOpeningStock() const
 {
     return is(Txtkieuform, "vattuHHdaunam");
 }
 
-bool frmvattu::laChonVatTu() const
+bool frmvattu::isStockPicker() const
 {
-    return mChonVatTu;
+    return mStockPicker;
 }
 
 // --- openers ---
 
 void frmvattu::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("mnuvattuHHdaunam"), [] { moNhapTonDauNam(frmmain::instance()); });
-    frmmain::setOpener(QStringLiteral("vattu"), [] { moXemVatTu(frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("mnuvattuHHdaunam"), [] { openOpeningStockEntry(frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("vattu"), [] { openMaterialsView(frmmain::instance()); });
 }
 
-void frmvattu::datViTriMoDau(const QString& sql, bool updatable)
+void frmvattu::openAtStart(const QString& sql, bool updatable)
 {
     // The opener's own rows, in its order, until the first change of view or
     // filter.
@@ -340,7 +340,7 @@ void frmvattu::datViTriMoDau(const QString& sql, bool updatable)
     }
 }
 
-frmvattu* frmvattu::moNhapTonDauNam(QWidget* owner)
+frmvattu* frmvattu::openOpeningStockEntry(QWidget* owner)
 {
     if (frmvattu* w = shown()) {
         w->raise();
@@ -348,13 +348,13 @@ frmvattu* frmvattu::moNhapTonDauNam(QWidget* owner)
         return w;
     }
     SharedState& g = G();
-    auto* w = new frmvattu(kTonDauNamMode, owner);
+    auto* w = new frmvattu(kOpeningStockMode, owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
     // A carry of the stock that another machine made while this one had the
     // year open is told as the opening stock opens.
     carrymark::readTellingNewCarry(g.gDbTaiChinh, g.gNamLamViec, false, true, [&] {
-        w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
+        w->openAtStart(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
                              .arg(g.gDbTaiChinh.qualify(QStringLiteral("vattuHHdaunam"))),
                          false);
     });
@@ -363,7 +363,7 @@ frmvattu* frmvattu::moNhapTonDauNam(QWidget* owner)
     return w;
 }
 
-frmvattu* frmvattu::moXemVatTu(QWidget* owner)
+frmvattu* frmvattu::openMaterialsView(QWidget* owner)
 {
     if (frmvattu* w = shown()) {
         w->raise();
@@ -382,13 +382,13 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
     if (!built) {
         // Not opened: the main window's busy mark, raised for it, comes down.
         g.gDangNhapVatTu = false;
-        HienThongBao(why, QStringLiteral("ok"));
+        showNotice(why, QStringLiteral("ok"));
         return nullptr;
     }
     auto* w = new frmvattu(QStringLiteral("xemvattu"), owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
-    w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
+    w->openAtStart(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
                          .arg(g.gDbHTLocal.qualify(QStringLiteral("TonghopVattuHH"))),
                      false);
     g.gDangNhapVatTu = true;
@@ -401,7 +401,7 @@ frmvattu* frmvattu::openInstance()
     return shown();
 }
 
-std::optional<lookup::Pick> frmvattu::chonDongTon(const db::Recordset& rows, QWidget* owner)
+std::optional<lookup::Pick> frmvattu::pickStockRow(const db::Recordset& rows, QWidget* owner)
 {
     SharedState& g = G();
     frmvattu w(kPickMode, owner);
@@ -420,29 +420,29 @@ std::optional<lookup::Pick> frmvattu::chonDongTon(const db::Recordset& rows, QWi
 
 // --- views and filters ---
 
-void frmvattu::chooseView(bool chiTiet)
+void frmvattu::chooseView(bool detailColumns)
 {
-    mXemChiTiet = chiTiet;
-    cmdtinhlaibangvattu->setEnabled(chiTiet);
-    DBGridchitietvattuHH->setVisible(chiTiet);
-    DBGridtonghoptvthh->setVisible(!chiTiet);
+    mViewDetail = detailColumns;
+    cmdtinhlaibangvattu->setEnabled(detailColumns);
+    DBGridchitietvattuHH->setVisible(detailColumns);
+    DBGridtonghoptvthh->setVisible(!detailColumns);
     if (layout())
         layout()->activate();
-    napDuLieu();
+    loadData();
 }
 
-forms::DataGrid* frmvattu::luoiDangHien() const
+forms::DataGrid* frmvattu::shownGrid() const
 {
-    return mXemChiTiet ? DBGridchitietvattuHH : DBGridtonghoptvthh;
+    return mViewDetail ? DBGridchitietvattuHH : DBGridtonghoptvthh;
 }
 
-bool frmvattu::napDuLieu(bool force)
+bool frmvattu::loadData(bool force)
 {
     const WriteContext ctx = fromSharedState();
-    materials::View v = laChonVatTu() ? materials::View::Summary : materials::View::OwnSummary;
-    if (laTonDauNam())
-        v = mCheDo == WindowMode::View ? materials::View::Opening : materials::View::Scratch;
-    else if (mXemChiTiet)
+    materials::View v = isStockPicker() ? materials::View::Summary : materials::View::OwnSummary;
+    if (isOpeningStock())
+        v = mMode == WindowMode::View ? materials::View::Opening : materials::View::Scratch;
+    else if (mViewDetail)
         v = materials::View::Ledger;
     materials::Filter f;
     f.warehouseOn = Checktenkhodanhap->isChecked();
@@ -455,10 +455,10 @@ bool frmvattu::napDuLieu(bool force)
     for (const QVariant& x : p)
         key << x.toString();
     const QString text = key.join(QChar(0x1f));
-    if (!force && text == mNguonCu)
+    if (!force && text == mLastSource)
         return false;
-    mNguonCu = text;
-    ++mSoLanMo;
+    mLastSource = text;
+    ++mOpenCount;
     Data1.setSession(&ctx.db());
     Data1.setRecordsetType(v == materials::View::Scratch ? forms::DataView::Type::Dynaset
                                                          : forms::DataView::Type::Snapshot);
@@ -474,19 +474,19 @@ bool frmvattu::napDuLieu(bool force)
 void frmvattu::loadFilterLists()
 {
     const WriteContext ctx = fromSharedState();
-    const materials::View source = laTonDauNam() ? materials::View::Opening
-                                   : laChonVatTu() ? materials::View::Summary
+    const materials::View source = isOpeningStock() ? materials::View::Opening
+                                   : isStockPicker() ? materials::View::Summary
                                                    : materials::View::OwnSummary;
     for (forms::DataView* v : {&Datatenkhodanhap, &Datatenvattudanhap}) {
         v->setSession(&ctx.db());
         v->setRecordsetType(forms::DataView::Type::Snapshot);
     }
-    const QString kho = DBCombotenkhodanhap->text(), vt = DBCombotenvattudanhap->text();
+    const QString store = DBCombotenkhodanhap->text(), vt = DBCombotenvattudanhap->text();
     Datatenkhodanhap.setRecordSource(materials::warehouseListStatement(ctx, source));
     Datatenkhodanhap.refresh();
     Datatenvattudanhap.setRecordSource(materials::materialListStatement(ctx, source));
     Datatenvattudanhap.refresh();
-    DBCombotenkhodanhap->setText(kho);
+    DBCombotenkhodanhap->setText(store);
     DBCombotenvattudanhap->setText(vt);
 }
 
@@ -505,23 +505,23 @@ void frmvattu::mrecnum_Enter()
     if (n > 0 && n <= Data1.recordCount() && n != Data1.absolutePosition() + 1)
         Data1.setAbsolutePosition(n - 1);
     mrecnum->setText(Data1.positionText());
-    luoiDangHien()->setFocus();
+    shownGrid()->setFocus();
 }
 
 // --- edit states ---
 
-void frmvattu::datTrangThai(WindowMode cheDo)
+void frmvattu::setState(WindowMode chosenMode)
 {
-    mCheDo = cheDo;
-    const bool xem = cheDo == WindowMode::View;
-    const bool nap = cheDo == WindowMode::New;
-    if (laTonDauNam()) {
-        lbltrangthai->setText(xem ? QStringLiteral("Danh mục vật tư tồn đầu năm")
-                                  : nap ? QStringLiteral("Nhập vật tư tồn đầu năm")
+    mMode = chosenMode;
+    const bool viewing = chosenMode == WindowMode::View;
+    const bool enteringNew = chosenMode == WindowMode::New;
+    if (isOpeningStock()) {
+        lbltrangthai->setText(viewing ? QStringLiteral("Danh mục vật tư tồn đầu năm")
+                                  : enteringNew ? QStringLiteral("Nhập vật tư tồn đầu năm")
                                         : QStringLiteral("Sửa vật tư tồn đầu năm"));
     }
-    const QColor back = xem ? QColor(0, 192, 192) : QColor(Qt::red);
-    const QColor fore = xem ? palette().color(QPalette::ButtonText) : QColor(Qt::yellow);
+    const QColor back = viewing ? QColor(0, 192, 192) : QColor(Qt::red);
+    const QColor fore = viewing ? palette().color(QPalette::ButtonText) : QColor(Qt::yellow);
     for (QLabel* l : {lbltrangthai, Lbltrangthai1}) {
         QPalette p = l->palette();
         p.setColor(QPalette::Window, back);
@@ -530,47 +530,47 @@ void frmvattu::datTrangThai(WindowMode cheDo)
     }
     // The grid still moves between rows while adding or editing (the row
     // rule of the cells watches it); the position box does not.
-    DBGridtonghoptvthh->setAllowUpdate(!xem);
-    mrecnum->setEnabled(xem);
-    DBCombotenkhodanhap->setEnabled(xem);
-    Checktenkhodanhap->setEnabled(xem);
-    cmdAdd->setText(nap ? QStringLiteral("&Huỷ nhập") : QStringLiteral("&Nhập mới"));
-    cmdAdd->setEnabled(xem || nap);
-    cmdsua->setText(cheDo == WindowMode::Edit ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
-    cmdsua->setEnabled(!nap);
-    cmdDelete->setEnabled(!xem);
-    cmdUpdate->setEnabled(!xem);
-    cmdclose->setEnabled(xem);
-    Cmdin->setEnabled(xem);
+    DBGridtonghoptvthh->setAllowUpdate(!viewing);
+    mrecnum->setEnabled(viewing);
+    DBCombotenkhodanhap->setEnabled(viewing);
+    Checktenkhodanhap->setEnabled(viewing);
+    cmdAdd->setText(enteringNew ? QStringLiteral("&Huỷ nhập") : QStringLiteral("&Nhập mới"));
+    cmdAdd->setEnabled(viewing || enteringNew);
+    cmdsua->setText(chosenMode == WindowMode::Edit ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
+    cmdsua->setEnabled(!enteringNew);
+    cmdDelete->setEnabled(!viewing);
+    cmdUpdate->setEnabled(!viewing);
+    cmdclose->setEnabled(viewing);
+    Cmdin->setEnabled(viewing);
 }
 
 void frmvattu::DatCheDoVatTu()
 {
-    datTrangThai(WindowMode::View);
+    setState(WindowMode::View);
     DBCombotenkhodanhap->setFocus();
 }
 
 void frmvattu::rememberCurrentRow()
 {
     if (Data1.absolutePosition() < 0 && !Data1.isAdding()) {
-        mNhoKho.clear();
-        mNhoTen.clear();
-        mNhoGia.clear();
+        mKeptStore.clear();
+        mKeptName.clear();
+        mKeptPrice.clear();
         return;
     }
-    mNhoKho = DBGridtonghoptvthh->columnText(Kho);
-    mNhoTen = DBGridtonghoptvthh->columnText(Ten);
-    mNhoGia = DBGridtonghoptvthh->columnText(DonGia);
+    mKeptStore = DBGridtonghoptvthh->columnText(Kho);
+    mKeptName = DBGridtonghoptvthh->columnText(Ten);
+    mKeptPrice = DBGridtonghoptvthh->columnText(DonGia);
 }
 
 void frmvattu::Trolaivitricu()
 {
     // The remembered texts are compared as values, so a warehouse with an
     // apostrophe in its name is found again too.
-    const QString kho = mNhoKho.trimmed(), ten = mNhoTen.trimmed(), gia = mNhoGia.trimmed();
+    const QString store = mKeptStore.trimmed(), ten = mKeptName.trimmed(), price = mKeptPrice.trimmed();
     const bool found = Data1.findFirst([&](const db::RowRef& r) {
-        return r.text(QStringLiteral("tenvtts")) == ten && r.text(QStringLiteral("tenkho")) == kho &&
-               r.text(QStringLiteral("strdongia")) == gia;
+        return r.text(QStringLiteral("tenvtts")) == ten && r.text(QStringLiteral("tenkho")) == store &&
+               r.text(QStringLiteral("strdongia")) == price;
     });
     if (!found && Data1.recordCount() > 0)
         Data1.moveFirst();
@@ -584,37 +584,37 @@ void frmvattu::Undodata1()
     QString why;
     if (!materials::dropScratch(fromSharedState(), &why))
         GhiLog(QStringLiteral("frmvattu.Undodata1 : ") + why);
-    mDangTuDiChuyen = true;
-    datTrangThai(WindowMode::View);
-    napDuLieu(true);
-    mDangTuDiChuyen = false;
+    mMovingItself = true;
+    setState(WindowMode::View);
+    loadData(true);
+    mMovingItself = false;
     DBGridtonghoptvthh->setFocus();
 }
 
 void frmvattu::cmdAdd_Click()
 {
-    if (!laTonDauNam())
+    if (!isOpeningStock())
         return;
-    if (mCheDo == WindowMode::New) {
+    if (mMode == WindowMode::New) {
         Undodata1();
-        mDangTuDiChuyen = true;
+        mMovingItself = true;
         Trolaivitricu();
-        mDangTuDiChuyen = false;
+        mMovingItself = false;
         DatCheDoVatTu();
         return;
     }
-    if (mCheDo != WindowMode::View)
+    if (mMode != WindowMode::View)
         return;
     rememberCurrentRow();
     const WriteContext ctx = fromSharedState();
     QString why;
     if (!materials::makeScratch(ctx, &why)) {
-        HienThongBao(why, QStringLiteral("ok"));
+        showNotice(why, QStringLiteral("ok"));
         return;
     }
-    mDangTuDiChuyen = true;
-    datTrangThai(WindowMode::New);
-    napDuLieu(true);
+    mMovingItself = true;
+    setState(WindowMode::New);
+    loadData(true);
     // The new row: stored at once, at the end of the list as it stands.
     Data1.addNew();
     for (const char* f : {"tenkho", "tenvtts", "masovtts", "donvitinh", "matk", "strdongia", "strsoluongton",
@@ -622,56 +622,56 @@ void frmvattu::cmdAdd_Click()
         Data1.setValue(QLatin1String(f), QString());
     Data1.updateRecord();
     Data1.moveLast();
-    mDongNap = Data1.absolutePosition();
-    mDaXoa = false;
+    mNewRow = Data1.absolutePosition();
+    mDeleted = false;
     DBGridtonghoptvthh->setCol(Kho);
-    mDangTuDiChuyen = false;
+    mMovingItself = false;
     DBGridtonghoptvthh->setFocus();
     mGiaTriKhiVao = DBGridtonghoptvthh->objectName() + DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col());
 }
 
 void frmvattu::cmdsua_Click()
 {
-    if (!laTonDauNam())
+    if (!isOpeningStock())
         return;
-    if (mCheDo == WindowMode::Edit) {
+    if (mMode == WindowMode::Edit) {
         const int pos = Data1.absolutePosition();
         const int col = DBGridtonghoptvthh->col();
         Undodata1();
-        mDangTuDiChuyen = true;
+        mMovingItself = true;
         if (pos >= 0 && pos < Data1.recordCount())
             Data1.setAbsolutePosition(pos);
         if (col >= 0)
             DBGridtonghoptvthh->setCol(col);
-        mDangTuDiChuyen = false;
+        mMovingItself = false;
         DBGridtonghoptvthh->setFocus();
         DatCheDoVatTu();
         return;
     }
-    if (mCheDo != WindowMode::View || Data1.recordCount() == 0)
+    if (mMode != WindowMode::View || Data1.recordCount() == 0)
         return;
     // The copy keeps the rows' ids: the edit starts on the row that was current.
     const QVariant id = Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("id")) : QVariant();
     const int col = std::max(0, DBGridtonghoptvthh->col());
     QString why;
     if (!materials::makeScratch(fromSharedState(), &why)) {
-        HienThongBao(why, QStringLiteral("ok"));
+        showNotice(why, QStringLiteral("ok"));
         return;
     }
-    mDangTuDiChuyen = true;
-    datTrangThai(WindowMode::Edit);
-    napDuLieu(true);
+    mMovingItself = true;
+    setState(WindowMode::Edit);
+    loadData(true);
     if (!id.isNull())
         Data1.findFirst(QStringLiteral("id"), id);
     DBGridtonghoptvthh->setCol(col);
-    mDangTuDiChuyen = false;
+    mMovingItself = false;
     DBGridtonghoptvthh->setFocus();
     mGiaTriKhiVao = DBGridtonghoptvthh->objectName() + DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col());
 }
 
 void frmvattu::cmdDelete_Click()
 {
-    if (mCheDo == WindowMode::View || Data1.recordCount() == 0)
+    if (mMode == WindowMode::View || Data1.recordCount() == 0)
         return;
     DBGridtonghoptvthh->commitEdit();
     if (Data1.isAdding())
@@ -680,20 +680,20 @@ void frmvattu::cmdDelete_Click()
         return;
     // Only the scratch copy loses the row: a cancel brings it back, and the
     // stamp moves with a save alone.
-    mDaXoa = true;
-    mDangTuDiChuyen = true;
+    mDeleted = true;
+    mMovingItself = true;
     Data1.deleteCurrent();
     if (Data1.eof() && Data1.recordCount() > 0)
         Data1.moveLast();
     else if (!Data1.eof())
         Data1.resync();
-    mDangTuDiChuyen = false;
+    mMovingItself = false;
     DBGridtonghoptvthh->setFocus();
 }
 
 void frmvattu::cmdUpdate_Click()
 {
-    if (mCheDo == WindowMode::View)
+    if (mMode == WindowMode::View)
         return;
     DBGridtonghoptvthh->commitEdit();
     rememberCurrentRow();
@@ -701,7 +701,7 @@ void frmvattu::cmdUpdate_Click()
     const WriteContext ctx = fromSharedState();
     const QString missing = materials::missingItems(ctx);
     if (!missing.isEmpty()) {
-        HienThongBao(QStringLiteral("(căn trái)") + missing, QStringLiteral("ok"));
+        showNotice(QStringLiteral("(căn trái)") + missing, QStringLiteral("ok"));
         DBGridtonghoptvthh->setFocus();
         return;
     }
@@ -709,16 +709,16 @@ void frmvattu::cmdUpdate_Click()
     const materials::OpeningStockResult saved = materials::saveOpeningStock(ctx);
     shell::waitCursor(false);
     if (!saved.ok) {
-        HienThongBao(saved.message, QStringLiteral("ok"));
+        showNotice(saved.message, QStringLiteral("ok"));
         DBGridtonghoptvthh->setFocus();
         return;
     }
-    mDangTuDiChuyen = true;
-    datTrangThai(WindowMode::View);
-    napDuLieu(true);
+    mMovingItself = true;
+    setState(WindowMode::View);
+    loadData(true);
     Trolaivitricu();
     loadFilterLists();
-    mDangTuDiChuyen = false;
+    mMovingItself = false;
     DatCheDoVatTu();
     // A year already carried to the next: the stock has to be carried again.
     carrymark::tell(saved.staleCarry, QStringLiteral("Vật tư tồn đầu năm vừa ghi"));
@@ -734,21 +734,21 @@ void frmvattu::cmdtinhlaibangvattu_Click()
     const bool viewBuilt = !ok || materials::buildOwnSummary(fromSharedState(), &viewWhy);
     shell::waitCursor(false);
     if (!ok) {
-        HienThongBao(rebuilt.message, QStringLiteral("ok"));
+        showNotice(rebuilt.message, QStringLiteral("ok"));
         return;
     }
-    HienThongBao(viewBuilt ? QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.") : viewWhy,
+    showNotice(viewBuilt ? QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.") : viewWhy,
                  QStringLiteral("ok"));
-    mNguonCu.clear();
-    napDuLieu();
+    mLastSource.clear();
+    loadData();
 }
 
 void frmvattu::cmdclose_Click()
 {
-    if (mCheDo != WindowMode::View)
+    if (mMode != WindowMode::View)
         return;
     G().gChoPhepMenu = true;
-    if (laChonVatTu())
+    if (isStockPicker())
         reject();
     else
         close();
@@ -759,7 +759,7 @@ void frmvattu::cmdclose_Click()
 // covers the main window's close).
 bool frmvattu::queryUnload()
 {
-    return mCheDo == WindowMode::View;
+    return mMode == WindowMode::View;
 }
 
 void frmvattu::formUnload()
@@ -777,7 +777,7 @@ void frmvattu::formUnload()
 void frmvattu::DBGridtonghoptvthh_DblClick()
 {
     SharedState& g = G();
-    if (!laChonVatTu()) {
+    if (!isStockPicker()) {
         MoMayTinh(DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col()));
         return;
     }
@@ -816,10 +816,10 @@ void frmvattu::grid_BeforeColUpdate(int col, const QVariant&, bool*)
 
 void frmvattu::grid_AfterColUpdate(int col)
 {
-    if (mDangTinhCot)
+    if (mComputingColumn)
         return;
     forms::DataGrid* grid = DBGridtonghoptvthh;
-    mDangTinhCot = true;
+    mComputingColumn = true;
     if (col == DonGia || col == SoLuong) {
         const QString v = TinhBieuThuc(grid->columnText(DonGia) + QStringLiteral(" * ") + grid->columnText(SoLuong), 0);
         // A price or quantity that is no number leaves the value as it was.
@@ -829,10 +829,10 @@ void frmvattu::grid_AfterColUpdate(int col)
     if (grid->columnText(MaTK).trimmed().isEmpty())
         grid->setColumnText(MaTK, QStringLiteral("152"));
     Data1.updateRecord();
-    mDangTinhCot = false;
+    mComputingColumn = false;
 }
 
-bool frmvattu::gridDangHoatDong() const
+bool frmvattu::activeGrid() const
 {
     QWidget* f = QApplication::focusWidget();
     return f && (f == DBGridtonghoptvthh || DBGridtonghoptvthh->isAncestorOf(f));
@@ -840,34 +840,34 @@ bool frmvattu::gridDangHoatDong() const
 
 void frmvattu::grid_RowColChange(int lastRow, int lastCol)
 {
-    if (mCheDo == WindowMode::View || mDangTuDiChuyen)
+    if (mMode == WindowMode::View || mMovingItself)
         return;
     forms::DataGrid* grid = DBGridtonghoptvthh;
     const int now = grid->currentRecord();
-    if (mCheDo == WindowMode::New && now != mDongNap && !mDaXoa) {
-        mDangTuDiChuyen = true;
-        HienThongBao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
+    if (mMode == WindowMode::New && now != mNewRow && !mDeleted) {
+        mMovingItself = true;
+        showNotice(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
                      QStringLiteral("ok"));
-        if (mDongNap >= 0 && mDongNap < Data1.recordCount())
-            Data1.setAbsolutePosition(mDongNap);
+        if (mNewRow >= 0 && mNewRow < Data1.recordCount())
+            Data1.setAbsolutePosition(mNewRow);
         if (lastCol >= 0)
             grid->setCol(lastCol);
-        mDangTuDiChuyen = false;
+        mMovingItself = false;
         grid->setFocus();
         return;
     }
     G().gDangGoThapPhan = false;
     const bool moved = lastRow >= 0 && lastCol >= 0 && (lastRow != now || lastCol != grid->col());
-    if (!moved || !gridDangHoatDong())
+    if (!moved || !activeGrid())
         return;
     const QString left = grid->textAt(lastRow, lastCol);
     if (grid->objectName() + left == mGiaTriKhiVao)
         return;
-    xuLyOVuaRoi(lastRow, lastCol);
+    handleLeftCell(lastRow, lastCol);
     mGiaTriKhiVao = grid->objectName() + grid->columnText(grid->col());
 }
 
-void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
+void frmvattu::handleLeftCell(int lastRow, int lastCol)
 {
     SharedState& g = G();
     forms::DataGrid* grid = DBGridtonghoptvthh;
@@ -876,7 +876,7 @@ void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
     Txt1->setCursorPosition(int(left.size()));
     g.gDaThayDoi = false;
     if (lastCol == Kho) {
-        ThayChuTat(Txt1, phim::Forced, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+        ThayChuTat(Txt1, keys::Forced, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         if (g.gDaThayDoi)
             setCell(lastRow, Kho, Txt1->text());
     } else if (lastCol == Ten) {
@@ -885,7 +885,7 @@ void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
         while (start > 0 && left.at(start - 1).unicode() >= 45)
             --start;
         const QString word = left.mid(start);
-        ThayChuTat(Txt1, phim::Forced, g.gRsLoaiVatTu, QStringLiteral("tenvt"));
+        ThayChuTat(Txt1, keys::Forced, g.gRsLoaiVatTu, QStringLiteral("tenvt"));
         if (!g.gDaThayDoi)
             return;
         int row = -1;
@@ -896,7 +896,7 @@ void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
             return row < 0 ? QString() : g.gRsLoaiVatTu.valueAt(row, QLatin1String(f)).toString().trimmed();
         };
         if (!is(field("lachitiet"), "CT")) {
-            HienThongBao(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
             return;
         }
         setCell(lastRow, Ten, Txt1->text());
@@ -914,7 +914,7 @@ void frmvattu::setCell(int record, int col, const QString& text)
     const QString field = grid->columnField(col);
     const int now = Data1.absolutePosition();
     const int curCol = grid->col();
-    mDangTuDiChuyen = true;
+    mMovingItself = true;
     if (record != now && record >= 0 && record < Data1.recordCount())
         Data1.setAbsolutePosition(record);
     Data1.setValue(field, text);
@@ -923,7 +923,7 @@ void frmvattu::setCell(int record, int col, const QString& text)
         Data1.setAbsolutePosition(now);
         grid->setCol(curCol);
     }
-    mDangTuDiChuyen = false;
+    mMovingItself = false;
     grid->viewport()->update();
 }
 
@@ -936,14 +936,14 @@ bool frmvattu::eventFilter(QObject* o, QEvent* e)
     return forms::FormDialog::eventFilter(o, e);
 }
 
-void frmvattu::phimF5()
+void frmvattu::keyF5()
 {
-    mDaXoa = false;
+    mDeleted = false;
     forms::DataGrid* grid = DBGridtonghoptvthh;
-    if (!gridDangHoatDong())
+    if (!activeGrid())
         return;
     grid->commitEdit();
-    const bool ghi = isEntering(mCheDo);
+    const bool entering = isEntering(mMode);
     const int col = grid->col();
     // The typed text narrows the list; it is bound by the lookup as a pattern
     // without its quotes.
@@ -956,18 +956,18 @@ void frmvattu::phimF5()
         const auto p = MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"),
                                     t.isEmpty() ? QString() : like(QStringLiteral("tendoituong"), t, true), QString(),
                                     QString(), this, grid);
-        if (p && ghi)
+        if (p && entering)
             setCell(grid->currentRecord(), Kho, p->first);
     } else if (col == Ten || col == MaSo) {
-        const QString ten = grid->columnText(Ten).trimmed(), ma = grid->columnText(MaSo).trimmed();
+        const QString ten = grid->columnText(Ten).trimmed(), codeValue = grid->columnText(MaSo).trimmed();
         QString c1, c2;
         if (!ten.isEmpty())
             c1 = like(QStringLiteral("tenvt"), ten, true);
-        else if (!ma.isEmpty())
-            c2 = like(QStringLiteral("mavt"), ma, false);
+        else if (!codeValue.isEmpty())
+            c2 = like(QStringLiteral("mavt"), codeValue, false);
         const auto p = MoBangTraCuu(QStringLiteral("BangloaiVT"), QStringLiteral("bangthamkhao"), c1, c2, QString(), this,
                                     grid);
-        if (p && ghi) {
+        if (p && entering) {
             const int r = grid->currentRecord();
             setCell(r, Ten, p->first);
             setCell(r, MaSo, p->second);
@@ -983,10 +983,10 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
     SharedState& g = G();
     const int key = forms::keyCodeOf(e);
     forms::DataGrid* grid = DBGridtonghoptvthh;
-    const bool ghi = isEntering(mCheDo);
+    const bool entering = isEntering(mMode);
     QWidget* active = QApplication::focusWidget();
-    const bool gridActive = gridDangHoatDong();
-    if (ghi && gridActive && (grid->col() == DonGia || grid->col() == SoLuong || grid->col() == GiaTri)) {
+    const bool gridActive = activeGrid();
+    if (entering && gridActive && (grid->col() == DonGia || grid->col() == SoLuong || grid->col() == GiaTri)) {
         XuLyPhimSo(grid->cellEditor() ? grid->cellEditor() : grid, e, g.gDangGoThapPhan);
         if (g.gPhimSoDaXuLy)
             return true;
@@ -1007,7 +1007,7 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
     if (key == 27)
         return true;
     if (key == 115) { // F4
-        if (ghi && gridActive) {
+        if (entering && gridActive) {
             grid->commitEdit();
             const int col = grid->col();
             grid->setColumnText(col, QString());
@@ -1017,7 +1017,7 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
         return true;
     }
     if (key == 116) { // F5
-        phimF5();
+        keyF5();
         return true;
     }
     if (key == 13) {
@@ -1026,7 +1026,7 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
             return true;
         }
         if (gridActive) {
-            if (laChonVatTu()) {
+            if (isStockPicker()) {
                 DBGridtonghoptvthh_DblClick();
             } else if (grid->col() < GiaTri && grid->col() >= 0) {
                 grid->commitEdit();
@@ -1043,41 +1043,41 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
 void frmvattu::Cmdin_Click()
 {
     SharedState& g = G();
-    QString tendonvi, captren, thuTruong;
+    QString tendonvi, parentName, headName;
     if (g.gDbThamKhao.isOpen()) {
-        const db::Recordset tt = g.gDbThamKhao.session()->query(
+        const db::Recordset info = g.gDbThamKhao.session()->query(
             QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(g.gDbThamKhao.qualify(QStringLiteral("thongtinchung"))));
-        if (tt.ok() && tt.recordCount() > 0) {
-            tendonvi = tt.text(QStringLiteral("tendonvi"));
-            captren = tt.text(QStringLiteral("TencaptrenTT"));
-            thuTruong = tt.text(QStringLiteral("TenThutruong"));
+        if (info.ok() && info.recordCount() > 0) {
+            tendonvi = info.text(QStringLiteral("tendonvi"));
+            parentName = info.text(QStringLiteral("TencaptrenTT"));
+            headName = info.text(QStringLiteral("TenThutruong"));
         }
     }
-    QString mau, tieuDe;
-    if (laTonDauNam()) {
-        mau = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
-        tieuDe = QStringLiteral("tieudebang = 'Bảng kê vật tư hàng hoá tồn đầu năm ") + g.gNamLamViec + u'\'';
-    } else if (mXemChiTiet) {
-        const QString tl = HienThongBao(QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?"),
+    QString layoutName, printTitle;
+    if (isOpeningStock()) {
+        layoutName = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
+        printTitle = QStringLiteral("tieudebang = 'Bảng kê vật tư hàng hoá tồn đầu năm ") + g.gNamLamViec + u'\'';
+    } else if (mViewDetail) {
+        const QString tl = showNotice(QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?"),
                                         QStringLiteral("yesno"));
-        mau = is(tl, "no") ? QStringLiteral("brsochitietvattuhh.rpt") : QStringLiteral("brsochitietvattuhhtach.rpt");
-        tieuDe = QStringLiteral("lbltenso = 'Bảng kê chi tiết vật tư hàng hoá' ");
+        layoutName = is(tl, "no") ? QStringLiteral("brsochitietvattuhh.rpt") : QStringLiteral("brsochitietvattuhhtach.rpt");
+        printTitle = QStringLiteral("lbltenso = 'Bảng kê chi tiết vật tư hàng hoá' ");
     } else {
-        mau = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
-        tieuDe = QStringLiteral("tieudebang = 'Bảng tổng hợp vật tư hàng hoá' ");
+        layoutName = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
+        printTitle = QStringLiteral("tieudebang = 'Bảng tổng hợp vật tư hàng hoá' ");
     }
-    const QString path = g.gThuMucChuongTrinh + QStringLiteral("/report/") + mau;
+    const QString path = g.gThuMucChuongTrinh + QStringLiteral("/report/") + layoutName;
     if (!QFileInfo::exists(path)) {
-        HienThongBao(report::ReportRunner::missingTemplateMessage(path), QStringLiteral("ok"));
+        showNotice(report::ReportRunner::missingTemplateMessage(path), QStringLiteral("ok"));
         return;
     }
     CrystalReport1->reset();
     CrystalReport1->setReportFileName(path);
-    CrystalReport1->setFormula(0, tieuDe);
+    CrystalReport1->setFormula(0, printTitle);
     CrystalReport1->setFormula(1, QStringLiteral("tendonvi = '") + tendonvi + QStringLiteral("' "));
-    CrystalReport1->setFormula(2, QStringLiteral("tencaptrenTT = '") + captren + u'\'');
+    CrystalReport1->setFormula(2, QStringLiteral("tencaptrenTT = '") + parentName + u'\'');
     // The head of the unit signs under the list, named as in the books.
-    CrystalReport1->setFormula(13, QStringLiteral("Thutruong = '") + thuTruong + u'\'');
+    CrystalReport1->setFormula(13, QStringLiteral("Thutruong = '") + headName + u'\'');
     CrystalReport1->setDataSource(Data1.recordset());
     frmmain* m = frmmain::instance();
     // The window stands beside the main window: the preview opens over it.

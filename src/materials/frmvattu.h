@@ -41,12 +41,12 @@ public:
     static void registerOpeners();
     // The opening stock or the stock view, shown without waiting, owned by
     // `owner`; the stock view rebuilds the year's summary first.
-    static frmvattu* moNhapTonDauNam(QWidget* owner);
-    static frmvattu* moXemVatTu(QWidget* owner);
+    static frmvattu* openOpeningStockEntry(QWidget* owner);
+    static frmvattu* openMaterialsView(QWidget* owner);
     // The picker over `rows` (the summary as last built), modal, owned by
     // `owner`; answers the picked row (first value "tonghopvattuHH"), none
     // when it closed without a pick. A pick empties gThongBao.
-    static std::optional<lookup::Pick> chonDongTon(const db::Recordset& rows, QWidget* owner);
+    static std::optional<lookup::Pick> pickStockRow(const db::Recordset& rows, QWidget* owner);
     // The window while it is up (tests answer it).
     static frmvattu* openInstance();
 
@@ -83,9 +83,9 @@ public:
     QPushButton* cmdclose = nullptr;
 
     // The edit state: "xem", "nap" or "sua".
-    QString cheDo() const { return modeWord(mCheDo); }
-    bool laTonDauNam() const;
-    bool laChonVatTu() const;
+    QString chosenMode() const { return modeWord(mMode); }
+    bool isOpeningStock() const;
+    bool isStockPicker() const;
 
     // Commands.
     void cmdAdd_Click();
@@ -99,11 +99,11 @@ public:
 
     // Loads the view of the mode, view choice and filters; the same statement
     // as last time opens nothing unless forced. True when it opened one.
-    bool napDuLieu(bool force = false);
+    bool loadData(bool force = false);
     // Fills the two filter lists.
     void loadFilterLists();
     // How many times a view was opened (tests of the reopen rule).
-    int soLanMo() const { return mSoLanMo; }
+    int openCount() const { return mOpenCount; }
 
 protected:
     bool formKeyUp(QKeyEvent* e) override;
@@ -114,37 +114,37 @@ protected:
 private:
     std::optional<lookup::Pick> pick_;
     void buildControls();
-    void datTrangThai(WindowMode mode);
+    void setState(WindowMode mode);
     void DatCheDoVatTu();
     void Undodata1();
     void Trolaivitricu();
     void rememberCurrentRow();
-    void chooseView(bool chiTiet);
-    void datViTriMoDau(const QString& sql, bool updatable);
+    void chooseView(bool detailColumns);
+    void openAtStart(const QString& sql, bool updatable);
     void mrecnum_Enter();
     void Data1_Reposition();
 
     void grid_BeforeColUpdate(int col, const QVariant& oldValue, bool* cancel);
     void grid_AfterColUpdate(int col);
     void grid_RowColChange(int lastRow, int lastCol);
-    void xuLyOVuaRoi(int lastRow, int lastCol);
+    void handleLeftCell(int lastRow, int lastCol);
     void setCell(int record, int col, const QString& text);
-    void phimF5();
-    bool gridDangHoatDong() const;
-    forms::DataGrid* luoiDangHien() const;
+    void keyF5();
+    bool activeGrid() const;
+    forms::DataGrid* shownGrid() const;
 
-    WindowMode mCheDo = WindowMode::View;
-    QString mNguonCu;          // the last statement opened by the window
-    int mSoLanMo = 0;
-    bool mXemChiTiet = false;
-    QString mNhoKho, mNhoTen, mNhoGia; // the remembered row
-    int mDongNap = -1;         // record position of the row being added
-    bool mDaXoa = false;       // a row was deleted since the last F5
+    WindowMode mMode = WindowMode::View;
+    QString mLastSource;          // the last statement opened by the window
+    int mOpenCount = 0;
+    bool mViewDetail = false;
+    QString mKeptStore, mKeptName, mKeptPrice; // the remembered row
+    int mNewRow = -1;         // record position of the row being added
+    bool mDeleted = false;       // a row was deleted since the last F5
     QString mGiaTriKhiVao;     // grid name + text of the cell when entered
-    bool mDangTuDiChuyen = false;
-    bool mDangTinhCot = false;
+    bool mMovingItself = false;
+    bool mComputingColumn = false;
     // Picking for a voucher line, decided when opened: the voucher window's
     // cell checks that run while the picker takes the focus reuse the shared
     // message text this mode is handed over in.
-    bool mChonVatTu = false;
+    bool mStockPicker = false;
 };

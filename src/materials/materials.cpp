@@ -71,7 +71,7 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
                                " SELECT %3, 0, 0, ?,"
                                " soluongton, strsoluongton, sotienvndton, strsotienvndton FROM %2 ORDER BY id")
                     .arg(ledger, ctx.finance.qualify(QStringLiteral("vattuHHdaunam")), item.join(QStringLiteral(", "))),
-                {kTonDauNam}))
+                {kOpeningStockName}))
         return fail(s, error);
     // The movements: the very rows a voucher save posts.
     if (!writeStockRows(ctx, nullptr))
@@ -242,8 +242,8 @@ OpeningStockResult saveOpeningStock(const WriteContext& ctx)
     const QString set =
         QStringLiteral("UPDATE %1 SET dongia = ?, soluongton = ?, sotienvndton = ? WHERE id = ?").arg(opening);
     for (int r = 0; r < rs.recordCount(); ++r) {
-        const auto so = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 1000); };
-        if (!s.exec(set, {so(1), so(2), so(3), rs.valueAt(r, 0)}))
+        const auto figure = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 1000); };
+        if (!s.exec(set, {figure(1), figure(2), figure(3), rs.valueAt(r, 0)}))
             return w.fail(QStringLiteral("ghi số tồn"));
     }
     QString why;

@@ -24,7 +24,7 @@ inline constexpr WriterDecl kOpeningStockWriter{"Vật tư", WriteRight::Account
 inline constexpr WriterDecl kLedgerWriter{"TinhLaiBangVatTu", WriteRight::Accounting, &rebuildFailedMessage};
 
 // Description of the ledger's opening rows.
-inline const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
+inline const QString kOpeningStockName = QStringLiteral("Tồn đầu năm");
 // The scratch copy of the opening stock, in the work database.
 inline const QString kScratchTable = QStringLiteral("vattuHHdaunamtemp");
 

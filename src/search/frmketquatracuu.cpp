@@ -36,7 +36,7 @@ QPointer<frmketquatracuu>& loaded()
     return w;
 }
 
-bool laCheDo(const char* word)
+bool isMode(const char* word)
 {
     return G().gCheDoKetQuaTraCuu.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
@@ -47,7 +47,7 @@ struct ColumnSpec {
     int width; // twips
 };
 
-const ColumnSpec kCot[20] = {
+const ColumnSpec kColumns[20] = {
     {"Ngayct", "Ngày CT", 1100},
     {"loaict", "Loại CT", 1500},
     {"Sohieuct", "Số hiệu CT", 1100},
@@ -151,7 +151,7 @@ void frmketquatracuu::buildControls()
     DBGridchitietct = new forms::DataGrid(this);
     DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
     DBGridchitietct->setDataSource(&Data1);
-    for (const ColumnSpec& c : kCot) {
+    for (const ColumnSpec& c : kColumns) {
         const int col =
             DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
         // Dates show whole at the system font.
@@ -228,11 +228,11 @@ void frmketquatracuu::Form_Load()
     lbltrangthai->setText(QStringLiteral("Xem kết quả tra cứu"));
 }
 
-frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo, bool rebuildSummaries)
+frmketquatracuu* frmketquatracuu::showResults(const QString& chosenMode, bool rebuildSummaries)
 {
     SharedState& g = G();
-    g.gCheDoKetQuaTraCuu = cheDo;
-    const bool kiemTra = laCheDo("kiemtra");
+    g.gCheDoKetQuaTraCuu = chosenMode;
+    const bool checkMode = isMode("kiemtra");
     frmketquatracuu* w = load();
     w->rebuildSummaries_ = rebuildSummaries;
     w->Data1.setDatabase(g.gDbTaiChinh);
@@ -240,8 +240,8 @@ frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo, bool rebuildS
     w->Data1.setRecordSource(QStringLiteral("SELECT * FROM Qrtracuu"));
     w->Data1.refresh();
     if (db::Session* s = g.gDbTaiChinh.session())
-        w->ganTongKet(vouchersearch::totalsOfResult(*s), kiemTra);
-    w->lbltrangthai->setText(kiemTra ? QStringLiteral("Xem kết quả kiểm tra CT") : QStringLiteral("Xem kết quả tra cứu"));
+        w->setTotals(vouchersearch::totalsOfResult(*s), checkMode);
+    w->lbltrangthai->setText(checkMode ? QStringLiteral("Xem kết quả kiểm tra CT") : QStringLiteral("Xem kết quả tra cứu"));
     g.gDangMoTraCuu = true;
     if (frmmain* m = frmmain::instance()) {
         if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
@@ -266,12 +266,12 @@ frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo, bool rebuildS
     return w;
 }
 
-void frmketquatracuu::ganTongKet(const vouchersearch::Totals& t, bool kiemTra)
+void frmketquatracuu::setTotals(const vouchersearch::Totals& t, bool checkMode)
 {
     Txttsochungtu->setText(DinhDangSo(t.vouchers, 0));
     // The check counts vouchers only: the sums of its faulty lines mean
     // nothing, and the boxes keep what they held.
-    if (kiemTra)
+    if (checkMode)
         return;
     TxtTsoVND->setText(DinhDangSo(t.amountVnd, 0));
     Txttsongoaite->setText(DinhDangSo(t.amountForeign, 0));
@@ -327,7 +327,7 @@ void frmketquatracuu::Cmdin_Click()
 {
     if (!runner_)
         runner_ = std::make_unique<report::ReportRunner>();
-    mBanIn.clear();
+    mPrintouts.clear();
     QMdiArea* area = frmmain::instance() ? frmmain::instance()->mdiArea : nullptr;
     const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
     struct Tap {
@@ -348,7 +348,7 @@ void frmketquatracuu::Cmdin_Click()
         QWidget* preview = runner_->Run(area);
         if (!preview)
             return;
-        mBanIn << preview;
+        mPrintouts << preview;
     }
 }
 
@@ -356,51 +356,51 @@ void frmketquatracuu::Cmdsua_Click()
 {
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
-    if (laCheDo("timkiem-nap")) {
+    if (isMode("timkiem-nap")) {
         g.gCheDoKetQuaTraCuu.clear();
         const QString loai = Data1.text(QStringLiteral("loaict"));
         const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
         g.gDangMoTraCuu = false;
-        dong();
-        const search::VoucherWindow& nap = search::voucherWindow();
-        if (nap.goTo && nap.goTo(loai, id))
-            nap.showAgain();
+        closeWindow();
+        const search::VoucherWindow& entryWindow = search::voucherWindow();
+        if (entryWindow.goTo && entryWindow.goTo(loai, id))
+            entryWindow.showAgain();
         return;
     }
-    const bool kiemTra = laCheDo("kiemtra");
-    vouchersearch::DanhDauChungTuXemLai(ctx, kiemTra);
+    const bool checkMode = isMode("kiemtra");
+    vouchersearch::markReviewedVouchers(ctx, checkMode);
     const QString id = (Data1.bof() || Data1.eof() || Data1.recordCount() == 0)
                            ? QString()
                            : Data1.text(QStringLiteral("id")).trimmed();
-    const search::VoucherWindow& nap = search::voucherWindow();
-    if (nap.openForReview)
-        nap.openForReview(kiemTra ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id, rebuildSummaries_);
+    const search::VoucherWindow& entryWindow = search::voucherWindow();
+    if (entryWindow.openForReview)
+        entryWindow.openForReview(checkMode ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id, rebuildSummaries_);
     g.gDangMoTraCuu = false;
-    dong();
+    closeWindow();
     g.gCheDoKetQuaTraCuu.clear();
-    if (nap.showAgain)
-        nap.showAgain();
+    if (entryWindow.showAgain)
+        entryWindow.showAgain();
 }
 
 void frmketquatracuu::cmdclose_Click()
 {
     SharedState& g = G();
-    if (laCheDo("kiemtra")) {
+    if (isMode("kiemtra")) {
         g.gCheDoKetQuaTraCuu.clear();
         g.gChoPhepMenu = true;
         g.gDangMoTraCuu = false;
-        dong();
+        closeWindow();
         return;
     }
     // Back to the search form with its criteria; it stays open, so the
     // search flag stays raised.
-    dong();
+    closeWindow();
     g.gDangMoTraCuu = true;
     if (frmtracuu* f = frmtracuu::instance())
         f->showWindow();
 }
 
-void frmketquatracuu::dong()
+void frmketquatracuu::closeWindow()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();

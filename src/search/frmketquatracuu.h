@@ -49,7 +49,7 @@ public:
     // The data check calls it after it left its lines in `temp` and wrote
     // Qrtracuu (vouchersearch::writeCheckQuery).
     // `rebuildSummaries` goes on to the voucher window it opens.
-    static frmketquatracuu* HienKetQua(const QString& cheDo, bool rebuildSummaries = false);
+    static frmketquatracuu* showResults(const QString& chosenMode, bool rebuildSummaries = false);
 
     // --- controls ---
     QLabel* lbltrangthai = nullptr;
@@ -80,7 +80,7 @@ public:
     // The print control of the window (made on the first print).
     report::ReportRunner* CrystalReport1() const { return runner_.get(); }
     // The previews the last "&In" opened.
-    QList<QPointer<QWidget>> mBanIn;
+    QList<QPointer<QWidget>> mPrintouts;
 
     void Form_Load();
     void Data1_Reposition();
@@ -91,7 +91,7 @@ public:
     void formUnload() override;
 
     // The totals of a result in the program's number style.
-    void ganTongKet(const vouchersearch::Totals& t, bool kiemTra);
+    void setTotals(const vouchersearch::Totals& t, bool checkMode);
 
 protected:
     bool formKeyUp(QKeyEvent* e) override;
@@ -99,7 +99,7 @@ protected:
 
 private:
     void buildControls();
-    void dong(); // unloads the window
+    void closeWindow(); // unloads the window
     std::unique_ptr<report::ReportRunner> runner_;
     bool rebuildSummaries_ = false;
 };

@@ -37,14 +37,14 @@ QPointer<frmtracuu>& loaded()
 
 QString guideText()
 {
-    const QString xuongDong = QStringLiteral("\r\n");
+    const QString newline = QStringLiteral("\r\n");
     return QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô      F5: Chọn theo danh sách ") +
-           QStringLiteral("hoặc gõ các chữ tắt + Enter để nhập từ danh mục.") + xuongDong +
+           QStringLiteral("hoặc gõ các chữ tắt + Enter để nhập từ danh mục.") + newline +
            QStringLiteral("  Ký hiệu dùng cho các ô đặt điều kiện bằng chữ (tài khoản,tên đơn vị, đối tượng v.v..):") +
-           QStringLiteral("   Dấu chấm phảy :   a;b  (có a hoặc b) ") + xuongDong +
+           QStringLiteral("   Dấu chấm phảy :   a;b  (có a hoặc b) ") + newline +
            QStringLiteral("    Dấu + :   a+b  (phải có cả a và b)   Dấu chấm than :  !a  (khác a, không có a)   ") +
-           xuongDong + QStringLiteral("  Ký hiệu dùng cho các ô điều kiện số (số tiền,tỷ giá, số lượng v.v..):  ") +
-           QStringLiteral(" Dấu trừ :  10-45  (các số từ 10 đến 45) ") + xuongDong +
+           newline + QStringLiteral("  Ký hiệu dùng cho các ô điều kiện số (số tiền,tỷ giá, số lượng v.v..):  ") +
+           QStringLiteral(" Dấu trừ :  10-45  (các số từ 10 đến 45) ") + newline +
            QStringLiteral("    Các dấu >,>=,<,<=   :    >3 (lớn hơn 3)      <=15 (nhỏ hơn hoặc bằng 15)");
 }
 
@@ -54,7 +54,7 @@ frmtracuu::frmtracuu(QWidget* parent)
     : forms::FormWindow(parent), SearchFrame(this, {.forceYear = true,
                                                     .numberKeysWhileDecimal = false,
                                                     .copy = &SaoChepSoChon,
-                                                    .paste = &DanVanBan})
+                                                    .paste = &pasteText})
 {
     setObjectName(QStringLiteral("frmtracuu"));
     setWindowTitle(QStringLiteral("Tra cứu chứng từ kế toán"));
@@ -162,7 +162,7 @@ void frmtracuu::buildControls()
     for (QLineEdit* b : {TxtTsoVND, Txtsotienvnd, Txtsotienngoaite})
         showsAmountsWhole(b);
 
-    mOTieuChi = {TxtloaiCT,        Txtngaynhap1,        Txtngaynhap2,     Txtngayct1,          Txtngayct2,
+    mCriteriaBoxes = {TxtloaiCT,        Txtngaynhap1,        Txtngaynhap2,     Txtngayct1,          Txtngayct2,
                  Txtsoct,          txtSohieuct,         Txtnguoigiaodich, Txtdiachidienthoai,  Txtndunggiaodich,
                  Txtsoctgoc,       Txtloaidonvi,        Txtkhoidonvi,     Txtphongbanno,       txtphongbanco,
                  Txtphongbannohoacco, Txtloaidoituong,  Txttendoituongno, Txttendoituongco,    Txttendoituongnohoacco,
@@ -235,7 +235,7 @@ void frmtracuu::buildControls()
 
     // Tab goes through the boxes in the form's order, then the checks and buttons.
     QList<QWidget*> chain;
-    for (QLineEdit* b : mOTieuChi)
+    for (QLineEdit* b : mCriteriaBoxes)
         chain << b;
     chain << Checkchuadinhkhoan << CheckghigiamNSCD << CheckghigiamNSNN << Checkbangtonghop << cmdtracuu << cmdxoa
           << cmdclose;
@@ -246,12 +246,12 @@ void frmtracuu::Form_Load()
 {
     G().gDangGoThapPhan = false;
     resize(qMax(forms::twips(11520), sizeHint().width()), qMax(forms::twips(7185), sizeHint().height()));
-    napLoaiCT();
+    loadVoucherKinds();
     Label1->setText(guideText());
     mShiftPhimCuoi = 0;
 }
 
-void frmtracuu::napLoaiCT()
+void frmtracuu::loadVoucherKinds()
 {
     const db::Database& tc = G().gDbTaiChinh;
     Dataloaict.setDatabase(tc);
@@ -271,10 +271,10 @@ search::VoucherWindow& search::voucherWindow()
 
 void frmtracuu::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("tracuu"), [] { MoTraCuu(); });
+    frmmain::setOpener(QStringLiteral("tracuu"), [] { openSearch(); });
 }
 
-void frmtracuu::MoTraCuu()
+void frmtracuu::openSearch()
 {
     // The main window has made its checks and raised the search flag.
     G().gCheDoKetQuaTraCuu.clear();
@@ -284,7 +284,7 @@ void frmtracuu::MoTraCuu()
 void frmtracuu::showWindow()
 {
     // A new year or data file shows its own kinds.
-    napLoaiCT();
+    loadVoucherKinds();
     G().gDangMoTraCuu = true;
     if (frmmain* m = frmmain::instance()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -294,12 +294,12 @@ void frmtracuu::showWindow()
                 area->setActiveSubWindow(sub);
         } else {
             // Fixed single border, no buttons, at the client area's top left.
-            QMdiSubWindow* neu = m->mdiArea->addSubWindow(this, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-            neu->setAttribute(Qt::WA_DeleteOnClose);
+            QMdiSubWindow* subWindow = m->mdiArea->addSubWindow(this, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+            subWindow->setAttribute(Qt::WA_DeleteOnClose);
             show();
-            neu->move(0, 0);
-            neu->show();
-            m->mdiArea->setActiveSubWindow(neu);
+            subWindow->move(0, 0);
+            subWindow->show();
+            m->mdiArea->setActiveSubWindow(subWindow);
         }
     } else {
         show();
@@ -344,16 +344,16 @@ void frmtracuu::cmdclose_Click()
 {
     SharedState& g = G();
     shell::waitCursor(false);
-    const bool tuCuaSoNhap = g.gCheDoKetQuaTraCuu.compare(QLatin1String("timkiem-nap"), Qt::CaseInsensitive) == 0;
+    const bool fromEntryWindow = g.gCheDoKetQuaTraCuu.compare(QLatin1String("timkiem-nap"), Qt::CaseInsensitive) == 0;
     g.gDangMoTraCuu = false;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->hide();
     else
         hide();
-    if (tuCuaSoNhap) {
+    if (fromEntryWindow) {
         g.gCheDoKetQuaTraCuu.clear();
-        const search::VoucherWindow& nap = search::voucherWindow();
-        if (!nap.showAgain || !nap.showAgain())
+        const search::VoucherWindow& entryWindow = search::voucherWindow();
+        if (!entryWindow.showAgain || !entryWindow.showAgain())
             g.gDangNhapChungTu = true;
     } else {
         g.gChoPhepMenu = true;
@@ -370,7 +370,7 @@ void frmtracuu::formUnload()
 vouchersearch::Criteria frmtracuu::searchCriteria() const
 {
     vouchersearch::Criteria tc;
-    for (QLineEdit* b : mOTieuChi)
+    for (QLineEdit* b : mCriteriaBoxes)
         tc.set(b->objectName(), b->text());
     tc.unposted = Checkchuadinhkhoan->isChecked();
     tc.unionBudgetDecrease = CheckghigiamNSCD->isChecked();
@@ -384,13 +384,13 @@ void frmtracuu::cmdtracuu_Click()
     SharedState& g = G();
     const vouchersearch::Criteria tc = searchCriteria();
     shell::waitCursor(true);
-    const vouchersearch::SearchResult kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
-    if (!kq.done || kq.totals.lines == 0) {
+    const vouchersearch::SearchResult result = vouchersearch::searchVouchers(fromSharedState(), tc);
+    if (!result.done || result.totals.lines == 0) {
         shell::waitCursor(false);
-        if (QLineEdit* b = boxNamed(kq.focusBox))
+        if (QLineEdit* b = boxNamed(result.focusBox))
             b->setFocus(Qt::OtherFocusReason);
-        if (!kq.message.isEmpty())
-            HienThongBao(kq.message, QStringLiteral("ok"));
+        if (!result.message.isEmpty())
+            showNotice(result.message, QStringLiteral("ok"));
         return;
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -399,7 +399,7 @@ void frmtracuu::cmdtracuu_Click()
         hide();
     if (tc.withoutSummary)
         Checkbangtonghop->setChecked(false);
-    frmketquatracuu::HienKetQua(g.gCheDoKetQuaTraCuu, tc.withoutSummary);
+    frmketquatracuu::showResults(g.gCheDoKetQuaTraCuu, tc.withoutSummary);
     shell::waitCursor(false);
 }
 

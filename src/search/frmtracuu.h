@@ -38,7 +38,7 @@ public:
     // Registers the toolbar's "tracuu" opener with the main window.
     static void registerOpeners();
     // The toolbar's search command after the main window's checks.
-    static void MoTraCuu();
+    static void openSearch();
     // Shows the form in the main window (the kind list filled anew from the
     // finance file in use) with the criteria it holds.
     void showWindow();
@@ -106,7 +106,7 @@ public:
 
     void Form_Load();
     // Fills the kind list from the vouchers of the finance file in use.
-    void napLoaiCT();
+    void loadVoucherKinds();
     void DBComboloaiCT_Click();
     void cmdtracuu_Click();
     void cmdxoa_Click();
@@ -117,7 +117,7 @@ public:
     // --- keyboard commands (frmtracuu_keys.cpp) ---
     void Form_KeyUp(int keyCode, int shift) override;
     bool isNumberBox(const QWidget* w) const override;
-    void phimF5(QWidget* active);
+    void keyF5(QWidget* active);
     void shortcutKey(QWidget* active, int keyCode);
 
     // --- LookupTarget ---

@@ -27,7 +27,7 @@ bool isOneOfBoxes(const QWidget* w, const List& boxes)
     return false;
 }
 
-bool la(const QWidget* w, std::initializer_list<QLineEdit*> boxes)
+bool isAmongBoxes(const QWidget* w, std::initializer_list<QLineEdit*> boxes)
 {
     for (QLineEdit* b : boxes)
         if (w == b)
@@ -38,7 +38,7 @@ bool la(const QWidget* w, std::initializer_list<QLineEdit*> boxes)
 
 bool frmtracuu::isNumberBox(const QWidget* w) const
 {
-    return la(w, {Txtsoluong, Txtsotienngoaite, Txtsotienvnd, TxtTsoVND, Txttygia, Txtdongia});
+    return isAmongBoxes(w, {Txtsoluong, Txtsotienngoaite, Txtsotienvnd, TxtTsoVND, Txttygia, Txtdongia});
 }
 
 void frmtracuu::Form_KeyUp(int keyCode, int shift)
@@ -48,7 +48,7 @@ void frmtracuu::Form_KeyUp(int keyCode, int shift)
     if (served || !active)
         return;
     if (keyCode == kF5) {
-        phimF5(active);
+        keyF5(active);
         update();
         return;
     }
@@ -56,7 +56,7 @@ void frmtracuu::Form_KeyUp(int keyCode, int shift)
         shortcutKey(active, keyCode);
 }
 
-void frmtracuu::phimF5(QWidget* active)
+void frmtracuu::keyF5(QWidget* active)
 {
     SharedState& g = G();
     mDieuKhienTraCuu = active;
@@ -66,85 +66,85 @@ void frmtracuu::phimF5(QWidget* active)
     auto* box = qobject_cast<QLineEdit*>(active);
     if (!box)
         return;
-    if (la(box, {Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2})) {
+    if (isAmongBoxes(box, {Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2})) {
         box->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/")) + g.gNamLamViec);
         return;
     }
     // A condition that positions the list, from a box's cleaned text; none
     // for an empty box.
-    auto dk = [](QLineEdit* b, const char* head, bool anywhere) {
+    auto conditionFor = [](QLineEdit* b, const char* head, bool anywhere) {
         if (b->text().isEmpty())
             return QString();
         return QLatin1String(head) + (anywhere ? QStringLiteral(" like '*") : QStringLiteral(" like '")) +
                LamSachChuoi(b->text()) + QStringLiteral("*'");
     };
     std::optional<lookup::Pick> p;
-    auto mo = [&](const char* key, const char* mode) {
+    auto openWith = [&](const char* key, const char* mode) {
         p = MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKienTim1, mDieuKienTim2, mDieuKienTim3, this, box);
     };
-    const QString truoc = box->text();
-    auto chon = [&p] { return p.has_value(); };
+    const QString previousText = box->text();
+    auto pick = [&p] { return p.has_value(); };
 
     if (box == TxtTennguonkinhphi) {
-        mDieuKienTim1 = dk(box, "nguonkp", true);
-        mo("Bangnguonkp", "dadung");
-    } else if (la(box, {TxtTennganhang, TxtSHtaikhoannganhang})) {
-        mDieuKienTim1 = dk(TxtTennganhang, "tennganhang", true);
-        mDieuKienTim2 = dk(TxtSHtaikhoannganhang, "Sohieutaikhoannganhang", true);
-        mo("bangnganhang", "dadung");
-    } else if (la(box, {TxtmucNSNN, TxttieumucNSNN})) {
-        mDieuKienTim1 = dk(TxtmucNSNN, "muc", false);
-        mDieuKienTim2 = dk(TxttieumucNSNN, "tieumuc", false);
-        mo("BangMLNSNN", "dadung");
-    } else if (la(box, {TxtchitieuNSNN, TxtchitieuNSCD, Txtchitieuloaikhoan})) {
-        mDieuKienTim3 = dk(box, "chitieu", true);
-        mo(box == TxtchitieuNSNN ? "BangMLNSNN" : box == TxtchitieuNSCD ? "BangMLNSCD" : "Bangloaikhoan", "dadung");
+        mDieuKienTim1 = conditionFor(box, "nguonkp", true);
+        openWith("Bangnguonkp", "dadung");
+    } else if (isAmongBoxes(box, {TxtTennganhang, TxtSHtaikhoannganhang})) {
+        mDieuKienTim1 = conditionFor(TxtTennganhang, "tennganhang", true);
+        mDieuKienTim2 = conditionFor(TxtSHtaikhoannganhang, "Sohieutaikhoannganhang", true);
+        openWith("bangnganhang", "dadung");
+    } else if (isAmongBoxes(box, {TxtmucNSNN, TxttieumucNSNN})) {
+        mDieuKienTim1 = conditionFor(TxtmucNSNN, "muc", false);
+        mDieuKienTim2 = conditionFor(TxttieumucNSNN, "tieumuc", false);
+        openWith("BangMLNSNN", "dadung");
+    } else if (isAmongBoxes(box, {TxtchitieuNSNN, TxtchitieuNSCD, Txtchitieuloaikhoan})) {
+        mDieuKienTim3 = conditionFor(box, "chitieu", true);
+        openWith(box == TxtchitieuNSNN ? "BangMLNSNN" : box == TxtchitieuNSCD ? "BangMLNSCD" : "Bangloaikhoan", "dadung");
         // The description box takes the picked description, not its code.
-        if (chon())
-            box->setText(truoc.trimmed().isEmpty() ? p->third : truoc + QStringLiteral("; ") + p->third);
-    } else if (la(box, {Txtloai, Txtkhoan})) {
-        mDieuKienTim1 = dk(Txtloai, "loai", false);
-        mDieuKienTim2 = dk(Txtkhoan, "khoan", false);
-        mo("Bangloaikhoan", "dadung");
-    } else if (la(box, {TxtmucNSCD, TxttieumucNSCD})) {
-        mDieuKienTim1 = dk(TxtmucNSCD, "muc", false);
-        mDieuKienTim2 = dk(TxttieumucNSCD, "tieumuc", false);
-        mo("BangMLNSCD", "dadung");
-    } else if (la(box, {Txtphongbanno, txtphongbanco, Txtphongbannohoacco})) {
-        mDieuKienTim1 = dk(box, "tenphongban", true);
-        mo("Bangphongban", "dadung");
-        if (chon())
-            box->setText(truoc + u';' + p->second);
+        if (pick())
+            box->setText(previousText.trimmed().isEmpty() ? p->third : previousText + QStringLiteral("; ") + p->third);
+    } else if (isAmongBoxes(box, {Txtloai, Txtkhoan})) {
+        mDieuKienTim1 = conditionFor(Txtloai, "loai", false);
+        mDieuKienTim2 = conditionFor(Txtkhoan, "khoan", false);
+        openWith("Bangloaikhoan", "dadung");
+    } else if (isAmongBoxes(box, {TxtmucNSCD, TxttieumucNSCD})) {
+        mDieuKienTim1 = conditionFor(TxtmucNSCD, "muc", false);
+        mDieuKienTim2 = conditionFor(TxttieumucNSCD, "tieumuc", false);
+        openWith("BangMLNSCD", "dadung");
+    } else if (isAmongBoxes(box, {Txtphongbanno, txtphongbanco, Txtphongbannohoacco})) {
+        mDieuKienTim1 = conditionFor(box, "tenphongban", true);
+        openWith("Bangphongban", "dadung");
+        if (pick())
+            box->setText(previousText + u';' + p->second);
     } else if (box == Txtloaidoituong) {
-        mDieuKienTim1 = dk(box, "loaidoituong", true);
-        mo("bangloaidoituong", "dadung");
-    } else if (la(box, {Txttendoituongno, Txttendoituongco, Txttendoituongnohoacco, Txtnguoigiaodich})) {
-        mDieuKienTim1 = dk(box, "tendoituong", true);
-        mo("Bangdoituong", "dadung");
-        if (chon())
-            box->setText(truoc + u';' + p->first);
-    } else if (la(box, {Txtmatkno, Txtmatkco, Txtmatknohoacco})) {
-        mDieuKienTim1 = dk(box, "mataikhoan", false);
-        mo("Bangtaikhoan", "bangthamkhao");
+        mDieuKienTim1 = conditionFor(box, "loaidoituong", true);
+        openWith("bangloaidoituong", "dadung");
+    } else if (isAmongBoxes(box, {Txttendoituongno, Txttendoituongco, Txttendoituongnohoacco, Txtnguoigiaodich})) {
+        mDieuKienTim1 = conditionFor(box, "tendoituong", true);
+        openWith("Bangdoituong", "dadung");
+        if (pick())
+            box->setText(previousText + u';' + p->first);
+    } else if (isAmongBoxes(box, {Txtmatkno, Txtmatkco, Txtmatknohoacco})) {
+        mDieuKienTim1 = conditionFor(box, "mataikhoan", false);
+        openWith("Bangtaikhoan", "bangthamkhao");
     } else if (box == Txtloaitien) {
-        mDieuKienTim1 = dk(box, "loaitien", true);
-        mo("Bangloaitien", "bangthamkhao");
+        mDieuKienTim1 = conditionFor(box, "loaitien", true);
+        openWith("Bangloaitien", "bangthamkhao");
     } else if (box == Txtloaidonvi) {
-        mDieuKienTim1 = dk(box, "loaidonvi", true);
-        mo("Bangloaidonvi", "dadung");
+        mDieuKienTim1 = conditionFor(box, "loaidonvi", true);
+        openWith("Bangloaidonvi", "dadung");
     } else if (box == Txtkhoidonvi) {
-        mDieuKienTim1 = dk(box, "khoidonvi", true);
-        mo("Bangkhoidonvi", "dadung");
+        mDieuKienTim1 = conditionFor(box, "khoidonvi", true);
+        openWith("Bangkhoidonvi", "dadung");
     } else if (box == Txttenloaitaisan) {
         // The asset kinds themselves: the kind's name, the code box untouched.
-        const QString maSo = TxtmasoVTTS->text();
-        mDieuKienTim1 = dk(box, "tenloaits", true);
-        mo("BangloaiTS", "bangthamkhao");
-        TxtmasoVTTS->setText(maSo);
+        const QString materialCode = TxtmasoVTTS->text();
+        mDieuKienTim1 = conditionFor(box, "tenloaits", true);
+        openWith("BangloaiTS", "bangthamkhao");
+        TxtmasoVTTS->setText(materialCode);
     } else if (box == Txttenloaivattu) {
-        mDieuKienTim1 = dk(box, "tenvt", true);
-        mo("BangloaiVT", "dadung");
-        if (chon())
+        mDieuKienTim1 = conditionFor(box, "tenvt", true);
+        openWith("BangloaiVT", "dadung");
+        if (pick())
             TxtmasoVTTS->setText(p->second);
     }
 }
@@ -162,13 +162,13 @@ void frmtracuu::shortcutKey(QWidget* active, int keyCode)
             return;
         }
     }
-    struct Danh {
+    struct Labeled {
         QList<QLineEdit*> boxes;
         db::Recordset SharedState::*list;
         const char* field;
         const char* alt;
     };
-    const Danh bang[] = {
+    const Labeled labeledBoxes[] = {
         {{TxtloaiCT}, &SharedState::gRsLoaiCT, "loaict", ""},
         {{Txtphongbanno, txtphongbanco, Txtphongbannohoacco}, &SharedState::gRsPhongBan, "tenphongban", "Maphongban"},
         {{Txtloaidoituong}, &SharedState::gRsLoaiDoiTuong, "loaidoituong", ""},
@@ -191,7 +191,7 @@ void frmtracuu::shortcutKey(QWidget* active, int keyCode)
             ThayChuTat(box, keyCode, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         return;
     }
-    for (const Danh& d : bang)
+    for (const Labeled& d : labeledBoxes)
         if (isOneOfBoxes(box, d.boxes)) {
             ThayChuTat(box, keyCode, g.*(d.list), QLatin1String(d.field), QLatin1String(d.alt));
             return;

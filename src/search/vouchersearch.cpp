@@ -9,7 +9,7 @@
 namespace vouchersearch {
 namespace {
 
-const QString kChuaCoBangTH = QStringLiteral("chungtu.idcu=1");
+const QString kNoSummaryCondition = QStringLiteral("chungtu.idcu=1");
 
 // Number boxes in the order their conditions are composed, with the field
 // text each is compared on.
@@ -27,14 +27,14 @@ const QList<QPair<QString, QString>>& numberBoxes()
     return l;
 }
 
-struct OChu {
+struct TextField {
     const char* box;
     const char* field;
     const char* field2;
 };
 
 // Text boxes in the order their conditions are composed.
-const OChu kOChu[] = {
+const TextField kTextFields[] = {
     {"TxtchitieuNSCD", "[chitieuNSCD]", ""},
     {"TxtchitieuNSNN", "[chitieuNSNN]", ""},
     {"Txtdiachidienthoai", "[diachidienthoai]", ""},
@@ -89,7 +89,7 @@ QString startsWithPattern(const QString& typed)
     return s + u'%';
 }
 
-QString vietChuoi(const QString& s)
+QString quoteText(const QString& s)
 {
     QString q = s;
     q.replace(u'\'', QStringLiteral("''"));
@@ -110,7 +110,7 @@ QString qrdoituongTK(const db::Database& reference)
 
 // Creates the stored query when missing, rewrites it when its text is not
 // the one for the files in use.
-bool giuTruyVan(db::Session& s, const QString& schema, const QString& name, const QString& sql)
+bool keepQuery(db::Session& s, const QString& schema, const QString& name, const QString& sql)
 {
     if (s.hasStoredQuery(schema, name) && s.storedQuery(schema, name).compare(sql, Qt::CaseInsensitive) == 0)
         return true;
@@ -167,48 +167,48 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
         return c;
     }
 
-    const QString chungTu = finance.qualify(QStringLiteral("chungtu")) + QStringLiteral(" AS chungtu");
-    const QString chiTiet = finance.qualify(QStringLiteral("chitietct")) + QStringLiteral(" AS chitietct");
-    QString sql = QStringLiteral("SELECT chitietct.id, chungtu.id FROM ") + chungTu + QStringLiteral(", ") + chiTiet +
+    const QString voucherTable = finance.qualify(QStringLiteral("chungtu")) + QStringLiteral(" AS chungtu");
+    const QString linesTable = finance.qualify(QStringLiteral("chitietct")) + QStringLiteral(" AS chitietct");
+    QString sql = QStringLiteral("SELECT chitietct.id, chungtu.id FROM ") + voucherTable + QStringLiteral(", ") + linesTable +
                   QStringLiteral(" WHERE chungtu.id = chitietct.idct");
     db::Params params;
-    QString bang = QStringLiteral("chungtu,chitietct");
-    QString dieuKienGoc = QStringLiteral("chungtu.id = chitietct.idct ");
+    QString tables = QStringLiteral("chungtu,chitietct");
+    QString baseCondition = QStringLiteral("chungtu.id = chitietct.idct ");
 
     // Joins: the departments and counterparties named on either side of a
     // line, by their kind and block. A line is listed once however many of
     // its sides match; kind and block together must hold for one department.
-    const QString loaiDV = tc.text(QStringLiteral("Txtloaidonvi"));
-    const QString khoiDV = tc.text(QStringLiteral("Txtkhoidonvi"));
-    const QString loaiDT = tc.text(QStringLiteral("Txtloaidoituong"));
-    const QString vietLoaiDV = QStringLiteral(" and (Tenphongbanno = Tenphongban or Tenphongbanco = Tenphongban) ") +
-                               QStringLiteral(" and Loaidonvi like '") + vietChuoi(loaiDV) + QStringLiteral("*' ");
-    const QString vietKhoiDV = QStringLiteral(" and (Tenphongbanno=Tenphongban or Tenphongbanco=Tenphongban) ") +
-                               QStringLiteral(" and Khoidonvi like '") + vietChuoi(khoiDV) + QStringLiteral("*' ");
-    const QString vietLoaiDT = QStringLiteral(" and (Tendoituongno=tendoituongdt or Tendoituongco=tendoituongdt) ") +
-                               QStringLiteral(" and loaidoituongdt like '") + vietChuoi(loaiDT) + QStringLiteral("*' ");
-    if (!loaiDT.isEmpty()) {
-        bang += QStringLiteral(",qrdoituongTK");
-        dieuKienGoc += vietLoaiDT;
+    const QString unitKindText = tc.text(QStringLiteral("Txtloaidonvi"));
+    const QString unitBlockText = tc.text(QStringLiteral("Txtkhoidonvi"));
+    const QString counterpartyKindText = tc.text(QStringLiteral("Txtloaidoituong"));
+    const QString unitKindCondition = QStringLiteral(" and (Tenphongbanno = Tenphongban or Tenphongbanco = Tenphongban) ") +
+                               QStringLiteral(" and Loaidonvi like '") + quoteText(unitKindText) + QStringLiteral("*' ");
+    const QString unitBlockCondition = QStringLiteral(" and (Tenphongbanno=Tenphongban or Tenphongbanco=Tenphongban) ") +
+                               QStringLiteral(" and Khoidonvi like '") + quoteText(unitBlockText) + QStringLiteral("*' ");
+    const QString counterpartyKindCondition = QStringLiteral(" and (Tendoituongno=tendoituongdt or Tendoituongco=tendoituongdt) ") +
+                               QStringLiteral(" and loaidoituongdt like '") + quoteText(counterpartyKindText) + QStringLiteral("*' ");
+    if (!counterpartyKindText.isEmpty()) {
+        tables += QStringLiteral(",qrdoituongTK");
+        baseCondition += counterpartyKindCondition;
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM qrdoituongTK AS dt WHERE (chitietct.Tendoituongno ="
                               " dt.tendoituongdt COLLATE NOCASE OR chitietct.Tendoituongco = dt.tendoituongdt COLLATE"
                               " NOCASE) AND dt.loaidoituongdt LIKE ? ESCAPE '\\')");
-        params << startsWithPattern(loaiDT);
+        params << startsWithPattern(counterpartyKindText);
     }
-    if (!loaiDV.isEmpty() || !khoiDV.isEmpty()) {
-        bang += QStringLiteral(",qrphongbanTK");
+    if (!unitKindText.isEmpty() || !unitBlockText.isEmpty()) {
+        tables += QStringLiteral(",qrphongbanTK");
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM qrphongbanTK AS pb WHERE (chitietct.Tenphongbanno ="
                               " pb.tenphongban COLLATE NOCASE OR chitietct.Tenphongbanco = pb.tenphongban COLLATE"
                               " NOCASE)");
-        if (!loaiDV.isEmpty()) {
-            dieuKienGoc += vietLoaiDV;
+        if (!unitKindText.isEmpty()) {
+            baseCondition += unitKindCondition;
             sql += QStringLiteral(" AND pb.loaidonvi LIKE ? ESCAPE '\\'");
-            params << startsWithPattern(loaiDV);
+            params << startsWithPattern(unitKindText);
         }
-        if (!khoiDV.isEmpty()) {
-            dieuKienGoc += vietKhoiDV;
+        if (!unitBlockText.isEmpty()) {
+            baseCondition += unitBlockCondition;
             sql += QStringLiteral(" AND pb.khoidonvi LIKE ? ESCAPE '\\'");
-            params << startsWithPattern(khoiDV);
+            params << startsWithPattern(unitBlockText);
         }
         sql += u')';
     }
@@ -216,15 +216,15 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
     // Fixed conditions of the check boxes. A line without accounts is one
     // whose two accounts are empty or missing.
     if (tc.unposted) {
-        dieuKienGoc += QStringLiteral(" and len(matkno)=0 and len(matkco)=0 ");
+        baseCondition += QStringLiteral(" and len(matkno)=0 and len(matkco)=0 ");
         sql += QStringLiteral(" AND ifnull(chitietct.matkno,'') = '' AND ifnull(chitietct.matkco,'') = ''");
     }
     if (tc.unionBudgetDecrease) {
-        dieuKienGoc += QStringLiteral(" and IDNSCD=1 ");
+        baseCondition += QStringLiteral(" and IDNSCD=1 ");
         sql += QStringLiteral(" AND chitietct.IDNSCD = 1");
     }
     if (tc.stateBudgetDecrease) {
-        dieuKienGoc += QStringLiteral(" and IDNSNN=1 ");
+        baseCondition += QStringLiteral(" and IDNSNN=1 ");
         sql += QStringLiteral(" AND chitietct.IDNSNN = 1");
     }
 
@@ -241,7 +241,7 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
     }
     lookup::DieuKienKhoangNgay(nn1, nn2, QStringLiteral("[ngaynhapchuan]"), w);
     lookup::DieuKienKhoangNgay(ct1, ct2, QStringLiteral("[ngayctchuan]"), w);
-    for (const OChu& o : kOChu) {
+    for (const TextField& o : kTextFields) {
         const QString t = tc.text(QLatin1String(o.box));
         if (QLatin1String(o.box) == QLatin1String("TxtloaiCT") && t.contains(QStringLiteral("(T"), Qt::CaseInsensitive))
             continue; // "(Tất cả CT)" and the like: every kind
@@ -249,7 +249,7 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
     }
 
     const QString order = QStringLiteral(" order by ngayctchuan,sohieuct ");
-    c.spelledOut = QStringLiteral("SELECT * FROM ") + bang + QStringLiteral(" WHERE ") + dieuKienGoc;
+    c.spelledOut = QStringLiteral("SELECT * FROM ") + tables + QStringLiteral(" WHERE ") + baseCondition;
     if (!w.isEmpty()) {
         sql += QStringLiteral(" AND ") + w.sql;
         params += w.params;
@@ -275,7 +275,7 @@ QString notSummarizedStatement(const db::Database& finance)
 
 QString resultStatement(const db::Database& finance)
 {
-    return QStringLiteral("SELECT chungtu.*, chitietct.* FROM ") + finance.qualify(kBangKetQua) +
+    return QStringLiteral("SELECT chungtu.*, chitietct.* FROM ") + finance.qualify(kResultTable) +
            QStringLiteral(" AS kq JOIN ") + finance.qualify(QStringLiteral("chungtu")) +
            QStringLiteral(" AS chungtu ON chungtu.id = kq.idct JOIN ") + finance.qualify(QStringLiteral("chitietct")) +
            QStringLiteral(" AS chitietct ON chitietct.id = kq.idchitietct ORDER BY kq.stt");
@@ -315,7 +315,7 @@ Totals totalsOfResult(db::Session& s)
     return t;
 }
 
-SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
+SearchResult searchVouchers(const WriteContext& ctx, const Criteria& tc)
 {
     SearchResult kq;
     db::Session& s = ctx.db();
@@ -332,10 +332,10 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
     } else {
         // The date ranges are checked also when the summary search sets the
         // other criteria aside.
-        Criteria chiNgay;
+        Criteria datesOnly;
         for (const char* b : {"Txtngaynhap1", "Txtngaynhap2", "Txtngayct1", "Txtngayct2"})
-            chiNgay.set(QLatin1String(b), tc.text(QLatin1String(b)));
-        const Query d = buildQuery(chiNgay, ctx.finance, ctx.reference);
+            datesOnly.set(QLatin1String(b), tc.text(QLatin1String(b)));
+        const Query d = buildQuery(datesOnly, ctx.finance, ctx.reference);
         if (!d.refusal.isEmpty()) {
             kq.message = d.refusal;
             kq.focusBox = d.focusBox;
@@ -343,7 +343,7 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
         }
     }
 
-    auto loi = [&](const QString& what) {
+    auto fail = [&](const QString& what) {
         logWriteFailure(ctx, what + QStringLiteral(": ") + s.lastError());
         kq.databaseFault = true;
         kq.message = QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!");
@@ -353,38 +353,38 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
     // The marks and the kept statements are the finance file's alone.
     db::WriteTransaction t(s, {sc});
     if (!t.ok())
-        return loi(QStringLiteral("bat dau giao dich"));
+        return fail(QStringLiteral("bat dau giao dich"));
     if (tc.withoutSummary) {
         if (!s.exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chungtu")) +
                     QStringLiteral(" SET idcu = 1")) ||
             !s.exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chungtu")) +
                     QStringLiteral(" SET idcu = 0 WHERE id IN (SELECT idct FROM ") +
                     ctx.finance.qualify(QStringLiteral("tonghopchitietct")) + QStringLiteral(")")))
-            return loi(QStringLiteral("danh dau chung tu chua co bang tong hop"));
+            return fail(QStringLiteral("danh dau chung tu chua co bang tong hop"));
         if (!s.setStoredQuery(sc, QStringLiteral("Qrtracuu"), notSummarizedStatement(ctx.finance)))
-            return loi(QStringLiteral("ghi truy van Qrtracuu"));
+            return fail(QStringLiteral("ghi truy van Qrtracuu"));
     } else {
         if (ctx.reference.isOpen()) {
-            if (!giuTruyVan(s, sc, QStringLiteral("qrphongbanTK"), qrphongbanTK(ctx.reference)) ||
-                !giuTruyVan(s, sc, QStringLiteral("qrdoituongTK"), qrdoituongTK(ctx.reference)))
-                return loi(QStringLiteral("ghi truy van qrphongbanTK, qrdoituongTK"));
+            if (!keepQuery(s, sc, QStringLiteral("qrphongbanTK"), qrphongbanTK(ctx.reference)) ||
+                !keepQuery(s, sc, QStringLiteral("qrdoituongTK"), qrdoituongTK(ctx.reference)))
+                return fail(QStringLiteral("ghi truy van qrphongbanTK, qrdoituongTK"));
         }
-        const QString bang = ctx.finance.qualify(kBangKetQua);
-        if (!s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + bang +
+        const QString tables = ctx.finance.qualify(kResultTable);
+        if (!s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tables +
                     QStringLiteral(" (stt INTEGER PRIMARY KEY, idchitietct INTEGER NOT NULL, idct INTEGER NOT NULL)")) ||
-            !s.exec(QStringLiteral("DELETE FROM ") + bang))
-            return loi(QStringLiteral("lam bang ket qua tra cuu"));
-        if (!s.exec(QStringLiteral("INSERT INTO ") + bang + QStringLiteral(" (idchitietct, idct) ") + c.sql, c.params))
-            return loi(QStringLiteral("tim cac dong chung tu"));
-        if (!giuTruyVan(s, sc, QStringLiteral("Qrtracuu"), resultStatement(ctx.finance)))
-            return loi(QStringLiteral("ghi truy van Qrtracuu"));
+            !s.exec(QStringLiteral("DELETE FROM ") + tables))
+            return fail(QStringLiteral("lam bang ket qua tra cuu"));
+        if (!s.exec(QStringLiteral("INSERT INTO ") + tables + QStringLiteral(" (idchitietct, idct) ") + c.sql, c.params))
+            return fail(QStringLiteral("tim cac dong chung tu"));
+        if (!keepQuery(s, sc, QStringLiteral("Qrtracuu"), resultStatement(ctx.finance)))
+            return fail(QStringLiteral("ghi truy van Qrtracuu"));
     }
     // The statement must read before it is kept.
     const QVariant n = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Qrtracuu"));
     if (!n.isValid() || !s.lastError().isEmpty())
-        return loi(QStringLiteral("doc truy van Qrtracuu"));
+        return fail(QStringLiteral("doc truy van Qrtracuu"));
     if (!t.commit())
-        return loi(QStringLiteral("ghi ket qua tra cuu"));
+        return fail(QStringLiteral("ghi ket qua tra cuu"));
 
     kq.done = true;
     kq.totals = totalsOfResult(s);
@@ -402,27 +402,27 @@ bool writeCheckQuery(const WriteContext& ctx)
     return t.commit();
 }
 
-bool DanhDauChungTuXemLai(const WriteContext& ctx, bool kiemTra)
+bool markReviewedVouchers(const WriteContext& ctx, bool checkMode)
 {
     db::Session& s = ctx.db();
     const QString sc = ctx.finance.schemaName();
-    const QString chungTu = ctx.finance.qualify(QStringLiteral("chungtu"));
-    const bool coTemp = ctx.finance.hasTable(QStringLiteral("temp"));
+    const QString voucherTable = ctx.finance.qualify(QStringLiteral("chungtu"));
+    const bool hasTemp = ctx.finance.hasTable(QStringLiteral("temp"));
     db::WriteTransaction t(s, {sc});
     if (!t.ok())
         return false;
     bool ok = true;
-    const QString cau = s.storedQuery(sc, QStringLiteral("Qrtracuu"));
-    if (!cau.isEmpty() && !cau.contains(kChuaCoBangTH, Qt::CaseInsensitive)) {
-        ok = s.exec(QStringLiteral("UPDATE ") + chungTu + QStringLiteral(" SET idcu = 0"));
-        if (ok && kiemTra)
-            ok = !coTemp || s.exec(QStringLiteral("UPDATE ") + chungTu + QStringLiteral(" SET idcu = 1 WHERE id IN (SELECT idct FROM ") +
+    const QString statement = s.storedQuery(sc, QStringLiteral("Qrtracuu"));
+    if (!statement.isEmpty() && !statement.contains(kNoSummaryCondition, Qt::CaseInsensitive)) {
+        ok = s.exec(QStringLiteral("UPDATE ") + voucherTable + QStringLiteral(" SET idcu = 0"));
+        if (ok && checkMode)
+            ok = !hasTemp || s.exec(QStringLiteral("UPDATE ") + voucherTable + QStringLiteral(" SET idcu = 1 WHERE id IN (SELECT idct FROM ") +
                                    ctx.finance.qualify(QStringLiteral("temp")) + QStringLiteral(")"));
         else if (ok)
-            ok = s.exec(QStringLiteral("UPDATE ") + chungTu +
+            ok = s.exec(QStringLiteral("UPDATE ") + voucherTable +
                         QStringLiteral(" SET idcu = 1 WHERE id IN (SELECT idct FROM Qrtracuu)"));
     }
-    if (ok && coTemp)
+    if (ok && hasTemp)
         ok = s.exec(QStringLiteral("DROP TABLE ") + ctx.finance.qualify(QStringLiteral("temp")));
     if (!ok) {
         GhiLog(QStringLiteral("Danh dau chung tu xem lai: ") + s.lastError() + QStringLiteral(" - ") +

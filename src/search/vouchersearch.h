@@ -21,7 +21,7 @@ struct WriteContext;
 namespace vouchersearch {
 
 // The table of the lines found by the last search (finance file).
-inline const QString kBangKetQua = QStringLiteral("ketquatracuu");
+inline const QString kResultTable = QStringLiteral("ketquatracuu");
 
 // The 47 criterion boxes of the search form, in the form's order.
 const QStringList& criteriaBoxNames();
@@ -82,7 +82,7 @@ struct SearchResult {
 // bảng TH" the marks chungtu.idcu) and totals what it found. A statement the
 // database refuses rolls everything back, keeps the old Qrtracuu, is logged
 // and reported with "Gặp lỗi khi đang tra cứu chứng từ!".
-SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc);
+SearchResult searchVouchers(const WriteContext& ctx, const Criteria& tc);
 
 // Writes the data check's Qrtracuu over `temp` (one transaction).
 bool writeCheckQuery(const WriteContext& ctx);
@@ -91,6 +91,6 @@ bool writeCheckQuery(const WriteContext& ctx);
 // marks the vouchers to review (chungtu.idcu 1, all others 0) unless
 // Qrtracuu is the "Chưa có bảng TH" search, whose marks stand, and drops
 // `temp`; one transaction. kiemTra: the marks come from `temp`.
-bool DanhDauChungTuXemLai(const WriteContext& ctx, bool kiemTra);
+bool markReviewedVouchers(const WriteContext& ctx, bool checkMode);
 
 } // namespace vouchersearch

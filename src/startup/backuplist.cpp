@@ -52,11 +52,11 @@ void ThemFileLuu(const QString& path, int kind)
     }
 }
 
-QString TimBanSaoBackup(const QString& map, const QString& path)
+QString findBackupCopy(const QString& map, const QString& path)
 {
     if (map.trimmed().isEmpty())
         return QString();
-    const QString backup = BanSaoTrongMuc(map, path);
+    const QString backup = copyInEntry(map, path);
     const qsizetype slash = backup.lastIndexOf(u'/');
     if (slash < 0)
         return QString();
@@ -69,10 +69,10 @@ void TimFileLuu(const QString& path)
 {
     SharedState& g = G();
     g.gThongBao.clear();
-    g.gThongBao = TimBanSaoBackup(g.gDanhSachBackup, path);
+    g.gThongBao = findBackupCopy(g.gDanhSachBackup, path);
 }
 
-QString KhoaThuMucLuu(const QString& folder)
+QString backupFolderKey(const QString& folder)
 {
     QString k = vntext::stripDiacritics(folder);
     k.remove(u':');
@@ -83,9 +83,9 @@ QString KhoaThuMucLuu(const QString& folder)
     return k;
 }
 
-QString ThuMucLuuTuDong()
+QString autoBackupFolder()
 {
-    const QString key = KhoaThuMucLuu(G().gThuMucDuLieu);
+    const QString key = backupFolderKey(G().gThuMucDuLieu);
     // "", "." or ".." would point outside the copies' folder.
     if (key.isEmpty() || key == QLatin1String(".") || key == QLatin1String(".."))
         return QString();
@@ -112,7 +112,7 @@ void LapDanhSachFileLuu()
         ThemFileLuu(assets, 2);
         ThemFileLuu(reference, 4);
     }
-    const QString folder = ThuMucLuuTuDong();
+    const QString folder = autoBackupFolder();
     if (folder.isEmpty())
         return;
     for (int i = 1; i <= 5; ++i) {

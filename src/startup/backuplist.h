@@ -19,12 +19,12 @@ void ThemFileLuu(const QString& path, int kind);
 // gThongBao when its folder exists; otherwise gThongBao is empty.
 void TimFileLuu(const QString& path);
 // The same from a given backup map: the backup copy's path, or "".
-QString TimBanSaoBackup(const QString& map, const QString& path);
+QString findBackupCopy(const QString& map, const QString& path);
 
 // The folder key of a data folder: diacritics removed, every ":" removed,
 // every "/" (and "\") turned into "-", every "--" removed, every blank
 // removed. "/home/Kế toán/Data" gives "-home-Ketoan-Data".
-QString KhoaThuMucLuu(const QString& folder);
+QString backupFolderKey(const QString& folder);
 // <program folder>/Luudulieu/<folder key of gThuMucDuLieu>, or "" when the
 // key cannot name a folder.
-QString ThuMucLuuTuDong();
+QString autoBackupFolder();

@@ -54,7 +54,7 @@ bool openFile(db::Database& handle, const QString& schemaName, const QString& pa
     return false;
 }
 
-const QString kKhoa = QStringLiteral("khoa");
+const QString kLockColumn = QStringLiteral("khoa");
 
 // The lock date as read from the finance file, to be told once the read is over.
 struct ClosingDate {
@@ -100,15 +100,15 @@ bool MoCacFileDuLieu()
         if (why.kind != db::WriteObstacle::None && why.kind != db::WriteObstacle::DiskFull &&
             db::folderTakesFiles(g.gThuMucDuLieu)) {
             refusal() = sessionFolderMessage(g.gThuMucDuLieu, why);
-            HienThongBao(refusal(), QStringLiteral("ok"));
+            showNotice(refusal(), QStringLiteral("ok"));
             return false;
         }
     }
-    bool loi = !openFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
-    loi = !openFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;
-    loi = !openFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;
-    loi = !openFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
-    loi = !openFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
+    bool failed = !openFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
+    failed = !openFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || failed;
+    failed = !openFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || failed;
+    failed = !openFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || failed;
+    failed = !openFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || failed;
     // Files made from an earlier starter chart get its item-22 row and its
     // fund accounts and report layouts mended; a file that cannot take the
     // write opens as it is.
@@ -140,7 +140,7 @@ bool MoCacFileDuLieu()
     applyClosingDate(closing);
     workFileUnsynced(g.gDbHTLocal);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
-    return !loi;
+    return !failed;
 }
 
 void workFileUnsynced(const db::Database& work)
@@ -173,9 +173,9 @@ ClosingDate readClosingDate()
     out.fileOpen = true;
     // The look for the table and its read under one lock of the file.
     db::ReadTransaction read{*tc.session()};
-    out.hasTable = tc.hasTable(kKhoa);
+    out.hasTable = tc.hasTable(kLockColumn);
     if (out.hasTable)
-        out.rows = db::Recordset::snapshot(*tc.session(), QStringLiteral("SELECT * FROM ") + tc.qualify(kKhoa));
+        out.rows = db::Recordset::snapshot(*tc.session(), QStringLiteral("SELECT * FROM ") + tc.qualify(kLockColumn));
     return out;
 }
 
@@ -189,24 +189,24 @@ void applyClosingDate(ClosingDate& read)
     if (read.fileOpen && tc.isOpen() && !read.hasTable) {
         // A finance file of an older edition: the books are open.
         db::Session& s = *tc.session();
-        const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kKhoa);
+        const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kLockColumn);
         db::TableDef plain;
-        plain.name = kKhoa;
-        plain.columns = {db::text(kKhoa, 10)};
+        plain.name = kLockColumn;
+        plain.columns = {db::text(kLockColumn, 10)};
         db::WriteTransaction tx(s, {tc.schemaName()});
         if (db::createTable(s, tc.schemaName(), def ? *def : plain) &&
-            s.scalar(QStringLiteral("SELECT count(*) FROM ") + tc.qualify(kKhoa)).toLongLong() == 0)
-            s.exec(QStringLiteral("INSERT INTO ") + tc.qualify(kKhoa) + QStringLiteral(" (khoa) VALUES (?)"),
+            s.scalar(QStringLiteral("SELECT count(*) FROM ") + tc.qualify(kLockColumn)).toLongLong() == 0)
+            s.exec(QStringLiteral("INSERT INTO ") + tc.qualify(kLockColumn) + QStringLiteral(" (khoa) VALUES (?)"),
                    {QStringLiteral(" ")});
         tx.commit();
-    } else if (read.fileOpen && read.rows.recordCount() > 0 && read.rows.hasField(kKhoa)) {
+    } else if (read.fileOpen && read.rows.recordCount() > 0 && read.rows.hasField(kLockColumn)) {
         // The same row says what of the year was carried: this machine's first look.
         g.carrySeen = carrymark::fromRow(read.rows, 0, g.gNamLamViec);
         read.rows.moveFirst();
-        const QString stored = read.rows.text(kKhoa);
+        const QString stored = read.rows.text(kLockColumn);
         if (!stored.trimmed().isEmpty()) {
             if (ChuanHoaNgay(stored).isEmpty()) {
-                HienThongBao(QStringLiteral("Ngày khoá sổ ghi trong file dữ liệu (") + stored.trimmed() +
+                showNotice(QStringLiteral("Ngày khoá sổ ghi trong file dữ liệu (") + stored.trimmed() +
                                  QStringLiteral(") không phải là ngày hợp lệ nên sổ kế toán được coi là "
                                                 "chưa khoá. Cần khoá sổ lại bằng chức năng "
                                                 "'Khoá sổ / Mở sổ kế toán'."),
@@ -232,7 +232,7 @@ void DocNgayKhoaSo(const QString& mode)
     setClosingCaption();
 }
 
-double GiaTriDauChuoi(const QString& text)
+double leadingValue(const QString& text)
 {
     int i = 0;
     const int n = int(text.size());
@@ -260,9 +260,9 @@ double GiaTriDauChuoi(const QString& text)
 namespace {
 
 // One rate of `Chucdanhthutruong`: kept as typed when its number is 0 to 100.
-QString tyLe(const QString& text)
+QString rateText(const QString& text)
 {
-    const double v = GiaTriDauChuoi(text);
+    const double v = leadingValue(text);
     return (v < 0 || v > 100) ? QStringLiteral("0") : text;
 }
 
@@ -329,8 +329,8 @@ void DocThongTinChung()
             const QString rates = rs.text(QStringLiteral("Chucdanhthutruong"));
             const qsizetype dash = rates.indexOf(u'-');
             if (dash >= 0) {
-                g.gTyLeNopKP = tyLe(rates.left(dash).trimmed());
-                g.gTyLeNopDP = tyLe(rates.mid(dash + 1).trimmed());
+                g.gTyLeNopKP = rateText(rates.left(dash).trimmed());
+                g.gTyLeNopDP = rateText(rates.mid(dash + 1).trimmed());
             }
         }
     }

@@ -35,7 +35,7 @@ void DocNgayKhoaSo(const QString& mode);
 namespace lockbooks {
 // Mode word left in gNgayKhoaSo that puts the year dialog into lock mode (the
 // lock command sets it before showing the dialog).
-inline constexpr const char16_t* kCheDoKhoaSo = u"datlaikhoasoketoan";
+inline constexpr const char16_t* kLockBooksMode = u"datlaikhoasoketoan";
 } // namespace lockbooks
 
 // Reads the unit's settings from `thongtinchung` of the reference file in use
@@ -49,4 +49,4 @@ bool readSettingsAndLists();
 
 // The number at the start of a text, as the old engine's Val read it
 // ("12,5" gives 12, "30%" 30, "abc" 0).
-double GiaTriDauChuoi(const QString& text);
+double leadingValue(const QString& text);

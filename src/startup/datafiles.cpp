@@ -348,7 +348,7 @@ QHash<QString, QString> goodChecks(const QString& path)
             return *it;
     }
     // No record: nothing opens.
-    const QStringList fields = DocCacTruong(file);
+    const QStringList fields = readFields(file);
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
         out.insert(fields[i].toLower(), fields[i + 1]);
     if (passRecords())
@@ -370,7 +370,7 @@ void writeGoodChecks(const QString& path, const QHash<QString, QString>& entries
         QList<QStringList> records;
         for (const QString& n : names)
             records << QStringList{n, entries.value(n)};
-        written = GhiCacBanGhi(file, records);
+        written = writeRecords(file, records);
     }
     // The pass goes on from what the record now holds; one not written is
     // read again.
@@ -483,7 +483,7 @@ bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, co
         logCopyFailure(path, target, context);
         return false;
     }
-    return CopyXoaFileOk(path, target, QStringLiteral("copy"), context);
+    return copyAndDeleteFile(path, target, QStringLiteral("copy"), context);
 }
 
 // Rewrites the locked file with the contents of `source` (a file that was
@@ -492,7 +492,7 @@ bool replaceFrom(db::FileLock& lock, const QString& source, const QString& path,
                  db::WriteObstacle* copied = nullptr)
 {
     if (!lock.held())
-        return CopyXoaFileOk(source, path, QStringLiteral("copy"), context, copied);
+        return copyAndDeleteFile(source, path, QStringLiteral("copy"), context, copied);
     if (lock.replaceWith(source))
         return true;
     logCopyFailure(source, path, context);
@@ -641,12 +641,12 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
 {
     SharedState& g = G();
     g.gThongBao.clear();
-    const QString loi = QStringLiteral("loicompact");
+    const QString errorText = QStringLiteral("loicompact");
     // An earlier edition compacted into this file beside the data file;
     // whatever is left of it is of no use.
     const QString tmp = path + QStringLiteral("TMP");
     if (QFileInfo::exists(tmp) && !files::remove(tmp)) {
-        g.gThongBao = loi;
+        g.gThongBao = errorText;
         return;
     }
     db::Session::instance().detachAll();
@@ -654,18 +654,18 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     const db::FileLock::Result r = lock.acquire(path, datafiles::kBusyWaitMs);
     if (r != db::FileLock::Result::Locked) {
         *busy = r == db::FileLock::Result::Busy;
-        g.gThongBao = loi;
+        g.gThongBao = errorText;
         return;
     }
     // A file the engine cannot read as a database has nothing to compact:
     // the rebuild takes it from here.
     if (!lock.isDatabase()) {
-        g.gThongBao = loi;
+        g.gThongBao = errorText;
         return;
     }
     if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) != 0) {
         if (!lock.compact())
-            g.gThongBao = loi;
+            g.gThongBao = errorText;
         return;
     }
     QTemporaryDir work;
@@ -673,14 +673,14 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     const QString repaired = work.filePath(QStringLiteral("repaired.db"));
     QByteArray bytes;
     if (!work.isValid() || !lock.readAll(&bytes) || !db::writeWholeFile(snapshot, bytes)) {
-        g.gThongBao = loi;
+        g.gThongBao = errorText;
         return;
     }
     bool damaged = false;
     {
         db::Session s;
         if (!s.attach(kSc, snapshot)) {
-            g.gThongBao = loi;
+            g.gThongBao = errorText;
             return;
         }
         if (!s.integrityCheck(kSc)) {
@@ -694,21 +694,21 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
         }
         if (damaged && !s.vacuumInto(kSc, repaired)) {
             s.detachAll();
-            g.gThongBao = loi;
+            g.gThongBao = errorText;
             return;
         }
         s.detachAll();
     }
     if (!damaged) {
         if (!lock.compact())
-            g.gThongBao = loi;
+            g.gThongBao = errorText;
         return;
     }
     db::Session t;
     const bool sound = t.attach(kSc, repaired) && t.integrityCheck(kSc);
     t.detachAll();
     if (!sound) {
-        g.gThongBao = loi;
+        g.gThongBao = errorText;
         return;
     }
     // The damaged file is kept before it is rewritten; without the copy
@@ -716,7 +716,7 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     const QString copy = keptName(path);
     if (!db::writeWholeFile(copy, bytes)) {
         logCopyFailure(path, copy, QStringLiteral("Sub compactMDB, copy luu file hong truoc khi sua"));
-        g.gThongBao = loi;
+        g.gThongBao = errorText;
         return;
     }
     if (kept)
@@ -832,7 +832,7 @@ void reportBusy(const QString& path, const QString& context)
 {
     busyPath() = path;
     GhiLog(QStringLiteral("File dang duoc chuong trinh khac su dung ") + path + QStringLiteral(" -  ") + context);
-    HienThongBao(busyMessage(path), QStringLiteral("ok"));
+    showNotice(busyMessage(path), QStringLiteral("ok"));
     G().gThongBao.clear();
 }
 
@@ -845,9 +845,9 @@ void installWriteWait(db::Session& s)
 {
     s.setWriteWait(10000, 1000, [](bool waiting) {
         if (waiting)
-            HienThongBao(waitingMessage(), QStringLiteral("thongbao"));
+            showNotice(waitingMessage(), QStringLiteral("thongbao"));
         else
-            DongThongBao();
+            dismissNotice();
     });
 }
 
@@ -863,7 +863,7 @@ void reportRepaired(const QString& path, const QString& kept, const QString& con
 {
     GhiLog(QStringLiteral("Sua file hong ") + path + QStringLiteral(", giu ban sao ") + kept + QStringLiteral(" -  ") +
            context);
-    HienThongBao(repairedMessage(path, kept), QStringLiteral("ok"));
+    showNotice(repairedMessage(path, kept), QStringLiteral("ok"));
     G().gThongBao.clear();
 }
 
@@ -1154,11 +1154,11 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
         if (!keepCopy(lock, path, kept, QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context))
             return;
     }
-    const QString tpl = DuongDanFileGoc(kind);
+    const QString tpl = templateFilePath(kind);
     if (!KiemtraMDB(tpl, kind,
                     QStringLiteral("Sub KhoiphuctuDBgoc, kiem tra file goc ") + kind + QStringLiteral("-  ") + context)) {
         lock.release();
-        HienThongBao(QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.") + kCrLf +
+        showNotice(QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.") + kCrLf +
                          QStringLiteral("Cần copy lại file này từ đĩa gốc !"),
                      QStringLiteral("ok"));
         GhiLog(QStringLiteral("Hong file goc ") + tpl + QStringLiteral(" -  ") + context);
@@ -1188,7 +1188,7 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
     const QString first = kept.isEmpty()
                               ? QStringLiteral("Không tìm thấy file dữ liệu đang dùng ") + path + u'.'
                               : QStringLiteral("File dữ liệu đang dùng ") + path + QStringLiteral(" đã bị lỗi.");
-    HienThongBao(first + kCrLf + QStringLiteral("Cần sử dụng chức năng 'Khôi phục file ...' ") +
+    showNotice(first + kCrLf + QStringLiteral("Cần sử dụng chức năng 'Khôi phục file ...' ") +
                      QStringLiteral("trong thực đơn 'Quản lý các file dữ liệu tài chính' để khôi phục lại dữ liệu. "),
                  QStringLiteral("ok"));
     GhiLog(QStringLiteral("Thong bao mat du lieu file ") + path + QStringLiteral(" -  ") + context);
@@ -1228,6 +1228,6 @@ void BoChiDoc(const QString& path)
     if (ok && (a & files::ReadOnly))
         ok = files::setAttributes(path, a - files::ReadOnly);
     if (!ok)
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + path.trimmed(),
+        showNotice(QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + path.trimmed(),
                      QStringLiteral("ok"));
 }

@@ -176,15 +176,15 @@ QString kindOf(const Mount& m, const std::function<bool(const QString&)>& isRemo
 {
     const QString type = m.fsType.toLower();
     if (networkTypes().contains(type) || m.device.startsWith(QLatin1String("//")))
-        return QString::fromUtf16(kODiaMang);
+        return QString::fromUtf16(kNetworkDrive);
     if (cdTypes().contains(type) || m.device.startsWith(QLatin1String("/dev/sr")) ||
         m.device.startsWith(QLatin1String("/dev/cdrom")))
-        return QString::fromUtf16(kODiaCD);
+        return QString::fromUtf16(kCdDrive);
     const bool blockDevice = m.device.startsWith(QLatin1String("/dev/"));
     if (blockDevice && isRemovable && isRemovable(m.device))
-        return QString::fromUtf16(kODiaRoi);
+        return QString::fromUtf16(kRemovableDrive);
     if (blockDevice || diskTypes().contains(type))
-        return QString::fromUtf16(kODiaCung);
+        return QString::fromUtf16(kHardDrive);
     // RAM disks (tmpfs, ramfs) and the system's own file systems.
     return QString();
 }

@@ -12,10 +12,10 @@
 #include <functional>
 
 // Texts LoaiODia gives.
-inline constexpr const char16_t* kODiaRoi = u"Floppy USB";
-inline constexpr const char16_t* kODiaCung = u"Local Hard Disk";
-inline constexpr const char16_t* kODiaMang = u"Network Driver";
-inline constexpr const char16_t* kODiaCD = u"CDROM";
+inline constexpr const char16_t* kRemovableDrive = u"Floppy USB";
+inline constexpr const char16_t* kHardDrive = u"Local Hard Disk";
+inline constexpr const char16_t* kNetworkDrive = u"Network Driver";
+inline constexpr const char16_t* kCdDrive = u"CDROM";
 
 // Kind of the drive that holds `path` (an absolute path, or a folder or file
 // on the drive): "Floppy USB" (removable: USB stick, memory card, floppy),

@@ -130,14 +130,14 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     txtUserName->setFocus();
 }
 
-bool frmLogin::laKiemTraQuanTri() const
+bool frmLogin::isAdminCheck() const
 {
     return Txtchedologin->text().compare(kAdminMode, Qt::CaseInsensitive) == 0;
 }
 
 void frmLogin::loadUserList()
 {
-    soLanSai_ = 0;
+    failedTries_ = 0;
     Combotenbangthamkhao->clear();
     const SharedState& g = G();
     db::Session* s = g.gDbThamKhao.session();
@@ -154,31 +154,31 @@ void frmLogin::loadUserList()
     } else if (!g.gDbThamKhao.hasTable(QStringLiteral("nguoidung"))) {
         userListError_ = QStringLiteral("khong co bang nguoidung");
     } else {
-        nguoiDung_ =
+        users_ =
             db::Recordset::snapshot(*s, QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("nguoidung")));
-        if (!nguoiDung_.ok())
-            userListError_ = nguoiDung_.error().isEmpty() ? QStringLiteral("loi doc bang nguoidung") : nguoiDung_.error();
+        if (!users_.ok())
+            userListError_ = users_.error().isEmpty() ? QStringLiteral("loi doc bang nguoidung") : users_.error();
     }
     read.reset();
     if (!userListError_.isEmpty()) {
-        nguoiDung_ = db::Recordset();
+        users_ = db::Recordset();
         txtUserName->clear();
         return;
     }
     const QString name = systemUserName();
     txtUserName->setText(name);
-    if (name.isEmpty() || nguoiDung_.recordCount() == 0) {
+    if (name.isEmpty() || users_.recordCount() == 0) {
         txtUserName->clear();
     } else {
-        const bool found = nguoiDung_.findFirst([&](const db::RowRef& r) {
+        const bool found = users_.findFirst([&](const db::RowRef& r) {
             return vntext::equalNoCase(r.text(QStringLiteral("hoten")), name) ||
                    vntext::equalNoCase(r.text(QStringLiteral("tentrenmang")), name);
         });
         if (!found)
             txtUserName->clear();
     }
-    for (int i = 0; i < nguoiDung_.recordCount(); ++i) {
-        const QVariant v = nguoiDung_.valueAt(i, QStringLiteral("hoten"));
+    for (int i = 0; i < users_.recordCount(); ++i) {
+        const QVariant v = users_.valueAt(i, QStringLiteral("hoten"));
         if (!v.isNull())
             Combotenbangthamkhao->addItem(v.toString());
     }
@@ -200,11 +200,11 @@ void frmLogin::refuseUnreadableUserList()
     const QString file = g.gDbThamKhao.isOpen() ? g.gDbThamKhao.path() : g.gDuongDanHT;
     GhiLog(QStringLiteral("Khong doc duoc danh sach nguoi dung trong file ") + file + QStringLiteral(" (") + userListError_ +
            QStringLiteral(") -  frmLogin, kiem tra nguoi dung"));
-    HienThongBao(QStringLiteral("Không đọc được danh sách người dùng trong file ") + file +
+    showNotice(QStringLiteral("Không đọc được danh sách người dùng trong file ") + file +
                      QStringLiteral(" nên không đăng nhập được.\r\nCần kiểm tra lại file dữ liệu này!"),
                  QStringLiteral("ok"));
     // No one is let in: no user, no rights, also in the administrator check.
-    if (laKiemTraQuanTri()) {
+    if (isAdminCheck()) {
         g.gQuyenQuanTri.clear();
     } else {
         g.gTenNguoiDung.clear();
@@ -216,11 +216,11 @@ void frmLogin::refuseUnreadableUserList()
 void frmLogin::loginSucceeded(int row)
 {
     SharedState& g = G();
-    if (laKiemTraQuanTri()) {
-        g.gQuyenQuanTri = nguoiDung_.valueAt(row, QStringLiteral("quyenhan")).toString();
+    if (isAdminCheck()) {
+        g.gQuyenQuanTri = users_.valueAt(row, QStringLiteral("quyenhan")).toString();
     } else {
-        g.gTenNguoiDung = nguoiDung_.valueAt(row, QStringLiteral("hoten")).toString();
-        g.gQuyenHan = nguoiDung_.valueAt(row, QStringLiteral("quyenhan")).toString();
+        g.gTenNguoiDung = users_.valueAt(row, QStringLiteral("hoten")).toString();
+        g.gQuyenHan = users_.valueAt(row, QStringLiteral("quyenhan")).toString();
     }
     accept();
 }
@@ -232,8 +232,8 @@ void frmLogin::refuseLostUserList()
     GhiLog(QStringLiteral("Danh sach nguoi dung trong file ") + file +
            QStringLiteral(" bi mat hoac rong trong khi du lieu da co nguoi dung, khong cho dang nhap -  "
                           "frmLogin, kiem tra nguoi dung"));
-    HienThongBao(users::lostListMessage(file), QStringLiteral("ok"));
-    if (laKiemTraQuanTri()) {
+    showNotice(users::lostListMessage(file), QStringLiteral("ok"));
+    if (isAdminCheck()) {
         g.gQuyenQuanTri.clear();
     } else {
         g.gTenNguoiDung.clear();
@@ -246,7 +246,7 @@ void frmLogin::cmdOK_Click()
 {
     // A list that is missing, unreadable or empty where users were set was
     // lost with its file: no one is let in, least of all as administrator.
-    const bool empty = !userListError_.isEmpty() || !nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0;
+    const bool empty = !userListError_.isEmpty() || !users_.isOpen() || users_.recordCount() == 0;
     if (empty && users::markStands(fromSharedState())) {
         refuseLostUserList();
         return;
@@ -255,17 +255,17 @@ void frmLogin::cmdOK_Click()
         refuseUnreadableUserList();
         return;
     }
-    if (!nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0) {
+    if (!users_.isOpen() || users_.recordCount() == 0) {
         letInWithoutUserList();
         return;
     }
     const QString ten = txtUserName->text().trimmed();
-    const QString matKhau = txtPassword->text().trimmed();
+    const QString typedPassword = txtPassword->text().trimmed();
     auto text = [&](int row, const char* field) {
-        return nguoiDung_.valueAt(row, QLatin1String(field)).toString();
+        return users_.valueAt(row, QLatin1String(field)).toString();
     };
     auto firstRow = [&](const std::function<bool(int)>& match) {
-        for (int i = 0; i < nguoiDung_.recordCount(); ++i)
+        for (int i = 0; i < users_.recordCount(); ++i)
             if (match(i))
                 return i;
         return -1;
@@ -274,7 +274,7 @@ void frmLogin::cmdOK_Click()
     // A row without a password does not match here; it is taken below.
     auto passwordMatches = [&](int row) {
         const QString stored = text(row, "matkhau");
-        return !password::isEmpty(stored) && password::verify(matKhau, stored);
+        return !password::isEmpty(stored) && password::verify(typedPassword, stored);
     };
     int row = firstRow([&](int i) { return vntext::equalNoCase(text(i, "tentrenmang"), ten) && passwordMatches(i); });
     if (row < 0)
@@ -284,8 +284,8 @@ void frmLogin::cmdOK_Click()
         // edition) is hashed again now that it is known to be right.
         const QString stored = text(row, "matkhau");
         if (password::needsRehash(stored))
-            users::rehashPassword(G().gDbThamKhao, nguoiDung_.valueAt(row, QStringLiteral("id")).toLongLong(), stored,
-                                  matKhau);
+            users::rehashPassword(G().gDbThamKhao, users_.valueAt(row, QStringLiteral("id")).toLongLong(), stored,
+                                  typedPassword);
         loginSucceeded(row);
         return;
     }
@@ -294,9 +294,9 @@ void frmLogin::cmdOK_Click()
     };
     row = firstRow(byName);
     if (row < 0) {
-        HienThongBao(QStringLiteral("Sai ten nguoi dung! Can nhap lai ten tu danh sach! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Sai ten nguoi dung! Can nhap lai ten tu danh sach! "), QStringLiteral("ok"));
     } else if (!password::isEmpty(text(row, "matkhau"))) {
-        HienThongBao(QStringLiteral("Mat khau sai! Can nhap lai mat khau! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Mat khau sai! Can nhap lai mat khau! "), QStringLiteral("ok"));
     } else {
         loginSucceeded(row);
         return;
@@ -304,10 +304,10 @@ void frmLogin::cmdOK_Click()
 
     // A known name gets three more tries after the third failure, an unknown
     // one runs on to the thirteenth; then the window closes with no user.
-    ++soLanSai_;
-    if (soLanSai_ == 3 && firstRow(byName) >= 0)
-        soLanSai_ = 10;
-    if (soLanSai_ == 13) {
+    ++failedTries_;
+    if (failedTries_ == 3 && firstRow(byName) >= 0)
+        failedTries_ = 10;
+    if (failedTries_ == 13) {
         G().gTenNguoiDung.clear();
         G().gQuyenHan.clear();
         accept();
@@ -350,14 +350,14 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmLogin::DangNhap(QWidget* parent)
+void frmLogin::logIn(QWidget* parent)
 {
     frmLogin w(parent);
     w.Txtchedologin->setText(QStringLiteral("ktranguoidung"));
     w.exec();
 }
 
-void frmLogin::KiemTraQuanTri(QWidget* parent)
+void frmLogin::checkAdmin(QWidget* parent)
 {
     frmLogin w(parent);
     w.Txtchedologin->setText(kAdminMode);

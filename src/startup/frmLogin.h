@@ -27,16 +27,16 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    int soLanSai() const { return soLanSai_; }
+    int failedTries() const { return failedTries_; }
 
     // Where the name of the logged-on system user comes from (tests replace it).
     static void setSystemUserSource(std::function<QString()> source);
     static QString systemUserName();
 
     // Shows the window modally for the user login (start-up, another data file).
-    static void DangNhap(QWidget* parent = nullptr);
+    static void logIn(QWidget* parent = nullptr);
     // Shows it modally for the administrator check of one command.
-    static void KiemTraQuanTri(QWidget* parent = nullptr);
+    static void checkAdmin(QWidget* parent = nullptr);
 
 public slots:
     void cmdOK_Click();
@@ -48,14 +48,14 @@ protected:
 
 private:
     void loadUserList();
-    bool laKiemTraQuanTri() const;
+    bool isAdminCheck() const;
     void loginSucceeded(int row);
     void letInWithoutUserList();
     void refuseUnreadableUserList();
     void refuseLostUserList();
 
-    db::Recordset nguoiDung_;
+    db::Recordset users_;
     // Why the user list could not be read ("" when it was read, rows or none).
     QString userListError_;
-    int soLanSai_ = 0;
+    int failedTries_ = 0;
 };

@@ -41,12 +41,12 @@ std::function<bool()>& databaseOpener()
     return f;
 }
 
-bool moCacCSDL()
+bool openDatabases()
 {
     return databaseOpener() ? databaseOpener()() : MoCacFileDuLieu();
 }
 
-const QString kChuTuDong = QStringLiteral("Đang dùng file dữ liệu : ");
+const QString kUsingFileLabel = QStringLiteral("Đang dùng file dữ liệu : ");
 
 // A year that may name a file: four digits, within the years the program
 // keeps books for and not far from today.
@@ -58,8 +58,8 @@ bool isPlausibleYear(const QString& t)
         if (c < u'0' || c > u'9')
             return false;
     const int v = t.toInt();
-    const int nay = QDate::currentDate().year();
-    return v >= 1990 && v <= 2100 && qAbs(v - nay) <= 15;
+    const int thisYear = QDate::currentDate().year();
+    return v >= 1990 && v <= 2100 && qAbs(v - thisYear) <= 15;
 }
 
 // "File ... đã bị lỗi": the damaged file is kept as path + "ddmmyyyy" of
@@ -69,7 +69,7 @@ bool isPlausibleYear(const QString& t)
 // and `why` tells the cause when one is known. Both steps go through the
 // engine's file layer, which tells a full disk, a refused folder, a failing
 // disk or a folder gone apart.
-bool catFileHong(const QString& path, const QString& ctxCopy, const QString& ctxXoa, db::WriteObstacle* why)
+bool setAsideDamagedFile(const QString& path, const QString& ctxCopy, const QString& ctxDelete, db::WriteObstacle* why)
 {
     const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     QString keep = base;
@@ -82,7 +82,7 @@ bool catFileHong(const QString& path, const QString& ctxCopy, const QString& ctx
     }
     if (db::removeFile(path, why))
         return true;
-    GhiLog(QStringLiteral("Co loi khi dang xoa file ") + path + QStringLiteral(" -  ") + ctxXoa);
+    GhiLog(QStringLiteral("Co loi khi dang xoa file ") + path + QStringLiteral(" -  ") + ctxDelete);
     // The damaged file stays in use by its name: a second copy of it beside
     // it would only be taken for another kept one.
     db::removeFile(keep);
@@ -93,7 +93,7 @@ bool catFileHong(const QString& path, const QString& ctxCopy, const QString& ctx
 // reference file of the year in use, which the run holds open): read as it
 // stands under a read transaction, written under a temporary name and renamed
 // once whole, so that a failure leaves no file. `why` names the cause.
-bool saoFileMoi(const QString& from, const QString& to, const QString& context, db::WriteObstacle* why)
+bool copyNewFile(const QString& from, const QString& to, const QString& context, db::WriteObstacle* why)
 {
     if (db::copyDatabase(from, to, why))
         return true;
@@ -105,7 +105,7 @@ bool saoFileMoi(const QString& from, const QString& to, const QString& context, 
 void tellUser(const QString& text)
 {
     shell::waitCursor(false);
-    HienThongBao(text, QStringLiteral("ok"));
+    showNotice(text, QStringLiteral("ok"));
 }
 
 FailureWords yearChangeWords()
@@ -177,15 +177,15 @@ frmniendoketoan::frmniendoketoan(QWidget* parent) : forms::FormDialog(parent)
     if (QScreen* sc = QGuiApplication::primaryScreen())
         move(sc->availableGeometry().center() - rect().center());
 
-    cheDoKhoaSo_ = G().gNgayKhoaSo == QString::fromUtf16(lockbooks::kCheDoKhoaSo);
-    if (cheDoKhoaSo_)
-        napCheDoKhoaSo();
+    lockBooksMode_ = G().gNgayKhoaSo == QString::fromUtf16(lockbooks::kLockBooksMode);
+    if (lockBooksMode_)
+        loadLockBooksMode();
     else
-        napCheDoNam();
+        loadYearMode();
     Combonamlamviec->setFocus();
 }
 
-void frmniendoketoan::napCheDoNam()
+void frmniendoketoan::loadYearMode()
 {
     SharedState& g = G();
     lbltrangthai->setText(QStringLiteral("Chọn niên độ kế toán"));
@@ -209,20 +209,20 @@ void frmniendoketoan::napCheDoNam()
     Combonamlamviec->setEditText(g.gNamLamViec);
 }
 
-void frmniendoketoan::napCheDoKhoaSo()
+void frmniendoketoan::loadLockBooksMode()
 {
     const QString y = G().gNamLamViec;
     lbltrangthai->setText(QStringLiteral("Đặt thời gian khoá sổ"));
     setWindowTitle(lbltrangthai->text());
     lblhopnhap->setText(QStringLiteral("Ngày được chọn"));
     Combonamlamviec->clear();
-    const QString thang2 =
+    const QString february =
         ChuanHoaNgay(QStringLiteral("29/02/") + y).isEmpty() ? QStringLiteral("28/02") : QStringLiteral("29/02");
-    const QStringList cuoiThang = {QStringLiteral("31/01"), thang2,         QStringLiteral("31/03"),
+    const QStringList monthEnds = {QStringLiteral("31/01"), february,         QStringLiteral("31/03"),
                                    QStringLiteral("30/04"), QStringLiteral("31/05"), QStringLiteral("30/06"),
                                    QStringLiteral("31/07"), QStringLiteral("31/08"), QStringLiteral("30/09"),
                                    QStringLiteral("31/10"), QStringLiteral("30/11"), QStringLiteral("31/12")};
-    for (const QString& d : cuoiThang)
+    for (const QString& d : monthEnds)
         Combonamlamviec->addItem(d + u'/' + y);
     Combonamlamviec->setEditText(QDate::currentDate().toString(QStringLiteral("dd/MM/")) + y);
 }
@@ -254,38 +254,38 @@ void frmniendoketoan::cmdCancel_Click()
 {
     SharedState& g = G();
     const QString text = Combonamlamviec->currentText();
-    if (cheDoKhoaSo_) {
+    if (lockBooksMode_) {
         if (text.trimmed().isEmpty()) {
             g.gNgayKhoaSo = QStringLiteral(" ");
             accept();
             return;
         }
         // A date of another year is moved into the working year.
-        const QString ngay = KiemTraNgay(text, true);
-        Combonamlamviec->setEditText(ngay);
-        if (ngay.isEmpty())
+        const QString dateText = KiemTraNgay(text, true);
+        Combonamlamviec->setEditText(dateText);
+        if (dateText.isEmpty())
             return;
-        g.gNgayKhoaSo = ngay;
+        g.gNgayKhoaSo = dateText;
         accept();
         return;
     }
-    namDaChon_ = text;
-    daChon_ = true;
+    chosenYear_ = text;
+    chosen_ = true;
     accept();
 }
 
-void frmniendoketoan::HienThi(QWidget* parent)
+void frmniendoketoan::showWindow(QWidget* parent)
 {
     for (;;) {
         QString nam;
-        bool doiNam = false;
+        bool yearChanged = false;
         {
             frmniendoketoan dlg(parent);
             dlg.exec();
-            doiNam = !dlg.cheDoKhoaSo_ && dlg.daChon_;
-            nam = dlg.namDaChon_;
+            yearChanged = !dlg.lockBooksMode_ && dlg.chosen_;
+            nam = dlg.chosenYear_;
         }
-        if (!doiNam || !ThayNienDo(nam))
+        if (!yearChanged || !changeYear(nam))
             return;
     }
 }
@@ -295,18 +295,18 @@ void frmniendoketoan::setDatabaseOpener(std::function<bool()> open)
     databaseOpener() = std::move(open);
 }
 
-bool frmniendoketoan::ThayNienDo(const QString& typed)
+bool frmniendoketoan::changeYear(const QString& typed)
 {
     SharedState& g = G();
     const QString T = typed.trimmed();
-    const QString cuTCCD = g.gDuongDanTCCD;
-    const QString cuHT = g.gDuongDanHT;
-    const QString cuNam = g.gNamLamViec;
-    const QString cuTCCDLocal = g.gDuongDanTCCDLocal;
-    const QString cuHTNamLocal = g.gDuongDanHTNamLocal;
+    const QString oldFinancePath = g.gDuongDanTCCD;
+    const QString oldReferencePath = g.gDuongDanHT;
+    const QString oldYear = g.gNamLamViec;
+    const QString oldFinancePathLocal = g.gDuongDanTCCDLocal;
+    const QString oldReferenceYearPathLocal = g.gDuongDanHTNamLocal;
     g.gThongBao.clear();
 
-    if (T.compare(cuNam, Qt::CaseInsensitive) == 0)
+    if (T.compare(oldYear, Qt::CaseInsensitive) == 0)
         return false;
     // Only a plain year goes on to name files.
     if (!isPlausibleYear(T)) {
@@ -316,36 +316,36 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
 
     // Opens the databases of the year the shared state names; on a failure
     // goes back to the year it had, and ends the program when that fails too.
-    auto moLai = [&](bool lanDau) {
+    auto reopen = [&](bool firstTime) {
         for (;;) {
-            shell::setStatusText(kChuTuDong + g.gDuongDanTCCD);
+            shell::setStatusText(kUsingFileLabel + g.gDuongDanTCCD);
             shell::setYearText(g.gNamLamViec);
             shell::waitCursor(false);
-            if (moCacCSDL()) {
+            if (openDatabases()) {
                 readSettingsAndLists();
                 DocNgayKhoaSo(QString());
                 shell::waitCursor(false);
-                if (!GhiSysmem())
+                if (!writeSysmem())
                     tellUser(sysmemNotSavedMessage());
                 return;
             }
-            if (!lanDau) {
+            if (!firstTime) {
                 tellUser(QStringLiteral("Gặp lỗi khi đang quay lại niên độ kế toán cũ. Phải chạy lại chương trình!"));
                 datafiles::exitProgram();
                 return;
             }
-            lanDau = false;
-            g.gDuongDanTCCD = cuTCCD;
-            g.gDuongDanHT = cuHT;
-            g.gNamLamViec = cuNam;
+            firstTime = false;
+            g.gDuongDanTCCD = oldFinancePath;
+            g.gDuongDanHT = oldReferencePath;
+            g.gNamLamViec = oldYear;
             // The machine's own files of the year follow the year back.
-            g.gDuongDanTCCDLocal = cuTCCDLocal;
-            g.gDuongDanHTNamLocal = cuHTNamLocal;
+            g.gDuongDanTCCDLocal = oldFinancePathLocal;
+            g.gDuongDanHTNamLocal = oldReferenceYearPathLocal;
         }
     };
 
-    const QString F = g.gThuMucDuLieu + u'/' + TenFileTaiChinh(T);
-    const QString H = g.gThuMucDuLieu + u'/' + TenFileThamKhao(T);
+    const QString F = g.gThuMucDuLieu + u'/' + financeFileName(T);
+    const QString H = g.gThuMucDuLieu + u'/' + referenceFileName(T);
     shell::waitCursor(true);
     datafiles::resetBusy();
     // A disk failing its reads and writes, or the data folder gone, tells
@@ -354,113 +354,113 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     // disk is back. The first such cause is the one told.
     datafiles::FileChecks checks;
     const db::WriteObstacle& unreachable = checks.firstUnreachable();
-    const auto baoKhongToi = [&] {
+    const auto tellUnreachable = [&] {
         if (unreachable.kind == db::WriteObstacle::None)
             return false;
         tellUser(obstacleMessage(unreachable, yearChangeWords()));
-        moLai(false);
+        reopen(false);
         return true;
     };
-    const bool dungF =
+    const bool financeGood =
         checks.check(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
-    const bool dungH = checks.check(H, QStringLiteral("HTTK"),
+    const bool referenceGood = checks.check(H, QStringLiteral("HTTK"),
                                QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
     // A file of the new year held by another program or machine: it has been
     // named to the user; the year stays as it was.
     if (!datafiles::busyFile().isEmpty()) {
-        moLai(false);
+        reopen(false);
         return false;
     }
-    if (baoKhongToi())
+    if (tellUnreachable())
         return false;
 
-    auto chuyen = [&] {
-        const QString goc = g.gThuMucChuongTrinh + QStringLiteral("/data");
+    auto switchYear = [&] {
+        const QString templateDataFolder = g.gThuMucChuongTrinh + QStringLiteral("/data");
         g.gNamLamViec = T;
         g.gDuongDanTCCD = F;
-        if (F.startsWith(goc, Qt::CaseInsensitive))
-            g.gDuongDanTCCDLocal = goc + u'/' + TenFileTaiChinh(T);
+        if (F.startsWith(templateDataFolder, Qt::CaseInsensitive))
+            g.gDuongDanTCCDLocal = templateDataFolder + u'/' + financeFileName(T);
         // The assets file serves every year and stays as it is.
         g.gDuongDanHT = H;
-        if (H.startsWith(goc, Qt::CaseInsensitive))
-            g.gDuongDanHTNamLocal = goc + u'/' + TenFileThamKhao(T);
+        if (H.startsWith(templateDataFolder, Qt::CaseInsensitive))
+            g.gDuongDanHTNamLocal = templateDataFolder + u'/' + referenceFileName(T);
     };
 
-    if (dungF && dungH) {
-        chuyen();
-        moLai(true);
+    if (financeGood && referenceGood) {
+        switchYear();
+        reopen(true);
         return false;
     }
 
-    const bool coF = !TonTaiFile(F).isEmpty();
-    const bool coH = !TonTaiFile(H).isEmpty();
-    if (!coF || !coH) {
-        const QString loai = LoaiODia(cuTCCD);
-        if (loai == QString::fromUtf16(kODiaRoi) || loai == QString::fromUtf16(kODiaCD)) {
+    const bool financeExists = !TonTaiFile(F).isEmpty();
+    const bool referenceExists = !TonTaiFile(H).isEmpty();
+    if (!financeExists || !referenceExists) {
+        const QString loai = LoaiODia(oldFinancePath);
+        if (loai == QString::fromUtf16(kRemovableDrive) || loai == QString::fromUtf16(kCdDrive)) {
             tellUser(QStringLiteral("Không lập niên độ kế toán mới cho file dữ liệu đang dùng trên USB!"));
-            moLai(false);
+            reopen(false);
             return false;
         }
     } else {
-        if (cuTCCD != g.gDuongDanTCCDLocal) {
+        if (oldFinancePath != g.gDuongDanTCCDLocal) {
             tellUser(QStringLiteral("Không chuyển được niên độ kế toán vì dữ liệu trên mạng bị lỗi. ") +
                      QStringLiteral("Cần trực tiếp chuyển niên độ kế toán trên máy chủ trước!"));
-            moLai(false);
+            reopen(false);
             return false;
         }
-        QString tb;
-        QStringList khongCatDuoc;
+        QString fileNames;
+        QStringList notSetAside;
         // Why the first file that could not be kept aside could not.
-        db::WriteObstacle loiCat;
-        const bool lanHaiF =
+        db::WriteObstacle setAsideError;
+        const bool secondTryFinance =
             checks.check(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
-        const bool lanHaiH =
+        const bool secondTryReference =
             checks.check(H, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"));
-        if (baoKhongToi())
+        if (tellUnreachable())
             return false;
-        if (!lanHaiF) {
-            if (catFileHong(F, QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
+        if (!secondTryFinance) {
+            if (setAsideDamagedFile(F, QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
                             QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong"),
-                            &loiCat))
-                tb = QStringLiteral("File TCCD") + T + QStringLiteral(".MDB");
+                            &setAsideError))
+                fileNames = QStringLiteral("File TCCD") + T + QStringLiteral(".MDB");
             else
-                khongCatDuoc << F;
+                notSetAside << F;
         }
-        if (!lanHaiH) {
-            if (catFileHong(H, QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
+        if (!secondTryReference) {
+            if (setAsideDamagedFile(H, QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
                             QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong"),
-                            khongCatDuoc.isEmpty() ? &loiCat : nullptr))
-                tb = tb.isEmpty() ? QStringLiteral("File HTTK") + T + QStringLiteral(".MDB")
-                                  : tb + QStringLiteral(" và file HTTK") + T + QStringLiteral(".MDB");
+                            notSetAside.isEmpty() ? &setAsideError : nullptr))
+                fileNames = fileNames.isEmpty() ? QStringLiteral("File HTTK") + T + QStringLiteral(".MDB")
+                                  : fileNames + QStringLiteral(" và file HTTK") + T + QStringLiteral(".MDB");
             else
-                khongCatDuoc << H;
+                notSetAside << H;
         }
-        if (!khongCatDuoc.isEmpty()) {
+        if (!notSetAside.isEmpty()) {
             // A damaged file that cannot be kept aside is not replaced: its
             // data would be lost. A cause other than another program holding
             // the file is told as it is.
-            const QString hong = QStringLiteral("File ") + khongCatDuoc.join(QStringLiteral(" và file ")) +
+            const QString notSetAsideMessage = QStringLiteral("File ") + notSetAside.join(QStringLiteral(" và file ")) +
                                  QStringLiteral(" đã bị lỗi nhưng không đổi tên được để lưu lại nên chưa chuyển được "
                                                 "niên độ kế toán");
-            if (loiCat.kind == db::WriteObstacle::None || loiCat.kind == db::WriteObstacle::Busy) {
-                tellUser(hong + QStringLiteral(". Cần đóng các chương trình đang dùng file này rồi làm lại!"));
+            if (setAsideError.kind == db::WriteObstacle::None || setAsideError.kind == db::WriteObstacle::Busy) {
+                tellUser(notSetAsideMessage + QStringLiteral(". Cần đóng các chương trình đang dùng file này rồi làm lại!"));
             } else {
                 FailureWords words = yearChangeWords();
-                words.notDone = hong;
+                words.notDone = notSetAsideMessage;
                 // A file already kept aside is no longer as it was.
-                if (!tb.isEmpty())
-                    words.kept = tb + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data");
-                tellUser(obstacleMessage(loiCat, words));
+                if (!fileNames.isEmpty())
+                    words.kept = fileNames + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data");
+                tellUser(obstacleMessage(setAsideError, words));
             }
-            moLai(false);
+            reopen(false);
             return false;
         }
-        if (tb.isEmpty()) {
+        if (fileNames.isEmpty()) {
             // Both passed the second look: the year stays as it was.
-            moLai(true);
+            reopen(true);
             return false;
         }
-        tellUser(tb + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.") +
+        tellUser(fileNames + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.") +
                  QStringLiteral(" Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo."));
         shell::waitCursor(true);
     }
@@ -468,93 +468,93 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     // Make the missing files: the finance file from its template; the
     // reference file from this year's (a following year keeps the catalogues
     // and users) or, for an earlier year, from the empty template.
-    QString loiGoc;
-    bool lamF = false;
-    bool lamH = false;
+    QString baseError;
+    bool redoFinance = false;
+    bool redoReference = false;
     // A copy that failed: its cause, and whether one failed at all.
-    db::WriteObstacle loiChep;
-    bool chepHong = false;
+    db::WriteObstacle copyError;
+    bool copyFailed = false;
     if (TonTaiFile(F).isEmpty()) {
         if (KiemtraMDB(g.gDuongDanTCCDGoc, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB goc"))) {
-            lamF = saoFileMoi(g.gDuongDanTCCDGoc, F,
-                              QStringLiteral("Sub thay nien do ke toan, copy file TC goc sang nien do moi"), &loiChep);
-            chepHong = !lamF;
+            redoFinance = copyNewFile(g.gDuongDanTCCDGoc, F,
+                              QStringLiteral("Sub thay nien do ke toan, copy file TC goc sang nien do moi"), &copyError);
+            copyFailed = !redoFinance;
         } else if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None) {
             // A template on a failing disk, or in a folder gone, may well be
             // sound: told by the cause, not as a damaged one.
             tellUser(obstacleMessage(o, yearChangeWords()));
             if (!g.gDbTaiChinh.isOpen())
-                moLai(false);
+                reopen(false);
             return false;
         } else {
-            loiGoc = QStringLiteral("File dữ liệu gốc ") + g.gDuongDanTCCDGoc +
+            baseError = QStringLiteral("File dữ liệu gốc ") + g.gDuongDanTCCDGoc +
                      QStringLiteral(" bị hỏng. Cần copy file này từ ") +
                      QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");
         }
     }
-    if (!chepHong && TonTaiFile(H).isEmpty()) {
-        if (cuNam.toInt() < T.toInt()) {
-            lamH = saoFileMoi(cuHT, H, QStringLiteral("Sub thay nien do ke toan, copy file HT tham khao sang nien do moi"),
-                              &loiChep);
-            chepHong = !lamH;
+    if (!copyFailed && TonTaiFile(H).isEmpty()) {
+        if (oldYear.toInt() < T.toInt()) {
+            redoReference = copyNewFile(oldReferencePath, H, QStringLiteral("Sub thay nien do ke toan, copy file HT tham khao sang nien do moi"),
+                              &copyError);
+            copyFailed = !redoReference;
         } else {
-            const QString gocHT = g.gThuMucChuongTrinh + QStringLiteral("/data/HTTKgoc.MDB");
-            if (!TonTaiFile(gocHT).isEmpty()) {
-                lamH = saoFileMoi(gocHT, H, QStringLiteral("Sub thay nien do ke toan, copy file HT goc sang nien do moi"),
-                                  &loiChep);
-                chepHong = !lamH;
-            } else if (const QString thuMucGoc = QFileInfo(gocHT).absolutePath(); !QFileInfo(thuMucGoc).isDir()) {
+            const QString referenceTemplate = g.gThuMucChuongTrinh + QStringLiteral("/data/HTTKgoc.MDB");
+            if (!TonTaiFile(referenceTemplate).isEmpty()) {
+                redoReference = copyNewFile(referenceTemplate, H, QStringLiteral("Sub thay nien do ke toan, copy file HT goc sang nien do moi"),
+                                  &copyError);
+                copyFailed = !redoReference;
+            } else if (const QString templateFolder = QFileInfo(referenceTemplate).absolutePath(); !QFileInfo(templateFolder).isDir()) {
                 // The template's folder gone (its disk taken out) tells
                 // nothing of the template: no damaged one.
-                loiChep = {db::WriteObstacle::FolderGone, thuMucGoc};
-                chepHong = true;
+                copyError = {db::WriteObstacle::FolderGone, templateFolder};
+                copyFailed = true;
             } else {
-                loiGoc = QStringLiteral("File dữ liệu gốc ") + gocHT + QStringLiteral(" bị hỏng. Cần copy file này từ ") +
+                baseError = QStringLiteral("File dữ liệu gốc ") + referenceTemplate + QStringLiteral(" bị hỏng. Cần copy file này từ ") +
                          QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");
             }
         }
     }
-    if (chepHong && loiGoc.isEmpty()) {
+    if (copyFailed && baseError.isEmpty()) {
         // Half a new year is no year: a file made here goes again, and the
         // year stays as it was.
-        if (lamF)
+        if (redoFinance)
             QFile::remove(F);
-        if (lamH)
+        if (redoReference)
             QFile::remove(H);
-        tellUser(loiChep.kind != db::WriteObstacle::None
-                     ? obstacleMessage(loiChep, yearChangeWords())
+        tellUser(copyError.kind != db::WriteObstacle::None
+                     ? obstacleMessage(copyError, yearChangeWords())
                      : QStringLiteral("Gặp lỗi khi đang tạo các file dữ liệu của niên độ kế toán ") + T +
                            QStringLiteral(". Các file dữ liệu của các niên độ vẫn giữ nguyên như trước!"));
         if (!g.gDbTaiChinh.isOpen())
-            moLai(false);
+            reopen(false);
         return false;
     }
-    if (!loiGoc.isEmpty()) {
-        g.gThongBao = loiGoc;
-        tellUser(loiGoc);
+    if (!baseError.isEmpty()) {
+        g.gThongBao = baseError;
+        tellUser(baseError);
         // The check of a damaged template closes the run's databases on
         // its way: open this year's again.
         if (!g.gDbTaiChinh.isOpen())
-            moLai(false);
+            reopen(false);
         return false;
     }
     // New files are brought up to this edition like any other.
-    if (lamF)
+    if (redoFinance)
         KiemtraMDB(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, nang cap file tai chinh nien do moi"));
-    if (lamH)
+    if (redoReference)
         KiemtraMDB(H, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, nang cap file HT tham khao nien do moi"));
 
     // The new finance file gets its backup copy beside the one of this year.
-    TimFileLuu(cuTCCD);
-    QString banSao = g.gThongBao;
+    TimFileLuu(oldFinancePath);
+    QString copyText = g.gThongBao;
     g.gThongBao.clear();
-    if (!banSao.isEmpty()) {
-        if (!cuNam.isEmpty())
-            banSao.replace(cuNam, T, Qt::CaseInsensitive);
-        g.gDanhSachBackup = recordBackupCopy(g.gDanhSachBackup, F, banSao);
+    if (!copyText.isEmpty()) {
+        if (!oldYear.isEmpty())
+            copyText.replace(oldYear, T, Qt::CaseInsensitive);
+        g.gDanhSachBackup = recordBackupCopy(g.gDanhSachBackup, F, copyText);
     }
 
-    chuyen();
-    moLai(true);
+    switchYear();
+    reopen(true);
     return false;
 }

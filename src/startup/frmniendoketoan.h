@@ -26,18 +26,18 @@ public:
     QComboBox* Combonamlamviec = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    bool laCheDoKhoaSo() const { return cheDoKhoaSo_; }
+    bool isLockBooksMode() const { return lockBooksMode_; }
     // The text the user chose in year mode (when the dialog was closed by its
     // button), for the year change that follows.
-    QString namDaChon() const { return namDaChon_; }
+    QString chosenYear() const { return chosenYear_; }
 
     // Shows the dialog modally and, in year mode, changes the year to the one
     // chosen (showing the dialog again after an implausible year).
-    static void HienThi(QWidget* parent = nullptr);
+    static void showWindow(QWidget* parent = nullptr);
 
     // The year change itself, for the text the user typed; the dialog is
     // already closed. True when the dialog must be shown again.
-    static bool ThayNienDo(const QString& typed);
+    static bool changeYear(const QString& typed);
 
     // Opens the five databases for the year change (MoCacFileDuLieu unless a
     // test puts another opening in its place; an empty function restores it).
@@ -50,10 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void napCheDoNam();
-    void napCheDoKhoaSo();
+    void loadYearMode();
+    void loadLockBooksMode();
 
-    bool cheDoKhoaSo_ = false;
-    QString namDaChon_;
-    bool daChon_ = false;
+    bool lockBooksMode_ = false;
+    QString chosenYear_;
+    bool chosen_ = false;
 };

@@ -32,13 +32,13 @@
 
 namespace {
 
-const QString kThongTinChung = QStringLiteral("thongtinchung");
+const QString kCommonInfoTable = QStringLiteral("thongtinchung");
 // The stored address and code together stay within this many characters.
-constexpr int kDoDaiDiaChi = 253;
+constexpr int kAddressLength = 253;
 // Each rate is a short number; both with " - " fit the 50 of the column.
-constexpr int kDoDaiTyLe = 20;
+constexpr int kRateLength = 20;
 
-QRadioButton* chon(QWidget* parent, const char* name, const QString& caption)
+QRadioButton* makeOption(QWidget* parent, const char* name, const QString& caption)
 {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(QLatin1String(name));
@@ -54,7 +54,7 @@ forms::DataCombo* listCombo(QWidget* parent, const char* name)
     return c;
 }
 
-forms::DataView* khung(QObject* parent, const char* name)
+forms::DataView* makeView(QObject* parent, const char* name)
 {
     auto* v = new forms::DataView(parent);
     v->setObjectName(QLatin1String(name));
@@ -64,20 +64,20 @@ forms::DataView* khung(QObject* parent, const char* name)
 }
 
 // The number a rate begins with; text that is no number counts as 0.
-bool tyLeHopLe(const QString& text)
+bool rateValid(const QString& text)
 {
-    const double v = GiaTriDauChuoi(text);
+    const double v = leadingValue(text);
     return v >= 0 && v <= 100;
 }
 
-bool coGiaTri(const db::Recordset& rs, const QString& field)
+bool hasValue(const db::Recordset& rs, const QString& field)
 {
     return rs.hasField(field) && !rs.value(field).isNull();
 }
 
 bool isFlagSet(const db::Recordset& rs, const QString& field)
 {
-    if (!coGiaTri(rs, field))
+    if (!hasValue(rs, field))
         return false;
     const QVariant v = rs.value(field);
     if (v.typeId() == QMetaType::QString) {
@@ -116,7 +116,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     tab1->setObjectName(QStringLiteral("tabdonvi"));
     auto* g1 = new QGridLayout(tab1);
     int row = 0;
-    auto dong = [&](QGridLayout* g, const QString& caption, QWidget* box, QWidget* list = nullptr) {
+    auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box, QWidget* list = nullptr) {
         auto* l = new QLabel(caption, box->parentWidget());
         l->setBuddy(box);
         g->addWidget(l, row, 0);
@@ -133,37 +133,37 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     };
     Txttentinhnganh = forms::namedLineEdit(tab1, "Txttentinhnganh", 100);
     DBCombotinhnganh = listCombo(tab1, "DBCombotinhnganh");
-    dong(g1, QStringLiteral("Tỉnh ngành"), Txttentinhnganh, DBCombotinhnganh);
+    addRow(g1, QStringLiteral("Tỉnh ngành"), Txttentinhnganh, DBCombotinhnganh);
     Txtquanhuyen = forms::namedLineEdit(tab1, "Txtquanhuyen", 100);
     DBComboquanhuyen = listCombo(tab1, "DBComboquanhuyen");
-    dong(g1, QStringLiteral("Quận,huyện,TĐ"), Txtquanhuyen, DBComboquanhuyen);
+    addRow(g1, QStringLiteral("Quận,huyện,TĐ"), Txtquanhuyen, DBComboquanhuyen);
     TxttencaptrenTT = forms::namedLineEdit(tab1, "TxttencaptrenTT", 100);
-    dong(g1, QStringLiteral("Tên cấp trên trực tiếp"), TxttencaptrenTT);
+    addRow(g1, QStringLiteral("Tên cấp trên trực tiếp"), TxttencaptrenTT);
     Txttendonvi = forms::namedLineEdit(tab1, "Txttendonvi", 100);
-    dong(g1, QStringLiteral("Tên đơn vị"), Txttendonvi);
+    addRow(g1, QStringLiteral("Tên đơn vị"), Txttendonvi);
     Txtloaidonvi = forms::namedLineEdit(tab1, "Txtloaidonvi", 100);
     Txtloaidonvi->setReadOnly(true);
     DBComboloaidonvi = listCombo(tab1, "DBComboloaidonvi");
-    dong(g1, QStringLiteral("Loại đơn vị"), Txtloaidonvi, DBComboloaidonvi);
+    addRow(g1, QStringLiteral("Loại đơn vị"), Txtloaidonvi, DBComboloaidonvi);
     TxtsocanboCDCT = forms::namedLineEdit(tab1, "TxtsocanboCDCT", 50);
     TxtsocanboCDCT->setAlignment(Qt::AlignCenter);
-    dong(g1, QStringLiteral("Số cán bộ CĐ chuyên trách"), TxtsocanboCDCT);
+    addRow(g1, QStringLiteral("Số cán bộ CĐ chuyên trách"), TxtsocanboCDCT);
     Txtdiachidienthoai = forms::namedLineEdit(tab1, "Txtdiachidienthoai", 255);
-    dong(g1, QStringLiteral("Địa chỉ, điện thoại"), Txtdiachidienthoai);
+    addRow(g1, QStringLiteral("Địa chỉ, điện thoại"), Txtdiachidienthoai);
     TxtmasoDVSDNS = forms::namedLineEdit(tab1, "TxtmasoDVSDNS", 50);
-    dong(g1, QStringLiteral("Mã số ĐV SD NSNN"), TxtmasoDVSDNS);
+    addRow(g1, QStringLiteral("Mã số ĐV SD NSNN"), TxtmasoDVSDNS);
     TxtTenthutruong = forms::namedLineEdit(tab1, "TxtTenthutruong", 50);
-    dong(g1, QStringLiteral("Họ tên Thủ trưởng đơn vị"), TxtTenthutruong);
+    addRow(g1, QStringLiteral("Họ tên Thủ trưởng đơn vị"), TxtTenthutruong);
     Txtphutrachketoan = forms::namedLineEdit(tab1, "Txtphutrachketoan", 50);
-    dong(g1, QStringLiteral("Họ tên người phụ trách kế toán"), Txtphutrachketoan);
+    addRow(g1, QStringLiteral("Họ tên người phụ trách kế toán"), Txtphutrachketoan);
     Txtnguoilapbaocao = forms::namedLineEdit(tab1, "Txtnguoilapbaocao", 50);
-    dong(g1, QStringLiteral("Họ tên người lập sổ sách, báo cáo"), Txtnguoilapbaocao);
+    addRow(g1, QStringLiteral("Họ tên người lập sổ sách, báo cáo"), Txtnguoilapbaocao);
     Txtnguoilapphieu = forms::namedLineEdit(tab1, "Txtnguoilapphieu", 50);
-    dong(g1, QStringLiteral("Họ tên người lập phiếu thu, phiếu chi, CT khác"), Txtnguoilapphieu);
+    addRow(g1, QStringLiteral("Họ tên người lập phiếu thu, phiếu chi, CT khác"), Txtnguoilapphieu);
     Txtthuquy = forms::namedLineEdit(tab1, "Txtthuquy", 50);
-    dong(g1, QStringLiteral("Họ tên Thủ quỹ"), Txtthuquy);
+    addRow(g1, QStringLiteral("Họ tên Thủ quỹ"), Txtthuquy);
     Txtnguoikythay = forms::namedLineEdit(tab1, "Txtnguoikythay", 50);
-    dong(g1, QStringLiteral("Họ tên người ký thay Thủ trưởng"), Txtnguoikythay);
+    addRow(g1, QStringLiteral("Họ tên người ký thay Thủ trưởng"), Txtnguoikythay);
     g1->setRowStretch(row, 1);
     SSTab1->addTab(tab1, QStringLiteral("Thông tin về đơn vị"));
 
@@ -171,31 +171,31 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     auto* tab2 = new QWidget;
     tab2->setObjectName(QStringLiteral("tabchedo"));
     auto* v2 = new QVBoxLayout(tab2);
-    auto* fKieu = new QGroupBox(QStringLiteral("Kiểu nhập chứng từ"), tab2);
-    auto* lKieu = new QVBoxLayout(fKieu);
-    OptionkhongdungTK = chon(fKieu, "OptionkhongdungTK", QStringLiteral("Đơn giản (không nhập tài khoản)"));
-    OptioncodungTK = chon(fKieu, "OptioncodungTK", QStringLiteral("Đầy đủ (nhập tài khoản)"));
-    lKieu->addWidget(OptionkhongdungTK);
-    lKieu->addWidget(OptioncodungTK);
-    v2->addWidget(fKieu);
-    auto* fNgay = new QGroupBox(QStringLiteral("Chế độ tự động nhập ngày chứng từ"), tab2);
-    auto* lNgay = new QHBoxLayout(fNgay);
-    Optiontudongnhapngayct = chon(fNgay, "Optiontudongnhapngayct", QStringLiteral("Có"));
-    Optionkhongnhapngayct = chon(fNgay, "Optionkhongnhapngayct", QStringLiteral("Không"));
-    lNgay->addWidget(Optiontudongnhapngayct);
-    lNgay->addWidget(Optionkhongnhapngayct);
-    v2->addWidget(fNgay);
-    auto* fTyLe = new QWidget(tab2);
-    auto* g2 = new QGridLayout(fTyLe);
+    auto* entryKindBox = new QGroupBox(QStringLiteral("Kiểu nhập chứng từ"), tab2);
+    auto* entryKindLayout = new QVBoxLayout(entryKindBox);
+    OptionkhongdungTK = makeOption(entryKindBox, "OptionkhongdungTK", QStringLiteral("Đơn giản (không nhập tài khoản)"));
+    OptioncodungTK = makeOption(entryKindBox, "OptioncodungTK", QStringLiteral("Đầy đủ (nhập tài khoản)"));
+    entryKindLayout->addWidget(OptionkhongdungTK);
+    entryKindLayout->addWidget(OptioncodungTK);
+    v2->addWidget(entryKindBox);
+    auto* dateModeBox = new QGroupBox(QStringLiteral("Chế độ tự động nhập ngày chứng từ"), tab2);
+    auto* dateModeLayout = new QHBoxLayout(dateModeBox);
+    Optiontudongnhapngayct = makeOption(dateModeBox, "Optiontudongnhapngayct", QStringLiteral("Có"));
+    Optionkhongnhapngayct = makeOption(dateModeBox, "Optionkhongnhapngayct", QStringLiteral("Không"));
+    dateModeLayout->addWidget(Optiontudongnhapngayct);
+    dateModeLayout->addWidget(Optionkhongnhapngayct);
+    v2->addWidget(dateModeBox);
+    auto* rateBox = new QWidget(tab2);
+    auto* g2 = new QGridLayout(rateBox);
     g2->setContentsMargins(0, 0, 0, 0);
     row = 0;
-    TxttyleKP = forms::namedLineEdit(fTyLe, "TxttyleKP", kDoDaiTyLe);
+    TxttyleKP = forms::namedLineEdit(rateBox, "TxttyleKP", kRateLength);
     TxttyleKP->setAlignment(Qt::AlignCenter);
-    dong(g2, QStringLiteral("Tỷ lệ trích nộp Kinh phí CĐ lên cấp trên (%)"), TxttyleKP);
-    TxttyleDP = forms::namedLineEdit(fTyLe, "TxttyleDP", kDoDaiTyLe);
+    addRow(g2, QStringLiteral("Tỷ lệ trích nộp Kinh phí CĐ lên cấp trên (%)"), TxttyleKP);
+    TxttyleDP = forms::namedLineEdit(rateBox, "TxttyleDP", kRateLength);
     TxttyleDP->setAlignment(Qt::AlignCenter);
-    dong(g2, QStringLiteral("Tỷ lệ trích nộp Đoàn phí CĐ lên cấp trên (%)"), TxttyleDP);
-    v2->addWidget(fTyLe);
+    addRow(g2, QStringLiteral("Tỷ lệ trích nộp Đoàn phí CĐ lên cấp trên (%)"), TxttyleDP);
+    v2->addWidget(rateBox);
     v2->addStretch(1);
     SSTab1->addTab(tab2, QStringLiteral("Thiết lập chế độ kế toán"));
 
@@ -205,17 +205,17 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     auto* g3 = new QGridLayout(tab3);
     row = 0;
     Txtdiadanh = forms::namedLineEdit(tab3, "Txtdiadanh", 100);
-    dong(g3, QStringLiteral("Địa danh (tên thành phố, tỉnh lỵ nơi đóng trụ sở của đơn vị)"), Txtdiadanh);
+    addRow(g3, QStringLiteral("Địa danh (tên thành phố, tỉnh lỵ nơi đóng trụ sở của đơn vị)"), Txtdiadanh);
     Text4 = forms::namedLineEdit(tab3, "Text4", 50);
-    dong(g3, QStringLiteral("Chức danh phụ trách kế toán (kế toán trưởng, phụ trách kế toán...)"), Text4);
+    addRow(g3, QStringLiteral("Chức danh phụ trách kế toán (kế toán trưởng, phụ trách kế toán...)"), Text4);
     Text3 = forms::namedLineEdit(tab3, "Text3", 50);
-    dong(g3, QStringLiteral("Dòng đề ký 1 (Thay mặt, thừa lệnh : T/M ..., T/L ...)"), Text3);
+    addRow(g3, QStringLiteral("Dòng đề ký 1 (Thay mặt, thừa lệnh : T/M ..., T/L ...)"), Text3);
     Text5 = forms::namedLineEdit(tab3, "Text5", 50);
-    dong(g3, QStringLiteral("Dòng đề ký 2 ( Ký thay : KT. Chủ tịch, KT. Trưởng ban...)"), Text5);
+    addRow(g3, QStringLiteral("Dòng đề ký 2 ( Ký thay : KT. Chủ tịch, KT. Trưởng ban...)"), Text5);
     Text6 = forms::namedLineEdit(tab3, "Text6", 50);
-    dong(g3, QStringLiteral("Dòng đề ký 3 (Chức danh người ký báo cáo : Phó Chủ tịch...)"), Text6);
+    addRow(g3, QStringLiteral("Dòng đề ký 3 (Chức danh người ký báo cáo : Phó Chủ tịch...)"), Text6);
     Text2 = forms::namedLineEdit(tab3, "Text2", 50);
-    dong(g3, QStringLiteral("Tên người ký báo cáo"), Text2);
+    addRow(g3, QStringLiteral("Tên người ký báo cáo"), Text2);
     g3->setRowStretch(row, 1);
     SSTab1->addTab(tab3, QStringLiteral("Thông tin in sổ sách, báo cáo"));
 
@@ -223,19 +223,19 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     auto* an = new QWidget(this);
     an->setObjectName(QStringLiteral("Framean"));
     an->hide();
-    Optiondonvikhac = chon(an, "Optiondonvikhac", QStringLiteral("Mục lục cho đơn vị CĐ"));
-    OptiondonviSNCT = chon(an, "OptiondonviSNCT", QStringLiteral("Mục lục cho đơn vị SNCT"));
+    Optiondonvikhac = makeOption(an, "Optiondonvikhac", QStringLiteral("Mục lục cho đơn vị CĐ"));
+    OptiondonviSNCT = makeOption(an, "OptiondonviSNCT", QStringLiteral("Mục lục cho đơn vị SNCT"));
     OptionLadonviSNCT = new QCheckBox(QStringLiteral("Đơn vị SNCT"), an);
     OptionLadonviSNCT->setObjectName(QStringLiteral("OptionLadonviSNCT"));
-    Optioninphieutonghop = chon(an, "Optioninphieutonghop", QStringLiteral("In phiếu tổng hợp"));
-    OptionInphieuhachtoan1CT = chon(an, "OptionInphieuhachtoan1CT", QStringLiteral("In phiếu hạch toán"));
+    Optioninphieutonghop = makeOption(an, "Optioninphieutonghop", QStringLiteral("In phiếu tổng hợp"));
+    OptionInphieuhachtoan1CT = makeOption(an, "OptionInphieuhachtoan1CT", QStringLiteral("In phiếu hạch toán"));
     Checkinphieuhachtoan = new QCheckBox(QStringLiteral("Chỉ  in phiếu có từ 2 dòng chi tiết trở lên"), an);
     Checkinphieuhachtoan->setObjectName(QStringLiteral("Checkinphieuhachtoan"));
     TxtPIN = forms::namedLineEdit(an, "TxtPIN", 50);
-    OptionInphieuUNC = chon(an, "OptionInphieuUNC", QStringLiteral("Có"));
-    OptionKhonginphieuUNC = chon(an, "OptionKhonginphieuUNC", QStringLiteral("Không"));
-    OptiondungnhieunguonKP = chon(an, "OptiondungnhieunguonKP", QStringLiteral("Có cột 'Nguồn KP'"));
-    Optiondung1nguonKP = chon(an, "Optiondung1nguonKP", QStringLiteral("Không dùng cột 'Nguồn KP'"));
+    OptionInphieuUNC = makeOption(an, "OptionInphieuUNC", QStringLiteral("Có"));
+    OptionKhonginphieuUNC = makeOption(an, "OptionKhonginphieuUNC", QStringLiteral("Không"));
+    OptiondungnhieunguonKP = makeOption(an, "OptiondungnhieunguonKP", QStringLiteral("Có cột 'Nguồn KP'"));
+    Optiondung1nguonKP = makeOption(an, "Optiondung1nguonKP", QStringLiteral("Không dùng cột 'Nguồn KP'"));
     DBCombonguonkp = listCombo(an, "DBCombonguonkp");
     Txtnguonkpmacdinh = forms::namedLineEdit(an, "Txtnguonkpmacdinh", 50);
     Txtnguonkpmacdinh->setReadOnly(true);
@@ -266,15 +266,15 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     cmdCancel->setDefault(false);
-    auto* nut = new QHBoxLayout;
-    nut->addStretch(1);
-    nut->addWidget(cmdCancel);
-    outer->addLayout(nut);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(cmdCancel);
+    outer->addLayout(buttonRow);
     setCancelButton(cmdCancel);
 
     // Keyboard order: each tab's boxes top to bottom, the list beside a box
     // right after it; Enter moves on the same way.
-    const QList<QWidget*> thuTu = {Txttentinhnganh, DBCombotinhnganh, Txtquanhuyen, DBComboquanhuyen,
+    const QList<QWidget*> tabOrder = {Txttentinhnganh, DBCombotinhnganh, Txtquanhuyen, DBComboquanhuyen,
                                    TxttencaptrenTT, Txttendonvi, Txtloaidonvi, DBComboloaidonvi,
                                    TxtsocanboCDCT, Txtdiachidienthoai, TxtmasoDVSDNS, TxtTenthutruong,
                                    Txtphutrachketoan, Txtnguoilapbaocao, Txtnguoilapphieu, Txtthuquy,
@@ -282,8 +282,8 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
                                    Optionkhongnhapngayct, TxttyleKP, TxttyleDP, Txtdiadanh,
                                    Text4, Text3, Text5, Text6,
                                    Text2, cmdCancel};
-    for (int i = 0; i + 1 < thuTu.size(); ++i)
-        setTabOrder(thuTu[i], thuTu[i + 1]);
+    for (int i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
     setEnterOrder({Txttentinhnganh, Txtquanhuyen, TxttencaptrenTT, Txttendonvi, Txtloaidonvi, TxtsocanboCDCT,
                    Txtdiachidienthoai, TxtmasoDVSDNS, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
                    Txtnguoilapphieu, Txtthuquy, Txtnguoikythay, TxttyleKP, TxttyleDP, Txtdiadanh, Text4, Text3,
@@ -296,16 +296,16 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         // Reported once, by the closing that asked for the write; the
         // engine's words only in the log.
         Q_UNUSED(message);
-        loiGhi_ = writeFailure(fromSharedState(), QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
+        saveError_ = writeFailure(fromSharedState(), QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
         *handled = true;
     });
-    Dataloaidonvi = khung(this, "Dataloaidonvi");
-    Datakhoidonvi = khung(this, "Datakhoidonvi");
-    Datanguonkp = khung(this, "Datanguonkp");
-    Datatinhnganh = khung(this, "Datatinhnganh");
-    Dataquanhuyen = khung(this, "Dataquanhuyen");
+    Dataloaidonvi = makeView(this, "Dataloaidonvi");
+    Datakhoidonvi = makeView(this, "Datakhoidonvi");
+    Datanguonkp = makeView(this, "Datanguonkp");
+    Datatinhnganh = makeView(this, "Datatinhnganh");
+    Dataquanhuyen = makeView(this, "Dataquanhuyen");
 
-    const QList<QPair<QLineEdit*, const char*>> gan = {
+    const QList<QPair<QLineEdit*, const char*>> boundFields = {
         {Txttentinhnganh, "Tentinhnganh"},   {Txtquanhuyen, "Tenquanhuyen"},
         {TxttencaptrenTT, "TencaptrenTT"},   {Txttendonvi, "Tendonvi"},
         {Txtloaidonvi, "Loaidonvi"},         {TxtsocanboCDCT, "Khoidonvi"},
@@ -320,14 +320,14 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         {Txtcapdutoan, "Capdutoan"},         {Txtinphieutonghop, "Inphieutonghop"},
         {Txtthukho, "Thukho"},
     };
-    for (const auto& [box, field] : gan) {
+    for (const auto& [box, field] : boundFields) {
         Data1->bind(box, QLatin1String(field));
         bound_.append({box, QLatin1String(field)});
     }
     connect(Data1, &forms::DataView::Reposition, this, &frmthongtinchung::Data1_Reposition);
 
     // Lists: picking puts the bound value into the box beside the list.
-    auto noi = [this](forms::DataCombo* list, forms::DataView* view, const char* shown, const char* bound,
+    auto bindList = [this](forms::DataCombo* list, forms::DataView* view, const char* shown, const char* bound,
                       QLineEdit* box) {
         list->setRowSource(view);
         list->setListField(QLatin1String(shown));
@@ -339,15 +339,15 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
             box->setFocus();
         });
     };
-    noi(DBComboloaidonvi, Dataloaidonvi, "nguonmoi", "loaidonvi", Txtloaidonvi);
-    noi(DBCombokhoidonvi, Datakhoidonvi, "nguonmoi", "khoidonvi", Txtkhoidonvi);
-    noi(DBCombonguonkp, Datanguonkp, "nguonkp", "nguonkp", Txtnguonkpmacdinh);
-    noi(DBCombotinhnganh, Datatinhnganh, "tendonvicap2", "tendonvicap2", Txttentinhnganh);
-    noi(DBComboquanhuyen, Dataquanhuyen, "tendonvicap3", "tendonvicap3", Txtquanhuyen);
+    bindList(DBComboloaidonvi, Dataloaidonvi, "nguonmoi", "loaidonvi", Txtloaidonvi);
+    bindList(DBCombokhoidonvi, Datakhoidonvi, "nguonmoi", "khoidonvi", Txtkhoidonvi);
+    bindList(DBCombonguonkp, Datanguonkp, "nguonkp", "nguonkp", Txtnguonkpmacdinh);
+    bindList(DBCombotinhnganh, Datatinhnganh, "tendonvicap2", "tendonvicap2", Txttentinhnganh);
+    bindList(DBComboquanhuyen, Dataquanhuyen, "tendonvicap3", "tendonvicap3", Txtquanhuyen);
 
     for (QLineEdit* r : {TxttyleKP, TxttyleDP}) {
         r->installEventFilter(this);
-        connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(tyLeHopLe(t)); });
+        connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(rateValid(t)); });
     }
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
 
@@ -366,7 +366,7 @@ frmthongtinchung::~frmthongtinchung() = default;
 void frmthongtinchung::loadFromRecord()
 {
     SharedState& g = G();
-    dangDong_ = false;
+    closing_ = false;
     Dataloaidonvi->setRecordset(g.gRsLoaiDonVi);
     Datakhoidonvi->setRecordset(g.gRsKhoiDonVi);
     Datanguonkp->setRecordset(g.gRsNguonKP);
@@ -381,11 +381,11 @@ void frmthongtinchung::loadFromRecord()
                                        QStringLiteral(" ORDER BY madonvicap2"));
         Datatinhnganh->refresh();
     }
-    nguoiLapPhieu_.clear();
+    preparedBy_.clear();
 
-    if (tk.isOpen() && tk.hasTable(kThongTinChung)) {
+    if (tk.isOpen() && tk.hasTable(kCommonInfoTable)) {
         db::Recordset rs =
-            db::Recordset::snapshot(*tk.session(), QStringLiteral("SELECT * FROM ") + tk.qualify(kThongTinChung));
+            db::Recordset::snapshot(*tk.session(), QStringLiteral("SELECT * FROM ") + tk.qualify(kCommonInfoTable));
         if (rs.recordCount() > 0) {
             rs.moveFirst();
             (isFlagSet(rs, QStringLiteral("Codungtaikhoan")) ? OptioncodungTK : OptionkhongdungTK)->setChecked(true);
@@ -400,60 +400,60 @@ void frmthongtinchung::loadFromRecord()
             (rs.text(QStringLiteral("Capdutoan")) == QLatin1String("ConhapngayCT=0") ? Optionkhongnhapngayct
                                                                                      : Optiontudongnhapngayct)
                 ->setChecked(true);
-            if (coGiaTri(rs, QStringLiteral("nguoilapphieu")))
-                nguoiLapPhieu_ = rs.text(QStringLiteral("nguoilapphieu"));
-            if (coGiaTri(rs, QStringLiteral("Chucdanhthutruong"))) {
-                const QString tyLe = rs.text(QStringLiteral("Chucdanhthutruong"));
-                const qsizetype gach = tyLe.indexOf(u'-');
-                if (gach >= 0) {
-                    TxttyleKP->setText(tyLe.left(gach).trimmed());
-                    TxttyleDP->setText(tyLe.mid(gach + 1).trimmed());
+            if (hasValue(rs, QStringLiteral("nguoilapphieu")))
+                preparedBy_ = rs.text(QStringLiteral("nguoilapphieu"));
+            if (hasValue(rs, QStringLiteral("Chucdanhthutruong"))) {
+                const QString rateText = rs.text(QStringLiteral("Chucdanhthutruong"));
+                const qsizetype dash = rateText.indexOf(u'-');
+                if (dash >= 0) {
+                    TxttyleKP->setText(rateText.left(dash).trimmed());
+                    TxttyleDP->setText(rateText.mid(dash + 1).trimmed());
                 }
             }
         }
     }
 
     const db::Database& local = g.gDbHTNamLocal;
-    if (local.isOpen() && local.hasTable(kThongTinChung)) {
+    if (local.isOpen() && local.hasTable(kCommonInfoTable)) {
         db::Recordset rs =
-            db::Recordset::snapshot(*local.session(), QStringLiteral("SELECT * FROM ") + local.qualify(kThongTinChung));
+            db::Recordset::snapshot(*local.session(), QStringLiteral("SELECT * FROM ") + local.qualify(kCommonInfoTable));
         if (rs.recordCount() > 0) {
             rs.moveFirst();
-            if (coGiaTri(rs, QStringLiteral("nguoilapphieu")))
+            if (hasValue(rs, QStringLiteral("nguoilapphieu")))
                 Txtnguoilapphieu->setText(rs.text(QStringLiteral("nguoilapphieu")));
         }
     }
     if (Txtnguoilapphieu->text().isEmpty())
-        Txtnguoilapphieu->setText(nguoiLapPhieu_);
+        Txtnguoilapphieu->setText(preparedBy_);
 }
 
 void frmthongtinchung::Data1_Reposition()
 {
-    if (dangDong_)
+    if (closing_)
         return;
-    tachDiaChi();
+    splitAddress();
     loadDistrictList();
 }
 
-void frmthongtinchung::tachDiaChi()
+void frmthongtinchung::splitAddress()
 {
     // Stored as address ";" code; the code is what follows the last ";". A
     // stored text without ";" (never saved here) is all address.
-    QString diaChi;
-    QString ma;
-    const bool coDong = Data1->isOpen() && Data1->absolutePosition() >= 0;
-    if (coDong && !Data1->value(QStringLiteral("Diachidienthoai")).isNull()) {
+    QString address;
+    QString codeValue;
+    const bool hasRow = Data1->isOpen() && Data1->absolutePosition() >= 0;
+    if (hasRow && !Data1->value(QStringLiteral("Diachidienthoai")).isNull()) {
         const QString t = Data1->text(QStringLiteral("Diachidienthoai"));
-        const qsizetype cuoi = t.lastIndexOf(u';');
-        if (cuoi >= 0) {
-            diaChi = t.left(cuoi);
-            ma = t.mid(cuoi + 1).trimmed();
+        const qsizetype lastSemicolon = t.lastIndexOf(u';');
+        if (lastSemicolon >= 0) {
+            address = t.left(lastSemicolon);
+            codeValue = t.mid(lastSemicolon + 1).trimmed();
         } else {
-            diaChi = t.trimmed();
+            address = t.trimmed();
         }
     }
-    Txtdiachidienthoai->setText(diaChi);
-    TxtmasoDVSDNS->setText(ma);
+    Txtdiachidienthoai->setText(address);
+    TxtmasoDVSDNS->setText(codeValue);
     // Showing the stored value is no change of it.
     Data1->setDataChanged(Txtdiachidienthoai, false);
 }
@@ -461,16 +461,16 @@ void frmthongtinchung::tachDiaChi()
 void frmthongtinchung::loadDistrictList()
 {
     const db::Database& tk = G().gDbThamKhao;
-    const QString tinh = Txttentinhnganh->text().trimmed();
+    const QString province = Txttentinhnganh->text().trimmed();
     if (!tk.isOpen() || !tk.hasTable(QStringLiteral("donvidutoancap2")))
         return;
-    const QString bang = tk.qualify(QStringLiteral("donvidutoancap2"));
-    if (tinh.isEmpty())
-        Dataquanhuyen->setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang + QStringLiteral(" WHERE 0"));
+    const QString tableName = tk.qualify(QStringLiteral("donvidutoancap2"));
+    if (province.isEmpty())
+        Dataquanhuyen->setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + tableName + QStringLiteral(" WHERE 0"));
     else
-        Dataquanhuyen->setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang +
+        Dataquanhuyen->setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + tableName +
                                            QStringLiteral(" WHERE tendonvicap2 = ? ORDER BY madonvicap3"),
-                                       {tinh});
+                                       {province});
     Dataquanhuyen->refresh();
 }
 
@@ -480,22 +480,22 @@ bool frmthongtinchung::eventFilter(QObject* watched, QEvent* event)
     if (box && (box == TxttyleKP || box == TxttyleDP)) {
         if (event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        else if (event->type() == QEvent::FocusOut && !dangDong_ && isVisible()) {
+        else if (event->type() == QEvent::FocusOut && !closing_ && isVisible()) {
             // Only a move to another control of the window is a leaving.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-                kiemTraTyLe(box);
+                checkRate(box);
         }
     }
     return forms::FormDialog::eventFilter(watched, event);
 }
 
-void frmthongtinchung::kiemTraTyLe(QLineEdit* box)
+void frmthongtinchung::checkRate(QLineEdit* box)
 {
-    if (tyLeHopLe(box->text()))
+    if (rateValid(box->text()))
         return;
     box->clear();
-    HienThongBao(QStringLiteral("Chỉ nhập các số từ 0 đến 100"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Chỉ nhập các số từ 0 đến 100"), QStringLiteral("ok"));
     box->setFocus();
 }
 
@@ -510,9 +510,9 @@ bool frmthongtinchung::formKeyUp(QKeyEvent* e)
     return false;
 }
 
-bool frmthongtinchung::ghi()
+bool frmthongtinchung::saveInfo()
 {
-    loiGhi_.clear();
+    saveError_.clear();
     unitinfo::Values v;
     v.hasPreparer = true;
     v.preparer = Txtnguoilapphieu->text();
@@ -537,7 +537,7 @@ bool frmthongtinchung::ghi()
                 v.fields.insert(field, box->text());
     }
     if (const WriteResult r = unitinfo::save(fromSharedState(), v); !r.ok) {
-        loiGhi_ = r.message;
+        saveError_ = r.message;
         return false;
     }
     for (const auto& [box, field] : bound_)
@@ -549,55 +549,55 @@ void frmthongtinchung::cmdCancel_Click()
 {
     if (!cmdCancel->isEnabled())
         return;
-    dangDong_ = true;
+    closing_ = true;
 
     // The stored forms of the boxes that share a column.
-    QString diaChi = LamSachChuoi(Txtdiachidienthoai->text().remove(u';').trimmed());
-    QString ma = LamSachChuoi(TxtmasoDVSDNS->text().trimmed());
+    QString address = LamSachChuoi(Txtdiachidienthoai->text().remove(u';').trimmed());
+    QString codeValue = LamSachChuoi(TxtmasoDVSDNS->text().trimmed());
     // Too long for the column: the address gives way, the code is kept.
-    if (ma.size() > kDoDaiDiaChi - 1)
-        ma.truncate(kDoDaiDiaChi - 1);
-    if (diaChi.size() + 1 + ma.size() > kDoDaiDiaChi)
-        diaChi.truncate(kDoDaiDiaChi - 1 - ma.size());
-    const QList<QPair<QLineEdit*, QString>> datLai = {
-        {Txtdiachidienthoai, diaChi.trimmed() + u';' + ma},
+    if (codeValue.size() > kAddressLength - 1)
+        codeValue.truncate(kAddressLength - 1);
+    if (address.size() + 1 + codeValue.size() > kAddressLength)
+        address.truncate(kAddressLength - 1 - codeValue.size());
+    const QList<QPair<QLineEdit*, QString>> resetBoxes = {
+        {Txtdiachidienthoai, address.trimmed() + u';' + codeValue},
         {TxtPIN, Checkinphieuhachtoan->isChecked() ? QStringLiteral("0") : QStringLiteral("1")},
         {Txtcapdutoan,
          Optiontudongnhapngayct->isChecked() ? QStringLiteral("ConhapngayCT=1") : QStringLiteral("ConhapngayCT=0")},
         {TxtChucdanhthutruong, TxttyleKP->text() + QStringLiteral(" - ") + TxttyleDP->text()},
     };
-    const bool coDong = Data1->isOpen() && Data1->recordCount() > 0;
+    const bool hasRow = Data1->isOpen() && Data1->recordCount() > 0;
     // A new unit's names are typed after the single blank its first row
     // holds: they are stored without leading or trailing blanks (an emptied
     // box keeps the blank).
-    QList<QPair<QLineEdit*, QString>> tenGon;
+    QList<QPair<QLineEdit*, QString>> shortNames;
     for (QLineEdit* box : {Txttendonvi, TxttencaptrenTT, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
                            Txtthuquy, Txtnguoikythay}) {
         const QString t = box->text().trimmed();
-        const QString muon = t.isEmpty() ? QStringLiteral(" ") : t;
-        if (muon != box->text())
-            tenGon.append({box, muon});
+        const QString wanted = t.isEmpty() ? QStringLiteral(" ") : t;
+        if (wanted != box->text())
+            shortNames.append({box, wanted});
     }
-    for (const auto& [box, text] : tenGon + datLai) {
+    for (const auto& [box, text] : shortNames + resetBoxes) {
         box->setText(text);
         // Written when it differs from what is stored.
-        if (coDong) {
+        if (hasRow) {
             const QString field = Data1->boundField(box);
             const QVariant stored = Data1->value(field);
             Data1->setDataChanged(box, stored.isNull() || stored.toString() != text);
         }
     }
 
-    if (!ghi()) {
+    if (!saveInfo()) {
         // Only a busy file is worth naming: the question says the rest.
-        const QString loi = loiGhi_ == datafiles::busySaveMessage() ? loiGhi_ : QString();
-        const QString giveAnswer = HienThongBao(
+        const QString errorText = saveError_ == datafiles::busySaveMessage() ? saveError_ : QString();
+        const QString giveAnswer = showNotice(
             QStringLiteral("Gặp lỗi khi ghi thông tin chung vào file dữ liệu") +
-                (loi.isEmpty() ? QString() : QStringLiteral(" (") + loi + u')') +
+                (errorText.isEmpty() ? QString() : QStringLiteral(" (") + errorText + u')') +
                 QStringLiteral(". Thông tin vừa sửa chưa được ghi. Có thoát mà không ghi không?"),
             QStringLiteral("yesno"));
         if (giveAnswer != QLatin1String("yes")) {
-            dangDong_ = false;
+            closing_ = false;
             return;
         }
         Data1->updateControls();
@@ -617,11 +617,11 @@ void frmthongtinchung::NapSuaThongTinChung(QWidget* parent)
     SharedState& g = G();
     frmthongtinchung w(parent);
     const db::Database& tk = g.gDbThamKhao;
-    if (tk.isOpen() && tk.hasTable(kThongTinChung)) {
-        const QString bang = tk.qualify(kThongTinChung);
+    if (tk.isOpen() && tk.hasTable(kCommonInfoTable)) {
+        const QString tableName = tk.qualify(kCommonInfoTable);
         unitinfo::ensureRow(fromSharedState());
         w.Data1->setDatabase(tk);
-        w.Data1->setRecordSource(QStringLiteral("SELECT * FROM ") + bang);
+        w.Data1->setRecordSource(QStringLiteral("SELECT * FROM ") + tableName);
         w.Data1->refresh();
         w.Data1->moveFirst();
     }

@@ -109,13 +109,13 @@ protected:
 private:
     void loadFromRecord();
     void loadDistrictList();
-    void tachDiaChi();
-    void kiemTraTyLe(QLineEdit* box);
-    bool ghi();
+    void splitAddress();
+    void checkRate(QLineEdit* box);
+    bool saveInfo();
 
-    bool dangDong_ = false;
-    QString nguoiLapPhieu_;
-    QString loiGhi_;
+    bool closing_ = false;
+    QString preparedBy_;
+    QString saveError_;
     // The boxes bound to the row, with their columns.
     QList<QPair<QLineEdit*, QString>> bound_;
 };

@@ -10,7 +10,7 @@ namespace referencelists {
 namespace {
 // Tables are named by the fixed schema names of the session, so that the
 // stored texts do not depend on which handle happened to be set.
-QString bang(const QString& schemaName, const char* table)
+QString qualifiedTable(const QString& schemaName, const char* table)
 {
     return db::quoteIdent(schemaName) + u'.' + db::quoteIdent(QLatin1String(table));
 }
@@ -92,10 +92,10 @@ Windows& windows()
     return w;
 }
 
-QString sqlMucLucNSCD()
+QString unionItemsSql()
 {
     const SharedState& g = G();
-    const QString t = bang(db::schema::Reference, "MLNSCD");
+    const QString t = qualifiedTable(db::schema::Reference, "MLNSCD");
     if (g.gLaDonViChung)
         return QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ketoansnct > 0 OR ketoan > 0 ORDER BY muc, tieumuc");
     if (g.gLaDonViSNCT)
@@ -114,15 +114,15 @@ QString sqlMucLucNSCD()
                           " OR (muc='27' AND tieumuc='00')) ORDER BY muc, tieumuc");
 }
 
-QString sqlTruyVan(const QString& name)
+QString querySql(const QString& name)
 {
     // The voucher lines and budget reports are read from the finance file in
     // use, which the session always holds under the same schema name; the
     // catalogue rows from the reference file beside it.
-    const QString ct = bang(db::schema::Finance, "chitietct");
-    const QString bc = bang(db::schema::Finance, "baocaonscd");
-    const QString pb = bang(db::schema::Reference, "phongban");
-    const QString dt = bang(db::schema::Reference, "doituong");
+    const QString ct = qualifiedTable(db::schema::Finance, "chitietct");
+    const QString bc = qualifiedTable(db::schema::Finance, "baocaonscd");
+    const QString pb = qualifiedTable(db::schema::Reference, "phongban");
+    const QString dt = qualifiedTable(db::schema::Reference, "doituong");
     const QString n = name.toLower();
     if (n == QLatin1String("qrdoituongchuacotrongchitietct"))
         return QStringLiteral("WITH RECURSIVE ") + typedNamePairs(ct, "no") + QStringLiteral(", ") +
@@ -204,20 +204,20 @@ bool openSharedList(db::Recordset& slot, const db::Database& database, const QSt
 // a list writes nothing to the shared files (a user who may only view,
 // another machine's pending save); their texts name the shared tables by the
 // session's fixed schema names.
-const db::Database& noiGiuTruyVan()
+const db::Database& queryHolder()
 {
     return G().gDbHTLocal;
 }
 
 // Stored query whose text follows the finance file in use: created when
 // missing, rewritten when its text is not the one this run builds.
-void truyVanTheoFile(const QString& name)
+void queryFromFile(const QString& name)
 {
-    const db::Database& tk = noiGiuTruyVan();
+    const db::Database& tk = queryHolder();
     if (!tk.isOpen())
         return;
     db::Session& s = *tk.session();
-    const QString sql = referencelists::sqlTruyVan(name);
+    const QString sql = referencelists::querySql(name);
     if (s.hasStoredQuery(tk.schemaName(), name) &&
         s.storedQuery(tk.schemaName(), name).compare(sql, Qt::CaseInsensitive) == 0)
         return;
@@ -226,19 +226,19 @@ void truyVanTheoFile(const QString& name)
 
 // Stored query brought to this run's text at every request; the file is
 // written only when the text changed.
-void truyVanLuonViet(const QString& name)
+void alwaysWriteQuery(const QString& name)
 {
-    const db::Database& tk = noiGiuTruyVan();
+    const db::Database& tk = queryHolder();
     if (tk.isOpen())
-        tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::sqlTruyVan(name));
+        tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::querySql(name));
 }
 
 // Stored query created only when missing.
-void truyVanNeuThieu(const QString& name)
+void writeQueryIfMissing(const QString& name)
 {
-    const db::Database& tk = noiGiuTruyVan();
+    const db::Database& tk = queryHolder();
     if (tk.isOpen() && !tk.session()->hasStoredQuery(tk.schemaName(), name))
-        tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::sqlTruyVan(name));
+        tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::querySql(name));
 }
 
 // Puts a new hidden window into a slot; the one it held is no longer used.
@@ -258,33 +258,33 @@ void TaoTruyVanDaDung(const QString& kind)
     SharedState& g = G();
     const QString k = kind.toLower();
     if (k == QLatin1String("bangphongban")) {
-        newWindowInSlot(g.gDsPhongBan, ListWindow::PhongBan);
+        newWindowInSlot(g.gDsPhongBan, ListWindow::Departments);
         g.gSqlDsPhongBan.clear();
         g.gTruyVanDanhSach.clear();
     } else if (k == QLatin1String("bangdoituong")) {
         g.gTruyVanDanhSach.clear();
-        newWindowInSlot(g.gDsDoiTuong, ListWindow::DoiTuong);
+        newWindowInSlot(g.gDsDoiTuong, ListWindow::Counterparties);
         g.gSqlDsDoiTuong.clear();
     } else if (k == QLatin1String("phongbankt")) {
-        newWindowInSlot(g.gDsPhongBanKT, ListWindow::PhongBan);
+        newWindowInSlot(g.gDsPhongBanKT, ListWindow::Departments);
         g.gSqlDsPhongBanKT.clear();
-        truyVanTheoFile(QStringLiteral("qrphongbanChuadungtrongchitietct"));
-        truyVanTheoFile(QStringLiteral("qrtenphongbandadungtrongchitietct"));
-        truyVanLuonViet(QStringLiteral("qrphongbanKT"));
+        queryFromFile(QStringLiteral("qrphongbanChuadungtrongchitietct"));
+        queryFromFile(QStringLiteral("qrtenphongbandadungtrongchitietct"));
+        alwaysWriteQuery(QStringLiteral("qrphongbanKT"));
         g.gTruyVanDanhSach = QStringLiteral("qrphongbantrongchitietct");
     } else if (k == QLatin1String("phongbannscd")) {
-        newWindowInSlot(g.gDsPhongBanNSCD, ListWindow::PhongBan);
+        newWindowInSlot(g.gDsPhongBanNSCD, ListWindow::Departments);
         g.gSqlDsPhongBanNSCD.clear();
-        truyVanTheoFile(QStringLiteral("qrphongbannscdDadung"));
-        truyVanTheoFile(QStringLiteral("qrphongbannscdChuadung"));
-        truyVanLuonViet(QStringLiteral("qrphongbanNSCD"));
+        queryFromFile(QStringLiteral("qrphongbannscdDadung"));
+        queryFromFile(QStringLiteral("qrphongbannscdChuadung"));
+        alwaysWriteQuery(QStringLiteral("qrphongbanNSCD"));
         g.gTruyVanDanhSach = QStringLiteral("qrphongbantrongbaocaonscd");
     } else if (k == QLatin1String("doituongkt")) {
-        truyVanTheoFile(QStringLiteral("qrdoituongChuacotrongchitietct"));
-        truyVanTheoFile(QStringLiteral("qrtendoituongdadungtrongchitietct"));
-        truyVanNeuThieu(QStringLiteral("qrdoituong1"));
+        queryFromFile(QStringLiteral("qrdoituongChuacotrongchitietct"));
+        queryFromFile(QStringLiteral("qrtendoituongdadungtrongchitietct"));
+        writeQueryIfMissing(QStringLiteral("qrdoituong1"));
         g.gTruyVanDanhSach = QStringLiteral("qrdoituongtrongchitietct");
-        newWindowInSlot(g.gDsDoiTuongKT, ListWindow::DoiTuong);
+        newWindowInSlot(g.gDsDoiTuongKT, ListWindow::Counterparties);
         g.gSqlDsDoiTuongKT.clear();
     }
 }
@@ -295,11 +295,11 @@ bool NapDanhMucThamKhao()
     const db::Database& tk = g.gDbThamKhao;
     // Every list of one state of the files, under one lock of each.
     db::ReadTransaction together{tk.session() ? *tk.session() : db::Session::instance()};
-    auto from = [&](const char* table) { return referencelists::bang(db::schema::Reference, table); };
+    auto from = [&](const char* table) { return referencelists::qualifiedTable(db::schema::Reference, table); };
     // The display column: abbreviation, " - " and name; a row without an
     // abbreviation (the built-in unit kinds) shows its name alone rather than
     // an empty entry.
-    auto nguon = [&](const char* name, const char* table, const char* order) {
+    auto sourceList = [&](const char* name, const char* table, const char* order) {
         return QStringLiteral("SELECT CASE WHEN trim(coalesce(chutat, '')) = '' THEN %1 ELSE chutat || ' - ' || %1 END"
                               " AS nguonmoi, * FROM %2 ORDER BY %3")
             .arg(QLatin1String(name), from(table), QLatin1String(order));
@@ -308,25 +308,25 @@ bool NapDanhMucThamKhao()
         openSharedList(g.gRsChuTat, g.gDbHTNamLocal,
                    QStringLiteral("SELECT * FROM ") + g.gDbHTNamLocal.qualify(QStringLiteral("chutat")) +
                        QStringLiteral(" ORDER BY matt")) &&
-        openSharedList(g.gRsPhongBan, tk, nguon("tenphongban", "phongban", "loaidonvi, khoidonvi, chutat, matt")) &&
-        openSharedList(g.gRsLoaiDoiTuong, tk, nguon("loaidoituong", "loaidoituong", "matt")) &&
-        openSharedList(g.gRsDoiTuong, tk, nguon("tendoituong", "doituong", "matt")) &&
-        openSharedList(g.gRsNguonKP, tk, nguon("nguonkp", "nguonkp", "matt")) &&
+        openSharedList(g.gRsPhongBan, tk, sourceList("tenphongban", "phongban", "loaidonvi, khoidonvi, chutat, matt")) &&
+        openSharedList(g.gRsLoaiDoiTuong, tk, sourceList("loaidoituong", "loaidoituong", "matt")) &&
+        openSharedList(g.gRsDoiTuong, tk, sourceList("tendoituong", "doituong", "matt")) &&
+        openSharedList(g.gRsNguonKP, tk, sourceList("nguonkp", "nguonkp", "matt")) &&
         openSharedList(g.gRsLoaiCT, tk,
                    QStringLiteral("SELECT '- ' || loaict AS nguonmoi, * FROM ") + from("loaict") +
                        QStringLiteral(" ORDER BY matt")) &&
-        openSharedList(g.gRsLoaiTien, tk, nguon("loaitien", "loaitien", "matt")) &&
-        openSharedList(g.gRsNganHang, tk, nguon("tennganhang", "nganhang", "matt")) &&
-        openSharedList(g.gRsTaiKhoan, tk, nguon("mataikhoan", "taikhoan", "mataikhoan")) &&
+        openSharedList(g.gRsLoaiTien, tk, sourceList("loaitien", "loaitien", "matt")) &&
+        openSharedList(g.gRsNganHang, tk, sourceList("tennganhang", "nganhang", "matt")) &&
+        openSharedList(g.gRsTaiKhoan, tk, sourceList("mataikhoan", "taikhoan", "mataikhoan")) &&
         openSharedList(g.gRsMLNSNN, tk,
                    QStringLiteral("SELECT * FROM ") + from("MLNSNN") + QStringLiteral(" ORDER BY nhom, tieunhom, muc, tieumuc")) &&
         openSharedList(g.gRsLoaiKhoan, tk,
                    QStringLiteral("SELECT * FROM ") + from("loaikhoan") + QStringLiteral(" ORDER BY loai, khoan")) &&
-        openSharedList(g.gRsMLNSCD, tk, referencelists::sqlMucLucNSCD()) &&
-        openSharedList(g.gRsLoaiDonVi, tk, nguon("loaidonvi", "loaidonvi", "matt")) &&
-        openSharedList(g.gRsKhoiDonVi, tk, nguon("khoidonvi", "khoidonvi", "matt")) &&
-        openSharedList(g.gRsLoaiVatTu, tk, nguon("tenvt", "loaivattu", "mavt")) &&
-        openSharedList(g.gRsLoaiTS, tk, nguon("tenloaits", "loaits", "maloaits"));
+        openSharedList(g.gRsMLNSCD, tk, referencelists::unionItemsSql()) &&
+        openSharedList(g.gRsLoaiDonVi, tk, sourceList("loaidonvi", "loaidonvi", "matt")) &&
+        openSharedList(g.gRsKhoiDonVi, tk, sourceList("khoidonvi", "khoidonvi", "matt")) &&
+        openSharedList(g.gRsLoaiVatTu, tk, sourceList("tenvt", "loaivattu", "mavt")) &&
+        openSharedList(g.gRsLoaiTS, tk, sourceList("tenloaits", "loaits", "maloaits"));
     if (!ok) {
         listsVersion.reset();
         return false;

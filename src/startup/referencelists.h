@@ -33,12 +33,12 @@ namespace referencelists {
 bool refreshIfChanged();
 
 // SQL of the union budget items offered in accounting, by the unit settings.
-QString sqlMucLucNSCD();
+QString unionItemsSql();
 // SQL texts of the stored used-name queries, as this run builds them.
-QString sqlTruyVan(const QString& name);
+QString querySql(const QString& name);
 
 // The windows behind the used-name lists, installed by the window layer.
-enum class ListWindow { PhongBan, DoiTuong };
+enum class ListWindow { Departments, Counterparties };
 struct Windows {
     // A new hidden instance, not yet loaded (it loads at its first pick).
     std::function<QObject*(ListWindow)> create;

@@ -34,21 +34,21 @@ QString missingReportMessage()
            G().gThuMucChuongTrinh;
 }
 
-QString thongBaoThieuFileGocHT()
+QString missingReferenceTemplateMessage()
 {
-    return QStringLiteral("Không tìm thấy file gốc ") + DuongDanFileGoc(QStringLiteral("HT")) +
+    return QStringLiteral("Không tìm thấy file gốc ") + templateFilePath(QStringLiteral("HT")) +
            QStringLiteral("\nCần copy file này từ đĩa CD gốc vào thư mục ") + G().gThuMucDataLocal +
            QStringLiteral(" và chạy lại chương trình!");
 }
 
-QString cauHoiDungFileMayNay()
+QString useThisMachinesFilesQuestion()
 {
     return QStringLiteral("Không mở được các file dữ liệu trong thư mục ") + G().gThuMucDuLieu +
            QStringLiteral(".\nCó đồng ý dùng các file dữ liệu trong thư mục ") + G().gThuMucDataLocal +
            QStringLiteral(" không ?");
 }
 
-QString thongBaoKhongMoDuocFileMayNay()
+QString thisMachinesFilesUnopenedMessage()
 {
     return QStringLiteral("Không mở được các file dữ liệu của máy này trong thư mục ") + G().gThuMucDataLocal +
            QStringLiteral(".\nChương trình phải kết thúc, cần kiểm tra lại các file dữ liệu trong thư mục này!");
@@ -100,15 +100,15 @@ void endOnStopRequest()
     ::_exit(0);
 }
 
-void LapDuongDan()
+void buildPaths()
 {
     SharedState& g = G();
-    LapBangTenThang();
+    buildMonthNames();
     QString p = g.gThuMucChuongTrinh;
     if (p.isEmpty())
         p = QCoreApplication::applicationDirPath();
-    g.gNamLamViec = NamHienTai();
-    LapDuongDanChuongTrinh(p, g.gNamLamViec);
+    g.gNamLamViec = currentYear();
+    buildProgramPaths(p, g.gNamLamViec);
     // The session's own file lies beside the data files it commits together
     // (see startup/sessionfile.h): first beside the machine's own, until the
     // data files in use are opened. Each running copy of the program has its
@@ -161,23 +161,23 @@ QString localFolderNotice()
     return cannotStartMessage(db::folderWriteProbe(G().gThuMucDataLocal));
 }
 
-void KiemTraThuMucBaoCao()
+void checkReportFolder()
 {
-    if (!QFileInfo(ThuMucBaoCao()).isDir())
-        HienThongBao(missingReportMessage(), QStringLiteral("ok"));
+    if (!QFileInfo(reportFolder()).isDir())
+        showNotice(missingReportMessage(), QStringLiteral("ok"));
 }
 
-void DocBoNhoKhoiDong()
+void readStartupMemory()
 {
-    if (!DocSysmem())
-        GhiSysmemMacDinh();
-    CapNhatSysmem2();
+    if (!readSysmem())
+        writeDefaultSysmem();
+    updateSysmem2();
 }
 
-void DungFileMayNay()
+void useThisMachinesFiles()
 {
-    GhiSysmemMacDinh();
-    CapNhatSysmem2();
+    writeDefaultSysmem();
+    updateSysmem2();
 }
 
 namespace {
@@ -187,7 +187,7 @@ bool samePath(const QString& a, const QString& b)
 }
 } // namespace
 
-StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
+StartOutcome checkFiles(bool& checkedLocalFiles)
 {
     SharedState& g = G();
 
@@ -202,14 +202,14 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
     // A file that another program or machine holds is neither rebuilt nor
     // replaced: the check has told the user which one, and start-up ends.
     datafiles::resetBusy();
-    auto ban = [] { return !datafiles::busyFile().isEmpty(); };
+    auto busy = [] { return !datafiles::busyFile().isEmpty(); };
 
     // This copy's work database: a fresh copy of its template, made once per
     // start (a second pass through the check finds it open and keeps it).
     if (db::Session::instance().schemaOfPath(g.gDuongDanHTLocal).isEmpty()) {
-        const QString goc = DuongDanFileGoc(QStringLiteral("HT"));
-        if (TonTaiFile(goc).isEmpty()) {
-            HienThongBao(thongBaoThieuFileGocHT(), QStringLiteral("ok"));
+        const QString referenceTemplate = templateFilePath(QStringLiteral("HT"));
+        if (TonTaiFile(referenceTemplate).isEmpty()) {
+            showNotice(missingReferenceTemplateMessage(), QStringLiteral("ok"));
             return StartOutcome::End;
         }
         // A file already under this copy's name is an ended copy's (the same
@@ -227,43 +227,43 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
         // Copied through the engine's file layer: a full disk or a folder
         // without write permission leaves no file, and the opening that then
         // fails names the cause.
-        if (!db::copyDatabase(goc, g.gDuongDanHTLocal))
-            GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + goc + QStringLiteral(" den ") + g.gDuongDanHTLocal +
+        if (!db::copyDatabase(referenceTemplate, g.gDuongDanHTLocal))
+            GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + referenceTemplate + QStringLiteral(" den ") + g.gDuongDanHTLocal +
                    QStringLiteral(" -  Sub Main, copy file goc thanh file hien hanh"));
         BoChiDoc(g.gDuongDanHTLocal);
     }
 
-    bool ketThuc = false;
-    datafiles::setExitHandler([&ketThuc] { ketThuc = true; });
+    bool finished = false;
+    datafiles::setExitHandler([&finished] { finished = true; });
     // A file on a failing disk, or in a folder gone, tells nothing of its
     // state: it is not rebuilt on that guess, and the machine's own files
     // being out of reach, the program cannot start.
-    auto khoiPhuc = [&](const QString& path, const char* kind, const char* context) {
-        if (ban())
+    auto restoreFile = [&](const QString& path, const char* kind, const char* context) {
+        if (busy())
             return false;
         if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None) {
-            HienThongBao(cannotStartMessage(o), QStringLiteral("ok"));
+            showNotice(cannotStartMessage(o), QStringLiteral("ok"));
             return false;
         }
         Khoiphuctudbgoc(path, QLatin1String(kind), g.gLanDau, QLatin1String(context));
-        return !ketThuc && !ban();
+        return !finished && !busy();
     };
     struct Restore {
         ~Restore() { datafiles::setExitHandler(nullptr); }
     } restore;
 
     if (!KiemtraMDB(g.gDuongDanHTNamLocal, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao local")))
-        if (!khoiPhuc(g.gDuongDanHTNamLocal, "HTTK", "SubMain,hong HT tham khao local"))
+        if (!restoreFile(g.gDuongDanHTNamLocal, "HTTK", "SubMain,hong HT tham khao local"))
             return StartOutcome::End;
 
-    if (samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !daKiemTraLocal) {
+    if (samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !checkedLocalFiles) {
         if (!KiemtraMDB(g.gDuongDanTCCDLocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
-            if (!khoiPhuc(g.gDuongDanTCCDLocal, "TC", "Submain,Hong DB tai chinh local"))
+            if (!restoreFile(g.gDuongDanTCCDLocal, "TC", "Submain,Hong DB tai chinh local"))
                 return StartOutcome::End;
         if (!KiemtraMDB(g.gDuongDanVTTSLocal, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS local")))
-            if (!khoiPhuc(g.gDuongDanVTTSLocal, "VTTS", "SubMain,Hong DB VTTS local"))
+            if (!restoreFile(g.gDuongDanVTTSLocal, "VTTS", "SubMain,Hong DB VTTS local"))
                 return StartOutcome::End;
-        daKiemTraLocal = true;
+        checkedLocalFiles = true;
     }
 
     if (!samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
@@ -275,12 +275,12 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
         const bool ht = checks.check(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
         const bool tc = checks.check(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
         const bool ts = checks.check(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
-        if (ban())
+        if (busy())
             return StartOutcome::End;
         if (!(ht && tc && ts)) {
             if (unreachable.kind != db::WriteObstacle::None)
-                HienThongBao(unreachableAtStartMessage(unreachable), QStringLiteral("ok"));
-            HienThongBao(cauHoiDungFileMayNay(), QStringLiteral("yesno"));
+                showNotice(unreachableAtStartMessage(unreachable), QStringLiteral("ok"));
+            showNotice(useThisMachinesFilesQuestion(), QStringLiteral("yesno"));
             if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
                 return StartOutcome::End;
             return StartOutcome::UseOwnFiles;

@@ -7,21 +7,21 @@
 namespace startup {
 
 // Month table, program folder and local paths, working year (steps 1-2).
-void LapDuongDan();
+void buildPaths();
 // Notice when the report folder is missing (step 3).
-void KiemTraThuMucBaoCao();
+void checkReportFolder();
 // Start-up memory read, or the defaults written (steps 4-5); then the list of
 // files used brought up to date (step 6).
-void DocBoNhoKhoiDong();
+void readStartupMemory();
 // Falls back to the machine's own files: the defaults written again (step 5)
 // and the list of files used (step 6).
-void DungFileMayNay();
+void useThisMachinesFiles();
 
 enum class StartOutcome { Continue, End, UseOwnFiles };
 // Steps 8 to 12: first run, the work database, the machine's own files
-// (finance and assets only once per start, tracked by `daKiemTraLocal`), and
+// (finance and assets only once per start, tracked by `checkedLocalFiles`), and
 // the remembered data files with the question when they are unusable.
-StartOutcome KiemTraCacFile(bool& daKiemTraLocal);
+StartOutcome checkFiles(bool& checkedLocalFiles);
 
 // Once every file of the run is open (so that every hot journal has rolled
 // back), removes the super-journals of interrupted multi-file saves that no
@@ -50,8 +50,8 @@ void endOnStopRequest();
 
 // Texts the sequence shows.
 QString missingReportMessage();
-QString thongBaoThieuFileGocHT();
-QString cauHoiDungFileMayNay();
-QString thongBaoKhongMoDuocFileMayNay();
+QString missingReferenceTemplateMessage();
+QString useThisMachinesFilesQuestion();
+QString thisMachinesFilesUnopenedMessage();
 
 } // namespace startup

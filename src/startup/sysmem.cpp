@@ -75,7 +75,7 @@ const QRegularExpression& fourDigits()
 
 } // namespace
 
-QStringList DocCacTruong(const QString& path, bool* opened)
+QStringList readFields(const QString& path, bool* opened)
 {
     // The good-check record beside the shared files is read at every start:
     // on a share each look at the file is a round trip.
@@ -86,7 +86,7 @@ QStringList DocCacTruong(const QString& path, bool* opened)
     return read ? parseFields(QString::fromUtf8(content)) : QStringList();
 }
 
-bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records)
+bool writeRecords(const QString& path, const QList<QStringList>& records)
 {
     QByteArray out;
     for (const QStringList& r : records) {
@@ -100,26 +100,26 @@ bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records)
     return db::writeWholeFile(path, out);
 }
 
-QString NamHienTai()
+QString currentYear()
 {
     return QString::number(QDate::currentDate().year()).rightJustified(4, u'0');
 }
 
-bool DocSysmem()
+bool readSysmem()
 {
     SharedState& g = G();
-    const QString path = DuongDanSysmem();
+    const QString path = sysmemPath();
     if (TonTaiFile(path).isEmpty())
         return false;
     bool opened = false;
-    const QStringList fields = DocCacTruong(path, &opened);
+    const QStringList fields = readFields(path, &opened);
     bool defaults = false;
     if (fields.isEmpty()) {
-        DungDuongDanLocal();
+        useLocalPaths();
         defaults = true;
     } else {
         g.gDuongDanTCCD = fields.at(0);
-        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+        deriveDataPaths(g.gDuongDanTCCD);
     }
     if (fields.size() < 2) {
         g.gDanhSachBackup = QStringLiteral(" ");
@@ -128,20 +128,20 @@ bool DocSysmem()
         g.gDanhSachBackup = fields.at(1);
     }
     if (fields.size() < 3) {
-        g.gNamLamViec = NamHienTai();
+        g.gNamLamViec = currentYear();
         defaults = true;
     } else {
         g.gNamLamViec = fields.at(2);
         // A year that is not 4 digits cannot name a finance file; it would
         // also end up inside every local path.
         if (!fourDigits().match(g.gNamLamViec).hasMatch()) {
-            g.gNamLamViec = NamHienTai();
+            g.gNamLamViec = currentYear();
             defaults = true;
         } else {
-            LapDuongDanNamLocal(g.gNamLamViec);
+            buildLocalYearPaths(g.gNamLamViec);
             const QString suffix = QStringLiteral("tccd") + g.gNamLamViec + QStringLiteral(".mdb");
             if (!g.gDuongDanTCCD.toLower().endsWith(suffix)) {
-                g.gNamLamViec = NamHienTai();
+                g.gNamLamViec = currentYear();
                 defaults = true;
             }
         }
@@ -149,43 +149,43 @@ bool DocSysmem()
     return !defaults;
 }
 
-void GhiSysmemMacDinh()
+void writeDefaultSysmem()
 {
     SharedState& g = G();
-    g.gNamLamViec = NamHienTai();
+    g.gNamLamViec = currentYear();
     // The local paths follow the year written beside them, or the next start
     // would refuse the memory again.
-    LapDuongDanNamLocal(g.gNamLamViec);
-    DungDuongDanLocal();
+    buildLocalYearPaths(g.gNamLamViec);
+    useLocalPaths();
     g.gDanhSachBackup = QStringLiteral(" ");
-    GhiSysmem();
+    writeSysmem();
 }
 
 QString sysmemNotSavedMessage()
 {
-    return QStringLiteral("Không ghi được file ghi nhớ của chương trình (") + DuongDanSysmem() +
+    return QStringLiteral("Không ghi được file ghi nhớ của chương trình (") + sysmemPath() +
            QStringLiteral(") do ổ đĩa đầy, hỏng hoặc không có quyền ghi: lần chạy sau chương trình sẽ mở lại"
                           " file dữ liệu đã dùng trước đó.");
 }
 
-bool GhiSysmem()
+bool writeSysmem()
 {
     const SharedState& g = G();
-    const QString path = DuongDanSysmem();
+    const QString path = sysmemPath();
     BoChiDoc(path);
-    return GhiCacBanGhi(path, {{g.gDuongDanTCCD, g.gDanhSachBackup, g.gNamLamViec}});
+    return writeRecords(path, {{g.gDuongDanTCCD, g.gDanhSachBackup, g.gNamLamViec}});
 }
 
-void CapNhatSysmem2()
+void updateSysmem2()
 {
-    const QString path = DuongDanSysmem2();
+    const QString path = sysmem2Path();
     const QString active = G().gDuongDanTCCD;
     if (TonTaiFile(path).isEmpty()) {
         BoChiDoc(path);
-        GhiCacBanGhi(path, {{active}});
+        writeRecords(path, {{active}});
         return;
     }
-    const QStringList fields = DocCacTruong(path);
+    const QStringList fields = readFields(path);
     QStringList entries;
     for (int i = 0; i < 21; ++i)
         entries << fields.value(i);
@@ -200,18 +200,18 @@ void CapNhatSysmem2()
         if (e.isEmpty())
             break;
     }
-    GhiCacBanGhi(path, lines);
+    writeRecords(path, lines);
 }
 
-QStringList DocSysmem2()
+QStringList readSysmem2()
 {
-    return DocCacTruong(DuongDanSysmem2());
+    return readFields(sysmem2Path());
 }
 
-bool GhiSysmem2ChonFile(const QString& chosenPath)
+bool writeSysmem2Choice(const QString& chosenPath)
 {
-    const QString path = DuongDanSysmem2();
-    const QStringList earlier = DocCacTruong(path);
+    const QString path = sysmem2Path();
+    const QStringList earlier = readFields(path);
     QList<QStringList> lines{{chosenPath}};
     for (const QString& e : earlier) {
         if (lines.size() > 21)
@@ -221,7 +221,7 @@ bool GhiSysmem2ChonFile(const QString& chosenPath)
         lines << QStringList{e};
     }
     BoChiDoc(path);
-    return GhiCacBanGhi(path, lines);
+    return writeRecords(path, lines);
 }
 
 namespace {
@@ -287,7 +287,7 @@ qsizetype backupPathStart(const QString& map, qsizetype at, const QString& dataP
 
 } // namespace
 
-int ViTriMucBackup(const QString& map, const QString& dataPath)
+int backupEntryIndex(const QString& map, const QString& dataPath)
 {
     if (dataPath.isEmpty())
         return -1;
@@ -306,9 +306,9 @@ int ViTriMucBackup(const QString& map, const QString& dataPath)
     return -1;
 }
 
-QString BanSaoTrongMuc(const QString& map, const QString& dataPath)
+QString copyInEntry(const QString& map, const QString& dataPath)
 {
-    const int at = ViTriMucBackup(map, dataPath);
+    const int at = backupEntryIndex(map, dataPath);
     if (at < 0)
         return QString();
     const qsizetype from = backupPathStart(map, at, dataPath);
@@ -319,7 +319,7 @@ QString BanSaoTrongMuc(const QString& map, const QString& dataPath)
 QString recordBackupCopy(const QString& map, const QString& dataPath, const QString& backupPath)
 {
     const QString entry = encodePath(dataPath) + QStringLiteral("--") + encodePath(backupPath);
-    const int at = ViTriMucBackup(map, dataPath);
+    const int at = backupEntryIndex(map, dataPath);
     if (at < 0)
         return map.trimmed() + entry + u';';
     const qsizetype semi = map.indexOf(u';', at);

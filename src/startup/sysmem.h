@@ -13,27 +13,27 @@
 // Quoted-field read of a whole file: double quotes removed, commas outside
 // quotes and line ends separate fields. `opened` tells whether the file could
 // be read at all.
-QStringList DocCacTruong(const QString& path, bool* opened = nullptr);
+QStringList readFields(const QString& path, bool* opened = nullptr);
 // Replaces the file's content with the records, each a list of fields.
-bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records);
+bool writeRecords(const QString& path, const QList<QStringList>& records);
 
 // The current calendar year as 4 digits.
-QString NamHienTai();
+QString currentYear();
 
 // Reads the start-up memory into the shared state (start-up step 4):
 // gDuongDanTCCD with the paths derived from it, gDanhSachBackup, gNamLamViec
 // and the machine's own finance and reference paths of that year. Returns
 // true when the memory is accepted; false when it is missing, unreadable,
 // holds fewer than three fields, or names a finance file that does not match
-// its year: the caller then writes the defaults with GhiSysmemMacDinh.
-bool DocSysmem();
+// its year: the caller then writes the defaults with writeDefaultSysmem.
+bool readSysmem();
 // Default memory (start-up step 5): the machine's own files of the current
 // calendar year, the backup map " " and that year, in the shared state and in
 // the file.
-void GhiSysmemMacDinh();
+void writeDefaultSysmem();
 // Writes the three fields from the shared state (clearing the file's
 // read-only attribute first). A file that cannot be written is left as it was.
-bool GhiSysmem();
+bool writeSysmem();
 // What the user is told when the start-up memory could not be written (a
 // full or failing disk, a folder without write permission): the work done
 // stands, but the next start opens the files remembered before.
@@ -41,12 +41,12 @@ QString sysmemNotSavedMessage();
 
 // Start-up update of the files used with gDuongDanTCCD: a path used again
 // moves to the top, a new one pushes the others down; at most 22 lines.
-void CapNhatSysmem2();
+void updateSysmem2();
 // Every path of the files used, in order (the data-file window lists them).
-QStringList DocSysmem2();
+QStringList readSysmem2();
 // After another data file is chosen: the chosen path first, then the earlier
 // paths in order without it and without blanks, at most 21 of them.
-bool GhiSysmem2ChonFile(const QString& chosenPath);
+bool writeSysmem2Choice(const QString& chosenPath);
 
 // Backup map: records `backupPath` as the last backup copy of `dataPath`.
 // An entry "data--backup;" is appended to the map (without its surrounding
@@ -58,6 +58,6 @@ QString recordBackupCopy(const QString& map, const QString& dataPath, const QStr
 // text.
 // Position in the backup map where the entry of `dataPath` begins (its path,
 // letter case ignored, then "--"), or -1.
-int ViTriMucBackup(const QString& map, const QString& dataPath);
+int backupEntryIndex(const QString& map, const QString& dataPath);
 // The backup path recorded for `dataPath` in the map, or "".
-QString BanSaoTrongMuc(const QString& map, const QString& dataPath);
+QString copyInEntry(const QString& map, const QString& dataPath);

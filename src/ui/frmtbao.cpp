@@ -394,7 +394,7 @@ void frmtbao::setLastFailure(int number, const QString& description)
     g_failureText = description;
 }
 
-void CaiDatHopThoaiThongBao()
+void setUpMessageDialog()
 {
     msg::setHandler(
         [](const QString& text, const QString& kind) {
@@ -406,7 +406,7 @@ void CaiDatHopThoaiThongBao()
         [] { frmtbao::closeNotice(); });
 }
 
-void CapNhatThongBao(const QString& text)
+void updateShownNotice(const QString& text)
 {
     if (frmtbao* w = g_notice) {
         w->Label1->setText(text);

@@ -1,13 +1,13 @@
 #pragma once
 // The message dialog of the program: every message, yes/no question, notice
 // during long work and report-period choice goes through it, by way of
-// HienThongBao / DongThongBao (core/messages.h) once it is installed.
+// showNotice / dismissNotice (core/messages.h) once it is installed.
 //
 // Kinds (letter case ignored): "ok" (button OK, answer "ok"), "yesno" (Có /
 // Không, answers "yes" / "no"), "chonkybaocao" (the period list with Lập BC /
 // Xoá BC / Thôi, answers "lap <period>", "xoa <period>" or "no"); any other
 // kind ("thong bao", "thongbao") is a notice without buttons, shown without
-// waiting above the main window and closed by DongThongBao(). A text that
+// waiting above the main window and closed by dismissNotice(). A text that
 // begins with "(căn trái)" is shown left-aligned without the prefix.
 #include "platform/forms/formbase.h"
 
@@ -17,10 +17,10 @@ class QLabel;
 class QPushButton;
 class QComboBox;
 
-// Installs frmtbao as the handler of HienThongBao / DongThongBao.
-void CaiDatHopThoaiThongBao();
+// Installs frmtbao as the handler of showNotice / dismissNotice.
+void setUpMessageDialog();
 // Replaces the text of the notice on show (a running count) and repaints it.
-void CapNhatThongBao(const QString& text);
+void updateShownNotice(const QString& text);
 
 class frmtbao : public forms::FormDialog {
     Q_OBJECT

@@ -10,7 +10,7 @@ QWidget* mainWindow()
 {
     QWidget* found = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(kTenCuaSoChinh))
+        if (w->objectName() == QLatin1String(kMainWindowName))
             found = w;
     return found;
 }

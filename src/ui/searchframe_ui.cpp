@@ -31,15 +31,15 @@ protected:
             return false;
         }
         auto* b = qobject_cast<QLineEdit*>(watched);
-        if (!b || !mFrame->mONgay.contains(b))
+        if (!b || !mFrame->mDateBoxes.contains(b))
             return false;
         if (event->type() == QEvent::FocusIn) {
-            mFrame->oNgay_GotFocus(b);
+            mFrame->dateBoxGotFocus(b);
         } else if (event->type() == QEvent::FocusOut) {
             // Another window or a popup taking the keyboard is no leaving.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                mFrame->oNgay_LostFocus(b);
+                mFrame->dateBoxLostFocus(b);
         }
         return false;
     }
@@ -76,7 +76,7 @@ QHBoxLayout* SearchFrame::titleBand(const QString& title)
 
 QLineEdit* SearchFrame::boxNamed(const QString& name) const
 {
-    for (QLineEdit* b : mOTieuChi)
+    for (QLineEdit* b : mCriteriaBoxes)
         if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return b;
     return nullptr;
@@ -85,17 +85,17 @@ QLineEdit* SearchFrame::boxNamed(const QString& name) const
 void SearchFrame::watchDates(const QList<QLineEdit*>& boxes)
 {
     for (QLineEdit* b : boxes) {
-        mONgay << b;
+        mDateBoxes << b;
         b->installEventFilter(mWatcher);
     }
 }
 
-void SearchFrame::oNgay_GotFocus(QLineEdit* box)
+void SearchFrame::dateBoxGotFocus(QLineEdit* box)
 {
     mNgayBanDau = box->text();
 }
 
-void SearchFrame::oNgay_LostFocus(QLineEdit* box)
+void SearchFrame::dateBoxLostFocus(QLineEdit* box)
 {
     const QString t = box->text();
     if (t.compare(mNgayBanDau, Qt::CaseInsensitive) == 0 || t.trimmed().isEmpty())
@@ -131,7 +131,7 @@ void SearchFrame::chainTabs(const QList<QWidget*>& chain)
 
 void SearchFrame::clearBoxes()
 {
-    for (QLineEdit* b : mOTieuChi)
+    for (QLineEdit* b : mCriteriaBoxes)
         b->clear();
 }
 

@@ -43,13 +43,13 @@ public:
 
     // The condition boxes in the window's order, and one by its name (letter
     // case ignored), or nullptr.
-    QList<QLineEdit*> oTieuChi() const { return mOTieuChi; }
+    QList<QLineEdit*> criteriaBoxes() const { return mCriteriaBoxes; }
     QLineEdit* boxNamed(const QString& name) const;
 
     // The date boxes: the text on getting the focus is kept; on leaving, a
     // changed text is checked as a date and an invalid one keeps the focus.
-    void oNgay_GotFocus(QLineEdit* box);
-    void oNgay_LostFocus(QLineEdit* box);
+    void dateBoxGotFocus(QLineEdit* box);
+    void dateBoxLostFocus(QLineEdit* box);
 
     // The window's key release, after the key has been turned into its code
     // and shift state.
@@ -73,7 +73,7 @@ protected:
 
     // The title at the left and "&Tra cứu", "&Xoá ĐKiện", "&Kết thúc" beside it.
     QHBoxLayout* titleBand(const QString& title);
-    // Date boxes get the checks of oNgay_GotFocus / oNgay_LostFocus.
+    // Date boxes get the checks of dateBoxGotFocus / dateBoxLostFocus.
     void watchDates(const QList<QLineEdit*>& boxes);
     // `box` lies over `list`, leaving only the list's drop-down button to
     // show; the list takes no focus.
@@ -91,7 +91,7 @@ protected:
     // when the focus is outside the window) and whether the key was served.
     QWidget* firstKeyUpSteps(int keyCode, int shift, bool& served);
 
-    QList<QLineEdit*> mOTieuChi;
+    QList<QLineEdit*> mCriteriaBoxes;
 
 private:
     class Watcher;
@@ -99,6 +99,6 @@ private:
     QWidget* mForm;
     Rules mRules;
     Watcher* mWatcher;
-    QList<QLineEdit*> mONgay;
+    QList<QLineEdit*> mDateBoxes;
     QHash<forms::DataCombo*, QLineEdit*> mListBoxes;
 };

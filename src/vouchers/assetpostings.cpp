@@ -251,20 +251,20 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
     const auto yes = [&a](const QString& q) { return a.ask && a.ask(q); };
 
     // 1. A kind code alone gets the kind's next asset number.
-    const QString ma = L.text(QStringLiteral("masovtts")).trimmed();
-    if (!ma.isEmpty() && !ma.contains(u'-')) {
+    const QString codeValue = L.text(QStringLiteral("masovtts")).trimmed();
+    if (!codeValue.isEmpty() && !codeValue.contains(u'-')) {
         const db::Recordset mx =
-            s.query(QStringLiteral("SELECT max(SoTS) FROM %1 WHERE MaloaiTS = ?").arg(tscd), {ma});
+            s.query(QStringLiteral("SELECT max(SoTS) FROM %1 WHERE MaloaiTS = ?").arg(tscd), {codeValue});
         if (!mx.ok())
             return false;
         const QVariant top = mx.recordCount() ? mx.valueAt(0, 0) : QVariant();
         const qint64 next = (top.isNull() ? 0 : qint64(top.toDouble())) + 1;
-        a.lastKind = ma;
-        a.lastCode = ma + u'-' + QString::number(next).rightJustified(4, u'0');
+        a.lastKind = codeValue;
+        a.lastCode = codeValue + u'-' + QString::number(next).rightJustified(4, u'0');
         L.set(QStringLiteral("masovtts"), a.lastCode);
-    } else if (!ma.isEmpty()) {
-        a.lastCode = ma;
-        a.lastKind = ma.left(ma.lastIndexOf(u'-'));
+    } else if (!codeValue.isEmpty()) {
+        a.lastCode = codeValue;
+        a.lastKind = codeValue.left(codeValue.lastIndexOf(u'-'));
     }
 
     const QString time = a.clock().toString(QStringLiteral("hhmmss"));

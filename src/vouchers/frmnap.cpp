@@ -105,11 +105,11 @@ frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
     connect(cmdUpdate, &QPushButton::clicked, this, &frmnap::cmdUpdate_Click);
     connect(cmdsua, &QPushButton::clicked, this, &frmnap::cmdsua_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmnap::cmdDelete_Click);
-    ketNoiLuoiChiTiet();
+    connectLineGrid();
     connect(Cmdsuabangtonghop, &QPushButton::clicked, this, &frmnap::Cmdsuabangtonghop_Click);
     connectSaveParts();
     connect(DBComboloaiCT, &forms::DataCombo::listClicked, this, &frmnap::DBComboloaiCT_Click);
-    connect(TxtloaiCT, &QLineEdit::textChanged, this, [this] { mLoaiCTDaSua = true; });
+    connect(TxtloaiCT, &QLineEdit::textChanged, this, [this] { mKindEdited = true; });
     // The navigation bar moves the list only while it is enabled (view mode).
     auto nav = [this](QToolButton* b, bool (forms::DataView::*move)()) {
         connect(b, &QToolButton::clicked, this, [this, move] {
@@ -525,7 +525,7 @@ void frmnap::resizeEvent(QResizeEvent* e)
 {
     forms::FormWindow::resizeEvent(e);
     placeKindBox();
-    datViTriKhung();
+    placeFrames();
 }
 
 // --- loading ---
@@ -533,17 +533,17 @@ void frmnap::resizeEvent(QResizeEvent* e)
 void frmnap::Form_Load()
 {
     SharedState& g = G();
-    mCotLuoiNho = -1;
+    mRememberedGridColumn = -1;
     mCotTraiNhom1 = mCotTraiNhom2 = mCotTraiNhom3 = mCotTraiNhom4 = -1;
     for (int c = 0; c < 25; ++c)
         mDoRongCot[c] = kColumns[c].shown ? forms::toTwips(DBGridchitietct->columnWidth(c)) : 0;
     mDaLayDongUNC = false;
-    mDongUNCDaGiu.clear();
+    mKeptOrderLines.clear();
 
     mChoPhepSua = rights::holds(g.gQuyenHan, QStringLiteral("Ks"));
     const QString nam = g.gNamLamViec;
     if (NgayChuan(g.gNgayKhoaSo) == nam + QStringLiteral("1231")) {
-        HienThongBao(QStringLiteral("Sổ kế toán năm ") + nam + QStringLiteral(" đã bị khoá, không cho phép nhập sửa!"),
+        showNotice(QStringLiteral("Sổ kế toán năm ") + nam + QStringLiteral(" đã bị khoá, không cho phép nhập sửa!"),
                      QStringLiteral("ok"));
         mChoPhepSua = false;
     }
@@ -568,7 +568,7 @@ void frmnap::Form_Load()
     g.gDangGoThapPhan = false;
     mODaEnter.clear();
     mDaCanhBaoNam = false;
-    mLoaiCTDaSua = false;
+    mKindEdited = false;
 
     if (g.gCoDungTaiKhoan) {
         for (QString* v : {&mDiaChiDienThoaiCu, &mTenNganHangCu, &mTaiKhoanCu, &mMaSoNSNNCu, &mMaKhoBacCu, &mNgayCTCu,
@@ -601,22 +601,22 @@ void frmnap::Form_Load()
                            QStringLiteral("-ntl-bgtl-")};
         List1->clear();
         List1->addItems(mTenNhomNghiepVu);
-        khungKhiNapForm();
+        framesOnLoad();
     }
     DatCheDoForm(QStringLiteral("xem"));
 }
 
 // --- binding ---
 
-void frmnap::ganDuLieu(const VoucherBinding& d)
+void frmnap::bindData(const VoucherBinding& d)
 {
     SharedState& g = G();
-    if (d.nghiepVu)
-        Datanghiepvu.setRecordset(d.rsNghiepVu);
-    if (d.datLoaiCT)
+    if (d.kindsBound)
+        Datanghiepvu.setRecordset(d.transactionKinds);
+    if (d.kindBoxSet)
         TxtloaiCT->setText(d.loaiCT);
     Data1.setDatabase(g.gDbTaiChinh);
-    Data1.setRecordSource(d.sqlChungTu, d.thamSoChungTu);
+    Data1.setRecordSource(d.voucherSql, d.voucherParams);
     Datachitietct.setDatabase(g.gDbTaiChinh);
     {
         const QSignalBlocker block(&Data1);
@@ -628,16 +628,16 @@ void frmnap::ganDuLieu(const VoucherBinding& d)
     }
     if (Data1.recordCount() == 0) {
         lblbangchu->clear();
-        napDongChiTiet(QString(), 0);
+        loadLines(QString(), 0);
         Cmdin->setEnabled(false);
         cmdtracuu->setEnabled(false);
     }
     // The list is shown once, on its last voucher.
     Data1_Reposition();
-    ganBangLoaiCT();
+    bindVoucherKinds();
 }
 
-void frmnap::ganBangLoaiCT()
+void frmnap::bindVoucherKinds()
 {
     Dataloaict.setRecordset(G().gRsLoaiCT);
     DBComboloaiCT->setRowSource(&Dataloaict);
@@ -657,7 +657,7 @@ void frmnap::ganBangLoaiCT()
 bool frmnap::queryUnload()
 {
     if (windowMode() != WindowMode::View) {
-        HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!"),
+        showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!"),
                      QStringLiteral("ok"));
         return false;
     }
@@ -690,7 +690,7 @@ void frmnap::cmdclose_Click()
 
 bool frmnap::Form_KeyPress(QKeyEvent* e)
 {
-    return forms::swallowsEntryCharacter(e, mTrangThaiPhim);
+    return forms::swallowsEntryCharacter(e, mKeyModifiers);
 }
 
 bool frmnap::formKeyDown(QKeyEvent* e)
@@ -718,18 +718,18 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         return false; // a modifier alone changes nothing recorded
     SharedState& g = G();
     mMaPhimCuoi = key;
-    mTrangThaiPhim = forms::shiftMaskOf(e->modifiers());
-    mTkDaBao.clear();
+    mKeyModifiers = forms::shiftMaskOf(e->modifiers());
+    mToldAccount.clear();
     // The mark of a lookup closed without a pick serves the F5 and the Esc
     // that closed it; any other key ends it, so later cell checks speak again.
     if (key != 116 && key != 27 && g.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
         g.gKetQuaTraCuu.clear();
-    QWidget* f = oDangCoFocus();
+    QWidget* f = focusedBox();
     // F6 in a box of the quick-entry frame, Ctrl+F6 over the whole frame.
-    if (key == 117 && !g.gCoDungTaiKhoan && khungF6(f, windowMode() == WindowMode::New && mTrangThaiPhim == 2))
+    if (key == 117 && !g.gCoDungTaiKhoan && frameF6(f, windowMode() == WindowMode::New && mKeyModifiers == 2))
         return true;
     if (f == mrecnum) {
-        mrecnum_KeyUp(key, mTrangThaiPhim);
+        mrecnum_KeyUp(key, mKeyModifiers);
         return key == 13;
     }
     if (key == 13 && f == ListloaibuttoanTS) {
@@ -744,7 +744,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     if (key == 13 && f && isAncestorOf(f)) {
         for (const char* name : header)
             if (f->objectName() == QLatin1String(name)) {
-                if (f == Txtsoctgoc && dangNhapHoacSua()) {
+                if (f == Txtsoctgoc && isEnteringOrEditing()) {
                     // The last header box: Enter goes on into the lines.
                     mODaEnter = f->objectName();
                     DBGridchitietct->setFocus(Qt::OtherFocusReason);
@@ -765,24 +765,24 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     // Number keys of the amount cells regroup the thousands as they are typed.
     // The frames' amount boxes group as the grid's amount cells do.
     const bool frameAmount = f && f->objectName() == QLatin1String("MtxtStrsotienvnd");
-    if (key != 13 && !g.gDangGoThapPhan && dangNhapHoacSua() && (f == DBGridchitietct || frameAmount)) {
+    if (key != 13 && !g.gDangGoThapPhan && isEnteringOrEditing() && (f == DBGridchitietct || frameAmount)) {
         g.gPhimSoDaXuLy = false;
         const int c = DBGridchitietct->col();
         if (frameAmount) {
-            XuLyPhimSo(f, mTrangThaiPhim, key, g.gDangGoThapPhan);
+            XuLyPhimSo(f, mKeyModifiers, key, g.gDangGoThapPhan);
         } else if (c == 14 || c == 17 || c == 18 || c == 23 || c == 24) {
             QWidget* editor = DBGridchitietct->cellEditor();
-            XuLyPhimSo(editor ? editor : DBGridchitietct, mTrangThaiPhim, key, g.gDangGoThapPhan);
+            XuLyPhimSo(editor ? editor : DBGridchitietct, mKeyModifiers, key, g.gDangGoThapPhan);
         }
         if (g.gPhimSoDaXuLy)
             return false;
     }
     if (key != 13)
         mODaEnter.clear();
-    if (phimChucNang(key, mTrangThaiPhim))
+    if (functionKey(key, mKeyModifiers))
         return true;
     if (key == 13 || key == 32 || key == 188) {
-        f = oDangCoFocus();
+        f = focusedBox();
         if (f == TxtloaiCT && (windowMode() == WindowMode::New || windowMode() == WindowMode::View)) {
             ThayChuTat(TxtloaiCT, key, g.gRsLoaiCT, QStringLiteral("loaict"));
             if (g.gDaThayDoi) {
@@ -795,10 +795,10 @@ bool frmnap::formKeyUp(QKeyEvent* e)
             txtSohieuct->setFocus(Qt::OtherFocusReason);
             return key == 13;
         }
-        if (!dangNhapHoacSua())
+        if (!isEnteringOrEditing())
             return key == 13;
         if (f == DBGridchitietct) {
-            phimEnterLuoi(key);
+            gridKeyEnter(key);
             return key == 13;
         }
         if (f == Txtnguoigiaodich) {
@@ -810,7 +810,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         } else if (f == Txtngaynhap && Data1.dataChanged(Txtngaynhap)) {
             Txtnguoigiaodich->setFocus(Qt::OtherFocusReason);
         } else if (key == 13) {
-            phimEnterLuoi(key);
+            gridKeyEnter(key);
         }
         return key == 13;
     }
@@ -829,14 +829,14 @@ bool frmnap::eventFilter(QObject* watched, QEvent* event)
     }
     if (auto* b = qobject_cast<QLineEdit*>(watched); b && mHeaderBoxes.contains(b)) {
         if (event->type() == QEvent::FocusIn) {
-            oNhanFocus(b);
+            boxGotFocus(b);
         } else if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             // Another window taking the keyboard, or a popup, is no leaving.
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                mDongBangPhimTab = reason == Qt::TabFocusReason;
-                oMatFocus(b);
-                mDongBangPhimTab = false;
+                mLeftByTab = reason == Qt::TabFocusReason;
+                boxLostFocus(b);
+                mLeftByTab = false;
             }
         }
     }
@@ -851,9 +851,9 @@ bool frmnap::isReviewing() const
            Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0;
 }
 
-void frmnap::DatCheDoForm(const QString& cheDo)
+void frmnap::DatCheDoForm(const QString& chosenMode)
 {
-    const bool v = windowModeOf(cheDo) == WindowMode::View;
+    const bool v = windowModeOf(chosenMode) == WindowMode::View;
     Cmdsuabangtonghop->setEnabled(v);
     Data1Bar->setEnabled(v);
     Data1.setEnabled(v);
@@ -868,8 +868,8 @@ void frmnap::DatCheDoForm(const QString& cheDo)
         b->setReadOnly(v);
     TxtTsoVND->setReadOnly(true);
     DBGridchitietct->setAllowUpdate(!v);
-    khungKhiDatCheDo(v);
-    DBGridchitietct->setAllowAddNew(!v && !cheDo.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive));
+    framesOnMode(v);
+    DBGridchitietct->setAllowAddNew(!v && !chosenMode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive));
     if (!v)
         return;
 
@@ -906,13 +906,13 @@ void frmnap::DatCheDoForm(const QString& cheDo)
     Txtsotientonquy->hide();
     // The buttons that depend on the voucher shown (rights, lock date, an
     // empty list) are set as the list's move sets them.
-    datNutTheoChungTu();
+    setButtonsForVoucher();
     DatConTroSauCheDo();
 }
 
 void frmnap::DatConTroSauCheDo()
 {
-    if (dangNhapHoacSua() && !G().gCoNhapNgayCT) {
+    if (isEnteringOrEditing() && !G().gCoNhapNgayCT) {
         Txtngayct->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -922,7 +922,7 @@ void frmnap::DatConTroSauCheDo()
 
 // --- the window in the run ---
 
-void frmnap::MoCuaSoNhapCT()
+void frmnap::openVoucherEntry()
 {
     shell::waitCursor(true);
     NapDuLieuNhapCT(QString());
@@ -949,11 +949,11 @@ void frmnap::MoCuaSoNhapCT()
 
 void frmnap::registerOpeners()
 {
-    voucherdata::setBinder([](const VoucherBinding& d) { load()->ganDuLieu(d); });
+    voucherdata::setBinder([](const VoucherBinding& d) { load()->bindData(d); });
     referencelists::windows().rebindVoucherKinds = [] {
         if (frmnap* w = instance())
-            w->ganBangLoaiCT();
+            w->bindVoucherKinds();
     };
-    frmmain::setOpener(QStringLiteral("nap"), [] { MoCuaSoNhapCT(); });
+    frmmain::setOpener(QStringLiteral("nap"), [] { openVoucherEntry(); });
     linkSearch();
 }

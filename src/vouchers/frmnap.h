@@ -65,7 +65,7 @@ public:
     static void registerOpeners();
     // The toolbar's voucher command after the main window's checks: binds,
     // shows the window in the main window and puts the focus on the lines.
-    static void MoCuaSoNhapCT();
+    static void openVoucherEntry();
 
     // --- mode fields ---
     QString Txtchedorieng = QStringLiteral("xem");
@@ -182,19 +182,19 @@ public:
     std::array<int, 25> mDoRongCot{};
     int mCotTraiNhom1 = -1, mCotTraiNhom2 = -1, mCotTraiNhom3 = -1, mCotTraiNhom4 = -1;
     int mCotTruoc = -1;
-    int mCotLuoiNho = -1; // grid column remembered by the grid's focus handling
+    int mRememberedGridColumn = -1; // grid column remembered by the grid's focus handling
     QStringList mTenNhomNghiepVu;
     QStringList mMaNhomNghiepVu;
     QString mGiaTriBanDau;
     int mMaPhimCuoi = 0;    // key code of the last key released in the window
-    int mTrangThaiPhim = 0; // its Shift/Ctrl/Alt state (1 Shift, 2 Ctrl, 3 both)
-    bool mLoaiCTDaSua = false; // modified mark of TxtloaiCT
-    bool mDongBangPhimTab = false; // the focus last left a box by Tab
+    int mKeyModifiers = 0; // its Shift/Ctrl/Alt state (1 Shift, 2 Ctrl, 3 both)
+    bool mKindEdited = false; // modified mark of TxtloaiCT
+    bool mLeftByTab = false; // the focus last left a box by Tab
 
     // Remembered values of the previous voucher (F6 copies them back).
     QString mDiaChiDienThoaiCu, mTenNganHangCu, mTaiKhoanCu, mMaSoNSNNCu, mMaKhoBacCu, mNgayNhapCu, mNgayCTCu,
         mNguoiGiaoDichCu, mNoiDungGiaoDichCu, mSoCTCu, mSoCTGocCu, mMaNVCu;
-    bool mCuLaUNC = false; // the voucher shown at "&Nhập mới" was a payment order
+    bool mWasPaymentOrder = false; // the voucher shown at "&Nhập mới" was a payment order
     QString mNguonDanhSachCT;
     db::Params mListParams; // bound values of mNguonDanhSachCT
     // The list's rows while a new voucher is entered: the save puts the new
@@ -211,14 +211,14 @@ public:
     bool Form_KeyPress(QKeyEvent* e);
 
     // --- binding ---
-    void ganDuLieu(const VoucherBinding& d);
-    void ganBangLoaiCT();
+    void bindData(const VoucherBinding& d);
+    void bindVoucherKinds();
 
     // --- modes ---
-    void DatCheDoForm(const QString& cheDo);
+    void DatCheDoForm(const QString& chosenMode);
     void DatConTroSauCheDo();
     WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
-    bool dangNhapHoacSua() const { return isEntering(windowMode()); }
+    bool isEnteringOrEditing() const { return isEntering(windowMode()); }
     bool isReviewing() const; // review list ("tracuu" or "kiemtra")
 
     // --- list ---
@@ -229,21 +229,21 @@ public:
     void DBComboloaiCT_Click();
     void MoDanhSachChungTu();
     void cmdtracuu_Click();
-    bool laUNC(const QString& kind) const;
-    QString boDemViTri() const; // "3/12"
+    bool isPaymentOrder(const QString& kind) const;
+    QString positionCounter() const; // "3/12"
     // Points the line view at the lines of a voucher (id 0 for none).
-    void napDongChiTiet(const QString& kind, qint64 idct);
+    void loadLines(const QString& kind, qint64 idct);
     // "&Sửa", "&Xoá" and the rights rule for the voucher shown (view mode).
-    void datNutTheoChungTu();
+    void setButtonsForVoucher();
     // Opens the voucher list anew and shows it once, on its last voucher.
     void openVoucherList(const QString& sql, const db::Params& params);
 
     // --- new voucher ---
     // Today's date for the dates of a new voucher (tests pin it).
-    static QDate homNay();
-    static void setHomNayForTesting(const QDate& d);
+    static QDate todayDate();
+    static void setTodayForTesting(const QDate& d);
     void cmdAdd_Click();
-    QString LaySoChungTuMoi(int cheDo);
+    QString LaySoChungTuMoi(int chosenMode);
     // The voucher code's prefix for the kind in TxtloaiCT: the kind list's
     // abbreviation in upper case, or the kind text itself for a kind the list
     // does not hold (one brought in with an older file).
@@ -254,13 +254,13 @@ public:
     // --- header ---
     void DienThongTinDoiTuong();
     int KiemTraPhimTab() const;
-    void oNhanFocus(QLineEdit* box);
-    void oMatFocus(QLineEdit* box);
+    void boxGotFocus(QLineEdit* box);
+    void boxLostFocus(QLineEdit* box);
     bool boxChanged(QLineEdit* box) const;
     void cutAndClean(QLineEdit* box, int length);
     void TxtloaiCT_LostFocus();
     void Txtsoct_LostFocus();
-    void oNgay_LostFocus(QLineEdit* box);
+    void dateBoxLostFocus(QLineEdit* box);
 
     // --- save side and printing (their own files) ---
     void cmdUpdate_Click();
@@ -278,7 +278,7 @@ public:
     // when it is among them, else on the first; loads it when needed.
     // `rebuildSummaries`: the search asked for the vouchers without a posting
     // summary (rebuildSummariesOnce).
-    static frmnap* MoXemLai(const QString& kiemTra, const QString& id, bool rebuildSummaries = false);
+    static frmnap* openReview(const QString& checkMode, const QString& id, bool rebuildSummaries = false);
     // Moves the list to a found voucher, switching to the list of its kind
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
@@ -291,21 +291,21 @@ public:
     // The stock or asset quantity of the last pick, the line it filled (its
     // record id, 0 for the new line) and the material it named: the cap of a
     // stock issue holds for that line and that material only.
-    QString mSoLuongTonDaChon;
-    qint64 mDongTonDaChon = -1;
-    QString mVatTuTonDaChon;
-    int mViTriDongLuoi = 0;
-    int mCotCuonTruoc = 0;
-    double mTongTienChungTu = 0;
-    QPointer<QWidget> mOHienHanh;
-    QString mDieuKien1, mDieuKien2, mDieuKien3;
+    QString mPickedStockQuantity;
+    qint64 mPickedStockRow = -1;
+    QString mPickedStockMaterial;
+    int mGridRowPosition = 0;
+    int mScrolledColumn = 0;
+    double mVoucherTotal = 0;
+    QPointer<QWidget> mCurrentBox;
+    QString mCondition1, mCondition2, mCondition3;
     // Named values of the row buffer beside its 26 slots, and the saved copy.
-    QHash<QString, QString> mDongDemTen;
+    QHash<QString, QString> mRowCounterNames;
     QStringList mDongDemLuu;
-    QHash<QString, QString> mDongDemTenLuu;
-    int mOVuaHoanThien = -1; // column the last commit completed
+    QHash<QString, QString> mRowCounterNamesKept;
+    int mJustCompletedColumn = -1; // column the last commit completed
 
-    void ketNoiLuoiChiTiet();
+    void connectLineGrid();
     vouchers::lines::Cells currentRowCells() const;
     // The numeric twins of the current line's amounts (hidden line boxes).
     vouchers::lines::Numbers currentRowNumbers() const;
@@ -325,15 +325,15 @@ public:
     void updateTotal();
     // Hooks of the running balances (cash/bank and unit/counterparty); the
     // quick-entry side fills them.
-    // `sauO`: called from a cell's update of the line grid; the overdraw
+    // `afterBox`: called from a cell's update of the line grid; the overdraw
     // notice waits until that update has finished and gives the cell the
     // keyboard back when it closes.
-    void KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK, const QString& canhBao,
-                       bool sauO = false);
+    void KiemTraTonQuy(const QString& accountText, const QString& currencyText, const QString& accountNumber, const QString& warningText,
+                       bool afterBox = false);
     // The bank balance of the current line once its bank account is on it
-    // (`sauO` as for KiemTraTonQuy).
-    void checkBankLine(bool sauO);
-    void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
+    // (`afterBox` as for KiemTraTonQuy).
+    void checkBankLine(bool afterBox);
+    void HienSoDuTaiKhoan(const QString& accountText, const QString& ten, const QString& chosenMode);
     void XoaDongChiTiet();
     void ChuyenDongChiTiet(bool up);
     // Puts a picked stock row ("xuatvattu") or asset in use (the line's asset
@@ -343,23 +343,23 @@ public:
     void GhiNhoDongChiTiet(const QString& word);
     // frmvattu as the stock-row picker (its window is a seam for tests).
     static void setStockPickerForTesting(std::function<std::optional<lookup::Pick>()> picker);
-    std::optional<lookup::Pick> moChonTonKho();
+    std::optional<lookup::Pick> openStockPicker();
 
     // --- keys (frmnap_keys.cpp) ---
-    bool phimChucNang(int key, int shift);
-    void phimF4();
-    void phimF5();
-    void phimF5Luoi();
-    void phimF6(int shift);
-    void phimF7();
-    void phimEsc();
-    void phimEnterLuoi(int key);
+    bool functionKey(int key, int shift);
+    void keyF4();
+    void keyF5();
+    void gridKeyF5();
+    void keyF6(int shift);
+    void keyF7();
+    void keyEsc();
+    void gridKeyEnter(int key);
     // Enter's move in the line grid after column `col` was committed.
-    void diTiepBangEnter(int col);
-    bool mOBiTuChoi = false; // the last cell commit was refused
-    QString mTkDaBao;        // line, column and account of the last account message
+    void advanceByEnter(int col);
+    bool mCellRefused = false; // the last cell commit was refused
+    QString mToldAccount;        // line, column and account of the last account message
     // The control with the focus, the line grid for its cell editor too.
-    QWidget* oDangCoFocus() const;
+    QWidget* focusedBox() const;
 
     // --- lookup::LookupTarget ---
     QString lookupMode() const override;
@@ -393,14 +393,14 @@ public:
     db::Recordset mRsNghiepVu;
     // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,
     // mBangSoDuDoiTuong, mDsSoDuDaTru).
-    vouchers::RunningBalances mSoDu;
+    vouchers::RunningBalances mBalances;
     // The overdraw notice waiting for the cell's update to finish (empty:
     // none).
-    QString mCanhBaoCho;
-    bool mKhungDaHaXuong = false; // the frames stand 3800 twips lower (new voucher)
-    bool mBoQuaDoiNghiepVu = false; // the kinds list is re-queried by a mode change
+    QString mPendingWarning;
+    bool mFramesLowered = false; // the frames stand 3800 twips lower (new voucher)
+    bool mSkipKindChange = false; // the kinds list is re-queried by a mode change
 
-    TransactionFrame& khung(); // the current frame, gChiSoKhungNghiepVu
+    TransactionFrame& currentFrame(); // the current frame, gChiSoKhungNghiepVu
     void HienKhungNghiepVu(const QString& code);
     void Datanghiepvu_Reposition();
     void List1_Click();
@@ -412,32 +412,32 @@ public:
     // The quick-entry step of the save: checks the frame and, when it passes,
     // fills the header, the total and the one generated line. False (the
     // message shown) when the save must stop.
-    bool LuuKhungNghiepVu();
+    bool saveTransactionFrame();
     // Steps of the modes in the quick-entry style.
-    void khungKhiNapForm();
-    void khungKhiDatCheDo(bool view);
+    void framesOnLoad();
+    void framesOnMode(bool view);
     void framesForKindChange();
     void framesForNew();
     bool framesForEdit(); // resets the balances; false (told) when the kind is unknown
     void balancesWhileEditing();  // balances of the first line at the start of an edit
     // Focus handlers of the frames' box families and of the bank and budget
     // code boxes.
-    void khungNhanFocus(QLineEdit* box);
-    void khungMatFocus(QLineEdit* box);
-    void oMaNhanFocus(QLineEdit* box);
-    void oMaMatFocus(QLineEdit* box);
+    void frameBoxGotFocus(QLineEdit* box);
+    void frameBoxLostFocus(QLineEdit* box);
+    void codeBoxGotFocus(QLineEdit* box);
+    void codeBoxLostFocus(QLineEdit* box);
     // F6 and Ctrl+F6 in the quick-entry style: false when the focus is on no
     // box of the current frame.
-    bool khungF6(QWidget* focus, bool wholeVoucher);
-    void datViTriKhung(); // Frame3 and the frames over the window
+    bool frameF6(QWidget* focus, bool wholeVoucher);
+    void placeFrames(); // Frame3 and the frames over the window
 
     // --- save side state (frmnap_save.cpp) ---
     // Ids of the chitietUNC lines this entry reserved with F7 (donvitinh '2'),
     // set with mDaLayDongUNC: the save takes exactly these, "&Huỷ nhập" and
     // "&Huỷ sửa" free exactly these.
-    QList<qint64> mDongUNCDaGiu;
+    QList<qint64> mKeptOrderLines;
     // The next edit start opens the posting summary instead of the voucher.
-    bool mSuaBangTongHop = false;
+    bool mEditingSummary = false;
     // Set by a review of vouchers found without a posting summary: the
     // summary button rebuilds the summaries of them all, once.
     bool rebuildSummariesOnce = false;
@@ -451,7 +451,7 @@ public:
     // Rebuilds the summaries of every voucher of the review list, then closes.
     void rebuildVoucherSummary();
     // Frees the payment-order lines this entry reserved.
-    void traDongUNC();
+    void returnOrderLines();
     // Connects the save side's handlers (from the constructor).
     void connectSaveParts();
 

@@ -26,7 +26,7 @@ int keptLength(const QString& name)
 }
 } // namespace
 
-void frmnap::oNhanFocus(QLineEdit* box)
+void frmnap::boxGotFocus(QLineEdit* box)
 {
     mGiaTriBanDau = box->objectName() + box->text();
     if (box == TxtloaiCT || box == Txtsoct || box == Txtngayct || box == Txtngaynhap) {
@@ -50,7 +50,7 @@ void frmnap::cutAndClean(QLineEdit* box, int length)
     box->setText(LamSachChuoi(box->text().left(length)));
 }
 
-void frmnap::oMatFocus(QLineEdit* box)
+void frmnap::boxLostFocus(QLineEdit* box)
 {
     if (box == TxtloaiCT) {
         TxtloaiCT_LostFocus();
@@ -60,10 +60,10 @@ void frmnap::oMatFocus(QLineEdit* box)
         Txtsoct_LostFocus();
         return;
     }
-    const bool entry = dangNhapHoacSua();
+    const bool entry = isEnteringOrEditing();
     if (box == Txtngayct || box == Txtngaynhap) {
         if (entry)
-            oNgay_LostFocus(box);
+            dateBoxLostFocus(box);
         return;
     }
     if (box == Txtnguoigiaodich) {
@@ -76,7 +76,7 @@ void frmnap::oMatFocus(QLineEdit* box)
     // Address, content, source document number.
     if (entry) {
         if (boxChanged(box))
-            ThayChuTat(box, phim::Forced, G().gRsChuTat, QStringLiteral("chudu"));
+            ThayChuTat(box, keys::Forced, G().gRsChuTat, QStringLiteral("chudu"));
         cutAndClean(box, keptLength(box->objectName()));
     }
     if (box == Txtnoidunggiaodich && KiemTraPhimTab()) {
@@ -88,10 +88,10 @@ void frmnap::oMatFocus(QLineEdit* box)
 
 int frmnap::KiemTraPhimTab() const
 {
-    return mDongBangPhimTab ? -1 : 0;
+    return mLeftByTab ? -1 : 0;
 }
 
-void frmnap::oNgay_LostFocus(QLineEdit* box)
+void frmnap::dateBoxLostFocus(QLineEdit* box)
 {
     const QString r = KiemTraNgay(box->text(), true);
     box->setText(r);
@@ -103,7 +103,7 @@ void frmnap::TxtloaiCT_LostFocus()
 {
     if (windowMode() != WindowMode::New && windowMode() != WindowMode::View)
         return;
-    if (!boxChanged(TxtloaiCT) || !mLoaiCTDaSua)
+    if (!boxChanged(TxtloaiCT) || !mKindEdited)
         return;
     if (vntext::equalNoCase(TxtloaiCT->text(), Mloaict->text()))
         return;
@@ -114,7 +114,7 @@ void frmnap::TxtloaiCT_LostFocus()
     if (known) {
         TxtloaiCT->setText(t);
     } else {
-        ThayChuTat(TxtloaiCT, phim::Forced, g.gRsLoaiCT, QStringLiteral("loaict"));
+        ThayChuTat(TxtloaiCT, keys::Forced, g.gRsLoaiCT, QStringLiteral("loaict"));
         if (!g.gDaThayDoi) {
             TxtloaiCT->setText(Mloaict->text());
             return;
@@ -125,7 +125,7 @@ void frmnap::TxtloaiCT_LostFocus()
 
 void frmnap::Txtsoct_LostFocus()
 {
-    if (!dangNhapHoacSua()) {
+    if (!isEnteringOrEditing()) {
         if (!Data1.dataChanged(Txtsoct))
             return;
         const QString typed = Txtsoct->text().trimmed();
@@ -167,7 +167,7 @@ void frmnap::DienThongTinDoiTuong()
     SharedState& g = G();
     if (!boxChanged(Txtnguoigiaodich))
         return;
-    ThayChuTat(Txtnguoigiaodich, phim::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"),
+    ThayChuTat(Txtnguoigiaodich, keys::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"),
                QStringLiteral("Maphongban"));
     if (g.gDaThayDoi) {
         const db::Recordset& pb = g.gRsPhongBan;

@@ -47,7 +47,7 @@ QString findCondition(const char* start, const QString& text)
 
 } // namespace
 
-QWidget* frmnap::oDangCoFocus() const
+QWidget* frmnap::focusedBox() const
 {
     QWidget* f = QApplication::focusWidget();
     if (f && DBGridchitietct->isAncestorOf(f))
@@ -55,16 +55,16 @@ QWidget* frmnap::oDangCoFocus() const
     return f;
 }
 
-bool frmnap::phimChucNang(int key, int shift)
+bool frmnap::functionKey(int key, int shift)
 {
     SharedState& g = G();
-    QWidget* f = oDangCoFocus();
+    QWidget* f = focusedBox();
     switch (key) {
     case 119: // F8
         SaoChepSoChon(f == DBGridchitietct && DBGridchitietct->cellEditor() ? DBGridchitietct->cellEditor() : f);
         return true;
     case 120: // F9: the clipboard typed as text
-        if (dangNhapHoacSua() && (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f) ||
+        if (isEnteringOrEditing() && (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f) ||
                                   (f && f->objectName().startsWith(QLatin1String("dbgrid"), Qt::CaseInsensitive)))) {
             g.gDangGoThapPhan = true;
             QWidget* target = f;
@@ -74,30 +74,30 @@ bool frmnap::phimChucNang(int key, int shift)
                 target = DBGridchitietct->cellEditor();
             }
             if (target)
-                DanVanBan(target);
+                pasteText(target);
             update();
         }
         return true;
     case 118: // F7
-        phimF7();
+        keyF7();
         return true;
     case 68: // D
-        if (shift == 3 && dangNhapHoacSua()) {
+        if (shift == 3 && isEnteringOrEditing()) {
             XoaDongChiTiet();
             return true;
         }
         return false;
     case 27:
-        phimEsc();
+        keyEsc();
         return true;
     case 115:
-        phimF4();
+        keyF4();
         return true;
     case 116:
-        phimF5();
+        keyF5();
         return true;
     case 117:
-        phimF6(shift);
+        keyF6(shift);
         return true;
     case 33: // PgUp
     case 34: // PgDn
@@ -130,10 +130,10 @@ bool frmnap::phimChucNang(int key, int shift)
 
 // --- Enter, Space and comma in the lines and the line boxes ---
 
-void frmnap::diTiepBangEnter(int col)
+void frmnap::advanceByEnter(int col)
 {
     // A refused cell keeps the focus for the correction.
-    if (mOBiTuChoi || !dangNhapHoacSua())
+    if (mCellRefused || !isEnteringOrEditing())
         return;
     forms::DataGrid* grid = DBGridchitietct;
     if (grid->cellEditor())
@@ -152,10 +152,10 @@ void frmnap::diTiepBangEnter(int col)
     grid->setCol(TkNo);
 }
 
-void frmnap::phimEnterLuoi(int key)
+void frmnap::gridKeyEnter(int key)
 {
     SharedState& g = G();
-    QWidget* f = oDangCoFocus();
+    QWidget* f = focusedBox();
     forms::DataGrid* grid = DBGridchitietct;
     if (f == grid) {
         const int c = grid->col();
@@ -169,7 +169,7 @@ void frmnap::phimEnterLuoi(int key)
             if (!g.gDaThayDoi)
                 ThayChuTat(text, caret, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
             // Expanded now, or already by the cell's commit that this Enter made.
-            const bool expanded = g.gDaThayDoi || mOVuaHoanThien == c;
+            const bool expanded = g.gDaThayDoi || mJustCompletedColumn == c;
             if (g.gDaThayDoi) {
                 if (e) {
                     e->setText(text);
@@ -179,11 +179,11 @@ void frmnap::phimEnterLuoi(int key)
                     DBGridchitietct_AfterColUpdate(DienGiai);
                 }
             }
-            mOVuaHoanThien = -1;
+            mJustCompletedColumn = -1;
             // An expanded abbreviation stays in view; else Enter goes on.
             if (key == 13 && !expanded && !e)
-                diTiepBangEnter(c);
-            mOBiTuChoi = false;
+                advanceByEnter(c);
+            mCellRefused = false;
             return;
         }
         if (key != 13)
@@ -194,26 +194,26 @@ void frmnap::phimEnterLuoi(int key)
         if (g.gDaThayDoi)
             DBGridchitietct_AfterColUpdate(c);
         g.gDaThayDoi = false;
-        mOVuaHoanThien = -1;
-        diTiepBangEnter(c);
-        mOBiTuChoi = false;
+        mJustCompletedColumn = -1;
+        advanceByEnter(c);
+        mCellRefused = false;
         return;
     }
     if (key != 13)
         return;
-    auto bank = [&](QLineEdit* ten, QLineEdit* so, QLineEdit* box, int col) {
+    auto bank = [&](QLineEdit* ten, QLineEdit* numberBox, QLineEdit* box, int col) {
         lookup::LineEditBox b(box);
-        lookup::ThayChuTatBatBuoc(b, g.gRsNganHang, QStringLiteral("tennganhang"));
+        lookup::replaceShortcutRequired(b, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         ten->setText(g.gRsNganHang.text(QStringLiteral("tennganhang")));
-        so->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
+        numberBox->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
         grid->setColumnText(col, ten->text());
-        grid->setColumnText(col + 1, so->text());
+        grid->setColumnText(col + 1, numberBox->text());
         Datachitietct.updateRecord();
         grid->viewport()->update();
         checkBankLine(false);
-        so->setFocus(Qt::OtherFocusReason);
+        numberBox->setFocus(Qt::OtherFocusReason);
     };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco)
         bank(TxtTennganhangco, TxtSHtaikhoannganhangco, static_cast<QLineEdit*>(f), NganHangCo);
@@ -231,16 +231,16 @@ void frmnap::phimEnterLuoi(int key)
 
 // --- F4, Esc ---
 
-void frmnap::phimF4()
+void frmnap::keyF4()
 {
-    QWidget* f = oDangCoFocus();
+    QWidget* f = focusedBox();
     auto* box = qobject_cast<QLineEdit*>(f);
     if (f == TxtloaiCT) {
         if (!TxtloaiCT->isReadOnly())
             TxtloaiCT->clear();
         return;
     }
-    if (!dangNhapHoacSua() && !isEditingSummary())
+    if (!isEnteringOrEditing() && !isEditingSummary())
         return;
     if (box && !box->isReadOnly())
         box->clear();
@@ -293,7 +293,7 @@ void frmnap::phimF4()
         clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
     } else if (box && !G().gCoDungTaiKhoan) {
         // The code groups of the kind frame on show go together.
-        TransactionFrame& k = khung();
+        TransactionFrame& k = currentFrame();
         const QList<QLineEdit*> item{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD};
         const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco};
         for (const QList<QLineEdit*>& group : {item, bank})
@@ -304,9 +304,9 @@ void frmnap::phimF4()
     }
 }
 
-void frmnap::phimEsc()
+void frmnap::keyEsc()
 {
-    QWidget* f = oDangCoFocus();
+    QWidget* f = focusedBox();
     if (f == ListloaibuttoanTS) {
         DBGridchitietct->setFocus(Qt::OtherFocusReason);
         return;
@@ -314,11 +314,11 @@ void frmnap::phimEsc()
     const bool grid = f && f->objectName().contains(QLatin1String("DBGrid"), Qt::CaseInsensitive);
     if (grid && f != DBGridchitietct) {
         f->hide();
-        if (mOHienHanh)
-            mOHienHanh->setFocus(Qt::OtherFocusReason);
+        if (mCurrentBox)
+            mCurrentBox->setFocus(Qt::OtherFocusReason);
     } else if ((grid || G().gKetQuaTraCuu == QLatin1String("frmthamkhaodat")) &&
-               G().gKetQuaTraCuu == QLatin1String("frmthamkhaodat") && mOHienHanh) {
-        mOHienHanh->setFocus(Qt::OtherFocusReason);
+               G().gKetQuaTraCuu == QLatin1String("frmthamkhaodat") && mCurrentBox) {
+        mCurrentBox->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -332,20 +332,20 @@ enum class F5FrameOutcome { NotFrame, CommonEnd, Ended };
 // boxes open the unit or counterparty list, the bank boxes the bank list (with
 // the 1121 balance afterwards), the budget boxes the union budget items of the
 // kind's side. Conditions and the focus memory are already set by the caller.
-F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
+F5FrameOutcome frameKeyF5(frmnap& w, QWidget* f)
 {
-    frmnap::TransactionFrame& k = w.khung();
+    frmnap::TransactionFrame& k = w.currentFrame();
     auto* box = qobject_cast<QLineEdit*>(f);
     if (!box || !k.boxes().contains(box))
         return F5FrameOutcome::NotFrame;
     SharedState& g = G();
-    const bool nhap = w.dangNhapHoacSua();
+    const bool entering = w.isEnteringOrEditing();
     const QString& nv = w.mMaNghiepVu;
     const QString loaiCT = w.TxtloaiCT->text();
     std::optional<lookup::Pick> p;
     const auto picked = [&] { return p.has_value(); };
     const auto open = [&](const char* key) {
-        p = MoBangTraCuu(QLatin1String(key), QStringLiteral("bangthamkhao"), w.mDieuKien1, w.mDieuKien2, w.mDieuKien3, &w,
+        p = MoBangTraCuu(QLatin1String(key), QStringLiteral("bangthamkhao"), w.mCondition1, w.mCondition2, w.mCondition3, &w,
                          box);
     };
     const auto setText = [](QLineEdit* e, const QString& t) {
@@ -356,17 +356,17 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
     if (box == k.Mtxttendoituongnoco) {
         const bool unit = like(nv, "?CDT?") || like(nv, "*TL");
         if (!box->text().isEmpty())
-            w.mDieuKien1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", box->text());
+            w.mCondition1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", box->text());
         if (unit) {
             open("bangphongban");
-            if (nhap && picked()) {
+            if (entering && picked()) {
                 box->setText(p->second);
                 return F5FrameOutcome::Ended;
             }
             return F5FrameOutcome::CommonEnd;
         }
         open("Bangdoituong");
-        if (nhap && picked()) {
+        if (entering && picked()) {
             w.Txtnguoigiaodich->setText(p->first);
             w.Txtdiachidienthoai->setText(p->second);
             box->setText(p->first);
@@ -376,23 +376,23 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
 
     if (box == k.Mtxtnguoigiaodich) {
         // The header's party follows the frame's; view mode writes nothing.
-        if (nhap)
+        if (entering)
             w.Txtnguoigiaodich->setText(box->text());
         const QString t = box->text();
-        const bool shiftOnly = w.mTrangThaiPhim == 1;
+        const bool shiftOnly = w.mKeyModifiers == 1;
         const bool unc = like(loaiCT, "*nhi?m chi*") || like(loaiCT, "*UNC*");
         const bool bankType = like(loaiCT, "*ng?n h?ng*");
         bool unit = false;
         if (!t.isEmpty() && !(shiftOnly || unc || bankType || like(nv, "?CDT?"))) {
-            w.mDieuKien1 = findCondition("tendoituong like '*", t);
+            w.mCondition1 = findCondition("tendoituong like '*", t);
         } else {
             if (!t.isEmpty())
-                w.mDieuKien1 = findCondition("tenphongban like '*", t);
+                w.mCondition1 = findCondition("tenphongban like '*", t);
             unit = !like(nv, "?CDTM") && (shiftOnly || unc || bankType || like(nv, "?CDT?") || like(nv, "*TL"));
         }
         if (unit) {
             open("bangphongban");
-            if (!nhap || !picked())
+            if (!entering || !picked())
                 return F5FrameOutcome::CommonEnd;
             const QString ten = p->second;
             w.Txtnguoigiaodich->setText(ten);
@@ -415,7 +415,7 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
             return F5FrameOutcome::Ended;
         }
         open("Bangdoituong");
-        if (nhap && picked()) {
+        if (entering && picked()) {
             w.Txtnguoigiaodich->setText(p->first);
             w.Txtdiachidienthoai->setText(p->second);
             box->setText(w.Txtnguoigiaodich->text());
@@ -431,14 +431,14 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
         if (!own && !vntext::equalNoCase(nv, QStringLiteral("CTG")))
             return F5FrameOutcome::Ended;
         QLineEdit* ten = own ? k.Mtxttennganhangnoco : k.Mtxttennganhang;
-        QLineEdit* so = own ? k.MtxtSHtaikhoannganhangnoco : k.MtxttaikhoanNH;
+        QLineEdit* numberBox = own ? k.MtxtSHtaikhoannganhangnoco : k.MtxttaikhoanNH;
         if (ten && !ten->text().isEmpty())
-            w.mDieuKien1 = findCondition("tennganhang like '*", ten->text());
-        if (so && !so->text().isEmpty())
-            w.mDieuKien2 = findCondition("Sohieutaikhoannganhang like '*", so->text());
+            w.mCondition1 = findCondition("tennganhang like '*", ten->text());
+        if (numberBox && !numberBox->text().isEmpty())
+            w.mCondition2 = findCondition("Sohieutaikhoannganhang like '*", numberBox->text());
         open("Bangnganhang");
         // The balance is shown again whether or not a bank was chosen.
-        w.KiemTraTonQuy(QStringLiteral("1121"), QString(), so ? so->text() : QString(), QString());
+        w.KiemTraTonQuy(QStringLiteral("1121"), QString(), numberBox ? numberBox->text() : QString(), QString());
         return F5FrameOutcome::CommonEnd;
     }
 
@@ -447,12 +447,12 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
         g.gThongBao = w.offersReceiptItems() ? QStringLiteral("thu") : QStringLiteral("chi");
         if (box == k.MtxtchitieuNSCD) {
             if (!box->text().isEmpty())
-                w.mDieuKien3 = findCondition("chitieu like '*", box->text());
+                w.mCondition3 = findCondition("chitieu like '*", box->text());
         } else {
             if (k.MtxtmucNSCD && !k.MtxtmucNSCD->text().isEmpty())
-                w.mDieuKien1 = findCondition("muc like '", k.MtxtmucNSCD->text());
+                w.mCondition1 = findCondition("muc like '", k.MtxtmucNSCD->text());
             if (k.MtxttieumucNSCD && !k.MtxttieumucNSCD->text().isEmpty())
-                w.mDieuKien2 = findCondition("tieumuc like '", k.MtxttieumucNSCD->text());
+                w.mCondition2 = findCondition("tieumuc like '", k.MtxttieumucNSCD->text());
         }
         open("BangMLNSCD");
         return F5FrameOutcome::CommonEnd;
@@ -464,13 +464,13 @@ F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
 
 // --- F5 ---
 
-void frmnap::phimF5()
+void frmnap::keyF5()
 {
     SharedState& g = G();
-    QWidget* f = oDangCoFocus();
+    QWidget* f = focusedBox();
     if (!f)
         return;
-    if (dangNhapHoacSua() && (f == Txtsoct || f == txtSohieuct)) {
+    if (isEnteringOrEditing() && (f == Txtsoct || f == txtSohieuct)) {
         txtSohieuct->setText(LaySoChungTuMoi(-1));
         return;
     }
@@ -483,10 +483,10 @@ void frmnap::phimF5()
     }
     auto* box = qobject_cast<QLineEdit*>(f);
     mGiaTriBanDau = f->objectName() + (box ? box->text() : QString());
-    mOHienHanh = f;
-    mDieuKien1.clear();
-    mDieuKien2.clear();
-    mDieuKien3.clear();
+    mCurrentBox = f;
+    mCondition1.clear();
+    mCondition2.clear();
+    mCondition3.clear();
     g.gCanCapNhatLuoi.clear();
     auto commonEnd = [&] {
         if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
@@ -497,14 +497,14 @@ void frmnap::phimF5()
         activateWindow();
         update();
     };
-    const bool nhap = dangNhapHoacSua();
+    const bool entering = isEnteringOrEditing();
     if (f == Txtngayct || f == Txtngaynhap) {
-        if (nhap)
-            box->setText(NgayThangSo(homNay()));
+        if (entering)
+            box->setText(NgayThangSo(todayDate()));
         commonEnd();
         return;
     }
-    switch (phimF5Khung(*this, f)) {
+    switch (frameKeyF5(*this, f)) {
     case F5FrameOutcome::NotFrame:
         break;
     case F5FrameOutcome::CommonEnd:
@@ -514,16 +514,16 @@ void frmnap::phimF5()
         return;
     }
     if (f == Txtnguoigiaodich) {
-        const bool shiftOnly = mTrangThaiPhim == 1;
+        const bool shiftOnly = mKeyModifiers == 1;
         const bool unc = like(TxtloaiCT->text(), "*nhi?m chi*") || like(TxtloaiCT->text(), "*UNC*");
         const QString t = Txtnguoigiaodich->text();
         const bool unit = shiftOnly || unc;
         if (!t.isEmpty())
-            mDieuKien1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", t);
+            mCondition1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", t);
         if (unit) {
-            const auto p = MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {},
+            const auto p = MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mCondition1, {}, {},
                                         this, f);
-            if (nhap && p) {
+            if (entering && p) {
                 const QString ten = p->second;
                 Txtnguoigiaodich->setText(ten);
                 // The unit's own row fills the boxes: a ";" in its address
@@ -540,9 +540,9 @@ void frmnap::phimF5()
                 return;
             }
         } else {
-            const auto p = MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {},
+            const auto p = MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"), mCondition1, {}, {},
                                         this, f);
-            if (nhap && p) {
+            if (entering && p) {
                 Txtnguoigiaodich->setText(p->first);
                 Txtdiachidienthoai->setText(p->second);
             }
@@ -553,12 +553,12 @@ void frmnap::phimF5()
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco || f == TxtTennganhangno || f == TxtSHtaikhoannganhangno) {
         const bool co = f == TxtTennganhangco || f == TxtSHtaikhoannganhangco;
         QLineEdit* ten = co ? TxtTennganhangco : TxtTennganhangno;
-        QLineEdit* so = co ? TxtSHtaikhoannganhangco : TxtSHtaikhoannganhangno;
+        QLineEdit* numberBox = co ? TxtSHtaikhoannganhangco : TxtSHtaikhoannganhangno;
         if (!ten->text().isEmpty())
-            mDieuKien1 = findCondition("tennganhang like '*", ten->text());
-        if (!so->text().isEmpty())
-            mDieuKien2 = findCondition("Sohieutaikhoannganhang like '*", so->text());
-        MoBangTraCuu(QStringLiteral("Bangnganhang"), QStringLiteral("bangthamkhao"), mDieuKien1, mDieuKien2, {}, this, f);
+            mCondition1 = findCondition("tennganhang like '*", ten->text());
+        if (!numberBox->text().isEmpty())
+            mCondition2 = findCondition("Sohieutaikhoannganhang like '*", numberBox->text());
+        MoBangTraCuu(QStringLiteral("Bangnganhang"), QStringLiteral("bangthamkhao"), mCondition1, mCondition2, {}, this, f);
         commonEnd();
         return;
     }
@@ -580,37 +580,37 @@ void frmnap::phimF5()
             continue;
         if (f == b.chitieu) {
             if (!b.chitieu->text().isEmpty())
-                mDieuKien3 = findCondition("chitieu like '*", b.chitieu->text());
+                mCondition3 = findCondition("chitieu like '*", b.chitieu->text());
         } else {
             if (!b.muc->text().isEmpty())
-                mDieuKien1 = findCondition(b.k1, b.muc->text());
+                mCondition1 = findCondition(b.k1, b.muc->text());
             if (!b.tieumuc->text().isEmpty())
-                mDieuKien2 = findCondition(b.k2, b.tieumuc->text());
+                mCondition2 = findCondition(b.k2, b.tieumuc->text());
         }
-        MoBangTraCuu(QLatin1String(b.key), QStringLiteral("bangthamkhao"), mDieuKien1, mDieuKien2, mDieuKien3, this, f);
+        MoBangTraCuu(QLatin1String(b.key), QStringLiteral("bangthamkhao"), mCondition1, mCondition2, mCondition3, this, f);
         commonEnd();
         return;
     }
     if (f == DBGridchitietct) {
-        if (nhap && DBGridchitietct->columnText(LoaiTien).trimmed().isEmpty() &&
+        if (entering && DBGridchitietct->columnText(LoaiTien).trimmed().isEmpty() &&
             (DBGridchitietct->currentRecord() >= 0 || Datachitietct.isAdding()))
             DBGridchitietct->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
-        phimF5Luoi();
+        gridKeyF5();
         return;
     }
     commonEnd();
 }
 
-void frmnap::phimF5Luoi()
+void frmnap::gridKeyF5()
 {
     SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     const int c = grid->col();
     const Cells l = currentRowCells();
-    const bool nhap = dangNhapHoacSua();
+    const bool entering = isEnteringOrEditing();
     std::optional<lookup::Pick> p;
     auto open = [&](const char* key, const char* mode = "bangthamkhao") {
-        p = MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKien1, mDieuKien2, mDieuKien3, this, grid);
+        p = MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mCondition1, mCondition2, mCondition3, this, grid);
     };
     auto picked = [&] { return p.has_value(); };
     auto commonEnd = [&] {
@@ -629,7 +629,7 @@ void frmnap::phimF5Luoi()
     switch (c) {
     case NguonNo:
     case NguonCo:
-        cond(mDieuKien1, "nguonkp like '*", l[c]);
+        cond(mCondition1, "nguonkp like '*", l[c]);
         open("Bangnguonkp");
         break;
     case PhongBanNo:
@@ -637,9 +637,9 @@ void frmnap::phimF5Luoi()
     case DoiTuongNo:
     case DoiTuongCo: {
         const bool unit = c == PhongBanNo || c == PhongBanCo;
-        cond(mDieuKien1, unit ? "tenphongban like '*" : "tendoituong like '*", l[c]);
+        cond(mCondition1, unit ? "tenphongban like '*" : "tendoituong like '*", l[c]);
         open(unit ? "Bangphongban" : "Bangdoituong");
-        if (nhap && picked()) {
+        if (entering && picked()) {
             if (unit) {
                 grid->setColumnText(c, p->second);
             } else {
@@ -674,27 +674,27 @@ void frmnap::phimF5Luoi()
     case NganHangCo:
     case TaiKhoanNHCo: {
         const int b = c <= TaiKhoanNHNo ? NganHangNo : NganHangCo;
-        cond(mDieuKien1, "tennganhang like '*", l[b]);
-        cond(mDieuKien2, "Sohieutaikhoannganhang like '*", l[b + 1]);
+        cond(mCondition1, "tennganhang like '*", l[b]);
+        cond(mCondition2, "Sohieutaikhoannganhang like '*", l[b + 1]);
         open("Bangnganhang");
         break;
     }
     case TkNo:
     case TkCo:
-        cond(mDieuKien1, "mataikhoan like '", l[c]);
+        cond(mCondition1, "mataikhoan like '", l[c]);
         open("Bangtaikhoan");
         break;
     case DienGiai:
-        if (nhap) {
+        if (entering) {
             grid->setColumnText(DienGiai, descriptionFromHeader(Txtnguoigiaodich->text(), Txtdiachidienthoai->text(),
                                                                 Txtnoidunggiaodich->text()));
             DBGridchitietct_AfterColUpdate(DienGiai);
         }
         break;
     case LoaiTien:
-        cond(mDieuKien1, "loaitien like '*", l[c]);
+        cond(mCondition1, "loaitien like '*", l[c]);
         open("Bangloaitien");
-        if (nhap) {
+        if (entering) {
             QString rate = grid->columnText(TyGia);
             if (!rate.isEmpty()) {
                 rate = ChenDauCham(rate);
@@ -707,8 +707,8 @@ void frmnap::phimF5Luoi()
         break;
     case Muc:
     case TieuMuc:
-        cond(mDieuKien1, "muc like '", l[Muc]);
-        cond(mDieuKien2, "tieumuc like '", l[TieuMuc]);
+        cond(mCondition1, "muc like '", l[Muc]);
+        cond(mCondition2, "tieumuc like '", l[TieuMuc]);
         open("BangMLNSCD");
         break;
     case LoaiButToanTS: {
@@ -737,13 +737,13 @@ void frmnap::phimF5Luoi()
     case MaVTTS:
         if (accountStartsWith(l[TkNo], "15") || accountStartsWith(l[TkCo], "15")) {
             if (!l[TenVTTS].isEmpty())
-                mDieuKien1 = findCondition("tenvt like '*", l[TenVTTS]);
+                mCondition1 = findCondition("tenvt like '*", l[TenVTTS]);
             else if (!l[MaVTTS].isEmpty())
-                mDieuKien2 = findCondition("mavt like '", l[MaVTTS]);
+                mCondition2 = findCondition("mavt like '", l[MaVTTS]);
             if (accountStartsWith(l[TkNo], "15")) {
                 open("BangloaiVT");
             } else {
-                ApDungVatTuTaiSan(QStringLiteral("xuatvattu"), moChonTonKho());
+                ApDungVatTuTaiSan(QStringLiteral("xuatvattu"), openStockPicker());
             }
             break;
         }
@@ -753,27 +753,27 @@ void frmnap::phimF5Luoi()
                 for (const char* p : {"211", "213", "005", "214"})
                     asset = asset || accountStartsWith(a, p);
             if (!asset) {
-                HienThongBao(QStringLiteral("Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước."),
+                showNotice(QStringLiteral("Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước."),
                              QStringLiteral("ok"));
                 return;
             }
         }
         if (like(l[LoaiButToanTS], "Ghi t?ng TS")) {
             if (!l[TenVTTS].isEmpty())
-                mDieuKien1 = findCondition("tenloaits like '*", l[TenVTTS]);
+                mCondition1 = findCondition("tenloaits like '*", l[TenVTTS]);
             else if (!l[MaVTTS].isEmpty())
-                mDieuKien2 = findCondition("maloaits like '", l[MaVTTS]);
+                mCondition2 = findCondition("maloaits like '", l[MaVTTS]);
             open("BangloaiTS");
-            if (nhap && picked())
+            if (entering && picked())
                 TxtIDloaitien->setText(QStringLiteral("6666"));
             grid->setCol(DonGia);
         } else {
             const QString x = LamSachChuoi(l[TenVTTS]);
             if (!x.isEmpty())
-                mDieuKien1 = QStringLiteral("(tents like '*") + x + QStringLiteral("*' or sohieuts like '*") + x +
+                mCondition1 = QStringLiteral("(tents like '*") + x + QStringLiteral("*' or sohieuts like '*") + x +
                              QStringLiteral("*')");
             else if (!l[MaVTTS].isEmpty())
-                mDieuKien2 = findCondition("sohieuts like '*", l[MaVTTS]);
+                mCondition2 = findCondition("sohieuts like '*", l[MaVTTS]);
             open("BangloaiTS", "dadung");
             ApDungVatTuTaiSan(l[LoaiButToanTS], p);
         }
@@ -786,20 +786,20 @@ void frmnap::phimF5Luoi()
 
 // --- F6, Ctrl+F6 ---
 
-void frmnap::phimF6(int shift)
+void frmnap::keyF6(int shift)
 {
     SharedState& g = G();
-    if (!dangNhapHoacSua())
+    if (!isEnteringOrEditing())
         return;
     forms::DataGrid* grid = DBGridchitietct;
     if (windowMode() == WindowMode::New && shift == 2) {
         grid->commitEdit();
         Datachitietct.updateRecord();
         if (g.gCoDungTaiKhoan) {
-            QString loi;
+            QString errorText;
             const WriteContext c = fromSharedState();
-            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
-                HienThongBao(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), loi), QStringLiteral("ok"));
+            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mWasPaymentOrder, &errorText))
+                showNotice(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), errorText), QStringLiteral("ok"));
             Datachitietct.refresh();
             updateTotal();
             Txtnguoigiaodich->setText(mNguoiGiaoDichCu);
@@ -817,7 +817,7 @@ void frmnap::phimF6(int shift)
         }
         return;
     }
-    QWidget* f = oDangCoFocus();
+    QWidget* f = focusedBox();
     // Header fields: the previous voucher's values.
     if (f == Txtsoct || f == txtSohieuct) {
         txtSohieuct->setText(LaySoChungTuMoi(0));
@@ -865,7 +865,7 @@ void frmnap::phimF6(int shift)
     } else if (!numeric || markerPos != p - 1) {
         GhiNhoDongChiTiet(QStringLiteral("donghienhanh"));
     }
-    auto ten = [this](const char* k) { return mDongDemTen.value(QString::fromLatin1(k).toLower()); };
+    auto ten = [this](const char* k) { return mRowCounterNames.value(QString::fromLatin1(k).toLower()); };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco) {
         TxtTennganhangco->setText(ten("tennganhangco"));
         TxtSHtaikhoannganhangco->setText(ten("SHtaikhoannganhangco"));
@@ -960,20 +960,20 @@ void frmnap::phimF6(int shift)
 
 // --- F7 ---
 
-void frmnap::phimF7()
+void frmnap::keyF7()
 {
     SharedState& g = G();
     if (vntext::equalNoCase(TxtloaiCT->text().trimmed(), QStringLiteral("Lập phiếu UNC")) || !g.gCoDungTaiKhoan ||
-        !dangNhapHoacSua())
+        !isEnteringOrEditing())
         return;
     forms::DataGrid* grid = DBGridchitietct;
     grid->commitEdit();
     Datachitietct.updateRecord();
-    const auto marked = MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mOHienHanh ? mOHienHanh.data() : grid);
+    const auto marked = MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mCurrentBox ? mCurrentBox.data() : grid);
     if (marked && marked->first.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
-        QString loi;
+        QString errorText;
         const WriteContext c = fromSharedState();
-        if (takePaymentOrderLines(c, &mDongUNCDaGiu, &loi)) {
+        if (takePaymentOrderLines(c, &mKeptOrderLines, &errorText)) {
             Datachitietct.refresh();
             grid->setFocus(Qt::OtherFocusReason);
             if (Datachitietct.recordCount() > 0) {
@@ -984,7 +984,7 @@ void frmnap::phimF7()
             }
             mDaLayDongUNC = true;
         } else {
-            HienThongBao(accessFailure(c, QStringLiteral("frmnap, lấy dòng UNC"), loi), QStringLiteral("ok"));
+            showNotice(accessFailure(c, QStringLiteral("frmnap, lấy dòng UNC"), errorText), QStringLiteral("ok"));
         }
     }
     update();

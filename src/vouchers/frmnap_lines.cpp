@@ -95,7 +95,7 @@ void frmnap::setStockPickerForTesting(std::function<std::optional<lookup::Pick>(
     stockPicker() = std::move(picker);
 }
 
-void frmnap::ketNoiLuoiChiTiet()
+void frmnap::connectLineGrid()
 {
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, &frmnap::DBGridchitietct_BeforeColUpdate);
     connect(DBGridchitietct, &forms::DataGrid::AfterColUpdate, this, &frmnap::DBGridchitietct_AfterColUpdate);
@@ -107,7 +107,7 @@ void frmnap::ketNoiLuoiChiTiet()
     connect(ListloaibuttoanTS, &QListWidget::itemDoubleClicked, this, &frmnap::ListloaibuttoanTS_DblClick);
     DBGridchitietct->installEventFilter(new GridFocusWatcher(this, this));
     ListloaibuttoanTS->installEventFilter(new ListFocusWatcher(this));
-    mOHienHanh = DBGridchitietct;
+    mCurrentBox = DBGridchitietct;
 }
 
 Cells frmnap::currentRowCells() const
@@ -140,10 +140,10 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     }
     const int cur = grid->col();
     Cells c = currentRowCells();
-    mOBiTuChoi = false;
+    mCellRefused = false;
     auto refuse = [&](const QString& msg) {
-        mOBiTuChoi = true;
-        HienThongBao(msg, QStringLiteral("ok"));
+        mCellRefused = true;
+        showNotice(msg, QStringLiteral("ok"));
         grid->setFocus(Qt::OtherFocusReason);
         *cancel = true;
     };
@@ -172,7 +172,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     const QString warning = budgetItemWarning(c, st);
     if (!warning.isEmpty()) {
         g.gThongBao = warning;
-        HienThongBao(warning, QStringLiteral("ok"));
+        showNotice(warning, QStringLiteral("ok"));
         grid->setFocus(Qt::OtherFocusReason);
         derive();
         return;
@@ -185,7 +185,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
             TxtmucNSCD->setText(c[Muc]);
         HoanThienOChiTiet(cur);
         if (g.gDaThayDoi)
-            mOVuaHoanThien = cur;
+            mJustCompletedColumn = cur;
         c = currentRowCells();
     }
 
@@ -207,21 +207,21 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
             !isListed(g.gRsNganHang, "sohieutaikhoannganhang", text.trimmed()))
             refusal = QStringLiteral("Phải dùng F5 để nhập đúng số hiệu tài khoản ngân hàng từ bảng tham khảo!");
     } else if (cur == TenVTTS || cur == MaVTTS) {
-        const bool giamTS = like(c[TkCo], "211*") || like(c[TkCo], "213*") || like(c[TkCo], "005*");
-        if (giamTS && !c[MaVTTS].isEmpty()) {
+        const bool assetDecrease = like(c[TkCo], "211*") || like(c[TkCo], "213*") || like(c[TkCo], "005*");
+        if (assetDecrease && !c[MaVTTS].isEmpty()) {
             const db::Recordset ts = db::Recordset::snapshot(
                 s, QStringLiteral("SELECT * FROM %1 WHERE soluong > 0 AND sohieuts = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))),
                 {c[MaVTTS].trimmed()});
             if (!ts.ok() || ts.recordCount() == 0) {
                 refusal = QStringLiteral("Phải dùng F5 để chọn một tài sản đang sử dụng.");
             } else if (like(c[LoaiButToanTS], "Ghi gi?m GT c?n l?i")) {
-                const db::Recordset hm = db::Recordset::snapshot(
+                const db::Recordset depreciation = db::Recordset::snapshot(
                     s,
                     QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
                         .arg(ctx.assets.qualify(QStringLiteral("chitietNGHM"))),
                     {ts.value(QStringLiteral("ID")), g.gNamLamViec});
-                if (hm.ok() && hm.recordCount() > 0) {
-                    HienThongBao(c[TenVTTS] + u' ' + c[MaVTTS] + QStringLiteral(" đã tính hao mòn năm ") + g.gNamLamViec +
+                if (depreciation.ok() && depreciation.recordCount() > 0) {
+                    showNotice(c[TenVTTS] + u' ' + c[MaVTTS] + QStringLiteral(" đã tính hao mòn năm ") + g.gNamLamViec +
                                      QStringLiteral(" nên không được phép ghi giảm.") + QStringLiteral("\r\n") +
                                      QStringLiteral("Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính ") +
                                      QStringLiteral("hao mòn năm ") + g.gNamLamViec + QStringLiteral(" trước đã."),
@@ -234,21 +234,21 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
                 }
             }
         } else if (like(c[TkCo], "15*")) {
-            db::Recordset ton = db::Recordset::snapshot(
+            db::Recordset stock = db::Recordset::snapshot(
                 s, QStringLiteral("SELECT * FROM %1 WHERE soluongton > 0 ORDER BY masovtts")
                        .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
-            const QString ma = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
-            if (ton.ok() && ton.recordCount() > 0 && !ton.findFirst([&](const db::RowRef& r) {
-                    return vntext::equalNoCase(r.text(QStringLiteral("masovtts")), ma) &&
+            const QString codeValue = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
+            if (stock.ok() && stock.recordCount() > 0 && !stock.findFirst([&](const db::RowRef& r) {
+                    return vntext::equalNoCase(r.text(QStringLiteral("masovtts")), codeValue) &&
                            vntext::equalNoCase(r.text(QStringLiteral("tenvtts")), ten);
                 }))
                 refusal = QStringLiteral("Phải dùng F5 để chọn một vật liệu, dụng cụ hay hàng hoá đang có trong kho.");
         } else if (like(c[TkNo], "15*")) {
             db::Recordset vt = db::Recordset::snapshot(
                 s, QStringLiteral("SELECT * FROM %1 ORDER BY mavt").arg(ctx.reference.qualify(QStringLiteral("loaivattu"))));
-            const QString ma = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
+            const QString codeValue = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
             if (vt.ok() && vt.recordCount() > 0 && !vt.findFirst([&](const db::RowRef& r) {
-                    return vntext::equalNoCase(r.text(QStringLiteral("mavt")), ma) &&
+                    return vntext::equalNoCase(r.text(QStringLiteral("mavt")), codeValue) &&
                            vntext::equalNoCase(r.text(QStringLiteral("tenvt")), ten);
                 }))
                 refusal = QStringLiteral("Phải dùng F5 để chọn đúng loại vật liệu, dụng cụ hay hàng hoá đã đăng ký trong bảng vật tư.");
@@ -265,7 +265,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     // The asset posting kind needs an asset account on the line.
     if (cur == LoaiButToanTS) {
         if (assetKindWithoutAssetAccount(c)) {
-            HienThongBao(QStringLiteral("Phải định khoản về tài sản trước !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải định khoản về tài sản trước !"), QStringLiteral("ok"));
             grid->setColumnText(LoaiButToanTS, QString());
         }
         return;
@@ -303,12 +303,12 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         }
         int caret = int(fixed.size());
         ChenDauChamKhiGo(fixed, caret);
-        if (cur == SoLuong && !mSoLuongTonDaChon.isEmpty()) {
+        if (cur == SoLuong && !mPickedStockQuantity.isEmpty()) {
             const qint64 line = grid->isOnNewLine() || Datachitietct.isAdding()
                                     ? 0
                                     : Datachitietct.value(QStringLiteral("id")).toLongLong();
-            if (line == mDongTonDaChon && mVatTuTonDaChon == c[MaVTTS].trimmed() + u'|' + c[TenVTTS].trimmed())
-                msg = capToStock(c, fixed, mSoLuongTonDaChon);
+            if (line == mPickedStockRow && mPickedStockMaterial == c[MaVTTS].trimmed() + u'|' + c[TenVTTS].trimmed())
+                msg = capToStock(c, fixed, mPickedStockQuantity);
         }
     } else {
         msg = cutToColumnLength(cur, fixed);
@@ -316,7 +316,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     if (fixed != c[cur])
         grid->setColumnText(cur, fixed);
     if (!msg.isEmpty()) {
-        HienThongBao(msg, QStringLiteral("ok"));
+        showNotice(msg, QStringLiteral("ok"));
         grid->setFocus(Qt::OtherFocusReason);
     }
     derive();
@@ -363,14 +363,14 @@ void frmnap::HoanThienOChiTiet(int col)
     // typed since) only expand; a name written out there is left alone.
     bool byName = false;
     auto abbreviation = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
-        lookup::ThayChuTatBatBuoc(box, list, QLatin1String(field), alt ? QString::fromLatin1(alt) : QString());
+        lookup::replaceShortcutRequired(box, list, QLatin1String(field), alt ? QString::fromLatin1(alt) : QString());
         return g.gDaThayDoi;
     };
     auto expand = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
         byName = named(list, QLatin1String(field));
         return byName || abbreviation(list, field, alt);
     };
-    const QString tkNo = grid->columnText(TkNo);
+    const QString debitAccount = grid->columnText(TkNo);
     bool writeBack = false;
     switch (col) {
     case NguonNo:
@@ -398,13 +398,13 @@ void frmnap::HoanThienOChiTiet(int col)
         const bool whole = col == b ? named(g.gRsNganHang, QStringLiteral("tennganhang"),
                                             QStringLiteral("sohieutaikhoannganhang"), grid->columnText(b + 1).trimmed())
                                     : named(g.gRsNganHang, QStringLiteral("sohieutaikhoannganhang"));
-        if (whole || (lookup::ThayChuTatBatBuoc(box, g.gRsNganHang, QStringLiteral("tennganhang")), g.gDaThayDoi)) {
+        if (whole || (lookup::replaceShortcutRequired(box, g.gRsNganHang, QStringLiteral("tennganhang")), g.gDaThayDoi)) {
             const QString ten = g.gRsNganHang.text(QStringLiteral("tennganhang"));
-            const QString so = g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang"));
+            const QString accountNumber = g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang"));
             grid->setColumnText(b, ten);
-            grid->setColumnText(b + 1, so);
+            grid->setColumnText(b + 1, accountNumber);
             (b == NganHangNo ? TxtTennganhangno : TxtTennganhangco)->setText(ten);
-            (b == NganHangNo ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco)->setText(so);
+            (b == NganHangNo ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco)->setText(accountNumber);
         }
         break;
     }
@@ -423,7 +423,7 @@ void frmnap::HoanThienOChiTiet(int col)
     case Muc:
     case TieuMuc:
         // Codes, not names: a picked pair is checked as numbers below.
-        lookup::ThayChuTatBatBuoc(box, g.gRsMLNSCD, QStringLiteral("muc"));
+        lookup::replaceShortcutRequired(box, g.gRsMLNSCD, QStringLiteral("muc"));
         if (g.gDaThayDoi) {
             grid->setColumnText(Muc, g.gRsMLNSCD.text(QStringLiteral("muc")));
             grid->setColumnText(TieuMuc, g.gRsMLNSCD.text(QStringLiteral("tieumuc")));
@@ -452,10 +452,10 @@ void frmnap::HoanThienOChiTiet(int col)
         }
         break;
     case TenVTTS:
-        if (like(tkNo, "15*")) {
+        if (like(debitAccount, "15*")) {
             if (expand(g.gRsLoaiVatTu, "tenvt")) {
                 if (g.gRsLoaiVatTu.text(QStringLiteral("lachitiet")) != QLatin1String("CT")) {
-                    HienThongBao(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
+                    showNotice(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
                     break;
                 }
                 if (!g.gRsLoaiVatTu.value(QStringLiteral("mavt")).isNull())
@@ -464,10 +464,10 @@ void frmnap::HoanThienOChiTiet(int col)
                     grid->setColumnText(DonViTinh, g.gRsLoaiVatTu.text(QStringLiteral("donvitinh")));
                 writeBack = true;
             }
-        } else if (like(tkNo, "211*") || like(tkNo, "213*")) {
+        } else if (like(debitAccount, "211*") || like(debitAccount, "213*")) {
             if (expand(g.gRsLoaiTS, "tenloaits")) {
                 if (g.gRsLoaiTS.text(QStringLiteral("lachitiet")) != QLatin1String("CT")) {
-                    HienThongBao(QStringLiteral("Phải chọn mã chi tiết tài sản !"), QStringLiteral("ok"));
+                    showNotice(QStringLiteral("Phải chọn mã chi tiết tài sản !"), QStringLiteral("ok"));
                     break;
                 }
                 TxttenloaiVTTS->setText(Txt1->text());
@@ -498,7 +498,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     if (c == Muc || c == TieuMuc) {
         const QString advice = budgetItemAdvice(currentRowCells());
         if (!advice.isEmpty())
-            HienThongBao(advice, QStringLiteral("ok"));
+            showNotice(advice, QStringLiteral("ok"));
     }
     if (grid->columnText(LoaiTien).trimmed().isEmpty())
         grid->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
@@ -552,13 +552,13 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
 }
 
-void frmnap::checkBankLine(bool sauO)
+void frmnap::checkBankLine(bool afterBox)
 {
     const Cells l = currentRowCells();
     if (like(l[TkNo], "112*") && !l[TaiKhoanNHNo].trimmed().isEmpty())
-        KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), sauO);
+        KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), afterBox);
     else if (like(l[TkCo], "112*") && !l[TaiKhoanNHCo].trimmed().isEmpty())
-        KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"), sauO);
+        KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"), afterBox);
 }
 
 void frmnap::updateTotal()
@@ -567,7 +567,7 @@ void frmnap::updateTotal()
     const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
                                         Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
     TxtSoTsovnd->setText(ts.isNull() ? QString() : plainNumberText(ts.toDouble()));
-    mTongTienChungTu = ts.toDouble() / 1000.0;
+    mVoucherTotal = ts.toDouble() / 1000.0;
     TxtTsoVND->setText(shownTotal(ts.toDouble()));
 }
 
@@ -576,7 +576,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
     SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     g.gThongBao.clear();
-    if (dangNhapHoacSua() && QApplication::focusWidget() == grid) {
+    if (isEnteringOrEditing() && QApplication::focusWidget() == grid) {
         const int c = grid->col();
         if (c == DienGiai)
             if (auto* e = qobject_cast<QLineEdit*>(grid->cellEditor()))
@@ -585,7 +585,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
         if (c == LoaiTien && grid->columnText(LoaiTien).trimmed().isEmpty() && grid->currentRecord() >= 0)
             grid->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
         const int pos0 = Datachitietct.absolutePosition();
-        if ((lastCol == TkNo || lastCol == TkCo) && (grid->row() == mViTriDongLuoi || mViTriDongLuoi == -1)) {
+        if ((lastCol == TkNo || lastCol == TkCo) && (grid->row() == mGridRowPosition || mGridRowPosition == -1)) {
             const QString tk = Datachitietct.text(lastCol == TkNo ? QStringLiteral("matkno") : QStringLiteral("matkco"));
             if (!tk.isEmpty()) {
                 const qint16 r = lookup::KiemTraTaiKhoan(tk);
@@ -600,16 +600,16 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
                 // One message per account and line until a key is pressed:
                 // the moves code makes in a row (a save's) repeat none.
                 const QString said = QString::number(pos0) + u'|' + QString::number(lastCol) + u'|' + tk;
-                if (!g.gThongBao.isEmpty() && said == mTkDaBao)
+                if (!g.gThongBao.isEmpty() && said == mToldAccount)
                     g.gThongBao.clear();
                 else if (!g.gThongBao.isEmpty())
-                    mTkDaBao = said;
+                    mToldAccount = said;
             }
         }
     }
     if (!g.gThongBao.isEmpty())
-        HienThongBao(g.gThongBao, QStringLiteral("ok"));
-    if (dangNhapHoacSua()) {
+        showNotice(g.gThongBao, QStringLiteral("ok"));
+    if (isEnteringOrEditing()) {
         const Cells l = currentRowCells();
         auto in = [](const QString& a, std::initializer_list<const char*> ps) {
             for (const char* p : ps)
@@ -627,8 +627,8 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
             HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("xem"));
     }
     const int pos = Datachitietct.absolutePosition();
-    if (pos != mViTriDongLuoi) {
-        mViTriDongLuoi = pos;
+    if (pos != mGridRowPosition) {
+        mGridRowPosition = pos;
         if (mDongDem.size() == 26)
             mDongDem[25] = QStringLiteral("reset");
     }
@@ -646,8 +646,8 @@ void frmnap::DBGridchitietct_GotFocus()
     forms::DataGrid* grid = DBGridchitietct;
     mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(grid->col()) + QStringLiteral("COT") +
                     grid->columnText(grid->col());
-    mOHienHanh = grid;
-    mViTriDongLuoi = Datachitietct.absolutePosition();
+    mCurrentBox = grid;
+    mGridRowPosition = Datachitietct.absolutePosition();
     mCotTruoc = grid->col();
     CuonLuoiChiTiet();
 }
@@ -663,8 +663,8 @@ void frmnap::CuonLuoiChiTiet()
     const int c = grid->col();
     if (c < 0)
         return;
-    const int d = qAbs(c - mCotCuonTruoc);
-    mCotCuonTruoc = c;
+    const int d = qAbs(c - mScrolledColumn);
+    mScrolledColumn = c;
     if (d <= 1 && c >= SoTienVND && c <= TyGia)
         return;
     int* zone = nullptr;
@@ -718,7 +718,7 @@ void frmnap::CheckghigiamNSCD_Click()
         CheckghigiamNSCD->setChecked(false);
         return;
     }
-    if (dangNhapHoacSua())
+    if (isEnteringOrEditing())
         txtidNSCD->setText(CheckghigiamNSCD->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -728,7 +728,7 @@ void frmnap::CheckghigiamNSNN_Click()
         CheckghigiamNSNN->setChecked(false);
         return;
     }
-    if (dangNhapHoacSua())
+    if (isEnteringOrEditing())
         TxtidNSNN->setText(CheckghigiamNSNN->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -763,7 +763,7 @@ void frmnap::XoaDongChiTiet()
     const QString q = deleteLineQuestion(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
                                          Datachitietct.text(QStringLiteral("diengiai")),
                                          Datachitietct.text(QStringLiteral("StrsotienVND")), note);
-    if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes"))
+    if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
     // The asset movement of such a line goes with the save, not now: a
     // cancelled edit must keep it.
@@ -773,7 +773,7 @@ void frmnap::XoaDongChiTiet()
     if (Datachitietct.recordCount() == 0) {
         TxtTsoVND->clear();
         TxtSoTsovnd->clear();
-        mTongTienChungTu = 0;
+        mVoucherTotal = 0;
         return;
     }
     grid->setCol(SoTienVND);
@@ -794,23 +794,23 @@ void frmnap::ChuyenDongChiTiet(bool up)
     if (record < 0)
         return;
     Datachitietct.setAbsolutePosition(record);
-    const qint64 so = Datachitietct.value(QStringLiteral("chitietctid")).toLongLong();
+    const qint64 accountNumber = Datachitietct.value(QStringLiteral("chitietctid")).toLongLong();
     const int pos = Datachitietct.absolutePosition();
-    qint64 moi = so;
+    qint64 movedId = accountNumber;
     if (up && pos > 0)
-        moi = moveLine(fromSharedState(), so, true);
+        movedId = moveLine(fromSharedState(), accountNumber, true);
     else if (!up && pos < Datachitietct.recordCount() - 1)
-        moi = moveLine(fromSharedState(), so, false);
+        movedId = moveLine(fromSharedState(), accountNumber, false);
     else
         return;
     Datachitietct.refresh();
-    if (Datachitietct.findFirst(QStringLiteral("chitietctid"), moi))
+    if (Datachitietct.findFirst(QStringLiteral("chitietctid"), movedId))
         grid->setCol(col);
 }
 
 // --- picks of materials and assets ---
 
-std::optional<lookup::Pick> frmnap::moChonTonKho()
+std::optional<lookup::Pick> frmnap::openStockPicker()
 {
     // A pick is asked for: until one is made the shared answer says none.
     lookup::clearSharedPick();
@@ -820,7 +820,7 @@ std::optional<lookup::Pick> frmnap::moChonTonKho()
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
                       .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
-    return frmvattu::chonDongTon(rs, window());
+    return frmvattu::pickStockRow(rs, window());
 }
 
 void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::Pick>& picked)
@@ -828,24 +828,24 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::
     SharedState& g = G();
     if (!picked || (picked->first != QLatin1String("tonghopvattuHH") && picked->first != QLatin1String("TSCD")))
         return;
-    if (!dangNhapHoacSua())
+    if (!isEnteringOrEditing())
         return;
     forms::DataGrid* grid = DBGridchitietct;
     db::Recordset r = picked->row;
     auto set = [grid](int col, const QString& t) { grid->setColumnText(col, t); };
-    auto remember = [&](const QString& ton) {
-        mSoLuongTonDaChon = ton;
-        mDongTonDaChon = Datachitietct.isAdding() || Datachitietct.absolutePosition() < 0
+    auto remember = [&](const QString& stock) {
+        mPickedStockQuantity = stock;
+        mPickedStockRow = Datachitietct.isAdding() || Datachitietct.absolutePosition() < 0
                              ? 0
                              : Datachitietct.value(QStringLiteral("id")).toLongLong();
-        mVatTuTonDaChon = grid->columnText(MaVTTS).trimmed() + u'|' + grid->columnText(TenVTTS).trimmed();
+        mPickedStockMaterial = grid->columnText(MaVTTS).trimmed() + u'|' + grid->columnText(TenVTTS).trimmed();
     };
     if (kind.compare(QLatin1String("xuatvattu"), Qt::CaseInsensitive) == 0) {
         set(TenVTTS, r.text(QStringLiteral("tenVTTS")));
         TxttenloaiVTTS->setText(r.text(QStringLiteral("tenVTTS")));
-        const QString kho = r.text(QStringLiteral("tenkho"));
-        set(DoiTuongCo, kho);
-        if (isListed(g.gRsDoiTuong, "tendoituong", kho))
+        const QString store = r.text(QStringLiteral("tenkho"));
+        set(DoiTuongCo, store);
+        if (isListed(g.gRsDoiTuong, "tendoituong", store))
             set(PhongBanCo, g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
         set(MaVTTS, r.text(QStringLiteral("masoVTTS")));
         set(DonViTinh, r.text(QStringLiteral("donvitinh")));
@@ -857,17 +857,17 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::
         return;
     }
     TxtIDloaitien->setText(QStringLiteral("9999"));
-    const QVariant tang = r.value(QStringLiteral("IDCTtang"));
-    const QString k = QString::number(tang.toLongLong());
+    const QVariant increaseVoucher = r.value(QStringLiteral("IDCTtang"));
+    const QString k = QString::number(increaseVoucher.toLongLong());
     const WriteContext ctx = fromSharedState();
     if (k.size() > 4) {
         TxtIDTSCD->setText(k);
     } else {
         bool linked = false;
-        if (tang.toLongLong() > 0) {
+        if (increaseVoucher.toLongLong() > 0) {
             const QVariant v = ctx.db().scalar(QStringLiteral("SELECT IDTSCD FROM %1 WHERE IDTSCD = ? LIMIT 1")
                                                    .arg(ctx.finance.qualify(QStringLiteral("chitietct"))),
-                                               {tang.toLongLong()});
+                                               {increaseVoucher.toLongLong()});
             linked = v.isValid() && !v.isNull();
         }
         if (linked) {
@@ -910,7 +910,7 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::
 
 void frmnap::ListloaibuttoanTS_DblClick()
 {
-    if (dangNhapHoacSua() && ListloaibuttoanTS->currentItem()) {
+    if (isEnteringOrEditing() && ListloaibuttoanTS->currentItem()) {
         DBGridchitietct->setCol(LoaiButToanTS);
         DBGridchitietct->setColumnText(LoaiButToanTS, ListloaibuttoanTS->currentItem()->text());
         checkCodeCell(LoaiButToanTS, false);
@@ -930,7 +930,7 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
     auto save = [this] {
         for (int i = 0; i < 25; ++i)
             mDongDemLuu[i] = mDongDem[i];
-        mDongDemTenLuu = mDongDemTen;
+        mRowCounterNamesKept = mRowCounterNames;
         mDongDem[25] = QStringLiteral("f6cu");
     };
     auto read = [this](const db::Recordset& rs, int row, bool withAsset) {
@@ -946,7 +946,7 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
         for (const char* f : kNamedFields) {
             const QVariant v = rs.valueAt(row, QLatin1String(f));
             if (v.isValid() && !v.isNull())
-                mDongDemTen[QString::fromLatin1(f).toLower()] = v.toString();
+                mRowCounterNames[QString::fromLatin1(f).toLower()] = v.toString();
         }
         mDongDem[25] = QString::number(row);
     };
@@ -975,7 +975,7 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
     } else if (word.compare(QLatin1String("f6cu"), Qt::CaseInsensitive) == 0) {
         for (int i = 0; i < 25; ++i)
             mDongDem[i] = mDongDemLuu[i];
-        mDongDemTen = mDongDemTenLuu;
+        mRowCounterNames = mRowCounterNamesKept;
         mDongDem[25] = QStringLiteral("f6cu");
     } else if (word.compare(QLatin1String("trangtruoc"), Qt::CaseInsensitive) == 0) {
         save();

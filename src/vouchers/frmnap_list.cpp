@@ -18,11 +18,11 @@
 #include <cmath>
 
 namespace {
-const QString kTatCa = QStringLiteral("(Tất cả CT)");
+const QString kAllKinds = QStringLiteral("(Tất cả CT)");
 
 bool isAllKinds(const QString& kind)
 {
-    return vntext::equalNoCase(kind, kTatCa);
+    return vntext::equalNoCase(kind, kAllKinds);
 }
 
 // The line table named in the shared state; only the known ones.
@@ -34,20 +34,20 @@ QString sharedLineTable()
 }
 } // namespace
 
-bool frmnap::laUNC(const QString& kind) const
+bool frmnap::isPaymentOrder(const QString& kind) const
 {
     return vntext::equalNoCase(kind.trimmed(), QStringLiteral("Lập phiếu UNC"));
 }
 
-QString frmnap::boDemViTri() const
+QString frmnap::positionCounter() const
 {
     return Data1.positionText();
 }
 
-void frmnap::napDongChiTiet(const QString& kind, qint64 idct)
+void frmnap::loadLines(const QString& kind, qint64 idct)
 {
     const db::Database& tc = G().gDbTaiChinh;
-    const QString table = laUNC(kind) ? QStringLiteral("chitietUNC") : sharedLineTable();
+    const QString table = isPaymentOrder(kind) ? QStringLiteral("chitietUNC") : sharedLineTable();
     Datachitietct.setDatabase(tc);
     if (idct > 0)
         Datachitietct.setRecordSource(QStringLiteral("SELECT * FROM ") + tc.qualify(table) +
@@ -59,21 +59,21 @@ void frmnap::napDongChiTiet(const QString& kind, qint64 idct)
     Datachitietct.refresh();
 }
 
-void frmnap::datNutTheoChungTu()
+void frmnap::setButtonsForVoucher()
 {
     if (windowMode() != WindowMode::View)
         return;
     const int n = Data1.recordCount();
-    bool sua = n > 0 && mChoPhepSua;
+    bool editing = n > 0 && mChoPhepSua;
     if (n > 0 && Data1.absolutePosition() >= 0) {
         // Locked: dated on or before the lock date.
         const QString key = NgayChuan(Txtngayct->text());
         const QString lock = NgayChuan(G().gNgayKhoaSo.trimmed());
         const bool khoa = key > QLatin1String("0") && !lock.isEmpty() && key <= lock;
-        sua = sua && !khoa;
+        editing = editing && !khoa;
     }
-    cmdsua->setEnabled(sua);
-    cmdDelete->setEnabled(sua);
+    cmdsua->setEnabled(editing);
+    cmdDelete->setEnabled(editing);
     if (n == 0) {
         Cmdin->setEnabled(false);
         cmdtracuu->setEnabled(false);
@@ -91,7 +91,7 @@ void frmnap::Data1_Reposition()
     if (windowMode() == WindowMode::New)
         return; // the list is the scratch header while a voucher is entered
     shell::waitCursor(false);
-    mrecnum->setText(boDemViTri());
+    mrecnum->setText(positionCounter());
     const int n = Data1.recordCount();
     if (n == 0)
         cmdsua->setEnabled(false);
@@ -104,16 +104,16 @@ void frmnap::Data1_Reposition()
                 Data1.moveLast(); // shows the last voucher (this runs again)
                 return;
             }
-            datNutTheoChungTu();
+            setButtonsForVoucher();
             TxtloaiCT->setText(Mloaict->text());
             mIdChungTu = Data1.text(QStringLiteral("id"));
-            napDongChiTiet(Mloaict->text(), mIdChungTu.toLongLong());
+            loadLines(Mloaict->text(), mIdChungTu.toLongLong());
             Cmdin->setEnabled(true);
             cmdtracuu->setEnabled(true);
             if (isReviewing())
                 cmdtracuu->setEnabled(false);
         } else {
-            napDongChiTiet(TxtloaiCT->text(), 0);
+            loadLines(TxtloaiCT->text(), 0);
             cmdsua->setEnabled(false);
             cmdDelete->setEnabled(false);
             Cmdin->setEnabled(false);
@@ -157,7 +157,7 @@ void frmnap::mrecnum_KeyUp(int keyCode, int)
         Data1.updateControls();
         Data1.setAbsolutePosition(pos);
     }
-    mrecnum->setText(boDemViTri());
+    mrecnum->setText(positionCounter());
     Txtngayct->setFocus(Qt::OtherFocusReason);
 }
 
@@ -192,22 +192,22 @@ void frmnap::MoDanhSachChungTu()
     if (windowMode() == WindowMode::View) {
         QString sql;
         db::Params params;
-        const QString chungTu = tc.qualify(QStringLiteral("chungtu"));
+        const QString voucherTable = tc.qualify(QStringLiteral("chungtu"));
         if (!isReviewing()) {
-            if (laUNC(kind))
+            if (isPaymentOrder(kind))
                 sql = QStringLiteral("SELECT * FROM ") + tc.qualify(QStringLiteral("UNC")) +
                       QStringLiteral(" ORDER BY ngayctchuan, id");
             else if (isAllKinds(kind))
-                sql = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" ORDER BY ngayctchuan, id");
+                sql = QStringLiteral("SELECT * FROM ") + voucherTable + QStringLiteral(" ORDER BY ngayctchuan, id");
             else {
-                sql = QStringLiteral("SELECT * FROM ") + chungTu +
+                sql = QStringLiteral("SELECT * FROM ") + voucherTable +
                       QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id");
                 params = {kind};
             }
         } else if (isAllKinds(kind)) {
-            sql = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id");
+            sql = QStringLiteral("SELECT * FROM ") + voucherTable + QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id");
         } else {
-            sql = QStringLiteral("SELECT * FROM ") + chungTu +
+            sql = QStringLiteral("SELECT * FROM ") + voucherTable +
                   QStringLiteral(" WHERE idcu = 1 AND loaict = ? ORDER BY soct, ngayctchuan, id");
             params = {kind};
         }
@@ -215,7 +215,7 @@ void frmnap::MoDanhSachChungTu()
         mDaDoiLoaiCT = false;
     } else if (windowMode() == WindowMode::New) {
         if (kind.isEmpty() || isAllKinds(kind)) {
-            HienThongBao(QStringLiteral("Phải chọn loại chứng từ hợp lệ."), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải chọn loại chứng từ hợp lệ."), QStringLiteral("ok"));
             TxtloaiCT->setText(Mloaict->text());
             TxtloaiCT->setFocus(Qt::OtherFocusReason);
             return;

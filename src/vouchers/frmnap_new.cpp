@@ -33,12 +33,12 @@ QString remembered(const forms::DataView& v, const char* field)
 }
 } // namespace
 
-QDate frmnap::homNay()
+QDate frmnap::todayDate()
 {
     return pinnedToday().isValid() ? pinnedToday() : QDate::currentDate();
 }
 
-void frmnap::setHomNayForTesting(const QDate& d)
+void frmnap::setTodayForTesting(const QDate& d)
 {
     pinnedToday() = d;
 }
@@ -58,22 +58,22 @@ void frmnap::beginNewVoucher()
         cmdAdd->setEnabled(false);
         return;
     }
-    const QDate today = homNay();
-    const QString namMay = QString::number(today.year());
-    if (namMay != g.gNamLamViec && !mDaCanhBaoNam) {
-        HienThongBao(QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm ") + g.gNamLamViec +
-                         QStringLiteral(", không phải là năm hiện hành trên máy tính là ") + namMay,
+    const QDate today = todayDate();
+    const QString machineYear = QString::number(today.year());
+    if (machineYear != g.gNamLamViec && !mDaCanhBaoNam) {
+        showNotice(QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm ") + g.gNamLamViec +
+                         QStringLiteral(", không phải là năm hiện hành trên máy tính là ") + machineYear,
                      QStringLiteral("ok"));
         mDaCanhBaoNam = true;
     }
 
     // The scratch tables first: a voucher can only start when they can hold it.
     const WriteContext ctx = fromSharedState();
-    QString loi;
-    const bool ok = vouchers::prepareVoucherScratch(ctx, &loi);
+    QString errorText;
+    const bool ok = vouchers::prepareVoucherScratch(ctx, &errorText);
     if (!ok) {
-        GhiLog(QStringLiteral("frmnap, bảng tạm chứng từ mới : ") + loi);
-        HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+        GhiLog(QStringLiteral("frmnap, bảng tạm chứng từ mới : ") + errorText);
+        showNotice(accessFailedMessage(), QStringLiteral("ok"));
         return;
     }
 
@@ -92,11 +92,11 @@ void frmnap::beginNewVoucher()
 
     // The voucher shown: what F6 copies back later, and where "&Huỷ nhập" returns.
     g.gIdBanGhiCu = 0;
-    mCuLaUNC = false;
+    mWasPaymentOrder = false;
     if (Data1.recordCount() > 0 && Data1.absolutePosition() >= 0) {
         g.gIdBanGhiCu = Data1.value(QStringLiteral("id")).toInt();
         // A payment order's lines are in chitietUNC, not under its id in chitietct.
-        mCuLaUNC = laUNC(Data1.value(QStringLiteral("Loaict")).toString());
+        mWasPaymentOrder = isPaymentOrder(Data1.value(QStringLiteral("Loaict")).toString());
         mDiaChiDienThoaiCu = remembered(Data1, "diachidienthoai");
         mTenNganHangCu = remembered(Data1, "tennganhang");
         mTaiKhoanCu = remembered(Data1, "taikhoan");
@@ -106,15 +106,15 @@ void frmnap::beginNewVoucher()
         mNgayCTCu = remembered(Data1, "ngayct");
         mNguoiGiaoDichCu = remembered(Data1, "nguoigiaodich");
         mNoiDungGiaoDichCu = remembered(Data1, "noidunggiaodich");
-        const QVariant so = Data1.value(QStringLiteral("soct"));
-        mSoCTCu = so.isNull() ? QString() : QString::number(qRound64(so.toDouble()));
+        const QVariant voucherNo = Data1.value(QStringLiteral("soct"));
+        mSoCTCu = voucherNo.isNull() ? QString() : QString::number(qRound64(voucherNo.toDouble()));
         mSoCTGocCu = remembered(Data1, "soctgoc");
         mMaNVCu = remembered(Data1, "manv");
     }
     // F6 on the first line copies from the last line of the voucher shown.
     if (Datachitietct.recordCount() > 0)
         GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
-    mDongUNCDaGiu.clear();
+    mKeptOrderLines.clear();
 
     Txtchedorieng = QStringLiteral("nap");
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
@@ -145,9 +145,9 @@ void frmnap::beginNewVoucher()
         int day = today.day();
         if (!QDate::isValid(year, today.month(), day))
             day = 28;
-        const QString ngay = NgayThangSo(QDate(year, today.month(), day));
-        Txtngaynhap->setText(ngay);
-        Txtngayct->setText(ngay);
+        const QString dateText = NgayThangSo(QDate(year, today.month(), day));
+        Txtngaynhap->setText(dateText);
+        Txtngayct->setText(dateText);
     }
 
     if (!TxtloaiCT->text().isEmpty()) {
@@ -163,7 +163,7 @@ void frmnap::cancelNewVoucher()
 {
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
-    traDongUNC();
+    returnOrderLines();
     // The pending rows are dropped: nothing of the scratch voucher is written.
     if (Data1.isAdding() || Data1.isEditing())
         Data1.recordset().cancelUpdate();
@@ -198,32 +198,32 @@ QString frmnap::codePrefix() const
     return TxtloaiCT->text();
 }
 
-QString frmnap::LaySoChungTuMoi(int cheDo)
+QString frmnap::LaySoChungTuMoi(int chosenMode)
 {
     SharedState& g = G();
     const db::Database& tc = g.gDbTaiChinh;
     db::Session& s = *tc.session();
     const QString kind = TxtloaiCT->text().trimmed();
-    qint64 so = 1;
-    if (cheDo == -1) {
-        const QString table = laUNC(kind) ? QStringLiteral("UNC") : QStringLiteral("chungtu");
+    qint64 voucherNo = 1;
+    if (chosenMode == -1) {
+        const QString table = isPaymentOrder(kind) ? QStringLiteral("UNC") : QStringLiteral("chungtu");
         const QVariant somax = s.scalar(QStringLiteral("SELECT max(soct) AS somax FROM ") + tc.qualify(table) +
                                             QStringLiteral(" WHERE loaict = ?"),
                                         {kind});
-        so = somax.isNull() || somax.toString().isEmpty() ? 1 : qint64(std::llround(somax.toDouble())) + 1;
+        voucherNo = somax.isNull() || somax.toString().isEmpty() ? 1 : qint64(std::llround(somax.toDouble())) + 1;
     } else {
-        so = qint64(std::llround(mSoCTCu.trimmed().toDouble())) + 1;
+        voucherNo = qint64(std::llround(mSoCTCu.trimmed().toDouble())) + 1;
     }
 
-    Txtsoct->setText(QString::number(so));
+    Txtsoct->setText(QString::number(voucherNo));
     const QString code = codePrefix() + u' ' + Txtsoct->text().trimmed();
 
-    if (cheDo == 0) {
+    if (chosenMode == 0) {
         const QVariant found = s.scalar(QStringLiteral("SELECT sohieuct FROM ") +
                                             tc.qualify(QStringLiteral("chungtu")) + QStringLiteral(" WHERE sohieuct = ?"),
                                         {code});
         if (found.isValid() && !found.isNull())
-            HienThongBao(QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : ") + code,
+            showNotice(QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : ") + code,
                          QStringLiteral("ok"));
     }
     return code;

@@ -33,7 +33,7 @@ void frmnap::Cmdin_Click()
     if (windowMode() != WindowMode::View)
         return;
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
-        HienThongBao(QStringLiteral("Chưa có chứng từ!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chưa có chứng từ!"), QStringLiteral("ok"));
         return;
     }
     PrintState& st = printState();
@@ -52,9 +52,9 @@ void frmnap::Cmdin_Click()
     h.masonsnn = text(Txtmasonsnn);
     h.makhobac = text(Txtmakhobac);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const voucherprint::Plan plan = voucherprint::LapDuLieuIn(h, st.flags, voucherprint::Settings::fromSharedState());
+    const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::fromSharedState());
     st.flags = plan.flags;
     QApplication::restoreOverrideCursor();
     frmmain* m = frmmain::instance();
-    voucherprint::InCacPhieu(plan, st.CrystalReport1, m ? m->mdiArea : nullptr, st.KieuInChungTuGhiSo);
+    voucherprint::printSlips(plan, st.CrystalReport1, m ? m->mdiArea : nullptr, st.KieuInChungTuGhiSo);
 }

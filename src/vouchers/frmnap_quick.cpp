@@ -59,54 +59,54 @@ void setText(QLineEdit* e, const QString& t)
 QString text(const QLineEdit* e) { return e ? e->text() : QString(); }
 
 // How a kind's frame is captioned (see kKinds).
-enum class Loi { None, Receipt, Payment, BankReceipt, Custom };
+enum class QuickVoucherKind { None, Receipt, Payment, BankReceipt, Custom };
 
 struct KindFrame {
     const char* code;
     int frame;
-    Loi captions;
+    QuickVoucherKind captions;
     bool itemRow;
     const char* nameCaption; // name row shown with this caption; nullptr: not shown
 };
 
 const KindFrame kKinds[] = {
-    {"TKPTM", 0, Loi::Receipt, true, nullptr},
-    {"NKPTM", 0, Loi::Receipt, false, nullptr},
-    {"TCDTM", 0, Loi::Receipt, false, "Tên đơn vị nộp tiền:"},
-    {"GCTM", 0, Loi::Receipt, true, nullptr},
-    {"TQXHTM", 4, Loi::Custom, false, "Nhập số tiền này vào quỹ :"},
-    {"RT", 2, Loi::Custom, false, nullptr},
-    {"TDTTCTM", 0, Loi::Receipt, false, "Tên khoản cho vay, đầu tư :"},
-    {"TTGTM", 0, Loi::Receipt, false, "Tên khoản tạm giữ (phải trả):"},
-    {"TTUTM", 0, Loi::Receipt, false, nullptr},
-    {"CKPTM", 0, Loi::Payment, true, nullptr},
-    {"NOPNSTM", 0, Loi::Payment, false, nullptr},
-    {"CCDTM", 0, Loi::Payment, false, "Tên đơn vị nhận tiền:"},
-    {"GT", 2, Loi::Custom, false, nullptr},
-    {"CQXHTM", 4, Loi::Custom, false, "Chi số tiền này từ quỹ :"},
-    {"GTTM", 0, Loi::Payment, true, nullptr},
-    {"CDTTCTM", 0, Loi::Payment, false, "Tên khoản cho vay, đầu tư :"},
-    {"CTGTM", 0, Loi::Payment, false, "Tên khoản tạm giữ (phải trả):"},
-    {"TUTM", 0, Loi::Payment, false, nullptr},
-    {"TKPTG", 2, Loi::BankReceipt, true, nullptr},
-    {"NKPTG", 2, Loi::BankReceipt, false, nullptr},
-    {"TCDTG", 2, Loi::BankReceipt, false, nullptr},
-    {"GCTG", 2, Loi::BankReceipt, true, nullptr},
-    {"TQXHTG", 5, Loi::Custom, false, "Nhập số tiền này vào quỹ :"},
-    {"TDTTCTG", 2, Loi::BankReceipt, false, "Tên khoản cho vay, đầu tư :"},
-    {"TTGTG", 2, Loi::BankReceipt, false, "Tên khoản tạm giữ (phải trả):"},
-    {"TTUTG", 2, Loi::BankReceipt, false, "Tên người thanh toán tạm ứng :"},
-    {"CKPTG", 3, Loi::Custom, true, nullptr},
-    {"NOPNSTG", 3, Loi::Custom, false, nullptr},
-    {"CCDTG", 3, Loi::Custom, false, nullptr},
-    {"CQXHTG", 6, Loi::None, false, nullptr},
-    {"GTTG", 3, Loi::Custom, true, nullptr},
-    {"CDTTCTG", 3, Loi::Custom, false, "Tên khoản cho vay, đầu tư :"},
-    {"CTGTG", 3, Loi::Custom, false, "Tên khoản tạm giữ (phải trả):"},
-    {"CTG", 3, Loi::Custom, false, nullptr},
-    {"TUTG", 3, Loi::Custom, false, "Tên người nhận tạm ứng:"},
-    {"NTL", 8, Loi::None, false, "Tên đơn vị có tích luỹ bàn giao :"},
-    {"BGTL", 8, Loi::None, false, "Tên đơn vị có tích luỹ bàn giao :"},
+    {"TKPTM", 0, QuickVoucherKind::Receipt, true, nullptr},
+    {"NKPTM", 0, QuickVoucherKind::Receipt, false, nullptr},
+    {"TCDTM", 0, QuickVoucherKind::Receipt, false, "Tên đơn vị nộp tiền:"},
+    {"GCTM", 0, QuickVoucherKind::Receipt, true, nullptr},
+    {"TQXHTM", 4, QuickVoucherKind::Custom, false, "Nhập số tiền này vào quỹ :"},
+    {"RT", 2, QuickVoucherKind::Custom, false, nullptr},
+    {"TDTTCTM", 0, QuickVoucherKind::Receipt, false, "Tên khoản cho vay, đầu tư :"},
+    {"TTGTM", 0, QuickVoucherKind::Receipt, false, "Tên khoản tạm giữ (phải trả):"},
+    {"TTUTM", 0, QuickVoucherKind::Receipt, false, nullptr},
+    {"CKPTM", 0, QuickVoucherKind::Payment, true, nullptr},
+    {"NOPNSTM", 0, QuickVoucherKind::Payment, false, nullptr},
+    {"CCDTM", 0, QuickVoucherKind::Payment, false, "Tên đơn vị nhận tiền:"},
+    {"GT", 2, QuickVoucherKind::Custom, false, nullptr},
+    {"CQXHTM", 4, QuickVoucherKind::Custom, false, "Chi số tiền này từ quỹ :"},
+    {"GTTM", 0, QuickVoucherKind::Payment, true, nullptr},
+    {"CDTTCTM", 0, QuickVoucherKind::Payment, false, "Tên khoản cho vay, đầu tư :"},
+    {"CTGTM", 0, QuickVoucherKind::Payment, false, "Tên khoản tạm giữ (phải trả):"},
+    {"TUTM", 0, QuickVoucherKind::Payment, false, nullptr},
+    {"TKPTG", 2, QuickVoucherKind::BankReceipt, true, nullptr},
+    {"NKPTG", 2, QuickVoucherKind::BankReceipt, false, nullptr},
+    {"TCDTG", 2, QuickVoucherKind::BankReceipt, false, nullptr},
+    {"GCTG", 2, QuickVoucherKind::BankReceipt, true, nullptr},
+    {"TQXHTG", 5, QuickVoucherKind::Custom, false, "Nhập số tiền này vào quỹ :"},
+    {"TDTTCTG", 2, QuickVoucherKind::BankReceipt, false, "Tên khoản cho vay, đầu tư :"},
+    {"TTGTG", 2, QuickVoucherKind::BankReceipt, false, "Tên khoản tạm giữ (phải trả):"},
+    {"TTUTG", 2, QuickVoucherKind::BankReceipt, false, "Tên người thanh toán tạm ứng :"},
+    {"CKPTG", 3, QuickVoucherKind::Custom, true, nullptr},
+    {"NOPNSTG", 3, QuickVoucherKind::Custom, false, nullptr},
+    {"CCDTG", 3, QuickVoucherKind::Custom, false, nullptr},
+    {"CQXHTG", 6, QuickVoucherKind::None, false, nullptr},
+    {"GTTG", 3, QuickVoucherKind::Custom, true, nullptr},
+    {"CDTTCTG", 3, QuickVoucherKind::Custom, false, "Tên khoản cho vay, đầu tư :"},
+    {"CTGTG", 3, QuickVoucherKind::Custom, false, "Tên khoản tạm giữ (phải trả):"},
+    {"CTG", 3, QuickVoucherKind::Custom, false, nullptr},
+    {"TUTG", 3, QuickVoucherKind::Custom, false, "Tên người nhận tạm ứng:"},
+    {"NTL", 8, QuickVoucherKind::None, false, "Tên đơn vị có tích luỹ bàn giao :"},
+    {"BGTL", 8, QuickVoucherKind::None, false, "Tên đơn vị có tích luỹ bàn giao :"},
 };
 
 const KindFrame* kindFrame(const QString& code)
@@ -159,12 +159,12 @@ public:
         if (!box)
             return false;
         if (e->type() == QEvent::FocusIn) {
-            code_ ? w_->oMaNhanFocus(box) : w_->khungNhanFocus(box);
+            code_ ? w_->codeBoxGotFocus(box) : w_->frameBoxGotFocus(box);
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
             // Another window taking the keyboard, or a popup, is no leaving.
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                code_ ? w_->oMaMatFocus(box) : w_->khungMatFocus(box);
+                code_ ? w_->codeBoxLostFocus(box) : w_->frameBoxLostFocus(box);
         }
         return false;
     }
@@ -200,7 +200,7 @@ QList<QLineEdit*> frmnap::TransactionFrame::boxes() const
     return out;
 }
 
-frmnap::TransactionFrame& frmnap::khung()
+frmnap::TransactionFrame& frmnap::currentFrame()
 {
     const int i = G().gChiSoKhungNghiepVu;
     return ff[size_t(i >= 0 && i < 9 ? i : 0)];
@@ -395,13 +395,13 @@ void frmnap::buildQuickFrames()
 
 // Frame3 and the frames stand under the first header row, over the rest
 // of the window; the frames 3800 twips lower while a voucher is entered.
-void frmnap::datViTriKhung()
+void frmnap::placeFrames()
 {
     if (!ff[0].ff || !Txtnguoigiaodich)
         return;
     const int top = Txtnguoigiaodich->mapTo(this, QPoint(0, 0)).y() - 2;
     const QRect a(forms::twips(30), top, width() - forms::twips(60), height() - top);
-    const int down = mKhungDaHaXuong ? forms::twips(3800) : 0;
+    const int down = mFramesLowered ? forms::twips(3800) : 0;
     Frame3->setGeometry(a.x(), a.y(), a.width(), forms::twips(3800));
     for (TransactionFrame& k : ff) {
         k.ff->setGeometry(a.x(), a.y() + down, a.width(), qMax(forms::twips(3000), a.height() - down));
@@ -412,21 +412,21 @@ void frmnap::datViTriKhung()
 
 // --- loading and modes ---
 
-void frmnap::khungKhiNapForm()
+void frmnap::framesOnLoad()
 {
     const SharedState& g = G();
     mRsNghiepVu = db::Recordset::snapshot(*g.gDbTaiChinh.session(),
                                           QStringLiteral("SELECT * FROM ") + g.gDbTaiChinh.qualify(QStringLiteral("nghiepvu")));
-    mSoDu = vouchers::RunningBalances();
-    datViTriKhung();
+    mBalances = vouchers::RunningBalances();
+    placeFrames();
 }
 
-void frmnap::khungKhiDatCheDo(bool view)
+void frmnap::framesOnMode(bool view)
 {
     SharedState& g = G();
     if (!g.gCoDungTaiKhoan) {
         // The current frame's fields follow the mode; frame 6's name stays locked.
-        TransactionFrame& k = khung();
+        TransactionFrame& k = currentFrame();
         const int i = g.gChiSoKhungNghiepVu;
         for (QLineEdit* e : k.boxes())
             if (e != k.Mtxttendoituongnoco)
@@ -441,15 +441,15 @@ void frmnap::khungKhiDatCheDo(bool view)
     Datanghiepvu.setDatabase(g.gDbTaiChinh);
     Datanghiepvu.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbTaiChinh.qualify(QStringLiteral("nghiepvu")) +
                                  QStringLiteral(" ORDER BY stt"));
-    mBoQuaDoiNghiepVu = true;
+    mSkipKindChange = true;
     Datanghiepvu.refresh();
-    mBoQuaDoiNghiepVu = false;
+    mSkipKindChange = false;
     if (!g.gCoDungTaiKhoan) {
-        mKhungDaHaXuong = false;
-        datViTriKhung();
+        mFramesLowered = false;
+        placeFrames();
     }
     Frame3->hide();
-    colour(khung().lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
+    colour(currentFrame().lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
 }
 
 void frmnap::framesForKindChange()
@@ -467,11 +467,11 @@ void frmnap::framesForKindChange()
 
 void frmnap::framesForNew()
 {
-    mSoDu.resetForNewVoucher();
+    mBalances.resetForNewVoucher();
     if (G().gCoDungTaiKhoan)
         return;
-    mKhungDaHaXuong = true;
-    datViTriKhung();
+    mFramesLowered = true;
+    placeFrames();
     Frame3->show();
     Frame3->raise();
     TxtloaiCT->setReadOnly(true);
@@ -494,7 +494,7 @@ void frmnap::framesForNew()
 
 bool frmnap::framesForEdit()
 {
-    mSoDu.resetForEdit(false);
+    mBalances.resetForEdit(false);
     Txtsotientonquy->clear();
     if (G().gCoDungTaiKhoan)
         return true;
@@ -503,7 +503,7 @@ bool frmnap::framesForEdit()
         return vntext::equalNoCase(r.text(QStringLiteral("manv")), code);
     });
     if (!found) {
-        HienThongBao(QStringLiteral("Không tìm thấy mã nghiệp vụ của chứng từ đang sửa. Cần sửa chứng từ này ở chế độ đầy đủ."),
+        showNotice(QStringLiteral("Không tìm thấy mã nghiệp vụ của chứng từ đang sửa. Cần sửa chứng từ này ở chế độ đầy đủ."),
                      QStringLiteral("ok"));
         return false;
     }
@@ -546,7 +546,7 @@ void frmnap::HienKhungNghiepVu(const QString& code)
     for (TransactionFrame& k : ff)
         vis(k.ff, false);
     {
-        TransactionFrame& k = khung();
+        TransactionFrame& k = currentFrame();
         for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
                                                           k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
             vis(w, false);
@@ -571,17 +571,17 @@ void frmnap::HienKhungNghiepVu(const QString& code)
     const int i = kf->frame;
 
     switch (kf->captions) {
-    case Loi::Receipt:
+    case QuickVoucherKind::Receipt:
         setText(k.lblnguoigiaodich, QStringLiteral("Người nộp tiền :"));
         setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung thu :"));
         setText(k.lblmuc, QStringLiteral("Mục thu TCCĐ :"));
         break;
-    case Loi::Payment:
+    case QuickVoucherKind::Payment:
         setText(k.lblnguoigiaodich, QStringLiteral("Người nhận tiền :"));
         setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung chi :"));
         setText(k.lblmuc, QStringLiteral("Mục chi TCCĐ :"));
         break;
-    case Loi::BankReceipt:
+    case QuickVoucherKind::BankReceipt:
         setText(k.lblnguoigiaodich, QStringLiteral("Đơn vị chuyển tiền :"));
         setText(k.lbltaikhoanNHnoco, QStringLiteral("Tài khoản nhận tiền :"));
         setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung nhận tiền :"));
@@ -682,16 +682,16 @@ void frmnap::HienKhungNghiepVu(const QString& code)
 
 void frmnap::Datanghiepvu_Reposition()
 {
-    if (G().gCoDungTaiKhoan || windowMode() != WindowMode::New || mBoQuaDoiNghiepVu)
+    if (G().gCoDungTaiKhoan || windowMode() != WindowMode::New || mSkipKindChange)
         return;
     // A group without kinds has no row to set a frame up with.
     if (Datanghiepvu.recordCount() == 0 || Datanghiepvu.absolutePosition() < 0)
         return;
     HienKhungNghiepVu(Datanghiepvu.text(QStringLiteral("manv")));
-    TransactionFrame& k = khung();
+    TransactionFrame& k = currentFrame();
     setText(k.lblff, QStringLiteral("Đang nhập nghiệp vụ : ") + Datanghiepvu.text(QStringLiteral("TenNV")));
     colour(k.lblff, kYellow, kRed);
-    mSoDu.clearMarks();
+    mBalances.clearMarks();
 }
 
 void frmnap::List1_Click()
@@ -709,12 +709,12 @@ void frmnap::List1_Click()
                                          QStringLiteral(" WHERE ? LIKE '%-' || manv || '-%' ORDER BY stt"),
                                      {mMaNhomNghiepVu.at(p)});
     Datanghiepvu.refresh();
-    mSoDu.clearMarks();
+    mBalances.clearMarks();
 }
 
 void frmnap::DatMucNSCDTheoNghiepVu(const QString& code)
 {
-    if (!dangNhapHoacSua())
+    if (!isEnteringOrEditing())
         return;
     SharedState& g = G();
     Datachitietct.refresh();
@@ -762,35 +762,35 @@ vouchers::BalanceInput frmnap::balanceInput() const
     return in;
 }
 
-void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK,
-                           const QString& canhBao, bool sauO)
+void frmnap::KiemTraTonQuy(const QString& accountText, const QString& currencyText, const QString& accountNumber,
+                           const QString& warningText, bool afterBox)
 {
     SharedState& g = G();
-    QString account = taiKhoan, currency = loaiTien, bankAccountNo = soHieuTK, warn = canhBao;
-    const auto r = mSoDu.KiemTraTonQuy(balanceInput(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
+    QString account = accountText, currency = currencyText, bankAccountNo = accountNumber, warn = warningText;
+    const auto r = mBalances.KiemTraTonQuy(balanceInput(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
     if (r.shown) {
         Txtsotientonquy->setText(r.box);
         Txtsotientonquy->show();
-        if (QLabel* l = khung().lbltonquy) {
+        if (QLabel* l = currentFrame().lbltonquy) {
             l->setText(r.box);
             l->show();
         }
     }
-    if (r.warn && sauO) {
+    if (r.warn && afterBox) {
         // A modal notice inside the grid's update would close the cell's
         // editor under it and leave the grid without the keyboard: it comes
         // once the update is over, and the cell has the keys again after it.
-        const bool first = mCanhBaoCho.isEmpty();
-        mCanhBaoCho = r.warning;
+        const bool first = mPendingWarning.isEmpty();
+        mPendingWarning = r.warning;
         if (first)
             QTimer::singleShot(0, this, [this] {
-                const QString text = std::exchange(mCanhBaoCho, QString());
+                const QString text = std::exchange(mPendingWarning, QString());
                 if (text.isEmpty())
                     return;
                 G().gKieuThongBao = QStringLiteral("ok");
-                HienThongBao(text, QStringLiteral("ok"));
+                showNotice(text, QStringLiteral("ok"));
                 G().gThongBao = text;
-                if (dangNhapHoacSua() && DBGridchitietct->isVisible()) {
+                if (isEnteringOrEditing() && DBGridchitietct->isVisible()) {
                     if (QWidget* top = window(); top && !top->isActiveWindow())
                         top->activateWindow();
                     DBGridchitietct->setFocus(Qt::OtherFocusReason);
@@ -798,19 +798,19 @@ void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, con
             });
     } else if (r.warn) {
         g.gKieuThongBao = QStringLiteral("ok");
-        HienThongBao(r.warning, QStringLiteral("ok"));
+        showNotice(r.warning, QStringLiteral("ok"));
     }
     g.gThongBao = r.warning;
 }
 
 void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const QString& mode)
 {
-    const QString box = mSoDu.HienSoDuTaiKhoan(balanceInput(), account, name, mode, Txtsotientonquy->text());
+    const QString box = mBalances.HienSoDuTaiKhoan(balanceInput(), account, name, mode, Txtsotientonquy->text());
     Txtsotientonquy->setText(box);
     if (box.isEmpty())
         return;
     Txtsotientonquy->show();
-    if (QLabel* l = khung().lbltonquy) {
+    if (QLabel* l = currentFrame().lbltonquy) {
         l->setText(box);
         l->show();
     }
@@ -818,10 +818,10 @@ void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const
 
 // --- the save's quick-entry step ---
 
-bool frmnap::LuuKhungNghiepVu()
+bool frmnap::saveTransactionFrame()
 {
     SharedState& g = G();
-    TransactionFrame& k = khung();
+    TransactionFrame& k = currentFrame();
     vouchers::QuickKind kind;
     if (windowMode() == WindowMode::New) {
         kind.code = Datanghiepvu.text(QStringLiteral("manv"));
@@ -860,7 +860,7 @@ bool frmnap::LuuKhungNghiepVu()
     if (!message.isEmpty()) {
         shell::waitCursor(false);
         g.gKieuThongBao = QStringLiteral("ok");
-        HienThongBao(message, QStringLiteral("ok"));
+        showNotice(message, QStringLiteral("ok"));
         return false;
     }
     const vouchers::Row header = vouchers::quickEntryHeader(f);
@@ -874,14 +874,14 @@ bool frmnap::LuuKhungNghiepVu()
     TxttongsoVND->setText(QString::number(DocSo(TxtTsoVND->text(), 1000), 'f', 0));
 
     vouchers::Row line = vouchers::quickEntryLine(f, kind);
-    if (vouchers::needsDefaultItem(kind.code) && dangNhapHoacSua())
+    if (vouchers::needsDefaultItem(kind.code) && isEnteringOrEditing())
         vouchers::applyDefaultItem(g.gDbTaiChinh, kind.code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line);
     DBGridchitietct->setAllowUpdate(false);
     QString error;
     const WriteContext c = fromSharedState();
     if (!vouchers::writeQuickEntryLine(c, line, &error)) {
         shell::waitCursor(false);
-        HienThongBao(accessFailure(c, QStringLiteral("frmnap, dòng nhập nhanh"), error), QStringLiteral("ok"));
+        showNotice(accessFailure(c, QStringLiteral("frmnap, dòng nhập nhanh"), error), QStringLiteral("ok"));
         return false;
     }
     Datachitietct.refresh();
@@ -890,7 +890,7 @@ bool frmnap::LuuKhungNghiepVu()
 
 // --- the frames' boxes ---
 
-void frmnap::khungNhanFocus(QLineEdit* box)
+void frmnap::frameBoxGotFocus(QLineEdit* box)
 {
     if (box->objectName() == QLatin1String("MtxtStrsotienvnd"))
         return;
@@ -898,12 +898,12 @@ void frmnap::khungNhanFocus(QLineEdit* box)
     box->selectAll();
 }
 
-void frmnap::khungMatFocus(QLineEdit* box)
+void frmnap::frameBoxLostFocus(QLineEdit* box)
 {
-    if (!dangNhapHoacSua())
+    if (!isEnteringOrEditing())
         return;
     SharedState& g = G();
-    TransactionFrame& k = khung();
+    TransactionFrame& k = currentFrame();
     const QString name = box->objectName();
     const Refresh* rf = refreshOf(mMaNghiepVu);
     const QString account = rf ? (rf->debit ? mTkNoNghiepVu : mTkCoNghiepVu) : QString();
@@ -929,7 +929,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
     if (name == QLatin1String("MtxtSHtaikhoannganhangnoco")) {
         if (!boxChanged(box))
             return;
-        ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         setText(k.Mtxttennganhangnoco, g.gRsNganHang.text(QStringLiteral("tennganhang")));
@@ -953,7 +953,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
                     setText(k.Mtxtmasonsnn, Txtmasonsnn->text());
                 }
             } else {
-                ThayChuTat(box, phim::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+                ThayChuTat(box, keys::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
             }
         }
         if (rf)
@@ -963,16 +963,16 @@ void frmnap::khungMatFocus(QLineEdit* box)
     if (name == QLatin1String("Mtxttendoituongnoco")) {
         if (boxChanged(box) && !box->text().trimmed().isEmpty()) {
             if (like(TxtloaiCT->text(), "*ng?n h?ng*") || like(mMaNghiepVu, "*TL") || like(mMaNghiepVu, "?CDT?"))
-                ThayChuTat(box, phim::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"));
+                ThayChuTat(box, keys::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"));
             else
-                ThayChuTat(box, phim::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+                ThayChuTat(box, keys::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         }
         if (rf)
             refresh(rf->name);
         return;
     }
     if (name == QLatin1String("MtxtStrsotienvnd")) {
-        if (!box->text().trimmed().isEmpty() && GiaTriDauChuoi(box->text()) == 0) {
+        if (!box->text().trimmed().isEmpty() && leadingValue(box->text()) == 0) {
             box->clear();
             return;
         }
@@ -989,7 +989,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
 
 // --- bank and budget code boxes of the header and of the line strip ---
 
-void frmnap::oMaNhanFocus(QLineEdit* box)
+void frmnap::codeBoxGotFocus(QLineEdit* box)
 {
     if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac)
         return; // they remember nothing
@@ -1004,9 +1004,9 @@ void frmnap::oMaNhanFocus(QLineEdit* box)
         box->selectAll();
 }
 
-void frmnap::oMaMatFocus(QLineEdit* box)
+void frmnap::codeBoxLostFocus(QLineEdit* box)
 {
-    if (!dangNhapHoacSua())
+    if (!isEnteringOrEditing())
         return;
     SharedState& g = G();
     if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac) {
@@ -1029,7 +1029,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
     if (box == TxtTennganhangno || box == TxtTennganhangco) {
         if (!boxChanged(box))
             return;
-        ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         QLineEdit* account = box == TxtTennganhangno ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco;
@@ -1043,7 +1043,7 @@ void frmnap::oMaMatFocus(QLineEdit* box)
     if (box == TxtSHtaikhoannganhangno || box == TxtSHtaikhoannganhangco) {
         if (!boxChanged(box))
             return;
-        ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         (box == TxtSHtaikhoannganhangno ? TxtTennganhangno : TxtTennganhangco)
@@ -1103,11 +1103,11 @@ void frmnap::oMaMatFocus(QLineEdit* box)
 
 // --- F6 and Ctrl+F6 ---
 
-bool frmnap::khungF6(QWidget* focus, bool wholeVoucher)
+bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
 {
-    if (G().gCoDungTaiKhoan || !dangNhapHoacSua())
+    if (G().gCoDungTaiKhoan || !isEnteringOrEditing())
         return false;
-    TransactionFrame& k = khung();
+    TransactionFrame& k = currentFrame();
     const auto slot = [this](int n) { return n < mDongDem.size() ? mDongDem.at(n) : QString(); };
     // The bank pair of the remembered line: its credit side when it has one.
     const auto bankPair = [&] {

@@ -24,17 +24,17 @@ using vouchers::Row;
 
 namespace {
 
-const QString kHuySua = QStringLiteral("&Huỷ sửa");
-const QString kThongBaoLapBang = QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này...");
+const QString kCancelEdit = QStringLiteral("&Huỷ sửa");
+const QString kBuildingSummaryMessage = QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này...");
 
 bool askYesNo(const QString& text)
 {
-    return HienThongBao(text, QStringLiteral("yesno")) == QLatin1String("yes");
+    return showNotice(text, QStringLiteral("yesno")) == QLatin1String("yes");
 }
 
 void tellOk(const QString& text)
 {
-    HienThongBao(text, QStringLiteral("ok"));
+    showNotice(text, QStringLiteral("ok"));
 }
 
 // The voucher's rights and lock date, whatever the buttons showed: true when
@@ -86,14 +86,14 @@ void frmnap::connectSaveParts()
     });
 }
 
-void frmnap::traDongUNC()
+void frmnap::returnOrderLines()
 {
     if (!mDaLayDongUNC)
         return;
-    if (const WriteResult r = vouchers::releasePaymentLines(fromSharedState(), mDongUNCDaGiu); !r.ok)
+    if (const WriteResult r = vouchers::releasePaymentLines(fromSharedState(), mKeptOrderLines); !r.ok)
         tellOk(r.message);
     mDaLayDongUNC = false;
-    mDongUNCDaGiu.clear();
+    mKeptOrderLines.clear();
 }
 
 // --- "&Ghi đĩa" ---
@@ -131,13 +131,13 @@ void frmnap::cmdUpdate_Click()
         afterSave(id);
         return;
     }
-    if (!dangNhapHoacSua())
+    if (!isEnteringOrEditing())
         return;
 
-    const QString loi = vouchers::checkHeader(TxtloaiCT->text(), Txtsoct->text(), txtSohieuct->text(),
+    const QString errorText = vouchers::checkHeader(TxtloaiCT->text(), Txtsoct->text(), txtSohieuct->text(),
                                               Txtngayct->text(), Txtngaynhap->text(), g.gNgayKhoaSo);
-    if (!loi.isEmpty()) {
-        tellOk(loi);
+    if (!errorText.isEmpty()) {
+        tellOk(errorText);
         return;
     }
 
@@ -152,8 +152,8 @@ void frmnap::cmdUpdate_Click()
     // Quick-entry style with a kind frame on show: the frame is checked and
     // becomes the voucher's one line. Without a frame the lines are saved the
     // full style's way.
-    const bool khungNhanh = !g.gCoDungTaiKhoan && khung().ff && !khung().ff->isHidden();
-    if (khungNhanh && !LuuKhungNghiepVu())
+    const bool quickFrameShown = !g.gCoDungTaiKhoan && currentFrame().ff && !currentFrame().ff->isHidden();
+    if (quickFrameShown && !saveTransactionFrame())
         return;
 
     QList<Row> lines = scratchTableRows(ctx, QStringLiteral("chitietcttemp"));
@@ -165,31 +165,31 @@ void frmnap::cmdUpdate_Click()
         return;
     }
 
-    const bool sua = windowMode() == WindowMode::Edit;
-    const qint64 editId = sua ? mIdChungTu.toLongLong() : 0;
+    const bool editing = windowMode() == WindowMode::Edit;
+    const qint64 editId = editing ? mIdChungTu.toLongLong() : 0;
     QString m = vouchers::checkCode(ctx.db(), ctx.finance, kind, txtSohieuct->text(), editId);
-    if (m.isEmpty() && !khungNhanh)
+    if (m.isEmpty() && !quickFrameShown)
         m = vouchers::checkLines(kind, lines, vouchers::CheckSettings::fromSharedState());
     if (!m.isEmpty()) {
         tellOk(m);
         return;
     }
     vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
-    cfg.quickFrame = khungNhanh;
+    cfg.quickFrame = quickFrameShown;
     vouchers::LineFlags flags;
-    const QString canhBao = vouchers::lineWarnings(lines, cfg, flags);
+    const QString warningText = vouchers::lineWarnings(lines, cfg, flags);
     // The defaults stay with the lines whatever the answers.
     if (vouchers::storeLineDefaults(ctx, lines))
         Datachitietct.requery();
-    if (!canhBao.isEmpty() && askYesNo(canhBao))
+    if (!warningText.isEmpty() && askYesNo(warningText))
         return;
-    const QString quyTac = vouchers::typeRuleQuestion(kind, flags, cfg);
-    if (!quyTac.isEmpty() && askYesNo(quyTac))
+    const QString typeRule = vouchers::typeRuleQuestion(kind, flags, cfg);
+    if (!typeRule.isEmpty() && askYesNo(typeRule))
         return;
 
     // The header as the boxes show it over the stored (or scratch) row.
     vouchers::Voucher v;
-    if (sua && Data1.absolutePosition() >= 0)
+    if (editing && Data1.absolutePosition() >= 0)
         v.header = Row::fromRecord(Data1.recordset(), Data1.absolutePosition());
     for (QLineEdit* b : {Txtsoct, txtSohieuct, Txtngayct, Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,
                          Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, Txtnoidunggiaodich, Txtsoctgoc, Txtmanv,
@@ -198,10 +198,10 @@ void frmnap::cmdUpdate_Click()
         if (!f.isEmpty())
             v.header.set(f, b->text());
     }
-    bool so = false;
-    const qlonglong soct = Txtsoct->text().trimmed().toLongLong(&so);
-    v.header.set(QStringLiteral("SOCT"), so ? QVariant(soct) : QVariant(Txtsoct->text().trimmed()));
-    if (!sua) {
+    bool isNumber = false;
+    const qlonglong soct = Txtsoct->text().trimmed().toLongLong(&isNumber);
+    v.header.set(QStringLiteral("SOCT"), isNumber ? QVariant(soct) : QVariant(Txtsoct->text().trimmed()));
+    if (!editing) {
         Mloaict->setText(TxtloaiCT->text());
         v.header.set(QStringLiteral("Loaict"), TxtloaiCT->text());
     } else {
@@ -211,9 +211,9 @@ void frmnap::cmdUpdate_Click()
     v.lines = lines;
 
     vouchers::SaveOptions opt;
-    opt.edit = sua;
+    opt.edit = editing;
     if (mDaLayDongUNC)
-        opt.reservedPaymentLines = mDongUNCDaGiu;
+        opt.reservedPaymentLines = mKeptOrderLines;
     opt.ask = [](const QString& q) { return askYesNo(q); };
     shell::waitCursor(true);
     const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v, opt);
@@ -223,7 +223,7 @@ void frmnap::cmdUpdate_Click()
         return;
     }
     mDaLayDongUNC = false;
-    mDongUNCDaGiu.clear();
+    mKeptOrderLines.clear();
     afterSave(r.id);
     carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
@@ -231,7 +231,7 @@ void frmnap::cmdUpdate_Click()
 void frmnap::afterSave(qint64 id)
 {
     SharedState& g = G();
-    const bool moi = windowMode() == WindowMode::New;
+    const bool isNew = windowMode() == WindowMode::New;
     g.gIdBanGhiCu = qint32(id);
     g.gSqlDsDoiTuongKT.clear();
     g.gSqlDsPhongBanKT.clear();
@@ -248,12 +248,12 @@ void frmnap::afterSave(qint64 id)
     // The list gets the saved voucher's row in its place; the other rows stay
     // as they were read (a colleague's vouchers show at the next opening).
     bool listRead = false;
-    if (moi && mDaDoiLoaiCT) {
+    if (isNew && mDaDoiLoaiCT) {
         // The kind chosen during entry: its list, on the new voucher.
         MoDanhSachChungTu();
         mDaDoiLoaiCT = false;
         listRead = true;
-    } else if (moi) {
+    } else if (isNew) {
         Data1.setRecordSource(mNguonDanhSachCT, mListParams);
     }
     {
@@ -262,7 +262,7 @@ void frmnap::afterSave(qint64 id)
             // While a voucher was entered the view stood on the scratch row:
             // only the list held from before can take the new one.
             bool placed = false;
-            if (!moi)
+            if (!isNew)
                 placed = Data1.placeRows(QStringLiteral("id"), id);
             else if (mListBeforeNew.isOpen()) {
                 Data1.setRecordset(mListBeforeNew);
@@ -284,7 +284,7 @@ void frmnap::afterSave(qint64 id)
 
 void frmnap::cmdsua_Click()
 {
-    if (cmdsua->text().compare(kHuySua, Qt::CaseInsensitive) == 0)
+    if (cmdsua->text().compare(kCancelEdit, Qt::CaseInsensitive) == 0)
         cancelEdit();
     else
         beginVoucherEdit();
@@ -293,13 +293,13 @@ void frmnap::cmdsua_Click()
 void frmnap::beginVoucherEdit()
 {
     SharedState& g = G();
-    const bool tongHop = mSuaBangTongHop;
-    mSuaBangTongHop = false; // serves this one start only
+    const bool summary = mEditingSummary;
+    mEditingSummary = false; // serves this one start only
     if (Data1.recordCount() == 0)
         return;
-    if (dangNhapHoacSua() || isEditingSummary()) {
+    if (isEnteringOrEditing() || isEditingSummary()) {
         DatConTroSauCheDo();
-        if (dangNhapHoacSua())
+        if (isEnteringOrEditing())
             balancesWhileEditing(); // the first line's balances, refreshed
         return;
     }
@@ -312,17 +312,17 @@ void frmnap::beginVoucherEdit()
     if (!mayChange(ctx, id, kind))
         return;
 
-    QString trangThai = QStringLiteral("Sửa chứng từ");
+    QString statusText = QStringLiteral("Sửa chứng từ");
     if (Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
-        trangThai = QStringLiteral("Sửa chứng từ có lỗi");
+        statusText = QStringLiteral("Sửa chứng từ có lỗi");
     else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
-        trangThai = QStringLiteral("Sửa chứng từ đã chọn");
-    lbltrangthai->setText(trangThai);
+        statusText = QStringLiteral("Sửa chứng từ đã chọn");
+    lbltrangthai->setText(statusText);
     paintLabels(lbltrangthai, Lbltrangthai1, Qt::red, Qt::yellow);
     Txtchedorieng = QStringLiteral("sua");
     mDaLayDongUNC = false;
-    mDongUNCDaGiu.clear();
-    cmdsua->setText(kHuySua);
+    mKeptOrderLines.clear();
+    cmdsua->setText(kCancelEdit);
     cmdUpdate->setEnabled(true);
     cmdAdd->setEnabled(false);
     cmdclose->setEnabled(false);
@@ -335,7 +335,7 @@ void frmnap::beginVoucherEdit()
     mIdChungTu = QString::number(id);
     g.gIdBanGhiCu = qint32(id);
 
-    if (tongHop) {
+    if (summary) {
         DatCheDoForm(QStringLiteral("sua"));
         if (!vouchers::LapBangTongHopCT(ctx, QStringLiteral("suatonghop"), id)) {
             tellOk(vouchers::saveFailedMessage());
@@ -361,24 +361,24 @@ void frmnap::beginVoucherEdit()
     // F6 copies from the voucher before the edited one (the first: itself).
     const db::Recordset rs = Data1.recordset();
     const int prev = pos >= 1 ? pos - 1 : pos;
-    auto cu = [&rs, prev](const char* f) {
+    auto previous = [&rs, prev](const char* f) {
         const QVariant v = rs.valueAt(prev, QLatin1String(f));
         return v.isNull() ? QString() : forms::shownText(v);
     };
-    mDiaChiDienThoaiCu = cu("diachidienthoai");
-    mTenNganHangCu = cu("tennganhang");
-    mTaiKhoanCu = cu("taikhoan");
-    mMaSoNSNNCu = cu("masonsnn");
-    mMaKhoBacCu = cu("makhobac");
-    mNgayNhapCu = cu("ngaynhap");
-    mNgayCTCu = cu("ngayct");
-    mNguoiGiaoDichCu = cu("nguoigiaodich");
-    mNoiDungGiaoDichCu = cu("noidunggiaodich");
+    mDiaChiDienThoaiCu = previous("diachidienthoai");
+    mTenNganHangCu = previous("tennganhang");
+    mTaiKhoanCu = previous("taikhoan");
+    mMaSoNSNNCu = previous("masonsnn");
+    mMaKhoBacCu = previous("makhobac");
+    mNgayNhapCu = previous("ngaynhap");
+    mNgayCTCu = previous("ngayct");
+    mNguoiGiaoDichCu = previous("nguoigiaodich");
+    mNoiDungGiaoDichCu = previous("noidunggiaodich");
     {
-        const QVariant so = rs.valueAt(prev, QStringLiteral("soct"));
-        mSoCTCu = so.isNull() ? QString() : QString::number(qRound64(so.toDouble()));
+        const QVariant isNumber = rs.valueAt(prev, QStringLiteral("soct"));
+        mSoCTCu = isNumber.isNull() ? QString() : QString::number(qRound64(isNumber.toDouble()));
     }
-    mSoCTGocCu = cu("soctgoc");
+    mSoCTGocCu = previous("soctgoc");
     // F6 on a line copies from the edited voucher's last line.
     if (Datachitietct.recordCount() > 0)
         GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
@@ -406,7 +406,7 @@ void frmnap::beginVoucherEdit()
 
 void frmnap::cancelEdit()
 {
-    traDongUNC();
+    returnOrderLines();
     // Nothing typed is written.
     if (Data1.isEditing())
         Data1.recordset().cancelUpdate();
@@ -424,7 +424,7 @@ void frmnap::cancelEdit()
 void frmnap::cmdDelete_Click()
 {
     // While a voucher is typed the button deletes the line under the cursor.
-    if (dangNhapHoacSua()) {
+    if (isEnteringOrEditing()) {
         XoaDongChiTiet();
         return;
     }
@@ -479,12 +479,12 @@ void frmnap::cmdDelete_Click()
 
 void frmnap::Cmdsuabangtonghop_Click()
 {
-    if (laUNC(TxtloaiCT->text()) || windowMode() != WindowMode::View)
+    if (isPaymentOrder(TxtloaiCT->text()) || windowMode() != WindowMode::View)
         return;
     if (!vouchers::like(lbltrangthai->text(), QStringLiteral("Xem ch?ng t? đ? ch?n")) || !rebuildSummariesOnce) {
-        mSuaBangTongHop = true;
+        mEditingSummary = true;
         beginVoucherEdit();
-        mSuaBangTongHop = false;
+        mEditingSummary = false;
         return;
     }
     rebuildVoucherSummary();
@@ -494,7 +494,7 @@ void frmnap::rebuildVoucherSummary()
 {
     rebuildSummariesOnce = false;
     const WriteContext ctx = fromSharedState();
-    HienThongBao(kThongBaoLapBang, QStringLiteral("thong bao"));
+    showNotice(kBuildingSummaryMessage, QStringLiteral("thong bao"));
     shell::waitCursor(true);
     const db::Recordset rs = Data1.recordset();
     const int n = rs.recordCount();
@@ -502,13 +502,13 @@ void frmnap::rebuildVoucherSummary()
         // A voucher that fails keeps what it had; the next one goes on.
         vouchers::rebuildSummary(ctx, rs.valueAt(i, QStringLiteral("id")).toLongLong());
         if (i % 50 == 0) {
-            DongThongBao();
+            dismissNotice();
             setFocus(Qt::OtherFocusReason);
             repaint();
-            HienThongBao(kThongBaoLapBang, QStringLiteral("thong bao"));
+            showNotice(kBuildingSummaryMessage, QStringLiteral("thong bao"));
         }
     }
     shell::waitCursor(false);
-    DongThongBao();
+    dismissNotice();
     cmdclose_Click();
 }

@@ -20,7 +20,7 @@
 
 void frmnap::cmdtracuu_Click()
 {
-    if (Data1.recordCount() == 0 || laUNC(TxtloaiCT->text()))
+    if (Data1.recordCount() == 0 || isPaymentOrder(TxtloaiCT->text()))
         return;
     SharedState& g = G();
     g.gIdBanGhiCu = (Data1.bof() || Data1.eof()) ? 0 : Data1.value(QStringLiteral("id")).toInt();
@@ -29,7 +29,7 @@ void frmnap::cmdtracuu_Click()
     txtSohieuct->setFocus(Qt::OtherFocusReason);
     frmtracuu* f = frmtracuu::load();
     if (!f) {
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang chuẩn bị thủ tục tìm kiếm chứng từ ! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Gặp lỗi khi đang chuẩn bị thủ tục tìm kiếm chứng từ ! "), QStringLiteral("ok"));
         return;
     }
     g.gDangNhapChungTu = false;
@@ -64,15 +64,15 @@ void frmnap::reshow()
     DBGridchitietct->setFocus(Qt::OtherFocusReason);
 }
 
-frmnap* frmnap::MoXemLai(const QString& kiemTra, const QString& id, bool rebuildSummaries)
+frmnap* frmnap::openReview(const QString& checkMode, const QString& id, bool rebuildSummaries)
 {
     NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
                     QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"));
     frmnap* w = load();
-    w->Txtkiemtra = kiemTra;
+    w->Txtkiemtra = checkMode;
     w->rebuildSummariesOnce = rebuildSummaries;
     w->DatCheDoForm(QStringLiteral("xem"));
-    w->lbltrangthai->setText(vntext::equalNoCase(kiemTra, QStringLiteral("kiemtra"))
+    w->lbltrangthai->setText(vntext::equalNoCase(checkMode, QStringLiteral("kiemtra"))
                                  ? QStringLiteral("Xem chứng từ có lỗi")
                                  : QStringLiteral("Xem chứng từ đã chọn"));
     w->cmdAdd->setEnabled(false);
@@ -115,6 +115,6 @@ void frmnap::linkSearch()
                 w->goToVoucher(kind, id);
             return w != nullptr;
         },
-        [](const QString& mode, const QString& id, bool rebuildSummaries) { MoXemLai(mode, id, rebuildSummaries); },
+        [](const QString& mode, const QString& id, bool rebuildSummaries) { openReview(mode, id, rebuildSummaries); },
     };
 }

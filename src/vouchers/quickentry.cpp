@@ -46,7 +46,7 @@ bool unitExists(const db::Database& reference, const QString& name)
 
 } // namespace
 
-double leadingNumber(const QString& text) { return GiaTriDauChuoi(text); }
+double leadingNumber(const QString& text) { return leadingValue(text); }
 
 QString checkQuickEntry(const QuickFrame& f, const QuickKind& kind, const QString& shownCode, bool grassroots,
                         const db::Database& reference)
@@ -68,9 +68,9 @@ QString checkQuickEntry(const QuickFrame& f, const QuickKind& kind, const QStrin
         add(like(f.ownAccountCaption, QStringLiteral("*chuy?n*")) ? QStringLiteral("- Cần nhập tài khoản ngân hàng chuyển tiền.")
                                                                   : QStringLiteral("- Cần nhập tài khoản ngân hàng nhận tiền."));
     // The amount must read wholly as a number, not only start with one.
-    if (f.amount.text.trimmed().isEmpty() || leadingNumber(f.amount.text) == 0 || !LaSoHopLe(f.amount.text))
+    if (f.amount.text.trimmed().isEmpty() || leadingNumber(f.amount.text) == 0 || !isValidNumber(f.amount.text))
         add(QStringLiteral("- Cần nhập ô số tiền."));
-    else if (std::abs(DocSo(f.amount.text, 1)) > kSoTienToiDa)
+    else if (std::abs(DocSo(f.amount.text, 1)) > kMaxAmount)
         add(QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999."));
     if (f.item.shown) {
         const QString item = f.item.text, sub = f.subItem.text;
@@ -144,7 +144,7 @@ Row quickEntryLine(const QuickFrame& f, const QuickKind& kind)
     l.set(QStringLiteral("Matkno"), kind.debit);
     l.set(QStringLiteral("Matkco"), kind.credit);
     // Stored in its grouped form, as the line grid stores it.
-    l.set(QStringLiteral("StrSotienVND"), DangSoNhom(f.amount.text));
+    l.set(QStringLiteral("StrSotienVND"), groupedNumber(f.amount.text));
     l.set(QStringLiteral("Sotienvnd"), DocSo(f.amount.text, 1000));
 
     QString desc;

@@ -15,7 +15,7 @@ namespace vouchers {
 
 namespace {
 
-const QString kDong = QStringLiteral("Đồng Việt Nam");
+const QString kVndName = QStringLiteral("Đồng Việt Nam");
 const QString kCRLF = QStringLiteral("\r\n");
 
 bool isDong(const QString& currency) { return like(currency, QStringLiteral("*Vi*nam")); }
@@ -145,7 +145,7 @@ void RunningBalances::takeOut(const BalanceInput& in, QList<FundBalance>& funds,
         for (const Row& l : lines) {
             QString cur = l.text(QStringLiteral("loaitien"));
             if (cur.trimmed().isEmpty())
-                cur = kDong;
+                cur = kVndName;
             if (!vntext::equalNoCase(cur, f.currency))
                 continue;
             const double amount =
@@ -181,18 +181,18 @@ void RunningBalances::checkPass(const BalanceInput& in, const QString& a, const 
     bool partLoaded = false;
     if (isCash) {
         partLoaded = contains(mSoDuDaNap, QStringLiteral("quy"));
-        const bool dong = vntext::equalNoCase(a4, QStringLiteral("1111"));
-        if (!dong && !vntext::equalNoCase(a4, QStringLiteral("1112")))
+        const bool isCashVnd = vntext::equalNoCase(a4, QStringLiteral("1111"));
+        if (!isCashVnd && !vntext::equalNoCase(a4, QStringLiteral("1112")))
             return;
         for (FundBalance& f : cash)
-            if (vntext::equalNoCase(f.key, a4) && (dong || vntext::equalNoCase(f.currency, currency))) {
+            if (vntext::equalNoCase(f.key, a4) && (isCashVnd || vntext::equalNoCase(f.currency, currency))) {
                 row = &f;
                 break;
             }
         // A fund with nothing before the voucher holds 0, in a currency it
         // can hold: a foreign-currency fund holds no đồng (the currency a
         // line has before its own is chosen).
-        if (!row && partLoaded && (dong || !isDong(currency))) {
+        if (!row && partLoaded && (isCashVnd || !isDong(currency))) {
             FundBalance f;
             f.key = a4;
             f.currency = currency;
@@ -202,15 +202,15 @@ void RunningBalances::checkPass(const BalanceInput& in, const QString& a, const 
         }
     } else {
         partLoaded = contains(mSoDuDaNap, QStringLiteral("tiengui"));
-        const bool dong = vntext::equalNoCase(a4, QStringLiteral("1121"));
-        if ((!dong && !vntext::equalNoCase(a4, QStringLiteral("1122"))) || b.trimmed().isEmpty())
+        const bool isCashVnd = vntext::equalNoCase(a4, QStringLiteral("1121"));
+        if ((!isCashVnd && !vntext::equalNoCase(a4, QStringLiteral("1122"))) || b.trimmed().isEmpty())
             return;
         for (FundBalance& f : bank)
-            if (vntext::equalNoCase(f.key, b) && (dong || vntext::equalNoCase(f.currency, currency))) {
+            if (vntext::equalNoCase(f.key, b) && (isCashVnd || vntext::equalNoCase(f.currency, currency))) {
                 row = &f;
                 break;
             }
-        if (!row && partLoaded && (dong || !isDong(currency))) {
+        if (!row && partLoaded && (isCashVnd || !isDong(currency))) {
             FundBalance f;
             f.key = b;
             f.currency = currency;
@@ -231,7 +231,7 @@ void RunningBalances::checkPass(const BalanceInput& in, const QString& a, const 
             const QString no = debit ? QStringLiteral("SHtaikhoannganhangno") : QStringLiteral("SHtaikhoannganhangco");
             QString sql = QStringLiteral("SELECT sum(Sotienvnd), sum(Sotienngoaite) FROM ") + table + QStringLiteral(" WHERE ") + acc +
                           QStringLiteral(" LIKE ? AND (CASE WHEN trim(ifnull(Loaitien,''))='' THEN ? ELSE Loaitien END) = ?");
-            db::Params p{a4 + u'%', kDong, row->currency};
+            db::Params p{a4 + u'%', kVndName, row->currency};
             if (!isCash) {
                 sql += QStringLiteral(" AND ") + no + QStringLiteral(" = ?");
                 p << b;
@@ -261,7 +261,7 @@ RunningBalances::FundCheck RunningBalances::KiemTraTonQuy(const BalanceInput& in
     FundCheck out;
     out.box = oldBox;
     if (currency.trimmed().isEmpty())
-        currency = kDong;
+        currency = kVndName;
     if (mSoDuDaNap.isEmpty())
         warn = QStringLiteral("co");
 
@@ -314,8 +314,8 @@ RunningBalances::FundCheck RunningBalances::KiemTraTonQuy(const BalanceInput& in
     if (!bankWarn.trimmed().isEmpty())
         warning += kCRLF + QStringLiteral("Tài khoản tiền gửi âm : ") + bankWarn;
     QString display = cashText + bankText;
-    display.replace(kDong, QStringLiteral("VNĐ"), Qt::CaseInsensitive);
-    warning.replace(kDong, QStringLiteral("VNĐ"), Qt::CaseInsensitive);
+    display.replace(kVndName, QStringLiteral("VNĐ"), Qt::CaseInsensitive);
+    warning.replace(kVndName, QStringLiteral("VNĐ"), Qt::CaseInsensitive);
     out.warning = warning;
 
     if (!display.isEmpty()) {

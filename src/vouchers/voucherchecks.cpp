@@ -117,7 +117,7 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
     const bool from2012 = cfg.year > QLatin1String("2011");
     for (int n = 0; n < lines.size(); ++n) {
         const Row& l = lines[n];
-        const QString no = t(l, "matkno"), co = t(l, "matkco"), ma = t(l, "masovtts"), type = t(l, "LoaibuttoanTS");
+        const QString no = t(l, "matkno"), co = t(l, "matkco"), codeValue = t(l, "masovtts"), type = t(l, "LoaibuttoanTS");
         const QString foreign = t(l, "StrSotienngoaite"), currency = t(l, "loaitien");
         const QString item = t(l, "MucNSCD"), sub = t(l, "tieumucNSCD");
         QString m;
@@ -127,9 +127,9 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
         const QString vnd = t(l, "StrSotienVND");
         if (vnd.trimmed().isEmpty() && type.trimmed().isEmpty())
             add(QStringLiteral("- Phải nhập số tiền VNĐ hoặc phải xoá dòng này."));
-        else if (!vnd.trimmed().isEmpty() && !LaSoHopLe(vnd))
+        else if (!vnd.trimmed().isEmpty() && !isValidNumber(vnd))
             add(QStringLiteral("- Cần nhập ô số tiền."));
-        if (std::abs(DocSo(vnd, 1)) > kSoTienToiDa || std::abs(DocSo(foreign, 1)) > kSoTienToiDa)
+        if (std::abs(DocSo(vnd, 1)) > kMaxAmount || std::abs(DocSo(foreign, 1)) > kMaxAmount)
             add(QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999."));
         if (cfg.fullStyle) {
             if ((blank(no) || blank(co)) && !no.startsWith(QLatin1String("00")) && !co.startsWith(QLatin1String("00")))
@@ -150,7 +150,7 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
                 add(QStringLiteral("- Không dùng TK nợ là '") + no + QStringLiteral("'. Phải thay bằng TK '461'."));
         }
         const QString assetAccounts = QStringLiteral(",211,213,214,005,");
-        if ((inList(leftN(no, 3), assetAccounts) || inList(leftN(co, 3), assetAccounts)) && !blank(ma) &&
+        if ((inList(leftN(no, 3), assetAccounts) || inList(leftN(co, 3), assetAccounts)) && !blank(codeValue) &&
             type.isEmpty())
             add(QStringLiteral("- Phải dùng F5 để điền loại bút toán phù hợp vào cột 'Loại bút toán TS'. "));
         if (!foreign.isEmpty() && (like(currency, QStringLiteral("*t nam*")) || currency.isEmpty()))
@@ -159,11 +159,11 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
             add(QStringLiteral("- Phải dùng F5 để chọn loại tiền là Đồng Việt Nam. "));
         if (blank(t(l, "diengiai")))
             add(QStringLiteral("- Phải nhập nội dung diễn giải. "));
-        if (no.startsWith(QLatin1String("005")) && ma.left(1) != QLatin1String("7"))
+        if (no.startsWith(QLatin1String("005")) && codeValue.left(1) != QLatin1String("7"))
             add(QStringLiteral("- Phải chọn loại tài sản nhóm 7 (dụng cụ lâu bền). "));
-        if (no.startsWith(QLatin1String("211")) && ma.left(1) > QLatin1String("5"))
+        if (no.startsWith(QLatin1String("211")) && codeValue.left(1) > QLatin1String("5"))
             add(QStringLiteral("- Phải chọn loại tài sản trong các nhóm 1-5. "));
-        if (no.startsWith(QLatin1String("213")) && ma.left(1) != QLatin1String("6"))
+        if (no.startsWith(QLatin1String("213")) && codeValue.left(1) != QLatin1String("6"))
             add(QStringLiteral("- Phải chọn loại tài sản nhóm 6 (TSCĐ vô hình). "));
         if (!cfg.grassroots && inList(item, QStringLiteral(",22,24,")) && sub == QLatin1String("00"))
             add(QStringLiteral("- áp mục ") + item +

@@ -36,7 +36,7 @@ bool isUnionFund(const Cells& c, const Settings& s)
            (c[NguonNo].isEmpty() && c[NguonCo].isEmpty() && like(s.nguonKPMacDinh, "* C?"));
 }
 
-bool laNguonNhaNuoc(const QString& source, const Settings& s)
+bool isStateSource(const QString& source, const Settings& s)
 {
     const char* p = "Kinh ph? Nh? n??c";
     return like(source, p) || (source.isEmpty() && like(s.nguonKPMacDinh, p));
@@ -109,34 +109,34 @@ QString budgetItemWarning(const Cells& c, const Settings& s)
     QString msg;
     if (like(s.loaiCT, "L?p phi?u UNC") && readPlainNumber(c[SoTienVND].trimmed()) < 0 && like(c[TkCo], "112*"))
         msg = QStringLiteral("Không nhập số tiền âm!");
-    const bool coMuc = !c[Muc].isEmpty() || !c[TieuMuc].isEmpty();
-    if (s.mucNSNN.trimmed().isEmpty() && coMuc &&
-        ((accountStartsWith(c[TkNo], "661") && laNguonNhaNuoc(c[NguonNo], s)) ||
-         (!c[SoTienVND].isEmpty() && accountStartsWith(c[TkCo], "661") && laNguonNhaNuoc(c[NguonCo], s))))
+    const bool hasItem = !c[Muc].isEmpty() || !c[TieuMuc].isEmpty();
+    if (s.mucNSNN.trimmed().isEmpty() && hasItem &&
+        ((accountStartsWith(c[TkNo], "661") && isStateSource(c[NguonNo], s)) ||
+         (!c[SoTienVND].isEmpty() && accountStartsWith(c[TkCo], "661") && isStateSource(c[NguonCo], s))))
         msg = QStringLiteral("Bút toán này dùng nguồn kinh phí Nhà nước, cần áp mục NSNN.");
-    if (!isUnionFund(c, s) || !coMuc)
+    if (!isUnionFund(c, s) || !hasItem)
         return msg;
 
     if (inList("24", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
         msg = QStringLiteral("Cần phải chọn tiểu mục 01, 02 ...; không dùng tiểu mục ") + QStringLiteral("'00' cho mục ") +
               c[Muc];
-    if (!s.laCongDoanCoSo && inList("22,23,27,34", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
+    if (!s.isGrassrootsUnion && inList("22,23,27,34", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
         msg = QStringLiteral("Cần phải chọn tiểu mục 01, 02...; không dùng tiểu mục ") + QStringLiteral("'00' cho mục ") +
               c[Muc];
     if (s.laDonViSNCT || like(s.loaiCT, "Ch?ng t? k?t chuy?n"))
         return msg;
 
     const QString item = c[Muc].trimmed();
-    const bool thu = item == QLatin1String("45") || (item >= QLatin1String("22") && item <= QLatin1String("24"));
+    const bool receiptItem = item == QLatin1String("45") || (item >= QLatin1String("22") && item <= QLatin1String("24"));
     if (like(c[TkNo], "661*")) {
-        const QString items = spendingItems(s.laCongDoanCoSo, false).join(u',');
+        const QString items = spendingItems(s.isGrassrootsUnion, false).join(u',');
         if (!vouchers::inList(c[Muc], u',' + items + u','))
             msg = QStringLiteral("Chỉ được nhập các mục chi sau : ") + items + QStringLiteral(" ứng với tài khoản nợ 661.");
     } else if (like(c[TkCo], "511*")) {
-        if (!thu)
+        if (!receiptItem)
             msg = QStringLiteral("Cần áp các mục thu từ 22 đến 24 hoặc mục 45 ứng với tài khoản có 511.");
     } else if (like(c[TkNo], "511*")) {
-        if (!thu || !s.ghiGiamNSCD)
+        if (!receiptItem || !s.recordsUnionDecrease)
             msg = QStringLiteral("Cần áp các mục thu từ 22 đến 24 hoặc mục 45 ứng với tài khoản nợ 511, ") +
                   QStringLiteral("đồng thời phải đánh dấu ghi giảm NSCĐ.");
     }
@@ -147,7 +147,7 @@ QString budgetItemWarning(const Cells& c, const Settings& s)
         if (item != QLatin1String("43"))
             msg = QStringLiteral("Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản nợ 341.");
     } else if (like(c[TkCo], "341*")) {
-        if (item != QLatin1String("43") || !s.ghiGiamNSCD)
+        if (item != QLatin1String("43") || !s.recordsUnionDecrease)
             msg = QStringLiteral("Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản có 341, ") +
                   QStringLiteral("đồng thời phải đánh dấu ghi giảm TCCĐ.");
     }
@@ -221,14 +221,14 @@ QString cutToColumnLength(int col, QString& text)
     return msg;
 }
 
-QString capToStock(const Cells& c, QString& soLuong, const QString& ton)
+QString capToStock(const Cells& c, QString& quantity, const QString& stock)
 {
     if (!like(c[TkCo], "15*"))
         return {};
-    const double cap = DocSo(ton, 1);
-    if (cap <= 0 || DocSo(soLuong, 1) <= cap)
+    const double cap = DocSo(stock, 1);
+    if (cap <= 0 || DocSo(quantity, 1) <= cap)
         return {};
-    soLuong = ton;
+    quantity = stock;
     return QStringLiteral("Không được xuất quá số lượng tồn kho!");
 }
 
@@ -281,14 +281,14 @@ QString amountCellRefusal(int col, const Cells& c, Numbers n)
 {
     if (!isAmountColumn(col))
         return {};
-    if (!c[col].trimmed().isEmpty() && !LaSoHopLe(c[col]))
+    if (!c[col].trimmed().isEmpty() && !isValidNumber(c[col]))
         return QStringLiteral("Phải nhập một số vào ô này, ví dụ 1.250.000 hoặc 12,5!");
     Cells d = c;
     deriveAmounts(col, d, n);
-    const double limit = kSoTienToiDa * 1000;
+    const double limit = kMaxAmount * 1000;
     for (int i : {SoTienVND, NgoaiTe})
         if (std::abs(DocSo(d[i], 1000)) > limit)
-            return QString::fromUtf16(kThongBaoSoTienToiDa);
+            return QString::fromUtf16(kMaxAmountMessage);
     return {};
 }
 
@@ -343,26 +343,26 @@ QString descriptionFromHeader(const QString& party, const QString& address, cons
     return t + QStringLiteral(" : ") + content.trimmed();
 }
 
-QString deleteLineQuestion(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
-                           bool ghiChuTaiSan)
+QString deleteLineQuestion(const QString& debitAccount, const QString& creditAccount, const QString& description, const QString& amount,
+                           bool assetNote)
 {
-    QString q = QStringLiteral("Có thực sự muốn xoá dòng này không ?") + QStringLiteral("\r\n") + u'(' + tkNo.trimmed() +
-                QStringLiteral(", ") + tkCo.trimmed() + QStringLiteral(", ") + dienGiai.left(20) + QStringLiteral("..., ") +
-                soTien + QStringLiteral(" đồng)");
-    if (ghiChuTaiSan)
+    QString q = QStringLiteral("Có thực sự muốn xoá dòng này không ?") + QStringLiteral("\r\n") + u'(' + debitAccount.trimmed() +
+                QStringLiteral(", ") + creditAccount.trimmed() + QStringLiteral(", ") + description.left(20) + QStringLiteral("..., ") +
+                amount + QStringLiteral(" đồng)");
+    if (assetNote)
         q = QStringLiteral("Dòng này là bút toán tăng giảm TS. ") + q;
     return q;
 }
 
-bool isSavedAssetMovement(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
-                          const QString& linkCTTS, const QString& loaiButToan)
+bool isSavedAssetMovement(const QString& debitAccount, const QString& creditAccount, const QString& tenVTTS, const QString& materialCode,
+                          const QString& linkCTTS, const QString& entryKind)
 {
-    bool taiSan = false;
-    for (const QString& a : {tkNo, tkCo})
+    bool assetLine = false;
+    for (const QString& a : {debitAccount, creditAccount})
         for (const char* p : {"211", "213", "005"})
-            taiSan = taiSan || a.left(3) == QLatin1String(p);
-    return taiSan && !(tenVTTS + maVTTS).trimmed().isEmpty() && !linkCTTS.isEmpty() && !loaiButToan.isEmpty() &&
-           !like(loaiButToan, "Ghi t?ng TS");
+            assetLine = assetLine || a.left(3) == QLatin1String(p);
+    return assetLine && !(tenVTTS + materialCode).trimmed().isEmpty() && !linkCTTS.isEmpty() && !entryKind.isEmpty() &&
+           !like(entryKind, "Ghi t?ng TS");
 }
 
 int zoneFirstColumn(int lastCol, const std::array<int, 25>& widths, int gridWidth)

@@ -32,9 +32,9 @@ struct Numbers {
 struct Settings {
     QString loaiCT;          // voucher kind name
     QString mucNSNN;         // the line's state budget item
-    bool ghiGiamNSCD = false; // "Ghi giảm TCCĐ" ticked
+    bool recordsUnionDecrease = false; // "Ghi giảm TCCĐ" ticked
     bool laDonViSNCT = false;
-    bool laCongDoanCoSo = false;
+    bool isGrassrootsUnion = false;
     QString nguonKPMacDinh;
 };
 
@@ -58,9 +58,9 @@ bool assetKindWithoutAssetAccount(const Cells& c);
 // Cuts a text cell to its column's length (accounts are trimmed first);
 // the message when it was cut, else "".
 QString cutToColumnLength(int col, QString& text);
-// The quantity of a stock issue capped at the stock of the pick (`ton`);
+// The quantity of a stock issue capped at the stock of the pick (`stock`);
 // the message when it was capped, else "".
-QString capToStock(const Cells& c, QString& soLuong, const QString& ton);
+QString capToStock(const Cells& c, QString& quantity, const QString& stock);
 
 // Derives the numbers and dependent amount cells from the committed column.
 void deriveAmounts(int col, Cells& c, Numbers& n);
@@ -69,7 +69,7 @@ void deriveAmounts(int col, Cells& c, Numbers& n);
 bool isAmountColumn(int col);
 // The refusal of a committed amount cell once its arithmetic is worked: a
 // non-empty text that does not read as a number, or an amount in VND or in
-// foreign currency, typed or derived from the cell, above kSoTienToiDa; ""
+// foreign currency, typed or derived from the cell, above kMaxAmount; ""
 // when the cell is accepted. `n` holds the line's numbers before the commit.
 QString amountCellRefusal(int col, const Cells& c, Numbers n);
 
@@ -87,11 +87,11 @@ QString shownTotal(double sumX1000);
 // The description F5 builds from the header: party, address up to ";", content.
 QString descriptionFromHeader(const QString& party, const QString& address, const QString& content);
 // The question before a line is deleted.
-QString deleteLineQuestion(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
-                           bool ghiChuTaiSan);
+QString deleteLineQuestion(const QString& debitAccount, const QString& creditAccount, const QString& description, const QString& amount,
+                           bool assetNote);
 // A saved asset movement line that is not an asset increase (edit mode).
-bool isSavedAssetMovement(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
-                          const QString& linkCTTS, const QString& loaiButToan);
+bool isSavedAssetMovement(const QString& debitAccount, const QString& creditAccount, const QString& tenVTTS, const QString& materialCode,
+                          const QString& linkCTTS, const QString& entryKind);
 
 // First column on show for a zone ending with `lastCol`: as many columns as
 // fit within `gridWidth` less 500, ending with that column (hidden ones 0).

@@ -47,7 +47,7 @@ int lastBlankWithin(const QString& text, int width)
 
 // The unit information row and the preparer kept for this machine.
 struct UnitInfo {
-    QString tendonvi, diachidienthoai, tenthutruong, nguoikythay, chucdanh, phutrachketoan, nguoilapphieu,
+    QString tendonvi, diachidienthoai, tenthutruong, nguoikythay, jobTitle, phutrachketoan, nguoilapphieu,
         thuquy, thukho;
     bool tendonviNull = true;
     QString localPreparer; // "" when the machine's own file is the active one or holds none
@@ -65,7 +65,7 @@ bool readUnit(const Settings& st, UnitInfo& u)
         u.diachidienthoai = rs.text(QStringLiteral("diachidienthoai"));
         u.tenthutruong = rs.text(QStringLiteral("tenthutruong"));
         u.nguoikythay = rs.text(QStringLiteral("nguoikythay"));
-        u.chucdanh = rs.text(QStringLiteral("chucdanhphutrachketoan"));
+        u.jobTitle = rs.text(QStringLiteral("chucdanhphutrachketoan"));
         u.phutrachketoan = rs.text(QStringLiteral("phutrachketoan"));
         u.nguoilapphieu = rs.text(QStringLiteral("nguoilapphieu"));
         u.thuquy = rs.text(QStringLiteral("thuquy"));
@@ -205,8 +205,8 @@ bool Builder::walk()
         };
         auto num = [&](const char* f) { return rs.valueAt(r, QString::fromLatin1(f)).toDouble(); };
         const QString no = txt("matkno"), co = txt("matkco"), dg = txt("diengiai");
-        noiKhongTrung(w_.debit, no, QStringLiteral(", "));
-        noiKhongTrung(w_.credit, co, QStringLiteral(", "));
+        appendDistinct(w_.debit, no, QStringLiteral(", "));
+        appendDistinct(w_.credit, co, QStringLiteral(", "));
         const int len = int(dg.trimmed().size());
         w_.rowTenths += (len / 45 + (len % 45 ? 1 : 0)) * 10 + 2;
         if (like(co, "112*")) {
@@ -235,13 +235,13 @@ bool Builder::walk()
                 w_.stockDescriptions = stockKind ? h_.noidunggiaodich : dg;
             else
                 appendUnique(w_.stockDescriptions, dg, QStringLiteral("  +  "));
-            noiKhongTrung(w_.stockDebit, no, QStringLiteral(", "));
-            noiKhongTrung(w_.stockCredit, co, QStringLiteral(", "));
+            appendDistinct(w_.stockDebit, no, QStringLiteral(", "));
+            appendDistinct(w_.stockCredit, co, QStringLiteral(", "));
             w_.stockTotal += num("SotienVND") / 1000;
         }
-        const bool thu = kindWord_ == QLatin1String("thu") && like(no, "111*");
-        const bool chi = kindWord_ == QLatin1String("chi") && like(co, "111*");
-        if (thu || chi) {
+        const bool cashReceipt = kindWord_ == QLatin1String("thu") && like(no, "111*");
+        const bool cashPayment = kindWord_ == QLatin1String("chi") && like(co, "111*");
+        if (cashReceipt || cashPayment) {
             appendUnique(w_.cashDescriptions, dg, QStringLiteral("  +  "));
             w_.cashTotal += num("SotienVND") / 1000;
             const double foreign = num("sotienngoaite") / 1000;
@@ -249,8 +249,8 @@ bool Builder::walk()
                 if (w_.currency.isEmpty())
                     w_.currency = txt("Loaitien");
                 w_.foreignTotal += foreign;
-                noiKhongTrung(w_.rates, txt("strtygia"), QStringLiteral(", "));
-                if (like(thu ? no : co, "1112*") && !slipName_.contains(QStringLiteral("ngoại tệ")))
+                appendDistinct(w_.rates, txt("strtygia"), QStringLiteral(", "));
+                if (like(cashReceipt ? no : co, "1112*") && !slipName_.contains(QStringLiteral("ngoại tệ")))
                     slipName_ += QStringLiteral(" (ngoại tệ)");
             }
         }
@@ -269,7 +269,7 @@ Plan Builder::run()
     f_.InPhieuVatTu = f_.InPhieuThu = f_.InPhieuChi = false;
     f_.stockLineSeen = false;
     step_ = kStepData;
-    if (!QuetButToan(s, st_.finance, h_.id, h_.loaiCT, f_)) {
+    if (!scanPostings(s, st_.finance, h_.id, h_.loaiCT, f_)) {
         fail();
         return plan_;
     }
@@ -277,16 +277,16 @@ Plan Builder::run()
     slipName_ = h_.loaiCT;
 
     // Which cash slip first.
-    const bool kindThu = like(h_.loaiCT, "Phi?u thu"), kindChi = like(h_.loaiCT, "Phi?u chi");
-    if (kindThu && f_.InPhieuThu)
+    const bool isReceiptKind = like(h_.loaiCT, "Phi?u thu"), isPaymentKind = like(h_.loaiCT, "Phi?u chi");
+    if (isReceiptKind && f_.InPhieuThu)
         kindWord_ = QStringLiteral("thu");
-    else if (kindChi && f_.InPhieuChi)
+    else if (isPaymentKind && f_.InPhieuChi)
         kindWord_ = QStringLiteral("chi");
     else if (isStockKind(h_.loaiCT))
         f_.InPhieuVatTu = true;
-    if (!kindThu && f_.InPhieuThu)
+    if (!isReceiptKind && f_.InPhieuThu)
         kindWord_ = QStringLiteral("thu");
-    else if (!kindChi && f_.InPhieuChi)
+    else if (!isPaymentKind && f_.InPhieuChi)
         kindWord_ = QStringLiteral("chi");
     if (!kindWord_.isEmpty())
         slipName_ = kindWord_ == QLatin1String("thu") ? QStringLiteral("phiếu thu") : QStringLiteral("phiếu chi");
@@ -334,7 +334,7 @@ Plan Builder::run()
 
 void Builder::cashSlip()
 {
-    const bool thu = kindWord_ == QLatin1String("thu");
+    const bool cashReceipt = kindWord_ == QLatin1String("thu");
     const QString content = blank(h_.noidunggiaodich) ? w_.cashDescriptions : h_.noidunggiaodich;
     content_ = splitContent(content, 95, 70, 110);
     const auto addr = splitAddress(h_.diachidienthoai);
@@ -368,10 +368,10 @@ void Builder::cashSlip()
     const auto wordLines = splitAmountInWords(words);
 
     move();
-    Slip& sl = add(thu ? SlipKind::Receipt : SlipKind::Payment);
+    Slip& sl = add(cashReceipt ? SlipKind::Receipt : SlipKind::Payment);
     const QString suffix = st_.a5Landscape ? QStringLiteral("n.rpt") : QStringLiteral("d.rpt");
-    sl.templatePath = reportPath((thu ? QStringLiteral("brphieuthu3") : QStringLiteral("brphieuchi2")) + suffix);
-    sl.title = thu ? QStringLiteral("Phieu thu") : QStringLiteral("Phieu chi");
+    sl.templatePath = reportPath((cashReceipt ? QStringLiteral("brphieuthu3") : QStringLiteral("brphieuchi2")) + suffix);
+    sl.title = cashReceipt ? QStringLiteral("Phieu thu") : QStringLiteral("Phieu chi");
     sl.sql = joinedSql(lineTable(), QString());
     sl.params = {h_.id};
     for (int i = 1; i <= 80; ++i)
@@ -399,7 +399,7 @@ void Builder::cashSlip()
     const int semi = int(unit_.diachidienthoai.lastIndexOf(u';'));
     set("diachi", semi >= 0 ? unit_.diachidienthoai.left(semi).trimmed() : unit_.diachidienthoai);
     set("thutruong", blank(unit_.nguoikythay) ? unit_.tenthutruong : unit_.nguoikythay);
-    set("chucdanhphutrachketoan", blank(unit_.chucdanh) ? QStringLiteral("Phụ trách kế toán") : unit_.chucdanh);
+    set("chucdanhphutrachketoan", blank(unit_.jobTitle) ? QStringLiteral("Phụ trách kế toán") : unit_.jobTitle);
     set("phutrachketoan", unit_.phutrachketoan);
     set("nguoilapphieu", preparer(unit_));
     set("nguoinop", h_.nguoigiaodich);
@@ -435,7 +435,7 @@ void Builder::stockSlip()
     set("ngaythang", dateInWords(h_.ngayct));
     set("diachidienthoai", unit_.diachidienthoai);
     set("tendonvi", unit_.tendonvi);
-    set("chucdanhphutrachketoan", unit_.chucdanh);
+    set("chucdanhphutrachketoan", unit_.jobTitle);
     set("phutrachketoan", unit_.phutrachketoan);
     set("thukho", unit_.thukho);
     set("nguoilapphieu", unit_.nguoilapphieu);
@@ -457,7 +457,7 @@ void Builder::bankSlip()
             .arg(st_.reference.qualify(QStringLiteral("nganhang"))),
         {w_.payAccount});
     if (banks.ok() && banks.recordCount() > 0) {
-        const QString own = mauUNCFile(reportFolder, banks.text(QStringLiteral("MauUNC")));
+        const QString own = paymentOrderLayoutFile(reportFolder, banks.text(QStringLiteral("MauUNC")));
         if (!own.isEmpty())
             file = own;
     }
@@ -466,9 +466,9 @@ void Builder::bankSlip()
     if (like(h_.loaiCT, "gi?y n?p*"))
         file = QStringLiteral("brnoptien.rpt");
 
-    enum Class { Uncct, Rut, Nop, Other };
-    const Class cls = like(file, "*uncct*") ? Uncct : like(file, "*ruttienmat*") ? Rut : like(file, "*noptien*") ? Nop : Other;
-    Slip& sl = add(cls == Rut ? SlipKind::Withdrawal : cls == Nop ? SlipKind::Deposit : SlipKind::PaymentOrder);
+    enum Class { Uncct, WithdrawalSlip, DepositSlip, Other };
+    const Class cls = like(file, "*uncct*") ? Uncct : like(file, "*ruttienmat*") ? WithdrawalSlip : like(file, "*noptien*") ? DepositSlip : Other;
+    Slip& sl = add(cls == WithdrawalSlip ? SlipKind::Withdrawal : cls == DepositSlip ? SlipKind::Deposit : SlipKind::PaymentOrder);
     sl.reset = true;
     sl.templatePath = reportPath(file);
     // Rows: the voucher's lines with its header.
@@ -527,7 +527,7 @@ void Builder::bankSlip()
     if (!cashPrinted_)
         depositAmount = ChenDauCham(DinhDangSo(w_.depositTotal, 0));
     set(8, "sotien", w_.bankAmount);
-    const QString words = DocSoThanhChu(cls == Nop ? depositAmount : w_.bankAmount) + QStringLiteral(" đồng.");
+    const QString words = DocSoThanhChu(cls == DepositSlip ? depositAmount : w_.bankAmount) + QStringLiteral(" đồng.");
     const auto wordLines = cut2(words, cls == Uncct ? 60 : cls == Other ? 54 : 82, 120);
     set(9, "bangchu1", wordLines.first);
     set(10, "bangchu2", wordLines.second);
@@ -535,8 +535,8 @@ void Builder::bankSlip()
     set(12, "tennganhangco", payBank.first);
     set(13, "tennganhangco2", payBank.second);
     QString content = h_.noidunggiaodich.isEmpty() ? w_.bankDescriptions : h_.noidunggiaodich;
-    const int c1 = cls == Uncct ? 65 : cls == Rut ? 95 : 68;
-    const int c2 = cls == Uncct ? 80 : cls == Rut ? 95 : 68;
+    const int c1 = cls == Uncct ? 65 : cls == WithdrawalSlip ? 95 : 68;
+    const int c2 = cls == Uncct ? 80 : cls == WithdrawalSlip ? 95 : 68;
     const QString n1 = CatDongChu(content, c1);
     const QString n2 = CatDongChu(content, c2);
     const QString n3 = CatDongChu(content, 120);
@@ -556,13 +556,13 @@ void Builder::bankSlip()
     } else
         set(23, "diachidonvitratien", ua);
 
-    if (cls == Rut) {
+    if (cls == WithdrawalSlip) {
         set(3, "ngaythang", QStringLiteral("Ngày  ....  ") + QStringLiteral(" tháng   ....  ") + QStringLiteral(" năm ")
                                 + h_.ngayct.right(4));
         set(30, "nguoigiaodich", h_.nguoigiaodich);
         sl.title = QStringLiteral("Giay rut tien mat");
     }
-    if (cls == Nop) {
+    if (cls == DepositSlip) {
         set(30, "nguoigiaodich", h_.nguoigiaodich);
         set(5, "SotaikhoanNHno", w_.depositAccount);
         set(6, "tennganhangno", w_.depositBank);
@@ -622,7 +622,7 @@ void Builder::journal()
         sl.formulas.insert(3, formulaEntry(QStringLiteral("ngaythang"), dateInWords(h_.ngayct)));
         sl.formulas.insert(15, formulaEntry(QStringLiteral("tenphieu"), name));
         sl.formulas.insert(16, formulaEntry(QStringLiteral("tendonvi"), unit_.tendonvi));
-        sl.formulas.insert(18, formulaEntry(QStringLiteral("chucdanhphutrachketoan"), unit_.chucdanh));
+        sl.formulas.insert(18, formulaEntry(QStringLiteral("chucdanhphutrachketoan"), unit_.jobTitle));
         sl.formulas.insert(19, formulaEntry(QStringLiteral("phutrachketoan"), unit_.phutrachketoan));
         sl.formulas.insert(20, formulaEntry(QStringLiteral("nguoilapphieu"), preparer(unit_)));
         --passes;
@@ -646,7 +646,7 @@ QString Slip::value(const QString& name) const
     return found;
 }
 
-bool QuetButToan(db::Session& s, const db::Database& finance, qint64 idct, const QString& loaiCT, PostingFlags& f)
+bool scanPostings(db::Session& s, const db::Database& finance, qint64 idct, const QString& loaiCT, PostingFlags& f)
 {
     if (isUNC(loaiCT))
         return true;
@@ -708,7 +708,7 @@ Settings Settings::fromSharedState()
     return st;
 }
 
-Plan LapDuLieuIn(const VoucherHeader& header, const PostingFlags& flags, const Settings& settings)
+Plan buildPrintPlan(const VoucherHeader& header, const PostingFlags& flags, const Settings& settings)
 {
     return Builder(header, flags, settings).run();
 }
@@ -758,7 +758,7 @@ QPair<QString, QString> splitAmountInWords(const QString& words)
     return {w.left(cut), w.mid(cut)};
 }
 
-void noiKhongTrung(QString& list, const QString& value, const QString& sep)
+void appendDistinct(QString& list, const QString& value, const QString& sep)
 {
     if (list.isEmpty()) {
         list = value;
@@ -793,7 +793,7 @@ QString findInFolder(const QString& folder, const QString& name)
     return {};
 }
 
-QString mauUNCFile(const QString& reportFolder, const QString& mauUNC)
+QString paymentOrderLayoutFile(const QString& reportFolder, const QString& mauUNC)
 {
     const QString m = mauUNC.trimmed();
     // Only a plain name inside the report folder: a typed path stays out.

@@ -43,7 +43,7 @@ struct PostingFlags {
 // Scans the voucher's lines and raises the posting flags (it never lowers
 // them; LaPhieuNhapVatTu follows the last recognised stock line). Does
 // nothing for a payment-order voucher. False when the lines cannot be read.
-bool QuetButToan(db::Session& s, const db::Database& finance, qint64 idct, const QString& loaiCT,
+bool scanPostings(db::Session& s, const db::Database& finance, qint64 idct, const QString& loaiCT,
                  PostingFlags& flags);
 
 struct Settings {
@@ -92,7 +92,7 @@ struct Plan {
 // Gathers every slip of the voucher. `flags` are the window's flags before the
 // click (only LaPhieuNhapVatTu carries over); the result holds them as the
 // command leaves them.
-Plan LapDuLieuIn(const VoucherHeader& header, const PostingFlags& flags, const Settings& settings);
+Plan buildPrintPlan(const VoucherHeader& header, const PostingFlags& flags, const Settings& settings);
 
 // Text cuts of the slips (exposed for their tests).
 struct ThreeParts {
@@ -108,12 +108,12 @@ QPair<QString, QString> splitAddress(const QString& text);
 QPair<QString, QString> splitAmountInWords(const QString& words);
 // Joins `value` to a list unless an entry equal to it (letter case ignored)
 // is already there.
-void noiKhongTrung(QString& list, const QString& value, const QString& sep);
+void appendDistinct(QString& list, const QString& value, const QString& sep);
 // A formula entry that hands `value` to the layout exactly as typed.
 QString formulaEntry(const QString& name, const QString& value);
 // A payment-order layout named by a bank account: "brunc" + code + ".rpt" or a
 // plain file name inside the report folder; "" when it names neither.
-QString mauUNCFile(const QString& reportFolder, const QString& mauUNC);
+QString paymentOrderLayoutFile(const QString& reportFolder, const QString& mauUNC);
 // The file of a folder whose name equals `name` ignoring letter case, or "".
 QString findInFolder(const QString& folder, const QString& name);
 

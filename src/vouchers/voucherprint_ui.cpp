@@ -18,22 +18,22 @@ bool layoutExists(const QString& path)
 
 void fail(const QString& step)
 {
-    HienThongBao(QStringLiteral("Gặp lỗi khi đang ") + step, QStringLiteral("ok"));
+    showNotice(QStringLiteral("Gặp lỗi khi đang ") + step, QStringLiteral("ok"));
 }
 } // namespace
 
-QString layoutOf(const Slip& slip, const QString& kieuIn)
+QString layoutOf(const Slip& slip, const QString& printKind)
 {
-    if (!slip.a4TemplatePath.isEmpty() && kieuIn == QLatin1String("InA4"))
+    if (!slip.a4TemplatePath.isEmpty() && printKind == QLatin1String("InA4"))
         return slip.a4TemplatePath;
     return slip.templatePath;
 }
 
-void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& kieuIn)
+void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& printKind)
 {
     if (slip.reset)
         runner.reset();
-    runner.setReportFileName(layoutOf(slip, kieuIn));
+    runner.setReportFileName(layoutOf(slip, printKind));
     if (!slip.title.isEmpty())
         runner.setWindowTitle(slip.title);
     for (auto it = slip.formulas.constBegin(); it != slip.formulas.constEnd(); ++it)
@@ -44,33 +44,33 @@ void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& 
     runner.setWindowTop(slip.windowTop);
 }
 
-QList<QWidget*> InCacPhieu(const Plan& plan, report::ReportRunner& runner, QMdiArea* area, QString& kieuIn)
+QList<QWidget*> printSlips(const Plan& plan, report::ReportRunner& runner, QMdiArea* area, QString& printKind)
 {
     QList<QWidget*> shown;
     for (const Slip& slip : plan.slips) {
-        if (slip.askA4 && kieuIn.isEmpty()) {
-            const QString answer = HienThongBao(
+        if (slip.askA4 && printKind.isEmpty()) {
+            const QString answer = showNotice(
                 QStringLiteral("Chứng từ ghi sổ này có nhiều dòng, có thể sẽ in ra nhiều trang A5! Có muốn in ra trang A4 không ?"),
                 QStringLiteral("yesno"));
-            kieuIn = answer == QLatin1String("yes") ? QStringLiteral("InA4") : QStringLiteral("InA5");
+            printKind = answer == QLatin1String("yes") ? QStringLiteral("InA4") : QStringLiteral("InA5");
         }
-        prepareSlip(slip, runner, kieuIn);
-        const QString layout = layoutOf(slip, kieuIn);
+        prepareSlip(slip, runner, printKind);
+        const QString layout = layoutOf(slip, printKind);
         if (!layoutExists(layout)) {
-            HienThongBao(report::ReportRunner::missingTemplateMessage(layout), QStringLiteral("ok"));
-            kieuIn.clear();
+            showNotice(report::ReportRunner::missingTemplateMessage(layout), QStringLiteral("ok"));
+            printKind.clear();
             return shown;
         }
         // Laid out once first, so that a failure is told in the command's words.
         if (!runner.render()) {
             fail(slip.stepText);
-            kieuIn.clear();
+            printKind.clear();
             return shown;
         }
         QWidget* preview = runner.Run(area);
         if (!preview) {
             fail(slip.stepText);
-            kieuIn.clear();
+            printKind.clear();
             return shown;
         }
         // The preview keeps what it was made from: the layout file and the
@@ -87,7 +87,7 @@ QList<QWidget*> InCacPhieu(const Plan& plan, report::ReportRunner& runner, QMdiA
     }
     if (!plan.ok())
         fail(plan.failedStep);
-    kieuIn.clear();
+    printKind.clear();
     return shown;
 }
 

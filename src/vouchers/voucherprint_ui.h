@@ -18,13 +18,13 @@ namespace voucherprint {
 // kieuIn: the A4 answer of this click (KieuInChungTuGhiSo): "" not asked yet,
 // "InA4" or "InA5"; the journal vouchers ask once when they are long.
 // Returns the previews opened.
-QList<QWidget*> InCacPhieu(const Plan& plan, report::ReportRunner& runner, QMdiArea* area, QString& kieuIn);
+QList<QWidget*> printSlips(const Plan& plan, report::ReportRunner& runner, QMdiArea* area, QString& printKind);
 
 // The layout file of a slip as it would run (the A4 answer applied).
-QString layoutOf(const Slip& slip, const QString& kieuIn);
+QString layoutOf(const Slip& slip, const QString& printKind);
 
 // Hands one slip to the print control: reset when the slip says so, layout,
 // title, formula entries, rows and preview position.
-void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& kieuIn);
+void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& printKind);
 
 } // namespace voucherprint

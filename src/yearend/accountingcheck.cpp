@@ -24,7 +24,7 @@ ResultsOpener& opener()
     return o;
 }
 
-const QString kDong = QStringLiteral("Đồng Việt Nam");
+const QString kVndName = QStringLiteral("Đồng Việt Nam");
 
 } // namespace
 
@@ -87,8 +87,8 @@ Result run(const WriteContext& ctx)
 
     // Repairs, in this order.
     bool ok = s.exec(QStringLiteral("UPDATE ") + balances + QStringLiteral(" SET loaitien = ? WHERE NOT (loaitien <> '')"),
-                     {kDong}) &&
-              s.exec(QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET loaitien = ? WHERE NOT (loaitien <> '')"), {kDong}) &&
+                     {kVndName}) &&
+              s.exec(QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET loaitien = ? WHERE NOT (loaitien <> '')"), {kVndName}) &&
               s.exec(QStringLiteral("UPDATE ") + chungtu +
                      QStringLiteral(" SET ngayctchuan = substr(ngayct, -4) || substr(ngayct, 4, 2) || substr(ngayct, 1, 2)"
                                     " WHERE ngayct <> '' AND NOT (ngayctchuan <> '')"));
@@ -205,32 +205,32 @@ void KiemTraDuLieuKeToan()
             yearend::reportFailure(QStringLiteral("KiemTraDuLieuKeToan"), QStringLiteral("mnukiemtra"), error);
             return;
         }
-        HienThongBao(QStringLiteral("Chưa có chứng từ !"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chưa có chứng từ !"), QStringLiteral("ok"));
         return;
     }
-    HienThongBao(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
+    showNotice(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
     shell::waitCursor(true);
     const Result r = run(ctx);
-    DongThongBao();
+    dismissNotice();
     shell::waitCursor(false);
     if (!r.ok) {
         // Logged where it failed; the user reads its cause.
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
     carrymark::tell(r.staleCarry, QStringLiteral("Việc sửa ngày của chứng từ khi kiểm tra"));
     if (r.faultyLines == 0) {
-        HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"), QStringLiteral("ok"));
         return;
     }
     SharedState& g = G();
-    g.gCheDoKetQuaTraCuu = QString::fromUtf16(kCheDoKiemTra);
+    g.gCheDoKetQuaTraCuu = QString::fromUtf16(kCheckMode);
     g.gDangMoTraCuu = true;
     if (opener()) {
         opener()(r.vouchers);
     } else {
         g.gCheDoKetQuaTraCuu.clear();
         g.gDangMoTraCuu = false;
-        HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
     }
 }

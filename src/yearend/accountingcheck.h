@@ -16,7 +16,7 @@ struct WriteContext;
 namespace accountingcheck {
 
 // Mode word of the results window for the check's list.
-inline constexpr const char16_t* kCheDoKiemTra = u"kiemtra";
+inline constexpr const char16_t* kCheckMode = u"kiemtra";
 
 // "Gặp lỗi khi đang kiểm tra dữ liệu kế toán": a failed check.
 QString checkFailedMessage();

@@ -118,7 +118,7 @@ Result run(const WriteContext& ctx, const Progress& progress)
         const qsizetype dash = kindCode.indexOf(u'-');
         bool tooLong = false;
         for (const char* t : kTexts)
-            tooLong = tooLong || rs.text(QLatin1String(t)).size() > kDoDaiToiDa;
+            tooLong = tooLong || rs.text(QLatin1String(t)).size() > kMaxLength;
         if (dash > 0 || tooLong) {
             if (!rs.edit())
                 return w.fail(QStringLiteral("TSCD"));
@@ -128,7 +128,7 @@ Result run(const WriteContext& ctx, const Progress& progress)
                 for (const char* t : kTexts) {
                     const QVariant v = rs.value(QLatin1String(t));
                     if (!v.isNull())
-                        rs.setValue(QLatin1String(t), LamSachChuoi(v.toString().left(kDoDaiToiDa)));
+                        rs.setValue(QLatin1String(t), LamSachChuoi(v.toString().left(kMaxLength)));
                 }
             if (!rs.update())
                 return w.fail(QStringLiteral("TSCD"), rs);
@@ -165,32 +165,32 @@ void KiemTraDuLieuTaiSan()
     const WriteContext ctx = fromSharedState();
     // Asked before the notice: a user who may not edit the assets is told so.
     if (const QString refusal = ctx.refusal(rightArea(kAssetCheckWriter.right)); !refusal.isEmpty()) {
-        HienThongBao(refusal, QStringLiteral("ok"));
+        showNotice(refusal, QStringLiteral("ok"));
         return;
     }
     const QString notice = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
     shell::waitCursor(true);
-    HienThongBao(notice, QStringLiteral("thong bao"));
+    showNotice(notice, QStringLiteral("thong bao"));
     const auto progress = [&](int i) {
         const QString text = notice + QStringLiteral("\r\n\r\nTài sản ") + QString::number(i + 1) + QStringLiteral("...");
         if (i % 100 == 0)
-            HienThongBao(text, QStringLiteral("thong bao"));
+            showNotice(text, QStringLiteral("thong bao"));
         else
             yearend::updateNotice(text);
     };
     const Result r = run(ctx, progress);
     shell::waitCursor(false);
-    DongThongBao();
+    dismissNotice();
     if (!r.ok) {
         // Logged where it failed; the user reads its cause.
-        HienThongBao(r.message, QStringLiteral("ok"));
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
     if (r.wrongAssets == 0) {
-        HienThongBao(QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"), QStringLiteral("ok"));
         return;
     }
-    HienThongBao(QStringLiteral("Có ") + QString::number(r.wrongAssets) +
+    showNotice(QStringLiteral("Có ") + QString::number(r.wrongAssets) +
                      QStringLiteral(" tài sản bị sai thứ tự các dòng chi tiết ") +
                      QStringLiteral("tăng giảm nguyên giá hoặc giá trị còn lại bị âm!") + QStringLiteral("\r\n") +
                      QStringLiteral("Cần kiểm tra lại các tài sản bị lỗi này trong màn hình sau,") +

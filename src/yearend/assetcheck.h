@@ -14,7 +14,7 @@ struct WriteContext;
 namespace assetcheck {
 
 // Longest free text of an asset the check keeps.
-inline constexpr int kDoDaiToiDa = 253;
+inline constexpr int kMaxLength = 253;
 
 // "Gặp lỗi khi đang kiểm tra dữ liệu TSCĐ": a failed check.
 QString checkFailedMessage();

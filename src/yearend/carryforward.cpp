@@ -30,12 +30,12 @@ namespace carryforward {
 
 namespace {
 
-const QString kDong = QStringLiteral("Đồng Việt Nam");
+const QString kVndName = QStringLiteral("Đồng Việt Nam");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kNotOpen = QStringLiteral("File dữ liệu chưa mở");
 
 struct ChartRow {
-    QVariant chuyenSoDu;
+    QVariant carriedBalance;
     QString columns;
 };
 
@@ -61,7 +61,7 @@ QHash<QString, ChartRow> chart(const WriteContext& ctx)
         if (out.contains(code))
             continue;
         ChartRow r;
-        r.chuyenSoDu = rs.valueAt(i, QStringLiteral("chuyensodu"));
+        r.carriedBalance = rs.valueAt(i, QStringLiteral("chuyensodu"));
         QStringList cols;
         for (const auto& [flag, columns] : kFlags) {
             const int f = rs.fieldIndex(QLatin1String(flag));
@@ -131,8 +131,8 @@ QList<Account> accounts(const WriteContext& ctx, const QStringList& codes)
         if (it != rows.constEnd()) {
             a.inChart = true;
             a.columns = it->columns;
-            if (present(it->chuyenSoDu))
-                a.digits = std::max(3, it->chuyenSoDu.toInt());
+            if (present(it->carriedBalance))
+                a.digits = std::max(3, it->carriedBalance.toInt());
         }
         out << a;
     }
@@ -189,9 +189,9 @@ QString shortenedCodes(const WriteContext& ctx, const QStringList& codes)
     QString out;
     for (const QString& code : codes) {
         const auto it = rows.constFind(code);
-        if (it == rows.constEnd() || !present(it->chuyenSoDu))
+        if (it == rows.constEnd() || !present(it->carriedBalance))
             continue;
-        const int n = it->chuyenSoDu.toInt();
+        const int n = it->carriedBalance.toInt();
         if (n < code.size())
             out += kCrLf + QStringLiteral("- Chuyển số dư ") + QString::number(n) + QStringLiteral(" chữ số cho TK ") + code;
     }
@@ -260,7 +260,7 @@ CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
             return w.fail(QStringLiteral("tổng hợp tài khoản ") + c.filter);
         db::Params params;
         if (byCurrency)
-            params << kDong;
+            params << kVndName;
         if (byFund)
             params << fund << fund << fund << (unionFund ? 1 : 0) << fund;
         // Rows that become one (by the fund's spelling) are netted to one side.
@@ -309,7 +309,7 @@ CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
         const QVariant currency = rows.valueAt(i, 5);
         if (!currency.isNull() && currency.toString().isEmpty()) {
             sets << QStringLiteral("loaitien = ?");
-            p << kDong;
+            p << kVndName;
         }
         if (sets.isEmpty())
             continue;
@@ -391,7 +391,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         return;
     if (!yearend::mayEditAccounts(fromSharedState()))
         return;
-    const bool balances = mode.compare(QString::fromUtf16(kTaiKhoan), Qt::CaseInsensitive) == 0;
+    const bool balances = mode.compare(QString::fromUtf16(kAccountsList), Qt::CaseInsensitive) == 0;
     const QString menuKey = balances ? QStringLiteral("mnuchuyensodu") : QStringLiteral("mnuchuyenvattu");
     const WriteContext run = fromSharedState();
     const QString year = run.year.trimmed();
@@ -404,7 +404,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     const QString missing = QStringLiteral("Cần tạo niên độ kế toán cho năm ") + next +
                             QStringLiteral(" trước, sau đó mới chuyển số dư !");
     if (path.compare(finance, Qt::CaseInsensitive) == 0) {
-        HienThongBao(missing, QStringLiteral("ok"));
+        showNotice(missing, QStringLiteral("ok"));
         return;
     }
     const QString damaged = QStringLiteral("File dữ liệu tài chính của năm ") + next +
@@ -414,7 +414,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     // The check wants the file to itself: a file another machine holds open
     // is reported as one the check cannot use, with that one message.
     if (!TonTaiFile(path).isEmpty() && !nextYearFileFree(path)) {
-        HienThongBao(damaged, QStringLiteral("ok"));
+        showNotice(damaged, QStringLiteral("ok"));
         return;
     }
     datafiles::resetBusy();
@@ -428,11 +428,11 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         // A disk that fails, or a folder gone, tells nothing of the file:
         // its cause is told, and the carry goes through once it is back.
         if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None)
-            HienThongBao(obstacleMessage(o, failureWords()), QStringLiteral("ok"));
+            showNotice(obstacleMessage(o, failureWords()), QStringLiteral("ok"));
         else if (TonTaiFile(path).isEmpty())
-            HienThongBao(missing, QStringLiteral("ok"));
+            showNotice(missing, QStringLiteral("ok"));
         else if (datafiles::busyFile().isEmpty()) // a busy file was reported already
-            HienThongBao(damaged, QStringLiteral("ok"));
+            showNotice(damaged, QStringLiteral("ok"));
         return;
     }
     // The context is taken now: the check may have repaired a file and the
@@ -459,15 +459,15 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     const auto carrying = [&] { running.emplace(heldSessionMark(), carrymark::Carried{balances, !balances, year, next}); };
     const auto failed = [](const WriteResult& r) {
         shell::waitCursor(false);
-        DongThongBao();
-        HienThongBao(r.message, QStringLiteral("ok"));
+        dismissNotice();
+        showNotice(r.message, QStringLiteral("ok"));
     };
     if (balances) {
         const qlonglong existing =
             s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::Database(&s, schema).qualify(QStringLiteral("sodudaunam")))
                 .toLongLong();
         if (existing > 0 &&
-            HienThongBao(QStringLiteral("Năm ") + next + QStringLiteral(" đã có số dư đầu năm!") + QStringLiteral("\r\n") +
+            showNotice(QStringLiteral("Năm ") + next + QStringLiteral(" đã có số dư đầu năm!") + QStringLiteral("\r\n") +
                              QStringLiteral("Thủ tục chuyển số dư sẽ xoá các số dư này!") + QStringLiteral("\r\n") +
                              QStringLiteral(" Có tiếp tục chuyển số dư không ?"),
                          QStringLiteral("yesno")) != QLatin1String("yes"))
@@ -475,7 +475,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         const QStringList codes = codesInUse(ctx);
         const QString mixed = mixedCodes(codes);
         if (!mixed.isEmpty() &&
-            HienThongBao(QStringLiteral("(căn trái)") +
+            showNotice(QStringLiteral("(căn trái)") +
                              QStringLiteral("Có một số tài khoản sử dụng không thống nhất, sẽ gây lỗi khi chuyển số dư : ") +
                              mixed + QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Cần kiểm tra bảng số dư đầu năm và các chứng từ để sửa lại, ") +
@@ -485,7 +485,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
             return;
         const QString shortened = shortenedCodes(ctx, codes);
         if (!shortened.isEmpty() &&
-            HienThongBao(QStringLiteral("(căn trái)") +
+            showNotice(QStringLiteral("(căn trái)") +
                              QStringLiteral("Chú ý : Cột 'chuyển số dư' trong bảng tài khoản đã xác lập : ") + shortened +
                              QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Có muốn tiếp tục chuyển số dư cho năm sau theo xác lập trên không?"),
@@ -513,7 +513,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     }
     attached.reset();
     shell::waitCursor(false);
-    HienThongBao(done + year + QStringLiteral(" sang năm sau!"), QStringLiteral("ok"));
+    showNotice(done + year + QStringLiteral(" sang năm sau!"), QStringLiteral("ok"));
     // The next year was itself carried on: that carry is now out of date.
     carrymark::tell(stale, stale.balances ? QStringLiteral("Số dư đầu năm vừa chuyển sang")
                                           : QStringLiteral("Vật tư tồn đầu năm vừa chuyển sang"));
@@ -521,10 +521,10 @@ void ChuyenSoDuSangNamSau(const QString& mode)
 
 void ChuyenSoDuTaiKhoan()
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kTaiKhoan));
+    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kAccountsList));
 }
 
 void ChuyenVatTuTon()
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kVatTu));
+    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kMaterialsList));
 }

@@ -20,8 +20,8 @@ struct WriteContext;
 namespace carryforward {
 
 // Mode words of the command.
-inline constexpr const char16_t* kTaiKhoan = u"taikhoan";
-inline constexpr const char16_t* kVatTu = u"vattuHH";
+inline constexpr const char16_t* kAccountsList = u"taikhoan";
+inline constexpr const char16_t* kMaterialsList = u"vattuHH";
 
 // The working year plus one, as text.
 QString nextYear(const QString& year);

@@ -77,27 +77,27 @@ void KhoiPhucSoDuCu()
     if (!ctx.has(QStringLiteral("Ks")))
         message = yearend::rightsMessage();
     if (!message.isEmpty()) {
-        HienThongBao(message, QStringLiteral("ok"));
+        showNotice(message, QStringLiteral("ok"));
         return;
     }
     if (restorebalances::savedRows(ctx) <= 0) {
-        HienThongBao(QStringLiteral("Không có số dư cũ!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không có số dư cũ!"), QStringLiteral("ok"));
         return;
     }
     const qlonglong current =
         ctx.db().scalar(QStringLiteral("SELECT count(*) FROM ") + ctx.finance.qualify(QStringLiteral("sodudaunam"))).toLongLong();
     if (current > 0 &&
-        HienThongBao(QStringLiteral("Số dư đầu năm hiện hành sẽ bị xoá và thay bằng số dư đầu năm cũ. "
+        showNotice(QStringLiteral("Số dư đầu năm hiện hành sẽ bị xoá và thay bằng số dư đầu năm cũ. "
                                     "Có chắc chắn muốn thay số dư không?"),
                      QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
     const restorebalances::SwapResult r = restorebalances::swap(ctx);
     if (!r.ok) {
         shell::waitCursor(false);
-        DongThongBao();
-        HienThongBao(r.message, QStringLiteral("ok"));
+        dismissNotice();
+        showNotice(r.message, QStringLiteral("ok"));
         return;
     }
-    HienThongBao(QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"), QStringLiteral("ok"));
     carrymark::tell(r.staleCarry, QStringLiteral("Số dư đầu năm vừa khôi phục"));
 }

@@ -16,7 +16,7 @@ bool mayEditAccounts(const WriteContext& ctx)
 {
     if (ctx.has(QStringLiteral("Ks")))
         return true;
-    HienThongBao(rightsMessage(), QStringLiteral("ok"));
+    showNotice(rightsMessage(), QStringLiteral("ok"));
     return false;
 }
 
@@ -31,9 +31,9 @@ QString failureMessage(const QString& menuKey)
 void reportFailure(const QString& routine, const QString& menuKey, const QString& error)
 {
     shell::waitCursor(false);
-    DongThongBao();
+    dismissNotice();
     GhiLog(routine + QStringLiteral(" : ") + error);
-    HienThongBao(failureMessage(menuKey), QStringLiteral("ok"));
+    showNotice(failureMessage(menuKey), QStringLiteral("ok"));
 }
 
 namespace {

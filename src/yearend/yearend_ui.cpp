@@ -13,10 +13,10 @@ namespace yearend {
 
 void installWindowHooks()
 {
-    setNoticeUpdater([](const QString& text) { CapNhatThongBao(text); });
-    assetcheck::setWindowOpener([] { frmTSCD::MoCuaSoKiemTra(); });
+    setNoticeUpdater([](const QString& text) { updateShownNotice(text); });
+    assetcheck::setWindowOpener([] { frmTSCD::openCheckWindow(); });
     accountingcheck::setResultsOpener(
-        [](qlonglong) { frmketquatracuu::HienKetQua(QString::fromUtf16(accountingcheck::kCheDoKiemTra)); });
+        [](qlonglong) { frmketquatracuu::showResults(QString::fromUtf16(accountingcheck::kCheckMode)); });
 }
 
 bool runMenuCommand(const QString& key)

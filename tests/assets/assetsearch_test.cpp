@@ -19,7 +19,7 @@ protected:
         tc.inUse = inUse;
         for (const auto& [b, t] : boxes)
             tc.set(QLatin1String(b), QString::fromUtf8(t));
-        const assetsearch::SearchResult kq = assetsearch::TraCuuTaiSan(ctx(), tc);
+        const assetsearch::SearchResult kq = assetsearch::searchAssets(ctx(), tc);
         if (!kq.done)
             return kq.message;
         return rows(QStringLiteral("SELECT SohieuTS FROM assets.TSCD WHERE idcu = 1 ORDER BY SohieuTS")).join(u' ');
@@ -83,7 +83,7 @@ TEST_F(AssetSearch, MarksTheFoundOnceAndKeepsTheVoucherSearchsQuery)
     exec(QStringLiteral("UPDATE assets.TSCD SET idcu = 1"));
     EXPECT_EQ(search({{"Txtnoisua", "hoà phát"}, {"TxtSohaomontang", ">0"}}), QStringLiteral("1010101-0001"));
     EXPECT_EQ(number("SELECT count(*) FROM assets.TSCD WHERE idcu = 1"), 1) << "the others lose their mark";
-    EXPECT_EQ(s.storedQuery(QStringLiteral("assets"), QStringLiteral("Qrtracuu")), assetsearch::cauLenhDaChon(G().gDbVTTS));
+    EXPECT_EQ(s.storedQuery(QStringLiteral("assets"), QStringLiteral("Qrtracuu")), assetsearch::chosenStatement(G().gDbVTTS));
     EXPECT_EQ(text("SELECT x FROM Qrtracuu"), QStringLiteral("ct")) << "the voucher search still reads its own";
 }
 
@@ -172,7 +172,7 @@ TEST_F(RateCheck, BuiltInRatesAreTakenAndDoubtfulAssetsFound)
     const qint64 notBuiltIn = kind("2010101", "Máy móc", "10");
     const qint64 late0 = kind("7010101", "Tài sản khác", "0");
     const qint64 late5 = kind("7010101", "Tài sản khác", "5");
-    const assetsearch::SearchResult kq = assetsearch::KiemTraTyLeHaoMon(ctx());
+    const assetsearch::SearchResult kq = assetsearch::checkDepreciationRates(ctx());
     ASSERT_TRUE(kq.done) << kq.message.toStdString();
     const auto found = [&](qint64 id) { return number("SELECT idcu FROM assets.TSCD WHERE ID = ?", {id}) == 1; };
     // The built-in kind's rate, text and name replace the asset's.
@@ -193,7 +193,7 @@ TEST_F(RateCheck, ViewOnlyRightsWriteNothing)
     kind("1010101", "Nhà làm việc", "0");
     G().gQuyenHan = QStringLiteral("Ks-Tx");
     const QStringList before = rows(QStringLiteral("SELECT * FROM assets.TSCD"));
-    const assetsearch::SearchResult kq = assetsearch::KiemTraTyLeHaoMon(ctx());
+    const assetsearch::SearchResult kq = assetsearch::checkDepreciationRates(ctx());
     EXPECT_FALSE(kq.done);
     EXPECT_EQ(kq.message, QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM assets.TSCD")), before);
@@ -203,7 +203,7 @@ TEST_F(RateCheck, NothingFoundKeepsTheRatesTaken)
 {
     const qint64 a = kind("1010101", "Nhà làm việc", "0");
     exec(QStringLiteral("UPDATE assets.TSCD SET idcu = 1"));
-    const assetsearch::SearchResult kq = assetsearch::KiemTraTyLeHaoMon(ctx());
+    const assetsearch::SearchResult kq = assetsearch::checkDepreciationRates(ctx());
     EXPECT_EQ(kq.message, QStringLiteral("Không có tài sản nào thoả mãn điều kiện tìm kiếm !"));
     EXPECT_EQ(field(a, QStringLiteral("Strtylehaomon")), QStringLiteral("4"));
     EXPECT_EQ(field(a, QStringLiteral("idcu")), QStringLiteral("1")) << "the marks stay";

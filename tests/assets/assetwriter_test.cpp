@@ -26,17 +26,17 @@ public:
 
 TEST_F(AssetWriter, NumbersCountWithinTheKindCode)
 {
-    EXPECT_EQ(TaoSoHieuTaiSan(s, G().gDbVTTS, QString()).soHieu, QString());
-    EXPECT_EQ(TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral(" 1010101 ")).soHieu, QStringLiteral("1010101-0001"));
+    EXPECT_EQ(TaoSoHieuTaiSan(s, G().gDbVTTS, QString()).fullNumber, QString());
+    EXPECT_EQ(TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral(" 1010101 ")).fullNumber, QStringLiteral("1010101-0001"));
     insert(QStringLiteral("assets"), QStringLiteral("TSCD"), {{"MaloaiTS", "1010101"}, {"TenloaiTS", "Khác"}, {"SoTS", 7}});
     insert(QStringLiteral("assets"), QStringLiteral("TSCD"), {{"MaloaiTS", "1010102"}, {"SoTS", 40}});
     const AssetNumber n = TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral("1010101"));
-    EXPECT_EQ(n.soHieu, QStringLiteral("1010101-0008"));
-    EXPECT_EQ(n.soTS, 8);
+    EXPECT_EQ(n.fullNumber, QStringLiteral("1010101-0008"));
+    EXPECT_EQ(n.runningNumber, 8);
     insert(QStringLiteral("assets"), QStringLiteral("TSCD"), {{"MaloaiTS", "1010101"}, {"SoTS", 9999}});
     const AssetNumber big = TaoSoHieuTaiSan(s, G().gDbVTTS, QStringLiteral("1010101"));
-    EXPECT_EQ(big.soHieu, QStringLiteral("1010101-0000"));
-    EXPECT_EQ(big.soTS, 10000);
+    EXPECT_EQ(big.fullNumber, QStringLiteral("1010101-0000"));
+    EXPECT_EQ(big.runningNumber, 10000);
 }
 
 TEST_F(AssetWriter, HeaderChecks)
@@ -117,7 +117,7 @@ TEST_F(AssetWriter, TheTypedAssetIsRecomputedFromItsContextsWorkLedger)
     G().gDbHTLocal = db::Database();
     for (const char* mode : {"nap", "sua"}) {
         SCOPED_TRACE(mode);
-        EXPECT_TRUE(assets::TinhLaiTam(c, QLatin1String(mode)));
+        EXPECT_TRUE(assets::recomputeScratch(c, QLatin1String(mode)));
         EXPECT_EQ(rows(QStringLiteral("SELECT StrNguyengia FROM work.TSCDtemp")), QStringList{"4.000.000"});
     }
 }

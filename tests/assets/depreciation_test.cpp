@@ -104,11 +104,11 @@ TEST_F(Depreciation, RatesBefore2010ComeFromTheLatestOlderTable)
            {{"idtscd", x}, {"maloaits", "1010102"}, {"namhaomon", "2007"}, {"tylehaomon", 8000}, {"strtylehaomon", "8"}});
     insert(QStringLiteral("assets"), QStringLiteral("haomontscd"),
            {{"idtscd", x}, {"maloaits", "1010102"}, {"namhaomon", "2008"}, {"tylehaomon", 10000}, {"strtylehaomon", "10"}});
-    EXPECT_TRUE(assets::DungTyLeCu(QStringLiteral("2009")));
+    EXPECT_TRUE(assets::usesOldRates(QStringLiteral("2009")));
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2009")));
     EXPECT_EQ(workTable(), QStringList{QStringLiteral("1010102-0001|10|10.000.000|1.000.000")});
     EXPECT_EQ(number("SELECT count(*) FROM work.sys_queries WHERE name = 'Qrhaomon'"), 1);
-    EXPECT_FALSE(assets::DungTyLeCu(QStringLiteral("2010")));
+    EXPECT_FALSE(assets::usesOldRates(QStringLiteral("2010")));
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2010")));
     EXPECT_EQ(workTable(), QStringList{QStringLiteral("1010102-0001|12|10.000.000|1.200.000")});
 }
@@ -124,7 +124,7 @@ TEST_F(Depreciation, AmountsFromRatesAndCosts)
         {"99", "1.000.000", "990.000"},   {"2,5", "1.000.000", "25.000"},      {"12", "", "S"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(assets::SoHaoMonTheoTyLe(QString::fromUtf8(c.rate), QString::fromUtf8(c.cost)), QString::fromUtf8(c.amount))
+        EXPECT_EQ(assets::depreciationAtRate(QString::fromUtf8(c.rate), QString::fromUtf8(c.cost)), QString::fromUtf8(c.amount))
             << c.rate << " " << c.cost;
     for (const char* y : {"2015", "0000", "9999"})
         EXPECT_TRUE(assets::isValidYear(QLatin1String(y))) << y;
@@ -155,7 +155,7 @@ TEST_F(Depreciation, RateOnCostGivesTheEvaluatorsText)
             const QString expected = TinhBieuThuc(r + QStringLiteral("*") + c + QStringLiteral("/100"), 0);
             const int countAfterEvaluator = G().gDemBuocTinh;
             G().gDemBuocTinh = 7;
-            ASSERT_EQ(assets::SoHaoMonTheoTyLe(r, c), expected) << r.toStdString() << " x " << c.toStdString();
+            ASSERT_EQ(assets::depreciationAtRate(r, c), expected) << r.toStdString() << " x " << c.toStdString();
             ASSERT_EQ(G().gDemBuocTinh, countAfterEvaluator) << r.toStdString() << " x " << c.toStdString();
             ++checked;
         }
@@ -195,7 +195,7 @@ TEST_F(Depreciation, DeletingATable)
     EXPECT_EQ(number("SELECT count(*) FROM assets.ChitietNGHM WHERE nam = '2015' AND LoaichitietNGHM = 'haomonnam'"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 0);
     EXPECT_EQ(field(A, QStringLiteral("StrGiatriconlai")), QStringLiteral("7.600.000"));
-    EXPECT_EQ(assets::NamHaoMon(ctx()), (QStringList{QStringLiteral("2014"), QStringLiteral("2013")}));
+    EXPECT_EQ(assets::depreciationYears(ctx()), (QStringList{QStringLiteral("2014"), QStringLiteral("2013")}));
 }
 
 TEST_F(Depreciation, VoucherOnOrBeforeTheLockDateWritesNothing)

@@ -55,7 +55,7 @@ public:
         testsupport::whenModal<frmthamkhao>([=](frmthamkhao* l) {
             [&] {
                 *shownFirst = l->Data1.text(QStringLiteral("tenloaits"));
-                QTableView* t = l->luoi(l->luoiDangHien());
+                QTableView* t = l->luoi(l->shownGrid());
                 ASSERT_NE(t, nullptr);
                 for (const QString& n : names) {
                     int row = -1;
@@ -151,7 +151,7 @@ TEST_F(AssetKeys, F5OnTheKindAndTheKindBoxsLeaveCheck)
 
     // A list left with Esc changes nothing.
     testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
-        QTest::keyClick(l->luoi(l->luoiDangHien()), Qt::Key_Escape);
+        QTest::keyClick(l->luoi(l->shownGrid()), Qt::Key_Escape);
         closeLeftOpen(l);
     });
     f5(w->Txtmaloaits);
@@ -172,7 +172,7 @@ TEST_F(AssetKeys, PicksReachTheAssetWhateverTheSharedFieldsHold)
     box(w->Txttents, QString());
     box(w->TxtloaiTS, QStringLiteral("Nhà làm"));
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
-        QTableView* t = l->luoi(l->luoiDangHien());
+        QTableView* t = l->luoi(l->shownGrid());
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(l->Data1.text(QStringLiteral("tenloaits")), QStringLiteral("Nhà làm việc"));
         t->setFocus();
@@ -463,7 +463,7 @@ TEST_F(AssetKeys, OlderRatesNoticeBeforeATableOf2009)
         open("haomon");
         click(w->cmdAdd);
         ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        EXPECT_EQ(rec->texts.contains(assets::thongBaoTyLeCu()), c.notice);
+        EXPECT_EQ(rec->texts.contains(assets::oldRatesNotice()), c.notice);
         ASSERT_EQ(w->Data1.recordCount(), 1);
         EXPECT_EQ(w->DBGridhaomon->textAt(0, 4), QLatin1String(c.rate));
         EXPECT_EQ(w->DBGridhaomon->textAt(0, 5), QLatin1String(c.amount));

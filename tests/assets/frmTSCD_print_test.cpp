@@ -36,8 +36,8 @@ protected:
     }
     report::ReportRunner& preview(size_t i = 0)
     {
-        EXPECT_GT(w->banIn.size(), i);
-        return *w->banIn.at(std::min(i, w->banIn.size() - 1));
+        EXPECT_GT(w->printouts.size(), i);
+        return *w->printouts.at(std::min(i, w->printouts.size() - 1));
     }
     QString file(size_t i = 0) { return QFileInfo(preview(i).reportFileName()).fileName(); }
     QString page(size_t i = 0) { return preview(i).renderText().join(u'\n'); }
@@ -64,7 +64,7 @@ TEST_F(AssetPrints, RegisterOfTheListedAssets)
     rec->texts.clear();
     click(w->Cmdindanhmuc);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
-    ASSERT_EQ(w->banIn.size(), 1u);
+    ASSERT_EQ(w->printouts.size(), 1u);
     EXPECT_EQ(file(), QStringLiteral("brsotscoquan.rpt"));
     EXPECT_EQ(preview().windowTitle(), QStringLiteral("So theo doi tai san co quan"));
     EXPECT_EQ(preview().formula(0), QStringLiteral("tendonvi = 'Công đoàn Trường A'"));
@@ -126,7 +126,7 @@ TEST_F(AssetPrints, RegisterOfTheListedAssets)
     // The assets a search marked: exactly those.
     exec(QStringLiteral("UPDATE assets.TSCD SET idcu = CASE WHEN ID IN (?, ?) THEN 1 ELSE 0 END"), {A, C});
     click(w->Optiondangsudung);
-    w->HienTaiSanDaChon();
+    w->showChosenAsset();
     rec->answers = {QStringLiteral("no")};
     click(w->Cmdindanhmuc);
     EXPECT_EQ(listed(0, "SohieuTS"), (QStringList{QStringLiteral("1010101-0001"), QStringLiteral("7010101-0001")}));
@@ -137,7 +137,7 @@ TEST_F(AssetPrints, RegisterOfTheListedAssets)
     click(w->Cmdindanhmuc);
     EXPECT_EQ(rec->last(), QStringLiteral("Không tìm thấy file '") + pf.file(QStringLiteral("report/brsotscoquan.rpt")) +
                                QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in sổ này được."));
-    EXPECT_TRUE(w->banIn.empty());
+    EXPECT_TRUE(w->printouts.empty());
 }
 
 TEST_F(AssetPrints, DepreciationTableByKindGroup)
@@ -152,7 +152,7 @@ TEST_F(AssetPrints, DepreciationTableByKindGroup)
     rec->texts.clear();
     click(w->Cmdindanhmuc);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
-    ASSERT_EQ(w->banIn.size(), 1u);
+    ASSERT_EQ(w->printouts.size(), 1u);
     EXPECT_EQ(file(), QStringLiteral("brhaomontscd.rpt"));
     EXPECT_EQ(preview().windowTitle(), QStringLiteral("Bang tinh hao mon tai san co dinh"));
     EXPECT_EQ(preview().windowLeft(), 100);
@@ -196,7 +196,7 @@ TEST_F(AssetPrints, DepreciationTableByKindGroup)
     box(w->Combonamhaomon->lineEdit(), QString());
     rec->texts.clear();
     click(w->Cmdindanhmuc);
-    EXPECT_TRUE(w->banIn.empty());
+    EXPECT_TRUE(w->printouts.empty());
     EXPECT_TRUE(rec->texts.isEmpty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(AssetPrints, DepreciationGroupsWithoutAKindOfTheirDigit)
     box(w->Combonamhaomon->lineEdit(), QStringLiteral("2015"));
     rec->texts.clear();
     click(w->Cmdindanhmuc);
-    ASSERT_EQ(w->banIn.size(), 1u);
+    ASSERT_EQ(w->printouts.size(), 1u);
     const QStringList groups = rows(QStringLiteral("SELECT strgiatriconlai || '|' || strnguyengia || '|' || tenloaits"
                                                    " FROM work.haomontscdtemp ORDER BY strgiatriconlai, maloaits"));
     ASSERT_EQ(groups.size(), 3);
@@ -237,7 +237,7 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->Cmdin);
-    ASSERT_EQ(w->banIn.size(), 3u);
+    ASSERT_EQ(w->printouts.size(), 3u);
     const std::tuple<const char*, const char*, int, int> previews[] = {
         {"brphieutscd0.rpt", "The tai san", 100, 50},
         {"brphieutscd2.rpt", "Qua trinh sua chua,bao duong thiet bi", 140, 80},
@@ -301,7 +301,7 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
     click(w->Optiondathanhly);
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), E));
     click(w->Cmdin);
-    ASSERT_EQ(w->banIn.size(), 3u);
+    ASSERT_EQ(w->printouts.size(), 3u);
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fhaomonluyke")), QStringLiteral("400.000 đồng"));
     // Its disposal: the decreases of quantity, cost and depreciation.
     testsupport::expectTable(
@@ -325,7 +325,7 @@ TEST_F(AssetPrints, CardSignaturesAndTheTransferRecordOfTheAsset)
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->Cmdin);
-    ASSERT_EQ(w->banIn.size(), 3u);
+    ASSERT_EQ(w->printouts.size(), 3u);
     const QString card = pdfText(0, QStringLiteral("the"));
     const QStringList lines = card.split(u'\n');
     const auto startOf = [&](const QString& label) -> qsizetype {
@@ -355,7 +355,7 @@ TEST_F(AssetPrints, TheCardAndTheTransferRecordNameTheHeadOfTheUnit)
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->Cmdin);
-    ASSERT_EQ(w->banIn.size(), 3u);
+    ASSERT_EQ(w->printouts.size(), 3u);
     for (const auto& [print, preparer] : {std::pair{size_t(0), "Người lập thẻ"}, std::pair{size_t(2), "Người lập"}}) {
         SCOPED_TRACE(preparer);
         const QStringList lines = page(print).split(u'\n');
@@ -382,13 +382,13 @@ TEST_F(AssetPrints, TheRegisterNamesTheHeadAndTheRepairRecordTheAsset)
         SCOPED_TRACE(answer);
         rec->answers = {QLatin1String(answer)};
         click(w->Cmdindanhmuc);
-        ASSERT_EQ(w->banIn.size(), 1u);
+        ASSERT_EQ(w->printouts.size(), 1u);
         EXPECT_TRUE(page().contains(QStringLiteral("Phạm Văn Trưởng"))) << file().toStdString() << "\n" << page().toStdString();
     }
 
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->Cmdin);
-    ASSERT_EQ(w->banIn.size(), 3u);
+    ASSERT_EQ(w->printouts.size(), 3u);
     EXPECT_EQ(file(1), QStringLiteral("brphieutscd2.rpt"));
     const QString repairs = page(1);
     for (const char* t : {"Tên, quy cách tài sản: Nhà làm việc - ", "Số hiệu tài sản: 1010101-0001", "Đơn vị đang sử dụng: "})
@@ -409,7 +409,7 @@ TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->Cmdin);
-    ASSERT_EQ(w->banIn.size(), 3u);
+    ASSERT_EQ(w->printouts.size(), 3u);
     // The name text is the name, " - " and an empty Quycach: 100 characters.
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents1")), QString(84, u'n') + u' ');
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents2")), QString(12, u'm') + QStringLiteral(" - "));
@@ -431,7 +431,7 @@ TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)
     click(w->Cmdin);
     EXPECT_EQ(rec->last(), QStringLiteral("Không tìm thấy file '") + pf.file(QStringLiteral("report/brphieutscd2.rpt")) +
                                QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in sổ này được."));
-    EXPECT_TRUE(w->banIn.empty());
+    EXPECT_TRUE(w->printouts.empty());
 }
 
 TEST_F(AssetPrints, CardOfAnAssetWithoutMovementsOrWithOnlyADisposal)
@@ -448,11 +448,11 @@ TEST_F(AssetPrints, CardOfAnAssetWithoutMovementsOrWithOnlyADisposal)
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), bare));
     rec->texts.clear();
     click(w->Cmdin);
-    EXPECT_TRUE(w->banIn.empty());
+    EXPECT_TRUE(w->printouts.empty());
     EXPECT_TRUE(rec->texts.isEmpty());
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), gone));
     click(w->Cmdin);
-    ASSERT_EQ(w->banIn.size(), 3u);
+    ASSERT_EQ(w->printouts.size(), 3u);
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fhaomonluyke")), QStringLiteral("700.000 đồng"));
 }
 

@@ -276,9 +276,9 @@ TEST_F(SearchDialog, BoxesListsAndKeys)
     search([&](frmtracuuTS* d) {
         EXPECT_EQ(d->Txttents->text(), QStringLiteral("máy"));
         EXPECT_EQ(d->Txtngayct1->text(), QStringLiteral("05/03/2015"));
-        EXPECT_EQ(d->oTieuChi().size(), 48);
+        EXPECT_EQ(d->criteriaBoxes().size(), 48);
         click(d->cmdxoa);
-        for (QLineEdit* b : d->oTieuChi())
+        for (QLineEdit* b : d->criteriaBoxes())
             EXPECT_EQ(b->text(), QString()) << b->objectName().toStdString();
     });
 }

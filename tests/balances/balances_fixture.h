@@ -87,7 +87,7 @@ protected:
 
     void open()
     {
-        w = frmsodudaunam::MoCuaSo();
+        w = frmsodudaunam::openWindow();
         w->resize(1200, 700);
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));

@@ -663,7 +663,7 @@ TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
         ASSERT_TRUE(list);
         shown = list->Data1.text(QStringLiteral("muc")) + u'/' + list->Data1.text(QStringLiteral("tieumuc"));
         // Enter on the positioned row picks it.
-        QTableView* v = list->luoi(list->luoiDangHien());
+        QTableView* v = list->luoi(list->shownGrid());
         ASSERT_TRUE(v);
         v->setFocus();
         QTest::keyClick(v, Qt::Key_Return);
@@ -812,7 +812,7 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
     forms::DataGrid* g = w->DBGridchitietct;
     const int rowB = g->currentRecord() == 0 ? 1 : 0;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(rowB, 0)).center());
-    EXPECT_EQ(w->idDongHienTai(), b);
+    EXPECT_EQ(w->currentRowId(), b);
     EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp C"));
     w->MtxtStrsotienvnd->setText(QStringLiteral("650"));
     click(w->cmdUpdate);

@@ -323,7 +323,7 @@ TEST_F(BookClosingFiles, AFailedWriteKeepsTheOldVouchers)
          "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
     const S84ClosingResult k = makeS84ClosingVouchers(ctx(), in(id));
     EXPECT_FALSE(k.ok);
-    EXPECT_EQ(k.message, ketChuyenS84LoiMessage());
+    EXPECT_EQ(k.message, s84ClosingFailedMessage());
     EXPECT_EQ(all(), before);
 }
 

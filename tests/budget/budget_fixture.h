@@ -56,9 +56,9 @@ protected:
         frmNSCD::mIdBaoCaoSoNhap = 0;
         frmNSCD::mIdBaoCaoSoTongHop = 0;
         frmNSCD::mTrangThaiShift = 0;
-        frmNSCD::sDonViMinh = {};
-        frmNSCD::sChonFile = {};
-        frmNSCD::sHomNay = {};
+        frmNSCD::sOwnUnit = {};
+        frmNSCD::sChooseFile = {};
+        frmNSCD::sToday = {};
         SharedState& g = G();
         g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         g.gCoDungTaiKhoan = true;
@@ -99,8 +99,8 @@ protected:
             delete f;
         }
         testsupport::closeMainWindow(main);
-        frmNSCD::sChonFile = {};
-        frmNSCD::sHomNay = {};
+        frmNSCD::sChooseFile = {};
+        frmNSCD::sToday = {};
         catalogstest::Fixture::TearDown();
     }
 
@@ -191,7 +191,7 @@ protected:
     {
         QStringList out;
         for (const QString& n : budget::detailGridNames())
-            if (w->luoiTheoTen(n)->isVisibleTo(w))
+            if (w->gridByName(n)->isVisibleTo(w))
                 out << n;
         return out;
     }

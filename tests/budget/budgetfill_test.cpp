@@ -346,7 +346,7 @@ TEST_F(BudgetFillTest, RefusalsAndFailuresLeaveTheLines)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QStringLiteral("Gặp lỗi khi đang lấy số liệu kế toán vào báo cáo!"));
     EXPECT_EQ(allLines(), before);
-    const QString log = QString::fromUtf8(testsupport::readFile(DuongDanLog()));
+    const QString log = QString::fromUtf8(testsupport::readFile(logPath()));
     EXPECT_TRUE(log.contains(QStringLiteral("LaySoLieuKeToan"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("LapTongHopTaiKhoan"))) << log.toStdString();
 }

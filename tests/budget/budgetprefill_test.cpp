@@ -97,8 +97,8 @@ protected:
         in.ownName = kMinh;
         in.ownKind = ownKind;
         in.ownGrassroots = grassroots;
-        in.thayLuyKe = replace;
-        const NguonBaoCaoTruoc src(ctx(), period);
+        in.replaceAccumulated = replace;
+        const PreviousReportSource src(ctx(), period);
         return TrichSoLieuKyTruoc(ctx(), in, src);
     }
     // A scratch line's shown figure.
@@ -144,8 +144,8 @@ TEST_F(Prefill, PostingsOnItems43And44ByPeriodAndUnit)
     };
     for (const Case& c : cases) {
         const Items4344 m = TinhThuChiMuc4344(ctx(), c.unit, QLatin1String(c.from), QLatin1String(c.to));
-        EXPECT_EQ(m.muc43, c.m43) << c.from << " " << c.unit.toStdString();
-        EXPECT_EQ(m.muc44, c.m44) << c.from << " " << c.unit.toStdString();
+        EXPECT_EQ(m.item43, c.m43) << c.from << " " << c.unit.toStdString();
+        EXPECT_EQ(m.item44, c.m44) << c.from << " " << c.unit.toStdString();
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(Prefill, Items43And44GoIntoTheKindsLines)
     line(5, "27", "00", {{"Soquyettoan", 5}});
     PrefillResult r = run(QStringLiteral("muc4344"), kB07, QStringLiteral("Quý I"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.sums.muc43, 9000000000.);
+    EXPECT_EQ(r.sums.item43, 9000000000.);
     for (const char* sub : {"00", "01"}) {
         EXPECT_EQ(shown("25", sub, "soquyettoan"), QStringLiteral("9.000.000")) << sub;
         EXPECT_EQ(shown("37", sub, "soquyettoan"), QStringLiteral("2.000.000")) << sub;
@@ -212,12 +212,12 @@ TEST_F(Prefill, LastYearsSettlementIntoAnEstimate)
 
     // Without last year's file: nothing changes, nothing logged.
     QFile::remove(path);
-    QFile::remove(DuongDanLog());
+    QFile::remove(logPath());
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET SouocTHnamtruoc = 5000, StrSouocTHnamtruoc = '5'"));
     r = run(QString(), kB14, QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("27", "00", "SouocTHnamtruoc"), QStringLiteral("5"));
-    EXPECT_FALSE(QFile::exists(DuongDanLog()) && QFileInfo(DuongDanLog()).size() > 0);
+    EXPECT_FALSE(QFile::exists(logPath()) && QFileInfo(logPath()).size() > 0);
 
     // A file that is not a finance file: no figures, one log entry.
     QFile junk(path);
@@ -227,7 +227,7 @@ TEST_F(Prefill, LastYearsSettlementIntoAnEstimate)
     r = run(QString(), kB14, QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("27", "00", "SouocTHnamtruoc"), QStringLiteral("5"));
-    QFile log(DuongDanLog());
+    QFile log(logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Sub Trich so lieu ky truoc, DB tai chinh nam truoc")));
 }
@@ -329,7 +329,7 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
         k.unitName = unit;
         k.storedName = unit;
         k.ownName = kMinh;
-        return kiemTraSoLieuKeToan(ctx(), k);
+        return checkAccountingFigures(ctx(), k);
     };
     const QString n25 = QStringLiteral("\r\n- Chưa nhập đúng số kinh phí cấp trên cấp trong phần kế toán.");
     const QString n37 = QStringLiteral("\r\n- Chưa nhập đúng số kinh phí đã nộp cấp trên trong phần kế toán.");
@@ -400,7 +400,7 @@ TEST_F(Prefill, EmptiedItem49IsReportedByKind)
         k.unitName = kMinh;
         k.storedName = kMinh;
         k.ownName = kMinh;
-        EXPECT_EQ(kiemTraSoLieuKeToan(ctx(), k), c.reported ? n49 : QString());
+        EXPECT_EQ(checkAccountingFigures(ctx(), k), c.reported ? n49 : QString());
     }
 }
 

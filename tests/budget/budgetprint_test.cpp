@@ -13,7 +13,7 @@ namespace {
 QString file(const QString& title, const QString& year)
 {
     const ReportLayout* m = reportLayout(title);
-    return m ? tepMau(*m, year) : QStringLiteral("(none)");
+    return m ? layoutFileFor(*m, year) : QStringLiteral("(none)");
 }
 
 } // namespace
@@ -52,9 +52,9 @@ TEST(BudgetPrintLayouts, EachKindItsLayoutTitleAndFigureColumn)
     for (const auto& c : cases) {
         const ReportLayout* m = reportLayout(QString::fromUtf8(c.title));
         ASSERT_NE(m, nullptr) << c.title;
-        EXPECT_EQ(tepMau(*m, QStringLiteral("2014")), QLatin1String(c.file)) << c.title;
-        EXPECT_EQ(m->tieuDe, QLatin1String(c.window)) << c.title;
-        EXPECT_EQ(m->cotSo, QLatin1String(c.column)) << c.title;
+        EXPECT_EQ(layoutFileFor(*m, QStringLiteral("2014")), QLatin1String(c.file)) << c.title;
+        EXPECT_EQ(m->previewTitle, QLatin1String(c.window)) << c.title;
+        EXPECT_EQ(m->figureColumn, QLatin1String(c.column)) << c.title;
     }
     // No layout: an unknown code, an empty title, the landscape books.
     for (const char* t : {"X99-Không có", "", "B0", "S84-Sổ tổng hợp", "B12-Tổng hợp", "B07 Báo cáo"})
@@ -107,7 +107,7 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
     };
     for (const auto& k : kinds) {
         const ApprovalNotice* m = approvalNoticeOf(QString::fromUtf8(k.title));
-        EXPECT_EQ(m ? m->tep : QString(), QLatin1String(k.file)) << k.title;
+        EXPECT_EQ(m ? m->layoutFile : QString(), QLatin1String(k.file)) << k.title;
     }
 
     const struct {
@@ -129,7 +129,7 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
     for (const auto& p : phrases) {
         const ApprovalNotice* m = approvalNoticeOf(QLatin1String(p.code) + QStringLiteral("x"));
         ASSERT_NE(m, nullptr) << p.code;
-        EXPECT_EQ(cumThoiGian(*m, QString::fromUtf8(p.period), QStringLiteral("2014")), QString::fromUtf8(p.phrase))
+        EXPECT_EQ(periodPhrase(*m, QString::fromUtf8(p.period), QStringLiteral("2014")), QString::fromUtf8(p.phrase))
             << p.code << " " << p.period;
     }
 

@@ -51,7 +51,7 @@ TEST(BudgetUnit, SearchWordsMatchInOrderAndLiterally)
     };
     for (const Case& c : cases)
         EXPECT_EQ(budget::hasWords(name, QString::fromUtf8(c.words)), c.match) << c.words;
-    EXPECT_EQ(budget::mauNguyenVan(QStringLiteral("a*b?c#d[e")), QStringLiteral("a[*]b[?]c[#]d[[]e"));
+    EXPECT_EQ(budget::patternAsTyped(QStringLiteral("a*b?c#d[e")), QStringLiteral("a[*]b[?]c[#]d[[]e"));
 }
 
 } // namespace

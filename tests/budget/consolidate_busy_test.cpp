@@ -27,9 +27,9 @@ TEST_F(ConsolidateBusy, CompletesWhileAnotherMachineSavesTheFilesItReads)
 
         load(kB15);
         const budget::ConsolidationInput portrait = input(kB15);
-        const budget::InputChoice chosen = budget::ChonBaoCaoDauVao(ctx(), portrait);
+        const budget::InputChoice chosen = budget::chooseInputReports(ctx(), portrait);
         ASSERT_EQ(chosen.chosen.size(), 2) << chosen.message.toStdString();
-        const budget::ConsolidationResult p = budget::TongHopBaoCaoDoc(ctx(), portrait, chosen);
+        const budget::ConsolidationResult p = budget::consolidatePortrait(ctx(), portrait, chosen);
         EXPECT_TRUE(p.ok) << p.message.toStdString();
         // A's 10.000.000 on 22.01 by its kind, B's 6.000.000 on 22.02.
         EXPECT_EQ(cell("22", "01", "sodutoan"), QStringLiteral("10.000.000"));
@@ -39,7 +39,7 @@ TEST_F(ConsolidateBusy, CompletesWhileAnotherMachineSavesTheFilesItReads)
         load(kB12);
         const budget::ConsolidationInput landscape = input(kB12);
         const budget::ConsolidationResult l =
-            budget::TongHopBaoCaoNgang(ctx(), landscape, budget::ChonBaoCaoDauVao(ctx(), landscape));
+            budget::consolidateLandscape(ctx(), landscape, budget::chooseInputReports(ctx(), landscape));
         EXPECT_TRUE(l.ok) << l.message.toStdString();
         EXPECT_EQ(l.rows, 1);
         EXPECT_EQ(rows("SELECT tendonvi, StrchiKDDV, Strf05 FROM work.chitietTHSNCTtemp"),

@@ -23,9 +23,9 @@ protected:
     // Choice and portrait branch, as the command runs them.
     budget::ConsolidationResult portrait(const budget::ConsolidationInput& in)
     {
-        const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx(), in);
+        const budget::InputChoice c = budget::chooseInputReports(ctx(), in);
         EXPECT_EQ(c.message, QString());
-        return budget::TongHopBaoCaoDoc(ctx(), in, c);
+        return budget::consolidatePortrait(ctx(), in, c);
     }
     budget::ConsolidationResult consolidate(const QString& title, const QString& period)
     {
@@ -38,9 +38,9 @@ protected:
     {
         load(title);
         const budget::ConsolidationInput in = input(title, period);
-        const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx(), in);
+        const budget::InputChoice c = budget::chooseInputReports(ctx(), in);
         EXPECT_EQ(c.message, QString());
-        return budget::TongHopBaoCaoNgang(ctx(), in, c);
+        return budget::consolidateLandscape(ctx(), in, c);
     }
     // "item.sub column=text" for each check, so a failure names all of them.
     QStringList cells(std::initializer_list<std::tuple<const char*, const char*, const char*>> which)
@@ -75,7 +75,7 @@ TEST_F(ConsolidateTest, ChoiceAdmitsThePeriodsInsideTheTargetAndRefusesNoneOrDup
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period.toStdString());
-        budget::InputChoice r = budget::ChonBaoCaoDauVao(ctx(), input(kB15, c.period));
+        budget::InputChoice r = budget::chooseInputReports(ctx(), input(kB15, c.period));
         EXPECT_EQ(r.message, QString());
         std::sort(r.admitted.begin(), r.admitted.end());
         EXPECT_EQ(r.admitted, c.admitted);
@@ -83,7 +83,7 @@ TEST_F(ConsolidateTest, ChoiceAdmitsThePeriodsInsideTheTargetAndRefusesNoneOrDup
     // Nothing of the period, a kind without inputs, an unknown period.
     for (const auto& [title, period] : {std::pair{kB15, QStringLiteral("Quý III")}, std::pair{kB13, QStringLiteral("Cả năm")},
                                         std::pair{kB15, QStringLiteral("Quý V")}}) {
-        const budget::InputChoice r = budget::ChonBaoCaoDauVao(ctx(), input(title, period));
+        const budget::InputChoice r = budget::chooseInputReports(ctx(), input(title, period));
         EXPECT_EQ(r.message, QStringLiteral("Chưa có báo cáo đầu vào nào đủ điều kiện để tổng hợp báo cáo này!"));
         EXPECT_TRUE(r.chosen.isEmpty());
     }
@@ -93,9 +93,9 @@ TEST_F(ConsolidateTest, ChoiceAdmitsThePeriodsInsideTheTargetAndRefusesNoneOrDup
     const QString twice = QStringLiteral("Có 2 báo cáo đầu vào loại 'B14-Báo cáo dự toán thu, chi tài chính công đoàn' "
                                          "trùng tên đơn vị (Công đoàn cơ sở Điện lực), kỳ báo cáo (Cả năm). Cần kiểm tra "
                                          "loại bỏ báo cáo đầu vào đã nhập trùng!");
-    EXPECT_EQ(budget::ChonBaoCaoDauVao(ctx(), input(kB15, QStringLiteral("Cả năm"))).message, twice);
+    EXPECT_EQ(budget::chooseInputReports(ctx(), input(kB15, QStringLiteral("Cả năm"))).message, twice);
     // ... outside the target's period it is no input of it.
-    EXPECT_EQ(budget::ChonBaoCaoDauVao(ctx(), input(kB15, QStringLiteral("Quý II"))).message, QString());
+    EXPECT_EQ(budget::chooseInputReports(ctx(), input(kB15, QStringLiteral("Quý II"))).message, QString());
 }
 
 TEST_F(ConsolidateTest, ChoiceCountsNoDayTwicePerUnitAndKind)
@@ -113,7 +113,7 @@ TEST_F(ConsolidateTest, ChoiceCountsNoDayTwicePerUnitAndKind)
     const qint64 cb07 = report(kB07, QStringLiteral("Quý I"), kC, kCKind, {});
     const qint64 cb08b = report(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"),
                                 QStringLiteral("Cả năm"), kC, kCKind, {});
-    budget::InputChoice r = budget::ChonBaoCaoDauVao(ctx(), input(kB08, QStringLiteral("Cả năm")));
+    budget::InputChoice r = budget::chooseInputReports(ctx(), input(kB08, QStringLiteral("Cả năm")));
     ASSERT_EQ(r.message, QString());
     EXPECT_TRUE(r.ownUnit);
     for (QList<qint64>* l : {&r.chosen, &r.first, &r.last})
@@ -136,14 +136,14 @@ TEST_F(ConsolidateTest, OwnReportOfABlockTakesThatBlockOnceAndAnotherUnitsItsOwn
     const QString named = kOwn + QStringLiteral("(Khối Giáo dục)");
     for (const QString& header : {kOwn, named}) {
         SCOPED_TRACE(header.toStdString());
-        const budget::InputChoice r = budget::ChonBaoCaoDauVao(ctx(), input(kB15, QStringLiteral("Cả năm"), header, edu));
+        const budget::InputChoice r = budget::chooseInputReports(ctx(), input(kB15, QStringLiteral("Cả năm"), header, edu));
         EXPECT_EQ(r.message, QString());
         EXPECT_TRUE(r.ownUnit);
         EXPECT_EQ(r.headerUnit, named);
         EXPECT_EQ(r.chosen, QList<qint64>{a});
     }
     // Another unit's report: no block, its name kept.
-    const budget::InputChoice other = budget::ChonBaoCaoDauVao(ctx(), input(kB15, QStringLiteral("Cả năm"), kB, edu));
+    const budget::InputChoice other = budget::chooseInputReports(ctx(), input(kB15, QStringLiteral("Cả năm"), kB, edu));
     EXPECT_FALSE(other.ownUnit);
     EXPECT_EQ(other.headerUnit, kB);
     EXPECT_EQ(other.chosen.size(), 2);
@@ -151,7 +151,7 @@ TEST_F(ConsolidateTest, OwnReportOfABlockTakesThatBlockOnceAndAnotherUnitsItsOwn
     const qint64 b08 = report(kB08, QStringLiteral("Quý I"), kB, kBKind, {});
     report(kB08, QStringLiteral("Quý I"), kA, kAKind, {});
     report(kB07, QStringLiteral("Quý I"), kB, kBKind, {});
-    EXPECT_EQ(budget::ChonBaoCaoDauVao(ctx(), input(kB08, QStringLiteral("Cả năm"), kB)).chosen, QList<qint64>{b08});
+    EXPECT_EQ(budget::chooseInputReports(ctx(), input(kB08, QStringLiteral("Cả năm"), kB)).chosen, QList<qint64>{b08});
 }
 
 TEST_F(ConsolidateTest, NamesAndBlocksWithQuotesAndPatternSignsAreValues)
@@ -163,11 +163,11 @@ TEST_F(ConsolidateTest, NamesAndBlocksWithQuotesAndPatternSignsAreValues)
     report(kB14, QStringLiteral("Cả năm"), kB, kBKind, {{"22", "00", "sodutoan", 9}}, QStringLiteral("Khối 'A'xx"));
     load(kB15);
     budget::ConsolidationInput in = input(kB15, QStringLiteral("Cả năm"), kOwn, block);
-    const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx(), in);
+    const budget::InputChoice c = budget::chooseInputReports(ctx(), in);
     ASSERT_EQ(c.chosen, QList<qint64>{id});
     EXPECT_EQ(c.headerUnit, kOwn + u'(' + block + u')');
     in.headerUnit = c.headerUnit;
-    ASSERT_TRUE(budget::TongHopBaoCaoDoc(ctx(), in, c).ok);
+    ASSERT_TRUE(budget::consolidatePortrait(ctx(), in, c).ok);
     EXPECT_EQ(cell("22", "01", "sodutoancoso"), QStringLiteral("7"));
     // Another unit's report by that name takes its lines.
     load(kB15);
@@ -421,7 +421,7 @@ TEST_F(ConsolidateTest, InputsWithoutRowsLeaveAnEmptyBookAndSaySo)
     // Rows of an earlier consolidation go.
     exec("INSERT INTO work.chitietTHSNCTtemp (tendonvi) VALUES ('cũ')");
     const budget::ConsolidationInput in = input(kB13, QStringLiteral("Cả năm"));
-    const budget::ConsolidationResult r = budget::TongHopBaoCaoNgang(ctx(), in, budget::ChonBaoCaoDauVao(ctx(), in));
+    const budget::ConsolidationResult r = budget::consolidateLandscape(ctx(), in, budget::chooseInputReports(ctx(), in));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 0);
     EXPECT_EQ(r.message, QStringLiteral("Các báo cáo đầu vào chưa có số liệu để tổng hợp!"));

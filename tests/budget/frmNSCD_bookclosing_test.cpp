@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         budgettest::EntryFixture::TearDown();
     }
@@ -91,7 +91,7 @@ protected:
         if (!mo())
             return false;
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
         click(w->Cmdchuyenchedo);
         return w->CmdlapBCchuaQT->text() == u"CT kết chuyển"_s;
     }
@@ -120,7 +120,7 @@ protected:
         int pos = -1;
         for (int i = 0; i < w->Data1.recordCount() && pos < 0; ++i) {
             w->Data1.setAbsolutePosition(i);
-            if (w->idHienHanh() == id)
+            if (w->currentId() == id)
                 pos = i;
         }
         ASSERT_GE(pos, 0);
@@ -129,7 +129,7 @@ protected:
         QApplication::setActiveWindow(main);
         (void)QTest::qWaitForWindowActive(main);
         trang(w, QString::number(pos + 1));
-        ASSERT_EQ(w->idHienHanh(), id) << w->mrecnum->text().toStdString() << " " << pos << " " << w->Data1.recordCount();
+        ASSERT_EQ(w->currentId(), id) << w->mrecnum->text().toStdString() << " " << pos << " " << w->Data1.recordCount();
     }
     // A stored S84 book with rows (name, code, fIA, fIIA shown).
     qint64 soS84(const QString& period, std::initializer_list<std::tuple<const char*, const char*, double, double>> rows,

@@ -149,7 +149,7 @@ TEST_F(ReportCells, LevelGridTotalsFollowTheLineLeftByKeyOrClick)
 
     click(w->cmdUpdate);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
-    const qint64 id = w->idHienHanh();
+    const qint64 id = w->currentId();
     auto luu = [&](const char* item, const char* sub) {
         return number(QStringLiteral("SELECT Sodutoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
                                      "masotieumuc = ?"),

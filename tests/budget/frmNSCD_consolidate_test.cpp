@@ -27,13 +27,13 @@ protected:
         exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = ?, Loaidonvi = ?"), {kOwn, kOwnKind});
         ASSERT_TRUE(mo());
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
         click(w->Cmdchuyenchedo);
         ASSERT_EQ(w->Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         budgettest::EntryFixture::TearDown();
     }

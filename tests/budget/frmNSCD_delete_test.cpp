@@ -83,7 +83,7 @@ TEST_F(ReportDelete, OwnHalfYearSettlementTakesItsClosingVouchersAlong)
                                      QStringLiteral("(k/cB08-6T2) Kết chuyển chi")}));
     EXPECT_GT(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_GT(w->idHienHanh(), 0);
+    EXPECT_GT(w->currentId(), 0);
     EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
 }
 

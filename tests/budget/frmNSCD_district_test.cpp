@@ -35,7 +35,7 @@ protected:
         StarterEntryFixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::sHomNay = [] { return QDate(2015, 4, 10); };
+        frmNSCD::sToday = [] { return QDate(2015, 4, 10); };
     }
     void TearDown() override
     {
@@ -125,7 +125,7 @@ protected:
         install(kDistrict, kDistrictKind, kProvince, false);
         useStarterChart();
         for (const QString& f : sent) {
-            frmNSCD::sChonFile = [f](QWidget*) { return f; };
+            frmNSCD::sChooseFile = [f](QWidget*) { return f; };
             rec.texts.clear();
             click(w->Cmdnhapfile);
             EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
@@ -239,7 +239,7 @@ TEST_F(DistrictQuarter, AnAgencyAnEnterpriseAndAGuildAgreeInBothBooks)
     useStarterChart();
     copyReportTemplates();
     for (const QString& f : sent) {
-        frmNSCD::sChonFile = [f](QWidget*) { return f; };
+        frmNSCD::sChooseFile = [f](QWidget*) { return f; };
         click(w->Cmdnhapfile);
     }
     click(w->Cmdchuyenchedo);
@@ -363,7 +363,7 @@ TEST_F(DistrictQuarter, TheRegisterTellsAUnitsQuarterFromItsYear)
     install(kDistrict, kDistrictKind, kProvince, false);
     useStarterChart();
     for (const QString& f : {quarter, year}) {
-        frmNSCD::sChonFile = [f](QWidget*) { return f; };
+        frmNSCD::sChooseFile = [f](QWidget*) { return f; };
         click(w->Cmdnhapfile);
     }
     forms::DataGrid* list = w->DBGrid1;
@@ -377,7 +377,7 @@ TEST_F(DistrictQuarter, TheRegisterTellsAUnitsQuarterFromItsYear)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Cả năm"),
                                   QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Quý II")}));
     // The quarter again: the question names it; "Không" keeps the report.
-    frmNSCD::sChonFile = [quarter](QWidget*) { return quarter; };
+    frmNSCD::sChooseFile = [quarter](QWidget*) { return quarter; };
     rec.texts.clear();
     rec.answers = {QStringLiteral("no")};
     click(w->Cmdnhapfile);

@@ -267,7 +267,7 @@ TEST_F(ReportEntry, BlankTitleInAFilledBookAsksForAKindAndCancelReturns)
     click(w->cmdAdd);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
-    EXPECT_EQ(w->idHienHanh(), idAnPhu);
+    EXPECT_EQ(w->currentId(), idAnPhu);
     EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
     EXPECT_EQ(w->mDuLieuHienHanh->recordCount(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);

@@ -17,7 +17,7 @@ protected:
         Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::sHomNay = [] { return QDate(2015, 7, 5); };
+        frmNSCD::sToday = [] { return QDate(2015, 7, 5); };
         w = moCuaSo();
         ASSERT_NE(w, nullptr);
     }
@@ -75,7 +75,7 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     const QString root = folderWithoutYear(keep);
     // Last year's fourth quarter, sent in January, in a folder of this year.
     QString chosen = root + QStringLiteral("/2015/DonviA-B07--QIV.mdb1612015");
-    frmNSCD::sChonFile = [&chosen](QWidget*) { return chosen; };
+    frmNSCD::sChooseFile = [&chosen](QWidget*) { return chosen; };
     testsupport::writeFile(chosen, "x");
     click(w->Cmdnhapfile);
     EXPECT_EQ(rec.last(), QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ "
@@ -142,11 +142,11 @@ TEST_F(ReportFiles, AReportOfAnotherSuperiorIsTakenInOnlyAfterTheUsersYes)
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET TencaptrenTT = ? WHERE id = ?"), {other, idHoaBinh});
     w->Data1.refresh();
     trang(w, QStringLiteral("1"));
-    ASSERT_EQ(w->idHienHanh(), idHoaBinh);
+    ASSERT_EQ(w->currentId(), idHoaBinh);
     const QString sent = gui() + QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
     exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
-    frmNSCD::sChonFile = [&sent](QWidget*) { return sent; };
+    frmNSCD::sChooseFile = [&sent](QWidget*) { return sent; };
     const qint64 before = number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD"));
     const QString question = QStringLiteral("Báo cáo ") + kB07 + QStringLiteral(" của đơn vị ") + kHoaBinh +
                              QStringLiteral(" ghi cấp trên trực tiếp là ") + other + QStringLiteral(", không phải ") + kMinh +
@@ -167,7 +167,7 @@ TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
 {
     G().gQuyenHan = QStringLiteral("Ks-Nx");
     bool asked = false;
-    frmNSCD::sChonFile = [&asked](QWidget*) {
+    frmNSCD::sChooseFile = [&asked](QWidget*) {
         asked = true;
         return QString();
     };

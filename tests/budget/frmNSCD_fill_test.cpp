@@ -28,11 +28,11 @@ protected:
         own(kDienLuc, kCoSo);
         ASSERT_TRUE(mo());
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         EntryFixture::TearDown();
     }

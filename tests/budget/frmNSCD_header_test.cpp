@@ -214,7 +214,7 @@ TEST_F(ReportHeader, AbbreviationsExpandTheWordBeforeTheCaret)
     click(w->cmdUpdate);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT Khoidonvi || '|' || TencaptrenTT FROM finance.baocaoNSCD WHERE id = ?"),
-                   {w->idHienHanh()}),
+                   {w->currentId()}),
               kKhoiDN + u'|' + kCapTren);
 }
 
@@ -290,7 +290,7 @@ TEST_F(ReportHeader, EditorWritesBackToTheBoxItWasLastOpenedFrom)
     click(w->cmdUpdate);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT Nhanxet || '|' || Thuyetminh FROM finance.baocaoNSCD WHERE id = ?"),
-                   {w->idHienHanh()}),
+                   {w->currentId()}),
               QStringLiteral("T\r\nốt|Thu vượt\r\nChi đúng năm"));
 }
 

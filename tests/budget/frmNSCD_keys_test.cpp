@@ -162,11 +162,11 @@ TEST_F(ReportKeys, PageKeysStepTheRegisterWithinItsEnds)
 {
     w->Mtxttendonvi->setFocus();
     w->Data1.moveFirst();
-    const qint64 first = w->idHienHanh();
+    const qint64 first = w->currentId();
     key(Qt::Key_PageUp);
-    EXPECT_EQ(w->idHienHanh(), first);
+    EXPECT_EQ(w->currentId(), first);
     key(Qt::Key_PageDown);
-    EXPECT_NE(w->idHienHanh(), first);
+    EXPECT_NE(w->currentId(), first);
     EXPECT_EQ(w->Data1.absolutePosition(), 1);
     w->Data1.moveLast();
     const int last = w->Data1.absolutePosition();

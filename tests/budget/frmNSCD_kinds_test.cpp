@@ -131,7 +131,7 @@ TEST_F(ReportKinds, TheThirteenGridsBindTheirColumns)
     ASSERT_EQ(std::size(grids), budget::detailGridNames().size());
     for (const G& g : grids) {
         SCOPED_TRACE(g.name);
-        forms::DataGrid* d = w->luoiTheoTen(QLatin1String(g.name));
+        forms::DataGrid* d = w->gridByName(QLatin1String(g.name));
         ASSERT_NE(d, nullptr);
         const QStringList want = QString::fromLatin1(g.fields).split(u' ');
         ASSERT_EQ(d->columnCount(), want.size());

@@ -113,7 +113,7 @@ protected:
     void hopThoaiThat()
     {
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
         thatHopThoai = true;
     }
     // Alt+I with the dialogs answered by keys; the texts they showed.
@@ -132,7 +132,7 @@ protected:
     void TearDown() override
     {
         if (thatHopThoai) {
-            DongThongBao();
+            dismissNotice();
             frmtbao::setOwnerWindow(nullptr);
         }
         Fixture::TearDown();

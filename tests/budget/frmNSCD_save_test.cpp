@@ -62,7 +62,7 @@ TEST_F(ReportSave, NewReportIsWrittenAndShownInViewMode)
     ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
-    EXPECT_EQ(w->idHienHanh(), id);
+    EXPECT_EQ(w->currentId(), id);
     EXPECT_EQ(G().gIdBanGhiCu, id);
     EXPECT_EQ(text(QStringLiteral("SELECT loaibaocao || '|' || kybaocao || '|' || Tendonvi || '|' || Loaidonvi || '|' || "
                                   "IDphongban || '|' || Tendonvicap2 FROM finance.baocaoNSCD WHERE id = ?"),
@@ -124,7 +124,7 @@ TEST_F(ReportSave, EditAsksAboutTheUnsettledMark)
         EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
         EXPECT_EQ(number(QStringLiteral("SELECT IDphongban FROM finance.baocaoNSCD WHERE id = ?"), {id}), s.expected)
             << s.answer;
-        EXPECT_EQ(w->idHienHanh(), id);
+        EXPECT_EQ(w->currentId(), id);
     }
     EXPECT_EQ(rec.texts.size(), 3);
     EXPECT_EQ(rec.texts[0], QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"));
@@ -171,7 +171,7 @@ TEST_F(ReportSave, KindAndPeriodLists)
 {
     // View mode: the first report of the kind.
     chon(w->Combotenloaibaocao, kB14);
-    EXPECT_EQ(w->idHienHanh(), idB14);
+    EXPECT_EQ(w->currentId(), idB14);
     // New mode: a yearly kind takes "Cả năm"; a settlement keeps no period.
     moi(kB07);
     w->Txtkybaocao->clear();

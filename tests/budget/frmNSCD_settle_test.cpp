@@ -108,7 +108,7 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '25'"),
-                     {w->idHienHanh()}),
+                     {w->currentId()}),
               10000000000LL);
 }
 
@@ -367,7 +367,7 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
         if (!c.unit.isEmpty()) { // a report that would have made one
             EXPECT_EQ(number(QStringLiteral("SELECT soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = "
                                             "'II' AND masotieumuc = 'A'"),
-                             {w->idHienHanh()}),
+                             {w->currentId()}),
                       6300000000LL);
         }
         EXPECT_FALSE(rec.texts.contains(kDaLap));

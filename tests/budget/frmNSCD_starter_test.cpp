@@ -254,7 +254,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
                 const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.") +
                                          (consolidated ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD")));
-                ASSERT_EQ(w->idHienHanh(), id);
+                ASSERT_EQ(w->currentId(), id);
                 w->CrystalReport1.clear();
                 in();
                 ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
@@ -277,7 +277,7 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     bam("31", "00", 4);
     go(QStringLiteral("400000"));
     const qint64 id = luuMoi();
-    ASSERT_EQ(w->idHienHanh(), id);
+    ASSERT_EQ(w->currentId(), id);
     // The saved lines are on show, with the chart's names.
     QStringList shown = muc(w);
     EXPECT_GT(shown.size(), 20);
@@ -301,7 +301,7 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     exec(QStringLiteral("UPDATE reference.MLNSCD SET ploaibc = NULL, chitieu = 'Chi phong trào (sửa)' WHERE muc = '31'"));
     trang(w, QStringLiteral("1"));
     trang(w, QString::number(w->Data1.recordset().recordCount()));
-    ASSERT_EQ(w->idHienHanh(), id);
+    ASSERT_EQ(w->currentId(), id);
     shown = muc(w);
     ASSERT_TRUE(shown.contains(QStringLiteral("31")));
     w->CrystalReport1.clear();
@@ -531,7 +531,7 @@ TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
                 at = i;
         ASSERT_GE(at, 0);
         trang(w, QString::number(at + 1));
-        ASSERT_EQ(w->idHienHanh(), id);
+        ASSERT_EQ(w->currentId(), id);
         // The amount columns the window shows for the kind.
         forms::DataGrid* shown = w->mLuoiHienHanh;
         QList<int> columns;

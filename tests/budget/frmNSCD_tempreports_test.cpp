@@ -85,11 +85,11 @@ protected:
         exec(QStringLiteral("UPDATE finance.chitieuNSCD SET StrSoduyetquyettoan = 'xoa' WHERE IDdonvi = ?"), {idHoaBinh});
         ASSERT_TRUE(mo());
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         EntryFixture::TearDown();
     }

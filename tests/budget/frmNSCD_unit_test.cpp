@@ -118,7 +118,7 @@ TEST_F(ReportUnit, DuplicateChoiceKeepsTheFormerUnitAndTheChosenOneIsSaved)
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi || '|' || Loaidonvi || '|' || Khoidonvi || '|' || madonvi || '|' || "
                                   "matt FROM finance.baocaoNSCD WHERE id = ?"),
-                   {w->idHienHanh()}),
+                   {w->currentId()}),
               kAnPhu + QStringLiteral("|Doanh nghiệp nhà nước|Khối doanh nghiệp|02|ap-02"));
 }
 
@@ -189,7 +189,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
         } else {
             delete main;
             main = nullptr;
-            frmNSCD::sDonViMinh = {};
+            frmNSCD::sOwnUnit = {};
         }
         ASSERT_TRUE(mo());
         // On the register's last report, "&Nhập mới" with the kind of the
@@ -264,18 +264,18 @@ TEST_F(ReportUnit, ViewModeBoxSearchesTheRegisterByWords)
     // Both words, in that order, anything between them.
     box(w->Mtxttendonvi, QStringLiteral("đoàn bình"));
     key(Qt::Key_Return);
-    EXPECT_EQ(w->idHienHanh(), hoaBinh);
+    EXPECT_EQ(w->currentId(), hoaBinh);
     EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
     EXPECT_EQ(w->mChuoiGhiNho, QStringLiteral("đoàn*bình"));
     box(w->Mtxttendonvi, QStringLiteral("an phú"));
     key(Qt::Key_Return);
-    EXPECT_EQ(w->idHienHanh(), anPhu);
+    EXPECT_EQ(w->currentId(), anPhu);
     // Words in the other order, or a pattern character, find nothing: the
     // register stays where it was, the box shows its unit again.
     for (const char* words : {"phú an", "an ph?"}) {
         box(w->Mtxttendonvi, QString::fromUtf8(words));
         key(Qt::Key_Return);
-        EXPECT_EQ(w->idHienHanh(), anPhu) << words;
+        EXPECT_EQ(w->currentId(), anPhu) << words;
         EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
         EXPECT_TRUE(w->mChuoiGhiNho.isEmpty());
     }

@@ -159,7 +159,7 @@ TEST_F(BudgetCodes, LoaiKhoanListCarriesIntoVoucherLinesOnly)
                                                  "Có thực sự muốn sửa đổi cặp loại-khoản này không ?"));
     EXPECT_EQ(rows(QStringLiteral("SELECT loai, khoan FROM finance.chitietct WHERE loai = '490'")),
               QStringList{QStringLiteral("490|492")});
-    w->chuanBiIn();
+    w->prepareToPrint();
     const QString text = w->CrystalReport1()->renderText().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("DANH MỤC LOẠI, KHOẢN NSNN"), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Hoạt động công đoàn")));
@@ -174,7 +174,7 @@ TEST_F(BudgetCodes, EnterFindsAnItemAndPrintingListsTheRowsShown)
     w->Mmuc->setText(QStringLiteral("3"));
     QTest::keyClick(w->Mmuc, Qt::Key_Return);
     EXPECT_EQ(w->Mchitieu->text(), QStringLiteral("Chi lương"));
-    w->chuanBiIn();
+    w->prepareToPrint();
     const QString text = w->CrystalReport1()->renderText().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("MỤC LỤC THU CHI TÀI CHÍNH CÔNG ĐOÀN"), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Công đoàn Trường THCS Nguyễn Du"), Qt::CaseInsensitive));

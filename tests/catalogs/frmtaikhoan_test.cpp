@@ -186,7 +186,7 @@ TEST_F(Accounts, PrintedChartHoldsTitleUnitAndEveryRow)
 {
     auto w = open<frmtaikhoan>("mnutaikhoan");
     ASSERT_TRUE(w);
-    w->chuanBiIn();
+    w->prepareToPrint();
     const QString text = w->CrystalReport1()->renderText().join(u'\n');
     ASSERT_FALSE(text.isEmpty()) << w->CrystalReport1()->lastError().toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("DANH MỤC TÀI KHOẢN"), Qt::CaseInsensitive)) << text.toStdString();
@@ -321,7 +321,7 @@ TEST_F(Kinds, MaterialKindsPrintWithTheirUnits)
     auto w = open<frmtaikhoan>("mnuvatu");
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->Msonhom->isVisible());
-    w->chuanBiIn();
+    w->prepareToPrint();
     const QString text = w->CrystalReport1()->renderText().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("DANH MỤC VẬT TƯ, HÀNG HOÁ"), Qt::CaseInsensitive)) << text.toStdString();
     for (const char* t : {"Văn phòng phẩm", "Giấy A4", "gram", "Công đoàn Trường THCS Nguyễn Du"})

@@ -476,12 +476,12 @@ TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)
                  return budget::NapDongBaoCao(ctx, load).ok;
              }},
             {"a year's depreciation", [&] { return assets::TinhHaoMonNam(ctx, QStringLiteral("2015")); }},
-            {"the depreciation amounts typed", [&] { return assets::CapNhatSoHaoMonTam(ctx); }},
+            {"the depreciation amounts typed", [&] { return assets::updateScratchDepreciation(ctx); }},
             {"a new asset's scratch row", [&] {
-                 return assets::ChuanBiNhapMoi(ctx, vouchers::Row{{QStringLiteral("tents"), QStringLiteral("Bàn")}});
+                 return assets::prepareNewEntry(ctx, vouchers::Row{{QStringLiteral("tents"), QStringLiteral("Bàn")}});
              }},
             {"a voucher's summary for the window", [&] { return vouchers::LapBangTongHopCT(ctx, QString(), 1); }},
-            {"the depreciation table for its print", [&] { return assetprints::LapBangHaoMonIn(ctx, QStringLiteral("2015")); }},
+            {"the depreciation table for its print", [&] { return assetprints::buildDepreciationPrintTable(ctx, QStringLiteral("2015")); }},
         };
         for (const auto& [name, step] : steps) {
             SCOPED_TRACE(name);

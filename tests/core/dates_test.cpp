@@ -90,7 +90,7 @@ TEST_F(RoutineDates, NgayChuanBuildsTheKeyWithoutChecking)
 
 TEST_F(RoutineDates, MonthTableHoldsTwelveDistinctAbbreviations)
 {
-    LapBangTenThang();
+    buildMonthNames();
     QStringList seen;
     for (int m = 1; m <= 12; ++m) {
         const QString e = G().gTenThang[m];
@@ -121,7 +121,7 @@ TEST_F(RoutineDates, MonthTableUnderOtherRegionalSettings)
 
 TEST_F(RoutineDates, MonthTableConvertsBothWays)
 {
-    LapBangTenThang();
+    buildMonthNames();
     EXPECT_EQ(NgayThangChu("15/06/2015"), "15/" + G().gTenThang[6] + "/2015");
     EXPECT_EQ(NgayThangChu("15/13/2015"), "");
     EXPECT_EQ(NgayThangChu("15/00/2015"), "");
@@ -129,16 +129,16 @@ TEST_F(RoutineDates, MonthTableConvertsBothWays)
         const QDate d(2015, m, 28);
         const QString text = NgayThangSo(d);
         EXPECT_EQ(text, d.toString("dd/MM/yyyy"));
-        EXPECT_EQ(DocNgayThangChu(NgayThangChu(text)), d) << qPrintable(text);
+        EXPECT_EQ(parseDateWithMonthName(NgayThangChu(text)), d) << qPrintable(text);
     }
     EXPECT_EQ(NgayThangSo(QDate()), "");
-    EXPECT_EQ(DocNgay("1/3/2016").addDays(-1), QDate(2016, 2, 29));
-    EXPECT_FALSE(DocNgay("31/02/2016").isValid());
+    EXPECT_EQ(parseDate("1/3/2016").addDays(-1), QDate(2016, 2, 29));
+    EXPECT_FALSE(parseDate("31/02/2016").isValid());
 }
 
 TEST_F(RoutineDates, NgayThangSoIsEmptyWhenTheMonthIsNotInTheTable)
 {
-    LapBangTenThang();
+    buildMonthNames();
     const QString june = G().gTenThang[6];
     G().gTenThang[6] = QStringLiteral("xyz");
     EXPECT_EQ(NgayThangSo(QDate(2015, 6, 1)), "");
@@ -226,10 +226,10 @@ TEST_F(RoutineDates, KhoangThoiGianGivesEveryPeriod)
         SCOPED_TRACE(std::string(c.name) + " " + c.year);
         G().gTuNgay = G().gDenNgay = G().gTuNgayChuan = G().gDenNgayChuan = QStringLiteral("unchanged");
         const ReportPeriod p = KhoangThoiGian(QString::fromUtf8(c.name), QString::fromUtf8(c.year));
-        EXPECT_EQ(p.tuNgay, QString::fromUtf8(c.from));
-        EXPECT_EQ(p.denNgay, QString::fromUtf8(c.to));
-        EXPECT_EQ(p.tuNgayChuan, QString::fromUtf8(c.fromKey));
-        EXPECT_EQ(p.denNgayChuan, QString::fromUtf8(c.toKey));
+        EXPECT_EQ(p.fromDate, QString::fromUtf8(c.from));
+        EXPECT_EQ(p.toDate, QString::fromUtf8(c.to));
+        EXPECT_EQ(p.fromDateKey, QString::fromUtf8(c.fromKey));
+        EXPECT_EQ(p.toDateKey, QString::fromUtf8(c.toKey));
         // Computing a period leaves the shared fields alone.
         EXPECT_EQ(G().gTuNgayChuan, QStringLiteral("unchanged"));
         sharePeriod(p);
@@ -245,7 +245,7 @@ TEST_F(RoutineDates, KhoangThoiGianEmptiesTheKeysOfAnUnknownPeriod)
     sharePeriod(KhoangThoiGian(QStringLiteral("Quý II"), QStringLiteral("2015")));
     const ReportPeriod unknown = KhoangThoiGian(QStringLiteral("Tháng 13"), QStringLiteral("2015"));
     EXPECT_FALSE(unknown.known());
-    EXPECT_EQ(unknown.tuNgay, "");
+    EXPECT_EQ(unknown.fromDate, "");
     sharePeriod(unknown);
     EXPECT_EQ(G().gTuNgayChuan, "");
     EXPECT_EQ(G().gDenNgayChuan, "");

@@ -64,7 +64,7 @@ TEST_F(FileUtil, CopyXoaFileCopiesDeletesAndLogsFailures)
     };
     for (const Case& c : cases) {
         reset();
-        const bool ok = CopyXoaFileOk(c.source, c.target, c.op, QStringLiteral("Sub thu, buoc 1"));
+        const bool ok = copyAndDeleteFile(c.source, c.target, c.op, QStringLiteral("Sub thu, buoc 1"));
         EXPECT_EQ(ok, c.ok) << qPrintable(c.op + u' ' + c.source);
         EXPECT_EQ(readFile(c.target), c.targetAfter) << qPrintable(c.op + u' ' + c.source);
         const QStringList expected =
@@ -86,12 +86,12 @@ TEST_F(FileUtil, FileOpenInTheRunIsNeitherOverwrittenNorDeleted)
     const QByteArray before = readFile(f);
     writeFile(pf.file(QStringLiteral("other.MDB")), "junk");
     ASSERT_TRUE(db::Session::instance().attach(db::schema::Finance, f));
-    EXPECT_FALSE(CopyXoaFileOk(pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
-    EXPECT_FALSE(CopyXoaFileOk(f, QString(), QStringLiteral("xoa"), QStringLiteral("c")));
+    EXPECT_FALSE(copyAndDeleteFile(pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
+    EXPECT_FALSE(copyAndDeleteFile(f, QString(), QStringLiteral("xoa"), QStringLiteral("c")));
     EXPECT_EQ(readFile(f), before);
     EXPECT_EQ(logMessages().size(), 2);
     db::Session::instance().detachAll();
-    EXPECT_TRUE(CopyXoaFileOk(pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
+    EXPECT_TRUE(copyAndDeleteFile(pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
 }
 
 TEST_F(FileUtil, CoBangAndCoTruyVanIgnoreLetterCase)

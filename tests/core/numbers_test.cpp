@@ -216,7 +216,7 @@ TEST(RoutineNumbers, LaSoHopLeTellsNumbersFromOtherTexts)
         {"1,2,3", false},    {"-", false},       {".", false},      {"1+2", false},   {"1,", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LaSoHopLe(QString::fromUtf8(c.text)), c.number) << c.text;
+        EXPECT_EQ(isValidNumber(QString::fromUtf8(c.text)), c.number) << c.text;
 }
 
 TEST(RoutineNumbers, DangSoNhomGroupsTheNumberOfAText)
@@ -226,5 +226,5 @@ TEST(RoutineNumbers, DangSoNhomGroupsTheNumberOfAText)
         {"-2500", "-2.500"},      {"0", ""},                  {"999999999999", "999.999.999.999"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DangSoNhom(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
+        EXPECT_EQ(groupedNumber(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
 }

@@ -104,27 +104,27 @@ TEST_F(RoutineAbbreviations, ThayChuTatExpandsTheWordBeforeTheCaret)
         bool changed;
     };
     const T cases[] = {
-        {"ct ", 3, phim::Space, "Công ty ", 8, true},
-        {"CT ", 3, phim::Space, "Công ty ", 8, true},
+        {"ct ", 3, keys::Space, "Công ty ", 8, true},
+        {"CT ", 3, keys::Space, "Công ty ", 8, true},
         {"ct ", 3, 65, "ct ", 3, false},
-        {"ct ", 0, phim::Space, "ct ", 0, false},
-        {"xyz ", 4, phim::Space, "xyz ", 4, false},
-        {",ab ", 4, phim::Space, ",Anh Bình ", 10, true},
-        {"  ct ", 5, phim::Space, "  Công ty ", 10, true},
-        {"ct,", 3, phim::Comma, "Công ty,", 8, true},
-        {"ct", 2, phim::Enter, "Công ty", 7, true},
-        {"ct", 2, phim::Forced, "Công ty", 7, true},
-        {"ct xyz", 3, phim::Space, "Công ty xyz", 8, true},
-        {"Trường ĐH ", 10, phim::Space, "Trường Đại học ", 15, true},
-        {"x.ct ", 5, phim::Space, "x.ct ", 5, false},
-        {"rỗng ", 5, phim::Space, "rỗng ", 5, false},
-        {" ", 1, phim::Space, " ", 1, false},
+        {"ct ", 0, keys::Space, "ct ", 0, false},
+        {"xyz ", 4, keys::Space, "xyz ", 4, false},
+        {",ab ", 4, keys::Space, ",Anh Bình ", 10, true},
+        {"  ct ", 5, keys::Space, "  Công ty ", 10, true},
+        {"ct,", 3, keys::Comma, "Công ty,", 8, true},
+        {"ct", 2, keys::Enter, "Công ty", 7, true},
+        {"ct", 2, keys::Forced, "Công ty", 7, true},
+        {"ct xyz", 3, keys::Space, "Công ty xyz", 8, true},
+        {"Trường ĐH ", 10, keys::Space, "Trường Đại học ", 15, true},
+        {"x.ct ", 5, keys::Space, "x.ct ", 5, false},
+        {"rỗng ", 5, keys::Space, "rỗng ", 5, false},
+        {" ", 1, keys::Space, " ", 1, false},
         // A name already written out whose last word is its abbreviation.
-        {"Giấy in A4 ", 11, phim::Space, "Giấy in A4 ", 11, false},
-        {"Giấy in A4", 10, phim::Forced, "Giấy in A4", 10, false},
-        {"mua giấy in a4,", 15, phim::Comma, "mua giấy in a4,", 15, false},
-        {"mua a4 ", 7, phim::Space, "mua Giấy in A4 ", 15, true},
-        {"in A4 ", 6, phim::Space, "in Giấy in A4 ", 14, true},
+        {"Giấy in A4 ", 11, keys::Space, "Giấy in A4 ", 11, false},
+        {"Giấy in A4", 10, keys::Forced, "Giấy in A4", 10, false},
+        {"mua giấy in a4,", 15, keys::Comma, "mua giấy in a4,", 15, false},
+        {"mua a4 ", 7, keys::Space, "mua Giấy in A4 ", 15, true},
+        {"in A4 ", 6, keys::Space, "in Giấy in A4 ", 14, true},
     };
     for (const T& c : cases) {
         G().gDaThayDoi = !c.changed;
@@ -141,13 +141,13 @@ TEST_F(RoutineAbbreviations, ThayChuTatFallsBackToTheAlternativeKey)
 {
     QString text = QStringLiteral("p01 ");
     int caret = 4;
-    ThayChuTat(text, caret, phim::Space, units, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+    ThayChuTat(text, caret, keys::Space, units, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
     EXPECT_EQ(text, QStringLiteral("Phòng Kế toán "));
     EXPECT_TRUE(G().gDaThayDoi);
 
     text = QStringLiteral("p01 ");
     caret = 4;
-    ThayChuTat(text, caret, phim::Space, units, QStringLiteral("tenphongban"));
+    ThayChuTat(text, caret, keys::Space, units, QStringLiteral("tenphongban"));
     EXPECT_EQ(text, QStringLiteral("p01 "));
     EXPECT_FALSE(G().gDaThayDoi);
 }

@@ -51,7 +51,7 @@ TEST_F(BackupFolder, CopiesAndRecordsTheFolderThenReplacesItsEntry)
                                QStringLiteral("/TCCD2015.MDB;"));
     for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
         EXPECT_EQ(stampOf(bk + u'/' + QLatin1String(n)), QStringLiteral("20150301")) << n;
-    EXPECT_EQ(thuMucBackupDaGhi(c), bk);
+    EXPECT_EQ(storedBackupFolder(c), bk);
 
     // A new folder replaces the entry where it stands.
     const QString bk2 = pf.path() + QStringLiteral("/b2");
@@ -76,7 +76,7 @@ TEST_F(BackupFolder, RestoreKeepsEachReplacedFileAndAsksForEach)
     run(bk + QStringLiteral("/HT2015.MDB"), {QStringLiteral("UPDATE x.thongtinchung SET tendonvi = 'Từ backup'")});
     QFile::remove(bk + QStringLiteral("/VTTS.MDB")); // no assets backup: no question about assets
     QStringList asked;
-    const bool ok = khoiPhucTuThuMuc(c, bk, [&](const QString& q) {
+    const bool ok = restoreFromFolder(c, bk, [&](const QString& q) {
         asked << q;
         return q.contains(QStringLiteral("kế toán")); // yes to the finance file only
     });
@@ -90,7 +90,7 @@ TEST_F(BackupFolder, RestoreKeepsEachReplacedFileAndAsksForEach)
     EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Công đoàn A"));
     EXPECT_FALSE(QFileInfo::exists(c.referencePath + QStringLiteral("cu")));
     // A second restore overwrites the kept file.
-    khoiPhucTuThuMuc(c, bk, [](const QString&) { return true; });
+    restoreFromFolder(c, bk, [](const QString&) { return true; });
     EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
     EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Từ backup"));
 }
@@ -123,7 +123,7 @@ TEST_F(BackupFolder, ABackupOutOfReachIsNamedByItsCauseAndRestoredOnceBack)
         k.arm();
         QStringList asked;
         db::WriteObstacle why;
-        const bool ok = khoiPhucTuThuMuc(
+        const bool ok = restoreFromFolder(
             c, bk,
             [&](const QString& q) {
                 asked << q;
@@ -147,7 +147,7 @@ TEST_F(BackupFolder, ABackupOutOfReachIsNamedByItsCauseAndRestoredOnceBack)
                                  " kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi khôi phục lại!"));
 
     db::WriteObstacle why;
-    EXPECT_TRUE(khoiPhucTuThuMuc(c, bk, [](const QString&) { return true; }, &why));
+    EXPECT_TRUE(restoreFromFolder(c, bk, [](const QString&) { return true; }, &why));
     EXPECT_EQ(why.kind, db::WriteObstacle::None);
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
 }
@@ -161,12 +161,12 @@ TEST_F(BackupFolder, JetOrDamagedBackupIsNeverCopiedOver)
     testsupport::writeFile(bk + QStringLiteral("/TCCD2015.MDB"), jet);
     testsupport::writeFile(bk + QStringLiteral("/HT2015.MDB"), QByteArray(4096, 'x'));
     QStringList asked;
-    khoiPhucTuThuMuc(c, bk, [&](const QString& q) {
+    restoreFromFolder(c, bk, [&](const QString& q) {
         asked << q;
         return true;
     });
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(rec.texts, QStringList{QString::fromUtf8(kThongBaoFileJet)});
+    EXPECT_EQ(rec.texts, QStringList{QString::fromUtf8(kJetFileMessage)});
     EXPECT_EQ(testsupport::readFile(bk + QStringLiteral("/TCCD2015.MDB")), jet);
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
     EXPECT_FALSE(QFileInfo::exists(c.financePath + QStringLiteral("cu")));
@@ -195,19 +195,19 @@ TEST_F(BackupFolder, RecordOfPathsWithDashesOrSemicolonsIsFoundAgain)
         QString refusal;
         x.backupMap = backUpToFolder(x, bk, true, &refusal) + QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;");
         ASSERT_TRUE(refusal.isEmpty()) << k.data;
-        EXPECT_EQ(thuMucBackupDaGhi(x), bk) << k.data;
+        EXPECT_EQ(storedBackupFolder(x), bk) << k.data;
         EXPECT_TRUE(x.backupMap.startsWith(QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;"))) << k.data;
         // A new folder for the same file takes the entry's place.
         const QString bk2 = bk + QStringLiteral("--2;");
         QDir().mkpath(bk2);
         x.backupMap = backUpToFolder(x, bk2, true, &refusal);
-        EXPECT_EQ(thuMucBackupDaGhi(x), bk2) << k.data;
+        EXPECT_EQ(storedBackupFolder(x), bk2) << k.data;
         EXPECT_EQ(x.backupMap.count(u';'), 3) << qPrintable(x.backupMap);
         EXPECT_TRUE(x.backupMap.endsWith(QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;"))) << qPrintable(x.backupMap);
         // The exit work refreshes the copies there once they are 3 behind.
         for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
             setStamp(bk2 + u'/' + QLatin1String(n), QStringLiteral("20150298"));
-        CongViecKetThuc(x);
+        runExitWork(x);
         for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
             EXPECT_EQ(stampOf(bk2 + u'/' + QLatin1String(n)), QStringLiteral("20150301")) << k.data << " " << n;
     }
@@ -305,7 +305,7 @@ TEST_F(BackupFolder, ARestoreRewritesTheFilesInUseUnderAnotherCopy)
     db::Session other;
     ASSERT_TRUE(other.attach(QStringLiteral("f"), c.financePath));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 10);
-    EXPECT_TRUE(khoiPhucTuThuMuc(c, bk, [](const QString& q) { return q.contains(QStringLiteral("kế toán")); }));
+    EXPECT_TRUE(restoreFromFolder(c, bk, [](const QString& q) { return q.contains(QStringLiteral("kế toán")); }));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 3);
     ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO f.chungtu (SOCT, Loaict) VALUES (99, 'Phiếu thu')")));
     other.detachAll();

@@ -55,14 +55,14 @@ inline QVariant scalar(const QString& path, const QString& sql, const QVariantLi
 // The stamp of a data file or copy ("" when none can be read).
 inline QString stampOf(const QString& path)
 {
-    const QString table = datafiles::laFileThamKhao(path) ? QStringLiteral("thongtinchung") : QStringLiteral("khoa");
+    const QString table = datafiles::isReferenceFile(path) ? QStringLiteral("thongtinchung") : QStringLiteral("khoa");
     return scalar(path, QStringLiteral("SELECT ngaycapnhatchuan FROM x.") + table + QStringLiteral(" ORDER BY rowid LIMIT 1"))
         .toString();
 }
 
 inline void setStamp(const QString& path, const QString& stamp)
 {
-    const QString table = datafiles::laFileThamKhao(path) ? QStringLiteral("thongtinchung") : QStringLiteral("khoa");
+    const QString table = datafiles::isReferenceFile(path) ? QStringLiteral("thongtinchung") : QStringLiteral("khoa");
     run(path, {QStringLiteral("UPDATE x.") + table + QStringLiteral(" SET ngaycapnhatchuan = ?")}, {stamp});
 }
 
@@ -89,7 +89,7 @@ protected:
     {
         db::Session::instance().detachAll();
         resetSharedState();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+        buildProgramPaths(pf.path(), QStringLiteral("2015"));
         folder = pf.path() + QStringLiteral("/ketoan");
         QDir().mkpath(folder);
         makeYear(folder);

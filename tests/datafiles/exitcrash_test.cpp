@@ -43,7 +43,7 @@ TEST(ExitCrashChild, OneExit)
     if (!child.started())
         GTEST_SKIP() << "started by ExitCrash only";
     testsupport::KillChild::tell("ready");
-    datafiles::CongViecKetThuc(childContext(child.path()));
+    datafiles::runExitWork(childContext(child.path()));
     testsupport::KillChild::tell("done");
     for (;;)
         QThread::msleep(50);

@@ -150,7 +150,7 @@ TEST_F(ExitRows, ExitCopiesAsTheExactCountWould)
             ASSERT_TRUE(QFile::copy(newest().chopped(1) + QString::number(n), twin + QStringLiteral("/TCCD2015.MDB0%1").arg(n)));
         datafiles::SaoLuuTuDong(c, QStringLiteral("TCCD"), twin);
 
-        datafiles::CongViecKetThuc(c);
+        datafiles::runExitWork(c);
         for (int n = 1; n <= 5; ++n) {
             const QString mine = slot(QStringLiteral("TCCD2015.MDB"), n);
             const QString theirs = twin + QStringLiteral("/TCCD2015.MDB0%1").arg(n);
@@ -166,9 +166,9 @@ TEST_F(ExitRows, BoundKeptForTheNextExitIsCountedWhereARuleNeedsIt)
 {
     fillSlots({{1, 1000}}, QStringLiteral("20150301"));
     setKeys(tc(), {{1, 799}});
-    datafiles::CongViecKetThuc(c);
+    datafiles::runExitWork(c);
     // One record a file: its path, signature, stamp and rows.
-    const QStringList fields = DocCacTruong(pf.data() + QStringLiteral("/ketthuc.lst"));
+    const QStringList fields = readFields(pf.data() + QStringLiteral("/ketthuc.lst"));
     QString kept;
     for (qsizetype i = 0; i + 3 < fields.size(); i += 4)
         if (fields[i].endsWith(QLatin1String("tccd2015.mdb")))
@@ -180,12 +180,12 @@ TEST_F(ExitRows, BoundKeptForTheNextExitIsCountedWhereARuleNeedsIt)
     // more than a fifth lost, then 800 is not.
     for (int n = 1; n <= 4; ++n)
         setStamp(slot(QStringLiteral("TCCD2015.MDB"), n), QStringLiteral("20150101"));
-    datafiles::CongViecKetThuc(c);
+    datafiles::runExitWork(c);
     EXPECT_EQ(vouchers(slot(QStringLiteral("TCCD2015.MDB"), 1)), 1000);
     EXPECT_EQ(stampOf(slot(QStringLiteral("TCCD2015.MDB"), 1)), QStringLiteral("20150101"));
 
     setKeys(tc(), {{1, 800}});
-    datafiles::CongViecKetThuc(c);
+    datafiles::runExitWork(c);
     EXPECT_EQ(vouchers(slot(QStringLiteral("TCCD2015.MDB"), 1)), 800);
 }
 

@@ -16,7 +16,7 @@
 #include "support/seed.h"
 
 using namespace dftest;
-using datafiles::CongViecKetThuc;
+using datafiles::runExitWork;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(ExitWork, NewInstallFillsOneSlotPerExitThenNothing)
         for (const QString& n : kNames)
             for (int k = 1; k <= 5; ++k)
                 before[slot(n, k)] = inodeOf(slot(n, k));
-        CongViecKetThuc(c);
+        runExitWork(c);
         for (const QString& n : kNames)
             for (int k = 1; k <= 5; ++k) {
                 SCOPED_TRACE(QStringLiteral("exit %1, %2 slot %3").arg(exitNo).arg(n).arg(k).toStdString());
@@ -66,7 +66,7 @@ TEST_F(ExitWork, NewInstallFillsOneSlotPerExitThenNothing)
 TEST_F(ExitWork, AgeIsAStampDifferenceAndRefreshesTheFirstDueSlotOnly)
 {
     slotsOfFinance(QStringLiteral("20150228"), 10); // 20150301 - 20150228 = 73
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150301"));
     for (int k = 2; k <= 5; ++k)
         EXPECT_EQ(stampOf(slot(kNames[0], k)), QStringLiteral("20150228")) << k;
@@ -74,7 +74,7 @@ TEST_F(ExitWork, AgeIsAStampDifferenceAndRefreshesTheFirstDueSlotOnly)
     // 20150131 against 20150101 is 30: slot 01 not due, slot 02 (15) is.
     slotsOfFinance(QStringLiteral("20150101"), 10);
     setStamp(tc(), QStringLiteral("20150131"));
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150101"));
     EXPECT_EQ(stampOf(slot(kNames[0], 2)), QStringLiteral("20150131"));
 }
@@ -88,7 +88,7 @@ TEST_F(ExitWork, NewestFinanceSlotFollowsThreeMoreVouchersTheSameDay)
     for (const Case& k : {Case{2, false}, Case{3, true}}) {
         slotsOfFinance(QStringLiteral("20150301"), 10);
         setVouchers(tc(), 10 + k.more);
-        CongViecKetThuc(c);
+        runExitWork(c);
         for (int n = 1; n <= 5; ++n)
             EXPECT_EQ(scalar(slot(kNames[0], n), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(),
                       n == 5 && k.copied ? 10 + k.more : 10)
@@ -105,17 +105,17 @@ TEST_F(ExitWork, CopyWithManyMoreVouchersIsKeptAgainstAFileThatLostAFifth)
     for (const Case& k : {Case{799, 1000}, Case{800, 800}, Case{0, 1000}}) {
         slotsOfFinance(QStringLiteral("20140101"), 1000);
         setVouchers(tc(), k.inUse);
-        CongViecKetThuc(c);
+        runExitWork(c);
         EXPECT_EQ(scalar(slot(kNames[0], 1), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), k.expected)
             << k.inUse;
     }
     // An assets file without assets does not overwrite an assets copy; the
     // reference file has no such guard.
-    CongViecKetThuc(c);
+    runExitWork(c);
     run(folder + QStringLiteral("/VTTS.MDB"), {QStringLiteral("DELETE FROM x.tscd"), QStringLiteral("UPDATE x.khoa SET ngaycapnhatchuan = '20160101'")});
     run(folder + QStringLiteral("/HT2015.MDB"), {QStringLiteral("DELETE FROM x.doituong"), QStringLiteral("UPDATE x.thongtinchung SET ngaycapnhatchuan = '20160101'")});
     const qint64 assetsSlot = inodeOf(slot(kNames[2], 1));
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(inodeOf(slot(kNames[2], 1)), assetsSlot);
     EXPECT_EQ(stampOf(slot(kNames[1], 1)), QStringLiteral("20160101"));
 }
@@ -124,7 +124,7 @@ TEST_F(ExitWork, DamagedCopyIsReplacedWhateverItsAge)
 {
     QDir().mkpath(copies());
     testsupport::writeFile(slot(kNames[0], 1), QByteArray(4096, 'x'));
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150301"));
     EXPECT_FALSE(QFileInfo::exists(slot(kNames[0], 2)));
 }
@@ -142,13 +142,13 @@ TEST_F(ExitWork, BackupFolderIsRefreshedAtThreeBehind)
     for (const Case& k : {Case{QStringLiteral("20150299"), false}, Case{QStringLiteral("20150298"), true}}) {
         for (const QString& n : kNames)
             setStamp(bk + u'/' + n, k.stamp);
-        CongViecKetThuc(c);
+        runExitWork(c);
         for (const QString& n : kNames)
             EXPECT_EQ(stampOf(bk + u'/' + n), k.refreshed ? QStringLiteral("20150301") : k.stamp) << n.toStdString();
     }
     // A record whose folder is gone refreshes nothing.
     c.backupMap = c.financePath + QStringLiteral("--") + pf.path() + QStringLiteral("/gone/TCCD2015.MDB;");
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/gone")));
 }
 
@@ -157,18 +157,18 @@ TEST_F(ExitWork, LongLogIsMovedAsideOnceADay)
     const QString log = pf.data() + QStringLiteral("/log.txt");
     const QString dated = pf.data() + QStringLiteral("/log17092015.txt");
     testsupport::writeFile(log, QByteArray(19999, 'a'));
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_TRUE(QFileInfo::exists(log));
     EXPECT_FALSE(QFileInfo::exists(dated));
 
     testsupport::writeFile(log, QByteArray(20000, 'b'));
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_FALSE(QFileInfo::exists(log));
     EXPECT_EQ(testsupport::readFile(dated), QByteArray(20000, 'b'));
 
     // A second long log the same day stays where it is.
     testsupport::writeFile(log, QByteArray(25000, 'c'));
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(QFileInfo(log).size(), 25000);
     EXPECT_EQ(testsupport::readFile(dated), QByteArray(20000, 'b'));
 }
@@ -189,7 +189,7 @@ TEST_F(ExitWork, GrownLocalFilesAreCompactedAndTheirSizesRecorded)
 
     // An empty size table gets the year's row.
     ASSERT_EQ(scalar(own, QStringLiteral("SELECT count(*) FROM x.size")).toInt(), 0);
-    CongViecKetThuc(c);
+    runExitWork(c);
     const qint64 compacted = QFileInfo(tcLocal).size();
     EXPECT_LT(compacted, grown - 600000);
     EXPECT_EQ(scalar(own, QStringLiteral("SELECT count(*) FROM x.size")).toInt(), 1);
@@ -201,7 +201,7 @@ TEST_F(ExitWork, GrownLocalFilesAreCompactedAndTheirSizesRecorded)
         run(tcLocal, {QStringLiteral("INSERT INTO x.padding VALUES (zeroblob(700000))"), QStringLiteral("DELETE FROM x.padding")});
         const qint64 size = QFileInfo(tcLocal).size();
         run(own, {QStringLiteral("UPDATE x.size SET sizeTClocal = ?")}, {size - above});
-        CongViecKetThuc(c);
+        runExitWork(c);
         if (above == 499999) {
             EXPECT_EQ(QFileInfo(tcLocal).size(), size);
         } else {
@@ -218,7 +218,7 @@ TEST_F(ExitWork, DataFolderElsewhereIsNeverCompacted)
     run(tcHere, {QStringLiteral("CREATE TABLE x.padding (b BLOB)"),
                  QStringLiteral("INSERT INTO x.padding VALUES (zeroblob(700000))"), QStringLiteral("DELETE FROM x.padding")});
     const qint64 size = QFileInfo(tcHere).size();
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(QFileInfo(tcHere).size(), size);
     EXPECT_EQ(scalar(pf.data() + QStringLiteral("/HT2015.MDB"), QStringLiteral("SELECT count(*) FROM x.size")).toInt(), 0);
 }
@@ -241,11 +241,11 @@ TEST_F(ExitWork, CountersAreResetForTheNextRound)
     run(c.financePath, {QStringLiteral("UPDATE x.khoa SET solanupdate = 5")});
     run(c.assetsPath, {QStringLiteral("UPDATE x.khoa SET solanupdate = NULL")});
     run(c.referencePath, {QStringLiteral("UPDATE x.thongtinchung SET solanupdate = 1")});
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT solanupdate FROM x.khoa")).toInt(), 1);
     EXPECT_EQ(scalar(c.assetsPath, QStringLiteral("SELECT solanupdate FROM x.khoa")).toInt(), 1);
     run(c.financePath, {QStringLiteral("UPDATE x.khoa SET solanupdate = 4")});
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT solanupdate FROM x.khoa")).toInt(), 4);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
             dayOfVouchers();
         }
         if (k.close == Close::Exit)
-            CongViecKetThuc(c);
+            runExitWork(c);
         db::Session::instance().detachAll();
         left = QFileInfo(tc).lastModified();
         k.after();
@@ -399,7 +399,7 @@ TEST_F(ExitWork, FilesLeftAtExitAreKnownGoodToTheOfficesNextMachine)
     } files[] = {{kNames[0], QStringLiteral("TC")}, {kNames[1], QStringLiteral("HTTK")}, {kNames[2], QStringLiteral("VTTS")}};
     for (const auto& f : files)
         freePages(folder + u'/' + f.name);
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/kiemtra.lst")));
     for (const auto& f : files) {
         SCOPED_TRACE(f.name.toStdString());
@@ -430,7 +430,7 @@ TEST_F(ExitWork, NothingChangedSinceTheLastExitLeavesTheFilesAsTheyAre)
         times[n] = QFileInfo(folder + u'/' + n).lastModified();
     }
     for (int exitNo = 1; exitNo <= 2; ++exitNo) {
-        CongViecKetThuc(c);
+        runExitWork(c);
         for (const QString& n : kNames) {
             SCOPED_TRACE(QStringLiteral("exit %1, %2").arg(exitNo).arg(n).toStdString());
             EXPECT_EQ(testsupport::readFile(folder + u'/' + n), bytes[n]);
@@ -441,7 +441,7 @@ TEST_F(ExitWork, NothingChangedSinceTheLastExitLeavesTheFilesAsTheyAre)
     // A save since (73 days on by its stamp): slot 01 is refreshed, not the
     // next missing slot, which the stamp of the last exit would have chosen.
     setStamp(tc(), QStringLiteral("20150513"));
-    CongViecKetThuc(c);
+    runExitWork(c);
     EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150513"));
     EXPECT_FALSE(QFileInfo::exists(slot(kNames[0], 3)));
     EXPECT_TRUE(QFileInfo::exists(slot(kNames[1], 3)));

@@ -101,8 +101,8 @@ protected:
 
 TEST_F(DataFileWindow, FileInUseIsRefusedAndAcceptDisabled)
 {
-    DocSysmem2(); // no list yet
-    GhiCacBanGhi(DuongDanSysmem2(), {{folder + QStringLiteral("/TCCD2015.MDB")}});
+    readSysmem2(); // no list yet
+    writeRecords(sysmem2Path(), {{folder + QStringLiteral("/TCCD2015.MDB")}});
     frmchondulieu* w = open("mnuchondulieu");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->lbltieude->text(), QStringLiteral("Chọn file dữ liệu tài chính"));
@@ -143,8 +143,8 @@ TEST_F(DataFileWindow, LowerCaseNameFindsItsFilesAndTheChangeIsRemembered)
     EXPECT_EQ(g.gQuyenHan, QStringLiteral("QKs-Ts"));
     EXPECT_EQ(rec.last(), QStringLiteral("Đã sử dụng file dữ liệu \r\n") + other + QStringLiteral("/tccd2015.mdb"));
     EXPECT_FALSE(frmchondulieu::instance());
-    EXPECT_EQ(DocSysmem2().value(0), other + QStringLiteral("/tccd2015.mdb"));
-    EXPECT_EQ(DocCacTruong(DuongDanSysmem()).value(0), other + QStringLiteral("/tccd2015.mdb"));
+    EXPECT_EQ(readSysmem2().value(0), other + QStringLiteral("/tccd2015.mdb"));
+    EXPECT_EQ(readFields(sysmemPath()).value(0), other + QStringLiteral("/tccd2015.mdb"));
 }
 
 // The memory of the program's files on a full disk: the chosen files are in
@@ -156,8 +156,8 @@ TEST_F(DataFileWindow, AChoiceTheMemoryCannotKeepIsToldWithTheFilesInUse)
     const QString other = pf.path() + QStringLiteral("/may2");
     QDir().mkpath(other);
     makeYear(other);
-    GhiSysmem();
-    const QByteArray before = testsupport::readFile(DuongDanSysmem());
+    writeSysmem();
+    const QByteArray before = testsupport::readFile(sysmemPath());
     frmchondulieu* w = open("mnuchondulieu");
     ASSERT_TRUE(w);
     // The program's own folder, where the memory lies, is full.
@@ -168,7 +168,7 @@ TEST_F(DataFileWindow, AChoiceTheMemoryCannotKeepIsToldWithTheFilesInUse)
     EXPECT_TRUE(G().gDbTaiChinh.isOpen());
     EXPECT_EQ(rec.last(), QStringLiteral("Đã sử dụng file dữ liệu \r\n") + other + QStringLiteral("/TCCD2015.MDB") +
                               QStringLiteral("\r\n\r\n") + sysmemNotSavedMessage());
-    EXPECT_EQ(testsupport::readFile(DuongDanSysmem()), before);
+    EXPECT_EQ(testsupport::readFile(sysmemPath()), before);
 }
 
 // A new backup folder the memory cannot keep: the copies are made and said,
@@ -176,8 +176,8 @@ TEST_F(DataFileWindow, AChoiceTheMemoryCannotKeepIsToldWithTheFilesInUse)
 TEST_F(DataFileWindow, ABackupFolderTheMemoryCannotKeepIsToldWithTheCopiesMade)
 {
     namespace fault = testsupport::faultvfs;
-    GhiSysmem();
-    const QByteArray before = testsupport::readFile(DuongDanSysmem());
+    writeSysmem();
+    const QByteArray before = testsupport::readFile(sysmemPath());
     const QString bk = pf.path() + QStringLiteral("/saoluu");
     QDir().mkpath(bk);
     datafiles::setFolderChooser([&](const QString&) { return bk; });
@@ -188,7 +188,7 @@ TEST_F(DataFileWindow, ABackupFolderTheMemoryCannotKeepIsToldWithTheCopiesMade)
     EXPECT_EQ(rec.last(), QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk +
                               QStringLiteral("\r\n\r\n") + sysmemNotSavedMessage());
     EXPECT_FALSE(QDir(bk).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_EQ(testsupport::readFile(DuongDanSysmem()), before);
+    EXPECT_EQ(testsupport::readFile(sysmemPath()), before);
 }
 
 TEST_F(DataFileWindow, DamagedOrMissingFilesAreRefusedAndTheFilesInUseStayOpen)
@@ -217,7 +217,7 @@ TEST_F(DataFileWindow, DamagedOrMissingFilesAreRefusedAndTheFilesInUseStayOpen)
     jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
     testsupport::writeFile(other + QStringLiteral("/TCCD2015.MDB"), jet);
     press(w->cmdchapnhan);
-    EXPECT_EQ(rec.last(), QString::fromUtf8(datafiles::kThongBaoFileJet));
+    EXPECT_EQ(rec.last(), QString::fromUtf8(datafiles::kJetFileMessage));
     EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/TCCD2015.MDB")), jet);
 
     chosen = pf.path() + QStringLiteral("/x/HT2015.MDB");
@@ -297,7 +297,7 @@ TEST_F(DataFileWindow, AnotherYearAsksThenChangesYearLabelAndMemory)
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(G().gNamLamViec, QStringLiteral("2014"));
     EXPECT_EQ(main->Label2->text(), QStringLiteral("2014"));
-    EXPECT_EQ(DocCacTruong(DuongDanSysmem()).value(2), QStringLiteral("2014"));
+    EXPECT_EQ(readFields(sysmemPath()).value(2), QStringLiteral("2014"));
     // The machine's own reference file follows the year.
     EXPECT_EQ(G().gDuongDanHTNamLocal, pf.data() + QStringLiteral("/HT2014.MDB"));
     EXPECT_TRUE(QFileInfo::exists(pf.data() + QStringLiteral("/HT2014.MDB")));
@@ -671,7 +671,7 @@ TEST_F(DataFileWindow, ABackupThatMadeNoCopySaysSo)
     datafiles::setFolderChooser({});
     EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi đang lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk);
     EXPECT_EQ(G().gDanhSachBackup, QStringLiteral(" "));
-    EXPECT_EQ(DocCacTruong(pf.data() + QStringLiteral("/sysmem")).value(1, QStringLiteral(" ")), QStringLiteral(" "));
+    EXPECT_EQ(readFields(pf.data() + QStringLiteral("/sysmem")).value(1, QStringLiteral(" ")), QStringLiteral(" "));
 }
 
 } // namespace
@@ -683,7 +683,7 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderWithoutABackupSaysSo)
 {
     // A backup of another year's file is no backup of the files in use.
     G().gDanhSachBackup = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     testsupport::KeyAnswers answers({QStringLiteral("ok")});
     QApplication::setActiveWindow(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
@@ -770,7 +770,7 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderThatCannotReplaceTellsTheCause)
     const QString question = QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + bk +
                              QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo TCCĐ không ?");
     const QByteArray inUseBefore = testsupport::readFile(inUse);
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.cause);
         testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
@@ -809,7 +809,7 @@ TEST_F(DataFileWindow, EveryTaskShowsItsCaptionsWhole)
 
     // The messages that end the backup and the export, shown by the real
     // dialog with a long folder name.
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     QStringList shown;
     QStringList cut;
     QTimer look;

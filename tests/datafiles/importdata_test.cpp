@@ -91,7 +91,7 @@ TEST_F(Import, LegacyFinanceFileMergesWithNewIdsAndConvertedCodes)
                                                     "ORDER BY ID")),
               (QStringList{S("11|1|22|01|Hỗ trợ ốm đau"), S("11|2|24|02|Thăm hỏi")}));
     // The source's extra column was left out and logged.
-    EXPECT_TRUE(testsupport::readFile(DuongDanLog()).contains("Ghichucu"));
+    EXPECT_TRUE(testsupport::readFile(logPath()).contains("Ghichucu"));
     // Balances: an empty currency becomes the dong, an unset one stays unset.
     EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT matk, Loaitien FROM x.sodudaunam ORDER BY matk")),
               (QStringList{S("1111|Đồng Việt Nam"), S("1121|NULL")}));

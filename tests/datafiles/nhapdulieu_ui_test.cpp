@@ -49,11 +49,11 @@ protected:
         QDir().mkpath(other);
         // The messages come in the real message window, answered by keys.
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         testsupport::closeMainWindow(main);
         datafiles::setFileChooser({});

@@ -221,13 +221,13 @@ TEST_F(Replace, ValueListsOfTheSlots)
             out << rs.valueAt(i, QStringLiteral("Itemdadung")).toString();
         return out;
     };
-    EXPECT_EQ(values(sqlGiaTriDaDung(w, 1)), (QStringList{"PHÒNG HÀNH CHÍNH", "Phòng Hành chính", "Phòng Khác", "phòng hành chính"}));
-    EXPECT_EQ(values(sqlGiaTriDaDung(w, 3)), QStringList{"Ngân hàng ABC--123"});
-    EXPECT_EQ(values(sqlGiaTriThamKhao(w, 3)), (QStringList{"Ngân hàng ABC--123", "Ngân hàng XYZ--777"}));
-    EXPECT_EQ(values(sqlGiaTriDaDung(w, 11)), QStringList{"USD"});
-    ASSERT_TRUE(capNhatQrTSCD(w));
-    EXPECT_EQ(values(sqlGiaTriDaDung(w, 13)), (QStringList{"1010101-Nhà làm việc", "1010102-Nhà kho"}));
-    EXPECT_EQ(values(sqlGiaTriThamKhao(w, 13)), (QStringList{"1010101-Nhà làm việc", "1010102-Nhà kho"}));
+    EXPECT_EQ(values(usedValuesSql(w, 1)), (QStringList{"PHÒNG HÀNH CHÍNH", "Phòng Hành chính", "Phòng Khác", "phòng hành chính"}));
+    EXPECT_EQ(values(usedValuesSql(w, 3)), QStringList{"Ngân hàng ABC--123"});
+    EXPECT_EQ(values(referenceValuesSql(w, 3)), (QStringList{"Ngân hàng ABC--123", "Ngân hàng XYZ--777"}));
+    EXPECT_EQ(values(usedValuesSql(w, 11)), QStringList{"USD"});
+    ASSERT_TRUE(updateAssetQuery(w));
+    EXPECT_EQ(values(usedValuesSql(w, 13)), (QStringList{"1010101-Nhà làm việc", "1010102-Nhà kho"}));
+    EXPECT_EQ(values(referenceValuesSql(w, 13)), (QStringList{"1010101-Nhà làm việc", "1010102-Nhà kho"}));
     EXPECT_EQ(slotOfList(QStringLiteral("danh mục TÀI KHOẢN")), 6);
 }
 

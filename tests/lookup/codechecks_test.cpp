@@ -132,12 +132,12 @@ TEST_F(Checks, ForcedAbbreviationReplacesTheWordBeforeTheCursor)
     db::Recordset ml = db::Recordset::snapshot(s, "select * from reference.MLNSCD");
     Box b("x", "trả cl, tháng 3");
     b.cursor = 6; // after "cl"
-    ThayChuTatBatBuoc(b, ml, "chitieu");
+    replaceShortcutRequired(b, ml, "chitieu");
     EXPECT_EQ(b.value, QString::fromUtf8("trả Chi lương, tháng 3"));
     EXPECT_EQ(b.cursor, 4 + 9 + 1);
     EXPECT_TRUE(G().gDaThayDoi);
     Box none("x", "cl ");
-    ThayChuTatBatBuoc(none, ml, "chitieu"); // the cursor stands after a blank: no word
+    replaceShortcutRequired(none, ml, "chitieu"); // the cursor stands after a blank: no word
     EXPECT_EQ(none.value, "cl ");
     EXPECT_FALSE(G().gDaThayDoi);
 }

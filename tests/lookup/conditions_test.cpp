@@ -187,5 +187,5 @@ TEST(SearchConditions, QueryNumberSpelling)
     const std::pair<double, const char*> cases[] = {
         {0, " 0"}, {100, " 100"}, {0.5, " .5"}, {-0.5, "-.5"}, {-12.346, "-12.346"}, {1234567, " 1234567"}};
     for (const auto& [v, text] : cases)
-        EXPECT_EQ(soTruyVan(v), QString::fromLatin1(text)) << v;
+        EXPECT_EQ(sqlNumber(v), QString::fromLatin1(text)) << v;
 }

@@ -287,7 +287,7 @@ TEST(Calculator, EvaluatesStoresAndKeepsItsResults)
 {
     resetSharedState();
     MoMayTinh(QString());
-    frmthamkhao* w = mayTinh();
+    frmthamkhao* w = calculator();
     ASSERT_TRUE(w->isVisible());
     EXPECT_TRUE(G().gMayTinhDangMo);
     EXPECT_EQ(w->windowTitle(), "Bang tinh");
@@ -331,7 +331,7 @@ TEST(Calculator, OperatorButtonsAndF9PasteAsText)
 {
     resetSharedState();
     MoMayTinh(QString());
-    frmthamkhao* w = mayTinh();
+    frmthamkhao* w = calculator();
     w->Txttinhtoan->setPlainText("12");
     QTextCursor c = w->Txttinhtoan->textCursor();
     c.setPosition(0);
@@ -364,7 +364,7 @@ TEST(Calculator, TypingGroupsThousandsUntilADecimalMark)
 {
     resetSharedState();
     MoMayTinh(QString());
-    frmthamkhao* w = mayTinh();
+    frmthamkhao* w = calculator();
     w->Txttinhtoan->clear();
     w->Txttinhtoan->setFocus();
     QTest::keyClicks(w->Txttinhtoan, "1234567");
@@ -400,7 +400,7 @@ TEST(Calculator, DoubleClicksEvaluateAndTakeAStoredValue)
 {
     resetSharedState();
     MoMayTinh(QString());
-    frmthamkhao* w = mayTinh();
+    frmthamkhao* w = calculator();
     w->Txttinhtoan->clear();
     QTest::keyClicks(w->Txttinhtoan, "2 + 3");
     // A double click on the result box evaluates.
@@ -504,7 +504,7 @@ TEST_F(Lookup, ThePickIsTheAnswerWhateverTheSharedFieldsHoldAfterIt)
                                       QString(), QString(), &caller, box);
             },
             [&](frmthamkhao* w) {
-                QTest::keyClick(w->luoi(w->luoiDangHien()), c.press);
+                QTest::keyClick(w->luoi(w->shownGrid()), c.press);
                 EXPECT_FALSE(w->isVisible()) << label.toStdString();
                 SharedState& g = G();
                 g.gKetQuaTraCuu = g.gKetQuaTraCuu2 = g.gTuNgay = g.gDenNgay = QStringLiteral("left by another window");

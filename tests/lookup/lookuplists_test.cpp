@@ -84,8 +84,8 @@ TEST_F(Lists, KeysGridsTitlesAndSharedLists)
     EXPECT_EQ(assets.title, "Danh muc tai san dang su dung");
     EXPECT_EQ(chooseList("BangloaiTS", "", "").grid, "DBGridloaits");
     EXPECT_TRUE(chooseList("Bangkhongco", "", "").grid.isEmpty());
-    for (const QString& g : tenCacLuoi())
-        EXPECT_FALSE(cotCuaLuoi(g).isEmpty()) << qPrintable(g);
+    for (const QString& g : gridNames())
+        EXPECT_FALSE(gridColumns(g).isEmpty()) << qPrintable(g);
 }
 
 TEST_F(Lists, QuickEntryUnionBudgetItems)

@@ -195,8 +195,8 @@ TEST_F(MainWindow, ToolbarChecksBusyThenRightsThenOpens)
 TEST_F(MainWindow, SearchInAYearWithoutVouchersOpensNothing)
 {
     testsupport::ProgramFolder pf;
-    LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-    DungDuongDanLocal();
+    buildProgramPaths(pf.path(), QStringLiteral("2015"));
+    useLocalPaths();
     QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), G().gDuongDanTCCD);
     ASSERT_TRUE(db::Session::instance().attach(db::schema::Finance, G().gDuongDanTCCD));
     G().gDbTaiChinh = db::Database(&db::Session::instance(), db::schema::Finance);
@@ -295,7 +295,7 @@ TEST_F(MainWindow, AWindowNotThereYetIsSaidSoAndRaisesNoFlag)
 TEST_F(MainWindow, PrintLayoutSwitchesAndIsStored)
 {
     testsupport::ProgramFolder pf;
-    LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+    buildProgramPaths(pf.path(), QStringLiteral("2015"));
     QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), G().gDuongDanHTNamLocal);
     QFile::setPermissions(G().gDuongDanHTNamLocal, QFile::ReadOwner | QFile::WriteOwner);
     db::Session& s = db::Session::instance();

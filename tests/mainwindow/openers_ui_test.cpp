@@ -60,7 +60,7 @@ protected:
 
 TEST_F(Openers, EveryRegisteredWindowAndCommandIsReachedFromAMenuOrAButton)
 {
-    caiDatCuaSo();
+    setUpWindows();
     // The administrator's login, asked by the commands that want one, given.
     shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
     const QStringList openers = frmmain::openerKeys();

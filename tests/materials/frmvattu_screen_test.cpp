@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         WindowFixture::TearDown();
     }
@@ -87,7 +87,7 @@ TEST_F(MaterialsScreen, BothViewsOpenWholeOnTheScreenWithEveryButton)
 TEST_F(MaterialsScreen, ANoticeKeepsTheWindowInFrontOfTheMainWindow)
 {
     frmtbao::setOwnerWindow(main);
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     frmvattu* w = open("mnuvattu");
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->cmdtinhlaibangvattu->isVisible());
@@ -151,7 +151,7 @@ TEST_F(MaterialsScreen, EveryFigureColumnShowsItsWidestValueWhole)
 TEST_F(MaterialsScreen, TheLedgerShowsWholeDatesAndPrintsInFrontOfTheWindow)
 {
     frmtbao::setOwnerWindow(main);
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     frmvattu* w = open("mnuvattu");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);

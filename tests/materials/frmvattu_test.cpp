@@ -95,7 +95,7 @@ TEST_F(MaterialsWindow, NewOpeningRowIsTypedWithItsCellRulesAndCancelled)
     ASSERT_EQ(cell(w, 1), QStringLiteral("Giấy A4"));
 
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("nap"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nhập vật tư tồn đầu năm"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nhập"));
     EXPECT_FALSE(w->cmdclose->isEnabled());
@@ -145,7 +145,7 @@ TEST_F(MaterialsWindow, NewOpeningRowIsTypedWithItsCellRulesAndCancelled)
 
     // Cancel: the table as before, the former row current.
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("xem"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
     EXPECT_EQ(opening(), before);
     EXPECT_FALSE(materials::hasScratch(fromSharedState()));
@@ -166,7 +166,7 @@ TEST_F(MaterialsWindow, TabFromAFigureMovesOnAndTheNextFigureLandsThere)
         SCOPED_TRACE(mode->objectName().toStdString());
         w->Data1.setAbsolutePosition(0);
         QTest::mouseClick(mode, Qt::LeftButton);
-        ASSERT_EQ(w->cheDo(), mode == w->cmdAdd ? QStringLiteral("nap") : QStringLiteral("sua"));
+        ASSERT_EQ(w->chosenMode(), mode == w->cmdAdd ? QStringLiteral("nap") : QStringLiteral("sua"));
         if (mode == w->cmdAdd) {
             leave(typeCell(w, 0, QStringLiteral("ka")));
             leave(typeCell(w, 1, QStringLiteral("ga4")));
@@ -181,7 +181,7 @@ TEST_F(MaterialsWindow, TabFromAFigureMovesOnAndTheNextFigureLandsThere)
         EXPECT_EQ(cell(w, 7), QStringLiteral("30.000"));
         EXPECT_TRUE(warnings.texts().isEmpty()) << qPrintable(warnings.texts().join(u'\n'));
         QTest::mouseClick(mode, Qt::LeftButton);
-        EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+        EXPECT_EQ(w->chosenMode(), QStringLiteral("xem"));
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
     w->Data1.setAbsolutePosition(2);
     const QString current = cell(w, 1);
     QTest::mouseClick(w->cmdsua, Qt::LeftButton);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("sua"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("sua"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa vật tư tồn đầu năm"));
     EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Huỷ sửa"));
     EXPECT_FALSE(w->cmdAdd->isEnabled());
@@ -210,7 +210,7 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
     EXPECT_EQ(stampNow(), stamp0);
     EXPECT_EQ(opening(), before);
     QTest::mouseClick(w->cmdsua, Qt::LeftButton);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("xem"));
     EXPECT_EQ(w->Data1.recordCount(), 3);
     // Back on the same place in the list, the deleted row among the rows.
     EXPECT_EQ(w->Data1.absolutePosition(), 1);
@@ -224,7 +224,7 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("(căn trái)") + QStringLiteral("\r\n") + QStringLiteral("- Dòng 3 cần nhập : ") +
                                      QStringLiteral(" Tên kho; ") + QStringLiteral(" mã tài khoản vật tư HH (152,155);")});
-    EXPECT_EQ(w->cheDo(), QStringLiteral("sua"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("sua"));
     EXPECT_EQ(opening(), before);
     EXPECT_EQ(stampNow(), stamp0);
 
@@ -237,7 +237,7 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
     rec.texts.clear();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("xem"));
     EXPECT_EQ(stampNow(), stamp0 + 1);
     EXPECT_EQ(rows("SELECT tenkho, tenvtts, CAST(dongia AS INTEGER), CAST(soluongton AS INTEGER),"
                    " CAST(sotienvndton AS INTEGER) FROM finance.vattuHHdaunam ORDER BY id"),
@@ -262,10 +262,10 @@ TEST_F(MaterialsWindow, OpeningStockSavedAfterTheStockWasCarriedSaysTheCarryMust
     ASSERT_NE(w, nullptr);
     w->DBGridtonghoptvthh->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    ASSERT_EQ(w->cheDo(), QStringLiteral("sua"));
+    ASSERT_EQ(w->chosenMode(), QStringLiteral("sua"));
     rec.texts.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("xem"));
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Năm 2015 đã chuyển vật tư tồn sang năm 2016. Vật tư tồn đầu năm vừa"
                                                     " ghi làm thay đổi vật tư tồn cuối năm: cần chuyển vật tư tồn sang"
                                                     " năm sau lại!")});
@@ -305,9 +305,9 @@ TEST_F(MaterialsWindow, StockViewFiltersPositionAndRebuild)
     EXPECT_EQ(w->Data1.recordCount(), 5);
     for (int r = 0; r < w->Data1.recordCount(); ++r)
         EXPECT_EQ(w->DBGridchitietvattuHH->textAt(r, 3), QStringLiteral("Kho A"));
-    const int opened = w->soLanMo();
+    const int opened = w->openCount();
     emit w->DBCombotenkhodanhap->activated(idx);
-    EXPECT_EQ(w->soLanMo(), opened);
+    EXPECT_EQ(w->openCount(), opened);
     // The material filter narrows further.
     const int m = w->DBCombotenvattudanhap->findListText(QStringLiteral("GA4 - Giấy A4 (50.000)"));
     ASSERT_GE(m, 0);
@@ -321,7 +321,7 @@ TEST_F(MaterialsWindow, StockViewFiltersPositionAndRebuild)
     QTest::mouseClick(w->cmdtinhlaibangvattu, Qt::LeftButton);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.")});
     EXPECT_EQ(w->Data1.recordCount(), 3);
-    EXPECT_EQ(w->soLanMo(), opened + 2);
+    EXPECT_EQ(w->openCount(), opened + 2);
     // A rebuild that fails keeps the tables and says so.
     exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
                         " SELECT RAISE(ABORT, 'disk full'); END"));
@@ -709,7 +709,7 @@ TEST_F(MaterialsWindow, F5ListsWarehousesAndMaterialKindsWhileAdding)
     frmvattu* w = open("mnuvattuHHdaunam");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    ASSERT_EQ(w->chosenMode(), QStringLiteral("nap"));
     forms::DataGrid* g = w->DBGridtonghoptvthh;
 
     // Answers the counterparty list with Enter on the row it stands on.
@@ -734,7 +734,7 @@ TEST_F(MaterialsWindow, F5ListsWarehousesAndMaterialKindsWhileAdding)
             l->Data1.setAbsolutePosition(i);
             offered << l->Data1.text(QStringLiteral("tenvt"));
         }
-        QTableView* t = l->luoi(l->luoiDangHien());
+        QTableView* t = l->luoi(l->shownGrid());
         ASSERT_NE(t, nullptr);
         const int row = int(offered.indexOf(QStringLiteral("Giấy A4")));
         ASSERT_GE(row, 0);
@@ -754,7 +754,7 @@ TEST_F(MaterialsWindow, F5ListsWarehousesAndMaterialKindsWhileAdding)
 
     // In view mode a pick writes nothing.
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    ASSERT_EQ(w->cheDo(), QStringLiteral("xem"));
+    ASSERT_EQ(w->chosenMode(), QStringLiteral("xem"));
     const QStringList before = opening();
     QApplication::setActiveWindow(w);
     g->setFocus(Qt::OtherFocusReason);
@@ -773,7 +773,7 @@ TEST_F(MaterialsWindow, MainWindowCloseWaitsForTheOpeningStockBeingAdded)
     frmvattu* w = open("mnuvattuHHdaunam");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    ASSERT_EQ(w->chosenMode(), QStringLiteral("nap"));
     leave(typeCell(w, 0, QStringLiteral("ka")));
     ASSERT_EQ(cell(w, 0), QStringLiteral("Kho A"));
 
@@ -781,12 +781,12 @@ TEST_F(MaterialsWindow, MainWindowCloseWaitsForTheOpeningStockBeingAdded)
     EXPECT_TRUE(main->isVisible());
     ASSERT_EQ(frmvattu::openInstance(), w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("nap"));
     EXPECT_EQ(cell(w, 0), QStringLiteral("Kho A"));
 
     // Cancelled, the window lets itself be closed again.
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    ASSERT_EQ(w->cheDo(), QStringLiteral("xem"));
+    ASSERT_EQ(w->chosenMode(), QStringLiteral("xem"));
     EXPECT_TRUE(w->close());
 }
 
@@ -822,7 +822,7 @@ TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
     rec.texts.clear();
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    ASSERT_EQ(w->chosenMode(), QStringLiteral("nap"));
     leave(typeCell(w, 0, QStringLiteral("ka")));
     leave(typeCell(w, 1, QStringLiteral("ga4")));
     leave(typeCell(w, 4, QStringLiteral("152")));
@@ -833,7 +833,7 @@ TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
     EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
     // One wait, the voucher save's.
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("nap"));
     EXPECT_EQ(w->Data1.recordCount(), 3);
     EXPECT_EQ(rows("SELECT tenkho, tenvtts, strdongia, strsoluongton FROM work.vattuHHdaunamtemp WHERE id > 2"),
               QStringList{"Kho A|Giấy A4|1.500|20"});
@@ -843,7 +843,7 @@ TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
     rec.texts.clear();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(w->chosenMode(), QStringLiteral("xem"));
     EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHHdaunam"), 3);
     datafiles::installWriteWait(s);
 }

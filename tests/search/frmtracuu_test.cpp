@@ -153,7 +153,7 @@ TEST_F(SearchWindows, FormKeepsItsCriteriaClearsAndPicksKinds)
 {
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->oTieuChi().size(), 47);
+    EXPECT_EQ(w->criteriaBoxes().size(), 47);
     EXPECT_TRUE(G().gDangMoTraCuu);
     EXPECT_TRUE(w->Label1->text().startsWith(QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô")));
 
@@ -189,12 +189,12 @@ TEST_F(SearchWindows, FormKeepsItsCriteriaClearsAndPicksKinds)
     EXPECT_EQ(w->Txtdiengiai->text(), QStringLiteral("chi"));
 
     // "&Xoá ĐKiện": every box and three checks; the summary check stays.
-    for (QLineEdit* b : w->oTieuChi())
+    for (QLineEdit* b : w->criteriaBoxes())
         b->setText(QStringLiteral("x"));
     click(w->CheckghigiamNSCD);
     click(w->CheckghigiamNSNN);
     click(w->cmdxoa);
-    for (QLineEdit* b : w->oTieuChi())
+    for (QLineEdit* b : w->criteriaBoxes())
         EXPECT_TRUE(b->text().isEmpty()) << qPrintable(b->objectName());
     EXPECT_FALSE(w->Checkchuadinhkhoan->isChecked());
     EXPECT_FALSE(w->CheckghigiamNSCD->isChecked());
@@ -292,7 +292,7 @@ TEST_F(SearchWindows, F5PicksIntoTheBoxes)
         box->setText(nguon);
         box->setFocus();
         testsupport::whenModal<frmthamkhao>([](frmthamkhao* list) {
-            QTableView* v = list->luoi(list->luoiDangHien());
+            QTableView* v = list->luoi(list->shownGrid());
             ASSERT_TRUE(v);
             v->setFocus();
             QTest::keyClick(v, Qt::Key_Return);
@@ -330,14 +330,14 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
 
     // Two volumes, each previewed.
     click(r->Cmdin);
-    ASSERT_EQ(r->mBanIn.size(), 2) << qPrintable(rec.texts.join(u'|'));
-    EXPECT_EQ(r->mBanIn[0]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 1)"));
-    EXPECT_EQ(r->mBanIn[1]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 2)"));
+    ASSERT_EQ(r->mPrintouts.size(), 2) << qPrintable(rec.texts.join(u'|'));
+    EXPECT_EQ(r->mPrintouts[0]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 1)"));
+    EXPECT_EQ(r->mPrintouts[1]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 2)"));
     // A missing layout is named; the first volume is still previewed.
     ASSERT_TRUE(QFile::remove(pf.file(QStringLiteral("report/brketquatracuu2.rpt"))));
     rec.texts.clear();
     click(r->Cmdin);
-    EXPECT_EQ(r->mBanIn.size(), 1);
+    EXPECT_EQ(r->mPrintouts.size(), 1);
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Không tìm thấy file "))) << qPrintable(rec.last());
     EXPECT_TRUE(rec.last().contains(QStringLiteral("brketquatracuu2.rpt")));
 
@@ -447,9 +447,9 @@ TEST_F(SearchWindows, PrintedResultsHoldEachFigureInItsColumn)
     frmketquatracuu* r = search(w);
     ASSERT_TRUE(r);
     click(r->Cmdin);
-    ASSERT_EQ(r->mBanIn.size(), 2);
+    ASSERT_EQ(r->mPrintouts.size(), 2);
     QList<testsupport::PrintedTable> volumes;
-    for (QWidget* v : r->mBanIn) {
+    for (QWidget* v : r->mPrintouts) {
         auto* preview = qobject_cast<report::ReportPreview*>(v);
         if (!preview)
             preview = v->findChild<report::ReportPreview*>();
@@ -533,7 +533,7 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     before->Txttsochungtu->setText(QStringLiteral("9"));
     before->TxtTsoVND->setText(QStringLiteral("7"));
     before->Txttsongoaite->setText(QStringLiteral("8"));
-    frmketquatracuu* r = frmketquatracuu::HienKetQua(QStringLiteral("kiemtra"));
+    frmketquatracuu* r = frmketquatracuu::showResults(QStringLiteral("kiemtra"));
     ASSERT_TRUE(r && shown(r));
     EXPECT_EQ(r->lbltrangthai->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
     EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("2"));
@@ -558,7 +558,7 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     EXPECT_EQ(frmtracuu::instance(), nullptr);
 
     // "&Sửa": the faulty vouchers in review, `temp` dropped.
-    r = frmketquatracuu::HienKetQua(QStringLiteral("kiemtra"));
+    r = frmketquatracuu::showResults(QStringLiteral("kiemtra"));
     ASSERT_TRUE(r);
     click(r->Cmdsua);
     frmnap* nap = frmnap::instance();

@@ -17,7 +17,7 @@ protected:
         Fixture::SetUp();
         fillYear();
     }
-    vouchersearch::SearchResult run(const Criteria& tc) { return vouchersearch::TraCuuChungTu(ctx(), tc); }
+    vouchersearch::SearchResult run(const Criteria& tc) { return vouchersearch::searchVouchers(ctx(), tc); }
     static Criteria with(std::initializer_list<std::pair<const char*, QString>> boxes)
     {
         Criteria tc;
@@ -194,7 +194,7 @@ TEST_F(Search, FailingStatementKeepsTheOldResult)
     ASSERT_TRUE(run(with({{"Txtmatkco", QStringLiteral("1111")}})).done);
     const QString stored = qrtracuu();
     const QStringList before = found();
-    QFile::remove(DuongDanLog());
+    QFile::remove(logPath());
     // The line table loses a column the search reads.
     exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME COLUMN diengiai TO diengiai2"));
     const vouchersearch::SearchResult kq = run(with({{"Txtdiengiai", QStringLiteral("chi")}}));
@@ -204,7 +204,7 @@ TEST_F(Search, FailingStatementKeepsTheOldResult)
     exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME COLUMN diengiai2 TO diengiai"));
     EXPECT_EQ(qrtracuu(), stored);
     EXPECT_EQ(found(), before);
-    EXPECT_TRUE(testsupport::readFile(DuongDanLog()).contains("Tra cuu chung tu"));
+    EXPECT_TRUE(testsupport::readFile(logPath()).contains("Tra cuu chung tu"));
 }
 
 TEST_F(Search, MarksForReview)
@@ -212,7 +212,7 @@ TEST_F(Search, MarksForReview)
     // A toolbar search: the vouchers of the lines found.
     exec(QStringLiteral("UPDATE finance.chungtu SET idcu = 1 WHERE id = ?"), {kc1});
     ASSERT_TRUE(run(with({{"Txtmatkco", QStringLiteral("1111")}})).done);
-    ASSERT_TRUE(vouchersearch::DanhDauChungTuXemLai(ctx(), false));
+    ASSERT_TRUE(vouchersearch::markReviewedVouchers(ctx(), false));
     EXPECT_EQ(marked(), (QStringList{QStringLiteral("PC1"), QStringLiteral("PC2")}));
 
     // The data check: the vouchers of its table `temp`, which goes.
@@ -221,7 +221,7 @@ TEST_F(Search, MarksForReview)
     ASSERT_TRUE(vouchersearch::writeCheckQuery(ctx()));
     EXPECT_EQ(found(), QStringList{QStringLiteral("PT2|Thiếu mục")});
     EXPECT_EQ(vouchersearch::totalsOfResult(s).vouchers, 1);
-    ASSERT_TRUE(vouchersearch::DanhDauChungTuXemLai(ctx(), true));
+    ASSERT_TRUE(vouchersearch::markReviewedVouchers(ctx(), true));
     EXPECT_EQ(marked(), QStringList{QStringLiteral("PT2")});
     EXPECT_FALSE(G().gDbTaiChinh.hasTable(QStringLiteral("temp")));
 
@@ -231,7 +231,7 @@ TEST_F(Search, MarksForReview)
     tc.withoutSummary = true;
     ASSERT_TRUE(run(tc).done);
     exec(QStringLiteral("UPDATE finance.chungtu SET idcu = 1 WHERE id = ?"), {kc1});
-    ASSERT_TRUE(vouchersearch::DanhDauChungTuXemLai(ctx(), false));
+    ASSERT_TRUE(vouchersearch::markReviewedVouchers(ctx(), false));
     EXPECT_EQ(marked(), (QStringList{QStringLiteral("PC1"), QStringLiteral("KC1")}));
 }
 

@@ -17,7 +17,7 @@ protected:
         G().gThuMucDuLieu = pf.file(QStringLiteral("Kế toán/Data"));
         G().gDuongDanTCCD = G().gThuMucDuLieu + QStringLiteral("/TCCD2015.MDB");
         G().gDanhSachBackup = QStringLiteral(" ");
-        autoDir = pf.path() + QStringLiteral("/Luudulieu/") + KhoaThuMucLuu(G().gThuMucDuLieu);
+        autoDir = pf.path() + QStringLiteral("/Luudulieu/") + backupFolderKey(G().gThuMucDuLieu);
     }
     // A copy dated `day` days after 1 March 2015.
     QString copy(const QString& path, int day)
@@ -54,9 +54,9 @@ TEST_F(BackupList, FolderKeyDropsMarksColonsBlanksAndDoubleDashes)
         {QStringLiteral("/mnt/a//b"), QStringLiteral("-mnt-ab")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KhoaThuMucLuu(c.folder), c.key) << qPrintable(c.folder);
+        EXPECT_EQ(backupFolderKey(c.folder), c.key) << qPrintable(c.folder);
     G().gThuMucDuLieu = QStringLiteral("..");
-    EXPECT_EQ(ThuMucLuuTuDong(), QString());
+    EXPECT_EQ(autoBackupFolder(), QString());
 }
 
 TEST_F(BackupList, NoCopiesLeaveEveryPositionEmpty)

@@ -29,7 +29,7 @@ TEST_F(BusyStart, StartUpChecksEndWhenTheFinanceFileIsInUse)
     const QByteArray before = testsupport::readFile(tccd);
 
     bool localDone = false;
-    EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::End);
+    EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::End);
     EXPECT_EQ(rec.texts, QStringList{datafiles::busyMessage(tccd)});
     EXPECT_EQ(datafiles::busyFile(), tccd);
     EXPECT_EQ(testsupport::readFile(tccd), before);
@@ -80,7 +80,7 @@ TEST_F(BusyStart, PendingWriteOnAnyFileIsSaidQuickly)
         QElapsedTimer clock;
         clock.start();
         bool localDone = false;
-        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::End);
+        EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::End);
         const qint64 took = clock.elapsed();
         EXPECT_EQ(rec.texts, QStringList{datafiles::busyMessage(c.path)});
         EXPECT_EQ(datafiles::busyFile(), c.path);
@@ -144,7 +144,7 @@ TEST_F(BusyStart, ASaveUnderWayIsWaitedForNotToldInUse)
         });
         ASSERT_TRUE(held.get());
         bool localDone = false;
-        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::Continue);
+        EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::Continue);
         saver.join();
         EXPECT_EQ(rec.texts, QStringList());
         EXPECT_EQ(datafiles::busyFile(), QString());

@@ -46,7 +46,7 @@ protected:
     startup::StartOutcome start()
     {
         bool localDone = false;
-        return startup::KiemTraCacFile(localDone);
+        return startup::checkFiles(localDone);
     }
 };
 

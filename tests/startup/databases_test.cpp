@@ -39,8 +39,8 @@ protected:
         resetSharedState();
         shell::reset();
         db::Session::instance().detachAll();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-        DungDuongDanLocal();
+        buildProgramPaths(pf.path(), QStringLiteral("2015"));
+        useLocalPaths();
         SharedState& g = G();
         QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), g.gDuongDanTCCD);
         QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), g.gDuongDanHT);
@@ -110,7 +110,7 @@ void useShare(const QString& share)
         ASSERT_TRUE(QFile::copy(*f, copied));
         *f = copied;
     }
-    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    deriveDataPaths(g.gDuongDanTCCD);
     ASSERT_EQ(g.gThuMucDuLieu, share);
 }
 
@@ -394,7 +394,7 @@ TEST(LeadingNumber, ReadsAsTheOldEngineDid)
     };
     const Case cases[] = {{"12,5", 12}, {"30%", 30}, {" 2 ", 2}, {"abc", 0}, {"", 0}, {"-5", -5}, {"1.5x", 1.5}, {"1 000", 1000}};
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(GiaTriDauChuoi(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(leadingValue(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 // Item 22's sub-items are "01" and "02"; a file made when the starter chart
@@ -541,7 +541,7 @@ TEST_F(OldStarterChart, AMendDueWhileAnotherMachineSavesFailsAtOnceAndRunsAtTheN
     const QString fresh = item22(QStringLiteral("MLNSCD"));
     const QString chart = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
     const QString entry = QStringLiteral("Gap loi khi sua tieu muc 22-021");
-    const auto logged = [&] { return QString::fromUtf8(testsupport::readFile(DuongDanLog())).count(entry); };
+    const auto logged = [&] { return QString::fromUtf8(testsupport::readFile(logPath())).count(entry); };
     const struct {
         const char* what;
         QString held;

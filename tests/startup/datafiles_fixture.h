@@ -22,7 +22,7 @@ protected:
     {
         db::Session::instance().detachAll();
         resetSharedState();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+        buildProgramPaths(pf.path(), QStringLiteral("2015"));
     }
     void TearDown() override
     {
@@ -36,8 +36,8 @@ protected:
     {
         SharedState& g = G();
         g.gThuMucChuongTrinh = pf.path();
-        startup::LapDuongDan();
-        startup::DocBoNhoKhoiDong();
+        startup::buildPaths();
+        startup::readStartupMemory();
         for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
                                  std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
             ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));

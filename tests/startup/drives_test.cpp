@@ -35,18 +35,18 @@ TEST_F(Drives, KindOfTheDriveThatHoldsAPath)
         const char16_t* kind;
     };
     const QList<Case> cases = {
-        {"/home/ketoan/Dorvanel/data/TCCD2025.MDB", kODiaCung},
-        {"/media/ketoan/USB KT/Data/TCCD2025.MDB", kODiaRoi},
-        {"/media/ketoan/USB KT", kODiaRoi},
+        {"/home/ketoan/Dorvanel/data/TCCD2025.MDB", kHardDrive},
+        {"/media/ketoan/USB KT/Data/TCCD2025.MDB", kRemovableDrive},
+        {"/media/ketoan/USB KT", kRemovableDrive},
         // A folder whose name only begins like a mount point is not on it.
-        {"/media/ketoan/USB KT2/TCCD2025.MDB", kODiaCung},
-        {"/media/cdrom/TCCD2025.MDB", kODiaCD},
-        {"/mnt/nfs/TCCD2025.MDB", kODiaMang},
-        {"/mnt/share/ke toan/TCCD2025.MDB", kODiaMang},
-        {"/home/ketoan/xa/TCCD2025.MDB", kODiaMang},
+        {"/media/ketoan/USB KT2/TCCD2025.MDB", kHardDrive},
+        {"/media/cdrom/TCCD2025.MDB", kCdDrive},
+        {"/mnt/nfs/TCCD2025.MDB", kNetworkDrive},
+        {"/mnt/share/ke toan/TCCD2025.MDB", kNetworkDrive},
+        {"/home/ketoan/xa/TCCD2025.MDB", kNetworkDrive},
         // The file system mounted last over a point is the one in use.
-        {"/mnt/old/TCCD2025.MDB", kODiaMang},
-        {"/srv/data/TCCD2025.MDB", kODiaCung},
+        {"/mnt/old/TCCD2025.MDB", kNetworkDrive},
+        {"/srv/data/TCCD2025.MDB", kHardDrive},
         {"/tmp/TCCD2025.MDB", u""},
         {"/proc/self", u""},
         // Texts that name no drive of this machine.
@@ -110,13 +110,13 @@ TEST(DriveKinds, RemovableDiskTypesFollowTheDevice)
         const char16_t* kind;
     };
     const QList<Case> cases = {
-        {"/dev/sdb1", "vfat", true, kODiaRoi},
-        {"/dev/sdb1", "vfat", false, kODiaCung},
-        {"/dev/sdb1", "exfat", true, kODiaRoi},
-        {"/dev/sr0", "udf", false, kODiaCD},
-        {"/dev/sda2", "btrfs", false, kODiaCung},
+        {"/dev/sdb1", "vfat", true, kRemovableDrive},
+        {"/dev/sdb1", "vfat", false, kHardDrive},
+        {"/dev/sdb1", "exfat", true, kRemovableDrive},
+        {"/dev/sr0", "udf", false, kCdDrive},
+        {"/dev/sda2", "btrfs", false, kHardDrive},
         {"ramfs", "ramfs", false, u""},
-        {"//nas/share", "smb3", false, kODiaMang},
+        {"//nas/share", "smb3", false, kNetworkDrive},
     };
     for (const Case& c : cases) {
         const drives::Mount m{QLatin1String(c.device), QStringLiteral("/x"), QLatin1String(c.type)};

@@ -134,7 +134,7 @@ TEST_F(DurableFiles, AKeptOrRenamedFileIsSyncedWithItsFolder)
              return kept.size() == 1 ? folder + u'/' + kept.first() : QString();
          }},
         {"the start-up memory",
-         [&] { ASSERT_TRUE(GhiCacBanGhi(memory, {{QStringLiteral("C:\\KT\\TCCD2015.MDB"), QStringLiteral(" ")}})); },
+         [&] { ASSERT_TRUE(writeRecords(memory, {{QStringLiteral("C:\\KT\\TCCD2015.MDB"), QStringLiteral(" ")}})); },
          [&] { return memory; }},
         {"a copy over a file",
          [&] {

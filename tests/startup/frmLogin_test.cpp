@@ -33,8 +33,8 @@ protected:
     {
         resetSharedState();
         db::Session::instance().detachAll();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-        DungDuongDanLocal();
+        buildProgramPaths(pf.path(), QStringLiteral("2015"));
+        useLocalPaths();
         QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), G().gDuongDanHT);
         QFile::setPermissions(G().gDuongDanHT, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_TRUE(db::Session::instance().attach(db::schema::Reference, G().gDuongDanHT));

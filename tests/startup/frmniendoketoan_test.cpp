@@ -168,7 +168,7 @@ TEST_F(YearDialog, AFollowingYearIsMadeFromTheTemplateAndThisYearsReference)
     EXPECT_TRUE(G().gDanhSachBackup.contains(finance(next) + QStringLiteral("--") + newBackup + u';'))
         << qPrintable(G().gDanhSachBackup);
     // The start-up memory holds the new year.
-    const QStringList mem = DocCacTruong(DuongDanSysmem());
+    const QStringList mem = readFields(sysmemPath());
     ASSERT_GE(mem.size(), 3);
     EXPECT_EQ(mem[0], finance(next));
     EXPECT_EQ(mem[1], G().gDanhSachBackup);
@@ -272,7 +272,7 @@ TEST_F(YearDialog, ADamagedFileOnAnotherMachinesDataIsLeftAlone)
     yearunit::copyFile(g.gDuongDanHT, server + QStringLiteral("/HT") + nam + QStringLiteral(".MDB"));
     yearunit::copyFile(g.gDuongDanVTTS, server + QStringLiteral("/VTTS.MDB"));
     g.gDuongDanTCCD = server + QStringLiteral("/TCCD") + nam + QStringLiteral(".MDB");
-    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    deriveDataPaths(g.gDuongDanTCCD);
     ASSERT_TRUE(MoCacFileDuLieu());
 
     const QString next = namCach(1);
@@ -616,7 +616,7 @@ TEST_F(YearDialog, AYearThatFailsToOpenReturnsToTheYearBefore)
     expectYearInUse(nam);
     EXPECT_EQ(G().gDuongDanHTNamLocal, oldLocal);
     EXPECT_EQ(G().gDbHTNamLocal.path(), oldLocal);
-    const QStringList mem = DocCacTruong(DuongDanSysmem());
+    const QStringList mem = readFields(sysmemPath());
     ASSERT_GE(mem.size(), 3);
     EXPECT_EQ(mem[2], nam);
 }
@@ -662,7 +662,7 @@ TEST_F(LockDialog, OffersTheMonthEndsOfTheWorkingYear)
             label = d->lblhopnhap->text();
             typeAndEnter(w, QString());
         });
-        frmniendoketoan::HienThi(main);
+        frmniendoketoan::showWindow(main);
         const QStringList want = {QStringLiteral("31/01/") + y, QLatin1String(c.february), QStringLiteral("31/03/") + y,
                                   QStringLiteral("30/04/") + y, QStringLiteral("31/05/") + y, QStringLiteral("30/06/") + y,
                                   QStringLiteral("31/07/") + y, QStringLiteral("31/08/") + y, QStringLiteral("30/09/") + y,
@@ -695,7 +695,7 @@ TEST_F(LockDialog, LeavesTheCheckedDateInTheWorkingYearOrABlank)
         G().gNgayKhoaSo = QStringLiteral("datlaikhoasoketoan");
         rec.texts.clear();
         driver.then("frmniendoketoan", [&](QWidget* w) { typeAndEnter(w, QString::fromUtf8(c.typed)); });
-        frmniendoketoan::HienThi(main);
+        frmniendoketoan::showWindow(main);
         EXPECT_EQ(G().gNgayKhoaSo, c.result) << c.typed;
         EXPECT_TRUE(rec.texts.isEmpty()) << c.typed;
         // The year and its files are not touched in this mode.
@@ -715,7 +715,7 @@ TEST_F(LockDialog, AnInvalidDateKeepsTheDialogOpen)
         entryAfter = asDialog(w)->Combonamlamviec->currentText();
         typeAndEnter(w, QStringLiteral("28/02"));
     });
-    frmniendoketoan::HienThi(main);
+    frmniendoketoan::showWindow(main);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(entryAfter, QString());
     EXPECT_EQ(rec.texts.size(), 1); // the date check's own message

@@ -44,8 +44,8 @@ protected:
         resetSharedState();
         db::Session::instance().detachAll();
         SharedState& g = G();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-        DungDuongDanLocal();
+        buildProgramPaths(pf.path(), QStringLiteral("2015"));
+        useLocalPaths();
         for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
                                  std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
             ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
@@ -80,7 +80,7 @@ protected:
     {
         db::Session::instance().detachAll();
         bool localDone = false;
-        ASSERT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::Continue);
+        ASSERT_EQ(startup::checkFiles(localDone), startup::StartOutcome::Continue);
         ASSERT_TRUE(MoCacFileDuLieu());
     }
     // One login in each mode; the rights each gives ("" refused).

@@ -96,12 +96,12 @@ bool startMachine(const QString& program, const QString& dataFolder)
     db::Session::instance().detachAll();
     resetSharedState();
     g.gThuMucChuongTrinh = program;
-    startup::LapDuongDan();
+    startup::buildPaths();
     g.gNamLamViec = QStringLiteral("2015");
-    LapDuongDanChuongTrinh(program, g.gNamLamViec);
+    buildProgramPaths(program, g.gNamLamViec);
     copyTemplate(QStringLiteral("HT.MDB"), g.gDuongDanHTLocal);
     g.gDuongDanTCCD = dataFolder + QStringLiteral("/TCCD2015.MDB");
-    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    deriveDataPaths(g.gDuongDanTCCD);
     g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
     if (!MoCacFileDuLieu())
         return false;

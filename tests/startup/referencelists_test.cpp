@@ -20,8 +20,8 @@ protected:
         resetSharedState();
         shell::reset();
         db::Session::instance().detachAll();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-        DungDuongDanLocal();
+        buildProgramPaths(pf.path(), QStringLiteral("2015"));
+        useLocalPaths();
         SharedState& g = G();
         // The active reference file apart from the machine's own one.
         g.gDuongDanHT = pf.path() + QStringLiteral("/HT2015.MDB");
@@ -150,7 +150,7 @@ TEST_F(ReferenceLists, UnionBudgetItemsFollowTheUnitSettings)
         G().gLaDonViChung = c.chung;
         G().gLaDonViSNCT = c.snct;
         G().gLaCongDoanCoSo = c.coso;
-        db::Recordset rs = s().query(referencelists::sqlMucLucNSCD());
+        db::Recordset rs = s().query(referencelists::unionItemsSql());
         QStringList got;
         for (int i = 0; i < rs.recordCount(); ++i)
             got << rs.valueAt(i, QStringLiteral("muc")).toString() + u'.' + rs.valueAt(i, QStringLiteral("tieumuc")).toString();
@@ -248,7 +248,7 @@ TEST_F(ReferenceLists, UsedNameListsGiveWhatAWalkOverEveryLineGives)
     for (const Case& c : cases) {
         const QStringList walked = rows(c.walk);
         EXPECT_FALSE(walked.isEmpty()) << c.name;
-        EXPECT_EQ(rows(referencelists::sqlTruyVan(QLatin1String(c.name))), walked) << c.name;
+        EXPECT_EQ(rows(referencelists::querySql(QLatin1String(c.name))), walked) << c.name;
     }
     // And through the lists the windows read.
     TaoTruyVanDaDung(QStringLiteral("doituongKT"));
@@ -342,11 +342,11 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     G().gBangChiTietCT = QStringLiteral("chitietct");
     G().gCoDungTaiKhoan = true;
     VoucherBinding d = NapDuLieuNhapCT(QString());
-    EXPECT_TRUE(d.datLoaiCT);
+    EXPECT_TRUE(d.kindBoxSet);
     EXPECT_TRUE(d.loaiCT.isEmpty());
-    EXPECT_FALSE(d.nghiepVu);
-    EXPECT_FALSE(d.sqlChiTietRong.isEmpty()); // no voucher: an empty line view
-    EXPECT_EQ(s().query(d.sqlChiTietRong).recordCount(), 0);
+    EXPECT_FALSE(d.kindsBound);
+    EXPECT_FALSE(d.emptyLinesSql.isEmpty()); // no voucher: an empty line view
+    EXPECT_EQ(s().query(d.emptyLinesSql).recordCount(), 0);
 
     exec(QStringLiteral("INSERT INTO finance.chungtu (loaict, soct, ngayctchuan) VALUES "
                         "('Phiếu chi', 2, '20150301'), ('Phiếu thu', 1, '20150302'), ('Phiếu chi', 1, '20150302')"));
@@ -355,18 +355,18 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     voucherdata::setBinder([&](const VoucherBinding&) { ++bound; });
     d = NapDuLieuNhapCT(QString());
     EXPECT_EQ(bound, 1);
-    EXPECT_TRUE(d.nghiepVu);
+    EXPECT_TRUE(d.kindsBound);
     EXPECT_EQ(d.loaiCT, QStringLiteral("Phiếu chi")); // latest by date key, then id
-    EXPECT_TRUE(d.sqlChiTietRong.isEmpty());
+    EXPECT_TRUE(d.emptyLinesSql.isEmpty());
     EXPECT_EQ(G().gRsChungTuNhap.recordCount(), 3);
-    db::Recordset rs = s().query(d.sqlChungTu, d.thamSoChungTu);
+    db::Recordset rs = s().query(d.voucherSql, d.voucherParams);
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.valueAt(1, QStringLiteral("ngayctchuan")).toString(), QStringLiteral("20150301")); // by number
 
     // A query from the search results: used as given, the kind box untouched.
     d = NapDuLieuNhapCT(QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"));
-    EXPECT_FALSE(d.datLoaiCT);
-    EXPECT_EQ(s().query(d.sqlChungTu).recordCount(), 2);
+    EXPECT_FALSE(d.kindBoxSet);
+    EXPECT_EQ(s().query(d.voucherSql).recordCount(), 2);
 }
 
 } // namespace

@@ -18,8 +18,8 @@ TEST(SameReferenceFile, OneAttachmentServesBothHandlesAndWritesCommit)
     resetSharedState();
     db::Session& s = db::Session::instance();
     s.detachAll();
-    LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-    DungDuongDanLocal();
+    buildProgramPaths(pf.path(), QStringLiteral("2015"));
+    useLocalPaths();
     SharedState& g = G();
     ASSERT_EQ(g.gDuongDanHT, g.gDuongDanHTNamLocal);
     QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), g.gDuongDanTCCD);

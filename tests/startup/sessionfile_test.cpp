@@ -48,7 +48,7 @@ int programCopy(const QStringList& a)
         return 3;
     SharedState& g = G();
     g.gThuMucChuongTrinh = a[0];
-    startup::LapDuongDan();
+    startup::buildPaths();
     db::Session& s = db::Session::instance();
     const QString data = a[0] + QStringLiteral("/data");
     if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
@@ -235,7 +235,7 @@ TEST(SessionFile, WorkFilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
                 own.endsWith(QStringLiteral("-%1.MDB").arg(QCoreApplication::applicationPid())))
         << own.toStdString();
     testsupport::ProgramFolder pf(false);
-    LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+    buildProgramPaths(pf.path(), QStringLiteral("2015"));
     EXPECT_EQ(G().gDuongDanHTLocal, pf.data() + u'/' + own);
     const QString machine = own.mid(3, own.lastIndexOf(u'-') - 3);
 

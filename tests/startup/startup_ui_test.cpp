@@ -64,7 +64,7 @@ protected:
         t.start();
         return Main();
     }
-    QString year() const { return NamHienTai(); }
+    QString year() const { return currentYear(); }
     QString local(const QString& name) const { return pf.data() + u'/' + name; }
     // Adds a table to a data file with its own connection, so that a later
     // start can tell whether the file was kept or rebuilt.
@@ -174,7 +174,7 @@ TEST_F(StartUp, UnreachableRememberedFilesAskBeforeUsingTheMachinesOwn)
     const QString share = QStringLiteral("/khong/co/may/chu");
     for (const char* answer : {"no", "yes"}) {
         restart();
-        GhiCacBanGhi(local(QStringLiteral("sysmem")),
+        writeRecords(local(QStringLiteral("sysmem")),
                      {{share + QStringLiteral("/TCCD") + year() + QStringLiteral(".MDB"),
                        QStringLiteral("D:/SO/TCCD.MDB--E:/LUU/TCCD.MDB;"), year()}});
         msg::Recorder rec;
@@ -216,7 +216,7 @@ TEST_F(StartUp, DamagedWorkDatabaseWithoutItsTemplateEnds)
     msg::Recorder rec;
     EXPECT_EQ(run(), nullptr);
     EXPECT_FALSE(loginShown);
-    EXPECT_EQ(rec.texts, QStringList{startup::thongBaoThieuFileGocHT()});
+    EXPECT_EQ(rec.texts, QStringList{startup::missingReferenceTemplateMessage()});
 }
 
 TEST_F(StartUp, MachinesOwnFilesThatNeverOpenEndStartUpAfterOneFallBack)
@@ -228,8 +228,8 @@ TEST_F(StartUp, MachinesOwnFilesThatNeverOpenEndStartUpAfterOneFallBack)
     EXPECT_EQ(run(), nullptr);
     EXPECT_FALSE(loginShown);
     ASSERT_FALSE(rec.texts.isEmpty());
-    EXPECT_EQ(rec.texts.last(), startup::thongBaoKhongMoDuocFileMayNay());
-    EXPECT_EQ(rec.texts.count(startup::thongBaoKhongMoDuocFileMayNay()), 1);
+    EXPECT_EQ(rec.texts.last(), startup::thisMachinesFilesUnopenedMessage());
+    EXPECT_EQ(rec.texts.count(startup::thisMachinesFilesUnopenedMessage()), 1);
 }
 
 // A start on a full disk, or in a data folder without write permission (where
@@ -309,7 +309,7 @@ TEST_F(StartUp, DataFilesThatCannotBeWrittenAreToldAtStart)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.cause);
         restart();
-        GhiCacBanGhi(local(QStringLiteral("sysmem")), {{tccd, QStringLiteral(" "), year()}});
+        writeRecords(local(QStringLiteral("sysmem")), {{tccd, QStringLiteral(" "), year()}});
         k.arm();
         msg::Recorder rec;
         frmmain* w = run();
@@ -355,7 +355,7 @@ TEST_F(StartUp, ADataFolderWhoseLocksStayOnOneMachineIsNamedOnceAtStart)
                               QLatin1String(k.type) + QStringLiteral(" rw 0 0\n");
         drives::setSources([table] { return table; }, {});
         restart();
-        GhiCacBanGhi(local(QStringLiteral("sysmem")), {{tccd, QStringLiteral(" "), year()}});
+        writeRecords(local(QStringLiteral("sysmem")), {{tccd, QStringLiteral(" "), year()}});
         msg::Recorder rec;
         frmmain* w = run();
         drives::setSources({}, {});

@@ -38,9 +38,9 @@ TEST_F(StartupMemory, AcceptedMemoryGivesTheActivePaths)
     };
     for (const Case& c : cases) {
         resetSharedState();
-        LapDuongDanChuongTrinh(P(), QStringLiteral("2026"));
+        buildProgramPaths(P(), QStringLiteral("2026"));
         writeFile(sysmem(), c.content);
-        ASSERT_TRUE(DocSysmem()) << c.content.toStdString();
+        ASSERT_TRUE(readSysmem()) << c.content.toStdString();
         EXPECT_EQ(G().gThuMucDuLieu, c.folder);
         EXPECT_EQ(G().gDuongDanHT, c.reference);
         EXPECT_EQ(G().gDuongDanVTTS, c.assets);
@@ -62,15 +62,15 @@ TEST_F(StartupMemory, RefusedMemoryIsReplacedByTheDefaults)
         "\r\n",
         "\"/KT/TCCD../x.MDB\",\" \",\"../x\"\r\n", // not a year
     };
-    const QString year = NamHienTai();
+    const QString year = currentYear();
     const QString local = P() + QStringLiteral("/data/TCCD") + year + QStringLiteral(".MDB");
     const QByteArray defaults = "\"" + local.toUtf8() + "\",\" \",\"" + year.toUtf8() + "\"\r\n";
     for (const QByteArray& content : refused) {
         resetSharedState();
-        LapDuongDanChuongTrinh(P(), QStringLiteral("2015"));
+        buildProgramPaths(P(), QStringLiteral("2015"));
         writeFile(sysmem(), content);
-        EXPECT_FALSE(DocSysmem()) << content.toStdString();
-        GhiSysmemMacDinh();
+        EXPECT_FALSE(readSysmem()) << content.toStdString();
+        writeDefaultSysmem();
         EXPECT_EQ(readFile(sysmem()), defaults) << content.toStdString();
         EXPECT_EQ(G().gDuongDanTCCD, local);
         EXPECT_EQ(G().gDuongDanHT, P() + QStringLiteral("/data/HT") + year + QStringLiteral(".MDB"));
@@ -79,10 +79,10 @@ TEST_F(StartupMemory, RefusedMemoryIsReplacedByTheDefaults)
         EXPECT_EQ(G().gDanhSachBackup, QStringLiteral(" "));
         EXPECT_EQ(G().gNamLamViec, year);
         // The defaults are accepted at the next start.
-        EXPECT_TRUE(DocSysmem());
+        EXPECT_TRUE(readSysmem());
     }
     QFile::remove(sysmem());
-    EXPECT_FALSE(DocSysmem());
+    EXPECT_FALSE(readSysmem());
     EXPECT_TRUE(rec.texts.isEmpty());
 }
 
@@ -94,11 +94,11 @@ TEST_F(StartupMemory, WriteClearsReadOnlyAndPathsRoundTrip)
     G().gNamLamViec = QStringLiteral("2015");
     writeFile(sysmem(), "old");
     files::setAttributes(sysmem(), files::ReadOnly);
-    ASSERT_TRUE(GhiSysmem());
+    ASSERT_TRUE(writeSysmem());
     const QString backup = G().gDanhSachBackup;
     resetSharedState();
-    LapDuongDanChuongTrinh(P(), QStringLiteral("2020"));
-    ASSERT_TRUE(DocSysmem());
+    buildProgramPaths(P(), QStringLiteral("2020"));
+    ASSERT_TRUE(readSysmem());
     EXPECT_EQ(G().gDuongDanTCCD, odd);
     EXPECT_EQ(G().gDanhSachBackup, backup);
     EXPECT_EQ(G().gThuMucDuLieu, QStringLiteral("/mnt/a \"b\", c's 50%/../Kế toán"));
@@ -137,17 +137,17 @@ TEST_F(StartupMemory, FilesUsedMoveToTheTop)
         if (!c.before.isEmpty())
             writeFile(sysmem2(), lines(c.before));
         G().gDuongDanTCCD = c.active;
-        CapNhatSysmem2();
+        updateSysmem2();
         EXPECT_EQ(readFile(sysmem2()), lines(c.after)) << qPrintable(c.active);
-        EXPECT_EQ(DocSysmem2(), c.after);
+        EXPECT_EQ(readSysmem2(), c.after);
     }
 }
 
 TEST_F(StartupMemory, ChosenFileGoesFirstWithoutBlanks)
 {
     writeFile(sysmem2(), "\"/a/TCCD2015.MDB\"\r\n\"\"\r\n\"/b/TCCD2015.MDB\"\r\n\"/c/TCCD2015.MDB\"\r\n");
-    ASSERT_TRUE(GhiSysmem2ChonFile(QStringLiteral("/B/tccd2015.mdb")));
-    EXPECT_EQ(DocSysmem2(), (QStringList{QStringLiteral("/B/tccd2015.mdb"), QStringLiteral("/a/TCCD2015.MDB"),
+    ASSERT_TRUE(writeSysmem2Choice(QStringLiteral("/B/tccd2015.mdb")));
+    EXPECT_EQ(readSysmem2(), (QStringList{QStringLiteral("/B/tccd2015.mdb"), QStringLiteral("/a/TCCD2015.MDB"),
                                          QStringLiteral("/c/TCCD2015.MDB")}));
     QStringList many;
     for (int i = 1; i <= 30; ++i)
@@ -156,8 +156,8 @@ TEST_F(StartupMemory, ChosenFileGoesFirstWithoutBlanks)
     for (const QString& p : many)
         b += "\"" + p.toUtf8() + "\"\r\n";
     writeFile(sysmem2(), b);
-    ASSERT_TRUE(GhiSysmem2ChonFile(QStringLiteral("/x/TCCD2015.MDB")));
-    EXPECT_EQ(DocSysmem2(), QStringList{QStringLiteral("/x/TCCD2015.MDB")} + many.mid(0, 21));
+    ASSERT_TRUE(writeSysmem2Choice(QStringLiteral("/x/TCCD2015.MDB")));
+    EXPECT_EQ(readSysmem2(), QStringList{QStringLiteral("/x/TCCD2015.MDB")} + many.mid(0, 21));
 }
 
 TEST_F(StartupMemory, BackupMapEntriesAreAddedOrReplacedInPlace)
@@ -199,10 +199,10 @@ TEST_F(StartupMemory, ARecordThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
         QString file;
         std::function<bool()> write;
     } records[] = {
-        {"the start-up memory", sysmem(), [] { return GhiSysmem(); }},
-        {"the list of files used", sysmem2(), [&] { return GhiSysmem2ChonFile(P() + QStringLiteral("/x/TCCD2016.MDB")); }},
+        {"the start-up memory", sysmem(), [] { return writeSysmem(); }},
+        {"the list of files used", sysmem2(), [&] { return writeSysmem2Choice(P() + QStringLiteral("/x/TCCD2016.MDB")); }},
         {"the good-check record", checks,
-         [&] { return GhiCacBanGhi(checks, {{QStringLiteral("tccd2015.mdb"), QStringLiteral("1 2 3")}}); }},
+         [&] { return writeRecords(checks, {{QStringLiteral("tccd2015.mdb"), QStringLiteral("1 2 3")}}); }},
     };
     const struct {
         const char* name;

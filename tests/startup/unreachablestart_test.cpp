@@ -23,8 +23,8 @@ protected:
         Fixture::SetUp();
         SharedState& g = G();
         g.gThuMucChuongTrinh = pf.path();
-        startup::LapDuongDan();
-        startup::DocBoNhoKhoiDong();
+        startup::buildPaths();
+        startup::readStartupMemory();
         // A machine that ran before: its own files are there.
         for (auto [tpl, path] :
              {std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal}, std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal},
@@ -46,7 +46,7 @@ protected:
         for (const QString& f : {g.gDuongDanTCCDLocal, g.gDuongDanHTNamLocal, g.gDuongDanVTTSLocal})
             ASSERT_TRUE(QFile::copy(f, share + u'/' + QFileInfo(f).fileName()));
         g.gDuongDanTCCD = share + u'/' + QFileInfo(g.gDuongDanTCCDLocal).fileName();
-        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+        deriveDataPaths(g.gDuongDanTCCD);
         ASSERT_EQ(g.gThuMucDuLieu, share);
     }
     // Every file of the folder with its bytes.
@@ -84,15 +84,15 @@ TEST_F(UnreachableStart, TheDataFilesInUseOutOfReachAreToldByTheirCauseAndLeftAs
         rec.texts.clear();
         rec.answers = {QStringLiteral("ok"), QStringLiteral("no")};
         bool localDone = false;
-        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::End);
+        EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::End);
         k.lift();
-        EXPECT_EQ(rec.texts, (QStringList{unreachableAtStartMessage(k.told), startup::cauHoiDungFileMayNay()}));
+        EXPECT_EQ(rec.texts, (QStringList{unreachableAtStartMessage(k.told), startup::useThisMachinesFilesQuestion()}));
         EXPECT_EQ(contents(share), before) << "nothing repaired, rebuilt or kept aside";
 
         // The disk back: the same files start.
         rec.texts.clear();
         localDone = false;
-        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::Continue);
+        EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::Continue);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
     }
     EXPECT_EQ(unreachableAtStartMessage({db::WriteObstacle::IoError, QStringLiteral("/mnt/ketoan")}),
@@ -110,7 +110,7 @@ TEST_F(UnreachableStart, TheMachinesOwnFilesOnAFailingDiskAreNotRebuilt)
     const QStringList before = contents(local);
     fault::failInputOutput(local);
     bool localDone = false;
-    EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::End);
+    EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::End);
     fault::clear();
     EXPECT_EQ(rec.texts, QStringList{cannotStartMessage({db::WriteObstacle::IoError, local})});
     EXPECT_EQ(rec.texts.value(0),
@@ -124,7 +124,7 @@ TEST_F(UnreachableStart, TheMachinesOwnFilesOnAFailingDiskAreNotRebuilt)
 
     rec.texts.clear();
     localDone = false;
-    EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::Continue);
+    EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::Continue);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 

@@ -119,11 +119,11 @@ protected:
         resetSharedState();
         shell::reset();
         frmmain::clearRegistrations();
-        LapBangTenThang();
+        buildMonthNames();
         SharedState& g = G();
         nam = namCach(0);
-        LapDuongDanChuongTrinh(pf.path(), nam);
-        DungDuongDanLocal();
+        buildProgramPaths(pf.path(), nam);
+        useLocalPaths();
         g.gNamLamViec = nam;
         g.gDanhSachBackup = QStringLiteral(" ");
         g.gQuyenHan = QStringLiteral("KsTsNs");
@@ -136,11 +136,11 @@ protected:
             // The data files in use lie in a folder of their own.
             const QString folder = pf.file(QStringLiteral("Dulieu"));
             QDir().mkpath(folder);
-            copyFile(pf.data() + QStringLiteral("/TCCDgoc.MDB"), folder + u'/' + TenFileTaiChinh(nam));
-            copyFile(pf.data() + QStringLiteral("/HTTKgoc.MDB"), folder + u'/' + TenFileThamKhao(nam));
+            copyFile(pf.data() + QStringLiteral("/TCCDgoc.MDB"), folder + u'/' + financeFileName(nam));
+            copyFile(pf.data() + QStringLiteral("/HTTKgoc.MDB"), folder + u'/' + referenceFileName(nam));
             copyFile(pf.data() + QStringLiteral("/VTTSgoc.mdb"), folder + u'/' + TenFileVTTS());
-            g.gDuongDanTCCD = folder + u'/' + TenFileTaiChinh(nam);
-            SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+            g.gDuongDanTCCD = folder + u'/' + financeFileName(nam);
+            deriveDataPaths(g.gDuongDanTCCD);
         }
         main = new frmmain;
         ASSERT_TRUE(MoCacFileDuLieu());

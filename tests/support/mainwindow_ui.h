@@ -79,7 +79,7 @@ inline frmmain* openMainWindowOnFolder(const QString& templates, const QString& 
     QFile::copy(templates + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
     QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
     g.gDuongDanTCCD = folder + QStringLiteral("/TCCD2015.MDB");
-    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    deriveDataPaths(g.gDuongDanTCCD);
     auto* main = new frmmain;
     if (showYear)
         main->Label2->setText(QStringLiteral("2015"));

@@ -72,11 +72,11 @@ protected:
     // reference file is then not the machine's own); false when they do not open.
     [[nodiscard]] bool openYearOfRun()
     {
-        LapBangTenThang();
+        buildMonthNames();
         SharedState& g = G();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+        buildProgramPaths(pf.path(), QStringLiteral("2015"));
         QDir(pf.path()).mkpath(QStringLiteral("dulieu"));
-        SuyRaDuongDanDuLieu(pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB"));
+        deriveDataPaths(pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB"));
         g.gDuongDanTCCD = pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB");
         g.gNamLamViec = QStringLiteral("2015");
         for (auto [from, to] : {std::pair{"HTgoc.MDB", &g.gDuongDanHTLocal}, std::pair{"TCCDgoc.MDB", &g.gDuongDanTCCD},

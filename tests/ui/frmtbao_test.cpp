@@ -34,11 +34,11 @@ protected:
     void SetUp() override
     {
         resetSharedState();
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         msg::setHandler(nullptr, nullptr);
     }
 
@@ -65,7 +65,7 @@ protected:
                     }
             }
         });
-        const QString answer = HienThongBao(text, kind);
+        const QString answer = showNotice(text, kind);
         EXPECT_FALSE(leftOpen) << "the keys did not close the dialog";
         return answer;
     }
@@ -303,7 +303,7 @@ TEST_F(MessageDialog, NoticeShowsWithoutWaitingAndIsClosedByItsCaller)
 {
     for (const char* kind : {"thong bao", "thongbao", "bất kỳ"}) {
         G().gTraLoi = QStringLiteral("yes");
-        const QString a = HienThongBao(QStringLiteral("Đang lập sổ..."), QString::fromUtf8(kind));
+        const QString a = showNotice(QStringLiteral("Đang lập sổ..."), QString::fromUtf8(kind));
         frmtbao* n = frmtbao::shownNotice();
         ASSERT_NE(n, nullptr) << kind;
         EXPECT_TRUE(n->isVisible());
@@ -315,21 +315,21 @@ TEST_F(MessageDialog, NoticeShowsWithoutWaitingAndIsClosedByItsCaller)
         press(n, Qt::Key_Escape);
         n->close();
         EXPECT_TRUE(n->isVisible());
-        CapNhatThongBao(QStringLiteral("Đã xử lý 10 dòng"));
+        updateShownNotice(QStringLiteral("Đã xử lý 10 dòng"));
         EXPECT_EQ(n->Label1->text(), QStringLiteral("Đã xử lý 10 dòng"));
-        DongThongBao();
+        dismissNotice();
         EXPECT_EQ(frmtbao::shownNotice(), nullptr);
     }
 }
 
 TEST_F(MessageDialog, QuestionTakesThePlaceOfANotice)
 {
-    HienThongBao(QStringLiteral("Đang nhận báo cáo..."), QStringLiteral("thong bao"));
+    showNotice(QStringLiteral("Đang nhận báo cáo..."), QStringLiteral("thong bao"));
     ASSERT_NE(frmtbao::shownNotice(), nullptr);
     const QString a = ask(QStringLiteral("Tiếp tục?"), QStringLiteral("yesno"), [](frmtbao* w) { w->cmdyes->click(); });
     EXPECT_EQ(a, QStringLiteral("yes"));
     EXPECT_EQ(frmtbao::shownNotice(), nullptr);
-    DongThongBao(); // the caller's close is harmless
+    dismissNotice(); // the caller's close is harmless
 }
 
 TEST_F(MessageDialog, NoticeOwnedByTheGivenWindow)
@@ -337,10 +337,10 @@ TEST_F(MessageDialog, NoticeOwnedByTheGivenWindow)
     QWidget main;
     main.show();
     frmtbao::setOwnerWindow(&main);
-    HienThongBao(QStringLiteral("Đang sao lưu..."), QStringLiteral("thongbao"));
+    showNotice(QStringLiteral("Đang sao lưu..."), QStringLiteral("thongbao"));
     ASSERT_NE(frmtbao::shownNotice(), nullptr);
     EXPECT_EQ(frmtbao::shownNotice()->parentWidget(), &main);
-    DongThongBao();
+    dismissNotice();
     frmtbao::setOwnerWindow(nullptr);
 }
 

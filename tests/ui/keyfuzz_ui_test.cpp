@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         closeAll();
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         quicktest::QuickWindow::TearDown();
     }
@@ -232,7 +232,7 @@ protected:
             return QStringLiteral("the main window does not open");
         main->setGeometry(0, 0, 1366, 728);
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
         registerWindows();
         stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         wasTyping_ = false;

@@ -42,7 +42,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
     frmtbao::setOwnerWindow(main);
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     forms::DataGrid* g = w->DBGridchitietct;
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));

@@ -58,13 +58,13 @@ protected:
         o(w, 16, QStringLiteral("00"));
         return w;
     }
-    frmnap::TransactionFrame& khung(frmnap* w) { return w->khung(); }
+    frmnap::TransactionFrame& currentFrame(frmnap* w) { return w->currentFrame(); }
     // Answers the next lookup with Enter on its first row; `offered` gets
     // the number of rows it showed.
     static void pickFirst(int* offered)
     {
         testsupport::whenModal<frmthamkhao>([offered](frmthamkhao* l) {
-            QTableView* t = l->luoi(l->luoiDangHien());
+            QTableView* t = l->luoi(l->shownGrid());
             ASSERT_NE(t, nullptr);
             *offered = t->model()->rowCount();
             t->setFocus();
@@ -127,7 +127,7 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
     click(w->cmdAdd);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
     ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
-    frmnap::TransactionFrame& k = khung(w);
+    frmnap::TransactionFrame& k = currentFrame(w);
     go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu đoàn phí tháng 6"));
     go(k.MtxtStrsotienvnd, QStringLiteral("1000000"));
@@ -185,7 +185,7 @@ TEST_F(FirstStart, QuickSaveAsksNothingTheFrameCannotAnswer)
     for (int n = 0; n < 40 && w->mMaNghiepVu != QLatin1String("BGTL"); ++n)
         QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
     ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("BGTL"));
-    frmnap::TransactionFrame& k = khung(w);
+    frmnap::TransactionFrame& k = currentFrame(w);
     if (k.Mtxtnguoigiaodich && k.Mtxtnguoigiaodich->isVisibleTo(k.ff))
         go(k.Mtxtnguoigiaodich, QStringLiteral("Ban chấp hành"));
     if (k.Mtxtnoidunggiaodich && k.Mtxtnoidunggiaodich->isVisibleTo(k.ff))
@@ -213,7 +213,7 @@ TEST_F(FirstStart, F4EmptiesTheFramesCodeGroupTogether)
     for (int n = 0; n < 40 && w->mMaNghiepVu != QLatin1String("TKPTG"); ++n)
         QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
     ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTG"));
-    frmnap::TransactionFrame& k = khung(w);
+    frmnap::TransactionFrame& k = currentFrame(w);
     ASSERT_NE(k.MtxtmucNSCD, nullptr);
     ASSERT_NE(k.MtxtSHtaikhoannganhangnoco, nullptr);
     const QList<QList<QLineEdit*>> groups{{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD},

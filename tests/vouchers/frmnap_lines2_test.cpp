@@ -447,7 +447,7 @@ TEST_F(LineLookups, ReceiptIntoStockPicksAMaterialKind)
     dong(w, QStringLiteral("152"), QStringLiteral("1111"));
     QString grid;
     testsupport::whenModal<frmthamkhao>([&grid](frmthamkhao* l) {
-        grid = l->luoiDangHien();
+        grid = l->shownGrid();
         QTableView* t = l->luoi(QStringLiteral("DBGridLoaiVT"));
         ASSERT_NE(t, nullptr);
         t->setFocus();

@@ -130,13 +130,13 @@ TEST_F(Mends, AmountsHaveARangeAndTotalsStayExact)
     for (const char* tooBig : {"1.000.000.000.000", "999999999999999999"}) {
         rec.texts.clear();
         o(w, 14, QString::fromUtf8(tooBig));
-        EXPECT_EQ(rec.texts.value(0), QString::fromUtf16(kThongBaoSoTienToiDa)) << tooBig;
+        EXPECT_EQ(rec.texts.value(0), QString::fromUtf16(kMaxAmountMessage)) << tooBig;
         EXPECT_EQ(cell(w, 14), QString()) << tooBig;
     }
     // A foreign amount beyond the range, and one whose rate makes too much VND.
     rec.texts.clear();
     o(w, 18, QStringLiteral("1.000.000.000.000"));
-    EXPECT_EQ(rec.texts.value(0), QString::fromUtf16(kThongBaoSoTienToiDa));
+    EXPECT_EQ(rec.texts.value(0), QString::fromUtf16(kMaxAmountMessage));
     rec.texts.clear();
     o(w, 14, QStringLiteral("999.999.999.999"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();

@@ -76,7 +76,7 @@ TEST_F(NewVoucher, CancelAfterTheVoucherWasDeletedElsewhereShowsTheLastOne)
 
 TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
 {
-    frmnap::setHomNayForTesting(QDate(2016, 2, 29));
+    frmnap::setTodayForTesting(QDate(2016, 2, 29));
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     const QString warning =
@@ -92,7 +92,7 @@ TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
     flush();
     ASSERT_EQ(frmnap::instance(), nullptr);
 
-    frmnap::setHomNayForTesting(QDate(2016, 3, 7));
+    frmnap::setTodayForTesting(QDate(2016, 3, 7));
     w = moi();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.texts.size(), 2);

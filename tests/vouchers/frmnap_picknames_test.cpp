@@ -60,14 +60,14 @@ protected:
         else
         testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
             opened = true;
-            QTableView* t = l->luoi(l->luoiDangHien());
+            QTableView* t = l->luoi(l->shownGrid());
             ASSERT_NE(t, nullptr);
             int at = -1;
             for (int r = 0; r < t->model()->rowCount() && at < 0; ++r)
                 for (int c = 0; c < t->model()->columnCount(); ++c)
                     if (t->model()->index(r, c).data().toString() == name)
                         at = r;
-            ASSERT_GE(at, 0) << name.toStdString() << " in " << l->luoiDangHien().toStdString();
+            ASSERT_GE(at, 0) << name.toStdString() << " in " << l->shownGrid().toStdString();
             t->setFocus();
             t->setCurrentIndex(t->model()->index(at, 0));
             QTest::keyClick(t, Qt::Key_Return);

@@ -52,7 +52,7 @@ protected:
     static void answer(int row, int* offered = nullptr)
     {
         testsupport::whenModal<frmthamkhao>([row, offered](frmthamkhao* l) {
-            QTableView* t = l->luoi(l->luoiDangHien());
+            QTableView* t = l->luoi(l->shownGrid());
             ASSERT_NE(t, nullptr);
             if (offered)
                 *offered = t->model()->rowCount();
@@ -170,7 +170,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
         positioned = l->Data1.text(QStringLiteral("muc")) + u'/' + l->Data1.text(QStringLiteral("tieumuc"));
         offered = int(l->Data1.recordCount());
-        QTableView* t = l->luoi(l->luoiDangHien());
+        QTableView* t = l->luoi(l->shownGrid());
         ASSERT_NE(t, nullptr);
         t->setFocus();
         QTest::keyClick(t, Qt::Key_Return);
@@ -453,7 +453,7 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
     opening(QStringLiteral("1111"), 100000);
     frmnap* w = nhapMoi(QStringLiteral("TUTM"));
     ASSERT_NE(w, nullptr);
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
     go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
     go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng"));
@@ -478,7 +478,7 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
     EXPECT_TRUE(w->Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
         << w->Txtsotientonquy->text().toStdString();
     EXPECT_EQ(k(w, 0).lbltonquy->text(), w->Txtsotientonquy->text());
-    DongThongBao();
+    dismissNotice();
 }
 
 } // namespace

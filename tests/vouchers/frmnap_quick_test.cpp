@@ -240,7 +240,7 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Thu đoàn phí"));
     go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("abc"));
     go(k(w, 0).MtxtmucNSCD, QStringLiteral("30"));
-    EXPECT_FALSE(w->LuuKhungNghiepVu());
+    EXPECT_FALSE(w->saveTransactionFrame());
     EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)\r\n- Cần nhập ô số tiền.\r\n"
                                          "- Cần nhập đúng các mục thu từ 22 đến 24, hoặc mục 45\r\n"
                                          "- Không sử dụng các mã mục 28,30,32,33,35,36."));
@@ -249,7 +249,7 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("1.500.000"));
     go(k(w, 0).MtxtmucNSCD, QStringLiteral("23"));
     go(k(w, 0).MtxttieumucNSCD, QStringLiteral("01"));
-    ASSERT_TRUE(w->LuuKhungNghiepVu());
+    ASSERT_TRUE(w->saveTransactionFrame());
     EXPECT_EQ(w->Txtmanv->text(), QStringLiteral("TKPTM"));
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Lê Văn Tám"));
     EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("1.500.000"));
@@ -262,7 +262,7 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("LĐLĐ quận"));
     go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Cấp kinh phí"));
     go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("200"));
-    ASSERT_TRUE(w->LuuKhungNghiepVu());
+    ASSERT_TRUE(w->saveTransactionFrame());
     EXPECT_EQ(rows(QStringLiteral("SELECT mucnscd, tieumucnscd, chitieunscd FROM work.chitietcttemp")),
               QStringList{QStringLiteral("25|01|Kinh phí cấp trên cấp")});
     click(w->cmdAdd);
@@ -324,13 +324,13 @@ TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua")) << rec.last().toStdString();
     // Measured at its date without its own line, then the line added again.
     EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
-    EXPECT_EQ(w->mSoDu.mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
+    EXPECT_EQ(w->mBalances.mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
     click(w->cmdsua);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 9")));
     click(w->cmdsua);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
     EXPECT_EQ(w->Txtsotientonquy->text(), QString());
-    EXPECT_TRUE(w->mSoDu.mDsSoDuDaTru.isEmpty());
+    EXPECT_TRUE(w->mBalances.mDsSoDuDaTru.isEmpty());
     click(w->cmdsua);
 }
 

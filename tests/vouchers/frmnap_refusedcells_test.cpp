@@ -55,7 +55,7 @@ TEST_F(RefusedCells, CancellingAfterRefusedCellsAndARefusedSaveKeepsTheWindow)
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
     frmtbao::setOwnerWindow(main);
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     const qlonglong vouchers = number(QStringLiteral("SELECT count(*) FROM finance.chungtu"));
     const qlonglong lines = number(QStringLiteral("SELECT count(*) FROM finance.chitietct"));
     for (const auto& c : cases) {

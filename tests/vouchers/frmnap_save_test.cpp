@@ -562,7 +562,7 @@ TEST_F(SaveWindow, CancelFreesOnlyThePaymentOrderLinesThisEntryReserved)
     ASSERT_NE(w, nullptr);
     // This entry reserved the first line; another machine's entry the second.
     w->mDaLayDongUNC = true;
-    w->mDongUNCDaGiu = {ids[0]};
+    w->mKeptOrderLines = {ids[0]};
     alt(Qt::Key_H);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_FALSE(w->mDaLayDongUNC);
@@ -572,7 +572,7 @@ TEST_F(SaveWindow, CancelFreesOnlyThePaymentOrderLinesThisEntryReserved)
     // A save takes exactly the reserved lines.
     alt(Qt::Key_N);
     w->mDaLayDongUNC = true;
-    w->mDongUNCDaGiu = {ids[1]};
+    w->mKeptOrderLines = {ids[1]};
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu")});
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();

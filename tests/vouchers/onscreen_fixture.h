@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         Fixture::TearDown();
     }

@@ -52,7 +52,7 @@ protected:
         g.gBangChungTu = QStringLiteral("chungtu");
         g.gBangChiTietCT = QStringLiteral("chitietct");
         g.gChoPhepMenu = true;
-        frmnap::setHomNayForTesting(QDate(2015, 6, 15));
+        frmnap::setTodayForTesting(QDate(2015, 6, 15));
 
         insert(db::schema::Reference, QStringLiteral("loaict"),
                {{"loaict", kKhac}, {"chutat", "db"}, {"matt", 20}, {"cothesua", ""}});
@@ -84,7 +84,7 @@ protected:
         }
         testsupport::closeMainWindow(main);
         voucherdata::setBinder({});
-        frmnap::setHomNayForTesting(QDate());
+        frmnap::setTodayForTesting(QDate());
         catalogstest::Fixture::TearDown();
     }
 

@@ -60,7 +60,7 @@ TEST(VoucherLineRules, BudgetItemWarningsFollowTheAccountsAndTheFund)
         EXPECT_EQ(budgetItemWarning(k.c, unionFunds()), k.expected) << k.c[Muc].toStdString() << " " << k.c[TkNo].toStdString();
 
     Settings ticked = unionFunds();
-    ticked.ghiGiamNSCD = true;
+    ticked.recordsUnionDecrease = true;
     EXPECT_EQ(budgetItemWarning(line({{TkNo, "331"}, {TkCo, "3411"}, {Muc, "43"}}), ticked), QString());
     Settings snct = unionFunds();
     snct.laDonViSNCT = true;

@@ -144,7 +144,7 @@ protected:
 
     voucherprint::Plan plan(const voucherprint::VoucherHeader& h, voucherprint::PostingFlags f = {})
     {
-        const voucherprint::Plan p = voucherprint::LapDuLieuIn(h, f, st);
+        const voucherprint::Plan p = voucherprint::buildPrintPlan(h, f, st);
         EXPECT_TRUE(p.ok()) << p.failedStep.toStdString();
         return p;
     }

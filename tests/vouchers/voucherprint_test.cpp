@@ -163,7 +163,7 @@ TEST(VoucherPrintLists, WholeEntriesAndQuotes)
 {
     QString l;
     for (const char* a : {"1111", "111", "1111", "", "3311"})
-        voucherprint::noiKhongTrung(l, QString::fromLatin1(a), QStringLiteral(", "));
+        voucherprint::appendDistinct(l, QString::fromLatin1(a), QStringLiteral(", "));
     EXPECT_EQ(l, QStringLiteral("1111, 111, 3311"));
     EXPECT_EQ(voucherprint::formulaEntry(QStringLiteral("tendonvi"), QStringLiteral("Hội 'A'")),
               QStringLiteral("tendonvi = 'Hội ''A'''"));

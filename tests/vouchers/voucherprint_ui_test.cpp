@@ -248,7 +248,7 @@ TEST_F(VoucherPrint, PreviewsInOrderUntilALayoutIsMissing)
     QString kieuIn;
     const QList<Line> both{{"1111", "4611", 300000, QStringLiteral("Thu")}, {"6612", "1111", 200000, QStringLiteral("Chi")}};
     const auto h = voucher(QStringLiteral("Chứng từ khác"), both);
-    auto shown = voucherprint::InCacPhieu(plan(h), runner, &area, kieuIn);
+    auto shown = voucherprint::printSlips(plan(h), runner, &area, kieuIn);
     EXPECT_EQ(shown.size(), 3);
     EXPECT_EQ(titles(area), (QStringList{QStringLiteral("Phieu thu"), QStringLiteral("Phieu chi"), QStringLiteral("Chung tu khac")}));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
@@ -257,7 +257,7 @@ TEST_F(VoucherPrint, PreviewsInOrderUntilALayoutIsMissing)
         delete w;
 
     ASSERT_TRUE(QFile::remove(pf.file(QStringLiteral("report/brphieuchi2d.rpt"))));
-    shown = voucherprint::InCacPhieu(plan(h), runner, &area, kieuIn);
+    shown = voucherprint::printSlips(plan(h), runner, &area, kieuIn);
     EXPECT_EQ(titles(area), QStringList{QStringLiteral("Phieu thu")}) << "nothing after the missing layout";
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.last(), QStringLiteral("Không tìm thấy file ") + pf.file(QStringLiteral("report/brphieuchi2d.rpt"))
@@ -279,7 +279,7 @@ TEST_F(VoucherPrint, AskedOnceForA4)
         QString kieuIn;
         rec.texts.clear();
         rec.answers = QStringList{QString::fromLatin1(answer)};
-        const auto shown = voucherprint::InCacPhieu(p, runner, &area, kieuIn);
+        const auto shown = voucherprint::printSlips(p, runner, &area, kieuIn);
         EXPECT_EQ(shown.size(), 2);
         ASSERT_EQ(rec.texts.size(), 1) << "one question for both journal vouchers";
         EXPECT_EQ(rec.kinds.last(), QStringLiteral("yesno"));
@@ -298,13 +298,13 @@ TEST_F(VoucherPrint, FailureNamesTheStep)
     QString kieuIn;
     voucherprint::Plan p;
     p.failedStep = QStringLiteral("xử lý dữ liệu in");
-    voucherprint::InCacPhieu(p, runner, &area, kieuIn);
+    voucherprint::printSlips(p, runner, &area, kieuIn);
     EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi đang xử lý dữ liệu in"));
 
     // The lines cannot be read: the data step fails.
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("ALTER TABLE finance.chitietct RENAME TO chitietct_cu"))) << s.lastError().toStdString();
     const auto h = voucher(QStringLiteral("Phiếu thu"), {});
-    const auto bad = voucherprint::LapDuLieuIn(h, {}, st);
+    const auto bad = voucherprint::buildPrintPlan(h, {}, st);
     EXPECT_EQ(bad.failedStep, QStringLiteral("lập dữ liệu in"));
     EXPECT_TRUE(bad.slips.isEmpty());
 }

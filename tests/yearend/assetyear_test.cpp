@@ -161,7 +161,7 @@ protected:
         in.rateKP = in.rateDP = QStringLiteral("0");
         // The earlier-figures fill of the window: estimates, cumulative
         // figures and the opening line, replacing without a question.
-        const budget::NguonBaoCaoTruoc source(ctx(), period);
+        const budget::PreviousReportSource source(ctx(), period);
         budget::PrefillInput pre;
         pre.tasks = QStringLiteral("dutoan-luyke-sodu-");
         pre.title = kB07;

@@ -69,15 +69,15 @@ bool startMachine(const QString& program, const QString& finance, const QString&
     db::Session::instance().detachAll();
     resetSharedState();
     g.gThuMucChuongTrinh = program;
-    startup::LapDuongDan();
+    startup::buildPaths();
     g.gNamLamViec = year;
-    LapDuongDanChuongTrinh(program, year);
+    buildProgramPaths(program, year);
     QDir().mkpath(QFileInfo(g.gDuongDanHTLocal).absolutePath());
     QFile::remove(g.gDuongDanHTLocal);
     QFile::copy(testsupport::templateDir() + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
     QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
     g.gDuongDanTCCD = finance;
-    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    deriveDataPaths(g.gDuongDanTCCD);
     g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
     g.gNgayKhoaSo = QStringLiteral(" ");
     g.gCoDungTaiKhoan = true;
@@ -116,7 +116,7 @@ int yearOpenCopy(const QStringList& a)
         return 4;
     // Its messages in the real message dialog, closed by a key as they come.
     frmtbao::setOwnerWindow(m);
-    CaiDatHopThoaiThongBao();
+    setUpMessageDialog();
     testsupport::KeyAnswers dialogs;
     QAction* nap = m->toolItem(QStringLiteral("nap"));
     if (!nap)

@@ -67,7 +67,7 @@ protected:
         yearend::registerMenuCommands();
         frmNSCD::mIdBaoCaoSoNhap = 0;
         frmNSCD::mIdBaoCaoSoTongHop = 0;
-        frmNSCD::sDonViMinh = {};
+        frmNSCD::sOwnUnit = {};
     }
     void TearDown() override
     {
@@ -125,7 +125,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     ASSERT_NE(w, nullptr);
     click(w->cmdAdd);
     ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
-    frmnap::TransactionFrame& k = w->khung();
+    frmnap::TransactionFrame& k = w->currentFrame();
     go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu kinh phí, đoàn phí"));
     go(k.MtxtStrsotienvnd, QStringLiteral("68500000"));

@@ -134,7 +134,7 @@ public:
     }
     QString log()
     {
-        QFile f(DuongDanLog());
+        QFile f(logPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // Every row of every table of a schema, to compare a file before and after.

@@ -34,11 +34,11 @@ protected:
         main = new frmmain;
         main->show();
         frmtbao::setOwnerWindow(main);
-        CaiDatHopThoaiThongBao();
+        setUpMessageDialog();
     }
     void TearDown() override
     {
-        DongThongBao();
+        dismissNotice();
         delete main;
         frmmain::clearRegistrations();
         frmtbao::setOwnerWindow(nullptr);
