@@ -264,10 +264,11 @@ QByteArray readAll(const QString& path)
 bool stillRuns(const QString& mark, const QString& ownMark)
 {
     // A copy of this machine is gone once its process has ended, whatever
-    // its mark says.
+    // its mark says; another system that shares the machine's name (a copied
+    // installation) is judged by its mark, as the sweep judges it.
     const QString name = QFileInfo(mark).fileName();
     const QString prefix = QStringLiteral("session-");
-    if (name.startsWith(prefix + files::machineTag() + u'+'))
+    if (name.startsWith(prefix + files::machineTag() + u'+') && files::OwnerMark::keptByThisSystem(mark))
         return !files::processFileEnded(name, prefix, QStringLiteral(".lock"));
     files::OwnerMark m;
     switch (m.claim(mark)) {

@@ -206,8 +206,8 @@ int sweepEndedSessions(const QString& folder)
         // is not a machine: another one named alike (a copied installation)
         // writes another system into its mark.
         const QString markPath = dir.filePath(base + kMarkSuffix);
-        const bool ranHere = here && c == files::OwnerMark::Claim::Taken && !files::OwnerMark::thisSystem().isEmpty() &&
-                             files::OwnerMark::systemOf(markPath) == files::OwnerMark::thisSystem();
+        const bool ranHere =
+            here && c == files::OwnerMark::Claim::Taken && files::OwnerMark::keptByThisSystem(markPath);
         if (c == files::OwnerMark::Claim::Taken && !ranHere && !reference.isEmpty()) {
             const std::optional<qint64> age = files::OwnerMark::ageMs(markPath, reference);
             if (!age || *age < kStaleMs) {

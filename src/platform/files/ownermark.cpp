@@ -134,6 +134,12 @@ QByteArray OwnerMark::systemOf(const QString& path)
     return end < 0 ? QByteArray() : text.mid(kSystemAt, end - kSystemAt);
 }
 
+bool OwnerMark::keptByThisSystem(const QString& path)
+{
+    const QByteArray system = thisSystem();
+    return !system.isEmpty() && systemOf(path) == system;
+}
+
 void OwnerMark::keepFresh(int intervalMs)
 {
     stopBeat();

@@ -70,6 +70,10 @@ public:
     // The system whose process keeps the mark at `path` fresh ("" none
     // written, or unreadable).
     static QByteArray systemOf(const QString& path);
+    // Whether the mark at `path` is kept by a process of this very system,
+    // so that its process id tells whether it still runs (false when the
+    // system does not tell).
+    static bool keptByThisSystem(const QString& path);
 
 private:
     void stopBeat();
