@@ -78,6 +78,19 @@ const GridColumn kColumns[25] = {
     {"StrDongia", "Đơn giá (VNĐ)", 2223, true},
 };
 
+// What the bank account columns must show whole: fifteen digits, and every
+// account number of the bank list (a line takes its number from there), one
+// a line.
+QString bankAccountNumbers()
+{
+    QStringList numbers{QStringLiteral("000000000000000")};
+    const db::Recordset& banks = G().gRsNganHang;
+    const int f = banks.fieldIndex(QStringLiteral("sohieutaikhoannganhang"));
+    for (int i = 0; f >= 0 && i < banks.recordCount(); ++i)
+        numbers << banks.valueAt(i, f).toString().trimmed();
+    return numbers.join(u'\n');
+}
+
 QLabel* label(QWidget* parent, const QString& text)
 {
     auto* l = new QLabel(text, parent);
@@ -535,6 +548,10 @@ void frmnap::Form_Load()
     SharedState& g = G();
     mRememberedGridColumn = -1;
     mCotTraiNhom1 = mCotTraiNhom2 = mCotTraiNhom3 = mCotTraiNhom4 = -1;
+    // The design width cuts a long account number at the font in use.
+    const QString accounts = bankAccountNumbers();
+    for (const char* field : {"SHtaikhoannganhangno", "SHtaikhoannganhangco"})
+        DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QLatin1String(field)), accounts);
     for (int c = 0; c < 25; ++c)
         mDoRongCot[c] = kColumns[c].shown ? forms::toTwips(DBGridchitietct->columnWidth(c)) : 0;
     mDaLayDongUNC = false;

@@ -16,6 +16,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QStyle>
 #include "support/seed.h"
 
 using namespace vouchertest;
@@ -214,6 +215,61 @@ TEST_F(Lines, CompletionFillsTheLineFromTheLists)
     o(w, 20, QStringLiteral("vl"));
     ASSERT_FALSE(rec.texts.isEmpty());
     EXPECT_EQ(rec.texts.first(), QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"));
+}
+
+// A bank account number, of fifteen digits or as long as the bank list
+// keeps one, taken into a line by its abbreviation or typed whole, is shown
+// whole in its column while typed and after the save, and stored whole.
+TEST_F(Lines, BankAccountNumbersAreShownAndStoredWhole)
+{
+    const QString fifteen = QStringLiteral("370512345678901");
+    const QString longest = QStringLiteral("9704-0000-1111-2222-3333-4444-5555-6666-7777-88889");
+    ASSERT_EQ(longest.size(), 50);
+    auto bank = [this](const char* name, const QString& number, const char* abbreviation, int order) {
+        insert(db::schema::Reference, QStringLiteral("nganhang"),
+               {{"tennganhang", name}, {"Sohieutaikhoannganhang", number}, {"chutat", abbreviation}, {"matt", order}});
+    };
+    bank("Agribank", fifteen, "agr", 2);
+    bank("Ngân hàng Hợp tác", longest, "nhht", 3);
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    forms::DataGrid* g = w->DBGridchitietct;
+    // As the grid draws a cell: the text inside the cell's margins.
+    auto whole = [g](int col, const QString& t) {
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        return g->fontMetrics().elidedText(t, Qt::ElideRight, g->columnWidth(col) - 2 * margin) == t;
+    };
+    struct Case {
+        int col;       // the account column typed into
+        QString typed; // an abbreviation or the number itself
+        QString number;
+    } const cases[] = {{11, QStringLiteral("agr"), fifteen}, {4, longest, longest}, {11, QStringLiteral("nhht"), longest},
+                       {4, fifteen, fifteen}};
+    for (const Case& c : cases) {
+        dong(w, QStringLiteral("1121"), QStringLiteral("1121"));
+        o(w, c.col, c.typed);
+        EXPECT_EQ(cell(w, c.col), c.number) << c.col;
+        EXPECT_TRUE(whole(c.col, c.number)) << c.col << " " << c.number.toStdString();
+        o(w, 14, QStringLiteral("1.000"));
+        o(w, 12, QStringLiteral("Chuyển khoản"));
+    }
+    ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    // The receipt without a cash line asks; "no" saves it as it stands.
+    rec.answers << QStringLiteral("no");
+    key(w, Qt::Key_G, Qt::AltModifier);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.chungtu"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT SHtaikhoannganhangno, SHtaikhoannganhangco FROM finance.chitietct WHERE idct = %1 "
+                                  "ORDER BY chitietctid")
+                       .arg(id)),
+              (QStringList{QStringLiteral("|") + fifteen, longest + QStringLiteral("|"), QStringLiteral("|") + longest,
+                           fifteen + QStringLiteral("|")}));
+    ASSERT_EQ(w->Datachitietct.recordCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(g->textAt(i, c.col), c.number) << i;
+        EXPECT_TRUE(whole(c.col, g->textAt(i, c.col))) << i;
+    }
 }
 
 TEST_F(Lines, GridEventsAdviseCheckAccountsAndScroll)
