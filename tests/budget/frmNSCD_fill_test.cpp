@@ -4,6 +4,7 @@
 // back from the kind's grid.
 #include "budget/budgetentry_fixture.h"
 #include "budget/budgetfill_fixture.h"
+#include "budget/starterchart_fixture.h"
 #include "support/msgkeys_ui.h"
 
 #include <QtWidgets/QAbstractItemView>
@@ -261,6 +262,52 @@ TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
     EXPECT_EQ(layDuLieu({QStringLiteral("yes")}), QStringList{replace});
     EXPECT_EQ(luoi(QStringLiteral("22"), QStringLiteral("00"), q), QString());
     EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("02"), q), QStringLiteral("200.000"));
+}
+
+// A grassroots unit's settlement filled on the chart a fresh install ships:
+// every line the chart offers for postings counts once, in its own line and
+// in the group lines, and the opening line takes the fund's opening (account
+// 461, item 26) less what the subordinate units hold (341).
+TEST_F(FillWindow, StarterChartSettlementCountsEveryPostedLineOnce)
+{
+    copyStarterChart(s);
+    G().gLaCongDoanCoSo = true;
+    G().gTyLeNopKP = QStringLiteral("40");
+    G().gTyLeNopDP = QStringLiteral("30");
+    auto balance = [this](const char* account, const char* item, const char* debit, const char* credit) {
+        insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+               {{"matk", account}, {"MucNSCD", item}, {"Sodudaunamvndno", QString::fromLatin1(debit).toDouble() * 1000},
+                {"Sodudaunamvndco", QString::fromLatin1(credit).toDouble() * 1000}});
+    };
+    balance("1111", "", "4000000", "0");
+    balance("461", "26", "0", "5000000");
+    balance("341", "", "1000000", "0");
+    // Shown amounts, in the period (and one after it, which no line takes).
+    const std::tuple<const char*, const char*, const char*> posted[] = {
+        {"22", "00", "1.000.000"}, {"23", "00", "200.000"}, {"24", "01", "300.000"}, {"24", "02", "50.000"},
+        {"45", "00", "400.000"},   {"25", "00", "600.000"}, {"44", "00", "70.000"},  {"46", "00", "80.000"},
+        {"27", "00", "500.000"},   {"29", "00", "150.000"}, {"31", "00", "90.000"},  {"31", "04", "10.000"},
+        {"37", "00", "120.000"},   {"40", "00", "30.000"},  {"43", "00", "60.000"},  {"47", "00", "20.000"},
+    };
+    for (const auto& [item, sub, amount] : posted)
+        post(QStringLiteral("15/02/2015"), QLatin1String(item), QLatin1String(sub), QLatin1String(amount));
+    post(QStringLiteral("15/04/2015"), QStringLiteral("27"), QStringLiteral("00"), QStringLiteral("9.000"));
+    moiBaoCao(kB07, QStringLiteral("Quý I"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    // Hand sums: I-A 22+23+24+45; I-B I-A+25+26+44+46 (26 = 5.000.000 -
+    // 1.000.000); II-A 27+29+31+40; II-B II-A+37+43+47; 48 I-B - II-B;
+    // 49 = 40% of 22 + 30% of 23.
+    const std::tuple<const char*, const char*, const char*> expected[] = {
+        {"22", "00", "1.000.000"}, {"23", "00", "200.000"},   {"24", "01", "300.000"}, {"24", "02", "50.000"},
+        {"24", "00", "350.000"},   {"45", "00", "400.000"},   {"I", "A", "1.950.000"}, {"25", "00", "600.000"},
+        {"26", "00", "4.000.000"}, {"44", "00", "70.000"},    {"46", "00", "80.000"},  {"I", "B", "6.700.000"},
+        {"27", "00", "500.000"},   {"29", "00", "150.000"},   {"31", "00", "100.000"}, {"31", "04", "10.000"},
+        {"40", "00", "30.000"},    {"II", "A", "780.000"},    {"37", "00", "120.000"}, {"43", "00", "60.000"},
+        {"47", "00", "20.000"},    {"II", "B", "980.000"},    {"48", "00", "5.720.000"}, {"49", "00", "460.000"},
+    };
+    for (const auto& [item, sub, shown] : expected)
+        EXPECT_EQ(luoi(QLatin1String(item), QLatin1String(sub), QStringLiteral("StrSoquyettoan")), QString::fromUtf8(shown))
+            << item << "." << sub;
 }
 
 // After the fill the settlement grid's hidden column 7 holds the cumulative
