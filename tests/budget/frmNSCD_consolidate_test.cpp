@@ -4,6 +4,7 @@
 // rows read back from the kind's grid.
 #include "budget/budgetentry_fixture.h"
 #include "budget/consolidate_fixture.h"
+#include "budget/starterchart_fixture.h"
 #include "support/msgkeys_ui.h"
 
 #include <QtWidgets/QAbstractItemView>
@@ -118,6 +119,47 @@ TEST_F(ConsolidateWindow, EstimateOfTheSubordinateUnitsInItsGrid)
                    "c.IDdonvi = h.id WHERE h.loaibaocao = ? AND c.masomuc = '22' AND c.masotieumuc = '00'",
                    {QVariant(kB15)}),
               QStringLiteral("18.000.000"));
+}
+
+// Two grassroots units' settlements on the chart a fresh install ships,
+// consolidated: every line of theirs counts once, in its own line (moved to
+// the sub-item of the unit's kind where the consolidated form splits it) and
+// in the group lines and the closing balance.
+TEST_F(ConsolidateWindow, StarterChartSettlementsCountEveryLineOnce)
+{
+    budgettest::copyStarterChart(s);
+    // A settlement as its unit saved it, lines, totals and group lines.
+    auto settlement = [this](const QString& unit, const QString& kind, double k) {
+        const std::tuple<const char*, const char*, double> lines[] = {
+            {"22", "00", 1000}, {"23", "00", 200},  {"24", "01", 300},  {"24", "02", 50},   {"24", "00", 350},
+            {"45", "00", 400},  {"I", "A", 1950},   {"25", "00", 600},  {"26", "00", 4000}, {"44", "00", 70},
+            {"46", "00", 80},   {"I", "B", 6700},   {"27", "00", 500},  {"29", "00", 150},  {"31", "00", 100},
+            {"31", "04", 10},   {"40", "00", 30},   {"II", "A", 780},   {"37", "00", 120},  {"43", "00", 60},
+            {"47", "00", 20},   {"II", "B", 980},   {"48", "00", 5720}, {"49", "00", 460},
+        };
+        const qint64 id = report(kB07, QStringLiteral("Cả năm"), unit, kind, {});
+        for (const auto& [item, sub, value] : lines)
+            insert(db::schema::Finance, QStringLiteral("chitieuNSCD"),
+                   {{"IDdonvi", id}, {"tendonvi", unit}, {"masomuc", item}, {"masotieumuc", sub}, {"ploaibc", "1"},
+                    {"soquyettoan", value * k * 1000}});
+    };
+    settlement(kA, kAKind, 1);
+    settlement(kB, kBKind, 2);
+    moiBaoCao(kB08, QStringLiteral("Cả năm"));
+    EXPECT_EQ(tongHop(), QStringList());
+    // Hand sums of the two units (the second's figures are twice the first's).
+    const std::tuple<const char*, const char*, const char*> expected[] = {
+        {"22", "01", "1.000"},  {"22", "02", "2.000"},  {"22", "00", "3.000"},  {"23", "00", "600"},
+        {"24", "01", "900"},    {"24", "02", "150"},    {"24", "00", "1.050"},  {"45", "00", "1.200"},
+        {"I", "A", "5.850"},    {"25", "00", "1.800"},  {"26", "00", "12.000"}, {"44", "00", "210"},
+        {"46", "00", "240"},    {"I", "B", "20.100"},   {"27", "03", "1.500"},  {"27", "00", "1.500"},
+        {"29", "00", "450"},    {"31", "00", "300"},    {"31", "04", "30"},     {"40", "00", "90"},
+        {"II", "A", "2.340"},   {"37", "00", "360"},    {"43", "00", "180"},    {"47", "00", "60"},
+        {"II", "B", "2.940"},   {"48", "00", "17.160"},
+    };
+    for (const auto& [item, sub, shown] : expected)
+        EXPECT_EQ(luoi(QLatin1String(item), QLatin1String(sub), QStringLiteral("StrSoquyettoan")), QString::fromUtf8(shown))
+            << item << "." << sub;
 }
 
 TEST_F(ConsolidateWindow, RefusalsLeaveTheLines)
