@@ -237,4 +237,14 @@ HiddenListChoice chooseHiddenList(const QString& key, const QString& mode, const
     return c;
 }
 
+QString bankAccountNumbers()
+{
+    QStringList numbers{QStringLiteral("000000000000000")};
+    const db::Recordset& banks = G().gRsNganHang;
+    const int f = banks.fieldIndex(QStringLiteral("sohieutaikhoannganhang"));
+    for (int i = 0; f >= 0 && i < banks.recordCount(); ++i)
+        numbers << banks.valueAt(i, f).toString().trimmed();
+    return numbers.join(u'\n');
+}
+
 } // namespace lookup

@@ -50,4 +50,9 @@ struct HiddenListChoice {
 };
 HiddenListChoice chooseHiddenList(const QString& key, const QString& mode, const QString& callerWindow);
 
+// What a column of bank account numbers must show whole, one a line:
+// fifteen digits, and every account number of the bank list (a voucher line
+// takes its number from there).
+QString bankAccountNumbers();
+
 } // namespace lookup

@@ -5,6 +5,7 @@
 #include "search/vouchersearch.h"
 #include "search/voucherwindow_ui.h"
 #include "lookup/frmthamkhao.h"
+#include "lookup/lookuplists.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/keys.h"
@@ -157,6 +158,9 @@ void frmketquatracuu::buildControls()
         // Dates show whole at the system font.
         if (QLatin1String(c.field).startsWith(QLatin1String("ngay"), Qt::CaseInsensitive))
             DBGridchitietct->setColumnShows(col, QStringLiteral("28/12/2015"));
+        // So do bank account numbers.
+        if (QLatin1String(c.field).startsWith(QLatin1String("SHtaikhoannganhang"), Qt::CaseInsensitive))
+            DBGridchitietct->setColumnShows(col, lookup::bankAccountNumbers());
     }
     DBGridchitietct->setAllowUpdate(false);
     DBGridchitietct->setAllowAddNew(false);

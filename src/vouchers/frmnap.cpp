@@ -13,6 +13,7 @@
 #include "core/shell.h"
 #include "ui/numberbox_ui.h"
 #include "core/voucherdata.h"
+#include "lookup/lookuplists.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/growinglineedit.h"
@@ -77,19 +78,6 @@ const GridColumn kColumns[25] = {
     {"StrSoluong", "Số lượng", 1535, true},
     {"StrDongia", "Đơn giá (VNĐ)", 2223, true},
 };
-
-// What the bank account columns must show whole: fifteen digits, and every
-// account number of the bank list (a line takes its number from there), one
-// a line.
-QString bankAccountNumbers()
-{
-    QStringList numbers{QStringLiteral("000000000000000")};
-    const db::Recordset& banks = G().gRsNganHang;
-    const int f = banks.fieldIndex(QStringLiteral("sohieutaikhoannganhang"));
-    for (int i = 0; f >= 0 && i < banks.recordCount(); ++i)
-        numbers << banks.valueAt(i, f).toString().trimmed();
-    return numbers.join(u'\n');
-}
 
 QLabel* label(QWidget* parent, const QString& text)
 {
@@ -549,7 +537,7 @@ void frmnap::Form_Load()
     mRememberedGridColumn = -1;
     mCotTraiNhom1 = mCotTraiNhom2 = mCotTraiNhom3 = mCotTraiNhom4 = -1;
     // The design width cuts a long account number at the font in use.
-    const QString accounts = bankAccountNumbers();
+    const QString accounts = lookup::bankAccountNumbers();
     for (const char* field : {"SHtaikhoannganhangno", "SHtaikhoannganhangco"})
         DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QLatin1String(field)), accounts);
     for (int c = 0; c < 25; ++c)

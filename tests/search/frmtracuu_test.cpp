@@ -34,6 +34,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTableView>
 #include "support/seed.h"
 
@@ -424,6 +425,34 @@ TEST_F(SearchWindows, LongResultFieldsShowTheirStart)
             EXPECT_EQ(box->cursorPosition(), 0) << "shown from its start";
         }
     }
+}
+
+// A bank account number of fifteen digits, or as long as the bank list keeps
+// one, shows whole in the results' account column.
+TEST_F(SearchWindows, BankAccountNumbersShowWholeInTheResults)
+{
+    const QString fifteen = QStringLiteral("370512345678901");
+    const QString longest = QStringLiteral("9704-0000-1111-2222-3333-4444-5555-6666-7777-88889");
+    insert(db::schema::Reference, QStringLiteral("nganhang"),
+           {{"tennganhang", "Ngân hàng Hợp tác"}, {"Sohieutaikhoannganhang", longest}, {"chutat", "nhht"}, {"matt", "9"}});
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET SHtaikhoannganhangno = ? WHERE idct = ?"), {fifteen, pt1});
+    testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET SHtaikhoannganhangno = ? WHERE idct <> ?"), {longest, pt1});
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    frmketquatracuu* r = search(w);
+    ASSERT_TRUE(r);
+    forms::DataGrid* g = r->DBGridchitietct;
+    const int col = g->columnOf(QStringLiteral("SHtaikhoannganhangno"));
+    ASSERT_GE(col, 0);
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    QStringList seen;
+    for (int row = 0; row < g->rowCount(); ++row) {
+        const QString t = g->textAt(row, col);
+        seen << t;
+        EXPECT_EQ(g->fontMetrics().elidedText(t, Qt::ElideRight, g->columnWidth(col) - 2 * margin), t) << row;
+    }
+    EXPECT_TRUE(seen.contains(fifteen) && seen.contains(longest)) << seen.join(u'|').toStdString();
 }
 
 TEST_F(SearchWindows, PrintedResultsHoldEachFigureInItsColumn)
