@@ -16,6 +16,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -31,6 +32,15 @@ double memoryMb(const char* field)
         if (line.startsWith(field))
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
+}
+
+// The machine's load over the last minute, as the run finds it.
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').first().toDouble();
 }
 
 // The peak of the memory starts again from what is resident now.
@@ -148,12 +158,15 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["counted_ms"] = double(counted);
         st.counters["count_ms"] = double(counted - built);
         st.counters["pdf_ms"] = double(pdf);
-        // The export lays every page out again after the count: the goal is
-        // within twice the count.
+        // The export lays every page out again after the count, on several
+        // threads at once: the goal is well within twice the count.
         st.counters["pdf_over_count"] = counted > built ? double(pdf) / double(counted - built) : 0;
         st.counters["pdf_file_MB"] = double(pdfBytes) / (1024.0 * 1024.0);
         st.counters["pages"] = double(pages);
         st.counters["previews"] = double(printer.previews.size());
+        // The threads the export lays its pages out on (the writer's own beside them).
+        st.counters["layout_threads"] = double(std::clamp(QThread::idealThreadCount() - 1, 1, 8));
+        st.counters["load_1min"] = loadAverage();
         st.counters["rss_before_MB"] = before;
         st.counters["peak_build_MB"] = builtPeak;
         st.counters["peak_count_MB"] = countPeak;
@@ -165,6 +178,19 @@ void BM_BookPreview(benchmark::State& st)
 
 BENCHMARK(BM_BookPreview)
     ->ArgsProduct({{0, 1, 2, 3}, {20000, 200000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same measures for the export alone, in one run: the journal-ledger's
+// volume 1, the cash book and book 29, the count against the PDF and the
+// peak memory of each.
+void BM_BookPdf(benchmark::State& st)
+{
+    BM_BookPreview(st);
+}
+
+BENCHMARK(BM_BookPdf)
+    ->ArgsProduct({{0, 2, 3}, {20000, 200000, 1000000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -12,6 +12,10 @@
 #include <cmath>
 #include <limits>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <future>
 #include <system_error>
 #include <optional>
@@ -470,6 +474,7 @@ struct Plan {
     // only for what is left of them. Nothing else touches the pass then.
     mutable std::future<void> totalsRun;
     mutable std::atomic<bool> stopTotals{false};
+    mutable std::atomic<bool> totalsWhole{false}; // `totals` made, not to change again
 };
 
 // Where a page's layout begins again: the step of the body it is reached
@@ -524,8 +529,11 @@ public:
     // Draws pages first..last (last < 0: to the end), beginning at `from`
     // (nullptr: the report's beginning); each page done goes to `sink`, its
     // numbers filled in with `total` pages (< 0: not known yet).
+    // A builder may draw several ranges one after another, its measures
+    // kept from one to the next.
     void drawRange(int first, int last, int total, const Resume* from, Sink sink)
     {
+        restart();
         first_ = first;
         last_ = last < 0 ? std::numeric_limits<int>::max() : last;
         total_ = total;
@@ -643,6 +651,22 @@ private:
         showDetail_ = shown(QStringLiteral("D"));
         sums_ = QList<QList<double>>(t_.groups.size() + 1, QList<double>(cols_.size(), 0.0));
         computedDone_ = QList<bool>(t_.computedRows.size(), false);
+    }
+
+    // The state of a pass not yet begun.
+    void restart()
+    {
+        pages_ = 0;
+        step_ = 0;
+        y_ = bodyStart_ = 0;
+        rowNumber_ = 0;
+        tableStarted_ = tableEnded_ = lastWasDetail_ = false;
+        tailDone_ = done_ = false;
+        current_.items.clear();
+        scratch_.items.clear();
+        for (QList<double>& s : sums_)
+            s.fill(0.0);
+        computedDone_.fill(false);
     }
 
     void begin(const Resume* from)
@@ -1273,6 +1297,9 @@ private:
 public:
     const QHash<QString, double>& totals() const
     {
+        // Once whole they are only read (by several passes at once).
+        if (plan_->totalsWhole.load(std::memory_order_acquire))
+            return *plan_->totals;
         if (plan_->totalsRun.valid())
             plan_->totalsRun.wait();
         // Summed here when no thread could be had for them.
@@ -1361,6 +1388,7 @@ public:
         }
         p.totals = std::move(out);
         p.totalsPass.reset();
+        p.totalsWhole.store(true, std::memory_order_release);
         return true;
     }
 
@@ -1677,7 +1705,121 @@ RenderedPage PagedLayout::page(int index)
     return out;
 }
 
-void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& take, int first, int last)
+namespace {
+// The pages of a pass laid out on several threads at once, in runs of a few
+// pages each from where the run's first page begins, and handed over in
+// their order. A run is begun only while few enough are waiting to be
+// handed over, so that the pages in hand stay a few a thread.
+class PageRelay {
+public:
+    PageRelay(int first, int last, int perRun, int ahead)
+        : first_(first), last_(last), perRun_(perRun), ahead_(ahead), runs_((last - first) / perRun + 1)
+    {
+    }
+
+    // A thread's share: the next run not begun, or false when none is left
+    // (or the pass is stopped).
+    bool nextRun(int* from, int* to, int* run)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        handed_.wait(hold, [&] { return stop_ || next_ >= runs_ || next_ < base_ + ahead_; });
+        if (stop_ || next_ >= runs_)
+            return false;
+        *run = next_++;
+        while (int(waiting_.size()) <= *run - base_)
+            waiting_.emplace_back();
+        *from = first_ + *run * perRun_;
+        *to = std::min(last_, *from + perRun_ - 1);
+        return true;
+    }
+
+    // A page of a run laid out; false once the pass is stopped.
+    bool put(int run, int index, RenderedPage& page)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (stop_)
+                return false;
+            waiting_[size_t(run - base_)].pages.emplace_back(index, std::move(page));
+        }
+        laid_.notify_one();
+        return true;
+    }
+
+    void runDone(int run)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (stop_)
+                return;
+            waiting_[size_t(run - base_)].done = true;
+        }
+        laid_.notify_one();
+    }
+
+    // On the calling thread: each page in its order to `take`, until the
+    // last or until `take` says no.
+    void handOver(const std::function<bool(int, const RenderedPage&)>& take)
+    {
+        for (;;) {
+            std::pair<int, RenderedPage> page;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                for (;;) {
+                    if (base_ >= runs_)
+                        return;
+                    if (!waiting_.empty() && !waiting_.front().pages.empty())
+                        break;
+                    if (!waiting_.empty() && waiting_.front().done) {
+                        waiting_.pop_front();
+                        ++base_;
+                        handed_.notify_all();
+                        continue;
+                    }
+                    laid_.wait(hold);
+                }
+                page = std::move(waiting_.front().pages.front());
+                waiting_.front().pages.pop_front();
+            }
+            if (!take(page.first, page.second)) {
+                stop();
+                return;
+            }
+        }
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        handed_.notify_all();
+    }
+
+private:
+    struct Run {
+        std::deque<std::pair<int, RenderedPage>> pages;
+        bool done = false;
+    };
+    const int first_, last_, perRun_, ahead_, runs_;
+    std::mutex lock_;
+    std::condition_variable laid_, handed_;
+    std::deque<Run> waiting_; // the runs from `base_` on, begun
+    int base_ = 0;            // the first run not handed over whole
+    int next_ = 0;            // the next run to begin
+    bool stop_ = false;
+};
+
+// Pages a run: small enough that the first pages come soon and the threads
+// share the last ones evenly, large enough that beginning a run (a step
+// laid out again) costs little.
+constexpr int kPagesPerRun = 4;
+constexpr int kMostThreads = 8;
+} // namespace
+
+void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& take, int first, int last,
+                           int threads)
 {
     countAll();
     const int n = pagesCounted();
@@ -1686,12 +1828,53 @@ void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& 
         last = n - 1;
     if (first > last)
         return;
+    if (threads <= 0)
+        threads = std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
+    threads = std::min(threads, (last - first) / kPagesPerRun + 1);
+    if (threads > 1) {
+        // What the passes share is only read from here on: the named totals
+        // are made whole first, and each pass has its own copy of the input
+        // (its look-ups of the fields' names are its own).
+        if (!d_->tpl.computedRows.isEmpty())
+            d_->counter->totals();
+        std::vector<LayoutInput> inputs(size_t(threads), d_->in);
+        PageRelay relay(first, last, kPagesPerRun, 2 * threads);
+        std::vector<std::thread> running;
+        const auto work = [this, &relay, n](const LayoutInput* in) {
+            std::optional<Builder> b;
+            int from = 0, to = 0, run = 0;
+            while (relay.nextRun(&from, &to, &run)) {
+                if (!b)
+                    b.emplace(*in, d_->plan);
+                bool going = true;
+                b->drawRange(from, to, n, &d_->starts.at(size_t(from)), [&](int index, RenderedPage& p) {
+                    return going = relay.put(run, index, p);
+                });
+                if (!going)
+                    return;
+                relay.runDone(run);
+            }
+        };
+        try {
+            for (int i = 0; i < threads; ++i)
+                running.emplace_back(work, &inputs[size_t(i)]);
+        } catch (const std::system_error&) {
+            // Fewer threads than asked: those there share the runs.
+        }
+        if (!running.empty()) {
+            relay.handOver(take);
+            relay.stop();
+            for (std::thread& t : running)
+                t.join();
+            return;
+        }
+    }
     Builder b(d_->in, d_->plan);
     b.drawRange(first, last, n, &d_->starts.at(first),
                 [&](int index, RenderedPage& p) { return take(index, p); });
 }
 
-Document PagedLayout::whole()
+Document PagedLayout::whole(int threads)
 {
     countAll();
     Document doc = d_->frame;
@@ -1699,7 +1882,7 @@ Document PagedLayout::whole()
     eachPage([&](int, const RenderedPage& p) {
         doc.pages << p;
         return true;
-    });
+    }, 0, -1, threads);
     return doc;
 }
 
