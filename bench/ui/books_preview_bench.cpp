@@ -60,9 +60,11 @@ struct PreviewPrinter : books::BookPrinter {
     qint64 firstShown = -1; // ms from the click to the first page shown
     qint64 lastShown = -1;  // ... to the last preview's first page
     qint64 slowestOpen = 0; // the longest a preview took to show its first page
+    qint64 rows = 0;        // the rows handed to the previews
     void print(const books::PrintJob& j) override
     {
         const qint64 t0 = clock->elapsed();
+        rows += j.rows.recordCount();
         auto r = std::make_unique<report::ReportRunner>();
         books::prepareRunner(j, *r);
         auto* p = qobject_cast<report::ReportPreview*>(r->Run());
@@ -164,6 +166,7 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["pdf_file_MB"] = double(pdfBytes) / (1024.0 * 1024.0);
         st.counters["pages"] = double(pages);
         st.counters["previews"] = double(printer.previews.size());
+        st.counters["rows"] = double(printer.rows);
         // The threads the export lays its pages out on (the writer's own beside them).
         st.counters["layout_threads"] = double(std::clamp(QThread::idealThreadCount() - 1, 1, 8));
         st.counters["load_1min"] = loadAverage();

@@ -801,14 +801,31 @@ private:
 
     QFont font(const TextStyle& s, const TextStyle& base = {}) const
     {
-        QFont f(!s.family.isEmpty() ? s.family : !base.family.isEmpty() ? base.family : t_.fontFamily);
+        // A report sets its texts in a few fonts, asked for row by row: each
+        // is made once (making one takes a lock all threads share) and its
+        // copies share what it has measured.
+        const QString& family = !s.family.isEmpty() ? s.family : !base.family.isEmpty() ? base.family : t_.fontFamily;
         const double pt = s.size > 0 ? s.size : base.size > 0 ? base.size : t_.fontSize;
-        f.setPixelSize(std::max(1, qRound(pt * kDotsPerInch / 72.0)));
-        f.setBold(s.bold || base.bold);
-        f.setItalic(s.italic || base.italic);
-        f.setUnderline(s.underline || base.underline);
+        const int px = std::max(1, qRound(pt * kDotsPerInch / 72.0));
+        const int look = (s.bold || base.bold ? 1 : 0) | (s.italic || base.italic ? 2 : 0) |
+                         (s.underline || base.underline ? 4 : 0);
+        for (const MadeFont& m : made_)
+            if (m.px == px && m.look == look && m.family == family)
+                return m.font;
+        QFont f(family);
+        f.setPixelSize(px);
+        f.setBold(look & 1);
+        f.setItalic(look & 2);
+        f.setUnderline(look & 4);
+        made_.push_back(MadeFont{family, px, look, f});
         return f;
     }
+    struct MadeFont {
+        QString family;
+        int px, look;
+        QFont font;
+    };
+    mutable std::vector<MadeFont> made_;
 
     double textHeight(const QFont& f, const QString& text, double width) const
     {
@@ -818,12 +835,14 @@ private:
         int font = 0;
         while (font < fonts_.size() && !(fonts_.at(font) == f))
             ++font;
-        if (font == fonts_.size())
+        if (font == fonts_.size()) {
             fonts_ << f;
+            metrics_.emplace_back(f, &ref_); // its engine found once, not at each text
+        }
         const HeightKey key{text, font, width};
         if (const auto it = heights_.constFind(key); it != heights_.constEnd())
             return it.value();
-        QFontMetricsF fm(f, &ref_);
+        const QFontMetricsF& fm = metrics_[size_t(font)];
         const double h = text.isEmpty() ? fm.height()
                                         : std::max(fm.height(), fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
                                                                                 Qt::TextWordWrap, text).height());
@@ -842,6 +861,7 @@ private:
     };
     static constexpr qsizetype kHeightsKept = 50000;
     mutable QList<QFont> fonts_;
+    mutable std::vector<QFontMetricsF> metrics_; // of each of fonts_ on the reference page
     mutable QHash<HeightKey, double> heights_;
 
     QString subst(const QString& text, int row) const
@@ -958,7 +978,7 @@ private:
                 it.text = c.text;
                 it.font = c.font;
                 it.flags = c.flags;
-                target.items << it;
+                target.items << std::move(it);
             }
             *y += h;
         }
@@ -1075,7 +1095,7 @@ private:
         it.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
         it.penWidth = pen_;
         it.dotted = dotted;
-        page().items << it;
+        page().items << std::move(it);
     }
 
     void box(const QRectF& r)
@@ -1097,7 +1117,7 @@ private:
         it.text = text;
         it.font = f;
         it.flags = int(align | Qt::AlignVCenter | Qt::TextWordWrap);
-        page().items << it;
+        page().items << std::move(it);
     }
 
     double cellHeight(const QFont& f, const QString& text, double w) const
