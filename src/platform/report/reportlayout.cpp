@@ -475,6 +475,11 @@ struct Plan {
     mutable std::future<void> totalsRun;
     mutable std::atomic<bool> stopTotals{false};
     mutable std::atomic<bool> totalsWhole{false}; // `totals` made, not to change again
+    // The height of each row printed (by its place in the rows), noted by
+    // the count as it goes (NaN: not reached yet) and read by the passes
+    // that draw: on the count's own thread, or on others once every page is
+    // counted.
+    mutable std::vector<double> rowHeights;
 };
 
 // Where a page's layout begins again: the step of the body it is reached
@@ -1235,12 +1240,32 @@ private:
         return texts;
     }
 
+    // A row's height as the count measured it, when it did.
+    bool countedHeight(int row, double* h) const
+    {
+        const std::vector<double>& known = plan_->rowHeights;
+        if (starts_ || row < 0 || size_t(row) >= known.size() || std::isnan(known[size_t(row)]))
+            return false;
+        *h = known[size_t(row)];
+        return true;
+    }
+
     double detailHeight(int row, const QStringList& texts)
     {
-        const QFont f = font(rowStyle(row));
         double h = 0;
+        if (countedHeight(row, &h))
+            return h;
+        const QFont f = font(rowStyle(row));
         for (int i = 0; i < texts.size(); ++i)
             h = std::max(h, cellHeight(f, texts.at(i), colW_.at(i)));
+        if (starts_) {
+            // The pages drawn again find it here, not measuring its texts.
+            std::vector<double>& known = plan_->rowHeights;
+            if (known.empty())
+                known.assign(size_t(std::max(0, in_.data.rowCount())), std::numeric_limits<double>::quiet_NaN());
+            if (row >= 0 && size_t(row) < known.size())
+                known[size_t(row)] = h;
+        }
         return h;
     }
 
@@ -1290,8 +1315,10 @@ private:
             h = std::max(h, cellHeight(f, texts.at(i - firstSum), colW_.at(i)));
         double need = h;
         if (keepRow >= 0) {
-            const QStringList next = rowTexts(keepRow);
-            need += detailHeight(keepRow, next);
+            double next = 0;
+            if (!countedHeight(keepRow, &next))
+                next = detailHeight(keepRow, rowTexts(keepRow));
+            need += next;
         }
         ensureSpace(need);
         closeTable();
