@@ -9,6 +9,7 @@
 #include "books/printjob_ui.h"
 #include "core/messages.h"
 #include "platform/forms/notifier.h"
+#include "platform/report/reportlayout.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
 
@@ -16,7 +17,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -168,7 +168,7 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["previews"] = double(printer.previews.size());
         st.counters["rows"] = double(printer.rows);
         // The threads the export lays its pages out on (the writer's own beside them).
-        st.counters["layout_threads"] = double(std::clamp(QThread::idealThreadCount() - 1, 1, 8));
+        st.counters["layout_threads"] = double(report::PagedLayout::machineThreads());
         st.counters["load_1min"] = loadAverage();
         st.counters["rss_before_MB"] = before;
         st.counters["peak_build_MB"] = builtPeak;

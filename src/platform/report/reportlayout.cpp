@@ -1858,11 +1858,22 @@ private:
     bool stop_ = false;
 };
 
+// The threads a pass lays its pages out on when the machine decides: one
+// left to whoever takes the pages (the PDF writer has its own besides); a
+// few are enough to keep the writer busy, more only hold memory.
+constexpr int kMostThreads = 4;
+} // namespace
+
+int PagedLayout::machineThreads()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
+}
+
+namespace {
 // Pages a run: small enough that the first pages come soon and the threads
 // share the last ones evenly, large enough that beginning a run (a step
 // laid out again) costs little.
 constexpr int kPagesPerRun = 4;
-constexpr int kMostThreads = 8;
 } // namespace
 
 void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& take, int first, int last,
@@ -1876,7 +1887,7 @@ void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& 
     if (first > last)
         return;
     if (threads <= 0)
-        threads = std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
+        threads = machineThreads();
     threads = std::min(threads, (last - first) / kPagesPerRun + 1);
     if (threads > 1) {
         // What the passes share is only read from here on: the named totals
