@@ -1898,6 +1898,17 @@ void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& 
         std::vector<LayoutInput> inputs(size_t(threads), d_->in);
         PageRelay relay(first, last, kPagesPerRun, 2 * threads);
         std::vector<std::thread> running;
+        // The threads end with the pass, however it ends (`take` may throw).
+        struct Ending {
+            PageRelay& relay;
+            std::vector<std::thread>& running;
+            ~Ending()
+            {
+                relay.stop();
+                for (std::thread& t : running)
+                    t.join();
+            }
+        } ending{relay, running};
         const auto work = [this, &relay, n](const LayoutInput* in) {
             std::optional<Builder> b;
             int from = 0, to = 0, run = 0;
@@ -1921,9 +1932,6 @@ void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& 
         }
         if (!running.empty()) {
             relay.handOver(take);
-            relay.stop();
-            for (std::thread& t : running)
-                t.join();
             return;
         }
     }
