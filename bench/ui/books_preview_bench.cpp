@@ -9,6 +9,7 @@
 #include "books/printjob_ui.h"
 #include "core/messages.h"
 #include "platform/forms/notifier.h"
+#include "platform/report/reportlayout.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
 
@@ -33,6 +34,15 @@ double memoryMb(const char* field)
     return -1;
 }
 
+// The machine's load over the last minute, as the run finds it.
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').first().toDouble();
+}
+
 // The peak of the memory starts again from what is resident now.
 void resetPeak()
 {
@@ -50,9 +60,11 @@ struct PreviewPrinter : books::BookPrinter {
     qint64 firstShown = -1; // ms from the click to the first page shown
     qint64 lastShown = -1;  // ... to the last preview's first page
     qint64 slowestOpen = 0; // the longest a preview took to show its first page
+    qint64 rows = 0;        // the rows handed to the previews
     void print(const books::PrintJob& j) override
     {
         const qint64 t0 = clock->elapsed();
+        rows += j.rows.recordCount();
         auto r = std::make_unique<report::ReportRunner>();
         books::prepareRunner(j, *r);
         auto* p = qobject_cast<report::ReportPreview*>(r->Run());
@@ -148,12 +160,16 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["counted_ms"] = double(counted);
         st.counters["count_ms"] = double(counted - built);
         st.counters["pdf_ms"] = double(pdf);
-        // The export lays every page out again after the count: the goal is
-        // within twice the count.
+        // The export lays every page out again after the count, on several
+        // threads at once: the goal is well within twice the count.
         st.counters["pdf_over_count"] = counted > built ? double(pdf) / double(counted - built) : 0;
         st.counters["pdf_file_MB"] = double(pdfBytes) / (1024.0 * 1024.0);
         st.counters["pages"] = double(pages);
         st.counters["previews"] = double(printer.previews.size());
+        st.counters["rows"] = double(printer.rows);
+        // The threads the export lays its pages out on (the writer's own beside them).
+        st.counters["layout_threads"] = double(report::PagedLayout::machineThreads());
+        st.counters["load_1min"] = loadAverage();
         st.counters["rss_before_MB"] = before;
         st.counters["peak_build_MB"] = builtPeak;
         st.counters["peak_count_MB"] = countPeak;
@@ -165,6 +181,19 @@ void BM_BookPreview(benchmark::State& st)
 
 BENCHMARK(BM_BookPreview)
     ->ArgsProduct({{0, 1, 2, 3}, {20000, 200000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same measures for the export alone, in one run: the journal-ledger's
+// volume 1, the cash book and book 29, the count against the PDF and the
+// peak memory of each.
+void BM_BookPdf(benchmark::State& st)
+{
+    BM_BookPreview(st);
+}
+
+BENCHMARK(BM_BookPdf)
+    ->ArgsProduct({{0, 2, 3}, {20000, 200000, 1000000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

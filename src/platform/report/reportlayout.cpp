@@ -12,6 +12,10 @@
 #include <cmath>
 #include <limits>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <future>
 #include <system_error>
 #include <optional>
@@ -470,6 +474,12 @@ struct Plan {
     // only for what is left of them. Nothing else touches the pass then.
     mutable std::future<void> totalsRun;
     mutable std::atomic<bool> stopTotals{false};
+    mutable std::atomic<bool> totalsWhole{false}; // `totals` made, not to change again
+    // The height of each row printed (by its place in the rows), noted by
+    // the count as it goes (NaN: not reached yet) and read by the passes
+    // that draw: on the count's own thread, or on others once every page is
+    // counted.
+    mutable std::vector<double> rowHeights;
 };
 
 // Where a page's layout begins again: the step of the body it is reached
@@ -524,8 +534,11 @@ public:
     // Draws pages first..last (last < 0: to the end), beginning at `from`
     // (nullptr: the report's beginning); each page done goes to `sink`, its
     // numbers filled in with `total` pages (< 0: not known yet).
+    // A builder may draw several ranges one after another, its measures
+    // kept from one to the next.
     void drawRange(int first, int last, int total, const Resume* from, Sink sink)
     {
+        restart();
         first_ = first;
         last_ = last < 0 ? std::numeric_limits<int>::max() : last;
         total_ = total;
@@ -643,6 +656,22 @@ private:
         showDetail_ = shown(QStringLiteral("D"));
         sums_ = QList<QList<double>>(t_.groups.size() + 1, QList<double>(cols_.size(), 0.0));
         computedDone_ = QList<bool>(t_.computedRows.size(), false);
+    }
+
+    // The state of a pass not yet begun.
+    void restart()
+    {
+        pages_ = 0;
+        step_ = 0;
+        y_ = bodyStart_ = 0;
+        rowNumber_ = 0;
+        tableStarted_ = tableEnded_ = lastWasDetail_ = false;
+        tailDone_ = done_ = false;
+        current_.items.clear();
+        scratch_.items.clear();
+        for (QList<double>& s : sums_)
+            s.fill(0.0);
+        computedDone_.fill(false);
     }
 
     void begin(const Resume* from)
@@ -777,14 +806,31 @@ private:
 
     QFont font(const TextStyle& s, const TextStyle& base = {}) const
     {
-        QFont f(!s.family.isEmpty() ? s.family : !base.family.isEmpty() ? base.family : t_.fontFamily);
+        // A report sets its texts in a few fonts, asked for row by row: each
+        // is made once (making one takes a lock all threads share) and its
+        // copies share what it has measured.
+        const QString& family = !s.family.isEmpty() ? s.family : !base.family.isEmpty() ? base.family : t_.fontFamily;
         const double pt = s.size > 0 ? s.size : base.size > 0 ? base.size : t_.fontSize;
-        f.setPixelSize(std::max(1, qRound(pt * kDotsPerInch / 72.0)));
-        f.setBold(s.bold || base.bold);
-        f.setItalic(s.italic || base.italic);
-        f.setUnderline(s.underline || base.underline);
+        const int px = std::max(1, qRound(pt * kDotsPerInch / 72.0));
+        const int look = (s.bold || base.bold ? 1 : 0) | (s.italic || base.italic ? 2 : 0) |
+                         (s.underline || base.underline ? 4 : 0);
+        for (const MadeFont& m : made_)
+            if (m.px == px && m.look == look && m.family == family)
+                return m.font;
+        QFont f(family);
+        f.setPixelSize(px);
+        f.setBold(look & 1);
+        f.setItalic(look & 2);
+        f.setUnderline(look & 4);
+        made_.push_back(MadeFont{family, px, look, f});
         return f;
     }
+    struct MadeFont {
+        QString family;
+        int px, look;
+        QFont font;
+    };
+    mutable std::vector<MadeFont> made_;
 
     double textHeight(const QFont& f, const QString& text, double width) const
     {
@@ -794,12 +840,14 @@ private:
         int font = 0;
         while (font < fonts_.size() && !(fonts_.at(font) == f))
             ++font;
-        if (font == fonts_.size())
+        if (font == fonts_.size()) {
             fonts_ << f;
+            metrics_.emplace_back(f, &ref_); // its engine found once, not at each text
+        }
         const HeightKey key{text, font, width};
         if (const auto it = heights_.constFind(key); it != heights_.constEnd())
             return it.value();
-        QFontMetricsF fm(f, &ref_);
+        const QFontMetricsF& fm = metrics_[size_t(font)];
         const double h = text.isEmpty() ? fm.height()
                                         : std::max(fm.height(), fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
                                                                                 Qt::TextWordWrap, text).height());
@@ -818,6 +866,7 @@ private:
     };
     static constexpr qsizetype kHeightsKept = 50000;
     mutable QList<QFont> fonts_;
+    mutable std::vector<QFontMetricsF> metrics_; // of each of fonts_ on the reference page
     mutable QHash<HeightKey, double> heights_;
 
     QString subst(const QString& text, int row) const
@@ -934,7 +983,7 @@ private:
                 it.text = c.text;
                 it.font = c.font;
                 it.flags = c.flags;
-                target.items << it;
+                target.items << std::move(it);
             }
             *y += h;
         }
@@ -1051,7 +1100,7 @@ private:
         it.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
         it.penWidth = pen_;
         it.dotted = dotted;
-        page().items << it;
+        page().items << std::move(it);
     }
 
     void box(const QRectF& r)
@@ -1073,7 +1122,7 @@ private:
         it.text = text;
         it.font = f;
         it.flags = int(align | Qt::AlignVCenter | Qt::TextWordWrap);
-        page().items << it;
+        page().items << std::move(it);
     }
 
     double cellHeight(const QFont& f, const QString& text, double w) const
@@ -1191,12 +1240,32 @@ private:
         return texts;
     }
 
+    // A row's height as the count measured it, when it did.
+    bool countedHeight(int row, double* h) const
+    {
+        const std::vector<double>& known = plan_->rowHeights;
+        if (starts_ || row < 0 || size_t(row) >= known.size() || std::isnan(known[size_t(row)]))
+            return false;
+        *h = known[size_t(row)];
+        return true;
+    }
+
     double detailHeight(int row, const QStringList& texts)
     {
-        const QFont f = font(rowStyle(row));
         double h = 0;
+        if (countedHeight(row, &h))
+            return h;
+        const QFont f = font(rowStyle(row));
         for (int i = 0; i < texts.size(); ++i)
             h = std::max(h, cellHeight(f, texts.at(i), colW_.at(i)));
+        if (starts_) {
+            // The pages drawn again find it here, not measuring its texts.
+            std::vector<double>& known = plan_->rowHeights;
+            if (known.empty())
+                known.assign(size_t(std::max(0, in_.data.rowCount())), std::numeric_limits<double>::quiet_NaN());
+            if (row >= 0 && size_t(row) < known.size())
+                known[size_t(row)] = h;
+        }
         return h;
     }
 
@@ -1246,8 +1315,10 @@ private:
             h = std::max(h, cellHeight(f, texts.at(i - firstSum), colW_.at(i)));
         double need = h;
         if (keepRow >= 0) {
-            const QStringList next = rowTexts(keepRow);
-            need += detailHeight(keepRow, next);
+            double next = 0;
+            if (!countedHeight(keepRow, &next))
+                next = detailHeight(keepRow, rowTexts(keepRow));
+            need += next;
         }
         ensureSpace(need);
         closeTable();
@@ -1273,6 +1344,9 @@ private:
 public:
     const QHash<QString, double>& totals() const
     {
+        // Once whole they are only read (by several passes at once).
+        if (plan_->totalsWhole.load(std::memory_order_acquire))
+            return *plan_->totals;
         if (plan_->totalsRun.valid())
             plan_->totalsRun.wait();
         // Summed here when no thread could be had for them.
@@ -1361,6 +1435,7 @@ public:
         }
         p.totals = std::move(out);
         p.totalsPass.reset();
+        p.totalsWhole.store(true, std::memory_order_release);
         return true;
     }
 
@@ -1677,7 +1752,132 @@ RenderedPage PagedLayout::page(int index)
     return out;
 }
 
-void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& take, int first, int last)
+namespace {
+// The pages of a pass laid out on several threads at once, in runs of a few
+// pages each from where the run's first page begins, and handed over in
+// their order. A run is begun only while few enough are waiting to be
+// handed over, so that the pages in hand stay a few a thread.
+class PageRelay {
+public:
+    PageRelay(int first, int last, int perRun, int ahead)
+        : first_(first), last_(last), perRun_(perRun), ahead_(ahead), runs_((last - first) / perRun + 1)
+    {
+    }
+
+    // A thread's share: the next run not begun, or false when none is left
+    // (or the pass is stopped).
+    bool nextRun(int* from, int* to, int* run)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        handed_.wait(hold, [&] { return stop_ || next_ >= runs_ || next_ < base_ + ahead_; });
+        if (stop_ || next_ >= runs_)
+            return false;
+        *run = next_++;
+        while (int(waiting_.size()) <= *run - base_)
+            waiting_.emplace_back();
+        *from = first_ + *run * perRun_;
+        *to = std::min(last_, *from + perRun_ - 1);
+        return true;
+    }
+
+    // A page of a run laid out; false once the pass is stopped.
+    bool put(int run, int index, RenderedPage& page)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (stop_)
+                return false;
+            waiting_[size_t(run - base_)].pages.emplace_back(index, std::move(page));
+        }
+        laid_.notify_one();
+        return true;
+    }
+
+    void runDone(int run)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (stop_)
+                return;
+            waiting_[size_t(run - base_)].done = true;
+        }
+        laid_.notify_one();
+    }
+
+    // On the calling thread: each page in its order to `take`, until the
+    // last or until `take` says no.
+    void handOver(const std::function<bool(int, const RenderedPage&)>& take)
+    {
+        for (;;) {
+            std::pair<int, RenderedPage> page;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                for (;;) {
+                    if (base_ >= runs_)
+                        return;
+                    if (!waiting_.empty() && !waiting_.front().pages.empty())
+                        break;
+                    if (!waiting_.empty() && waiting_.front().done) {
+                        waiting_.pop_front();
+                        ++base_;
+                        handed_.notify_all();
+                        continue;
+                    }
+                    laid_.wait(hold);
+                }
+                page = std::move(waiting_.front().pages.front());
+                waiting_.front().pages.pop_front();
+            }
+            if (!take(page.first, page.second)) {
+                stop();
+                return;
+            }
+        }
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        handed_.notify_all();
+    }
+
+private:
+    struct Run {
+        std::deque<std::pair<int, RenderedPage>> pages;
+        bool done = false;
+    };
+    const int first_, last_, perRun_, ahead_, runs_;
+    std::mutex lock_;
+    std::condition_variable laid_, handed_;
+    std::deque<Run> waiting_; // the runs from `base_` on, begun
+    int base_ = 0;            // the first run not handed over whole
+    int next_ = 0;            // the next run to begin
+    bool stop_ = false;
+};
+
+// The threads a pass lays its pages out on when the machine decides: one
+// left to whoever takes the pages (the PDF writer has its own besides); a
+// few are enough to keep the writer busy, more only hold memory.
+constexpr int kMostThreads = 4;
+} // namespace
+
+int PagedLayout::machineThreads()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
+}
+
+namespace {
+// Pages a run: small enough that the first pages come soon and the threads
+// share the last ones evenly, large enough that beginning a run (a step
+// laid out again) costs little.
+constexpr int kPagesPerRun = 4;
+} // namespace
+
+void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& take, int first, int last,
+                           int threads)
 {
     countAll();
     const int n = pagesCounted();
@@ -1686,12 +1886,61 @@ void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& 
         last = n - 1;
     if (first > last)
         return;
+    if (threads <= 0)
+        threads = machineThreads();
+    threads = std::min(threads, (last - first) / kPagesPerRun + 1);
+    if (threads > 1) {
+        // What the passes share is only read from here on: the named totals
+        // are made whole first, and each pass has its own copy of the input
+        // (its look-ups of the fields' names are its own).
+        if (!d_->tpl.computedRows.isEmpty())
+            d_->counter->totals();
+        std::vector<LayoutInput> inputs(size_t(threads), d_->in);
+        PageRelay relay(first, last, kPagesPerRun, 2 * threads);
+        std::vector<std::thread> running;
+        // The threads end with the pass, however it ends (`take` may throw).
+        struct Ending {
+            PageRelay& relay;
+            std::vector<std::thread>& running;
+            ~Ending()
+            {
+                relay.stop();
+                for (std::thread& t : running)
+                    t.join();
+            }
+        } ending{relay, running};
+        const auto work = [this, &relay, n](const LayoutInput* in) {
+            std::optional<Builder> b;
+            int from = 0, to = 0, run = 0;
+            while (relay.nextRun(&from, &to, &run)) {
+                if (!b)
+                    b.emplace(*in, d_->plan);
+                bool going = true;
+                b->drawRange(from, to, n, &d_->starts.at(size_t(from)), [&](int index, RenderedPage& p) {
+                    return going = relay.put(run, index, p);
+                });
+                if (!going)
+                    return;
+                relay.runDone(run);
+            }
+        };
+        try {
+            for (int i = 0; i < threads; ++i)
+                running.emplace_back(work, &inputs[size_t(i)]);
+        } catch (const std::system_error&) {
+            // Fewer threads than asked: those there share the runs.
+        }
+        if (!running.empty()) {
+            relay.handOver(take);
+            return;
+        }
+    }
     Builder b(d_->in, d_->plan);
     b.drawRange(first, last, n, &d_->starts.at(first),
                 [&](int index, RenderedPage& p) { return take(index, p); });
 }
 
-Document PagedLayout::whole()
+Document PagedLayout::whole(int threads)
 {
     countAll();
     Document doc = d_->frame;
@@ -1699,7 +1948,7 @@ Document PagedLayout::whole()
     eachPage([&](int, const RenderedPage& p) {
         doc.pages << p;
         return true;
-    });
+    }, 0, -1, threads);
     return doc;
 }
 

@@ -147,11 +147,16 @@ public:
     RenderedPage page(int index);
     // Pages first..last (0-based; last < 0: to the end), each laid out,
     // handed to `take` and let go, after the whole count; `take` may stop
-    // the pass by saying false.
+    // the pass by saying false. The pages are laid out on `threads` threads
+    // at once (0: machineThreads(); 1: on the calling thread alone), a few
+    // pages a thread ahead of `take`, and handed to it on the calling thread
+    // in their order.
     void eachPage(const std::function<bool(int index, const RenderedPage& page)>& take, int first = 0,
-                  int last = -1);
+                  int last = -1, int threads = 0);
+    // The threads a pass asked for with 0 lays its pages out on.
+    static int machineThreads();
     // Every page kept, as the whole layout gives them.
-    Document whole();
+    Document whole(int threads = 0);
 
 private:
     struct Impl;

@@ -53,7 +53,7 @@ bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientat
     if (!pdf.open())
         return false;
     bool ok = true;
-    // Each page is drawn on a worker thread while the next is laid out.
+    // Each page is drawn on a worker thread while the next ones are laid out.
     walk([&](int, const RenderedPage& page) {
         return ok = pdf.addPage([page](PdfPage& p) {
             Canvas canvas(p);
@@ -108,7 +108,8 @@ bool printDocument(PagedLayout& pages, QPrinter& printer, int first, int last)
 {
     pages.countAll();
     return printPages(pages.pageSizeId(), pages.orientation(), pages.pagesCounted(), printer, first, last,
-                      [&](int from, int to, const auto& take) { pages.eachPage(take, from, to); });
+                      // The painter's fonts are the calling thread's: the pages are laid out there too.
+                      [&](int from, int to, const auto& take) { pages.eachPage(take, from, to, 1); });
 }
 
 QImage pageImage(const Document& doc, int page, double dpi)

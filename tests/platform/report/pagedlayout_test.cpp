@@ -361,6 +361,73 @@ TEST(PagedLayout, APassOverThePagesStopsWhenAsked)
     EXPECT_EQ(calls, 3);
 }
 
+// A pass laid out on several threads at once hands over every page in its
+// order, each the page of the whole layout item by item: the sums carried
+// over the breaks, the rows numbered, the named totals and "Trang x/y" are
+// those the one thread gives, whichever thread laid the page out, over the
+// whole report or a range of it.
+TEST(PagedLayout, PagesLaidOutOnSeveralThreadsAreThoseOfTheWholeLayout)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Prepared s(c);
+        const report::Document whole = report::layoutReport(s.in);
+        const int n = int(whole.pages.size());
+        struct Pass {
+            int threads, first, last;
+        };
+        const Pass passes[] = {{1, 0, -1}, {2, 0, -1}, {3, 0, -1}, {8, 0, -1}, {0, 0, -1}, {3, 2, n - 3}, {8, n - 1, n - 1}};
+        for (const Pass& pass : passes) {
+            SCOPED_TRACE(testing::Message() << pass.threads << " threads, pages " << pass.first << ".." << pass.last);
+            const int last = pass.last < 0 ? n - 1 : pass.last;
+            if (last < pass.first)
+                continue; // a range the report is too short for
+            report::PagedLayout paged(s.tpl, s.in);
+            int expected = pass.first;
+            paged.eachPage([&](int i, const report::RenderedPage& p) {
+                EXPECT_EQ(i, expected) << "in their order";
+                if (i >= 0 && i < n) {
+                    EXPECT_EQ(pageItems(p), pageItems(whole.pages.at(i))) << "page " << i + 1;
+                }
+                ++expected;
+                return true;
+            }, pass.first, pass.last, pass.threads);
+            EXPECT_EQ(expected, last + 1) << "every page handed over";
+        }
+        report::PagedLayout paged(s.tpl, s.in);
+        const report::Document threaded = paged.whole(4);
+        ASSERT_EQ(threaded.pages.size(), n);
+        EXPECT_EQ(threaded.pageTexts(), whole.pageTexts());
+    }
+}
+
+// A taker that says no stops a pass on several threads where it said it:
+// no page after is handed over, the threads end (the pass returns), and the
+// layout gives the same pages again afterwards.
+TEST(PagedLayout, APassOnSeveralThreadsStopsWhereItsTakerSaysNo)
+{
+    Prepared s(kCases[0]);
+    const report::Document whole = report::layoutReport(s.in);
+    const int n = int(whole.pages.size());
+    ASSERT_GE(n, 12);
+    report::PagedLayout paged(s.tpl, s.in);
+    for (const int threads : {2, 8})
+        for (const int stopAt : {0, 3, 4, n / 2, n - 1}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, stopped at page " << stopAt + 1);
+            QList<int> seen;
+            paged.eachPage([&](int i, const report::RenderedPage&) {
+                seen << i;
+                return i < stopAt;
+            }, 0, -1, threads);
+            QList<int> expected;
+            for (int i = 0; i <= stopAt; ++i)
+                expected << i;
+            EXPECT_EQ(seen, expected);
+        }
+    EXPECT_EQ(pageItems(paged.page(n - 1)), pageItems(whole.pages.at(n - 1)));
+    EXPECT_EQ(paged.whole(3).pageTexts(), whole.pageTexts());
+}
+
 // The sparse volume's closing rows hold the sums of every row under their
 // conditions, the rows the filter leaves out counted too, and its rows are
 // the volume's own in their order; read in place or row by row, laid out
