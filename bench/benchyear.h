@@ -8,6 +8,7 @@
 #include "generator.h"
 
 #include "core/globals.h"
+#include "platform/db/barewrites.h"
 #include "schema/schema.h"
 #include "startup/databases.h"
 
@@ -15,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +24,31 @@
 namespace benchyear {
 
 enum File : unsigned { Finance = 1, Work = 2, Reference = 4, Assets = 8 };
+
+// A bench's own rows (the generated year, what a bench adds to it, the
+// scratch rows before a measured step) are typed by bare statements, which
+// the session refuses outside a declared transaction: held while they are
+// written, so that none is dropped and the bench measures the rows it says.
+class FixtureWrites {
+public:
+    FixtureWrites() : was_(db::refusesBareWrites()) { db::refuseBareWrites(false); }
+    ~FixtureWrites() { db::refuseBareWrites(was_); }
+    FixtureWrites(const FixtureWrites&) = delete;
+    FixtureWrites& operator=(const FixtureWrites&) = delete;
+
+private:
+    bool was_;
+};
+
+// Every write refused in a bench is said on the spot: a refused fixture row
+// would otherwise leave the bench measuring other rows than it says.
+inline void sayRefusedWrites()
+{
+    db::watchBareWrites([](const QString& file, const QString& object) {
+        fprintf(stderr, "bench: a write of %s (%s) outside a transaction was refused\n", qPrintable(object),
+                qPrintable(file));
+    });
+}
 
 struct Year {
     QTemporaryDir dir;
@@ -130,6 +157,7 @@ inline Year* use(const Plan& plan, bool* attachedNow = nullptr)
     if (attachedNow)
         *attachedNow = false;
     if (!y) {
+        const FixtureWrites fixture;
         y = std::make_unique<Year>();
         y->files = plan.files;
         y->folder = plan.subfolder.isEmpty() ? y->dir.path() : y->dir.filePath(plan.subfolder);

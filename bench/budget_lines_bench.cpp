@@ -29,6 +29,7 @@ qint64 report400()
     if (!fresh)
         return edited;
     db::Session& s = db::Session::instance();
+    const benchyear::FixtureWrites fixture;
     s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
     QStringList cols{QStringLiteral("masomuc"), QStringLiteral("masotieumuc"), QStringLiteral("stt"), QStringLiteral("chitieu")};
     cols << budget::amountColumns() << budget::amountTextColumns();

@@ -40,6 +40,7 @@ QStringList lineFields()
 bool fillScratch(db::Session& s, qint64 id)
 {
     const QStringList f = lineFields();
+    const benchyear::FixtureWrites fixture;
     if (!s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")))
         return false;
     if (!s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (%1) SELECT %1 FROM finance.chitieuNSCD WHERE "

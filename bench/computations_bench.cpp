@@ -88,6 +88,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // A failure would wait for an answer: answer it at once.
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    benchyear::sayRefusedWrites();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,6 +21,7 @@
 // the monotonic clock's readings (shared by every process of the machine) when
 // the login showed and when the main window was ready, then ends normally.
 #include "../baseline.h"
+#include "../benchyear.h"
 #include "../generator.h"
 
 #include "app/program_ui.h"
@@ -333,6 +334,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && qstrcmp(argv[1], "--day-child") == 0)
         return dayChild(argc, argv);
     QApplication app(argc, argv);
+    benchyear::sayRefusedWrites();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
