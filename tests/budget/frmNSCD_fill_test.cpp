@@ -360,6 +360,10 @@ TEST_P(OfferedLinesCount, EachOnceInTheSettlement)
 INSTANTIATE_TEST_SUITE_P(
     StarterChart, OfferedLinesCount,
     ::testing::Values(OfferedLinesCase{"Grassroots", kB07, kCoSo, true, false},
+                      OfferedLinesCase{"GrassrootsWithMemberBases",
+                                       QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên"), kCoSo,
+                                       true, false},
+                      OfferedLinesCase{"District", kB08, QStringLiteral("Cơ quan LĐLĐ quận, huyện"), false, false},
                       OfferedLinesCase{"Province", kB08, QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"), false, false},
                       OfferedLinesCase{"ServiceUnit", QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"),
                                        QStringLiteral("Đơn vị trực thuộc"), false, true}),
