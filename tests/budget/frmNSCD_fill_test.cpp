@@ -369,6 +369,37 @@ INSTANTIATE_TEST_SUITE_P(
                                        QStringLiteral("Đơn vị trực thuộc"), false, true}),
     [](const ::testing::TestParamInfo<OfferedLinesCase>& i) { return std::string(i.param.name); });
 
+// A public-service unit's income and spending report filled on the shipped
+// chart: each line the unit is offered lands once, the opening (26) and the
+// funds from above (25) in the two receipt lines, the spending (27 to 37) in
+// the spending line, and the difference follows them.
+TEST_F(FillWindow, ServiceUnitsIncomeReportCountsEachOfferedLineOnce)
+{
+    copyStarterChart(s);
+    own(kDienLuc, QStringLiteral("Đơn vị trực thuộc"));
+    G().gLaDonViSNCT = true;
+    const db::Recordset offered = s.query(referencelists::unionItemsSql());
+    ASSERT_GT(offered.recordCount(), 0);
+    qint64 opening = 0, fromAbove = 0, spent = 0, amount = 1;
+    for (int r = 0; r < offered.recordCount(); ++r, amount *= 2) {
+        const QString m = offered.valueAt(r, QStringLiteral("muc")).toString();
+        post(QStringLiteral("15/02/2015"), m, offered.valueAt(r, QStringLiteral("tieumuc")).toString(),
+             budget::textOfNumber(amount * 1e6));
+        (m == QLatin1String("26") ? opening : m == QLatin1String("25") ? fromAbove : spent) += amount;
+    }
+    ASSERT_GT(opening * fromAbove * spent, 0);
+    moiBaoCao(kB09, QStringLiteral("Quý I"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    auto shown = [](qint64 v) { return budget::textOfNumber(v * 1e6); };
+    const std::pair<const char*, qint64> lines[] = {
+        {"01-01", opening}, {"01-02", fromAbove}, {"01-00", opening + fromAbove}, {"02-00", spent},
+        {"03-00", opening + fromAbove - spent}};
+    for (const auto& [code, v] : lines) {
+        const QStringList c = QString::fromLatin1(code).split(u'-');
+        EXPECT_EQ(luoi(c[0], c[1], QStringLiteral("StrSoquyettoan")), shown(v)) << code;
+    }
+}
+
 // After the fill the settlement grid's hidden column 7 holds the cumulative
 // before the period: a filled line typed again counts its period's figure
 // once, as the fill did, and the group lines follow it.
