@@ -71,9 +71,11 @@ const StarterAccount kAccounts[] = {
 };
 
 // The union budget chart (mục, tiểu mục; "00" is the item's total line). One
-// row per line; `ketoan` and `ketoansnct` put every postable line in the
-// lists of postable items. The report forms each list the lines that their
-// totals count and that the consolidation of the form's reports places:
+// row per line; `ketoan` puts a postable line in the lists of a union's
+// accounting, `ketoansnct` in those of a public-service unit, whose
+// settlement counts only its own form's lines (a posting on any other line
+// would be in none of its totals). The report forms each list the lines that
+// their totals count and that the consolidation of the form's reports places:
 //  - a grassroots unit's forms (settlement, estimate, and those of a
 //    grassroots union with member bases) carry items 22, 23, 25, 27 and 37 as
 //    one line each, as its accounts hold them; the office above moves each to
@@ -103,11 +105,14 @@ struct StarterItem {
     const char* subItem;
     const char* name;
     unsigned forms;
-    bool postable = true; // offered for postings (`ketoan`, `ketoansnct`)
+    bool postable = true; // offered for postings (`ketoan`; `ketoansnct` too on a public-service line)
     // Report group: the counts of the consolidated forms share their codes
     // with the public-service unit's income lines, and the report lines find
     // their names by code and group.
     const char* group = "1";
+    // A public-service unit's form adds item 34 up from its sub-items, which
+    // its accounts fill as the item's total only: those lines are typed there.
+    bool servicePostable = true;
 };
 
 constexpr unsigned Gr = Grassroots, Co = Consolidated, Su = ServiceUnion, Au = Autonomy, Si = ServiceIncome;
@@ -138,7 +143,8 @@ const StarterItem kItems[] = {
     {"23", "00", "Thu đoàn phí công đoàn", Gr | Co},
     {"23", "01", "Đoàn phí công đoàn khu vực hành chính sự nghiệp", Co},
     {"23", "02", "Đoàn phí công đoàn khu vực sản xuất kinh doanh", Co},
-    {"24", "00", "Thu khác", Gr | Co},
+    // Every form adds item 24 up from its sub-items: the total is not posted.
+    {"24", "00", "Thu khác", Gr | Co, false},
     {"24", "01", "Chuyên môn cấp hỗ trợ", Gr | Co},
     {"24", "02", "Thu khác tại đơn vị", Gr | Co},
     {"45", "00", "Ngân sách Nhà nước cấp hỗ trợ", Gr | Co},
@@ -162,16 +168,18 @@ const StarterItem kItems[] = {
     {"31", "00", "Chi hoạt động phong trào", Gr | Co | Su},
     // Of which: rewards, a column of its own in the settlement summary book.
     {"31", "04", "Trong đó: chi khen thưởng", Gr | Co},
-    {"34", "00", "Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", Co | Su},
-    {"34", "01", "Chi xây dựng cơ bản", Co | Su},
-    {"34", "02", "Mua sắm, sửa chữa lớn TSCĐ", Co | Su},
+    // Added up from its sub-items, as item 24.
+    {"34", "00", "Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", Co | Su, false},
+    {"34", "01", "Chi xây dựng cơ bản", Co | Su, true, "1", false},
+    {"34", "02", "Mua sắm, sửa chữa lớn TSCĐ", Co | Su, true, "1", false},
     {"37", "00", "Kinh phí đã nộp cấp trên", Gr | Co | Su},
     {"37", "01", "Kinh phí đã nộp cấp trên của đơn vị tự tổng hợp báo cáo", Co},
     {"37", "02", "Kinh phí đã nộp cấp trên của đơn vị không tự tổng hợp báo cáo", Co},
     {"40", "00", "Chi khác", Gr | Co},
     {"43", "00", "Kinh phí cấp cho cấp dưới", Gr | Co},
     {"47", "00", "Bàn giao tài chính", Gr | Co},
-    {"48", "00", "Tài chính công đoàn tích luỹ cuối kỳ", Gr | Co | Su},
+    // Worked out as all receipts less all payments: never posted.
+    {"48", "00", "Tài chính công đoàn tích luỹ cuối kỳ", Gr | Co | Su, false},
     // Computed from lines 22 and 23 by the settlement's recompute.
     {"49", "00", "Kinh phí công đoàn phải nộp cấp trên", Gr | Co, false},
     // A public-service unit's income and spending: the receipts (the
@@ -337,7 +345,8 @@ const QList<StarterChartRow>& starterChart()
         const QStringList& columns = reportLayoutColumns();
         QList<int> next(columns.size(), 0);
         for (const StarterItem& i : kItems) {
-            StarterChartRow r{u8(i.item), u8(i.subItem), u8(i.name), i.postable, {}, u8(i.group)};
+            StarterChartRow r{u8(i.item), u8(i.subItem), u8(i.name), i.postable, {}, u8(i.group),
+                              i.postable && i.servicePostable && (i.forms & ServiceUnion)};
             for (int c = 0; c < columns.size(); ++c)
                 r.orders << ((i.forms & formsOfColumn(columns[c])) ? (next[c] += 10) : 0);
             out << r;
@@ -372,8 +381,7 @@ void addStarterRows(QList<db::TableDef>& reference)
                          QStringLiteral("ploaibc")};
         t->rowColumns << reportLayoutColumns();
         for (const StarterChartRow& r : starterChart()) {
-            const int postable = r.postable ? 1 : 0;
-            QVariantList row{r.item, r.subItem, r.name, QString(), postable, postable, r.group};
+            QVariantList row{r.item, r.subItem, r.name, QString(), r.postable ? 1 : 0, r.servicePostable ? 1 : 0, r.group};
             for (int order : r.orders)
                 row << order;
             t->rows << row;

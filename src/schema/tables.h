@@ -16,9 +16,10 @@ void addStarterRows(QList<db::TableDef>& reference);
 // layout column of reportLayoutColumns() (0: not in that report kind).
 struct StarterChartRow {
     QString item, subItem, name;
-    bool postable = true;
+    bool postable = true; // `ketoan`: offered to a union's accounting
     QList<int> orders;
     QString group = QStringLiteral("1");
+    bool servicePostable = true; // `ketoansnct`: offered to a public-service unit
 };
 const QList<StarterChartRow>& starterChart();
 QList<db::TableDef> assetsTables();

@@ -314,8 +314,7 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     for (const schemadef::StarterChartRow& f : starter) {
         const QString code = key(f.item, f.subItem, f.group);
         if (!present.contains(code)) {
-            const int postable = f.postable ? 1 : 0;
-            db::Params p{f.item, f.subItem, f.name, QString(), postable, postable, f.group};
+            db::Params p{f.item, f.subItem, f.name, QString(), f.postable ? 1 : 0, f.servicePostable ? 1 : 0, f.group};
             for (int o : f.orders)
                 p << o;
             ok = ok && s.exec(insert, p);

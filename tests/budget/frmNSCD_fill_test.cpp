@@ -5,6 +5,8 @@
 #include "budget/budgetentry_fixture.h"
 #include "budget/budgetfill_fixture.h"
 #include "budget/starterchart_fixture.h"
+#include "budget/budgetamounts.h"
+#include "startup/referencelists.h"
 #include "support/msgkeys_ui.h"
 
 #include <QtWidgets/QAbstractItemView>
@@ -308,6 +310,94 @@ TEST_F(FillWindow, StarterChartSettlementCountsEveryPostedLineOnce)
     for (const auto& [item, sub, shown] : expected)
         EXPECT_EQ(luoi(QLatin1String(item), QLatin1String(sub), QStringLiteral("StrSoquyettoan")), QString::fromUtf8(shown))
             << item << "." << sub;
+}
+
+// Every line a unit is offered for its vouchers on the shipped chart, each
+// posted once (amounts a power of two apart, so that a sum names its lines),
+// in the settlement the unit fills from its accounts: the item's line shows
+// what was posted on the item, the receipts add up in I - B and the payments
+// in II - B, each once, and the closing line is their difference.
+struct OfferedLinesCase {
+    const char* name;
+    QString title, unitKind;
+    bool grassroots, serviceUnit;
+};
+
+void PrintTo(const OfferedLinesCase& c, std::ostream* os) { *os << c.name; }
+
+class OfferedLinesCount : public FillWindow, public ::testing::WithParamInterface<OfferedLinesCase> {};
+
+TEST_P(OfferedLinesCount, EachOnceInTheSettlement)
+{
+    const OfferedLinesCase& c = GetParam();
+    copyStarterChart(s);
+    own(kDienLuc, c.unitKind);
+    G().gLaCongDoanCoSo = c.grassroots;
+    G().gLaDonViSNCT = c.serviceUnit;
+    const db::Recordset offered = s.query(referencelists::unionItemsSql());
+    ASSERT_GT(offered.recordCount(), 0);
+    const QStringList receipts{"22", "23", "24", "45", "25", "26", "44", "46"};
+    QMap<QString, qint64> item;
+    qint64 in = 0, out = 0, amount = 1;
+    for (int r = 0; r < offered.recordCount(); ++r, amount *= 2) {
+        const QString m = offered.valueAt(r, QStringLiteral("muc")).toString();
+        const QString t = offered.valueAt(r, QStringLiteral("tieumuc")).toString();
+        post(QStringLiteral("15/02/2015"), m, t, budget::textOfNumber(amount * 1e6));
+        (receipts.contains(m) ? in : out) += amount;
+        item[m] += amount;
+    }
+    moiBaoCao(c.title, QStringLiteral("Quý I"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    auto shown = [](qint64 v) { return budget::textOfNumber(v * 1e6); };
+    for (auto it = item.cbegin(); it != item.cend(); ++it)
+        EXPECT_EQ(luoi(it.key(), QStringLiteral("00"), QStringLiteral("StrSoquyettoan")), shown(it.value()))
+            << it.key().toStdString();
+    EXPECT_EQ(luoi("I", "B", QStringLiteral("StrSoquyettoan")), shown(in));
+    EXPECT_EQ(luoi("II", "B", QStringLiteral("StrSoquyettoan")), shown(out));
+    EXPECT_EQ(luoi("48", "00", QStringLiteral("StrSoquyettoan")), shown(in - out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StarterChart, OfferedLinesCount,
+    ::testing::Values(OfferedLinesCase{"Grassroots", kB07, kCoSo, true, false},
+                      OfferedLinesCase{"GrassrootsWithMemberBases",
+                                       QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên"), kCoSo,
+                                       true, false},
+                      OfferedLinesCase{"District", kB08, QStringLiteral("Cơ quan LĐLĐ quận, huyện"), false, false},
+                      OfferedLinesCase{"Province", kB08, QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"), false, false},
+                      OfferedLinesCase{"ServiceUnit", QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"),
+                                       QStringLiteral("Đơn vị trực thuộc"), false, true}),
+    [](const ::testing::TestParamInfo<OfferedLinesCase>& i) { return std::string(i.param.name); });
+
+// A public-service unit's income and spending report filled on the shipped
+// chart: each line the unit is offered lands once, the opening (26) and the
+// funds from above (25) in the two receipt lines, the spending (27 to 37) in
+// the spending line, and the difference follows them.
+TEST_F(FillWindow, ServiceUnitsIncomeReportCountsEachOfferedLineOnce)
+{
+    copyStarterChart(s);
+    own(kDienLuc, QStringLiteral("Đơn vị trực thuộc"));
+    G().gLaDonViSNCT = true;
+    const db::Recordset offered = s.query(referencelists::unionItemsSql());
+    ASSERT_GT(offered.recordCount(), 0);
+    qint64 opening = 0, fromAbove = 0, spent = 0, amount = 1;
+    for (int r = 0; r < offered.recordCount(); ++r, amount *= 2) {
+        const QString m = offered.valueAt(r, QStringLiteral("muc")).toString();
+        post(QStringLiteral("15/02/2015"), m, offered.valueAt(r, QStringLiteral("tieumuc")).toString(),
+             budget::textOfNumber(amount * 1e6));
+        (m == QLatin1String("26") ? opening : m == QLatin1String("25") ? fromAbove : spent) += amount;
+    }
+    ASSERT_GT(opening * fromAbove * spent, 0);
+    moiBaoCao(kB09, QStringLiteral("Quý I"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    auto shown = [](qint64 v) { return budget::textOfNumber(v * 1e6); };
+    const std::pair<const char*, qint64> lines[] = {
+        {"01-01", opening}, {"01-02", fromAbove}, {"01-00", opening + fromAbove}, {"02-00", spent},
+        {"03-00", opening + fromAbove - spent}};
+    for (const auto& [code, v] : lines) {
+        const QStringList c = QString::fromLatin1(code).split(u'-');
+        EXPECT_EQ(luoi(c[0], c[1], QStringLiteral("StrSoquyettoan")), shown(v)) << code;
+    }
 }
 
 // After the fill the settlement grid's hidden column 7 holds the cumulative

@@ -743,6 +743,11 @@ TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
         if (c.moved40)
             exec(QStringLiteral("UPDATE %1 SET quyettoan = 99 WHERE muc = '40'").arg(chart));
         const QStringList before40 = rowsOf(chart).filter(QRegularExpression(QStringLiteral("^40-")));
+        // Whether a line is offered for postings stays as the unit's chart
+        // has it; a row the opening adds takes the fresh chart's.
+        QHash<QString, QString> offered;
+        for (const QString& r : rowsOf(chart))
+            offered.insert(r.section(u':', 0, 1), r.section(u':', 2, 2));
 
         QStringList expected = fresh;
         if (c.lineOn36) {
@@ -763,6 +768,9 @@ TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
             for (QString& r : expected)
                 if (r.startsWith(QLatin1String("40-00:")))
                     r = before40.value(0);
+        for (QString& r : expected)
+            if (offered.contains(r.section(u':', 0, 1)))
+                r = r.section(u':', 0, 1) + u':' + offered.value(r.section(u':', 0, 1)) + u':' + r.section(u':', 3);
         // Rows of one code (the counts share theirs with other lines) by name.
         std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
             return a.section(u':', 0, 1) < b.section(u':', 0, 1);
