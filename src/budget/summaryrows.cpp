@@ -639,7 +639,10 @@ QHash<QString, QString> columnsByName(const WriteContext& ctx, const QString& ta
 bool writeRows(const WriteContext& ctx, const QString& table, const QList<LandscapeRow>& rows)
 {
     db::Session& s = ctx.db();
-    const QHash<QString, QString> have = columnsByName(ctx, table);
+    // The table's columns by lower-case name, quoted as the statements name them.
+    QHash<QString, QString> have = columnsByName(ctx, table);
+    for (QString& c : have)
+        c = db::quoteIdent(c);
     const QString target = ctx.work.qualify(table);
     std::map<QString, std::unique_ptr<db::PreparedWrite>> statements;
     QStringList cols;
@@ -651,7 +654,7 @@ bool writeRows(const WriteContext& ctx, const QString& table, const QList<Landsc
             const auto it = have.find(col.toLower());
             if (it == have.end())
                 return;
-            cols << db::quoteIdent(*it);
+            cols << *it;
             vals << v;
         };
         put(QStringLiteral("tendonvi"), r.tendonvi);
