@@ -40,6 +40,20 @@ void BM_JournalLedgerPairedWithScan(benchmark::State& st)
     pairBook(st, 1, journalLedger(), [&] { return benchbase::bareRead(s, kOrderedLines); });
 }
 
+// The journal-ledger's eight volumes at once (one set of rows, each head's
+// columns spread in it) beside the same ordered lines read into a result set.
+void BM_JournalLedgerVolumes1To8PairedWithScan(benchmark::State& st)
+{
+    if (!useBooks(int(st.range(0)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    books::BookRequest r = journalLedger();
+    r.volumes = {1, 2, 3, 4, 5, 6, 7, 8};
+    pairBook(st, 1, r, [&] { return benchbase::bareRead(s, kOrderedLines); });
+}
+
 // The trial balance beside the bare aggregate of the same lines and period test.
 void BM_TrialBalancePairedWithAggregate(benchmark::State& st)
 {
@@ -56,6 +70,7 @@ void BM_TrialBalancePairedWithAggregate(benchmark::State& st)
 #define BOOK_SIZES ->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_JournalLedgerPairedWithStep) BOOK_SIZES;
 BENCHMARK(BM_JournalLedgerPairedWithScan) BOOK_SIZES;
+BENCHMARK(BM_JournalLedgerVolumes1To8PairedWithScan) BOOK_SIZES;
 BENCHMARK(BM_TrialBalancePairedWithAggregate) BOOK_SIZES;
 
 // --- every book of the dialog beside its bare twin, alternating ---

@@ -148,7 +148,7 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
 // and its level rows, the columns, the regrouping by the unit list, the
 // formula columns and display texts), beside one bare GROUP BY of the same
 // input lines by unit, item and sub-item.
-// Goal: the whole book within 2 s, and within about 2x the bare GROUP BY.
+// Goal: the whole book within 2 s, and within 1.5x the bare GROUP BY.
 // Measured (RelWithDebInfo, shared 8-core machine, load 13-16): 0.20 s against
 // 0.034 s for the bare GROUP BY, 5.7x, when the rows were written, read back,
 // merged and written again, each row's insert and display texts compiled
@@ -158,6 +158,16 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
 // read for the six columns the book takes, each report taking its lines in
 // one walk. The line read (the twin's own work), the rows' rules and the
 // display texts of every row are most of the rest.
+// Then (16 December 2026, RelWithDebInfo, load 10-12, 21 pairs a run):
+//   before                                   69.5 ms against 33.2 ms, 2.11x
+//   a line's amounts in the line, not a hash;
+//   its cells read in one walk; the unit kind
+//   told once a report                       56.4 ms against 32.8 ms, 1.72x
+//   a whole figure's text from its digits;
+//   the texts' rows read in one walk        49.3-50.1 ms against 32.8-33.2 ms, 1.49-1.52x
+// What is left beside the twin's own read (a third of the book): the
+// display texts' update of every row (a tenth), the rows' rules, their
+// insert, the formula columns and the row numbers.
 
 const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 

@@ -137,62 +137,81 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
     QStringList fields{QStringLiteral("chitietctid"), QStringLiteral("sodudauky"), QStringLiteral("NGAYCT"),
                        QStringLiteral("NGAYCTchuan"), QStringLiteral("sohieuct"), QStringLiteral("DIENGIAI"),
                        QStringLiteral("tongsovnd"), QStringLiteral("matkno"), QStringLiteral("matkco")};
-    // The opening row from the work table and the posting rows of the
-    // period with their amounts spread into the heads' columns, every value
-    // cast as the work table's column would have stored it, the posting rows
-    // numbered 2, 3 ... in book order.
-    QStringList posting{QStringLiteral("1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
-                        QStringLiteral("CAST(h.idloaict AS REAL)"), QStringLiteral("CAST(h.NGAYCT AS TEXT)"),
-                        QStringLiteral("CAST(h.NGAYCTchuan AS TEXT)"), QStringLiteral("CAST(h.sohieuct AS TEXT)"),
-                        QStringLiteral("CAST(L.DIENGIAI AS TEXT)"), QStringLiteral("CAST(L.sotienvnd/1000 AS REAL)"),
-                        QStringLiteral("CAST(L.matkno AS TEXT)"), QStringLiteral("CAST(L.matkco AS TEXT)")};
-    db::Params p;
+    // The posting rows of the period, every value cast as the work table's
+    // column would have stored it, numbered 2, 3 ... in book order. They are
+    // sorted narrow, with each side's head and the amount to spread (none
+    // for a line described as the opening row: the opening's figures come
+    // from the balances alone); the heads' columns are spread from those
+    // after the sort, so that neither the sort nor the spreading carries or
+    // works out a line's figures once a column.
+    const QString narrow =
+        QStringLiteral("SELECT 1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id) AS chitietctid,"
+                       " CAST(h.idloaict AS REAL) AS sodudauky, CAST(h.NGAYCT AS TEXT) AS NGAYCT,"
+                       " CAST(h.NGAYCTchuan AS TEXT) AS NGAYCTchuan, CAST(h.sohieuct AS TEXT) AS sohieuct,"
+                       " CAST(L.DIENGIAI AS TEXT) AS DIENGIAI, CAST(L.sotienvnd/1000 AS REAL) AS tongsovnd,"
+                       " CAST(L.matkno AS TEXT) AS matkno, CAST(L.matkco AS TEXT) AS matkco,"
+                       " substr(L.matkno,1,3) AS headno, substr(L.matkco,1,3) AS headco,"
+                       " CAST(CASE WHEN L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000 ELSE 0 END AS REAL) AS spread FROM ") +
+        lines + QStringLiteral(" L") + join + vouchers + QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
+    // Each head's two columns from the narrow row; the opening's columns
+    // (o = 0) from its row of the work table.
+    QStringList spreadCols, openingCols;
+    db::Params spreadParams;
     for (int v : volumes) {
         for (int k = 0; k < countOf(v); ++k) {
             const int col = firstOf(v) + k;
-            for (const QString& stem : stems)
+            for (const QString& stem : stems) {
                 fields << stem + code(col);
-            if (col < heads.size()) {
-                // A line described as the opening row is not spread: the
-                // opening's figures come from the balances alone.
-                posting << QStringLiteral("CAST(CASE WHEN substr(L.matkno,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
-                                          " ELSE 0 END AS REAL)")
-                        << QStringLiteral("CAST(CASE WHEN substr(L.matkco,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
-                                          " ELSE 0 END AS REAL)");
-                p << heads.at(col) << kOpening << heads.at(col) << kOpening;
-            } else {
-                posting << QStringLiteral("0.0") << QStringLiteral("0.0");
+                openingCols << stem + code(col);
             }
-            posting << QStringLiteral("0.0") << QStringLiteral("0.0");
+            if (col < heads.size()) {
+                spreadCols << QStringLiteral("CASE headno WHEN ? THEN spread ELSE 0.0 END")
+                           << QStringLiteral("CASE headco WHEN ? THEN spread ELSE 0.0 END");
+                spreadParams << heads.at(col) << heads.at(col);
+            } else {
+                spreadCols << QStringLiteral("0.0") << QStringLiteral("0.0");
+            }
+            spreadCols << QStringLiteral("0.0") << QStringLiteral("0.0");
         }
     }
-    p << r.startKey << r.endKey;
+    const QStringList base = fields.mid(0, 9);
     // Read when the first volume is printed.
     db::Recordset rows;
     const auto readRows = [&] {
         const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + cashBook;
-        const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
-                                 QStringLiteral(" L") + join + vouchers +
-                                 QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
+        db::Params p = spreadParams;
+        p << kOpening << r.startKey << r.endKey;
         if (openingFirst) {
             // The posting rows follow the opening row in their own order, the
             // numbering riding on it: one sort of the lines, never of the
-            // opening with them.
-            return db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; ") + postings +
-                                                  QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
+            // opening with them. A lone subquery keeps its order.
+            QStringList outer = base;
+            for (qsizetype i = 0; i < spreadCols.size(); ++i)
+                outer << spreadCols.at(i) + QStringLiteral(" AS ") + openingCols.at(i);
+            return db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; SELECT ") + outer.join(u',') +
+                                                  QStringLiteral(" FROM (") + narrow +
+                                                  QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
                                            p);
         }
         // A voucher of the first day whose kind id the user emptied or
         // typed below the others still follows the opening row, and the
         // rows are numbered 1, 2 ... as they print.
-        QStringList outer = fields;
-        outer.first() = QStringLiteral("row_number() OVER (ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky,"
-                                       " chitietctid) AS chitietctid");
+        QStringList outer = base;
+        for (qsizetype i = 0; i < spreadCols.size(); ++i)
+            outer << QStringLiteral("CASE WHEN o = 0 THEN (SELECT %1 FROM %2 WHERE rowid = at) ELSE %3 END AS %1")
+                         .arg(openingCols.at(i), cashBook, spreadCols.at(i));
+        QStringList numbered = base;
+        numbered.first() = QStringLiteral("row_number() OVER (ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky,"
+                                          " chitietctid) AS chitietctid");
+        numbered << QStringLiteral("o") << QStringLiteral("at") << QStringLiteral("headno") << QStringLiteral("headco")
+                 << QStringLiteral("spread");
         return db::Recordset::snapshot(
             s,
-            QStringLiteral("SELECT ") + outer.join(u',') + QStringLiteral(" FROM (SELECT 0 AS o, ") + opening.mid(7) +
-                QStringLiteral(" UNION ALL SELECT 1, ") + postings.mid(7) +
-                QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky, chitietctid"),
+            QStringLiteral("SELECT ") + outer.join(u',') + QStringLiteral(" FROM (SELECT ") + numbered.join(u',') +
+                QStringLiteral(" FROM (SELECT 0 AS o, rowid AS at, ") + base.join(u',') +
+                QStringLiteral(", NULL AS headno, NULL AS headco, NULL AS spread FROM ") + cashBook +
+                QStringLiteral(" UNION ALL SELECT 1, NULL, ") + narrow.mid(7) +
+                QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky, chitietctid)"),
             p);
     };
     int left = 150, top = 80;

@@ -75,10 +75,16 @@ inline void writeDisplayTwins(StatementRun& run, db::Session& s, const QString& 
     p.reserve(cols.size() + 1);
     // Most cells hold 0: its text is made once per column.
     std::vector<std::optional<QString>> zero(cols.size());
+    // Each row's cells read in one walk of it.
+    QList<int> at;
+    for (int c = 0; c <= cols.size(); ++c)
+        at << c;
+    std::vector<QVariant> row(at.size());
     for (int r = 0; r < rs.recordCount(); ++r) {
         p.clear();
+        rs.valuesAt(r, at, row.data());
         for (int c = 0; c < cols.size(); ++c) {
-            const QVariant v = rs.valueAt(r, c + 1);
+            const QVariant& v = row[size_t(c) + 1];
             if (v.isNull()) {
                 p << QString();
                 continue;
@@ -92,7 +98,7 @@ inline void writeDisplayTwins(StatementRun& run, db::Session& s, const QString& 
                 zero[c] = text(c, d);
             p << *zero[c];
         }
-        p << rs.valueAt(r, 0);
+        p << row[0];
         if (!update.run(p)) {
             run.fail(s.lastError());
             return;

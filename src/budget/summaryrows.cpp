@@ -5,6 +5,7 @@
 #include "budget/summaryrows.h"
 
 #include "budget/budgetamounts.h"
+#include "platform/db/packedrows.h"
 #include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -123,9 +124,15 @@ struct Builder {
     // The book's column of the grassroots, district and province figures.
     QString coso = amount + QLatin1String("coso"), cqqh = amount + QLatin1String("cqqh"),
             cqtn = amount + QLatin1String("cqtn");
+    // The kind word's cases, told once a report rather than once a line.
+    bool isCqqh = same(kind, QLatin1String("cqqh")), isCqtn = same(kind, QLatin1String("cqtn")),
+         isCqkvr = same(kind, QLatin1String("cqkvr")), isDvtt = same(kind, QLatin1String("dvtt")),
+         isNd = same(kind, QLatin1String("cosond")), isCty = oneOf(kind, {"cosocty", "cosovdt", "cosodnk"}),
+         isHc = kind.startsWith(QLatin1String("cosohc"), Qt::CaseInsensitive),
+         isCoso = kind.startsWith(QLatin1String("coso"), Qt::CaseInsensitive);
 
     bool grassroots() const { return kind.startsWith(QLatin1String("coso")); }
-    bool agency() const { return oneOf(kind, {"cqqh", "cqtn", "cqkvr"}); }
+    bool agency() const { return isCqqh || isCqtn || isCqkvr; }
     bool closing() const { return r.idphongban == 0 && r.closing; }
 
     // A figure of the line put into the report's row, replacing what the
@@ -151,12 +158,12 @@ struct Builder {
     // agency's spread over its level rows.
     void add(const ReportLine& l, const QString& column)
     {
-        if (same(kind, QLatin1String("cqqh"))) {
+        if (isCqqh) {
             level(GrassrootsLevel, column, l.amount(coso));
             level(ServiceUnitLevel, column, l.amount(QStringLiteral("soduyetdutoan")));
             if (const double v = l.amount(cqqh); v != 0)
                 row.add(column, v);
-        } else if (same(kind, QLatin1String("cqtn"))) {
+        } else if (isCqtn) {
             level(GrassrootsLevel, column, l.amount(coso));
             level(AboveGrassrootsLevel, column, l.amount(cqqh));
             level(ServiceUnitLevel, column, l.amount(QStringLiteral("soduyetdutoan")));
@@ -164,7 +171,7 @@ struct Builder {
                 row.add(column, v);
                 row.ploaibc = 46;
             }
-        } else if (same(kind, QLatin1String("cqkvr"))) {
+        } else if (isCqkvr) {
             level(GrassrootsLevel, column, l.amount(coso));
             level(AboveGrassrootsLevel, column, l.amount(cqqh));
             level(ServiceUnitLevel, column, l.amount(QStringLiteral("soduyetdutoan")));
@@ -175,7 +182,7 @@ struct Builder {
                 row.add(column, v);
                 row.ploaibc = 60;
             }
-        } else if (same(kind, QLatin1String("dvtt"))) {
+        } else if (isDvtt) {
             row.add(column, l.amount(amount));
             row.ploaibc = 50;
         } else {
@@ -196,11 +203,7 @@ struct Builder {
                 add(l, QStringLiteral("f26"));
             return;
         }
-        const bool cty = oneOf(kind, {"cosocty", "cosovdt", "cosodnk"});
-        const bool hc = kind.startsWith(QLatin1String("cosohc"), Qt::CaseInsensitive);
-        const bool nd = same(kind, QLatin1String("cosond"));
-        const bool dvtt = same(kind, QLatin1String("dvtt"));
-        const bool coso = kind.startsWith(QLatin1String("coso"), Qt::CaseInsensitive);
+        const bool cty = isCty, hc = isHc, nd = isNd, dvtt = isDvtt, coso = isCoso;
         auto codeIs = [&](const char* c) { return same(code, QLatin1String(c)); };
         auto subIs = [&](const char* c) { return sub == QLatin1String(c); };
         const int v = itemValue(code);
@@ -393,26 +396,21 @@ QList<LandscapeRow> assetRows(const InputReport& r)
 
 QString kindWordOfUnitType(const QString& t)
 {
-    if (like(u"??n v? tr?c thu?c*", t))
-        return QStringLiteral("dvtt");
-    if (like(u"Kevarra*", t))
-        return QStringLiteral("cqkvr");
-    if (like(u"C? quan L?L? t?nh*", t))
-        return QStringLiteral("cqtn");
-    if (like(u"C? quan L?L? qu?n*", t))
-        return QStringLiteral("cqqh");
-    if (like(u"Doanh nghi?p Nh? n??c", t))
-        return QStringLiteral("cosocty");
-    if (like(u"*V?T*", t))
-        return QStringLiteral("cosovdt");
-    if (like(u"Doanh nghi?p kh?c", t))
-        return QStringLiteral("cosodnk");
-    if (like(u"Nghi?p ?o?n", t))
-        return QStringLiteral("cosond");
-    if (like(u"C? s? HCSN TW", t))
-        return QStringLiteral("cosohctw");
-    if (like(u"C? s? HCSN ??a ph??ng", t))
-        return QStringLiteral("cosohcdp");
+    // Tried in order; the patterns are compiled once.
+    static const std::vector<std::pair<vntext::CompiledPattern, QString>> kinds = [] {
+        std::vector<std::pair<vntext::CompiledPattern, QString>> k;
+        for (auto [pattern, word] : {std::pair{u"??n v? tr?c thu?c*", "dvtt"}, std::pair{u"Kevarra*", "cqkvr"},
+                                     std::pair{u"C? quan L?L? t?nh*", "cqtn"}, std::pair{u"C? quan L?L? qu?n*", "cqqh"},
+                                     std::pair{u"Doanh nghi?p Nh? n??c", "cosocty"}, std::pair{u"*V?T*", "cosovdt"},
+                                     std::pair{u"Doanh nghi?p kh?c", "cosodnk"}, std::pair{u"Nghi?p ?o?n", "cosond"},
+                                     std::pair{u"C? s? HCSN TW", "cosohctw"},
+                                     std::pair{u"C? s? HCSN ??a ph??ng", "cosohcdp"}})
+            k.emplace_back(vntext::CompiledPattern::jet(pattern), QLatin1String(word));
+        return k;
+    }();
+    for (const auto& [pattern, word] : kinds)
+        if (pattern.matches(t))
+            return word;
     return QString();
 }
 
@@ -641,7 +639,10 @@ QHash<QString, QString> columnsByName(const WriteContext& ctx, const QString& ta
 bool writeRows(const WriteContext& ctx, const QString& table, const QList<LandscapeRow>& rows)
 {
     db::Session& s = ctx.db();
-    const QHash<QString, QString> have = columnsByName(ctx, table);
+    // The table's columns by lower-case name, quoted as the statements name them.
+    QHash<QString, QString> have = columnsByName(ctx, table);
+    for (QString& c : have)
+        c = db::quoteIdent(c);
     const QString target = ctx.work.qualify(table);
     std::map<QString, std::unique_ptr<db::PreparedWrite>> statements;
     QStringList cols;
@@ -653,7 +654,7 @@ bool writeRows(const WriteContext& ctx, const QString& table, const QList<Landsc
             const auto it = have.find(col.toLower());
             if (it == have.end())
                 return;
-            cols << db::quoteIdent(*it);
+            cols << *it;
             vals << v;
         };
         put(QStringLiteral("tendonvi"), r.tendonvi);
@@ -712,15 +713,33 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
     // A zero counts as no figure wherever a report's row is built, except in
     // the asset rows, which copy each figure there is.
     const bool zeros = isKind(in.title, QStringLiteral("B20-"));
+    // Each line's cells read in one go through its row.
+    QList<int> cols;
+    for (int c = 1; c < 3 + amounts.size(); ++c)
+        cols << c;
+    std::vector<db::PackedCell> cells(cols.size());
+    const auto text = [](const db::PackedCell& c) {
+        return c.kind == db::PackedCell::Text ? QString::fromUtf8(c.data, c.size) : c.toVariant().toString();
+    };
     const auto lineAt = [&](int i) {
+        lines.cellsAt(i, cols, cells.data());
         ReportLine l;
-        l.masomuc = lines.valueAt(i, 1).toString();
-        l.masotieumuc = lines.valueAt(i, 2).toString();
+        l.masomuc = text(cells[0]);
+        l.masotieumuc = text(cells[1]);
         for (int c = 0; c < amounts.size(); ++c) {
-            const QVariant v = lines.valueAt(i, 3 + c);
-            if (v.isNull())
-                continue;
-            if (const double d = v.toDouble(); d != 0 || zeros)
+            const db::PackedCell& cell = cells[size_t(c) + 2];
+            double d = 0;
+            if (cell.kind == db::PackedCell::Real) {
+                d = cell.real;
+            } else if (cell.kind == db::PackedCell::Integer) {
+                d = double(cell.integer);
+            } else {
+                const QVariant v = cell.toVariant();
+                if (v.isNull())
+                    continue;
+                d = v.toDouble();
+            }
+            if (d != 0 || zeros)
                 l.amounts.insert(names[c], d);
         }
         return l;

@@ -21,6 +21,9 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtCore/QVarLengthArray>
+
+#include <utility>
 
 namespace budget {
 
@@ -29,12 +32,70 @@ namespace budget {
 // "cosohcdp"), "" when the type fits none.
 QString kindWordOfUnitType(const QString& loaidonvi);
 
+// A line's amounts by lower-case column name: a few at most, kept in the
+// line itself (a consolidation makes a line for every input line).
+class LineAmounts {
+public:
+    using Entry = std::pair<QString, double>;
+    class const_iterator {
+    public:
+        explicit const_iterator(const Entry* e) : e_(e) {}
+        const QString& key() const { return e_->first; }
+        double value() const { return e_->second; }
+        const double& operator*() const { return e_->second; }
+        const_iterator& operator++()
+        {
+            ++e_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return e_ == o.e_; }
+        bool operator!=(const const_iterator& o) const { return e_ != o.e_; }
+
+    private:
+        const Entry* e_;
+    };
+    using iterator = const_iterator;
+
+    // A name already there takes the new amount.
+    void insert(const QString& key, double v)
+    {
+        for (Entry& e : entries_)
+            if (e.first == key) {
+                e.second = v;
+                return;
+            }
+        entries_.append(Entry(key, v));
+    }
+    const_iterator find(QLatin1String key) const
+    {
+        for (const Entry& e : entries_)
+            if (e.first == key)
+                return const_iterator(&e);
+        return end();
+    }
+    // The amount of a column named in any letter case, 0 when absent.
+    double valueNoCase(QStringView column) const
+    {
+        for (const Entry& e : entries_)
+            if (e.first.size() == column.size() && QStringView(e.first).compare(column, Qt::CaseInsensitive) == 0)
+                return e.second;
+        return 0;
+    }
+    const_iterator begin() const { return const_iterator(entries_.constData()); }
+    const_iterator end() const { return const_iterator(entries_.constData() + entries_.size()); }
+    qsizetype size() const { return entries_.size(); }
+    bool isEmpty() const { return entries_.isEmpty(); }
+
+private:
+    QVarLengthArray<Entry, 6> entries_;
+};
+
 // One line of an input report: codes as stored, the twelve amounts by
 // lower-case column name (stored scale); a Null amount is absent.
 struct ReportLine {
     QString masomuc, masotieumuc;
-    QHash<QString, double> amounts;
-    double amount(const QString& column) const { return amounts.value(column.toLower(), 0); }
+    LineAmounts amounts;
+    double amount(const QString& column) const { return amounts.valueNoCase(column); }
     bool holds(const QString& column) const { return amount(column) != 0; }
 };
 

@@ -3,6 +3,8 @@
 // of the first day carry: none, a negative one, zero or a text.
 #include "books/books_fixture.h"
 #include "books/bookbuilder.h"
+#include "books/printjob_ui.h"
+#include "platform/report/reportrunner.h"
 #include "support/printedtable.h"
 #include "support/seed.h"
 
@@ -107,5 +109,55 @@ TEST_F(LedgerOrder, AFirstDayVoucherOfAnyKindIdCountsInTheMovement)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("report::ReportPreview"))
                 delete w;
+    }
+}
+
+// The eight volumes built together share one set of rows; each prints the
+// very pages it prints alone, whichever order the first day's kind ids put
+// the opening row in (its own numbering, or numbered with the lines).
+TEST_F(LedgerOrder, EachVolumePrintsTheSamePagesWithTheOthersAsAlone)
+{
+    fillYear();
+    const qint64 first = voucher(QStringLiteral("01/01/2015"), QStringLiteral("PT0"),
+                                 {{"1111", "4611", 1000000, QStringLiteral("Thu đầu năm"), {}},
+                                  {"1121", "1111", 500000, QStringLiteral("Số dư đầu kỳ"), {}}});
+    books::BookRequest r;
+    r.startKey = QStringLiteral("20150101");
+    r.endKey = QStringLiteral("20151231");
+    r.periodTitle = QStringLiteral("Năm 2015");
+    r.accountHeads = books::accountHeadsInUse(books::bookContext());
+    ASSERT_GE(r.accountHeads.size(), 3) << r.accountHeads.join(u',').toStdString();
+    const auto pages = [&](const QList<int>& volumes) {
+        r.volumes = volumes;
+        Capture c;
+        EXPECT_EQ(books::LapVaInSo(books::bookContext(), 1, r, c), books::BuildResult::Printed);
+        QList<QStringList> out;
+        for (const books::PrintJob& j : c.jobs) {
+            report::ReportRunner runner;
+            books::prepareRunner(j, runner);
+            out << runner.renderText();
+        }
+        return out;
+    };
+    const struct {
+        const char* kind;
+        QVariant id;
+    } cases[] = {{"its own", first}, {"none", QVariant()}, {"text", QStringLiteral("a")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET idloaict = ? WHERE id = ?"), {c.id, first}));
+        const QList<QStringList> together = pages({1, 2, 3, 4, 5, 6, 7, 8});
+        ASSERT_EQ(together.size(), 8);
+        for (int v = 1; v <= 8; ++v) {
+            SCOPED_TRACE(v);
+            const QList<QStringList> alone = pages({v});
+            ASSERT_EQ(alone.size(), 1);
+            EXPECT_FALSE(alone.first().isEmpty());
+            EXPECT_EQ(together.at(v - 1), alone.first());
+        }
+        // Volume 1's pages carry the figures: the opening row first, the
+        // line described as the opening row without a column figure.
+        const QString page = together.first().join(u'\n');
+        EXPECT_TRUE(page.contains(QStringLiteral("Thu đầu năm"))) << page.toStdString();
     }
 }

@@ -453,3 +453,36 @@ TEST_F(ConsolidateTest, SummaryBookFormulasCountAnEmptyColumnAsZero)
 }
 
 } // namespace
+
+namespace {
+
+// A summary book's figures as the book shows them, in thousands: grouped by
+// threes, the sign kept, a zero empty, a part of a thousand rounded away.
+TEST_F(ConsolidateTest, SummaryBookShowsEachFigureInThousandsGroupedByThrees)
+{
+    const struct {
+        double stored;
+        const char* shown;
+    } cases[] = {{0, ""},
+                 {1000, "1"},
+                 {999000, "999"},
+                 {1000000, "1.000"},
+                 {12345000, "12.345"},
+                 {1234567000, "1.234.567"},
+                 {-170000, "-170"},
+                 {-1000000, "-1.000"},
+                 {999999999999000, "999.999.999.999"},
+                 {1234567, "1.235"},
+                 {1234499, "1.234"},
+                 {-400, ""}};
+    exec("DELETE FROM work.TonghopchitietTHNSCDtemp");
+    QStringList expected;
+    for (const auto& c : cases) {
+        insert(db::schema::Work, QStringLiteral("TonghopchitietTHNSCDtemp"), {{"f2201", c.stored}});
+        expected << QString::fromUtf8(c.shown);
+    }
+    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), kS84));
+    EXPECT_EQ(rows("SELECT Strf2201 FROM work.TonghopchitietTHNSCDtemp ORDER BY id"), expected);
+}
+
+} // namespace
