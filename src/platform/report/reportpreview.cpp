@@ -134,7 +134,7 @@ ReportPreview::ReportPreview(std::shared_ptr<PagedLayout> pages, const QString& 
     connect(first, &QToolButton::clicked, this, [this] { showPage(0); });
     connect(prev, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(next, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(last, &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    connect(last, &QToolButton::clicked, this, &ReportPreview::showLastPage);
     connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) {
         const double z = zoomBox_->itemData(i).toDouble();
         fitWidth_ = z <= 0;
@@ -183,6 +183,10 @@ void ReportPreview::countSlice()
         return;
     }
     buildTree();
+    // The last page asked for while counting is the one shown now.
+    if (toEnd_)
+        page_ = std::max(0, pageCount() - 1);
+    toEnd_ = false;
     refresh(); // the page's count of pages is known now
     emit countDone();
 }
@@ -209,21 +213,38 @@ void ReportPreview::buildTree()
     }
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
+    connect(tree_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
+    // The page keys stay the preview's when the tree was clicked into.
+    tree_->installEventFilter(this);
     split_->insertWidget(0, tree_);
     split_->setStretchFactor(split_->count() - 1, 1);
 }
 
 void ReportPreview::showPage(int page)
 {
+    toEnd_ = false;
     // While counting, a page past the ones counted is counted on to.
     page = std::max(0, page);
     if (!counted() && page >= pageCount())
         pages_->page(page);
     page = std::min(page, std::max(0, pageCount() - 1));
-    if (page == page_)
+    if (page == page_) {
+        pageLabel_->setText(pageLabel()); // no longer on its way to the last page
         return;
+    }
     page_ = page;
     refresh();
+}
+
+void ReportPreview::showLastPage()
+{
+    // The last page counted so far at once; the book's last page, with its
+    // totals, as soon as the count reaches it (another move forgets it).
+    showPage(pageCount() - 1);
+    toEnd_ = !counted();
+    if (toEnd_)
+        pageLabel_->setText(pageLabel());
 }
 
 void ReportPreview::setZoom(double z)
@@ -270,9 +291,11 @@ QString ReportPreview::pageLabel() const
 {
     if (counted())
         return QStringLiteral("Trang %1/%2").arg(pageCount() ? page_ + 1 : 0).arg(pageCount());
-    return QStringLiteral("Trang %1/… (đang đếm trang: %2%)")
+    // Ctrl+End said to be on its way to the last page.
+    return QStringLiteral("Trang %1/… (đang đếm trang: %2%%3)")
         .arg(page_ + 1)
-        .arg(int(pages_->countProgress() * 100));
+        .arg(int(pages_->countProgress() * 100))
+        .arg(toEnd_ ? QStringLiteral(", rồi sang trang cuối") : QString());
 }
 
 void ReportPreview::refresh()
@@ -302,7 +325,7 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
         break;
     case Qt::Key_End:
         if (ctrl) {
-            showPage(pageCount() - 1);
+            showLastPage();
             return;
         }
         break;
@@ -338,6 +361,33 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
         break;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == tree_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool ctrl = k->modifiers() & Qt::ControlModifier;
+        switch (k->key()) {
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+        case Qt::Key_Escape:
+            keyPressEvent(k);
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_P:
+        case Qt::Key_S:
+            if (ctrl) {
+                keyPressEvent(k);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void ReportPreview::printPages()
