@@ -41,6 +41,15 @@ QToolButton* navButton(QWidget* parent, const QString& name, const QString& text
     return b;
 }
 
+// The hourglass while the pages are laid out for the printer or the file: the
+// window takes no key meanwhile.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 QString suggestedName(const QString& title)
 {
     QString n = title.trimmed();
@@ -406,14 +415,24 @@ void ReportPreview::printPages()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         first = last = page_ + 1;
     }
-    if (!printDocument(*pages_, printer, first, last))
+    bool printed = false;
+    {
+        WaitCursor wait;
+        printed = printDocument(*pages_, printer, first, last);
+    }
+    if (!printed)
         forms::notify(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
 }
 
 bool ReportPreview::exportTo(const QString& path)
 {
-    finishCount();
-    if (!writePdf(*pages_, path, title_)) {
+    bool written = false;
+    {
+        WaitCursor wait;
+        finishCount();
+        written = writePdf(*pages_, path, title_);
+    }
+    if (!written) {
         forms::notify(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
         return false;
     }
@@ -425,9 +444,10 @@ void ReportPreview::finishCount()
 {
     if (counted())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pages_->countAll();
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        pages_->countAll();
+    }
     if (counter_)
         counter_->stop();
     countSlice();
