@@ -129,6 +129,10 @@ ReportPreview::ReportPreview(std::shared_ptr<PagedLayout> pages, const QString& 
     image_ = new QLabel;
     image_->setObjectName(QStringLiteral("anhTrang"));
     scroll_->setWidget(image_);
+    // The room of the page changes with the window and with the group tree
+    // beside it (when it comes at the end of the count, when its edge is
+    // dragged): a page fitted to the width follows it.
+    scroll_->installEventFilter(this);
 
     auto* split = new QSplitter(this);
     split_ = split;
@@ -282,13 +286,6 @@ void ReportPreview::fitToWidth()
     setZoom(room / (inches * kScreenDpi));
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (fitWidth_)
-        fitToWidth();
-}
-
 void ReportPreview::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
@@ -374,6 +371,8 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == scroll_ && e->type() == QEvent::Resize && fitWidth_)
+        fitToWidth();
     if (watched == tree_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool ctrl = k->modifiers() & Qt::ControlModifier;

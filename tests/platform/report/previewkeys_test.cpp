@@ -1,5 +1,6 @@
-// The preview's page keys as the user presses them: while the pages are
-// still being counted, and with the focus in the group tree.
+// The preview as the user works it: its page keys while the pages are still
+// being counted and with the focus in the group tree, and its page fitted to
+// the window when the tree comes.
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
 #include "core/globals.h"
@@ -9,7 +10,11 @@
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
@@ -50,6 +55,9 @@ struct PreviewKeys : ::testing::Test {
         ASSERT_TRUE(s.attach(db::schema::Reference, pf.file("data/HT2015.MDB"), true)) << qPrintable(s.lastError());
         ASSERT_TRUE(testsupport::seed(s, "CREATE TABLE reference.ds(id INTEGER PRIMARY KEY, nhom TEXT, ma TEXT, ten TEXT, sotien REAL)"));
         testsupport::writeFile(pf.file("report/nhom.rpt"), kGroupsLayout);
+        QByteArray wide = kGroupsLayout;
+        wide.replace(R"("size": "A4",)", R"("size": "A4", "orientation": "landscape",)");
+        testsupport::writeFile(pf.file("report/ngang.rpt"), wide);
         db::WriteTransaction tx(s, {db::schema::Reference});
         for (int i = 0; i < 700; ++i)
             ASSERT_TRUE(testsupport::seed(s, "INSERT INTO reference.ds(nhom, ma, ten, sotien) VALUES (?,?,?,?)",
@@ -63,9 +71,9 @@ struct PreviewKeys : ::testing::Test {
         G().gThuMucChuongTrinh = oldFolder;
     }
 
-    void use(ReportRunner& r)
+    void use(ReportRunner& r, const char* layout = "nhom")
     {
-        r.setReportFileName(pf.file("report/nhom.rpt"));
+        r.setReportFileName(pf.file(QStringLiteral("report/%1.rpt").arg(QLatin1String(layout))));
         r.setDataSource(s, "SELECT * FROM reference.ds ORDER BY nhom, ma");
         r.setShowGroupTree(true);
     }
@@ -172,6 +180,36 @@ TEST_F(PreviewKeys, PageKeysMoveThePagesWithTheFocusInTheGroupTree)
     QTest::keyClick(tree, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull()) << "Esc in the tree closes the preview";
+}
+
+// A landscape page shown as wide as the window stays so when the group tree
+// comes beside it at the end of the count, and when the tree's edge is
+// dragged: no scrolling sideways to read a row.
+TEST_F(PreviewKeys, APageFittedToTheWindowStaysFittedWhenTheTreeComes)
+{
+    ReportRunner::setCountAtOnceRows(10);
+    ReportRunner r;
+    use(r, "ngang");
+    QPointer<ReportPreview> p = qobject_cast<ReportPreview*>(r.Run(nullptr));
+    ASSERT_FALSE(p.isNull());
+    ASSERT_FALSE(p->counted());
+    QSignalSpy done(p.data(), &ReportPreview::countDone);
+    auto* scroll = p->findChild<QScrollArea*>("vungTrang");
+    auto* page = p->findChild<QLabel*>("anhTrang");
+    ASSERT_EQ(p->findChild<QComboBox*>("cboZoom")->currentText(), QStringLiteral("Vừa khổ"));
+    const auto fitted = [&] {
+        QApplication::processEvents();
+        return page->width() <= scroll->viewport()->width() && page->width() > scroll->viewport()->width() * 9 / 10 &&
+               !scroll->horizontalScrollBar()->isVisible();
+    };
+    ASSERT_TRUE(done.count() > 0 || done.wait(30000));
+    ASSERT_NE(p->findChild<QTreeWidget*>("cayNhom"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(fitted, 5000)) << page->width() << " wide in " << scroll->viewport()->width();
+    auto* split = p->findChild<QSplitter*>();
+    ASSERT_NE(split, nullptr);
+    split->setSizes({300, split->width() - 300});
+    EXPECT_TRUE(QTest::qWaitFor(fitted, 5000)) << page->width() << " wide in " << scroll->viewport()->width();
+    delete p.data();
 }
 
 } // namespace
