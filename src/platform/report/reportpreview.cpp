@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -403,9 +404,17 @@ void ReportPreview::printPages()
     finishCount();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title_);
-    QPrintDialog dlg(&printer, this);
-    dlg.setMinMax(1, std::max(1, pageCount()));
-    if (dlg.exec() != QDialog::Accepted)
+    // The dialog lives on its own: the preview may go while it is asked
+    // (its owner closed meanwhile), taking the dialog with it; nothing is
+    // printed then.
+    QPointer<ReportPreview> self(this);
+    QPointer<QPrintDialog> dlg = new QPrintDialog(&printer, this);
+    dlg->setMinMax(1, std::max(1, pageCount()));
+    const int answer = dlg->exec();
+    if (!self)
+        return;
+    delete dlg;
+    if (answer != QDialog::Accepted)
         return;
     int first = 1, last = 0;
     if (printer.printRange() == QPrinter::PageRange) {
@@ -454,8 +463,9 @@ void ReportPreview::finishCount()
 
 void ReportPreview::exportPdf()
 {
+    QPointer<ReportPreview> self(this);
     QString path = pdfPathChooser()(this, suggestedName(title_));
-    if (path.trimmed().isEmpty())
+    if (!self || path.trimmed().isEmpty()) // gone while the file was asked for
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");

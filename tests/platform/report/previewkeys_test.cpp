@@ -1,6 +1,6 @@
 // The preview as the user works it: its page keys while the pages are still
-// being counted and with the focus in the group tree, and its page fitted to
-// the window when the tree comes.
+// being counted and with the focus in the group tree, its page fitted to the
+// window when the tree comes, and its going while it asks something.
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
 #include "core/globals.h"
@@ -10,6 +10,9 @@
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -210,6 +213,48 @@ TEST_F(PreviewKeys, APageFittedToTheWindowStaysFittedWhenTheTreeComes)
     split->setSizes({300, split->width() - 300});
     EXPECT_TRUE(QTest::qWaitFor(fitted, 5000)) << page->width() << " wide in " << scroll->viewport()->width();
     delete p.data();
+}
+
+// The window that printed closed while the preview asks for the printer or
+// for the PDF file's name: the preview goes with it, and nothing is printed
+// or written after (nor does the program fall).
+TEST_F(PreviewKeys, APreviewGoneWhileItAsksForThePrinterOrTheFileDoesNothingAfter)
+{
+    const QString pdf = pf.file("mat.pdf");
+    auto saved = ReportPreview::pdfPathChooser();
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "print" : "PDF");
+        QPointer<QWidget> owner = new QWidget;
+        owner->show();
+        ReportRunner r;
+        use(r);
+        QPointer<ReportPreview> p = qobject_cast<ReportPreview*>(r.Run(nullptr, owner));
+        ASSERT_FALSE(p.isNull());
+        ASSERT_EQ(p->parentWidget(), owner.data());
+        QTimer poll;
+        int polls = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) || ++polls > 500) {
+                poll.stop();
+                delete owner.data();
+            }
+        });
+        ReportPreview::pdfPathChooser() = [&](QWidget*, const QString&) {
+            delete owner.data();
+            return pdf;
+        };
+        if (print) {
+            poll.start(10);
+            QTest::keyClick(p, Qt::Key_P, Qt::ControlModifier);
+            EXPECT_LE(polls, 500) << "the print dialog did not come";
+        } else {
+            QTest::keyClick(p, Qt::Key_S, Qt::ControlModifier);
+        }
+        EXPECT_TRUE(owner.isNull());
+        EXPECT_TRUE(p.isNull());
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    ReportPreview::pdfPathChooser() = saved;
 }
 
 } // namespace
