@@ -268,7 +268,10 @@ protected:
         }
         if (!w)
             return;
-        testsupport::activateMainWindow(main);
+        // The period is typed where the focus is: the books' window in front.
+        QApplication::setActiveWindow(main);
+        const bool active = QTest::qWaitForWindowActive(main, 2000);
+        Q_UNUSED(active) // the keys below are sent to their widgets all the same
         main->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         const auto items = w->List1->findItems(QStringLiteral("Nhật ký - Sổ cái"), Qt::MatchExactly);
         if (items.isEmpty())
