@@ -156,9 +156,10 @@ inline QString accessKeys(QWidget* w)
 // Vietnamese letters, the separators of numbers), then moves, the commands of
 // the function keys, the window's access keys and deletes.
 // `words` are typed whole now and then (the codes and abbreviations of the
-// year's lists), so that lines and saves that pass the checks come up too.
+// year's lists), so that lines and saves that pass the checks come up too;
+// `own`, the keys of a window that lives by its commands, come one in three.
 inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLetters, bool clicks = false,
-                           const QStringList& words = {})
+                           const QStringList& words = {}, const QList<Key>& own = {})
 {
     std::mt19937_64 rng(seed);
     auto pick = [&](int n) { return int(rng() % std::uint64_t(n)); };
@@ -175,6 +176,11 @@ inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLet
         if (clicks && pick(25) == 0) {
             k.click = true;
             out.append(k);
+            continue;
+        }
+        // The window's own keys (a preview's page keys), one key in three.
+        if (!own.isEmpty() && pick(3) == 0) {
+            out.append(own[pick(int(own.size()))]);
             continue;
         }
         if (!words.isEmpty() && pick(12) == 0) {
@@ -267,6 +273,10 @@ public:
         std::function<QList<Key>(QWidget* home)> makeKeys;
         // The object name of the widget "<Click>" clicks into.
         QString clickArea;
+        // True while `open` is still at work (a window that opens others
+        // one after the other, taking no key meanwhile): messages are
+        // answered, no key is sent.
+        std::function<bool()> busy;
     };
     explicit Driver(Setup s) : s_(std::move(s)), answers_(s_.seed ^ 0x9e3779b97f4a7c15ull) {}
 
@@ -333,6 +343,8 @@ private:
         otherKeys_ = 0;
         otherSeen_ = nullptr;
         boxKeys_ = 0;
+        if (s_.busy && s_.busy())
+            return;
         if ((made_ && next_ >= s_.keys.size()) || !failure.isEmpty()) {
             close(home);
             return;

@@ -18,9 +18,18 @@
 #include "app/program_ui.h"
 #include "support/keyfuzz_ui.h"
 #include "ui/frmtbao.h"
+#include "books/frminso.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportrunner.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -40,6 +49,10 @@ struct Target {
     bool quick = false; // the voucher window in the quick-entry style
     const char* first = ""; // keys that start every sequence (a new voucher)
     const char* area = "";  // the widget "<Click>" clicks into
+    // The window is a book's preview, opened by printing the journal-ledger
+    // in detail from the books' window, every volume, its pages still being
+    // counted while the keys come.
+    bool preview = false;
 };
 
 constexpr const char* kReceiptLine =
@@ -68,7 +81,14 @@ const Target kTargets[] = {
     {"mlnsnn", "mnunsnn", false, "CatalogFrame"},
     {"loaits", "mnutscd", false, "CatalogFrame"},
     {"loaivattu", "mnuvatu", false, "CatalogFrame"},
+    {"inso", "inso", true, "frminso"},
+    {"xemtruoc", "inso", true, "report::ReportPreview", false, "", "", true},
 };
+
+// The preview's own keys: the page moves, zoom, the group tree's Enter,
+// print, export, closing the window.
+constexpr const char* kPreviewKeys =
+    "<PgDn> <PgUp> <C-Home> <C-End> <Down> <Up> + - <Enter> <C-s> <C-p> <C-F4> <A-F4> <Esc>";
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
@@ -185,6 +205,7 @@ protected:
     // is stored with the lines it showed while it was typed.
     void afterKey(QString* failure)
     {
+        previewsAsCounted(failure);
         frmnap* w = frmnap::instance();
         const qlonglong st = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         const QString mode = w ? w->Txtchedorieng : QString();
@@ -201,6 +222,74 @@ protected:
         if (typing)
             typedKnown_ = shownLines(w, &typed_);
         stamp_ = st;
+    }
+
+    // Each preview open says the page it shows, of the pages counted: "Trang
+    // x/y" once counted, "Trang x/…" while counting.
+    static void previewsAsCounted(QString* failure)
+    {
+        for (auto* p : previews()) {
+            const QString label = p->findChild<QLabel*>(QStringLiteral("lblTrang"))->text();
+            const int n = p->pageCount();
+            const int at = p->currentPage();
+            if (at < 0 || at >= std::max(1, n))
+                *failure = QStringLiteral("a preview shows page %1 of %2").arg(at + 1).arg(n);
+            else if (p->counted() ? label != QStringLiteral("Trang %1/%2").arg(n ? at + 1 : 0).arg(n)
+                                  : !label.startsWith(QStringLiteral("Trang %1/… (đang đếm trang: ").arg(at + 1)))
+                *failure = QStringLiteral("a preview on page %1 of %2%3 says \"%4\"")
+                               .arg(at + 1)
+                               .arg(n)
+                               .arg(p->counted() ? QString() : QStringLiteral(" counted so far"), label);
+        }
+    }
+    static QList<report::ReportPreview*> previews()
+    {
+        QList<report::ReportPreview*> out;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* p : top->findChildren<report::ReportPreview*>())
+                if (p->isVisible())
+                    out << p;
+        return out;
+    }
+
+    // The books' window, opened when it is not, prints the journal-ledger in
+    // detail, every volume shown.
+    void printLedger()
+    {
+        frminso* w = nullptr;
+        for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+            if (auto* f = qobject_cast<frminso*>(sub->widget()))
+                w = f;
+        if (!w) {
+            main->tbStandard_ButtonClick(QStringLiteral("inso"));
+            for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+                if (auto* f = qobject_cast<frminso*>(sub->widget()))
+                    w = f;
+        }
+        if (!w)
+            return;
+        // The period is typed where the focus is: the books' window in front.
+        QApplication::setActiveWindow(main);
+        const bool active = QTest::qWaitForWindowActive(main, 2000);
+        Q_UNUSED(active) // the keys below are sent to their widgets all the same
+        main->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        const auto items = w->List1->findItems(QStringLiteral("Nhật ký - Sổ cái"), Qt::MatchExactly);
+        if (items.isEmpty())
+            return;
+        w->List1->scrollToItem(items.first());
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {},
+                          w->List1->visualItemRect(items.first()).center() + QPoint(20, 0));
+        w->Optioninsochitiet->setChecked(true);
+        for (int v = 1; v <= 8; ++v)
+            if (!w->Check[v]->isHidden())
+                w->Check[v]->setChecked(true);
+        w->Optionthang->setChecked(true);
+        w->Txtthang->setFocus();
+        w->Txtthang->selectAll();
+        QTest::keyClicks(w->Txtthang, QStringLiteral("cn"));
+        QTest::keyClick(w->Txtthang, Qt::Key_Tab);
+        if (w->cmdin->isEnabled())
+            w->cmdin->click();
     }
 
     // What makes the files other than whole: the engine's own check, and
@@ -234,15 +323,23 @@ protected:
         frmtbao::setOwnerWindow(main);
         setUpMessageDialog();
         registerWindows();
+        PrintRun printRun(t.preview || QLatin1String(t.cls) == QLatin1String("frminso"));
+        if (t.preview)
+            manyLines();
         stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         wasTyping_ = false;
         typed_.clear();
 
         auto open = [this, &t] {
-            if (t.toolbar)
+            if (t.preview) {
+                printing_ = true;
+                printLedger();
+                printing_ = false;
+            } else if (t.toolbar) {
                 main->tbStandard_ButtonClick(QLatin1String(t.key));
-            else
+            } else {
                 main->tbMenu_ButtonClick(QLatin1String(t.key));
+            }
         };
         QList<Key> keys;
         if (!replay.isEmpty() && !keyfuzz::parse(replay, &keys))
@@ -260,6 +357,7 @@ protected:
         setup.home = [this, &t] { return homeOf(t); };
         setup.afterKey = [this](QString* f) { afterKey(f); };
         setup.clickArea = QLatin1String(t.area);
+        setup.busy = [this] { return printing_; };
         setup.makeKeys = [&](QWidget* home) {
             QList<Key> k;
             keyfuzz::parse(QLatin1String(t.first), &k);
@@ -269,7 +367,10 @@ protected:
                                            QStringLiteral("csm"),    QStringLiteral("cl"),   QStringLiteral("gia4"),
                                            QStringLiteral("150.000"), QStringLiteral("2000"), QStringLiteral("27"),
                                            QStringLiteral("TKPTM"),  QStringLiteral("hn"),   QStringLiteral("31/12/2015")};
-            k += keyfuzz::sequence(seed, length, keyfuzz::accessKeys(home), *t.area != 0, words);
+            QList<Key> own;
+            if (t.preview)
+                keyfuzz::parse(QLatin1String(kPreviewKeys), &own);
+            k += keyfuzz::sequence(seed, length, keyfuzz::accessKeys(home), *t.area != 0, words, own);
             print(k);
             return k;
         };
@@ -284,6 +385,51 @@ protected:
         return failure;
     }
 
+    // A run that prints books: the layouts in the program folder, the pages
+    // counted between the keys whatever the rows,
+    // its PDF files and what the print dialog writes in a folder of the run.
+    struct PrintRun {
+        bool on;
+        int atOnce = report::ReportRunner::countAtOnceRows();
+        std::function<QString(QWidget*, const QString&)> chooser = report::ReportPreview::pdfPathChooser();
+        QByteArray home = qgetenv("HOME");
+        QTemporaryDir dir;
+        explicit PrintRun(bool preview) : on(preview)
+        {
+            if (!on)
+                return;
+            report::ReportRunner::setCountAtOnceRows(0);
+            // The books' layouts in the program folder.
+            const QDir layouts(testsupport::layoutDir());
+            QDir().mkpath(G().gThuMucChuongTrinh + QStringLiteral("/report"));
+            for (const QFileInfo& f : layouts.entryInfoList({QStringLiteral("*.rpt")}))
+                QFile::copy(f.filePath(), G().gThuMucChuongTrinh + QStringLiteral("/report/") + f.fileName());
+            const QString folder = dir.path();
+            report::ReportPreview::pdfPathChooser() = [folder](QWidget*, const QString&) {
+                return folder + QStringLiteral("/so.pdf");
+            };
+            qputenv("HOME", QFile::encodeName(folder));
+        }
+        ~PrintRun()
+        {
+            if (!on)
+                return;
+            report::ReportRunner::setCountAtOnceRows(atOnce);
+            report::ReportPreview::pdfPathChooser() = chooser;
+            qputenv("HOME", home);
+        }
+    };
+    // The year's voucher lines many times over: a journal-ledger of some
+    // hundred pages, counted over many turns of the keys.
+    void manyLines()
+    {
+        ASSERT_TRUE(testsupport::seed(
+            s, QStringLiteral("INSERT INTO finance.chitietct (idct, chitietctid, matkno, matkco, diengiai, sotienvnd) "
+                              "SELECT idct, chitietctid + 10 * n, matkno, matkco, diengiai, sotienvnd FROM finance.chitietct, "
+                              "(WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 1500) SELECT n FROM c)")));
+    }
+
+    bool printing_ = false; // the books' window is printing
     Lines typed_;
     bool typedKnown_ = false;
     int savesChecked_ = 0;

@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -40,6 +41,15 @@ QToolButton* navButton(QWidget* parent, const QString& name, const QString& text
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
+
+// The hourglass while the pages are laid out for the printer or the file: the
+// window takes no key meanwhile.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 QString suggestedName(const QString& title)
 {
@@ -120,6 +130,10 @@ ReportPreview::ReportPreview(std::shared_ptr<PagedLayout> pages, const QString& 
     image_ = new QLabel;
     image_->setObjectName(QStringLiteral("anhTrang"));
     scroll_->setWidget(image_);
+    // The room of the page changes with the window and with the group tree
+    // beside it (when it comes at the end of the count, when its edge is
+    // dragged): a page fitted to the width follows it.
+    scroll_->installEventFilter(this);
 
     auto* split = new QSplitter(this);
     split_ = split;
@@ -134,7 +148,7 @@ ReportPreview::ReportPreview(std::shared_ptr<PagedLayout> pages, const QString& 
     connect(first, &QToolButton::clicked, this, [this] { showPage(0); });
     connect(prev, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(next, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(last, &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    connect(last, &QToolButton::clicked, this, &ReportPreview::showLastPage);
     connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) {
         const double z = zoomBox_->itemData(i).toDouble();
         fitWidth_ = z <= 0;
@@ -183,6 +197,10 @@ void ReportPreview::countSlice()
         return;
     }
     buildTree();
+    // The last page asked for while counting is the one shown now.
+    if (toEnd_)
+        page_ = std::max(0, pageCount() - 1);
+    toEnd_ = false;
     refresh(); // the page's count of pages is known now
     emit countDone();
 }
@@ -209,21 +227,38 @@ void ReportPreview::buildTree()
     }
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
+    connect(tree_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
+    // The page keys stay the preview's when the tree was clicked into.
+    tree_->installEventFilter(this);
     split_->insertWidget(0, tree_);
     split_->setStretchFactor(split_->count() - 1, 1);
 }
 
 void ReportPreview::showPage(int page)
 {
+    toEnd_ = false;
     // While counting, a page past the ones counted is counted on to.
     page = std::max(0, page);
     if (!counted() && page >= pageCount())
         pages_->page(page);
     page = std::min(page, std::max(0, pageCount() - 1));
-    if (page == page_)
+    if (page == page_) {
+        pageLabel_->setText(pageLabel()); // no longer on its way to the last page
         return;
+    }
     page_ = page;
     refresh();
+}
+
+void ReportPreview::showLastPage()
+{
+    // The last page counted so far at once; the book's last page, with its
+    // totals, as soon as the count reaches it (another move forgets it).
+    showPage(pageCount() - 1);
+    toEnd_ = !counted();
+    if (toEnd_)
+        pageLabel_->setText(pageLabel());
 }
 
 void ReportPreview::setZoom(double z)
@@ -252,13 +287,6 @@ void ReportPreview::fitToWidth()
     setZoom(room / (inches * kScreenDpi));
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (fitWidth_)
-        fitToWidth();
-}
-
 void ReportPreview::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
@@ -270,9 +298,11 @@ QString ReportPreview::pageLabel() const
 {
     if (counted())
         return QStringLiteral("Trang %1/%2").arg(pageCount() ? page_ + 1 : 0).arg(pageCount());
-    return QStringLiteral("Trang %1/… (đang đếm trang: %2%)")
+    // Ctrl+End said to be on its way to the last page.
+    return QStringLiteral("Trang %1/… (đang đếm trang: %2%%3)")
         .arg(page_ + 1)
-        .arg(int(pages_->countProgress() * 100));
+        .arg(int(pages_->countProgress() * 100))
+        .arg(toEnd_ ? QStringLiteral(", rồi sang trang cuối") : QString());
 }
 
 void ReportPreview::refresh()
@@ -302,7 +332,7 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
         break;
     case Qt::Key_End:
         if (ctrl) {
-            showPage(pageCount() - 1);
+            showLastPage();
             return;
         }
         break;
@@ -340,14 +370,51 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
+bool ReportPreview::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == scroll_ && e->type() == QEvent::Resize && fitWidth_)
+        fitToWidth();
+    if (watched == tree_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool ctrl = k->modifiers() & Qt::ControlModifier;
+        switch (k->key()) {
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+        case Qt::Key_Escape:
+            keyPressEvent(k);
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_P:
+        case Qt::Key_S:
+            if (ctrl) {
+                keyPressEvent(k);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void ReportPreview::printPages()
 {
     finishCount();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title_);
-    QPrintDialog dlg(&printer, this);
-    dlg.setMinMax(1, std::max(1, pageCount()));
-    if (dlg.exec() != QDialog::Accepted)
+    // The dialog lives on its own: the preview may go while it is asked
+    // (its owner closed meanwhile), taking the dialog with it; nothing is
+    // printed then.
+    QPointer<ReportPreview> self(this);
+    QPointer<QPrintDialog> dlg = new QPrintDialog(&printer, this);
+    dlg->setMinMax(1, std::max(1, pageCount()));
+    const int answer = dlg->exec();
+    if (!self)
+        return;
+    delete dlg;
+    if (answer != QDialog::Accepted)
         return;
     int first = 1, last = 0;
     if (printer.printRange() == QPrinter::PageRange) {
@@ -356,14 +423,24 @@ void ReportPreview::printPages()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         first = last = page_ + 1;
     }
-    if (!printDocument(*pages_, printer, first, last))
+    bool printed = false;
+    {
+        WaitCursor wait;
+        printed = printDocument(*pages_, printer, first, last);
+    }
+    if (!printed)
         forms::notify(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
 }
 
 bool ReportPreview::exportTo(const QString& path)
 {
-    finishCount();
-    if (!writePdf(*pages_, path, title_)) {
+    bool written = false;
+    {
+        WaitCursor wait;
+        finishCount();
+        written = writePdf(*pages_, path, title_);
+    }
+    if (!written) {
         forms::notify(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
         return false;
     }
@@ -375,9 +452,10 @@ void ReportPreview::finishCount()
 {
     if (counted())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pages_->countAll();
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        pages_->countAll();
+    }
     if (counter_)
         counter_->stop();
     countSlice();
@@ -385,8 +463,9 @@ void ReportPreview::finishCount()
 
 void ReportPreview::exportPdf()
 {
+    QPointer<ReportPreview> self(this);
     QString path = pdfPathChooser()(this, suggestedName(title_));
-    if (path.trimmed().isEmpty())
+    if (!self || path.trimmed().isEmpty()) // gone while the file was asked for
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");

@@ -33,6 +33,8 @@ public:
     bool counted() const;
     int currentPage() const { return page_; } // 0-based
     void showPage(int page);
+    // The last page: once counted when the count is still going on.
+    void showLastPage();
     double zoom() const { return zoom_; }
     void setZoom(double z);
     // Every page laid out and kept (for those that read the pages whole).
@@ -51,9 +53,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 signals:
     // Every page is counted: the page numbers and the group tree are whole.
@@ -77,6 +79,7 @@ private:
     int page_ = 0;
     double zoom_ = 1.0;
     bool fitWidth_ = false; // the zoom follows the window's width
+    bool toEnd_ = false;    // the last page was asked for before it was counted
     QLabel* pageLabel_ = nullptr;
     QLabel* image_ = nullptr;
     QScrollArea* scroll_ = nullptr;
