@@ -267,6 +267,10 @@ public:
         std::function<QList<Key>(QWidget* home)> makeKeys;
         // The object name of the widget "<Click>" clicks into.
         QString clickArea;
+        // A window on the way to the one under test that the target answers
+        // itself (the administrator's login before the user list): true when
+        // it took the turn.
+        std::function<bool(QWidget* modal)> onTheWay;
     };
     explicit Driver(Setup s) : s_(std::move(s)), answers_(s_.seed ^ 0x9e3779b97f4a7c15ull) {}
 
@@ -326,6 +330,8 @@ private:
             answer(box);
             return;
         }
+        if (modal && modal != home && s_.onTheWay && s_.onTheWay(modal))
+            return;
         if (modal && modal != home && !(home && modal->isAncestorOf(home))) {
             other(modal);
             return;

@@ -18,9 +18,15 @@
 #include "app/program_ui.h"
 #include "support/keyfuzz_ui.h"
 #include "ui/frmtbao.h"
+#include "catalogs/catalogframe_ui.h"
+#include "platform/text/vntext.h"
+#include "startup/frmLogin.h"
+#include "startup/password.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -70,6 +76,29 @@ const Target kTargets[] = {
     {"loaivattu", "mnuvatu", false, "CatalogFrame"},
 };
 
+// The windows users type in all day that the targets above leave out: the
+// unit's information, the users and their rights, the lock date, the lists of
+// the reference file no other target opens, the depreciation run and the
+// replacement of a list's codes by others. The administrator's login on the
+// way to some of them is typed by the target (KeyFuzz::answerLogin).
+const Target kDailyTargets[] = {
+    {"thongtinchung", "mnuttinchung", false, "frmthongtinchung"},
+    {"nguoidung", "mnunguoidung", false, "frmloaitien"},
+    {"kinhphi", "mnukinhphi", false, "CatalogFrame"},
+    {"loaidoituong", "mnuloaidoituong", false, "CatalogFrame"},
+    {"khoidonvi", "mnukhoidonvi", false, "CatalogFrame"},
+    {"loaidonvi", "mnuloaidonvi", false, "CatalogFrame"},
+    {"loaikhoan", "mnuloaikhoan", false, "CatalogFrame"},
+    {"khoaso", "mnukhoasoketoan", false, "frmniendoketoan"},
+    {"haomon", "mnutinhhaomontscd", false, "frmTSCD", false, "", "DBGrid1"},
+    {"thaythe", "mnuthayndungtkhao", false, "frmchondulieu"},
+};
+
+// The fixture's administrator, as typed into the login.
+constexpr const char* kAdminName = "qt";
+constexpr const char* kAdminPassword = "mk7";
+constexpr const char* kAdminKeys = "q t <Tab> m k 7 <Enter>";
+
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
 // One line of a voucher as "debit|credit|amount".
@@ -84,6 +113,10 @@ protected:
             return;
         lineReferences({"1111", "1121", "4611", "4612", "6612", "152", "211"});
         G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
+        testsupport::seed(s, QStringLiteral("INSERT INTO reference.nguoidung (hoten, tentrenmang, matkhau, quyenhan, cothesua) "
+                                            "VALUES (?, ?, ?, ?, 'C')"),
+                          {QStringLiteral("Quản trị"), QLatin1String(kAdminName),
+                           password::hash(QLatin1String(kAdminPassword)), QStringLiteral("Q-Ks-Ts-Ns")});
     }
     void TearDown() override
     {
@@ -102,6 +135,30 @@ protected:
                 d->reject();
         flush();
     }
+
+    // The administrator's login on the way to a window behind it: the
+    // fixture's administrator typed, a key a turn, once for each login window
+    // (what follows in it is answered as any other window).
+    bool answerLogin(QWidget* modal)
+    {
+        auto* login = qobject_cast<frmLogin*>(modal);
+        if (!login)
+            return false;
+        if (login_ != login) {
+            // A turn for the window to settle first: its boxes select their
+            // text as they take the focus, which would take the first letter.
+            login_ = login;
+            keyfuzz::parse(QLatin1String(kAdminKeys), &loginKeys_);
+            return true;
+        }
+        if (loginKeys_.isEmpty())
+            return false;
+        QWidget* f = login->focusWidget() ? login->focusWidget() : static_cast<QWidget*>(login);
+        keyfuzz::send(f, loginKeys_.takeFirst());
+        return true;
+    }
+    QPointer<frmLogin> login_;
+    QList<Key> loginKeys_;
 
     QWidget* homeOf(const Target& t) const
     {
@@ -203,6 +260,46 @@ protected:
         stamp_ = st;
     }
 
+    // The catalogue windows: a row the window has just said it saved (it went
+    // from typing to showing and the files changed) shows in its boxes what
+    // was typed in them, the list re-read standing on the saved row. Blanks
+    // around a text and letter case do not count, nor the place typed in a
+    // numbered list (Mmatt: the list is numbered 1..n again after the save).
+    void afterCatalogKey(QString* failure)
+    {
+        CatalogFrame* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<CatalogFrame*>(top); f && f->isVisible() && f->isActiveWindow())
+                w = f;
+        const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
+        const QString mode = w ? w->mode() : QString();
+        if (w && w == catalog_ && mode.isEmpty() && !catalogTyped_.isEmpty() && changes != catalogChanges_) {
+            ++savesChecked_;
+            QStringList differ;
+            for (auto it = catalogTyped_.cbegin(); it != catalogTyped_.cend(); ++it) {
+                auto* box = w->findChild<QLineEdit*>(it.key());
+                const QString shown = box ? box->text().trimmed() : QStringLiteral("(gone)");
+                if (!vntext::equalNoCase(shown, it.value()))
+                    differ << QStringLiteral("%1 typed \"%2\", shown \"%3\"").arg(it.key(), it.value(), shown);
+            }
+            if (!differ.isEmpty())
+                *failure = QStringLiteral("%1 shows other than was typed after its save: %2")
+                               .arg(QString::fromLatin1(w->metaObject()->className()), differ.join(QStringLiteral("; ")));
+        }
+        catalog_ = w;
+        catalogTyped_.clear();
+        if (w && !mode.isEmpty())
+            for (QLineEdit* box : w->findChildren<QLineEdit*>())
+                if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && !box->objectName().isEmpty() &&
+                    box->objectName() != QLatin1String("Mmatt") &&
+                    !qobject_cast<QAbstractSpinBox*>(box->parentWidget()) && !qobject_cast<QComboBox*>(box->parentWidget()))
+                    catalogTyped_.insert(box->objectName(), box->text().trimmed());
+        catalogChanges_ = changes;
+    }
+    QPointer<CatalogFrame> catalog_;
+    QMap<QString, QString> catalogTyped_;
+    qlonglong catalogChanges_ = 0;
+
     // What makes the files other than whole: the engine's own check, and
     // lines without their voucher.
     QStringList damage()
@@ -237,6 +334,8 @@ protected:
         stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         wasTyping_ = false;
         typed_.clear();
+        catalog_ = nullptr;
+        catalogTyped_.clear();
 
         auto open = [this, &t] {
             if (t.toolbar)
@@ -258,8 +357,13 @@ protected:
         setup.keys = keys;
         setup.open = open;
         setup.home = [this, &t] { return homeOf(t); };
-        setup.afterKey = [this](QString* f) { afterKey(f); };
+        setup.afterKey = [this](QString* f) {
+            afterKey(f);
+            if (f->isEmpty())
+                afterCatalogKey(f);
+        };
         setup.clickArea = QLatin1String(t.area);
+        setup.onTheWay = [this](QWidget* modal) { return answerLogin(modal); };
         setup.makeKeys = [&](QWidget* home) {
             QList<Key> k;
             keyfuzz::parse(QLatin1String(t.first), &k);
@@ -302,6 +406,9 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
     const QString replay = env("KEYFUZZ_KEYS");
     std::vector<const Target*> targets;
     for (const Target& t : kTargets)
+        if (only.isEmpty() || only == QLatin1String(t.name))
+            targets.push_back(&t);
+    for (const Target& t : kDailyTargets)
         if (only.isEmpty() || only == QLatin1String(t.name))
             targets.push_back(&t);
     ASSERT_FALSE(targets.empty()) << "no window named " << only.toStdString();
