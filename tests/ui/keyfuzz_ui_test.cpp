@@ -19,6 +19,7 @@
 #include "support/keyfuzz_ui.h"
 #include "ui/frmtbao.h"
 #include "catalogs/catalogframe_ui.h"
+#include "core/numbers.h"
 #include "platform/text/vntext.h"
 #include "startup/frmLogin.h"
 #include "startup/password.h"
@@ -78,7 +79,8 @@ const Target kTargets[] = {
 
 // The windows users type in all day that the targets above leave out: the
 // unit's information, the users and their rights, the lock date, the lists of
-// the reference file no other target opens, the depreciation run and the
+// the reference file no other target opens, the year to work in, the
+// depreciation run and the
 // replacement of a list's codes by others. The administrator's login on the
 // way to some of them is typed by the target (KeyFuzz::answerLogin).
 const Target kDailyTargets[] = {
@@ -90,6 +92,7 @@ const Target kDailyTargets[] = {
     {"loaidonvi", "mnuloaidonvi", false, "CatalogFrame"},
     {"loaikhoan", "mnuloaikhoan", false, "CatalogFrame"},
     {"khoaso", "mnukhoasoketoan", false, "frmniendoketoan"},
+    {"niendo", "mnuniendokt", false, "frmniendoketoan"},
     {"haomon", "mnutinhhaomontscd", false, "frmTSCD", false, "", "DBGrid1"},
     {"thaythe", "mnuthayndungtkhao", false, "frmchondulieu"},
 };
@@ -260,11 +263,19 @@ protected:
         stamp_ = st;
     }
 
+    // Two texts of a number box that read as the same number ("" is zero).
+    static bool sameNumber(const QString& a, const QString& b)
+    {
+        const auto number = [](const QString& t) { return t.trimmed().isEmpty() || isValidNumber(t); };
+        return number(a) && number(b) && DocSo(a, 1000) == DocSo(b, 1000);
+    }
+
     // The catalogue windows: a row the window has just said it saved (it went
     // from typing to showing and the files changed) shows in its boxes what
     // was typed in them, the list re-read standing on the saved row. Blanks
-    // around a text and letter case do not count, nor the place typed in a
-    // numbered list (Mmatt: the list is numbered 1..n again after the save).
+    // around a text, letter case and the writing of a number do not count,
+    // nor the place typed in a numbered list (Mmatt: the list is numbered
+    // 1..n again after the save).
     void afterCatalogKey(QString* failure)
     {
         CatalogFrame* w = nullptr;
@@ -274,12 +285,12 @@ protected:
         const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
         const QString mode = w ? w->mode() : QString();
         if (w && w == catalog_ && mode.isEmpty() && !catalogTyped_.isEmpty() && changes != catalogChanges_) {
-            ++savesChecked_;
+            ++catalogSavesChecked_;
             QStringList differ;
             for (auto it = catalogTyped_.cbegin(); it != catalogTyped_.cend(); ++it) {
                 auto* box = w->findChild<QLineEdit*>(it.key());
                 const QString shown = box ? box->text().trimmed() : QStringLiteral("(gone)");
-                if (!vntext::equalNoCase(shown, it.value()))
+                if (!vntext::equalNoCase(shown, it.value()) && !sameNumber(shown, it.value()))
                     differ << QStringLiteral("%1 typed \"%2\", shown \"%3\"").arg(it.key(), it.value(), shown);
             }
             if (!differ.isEmpty())
@@ -299,6 +310,7 @@ protected:
     QPointer<CatalogFrame> catalog_;
     QMap<QString, QString> catalogTyped_;
     qlonglong catalogChanges_ = 0;
+    int catalogSavesChecked_ = 0;
 
     // What makes the files other than whole: the engine's own check, and
     // lines without their voucher.
@@ -431,7 +443,8 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
                           (seconds > 0 ? clock.elapsed() > qint64(seconds) * 1000 : seed + 1 >= first + targets.size());
         if (last) {
             std::cerr << "keyfuzz: " << (seed - first + 1) << " sequences, " << savesChecked_
-                      << " saved vouchers checked against the lines shown" << std::endl;
+                      << " saved vouchers checked against the lines shown, " << catalogSavesChecked_
+                      << " saved list rows against the boxes typed" << std::endl;
             return;
         }
     }
