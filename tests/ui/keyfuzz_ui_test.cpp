@@ -487,4 +487,51 @@ TEST_F(KeyFuzz, SequencesFoundReplayAsTheyShould)
     }
 }
 
+// Sequences the long runs met in the list windows, replayed: each once failed
+// the run, and each ends with the row stored as the window showed it.
+TEST_F(KeyFuzz, ListSequencesFoundReplayAsTheyShould)
+{
+    const struct {
+        const char* window;
+        std::uint64_t seed;
+        const char* keys;
+        const char* stored; // a query of the row the window saved
+        const char* row;    // its columns joined by "|"
+    } cases[] = {
+        {"loaict", 43265172,
+         "9 <A-n> 1 <BS> <A-n> <A-g> <Del> C ế 9 ớ <F6> <F3> * <A-s> 6 6 1 2 <Del> 1 1 1 1 <PgDn> <F5> <F6> <C-l> <F5> "
+         "k 2 1 1 8 4 <F2> t <F2> / 6 6 1 2",
+         "SELECT loaict, matt FROM reference.loaict ORDER BY matt",
+         "Phiếu thu|1;Phiếu chi|2;Phiếu nhập|3;Phiếu xuất|4;Lập phiếu UNC|5;Giấy rút tiền mặt|6;"
+         "Giấy nộp tiền vào tài khoản|7;Chứng từ kết chuyển|8;Chứng từ tính hao mòn TSCĐ|9;n|10;"
+         "Chứng từ 'đặc biệt'|11;Chứng từ không mã|12"},
+        // An account edited with its carry box empty: stored and shown as 0.
+        {"taikhoan", 43539131,
+         "<Down> <C-x> 6 2 0 0 0 / 3 C <F2> r <S-Tab> <S-Tab> <Del> <C-l> 9 * <A-s> 7 B <S-Tab> <C-x> 1 <A-i> <PgUp> "
+         "<F4> 5 9 <A-s> <C-Del> <Up> ễ * ỵ <A-g> <BS> <F7> 0 <PgDn>",
+         "SELECT mataikhoan, tentaikhoan, typeof(chuyensodu), chuyensodu FROM reference.taikhoan "
+         "WHERE tentaikhoan LIKE '%7B'", "4612|46127B|integer|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        SCOPED_TRACE(c.seed);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const Target* t = nullptr;
+        for (const Target& d : kTargets)
+            if (QLatin1String(d.name) == QLatin1String(c.window))
+                t = &d;
+        for (const Target& d : kDailyTargets)
+            if (QLatin1String(d.name) == QLatin1String(c.window))
+                t = &d;
+        ASSERT_NE(t, nullptr);
+        const int saves = catalogSavesChecked_;
+        const QString failure = runOne(*t, c.seed, 0, QString::fromUtf8(c.keys));
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(catalogSavesChecked_, saves + 1);
+        EXPECT_EQ(rows(QString::fromUtf8(c.stored)).join(u';'), QString::fromUtf8(c.row));
+    }
+}
+
 } // namespace
