@@ -20,6 +20,7 @@
 #include "ui/frmtbao.h"
 #include "catalogs/catalogframe_ui.h"
 #include "core/numbers.h"
+#include "core/sortcode.h"
 #include "platform/text/vntext.h"
 #include "startup/frmLogin.h"
 #include "startup/password.h"
@@ -270,12 +271,24 @@ protected:
         return number(a) && number(b) && DocSo(a, 1000) == DocSo(b, 1000);
     }
 
+    // Boxes a list window does not show back as typed after its save: the
+    // place typed in a numbered list (Mmatt: the list is numbered 1..n again),
+    // a password (never shown), the home currency's rate (it keeps none).
+    static bool notShownBack(CatalogFrame* w, QLineEdit* box)
+    {
+        if (box->objectName() == QLatin1String("Mmatt") || box->echoMode() != QLineEdit::Normal)
+            return true;
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("Mloaitien"));
+        return w->inherits("frmloaitien") && box->objectName() == QLatin1String("Mstygia") && name &&
+               name->text().contains(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive);
+    }
+
     // The catalogue windows: a row the window has just said it saved (it went
     // from typing to showing and the files changed) shows in its boxes what
     // was typed in them, the list re-read standing on the saved row. Blanks
-    // around a text, letter case and the writing of a number do not count,
-    // nor the place typed in a numbered list (Mmatt: the list is numbered
-    // 1..n again after the save).
+    // around a text, letter case, the quotes and doubled blanks a box drops
+    // as the focus leaves it and the writing of a number do not count, nor
+    // the boxes that are not shown back (notShownBack).
     void afterCatalogKey(QString* failure)
     {
         CatalogFrame* w = nullptr;
@@ -290,7 +303,8 @@ protected:
             for (auto it = catalogTyped_.cbegin(); it != catalogTyped_.cend(); ++it) {
                 auto* box = w->findChild<QLineEdit*>(it.key());
                 const QString shown = box ? box->text().trimmed() : QStringLiteral("(gone)");
-                if (!vntext::equalNoCase(shown, it.value()) && !sameNumber(shown, it.value()))
+                if (!vntext::equalNoCase(shown, it.value()) && !vntext::equalNoCase(shown, LamSachChuoi(it.value())) &&
+                    !sameNumber(shown, it.value()))
                     differ << QStringLiteral("%1 typed \"%2\", shown \"%3\"").arg(it.key(), it.value(), shown);
             }
             if (!differ.isEmpty())
@@ -302,7 +316,7 @@ protected:
         if (w && !mode.isEmpty())
             for (QLineEdit* box : w->findChildren<QLineEdit*>())
                 if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && !box->objectName().isEmpty() &&
-                    box->objectName() != QLatin1String("Mmatt") &&
+                    !notShownBack(w, box) &&
                     !qobject_cast<QAbstractSpinBox*>(box->parentWidget()) && !qobject_cast<QComboBox*>(box->parentWidget()))
                     catalogTyped_.insert(box->objectName(), box->text().trimmed());
         catalogChanges_ = changes;
@@ -505,6 +519,17 @@ TEST_F(KeyFuzz, ListSequencesFoundReplayAsTheyShould)
          "Phiếu thu|1;Phiếu chi|2;Phiếu nhập|3;Phiếu xuất|4;Lập phiếu UNC|5;Giấy rút tiền mặt|6;"
          "Giấy nộp tiền vào tài khoản|7;Chứng từ kết chuyển|8;Chứng từ tính hao mòn TSCĐ|9;n|10;"
          "Chứng từ 'đặc biệt'|11;Chứng từ không mã|12"},
+        // A rate typed for the home currency and saved: it keeps none.
+        {"loaitien", 44018433,
+         "2 ỹ <F4> b <F6> <Enter> <A-s> g <S-Tab> 5 <Up> <C-S-d> <A-s> 1 1 2 1 u ỵ 4 6 1 1 h n <A-g> + 3 <Enter> 3 "
+         "<A-s> e <S-Tab> <Del> v c b , 2 2",
+         "SELECT loaitien, Stygia, Tygia FROM reference.loaitien", "Đồng Việt Nam||0"},
+        // A name with an apostrophe: the box drops it as the focus leaves
+        // for the save, and the name is stored as the box then shows it.
+        {"kinhphi", 90000555,
+         "<S-Tab> A <A-n> 0 <F3> 7 <Down> b u <A-s> 6 <F6> ' í <A-g> / <F4> ờ <PgDn> <C-l> 1 5 2 <F6> 6 0 á 7 <Left> "
+         "<Tab> ứ 6 <End> s <Tab> <Down> <A-k> h n <A-g>",
+         "SELECT nguonkp FROM reference.nguonkp", "07bus6í"},
         // An account edited with its carry box empty: stored and shown as 0.
         {"taikhoan", 43539131,
          "<Down> <C-x> 6 2 0 0 0 / 3 C <F2> r <S-Tab> <S-Tab> <Del> <C-l> 9 * <A-s> 7 B <S-Tab> <C-x> 1 <A-i> <PgUp> "
