@@ -264,11 +264,11 @@ protected:
         stamp_ = st;
     }
 
-    // Two texts of a number box that read as the same number ("" is zero).
-    static bool sameNumber(const QString& a, const QString& b)
+    // A number box that shows the number the program reads from the text
+    // typed in it ("" is zero; "149n" reads as 149).
+    static bool sameNumber(const QString& shown, const QString& typed)
     {
-        const auto number = [](const QString& t) { return t.trimmed().isEmpty() || isValidNumber(t); };
-        return number(a) && number(b) && DocSo(a, 1000) == DocSo(b, 1000);
+        return (shown.trimmed().isEmpty() || isValidNumber(shown)) && DocSo(shown, 1000) == DocSo(typed, 1000);
     }
 
     // Boxes a list window does not show back as typed after its save: the
@@ -524,6 +524,14 @@ TEST_F(KeyFuzz, ListSequencesFoundReplayAsTheyShould)
          "2 ỹ <F4> b <F6> <Enter> <A-s> g <S-Tab> 5 <Up> <C-S-d> <A-s> 1 1 2 1 u ỵ 4 6 1 1 h n <A-g> + 3 <Enter> 3 "
          "<A-s> e <S-Tab> <Del> v c b , 2 2",
          "SELECT loaitien, Stygia, Tygia FROM reference.loaitien", "Đồng Việt Nam||0"},
+        // Letters typed after the carry count of an account added: the count
+        // is the number read from the box.
+        {"taikhoan", 92000199,
+         "4 đ <C-S-d> 1 x c s m D 2 7 k <C-Del> t <A-n> <F6> <A-x> <Esc> <Space> <Down> <A-x> <A-s> <F5> 1 6 <Down> "
+         "<Tab> <A-g> <PgUp> <A-k> 3 3 <PgUp> <Home> 4 6 1 1 ể B + 3 <Tab> 1 4 9 <F6> <C-S-d> <A-n> <Space> <Tab> h n "
+         "<C-Del> <A-k> <Right> T K P T M p t v 6 <Tab> <A-g>",
+         "SELECT mataikhoan, typeof(chuyensodu), chuyensodu FROM reference.taikhoan WHERE chuyensodu <> 0",
+         "4611ểB+k33|integer|149"},
         // A name with an apostrophe: the box drops it as the focus leaves
         // for the save, and the name is stored as the box then shows it.
         {"kinhphi", 90000555,
