@@ -277,6 +277,10 @@ public:
         // one after the other, taking no key meanwhile): messages are
         // answered, no key is sent.
         std::function<bool()> busy;
+        // A window on the way to the one under test that the target answers
+        // itself (the administrator's login before the user list): true when
+        // it took the turn.
+        std::function<bool(QWidget* modal)> onTheWay;
     };
     explicit Driver(Setup s) : s_(std::move(s)), answers_(s_.seed ^ 0x9e3779b97f4a7c15ull) {}
 
@@ -336,6 +340,8 @@ private:
             answer(box);
             return;
         }
+        if (modal && modal != home && s_.onTheWay && s_.onTheWay(modal))
+            return;
         if (modal && modal != home && !(home && modal->isAncestorOf(home))) {
             other(modal);
             return;

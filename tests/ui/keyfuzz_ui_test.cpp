@@ -19,20 +19,27 @@
 #include "support/keyfuzz_ui.h"
 #include "ui/frmtbao.h"
 #include "books/frminso.h"
+#include "catalogs/catalogframe_ui.h"
+#include "core/numbers.h"
+#include "core/sortcode.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
+#include "startup/frmLogin.h"
+#include "startup/password.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QListWidget>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <algorithm>
 #include <iostream>
@@ -89,6 +96,30 @@ const Target kTargets[] = {
 // print, export, closing the window.
 constexpr const char* kPreviewKeys =
     "<PgDn> <PgUp> <C-Home> <C-End> <Down> <Up> + - <Enter> <C-s> <C-p> <C-F4> <A-F4> <Esc>";
+// The windows users type in all day that the targets above leave out: the
+// unit's information, the users and their rights, the lock date, the lists of
+// the reference file no other target opens, the year to work in, the
+// depreciation run and the
+// replacement of a list's codes by others. The administrator's login on the
+// way to some of them is typed by the target (KeyFuzz::answerLogin).
+const Target kDailyTargets[] = {
+    {"thongtinchung", "mnuttinchung", false, "frmthongtinchung"},
+    {"nguoidung", "mnunguoidung", false, "frmloaitien"},
+    {"kinhphi", "mnukinhphi", false, "CatalogFrame"},
+    {"loaidoituong", "mnuloaidoituong", false, "CatalogFrame"},
+    {"khoidonvi", "mnukhoidonvi", false, "CatalogFrame"},
+    {"loaidonvi", "mnuloaidonvi", false, "CatalogFrame"},
+    {"loaikhoan", "mnuloaikhoan", false, "CatalogFrame"},
+    {"khoaso", "mnukhoasoketoan", false, "frmniendoketoan"},
+    {"niendo", "mnuniendokt", false, "frmniendoketoan"},
+    {"haomon", "mnutinhhaomontscd", false, "frmTSCD", false, "", "DBGrid1"},
+    {"thaythe", "mnuthayndungtkhao", false, "frmchondulieu"},
+};
+
+// The fixture's administrator, as typed into the login.
+constexpr const char* kAdminName = "qt";
+constexpr const char* kAdminPassword = "mk7";
+constexpr const char* kAdminKeys = "q t <Tab> m k 7 <Enter>";
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
@@ -104,6 +135,10 @@ protected:
             return;
         lineReferences({"1111", "1121", "4611", "4612", "6612", "152", "211"});
         G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
+        testsupport::seed(s, QStringLiteral("INSERT INTO reference.nguoidung (hoten, tentrenmang, matkhau, quyenhan, cothesua) "
+                                            "VALUES (?, ?, ?, ?, 'C')"),
+                          {QStringLiteral("Quản trị"), QLatin1String(kAdminName),
+                           password::hash(QLatin1String(kAdminPassword)), QStringLiteral("Q-Ks-Ts-Ns")});
     }
     void TearDown() override
     {
@@ -122,6 +157,30 @@ protected:
                 d->reject();
         flush();
     }
+
+    // The administrator's login on the way to a window behind it: the
+    // fixture's administrator typed, a key a turn, once for each login window
+    // (what follows in it is answered as any other window).
+    bool answerLogin(QWidget* modal)
+    {
+        auto* login = qobject_cast<frmLogin*>(modal);
+        if (!login)
+            return false;
+        if (login_ != login) {
+            // A turn for the window to settle first: its boxes select their
+            // text as they take the focus, which would take the first letter.
+            login_ = login;
+            keyfuzz::parse(QLatin1String(kAdminKeys), &loginKeys_);
+            return true;
+        }
+        if (loginKeys_.isEmpty())
+            return false;
+        QWidget* f = login->focusWidget() ? login->focusWidget() : static_cast<QWidget*>(login);
+        keyfuzz::send(f, loginKeys_.takeFirst());
+        return true;
+    }
+    QPointer<frmLogin> login_;
+    QList<Key> loginKeys_;
 
     QWidget* homeOf(const Target& t) const
     {
@@ -291,6 +350,67 @@ protected:
         if (w->cmdin->isEnabled())
             w->cmdin->click();
     }
+    // A number box that shows the number the program reads from the text
+    // typed in it ("" is zero; "149n" reads as 149).
+    static bool sameNumber(const QString& shown, const QString& typed)
+    {
+        return (shown.trimmed().isEmpty() || isValidNumber(shown)) && DocSo(shown, 1000) == DocSo(typed, 1000);
+    }
+
+    // Boxes a list window does not show back as typed after its save: the
+    // place typed in a numbered list (Mmatt: the list is numbered 1..n again),
+    // a password (never shown), the home currency's rate (it keeps none).
+    static bool notShownBack(CatalogFrame* w, QLineEdit* box)
+    {
+        if (box->objectName() == QLatin1String("Mmatt") || box->echoMode() != QLineEdit::Normal)
+            return true;
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("Mloaitien"));
+        return w->inherits("frmloaitien") && box->objectName() == QLatin1String("Mstygia") && name &&
+               name->text().contains(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive);
+    }
+
+    // The catalogue windows: a row the window has just said it saved (it went
+    // from typing to showing and the files changed) shows in its boxes what
+    // was typed in them, the list re-read standing on the saved row. Blanks
+    // around a text, letter case, the quotes and doubled blanks a box drops
+    // as the focus leaves it and the writing of a number do not count, nor
+    // the boxes that are not shown back (notShownBack).
+    void afterCatalogKey(QString* failure)
+    {
+        CatalogFrame* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<CatalogFrame*>(top); f && f->isVisible() && f->isActiveWindow())
+                w = f;
+        const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
+        const QString mode = w ? w->mode() : QString();
+        if (w && w == catalog_ && mode.isEmpty() && !catalogTyped_.isEmpty() && changes != catalogChanges_) {
+            ++catalogSavesChecked_;
+            QStringList differ;
+            for (auto it = catalogTyped_.cbegin(); it != catalogTyped_.cend(); ++it) {
+                auto* box = w->findChild<QLineEdit*>(it.key());
+                const QString shown = box ? box->text().trimmed() : QStringLiteral("(gone)");
+                if (!vntext::equalNoCase(shown, it.value()) && !vntext::equalNoCase(shown, LamSachChuoi(it.value())) &&
+                    !sameNumber(shown, it.value()))
+                    differ << QStringLiteral("%1 typed \"%2\", shown \"%3\"").arg(it.key(), it.value(), shown);
+            }
+            if (!differ.isEmpty())
+                *failure = QStringLiteral("%1 shows other than was typed after its save: %2")
+                               .arg(QString::fromLatin1(w->metaObject()->className()), differ.join(QStringLiteral("; ")));
+        }
+        catalog_ = w;
+        catalogTyped_.clear();
+        if (w && !mode.isEmpty())
+            for (QLineEdit* box : w->findChildren<QLineEdit*>())
+                if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && !box->objectName().isEmpty() &&
+                    !notShownBack(w, box) &&
+                    !qobject_cast<QAbstractSpinBox*>(box->parentWidget()) && !qobject_cast<QComboBox*>(box->parentWidget()))
+                    catalogTyped_.insert(box->objectName(), box->text().trimmed());
+        catalogChanges_ = changes;
+    }
+    QPointer<CatalogFrame> catalog_;
+    QMap<QString, QString> catalogTyped_;
+    qlonglong catalogChanges_ = 0;
+    int catalogSavesChecked_ = 0;
 
     // What makes the files other than whole: the engine's own check, and
     // lines without their voucher.
@@ -329,6 +449,8 @@ protected:
         stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         wasTyping_ = false;
         typed_.clear();
+        catalog_ = nullptr;
+        catalogTyped_.clear();
 
         auto open = [this, &t] {
             if (t.preview) {
@@ -355,9 +477,14 @@ protected:
         setup.keys = keys;
         setup.open = open;
         setup.home = [this, &t] { return homeOf(t); };
-        setup.afterKey = [this](QString* f) { afterKey(f); };
+        setup.afterKey = [this](QString* f) {
+            afterKey(f);
+            if (f->isEmpty())
+                afterCatalogKey(f);
+        };
         setup.clickArea = QLatin1String(t.area);
         setup.busy = [this] { return printing_; };
+        setup.onTheWay = [this](QWidget* modal) { return answerLogin(modal); };
         setup.makeKeys = [&](QWidget* home) {
             QList<Key> k;
             keyfuzz::parse(QLatin1String(t.first), &k);
@@ -450,6 +577,9 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
     for (const Target& t : kTargets)
         if (only.isEmpty() || only == QLatin1String(t.name))
             targets.push_back(&t);
+    for (const Target& t : kDailyTargets)
+        if (only.isEmpty() || only == QLatin1String(t.name))
+            targets.push_back(&t);
     ASSERT_FALSE(targets.empty()) << "no window named " << only.toStdString();
 
     QElapsedTimer clock;
@@ -470,7 +600,8 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
                           (seconds > 0 ? clock.elapsed() > qint64(seconds) * 1000 : seed + 1 >= first + targets.size());
         if (last) {
             std::cerr << "keyfuzz: " << (seed - first + 1) << " sequences, " << savesChecked_
-                      << " saved vouchers checked against the lines shown" << std::endl;
+                      << " saved vouchers checked against the lines shown, " << catalogSavesChecked_
+                      << " saved list rows against the boxes typed" << std::endl;
             return;
         }
     }
@@ -510,6 +641,72 @@ TEST_F(KeyFuzz, SequencesFoundReplayAsTheyShould)
         EXPECT_EQ(text(QStringLiteral("SELECT group_concat(printf('%.0f', sotienvnd)) FROM finance.chitietct "
                                       "WHERE idct = (SELECT max(id) FROM finance.chungtu)")),
                   QLatin1String(c.amounts));
+    }
+}
+
+// Sequences the long runs met in the list windows, replayed: each once failed
+// the run, and each ends with the row stored as the window showed it.
+TEST_F(KeyFuzz, ListSequencesFoundReplayAsTheyShould)
+{
+    const struct {
+        const char* window;
+        std::uint64_t seed;
+        const char* keys;
+        const char* stored; // a query of the row the window saved
+        const char* row;    // its columns joined by "|"
+    } cases[] = {
+        {"loaict", 43265172,
+         "9 <A-n> 1 <BS> <A-n> <A-g> <Del> C ế 9 ớ <F6> <F3> * <A-s> 6 6 1 2 <Del> 1 1 1 1 <PgDn> <F5> <F6> <C-l> <F5> "
+         "k 2 1 1 8 4 <F2> t <F2> / 6 6 1 2",
+         "SELECT loaict, matt FROM reference.loaict ORDER BY matt",
+         "Phiếu thu|1;Phiếu chi|2;Phiếu nhập|3;Phiếu xuất|4;Lập phiếu UNC|5;Giấy rút tiền mặt|6;"
+         "Giấy nộp tiền vào tài khoản|7;Chứng từ kết chuyển|8;Chứng từ tính hao mòn TSCĐ|9;n|10;"
+         "Chứng từ 'đặc biệt'|11;Chứng từ không mã|12"},
+        // A rate typed for the home currency and saved: it keeps none.
+        {"loaitien", 44018433,
+         "2 ỹ <F4> b <F6> <Enter> <A-s> g <S-Tab> 5 <Up> <C-S-d> <A-s> 1 1 2 1 u ỵ 4 6 1 1 h n <A-g> + 3 <Enter> 3 "
+         "<A-s> e <S-Tab> <Del> v c b , 2 2",
+         "SELECT loaitien, Stygia, Tygia FROM reference.loaitien", "Đồng Việt Nam||0"},
+        // Letters typed after the carry count of an account added: the count
+        // is the number read from the box.
+        {"taikhoan", 92000199,
+         "4 đ <C-S-d> 1 x c s m D 2 7 k <C-Del> t <A-n> <F6> <A-x> <Esc> <Space> <Down> <A-x> <A-s> <F5> 1 6 <Down> "
+         "<Tab> <A-g> <PgUp> <A-k> 3 3 <PgUp> <Home> 4 6 1 1 ể B + 3 <Tab> 1 4 9 <F6> <C-S-d> <A-n> <Space> <Tab> h n "
+         "<C-Del> <A-k> <Right> T K P T M p t v 6 <Tab> <A-g>",
+         "SELECT mataikhoan, typeof(chuyensodu), chuyensodu FROM reference.taikhoan WHERE chuyensodu <> 0",
+         "4611ểB+k33|integer|149"},
+        // A name with an apostrophe: the box drops it as the focus leaves
+        // for the save, and the name is stored as the box then shows it.
+        {"kinhphi", 90000555,
+         "<S-Tab> A <A-n> 0 <F3> 7 <Down> b u <A-s> 6 <F6> ' í <A-g> / <F4> ờ <PgDn> <C-l> 1 5 2 <F6> 6 0 á 7 <Left> "
+         "<Tab> ứ 6 <End> s <Tab> <Down> <A-k> h n <A-g>",
+         "SELECT nguonkp FROM reference.nguonkp", "07bus6í"},
+        // An account edited with its carry box empty: stored and shown as 0.
+        {"taikhoan", 43539131,
+         "<Down> <C-x> 6 2 0 0 0 / 3 C <F2> r <S-Tab> <S-Tab> <Del> <C-l> 9 * <A-s> 7 B <S-Tab> <C-x> 1 <A-i> <PgUp> "
+         "<F4> 5 9 <A-s> <C-Del> <Up> ễ * ỵ <A-g> <BS> <F7> 0 <PgDn>",
+         "SELECT mataikhoan, tentaikhoan, typeof(chuyensodu), chuyensodu FROM reference.taikhoan "
+         "WHERE tentaikhoan LIKE '%7B'", "4612|46127B|integer|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        SCOPED_TRACE(c.seed);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const Target* t = nullptr;
+        for (const Target& d : kTargets)
+            if (QLatin1String(d.name) == QLatin1String(c.window))
+                t = &d;
+        for (const Target& d : kDailyTargets)
+            if (QLatin1String(d.name) == QLatin1String(c.window))
+                t = &d;
+        ASSERT_NE(t, nullptr);
+        const int saves = catalogSavesChecked_;
+        const QString failure = runOne(*t, c.seed, 0, QString::fromUtf8(c.keys));
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(catalogSavesChecked_, saves + 1);
+        EXPECT_EQ(rows(QString::fromUtf8(c.stored)).join(u';'), QString::fromUtf8(c.row));
     }
 }
 
