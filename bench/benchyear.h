@@ -29,15 +29,9 @@ enum File : unsigned { Finance = 1, Work = 2, Reference = 4, Assets = 8 };
 // scratch rows before a measured step) are typed by bare statements, which
 // the session refuses outside a declared transaction: held while they are
 // written, so that none is dropped and the bench measures the rows it says.
-class FixtureWrites {
+class FixtureWrites : db::BareWriteRefusal {
 public:
-    FixtureWrites() : was_(db::refusesBareWrites()) { db::refuseBareWrites(false); }
-    ~FixtureWrites() { db::refuseBareWrites(was_); }
-    FixtureWrites(const FixtureWrites&) = delete;
-    FixtureWrites& operator=(const FixtureWrites&) = delete;
-
-private:
-    bool was_;
+    FixtureWrites() : BareWriteRefusal(false) {}
 };
 
 // Every write refused in a bench is said on the spot: a refused fixture row

@@ -5,28 +5,16 @@
 
 namespace testsupport {
 
-class RefuseBareWrites {
+class RefuseBareWrites : db::BareWriteRefusal {
 public:
-    RefuseBareWrites() : was_(db::refusesBareWrites()) { db::refuseBareWrites(true); }
-    ~RefuseBareWrites() { db::refuseBareWrites(was_); }
-    RefuseBareWrites(const RefuseBareWrites&) = delete;
-    RefuseBareWrites& operator=(const RefuseBareWrites&) = delete;
-
-private:
-    bool was_;
+    RefuseBareWrites() : BareWriteRefusal(true) {}
 };
 
 // The refusal lifted for the life of the guard: for the tests of the
 // session's own statements, which run outside the program's transactions.
-class AllowBareWrites {
+class AllowBareWrites : db::BareWriteRefusal {
 public:
-    AllowBareWrites() : was_(db::refusesBareWrites()) { db::refuseBareWrites(false); }
-    ~AllowBareWrites() { db::refuseBareWrites(was_); }
-    AllowBareWrites(const AllowBareWrites&) = delete;
-    AllowBareWrites& operator=(const AllowBareWrites&) = delete;
-
-private:
-    bool was_;
+    AllowBareWrites() : BareWriteRefusal(false) {}
 };
 
 // A test that makes the session refuse a write on purpose holds this while

@@ -9,6 +9,18 @@ namespace db {
 void refuseBareWrites(bool on);
 bool refusesBareWrites();
 
+// The refusal set on or off for the life of the guard, then as it was.
+class BareWriteRefusal {
+public:
+    explicit BareWriteRefusal(bool on) : was_(refusesBareWrites()) { refuseBareWrites(on); }
+    ~BareWriteRefusal() { refuseBareWrites(was_); }
+    BareWriteRefusal(const BareWriteRefusal&) = delete;
+    BareWriteRefusal& operator=(const BareWriteRefusal&) = delete;
+
+private:
+    bool was_;
+};
+
 // Told of each refusal as it happens (the file, and the table or object the
 // statement writes), whatever the caller does with the failed statement: a
 // caller that drops the failure would otherwise hide a write that no longer
