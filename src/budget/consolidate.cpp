@@ -23,8 +23,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
-#include <cmath>
-#include <iterator>
 #include <map>
 
 namespace budget {
@@ -655,26 +653,6 @@ void formulaStatements(Run& run, const QString& table)
     run(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
 }
 
-// A whole number as DinhDangSo shows it without decimals ("-1.234.567", ""
-// for 0), made straight from its digits: nearly every figure of a book is
-// whole in the shown unit.
-QString wholeText(qint64 n)
-{
-    if (n == 0)
-        return QString();
-    char16_t buf[32];
-    qsizetype at = std::size(buf);
-    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
-    for (int digits = 0; u != 0; ++digits, u /= 10) {
-        if (digits > 0 && digits % 3 == 0)
-            buf[--at] = u'.';
-        buf[--at] = char16_t(u'0' + u % 10);
-    }
-    if (n < 0)
-        buf[--at] = u'-';
-    return QString(reinterpret_cast<const QChar*>(buf + at), std::size(buf) - at);
-}
-
 void textStatements(Run& run, const db::Database& d, const QString& name, const QString& title)
 {
     if (!run.ok())
@@ -692,10 +670,7 @@ void textStatements(Run& run, const db::Database& d, const QString& name, const 
     const bool twoDecimals = isKindIn(title, {"B12-", "B19-"});
     writeDisplayTwins(run, s, table, cols, [&](int c, double v) {
         const int code = twoDecimals && cols[c].compare(QLatin1String("chiKDDV"), Qt::CaseInsensitive) == 0 ? 2 : 0;
-        const double shown = v / 1000.0;
-        if (code == 0 && shown == std::trunc(shown) && std::fabs(shown) < 1e15)
-            return wholeText(qint64(shown));
-        return DinhDangSo(shown, code);
+        return DinhDangSo(v / 1000.0, code);
     });
 }
 

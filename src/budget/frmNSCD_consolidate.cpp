@@ -7,6 +7,7 @@
 #include "budget/consolidate.h"
 #include "budget/frmNSCD.h"
 #include "platform/forms/datagrid.h"
+#include "platform/forms/waitcursor.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/writecontext.h"
@@ -14,30 +15,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
-namespace {
-
-// The hourglass for as long as it lives.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { end(); }
-    void end()
-    {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-
-private:
-    bool on_ = true;
-};
-
-} // namespace
-
 void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
 {
     const SharedState& g = G();
-    Hourglass hourglass;
+    forms::WaitCursor hourglass;
     budget::ConsolidationInput in;
     in.title = title;
     in.period = Txtkybaocao->text();

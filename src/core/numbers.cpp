@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -79,6 +80,25 @@ double parseDecimal(const std::string& digits, int exponent)
     return v;
 }
 
+// A whole number grouped by threes ("-1.234.567", "" for 0), made straight
+// from its digits: nearly every figure of a book is whole in its unit.
+QString wholeText(qint64 n)
+{
+    if (n == 0)
+        return QString();
+    char16_t buf[32];
+    qsizetype at = std::size(buf);
+    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
+    for (int digits = 0; u != 0; ++digits, u /= 10) {
+        if (digits > 0 && digits % 3 == 0)
+            buf[--at] = u'.';
+        buf[--at] = char16_t(u'0' + u % 10);
+    }
+    if (n < 0)
+        buf[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(buf + at), std::size(buf) - at);
+}
+
 const char16_t* const kDigitWords[10] = {u"", u" một", u" hai", u" ba", u" bốn", u" năm", u" sáu", u" bảy", u" tám", u" chín"};
 
 } // namespace
@@ -87,6 +107,9 @@ QString DinhDangSo(double value, int code)
 {
     if (!std::isfinite(value))
         return QString();
+    // A whole figure shows no decimals whatever the places asked.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return wholeText(qint64(value));
     const int places = code < 100 ? std::max(code, 0) : code - 100;
     char buf[512];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);

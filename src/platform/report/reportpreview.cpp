@@ -2,6 +2,7 @@
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportoutput.h"
 #include "platform/forms/notifier.h"
+#include "platform/forms/waitcursor.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -41,15 +42,6 @@ QToolButton* navButton(QWidget* parent, const QString& name, const QString& text
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
-
-// The hourglass while the pages are laid out for the printer or the file: the
-// window takes no key meanwhile.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString suggestedName(const QString& title)
 {
@@ -425,7 +417,7 @@ void ReportPreview::printPages()
     }
     bool printed = false;
     {
-        WaitCursor wait;
+        forms::WaitCursor wait;
         printed = printDocument(*pages_, printer, first, last);
     }
     if (!printed)
@@ -436,7 +428,7 @@ bool ReportPreview::exportTo(const QString& path)
 {
     bool written = false;
     {
-        WaitCursor wait;
+        forms::WaitCursor wait;
         finishCount();
         written = writePdf(*pages_, path, title_);
     }
@@ -453,7 +445,7 @@ void ReportPreview::finishCount()
     if (counted())
         return;
     {
-        WaitCursor wait;
+        forms::WaitCursor wait;
         pages_->countAll();
     }
     if (counter_)
