@@ -155,15 +155,13 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         lines + QStringLiteral(" L") + join + vouchers + QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
     // Each head's two columns from the narrow row; the opening's columns
     // (o = 0) from its row of the work table.
-    QStringList spreadCols, openingCols;
+    QStringList spreadCols;
     db::Params spreadParams;
     for (int v : volumes) {
         for (int k = 0; k < countOf(v); ++k) {
             const int col = firstOf(v) + k;
-            for (const QString& stem : stems) {
+            for (const QString& stem : stems)
                 fields << stem + code(col);
-                openingCols << stem + code(col);
-            }
             if (col < heads.size()) {
                 spreadCols << QStringLiteral("CASE headno WHEN ? THEN spread ELSE 0.0 END")
                            << QStringLiteral("CASE headco WHEN ? THEN spread ELSE 0.0 END");
@@ -175,6 +173,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         }
     }
     const QStringList base = fields.mid(0, 9);
+    const QStringList openingCols = fields.mid(9); // the heads' columns, as the work table names them
     // Read when the first volume is printed.
     db::Recordset rows;
     const auto readRows = [&] {
