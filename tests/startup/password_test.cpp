@@ -25,6 +25,17 @@ TEST(PasswordHash, Pbkdf2MatchesPublishedVectors)
             << c.password << " " << c.iterations;
 }
 
+TEST(PasswordHash, HashesStoredByEarlierEditionsStillVerify)
+{
+    // Stored by the program before its hash came from libcrypto: 1,000 rounds,
+    // a salt of the bytes 0..15, the password "mật khẩu 2015".
+    const QString stored = QStringLiteral("pbkdf2-sha256:1000$AAECAwQFBgcICQoLDA0ODw==$"
+                                          "8ZfM4xpHa+vkk7I8ozKaasFns3cQHHzD95k9PbZiuh8=");
+    EXPECT_TRUE(password::verify(QStringLiteral("mật khẩu 2015"), stored));
+    EXPECT_TRUE(password::verify(QStringLiteral(" MẬT KHẨU 2015 "), stored));
+    EXPECT_FALSE(password::verify(QStringLiteral("mật khẩu 2016"), stored));
+}
+
 TEST(PasswordHash, StoredFormHidesThePasswordAndVerifies)
 {
     const QString stored = password::hash(QStringLiteral("Bí mật 123"));
