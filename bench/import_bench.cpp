@@ -9,7 +9,7 @@
 #include "datafiles/importdata.h"
 #include "platform/db/session.h"
 #include "platform/jet/jet3reader.h"
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>

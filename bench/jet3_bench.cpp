@@ -5,7 +5,7 @@
 #include "baseline.h"
 #include "benchyear.h"
 #include "platform/jet/jet3reader.h"
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 
 #include <QtCore/QDateTime>
 #include <benchmark/benchmark.h>

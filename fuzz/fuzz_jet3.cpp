@@ -7,7 +7,7 @@
 // to write them there, then fuzz with that folder as the corpus (see the
 // README's "Fuzzing").
 #include "platform/jet/jet3reader.h"
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

@@ -5,7 +5,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/jet/jet3reader.h"
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -2,7 +2,7 @@
 // Files of an older edition (Access 97, text in TCVN3) made with our own
 // Jet 3 writer: a finance file with vouchers, materials, balances and old
 // budget reports, and an assets file without movement rows.
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 
 #include <QtCore/QString>
 #include <gtest/gtest.h>

@@ -31,7 +31,7 @@ FileKind fileKind(const QString& path);
 
 struct ColumnInfo {
     QString name;
-    int type = 0; // the stored type code (see jet3writer.h for the values)
+    int type = 0; // the stored type code (the values of the older edition's format)
     int size = 0;
 };
 

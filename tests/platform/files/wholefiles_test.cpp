@@ -9,7 +9,7 @@
 #include "platform/db/filecopy.h"
 #include "platform/db/writeobstacle.h"
 #include "platform/files/files.h"
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 #include "support/faultvfs.h"
 #include "support/testsupport.h"
 

@@ -3,7 +3,7 @@
 // stored column order, rows over many pages, long rows with jump tables),
 // the refusal of other files, and the conversion into a SQLite file.
 #include "platform/jet/jet3reader.h"
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 #include "platform/text/tcvn3.h"
 
 #include <QtCore/QDateTime>

@@ -3,7 +3,7 @@
 // hold, moved rows and long-value chains read back exactly, dates do not
 // depend on the machine's zone and names pass through TCVN3.
 #include "platform/jet/jet3reader.h"
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDateTime>

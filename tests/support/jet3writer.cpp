@@ -3,7 +3,7 @@
 // tables' page-usage maps, the catalogue's definition at page 2 (where
 // every reader looks for it), each table's definition pages, its data
 // pages and its usage-bitmap pages, and last the catalogue's rows.
-#include "platform/jet/jet3writer.h"
+#include "support/jet3writer.h"
 #include "platform/db/filecopy.h"
 
 #include "platform/text/tcvn3.h"
