@@ -4,7 +4,7 @@
 # missing.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-      libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libharfbuzz-dev libgtest-dev libgmock-dev libbenchmark-dev
       qt6-l10n-tools libqt6svg6 fonts-dejavu-core poppler-utils
       mdbtools mdbtools-dev python3)
 missing=()

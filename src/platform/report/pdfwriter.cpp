@@ -17,6 +17,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <hb-subset.h>
 #include <zlib.h>
 
 namespace report {
@@ -91,11 +92,6 @@ QByteArray deflated(const QByteArray& in)
 quint16 u16(const QByteArray& b, qsizetype at)
 {
     return at + 2 <= b.size() ? quint16((quint8(b[at]) << 8) | quint8(b[at + 1])) : 0;
-}
-
-quint32 u32(const QByteArray& b, qsizetype at)
-{
-    return at + 4 <= b.size() ? (quint32(u16(b, at)) << 16) | u16(b, at + 2) : 0;
 }
 
 void setU16(QByteArray& b, qsizetype at, quint16 v)
@@ -797,77 +793,47 @@ bool PdfWriter::addPage(std::function<void(PdfPage&)> draw)
 
 QByteArray PdfWriter::Impl::fontProgram(const Face& f) const
 {
-    // The glyphs used, with the parts of the composite ones; the others
-    // are left empty, so that the glyph ids stay as they are.
-    const QByteArray head0 = f.tables.value("head");
-    const QByteArray loca = f.tables.value("loca");
-    const QByteArray glyf = f.tables.value("glyf");
-    const bool longLoca = qint16(u16(head0, 50)) == 1;
-    const int n = f.glyphCount;
-    auto start = [&](int g) -> quint32 {
-        return longLoca ? u32(loca, qsizetype(g) * 4) : u16(loca, qsizetype(g) * 2) * 2u;
-    };
-    std::vector<bool> keep(size_t(n), false);
-    std::vector<int> todo;
-    for (int g = 0; g < n; ++g)
-        if (f.isUsed(size_t(g))) {
-            keep[size_t(g)] = true;
-            todo.push_back(g);
-        }
-    while (!todo.empty()) {
-        const int g = todo.back();
-        todo.pop_back();
-        const quint32 from = start(g), to = start(g + 1);
-        if (to <= from + 10 || to > quint32(glyf.size()) || qint16(u16(glyf, from)) >= 0)
+    // HarfBuzz's subsetter keeps the glyphs used, with the parts of the
+    // composite ones, and leaves the others empty so that the glyph ids the
+    // pages name stay as they are.
+    static const char* const kTags[] = {"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep"};
+    hb_face_t* source = hb_face_builder_create();
+    for (const char* tag : kTags) {
+        const auto found = f.tables.constFind(QByteArray(tag, 4));
+        if (found == f.tables.constEnd() || found->isEmpty())
             continue;
-        qsizetype at = from + 10;
-        for (;;) {
-            const quint16 flags = u16(glyf, at);
-            const quint16 part = u16(glyf, at + 2);
-            if (part < n && !keep[part]) {
-                keep[part] = true;
-                todo.push_back(part);
-            }
-            at += 4 + ((flags & 0x1) ? 4 : 2);
-            if (flags & 0x8)
-                at += 2;
-            else if (flags & 0x40)
-                at += 4;
-            else if (flags & 0x80)
-                at += 8;
-            if (!(flags & 0x20) || at + 4 > qsizetype(to))
-                break;
+        const QByteArray& data = *found;
+        hb_blob_t* blob = hb_blob_create(data.constData(), unsigned(data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_builder_add_table(source, hb_tag_from_string(tag, 4), blob);
+        hb_blob_destroy(blob);
+    }
+    QByteArray out;
+    if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
+        hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+        for (int g = 0; g < f.glyphCount; ++g)
+            if (f.isUsed(size_t(g)))
+                hb_set_add(glyphs, hb_codepoint_t(g));
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        if (hb_face_t* subset = hb_subset_or_fail(source, input)) {
+            hb_blob_t* blob = hb_face_reference_blob(subset);
+            unsigned size = 0;
+            const char* data = hb_blob_get_data(blob, &size);
+            out = QByteArray(data, qsizetype(size));
+            hb_blob_destroy(blob);
+            hb_face_destroy(subset);
         }
+        hb_subset_input_destroy(input);
     }
-    QByteArray newGlyf, newLoca;
-    for (int g = 0; g < n; ++g) {
-        appendU32(newLoca, quint32(newGlyf.size()));
-        const quint32 from = start(g), to = start(g + 1);
-        if (keep[size_t(g)] && to > from && to <= quint32(glyf.size())) {
-            newGlyf.append(glyf.constData() + from, qsizetype(to - from));
-            newGlyf.append(QByteArray((4 - newGlyf.size() % 4) % 4, '\0'));
-        }
-    }
-    appendU32(newLoca, quint32(newGlyf.size()));
-    QByteArray head = head0;
-    if (head.size() >= 54) {
-        setU32(head, 8, 0);
-        setU16(head, 50, 1);
-    }
+    hb_face_destroy(source);
+    if (!out.isEmpty())
+        return out;
+    // A font the subsetter cannot take goes in whole: larger, still right.
     QList<std::pair<QByteArray, QByteArray>> tables;
-    auto add = [&](const char* tag, const QByteArray& data) {
+    for (const char* tag : kTags) {
+        const QByteArray data = f.tables.value(QByteArray(tag, 4));
         if (!data.isEmpty())
             tables.append({QByteArray(tag, 4), data});
-    };
-    add("cvt ", f.tables.value("cvt "));
-    add("fpgm", f.tables.value("fpgm"));
-    add("glyf", newGlyf);
-    add("head", head);
-    add("hhea", f.tables.value("hhea"));
-    add("hmtx", f.tables.value("hmtx"));
-    add("loca", newLoca);
-    add("maxp", f.tables.value("maxp"));
-    add("prep", f.tables.value("prep"));
+    }
     return sfnt(tables);
 }
 
