@@ -29,7 +29,7 @@ void setUpWindows()
 
 void registerWindows()
 {
-    shell::windows().adminLogin = [] { frmLogin::checkAdmin(frmmain::instance()); };
+    shell::windows().adminLogin = [] { return frmLogin::checkAdmin(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 
     // Counterparty and unit windows: hidden lists, lookup, menu commands.

@@ -50,7 +50,7 @@ QString expandAbbreviation(const QString& text, const db::Recordset& list, const
 {
     QString t = text;
     int caret = int(t.length());
-    ThayChuTat(t, caret, keys::Forced, list, field, alt);
+    G().gDaThayDoi = ThayChuTat(t, caret, keys::Forced, list, field, alt);
     return t;
 }
 
@@ -339,8 +339,10 @@ void frmTSCD::depreciationGridBefore(int col)
     forms::DataGrid* g = DBGridhaomon;
     if (col == 4) {
         QString t = g->columnText(4);
-        if (TinhOBieuThuc(t))
+        if (TinhOBieuThuc(t)) {
+            G().gDangGoThapPhan = false;
             g->setColumnText(4, t);
+        }
     }
     if (DocSo(g->columnText(3), 1) > 0) {
         const QString rate = g->columnText(4);

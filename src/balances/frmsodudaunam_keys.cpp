@@ -34,7 +34,7 @@ bool complete(QLineEdit* box, db::Recordset& list, const char* value, const char
 {
     box->setCursorPosition(int(box->text().size()));
     lookup::LineEditBox b(box);
-    lookup::replaceShortcutRequired(b, list, QLatin1String(value), alt ? QLatin1String(alt) : QString());
+    G().gDaThayDoi = lookup::replaceShortcutRequired(b, list, QLatin1String(value), alt ? QLatin1String(alt) : QString());
     return G().gDaThayDoi;
 }
 
@@ -262,12 +262,12 @@ void frmsodudaunam::lostFocus(QWidget* w)
         if (box == TxttieumucNSCD)
             TxtchitieuNSCD->clear();
         lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
-        lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+        G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
     } else if (box == TxttieumucNSNN || box == TxtchitieuNSNN) {
         if (box == TxttieumucNSNN)
             TxtchitieuNSNN->clear();
         lookup::LineEditBox a(TxtmucNSNN), b(TxttieumucNSNN), c(TxtchitieuNSNN);
-        lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSNN);
+        G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSNN);
     } else if (box == Mtxtnguoigiaodich) {
         TuDongDienTenDoiTuong();
     } else if (box == Mtxttennganhangnoco || box == MtxtSHtaikhoannganhangnoco) {
@@ -281,7 +281,7 @@ void frmsodudaunam::unionItemRule()
 {
     TxtchitieuNSCD->clear();
     lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
-    lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+    G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
     if (G().gDaThayDoi && DBGridchitietct->currentRecord() >= 0 && accounts_) {
         DBGridchitietct->setColumnText(11, TxtmucNSCD->text());
         DBGridchitietct->setColumnText(12, TxttieumucNSCD->text());
@@ -292,7 +292,7 @@ void frmsodudaunam::stateItemRule()
 {
     TxtchitieuNSNN->clear();
     lookup::LineEditBox a(TxtmucNSNN), b(TxttieumucNSNN), c(TxtchitieuNSNN);
-    lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSNN);
+    G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSNN);
 }
 
 void frmsodudaunam::TuDongDienTenDoiTuong()
@@ -307,7 +307,7 @@ void frmsodudaunam::bankCompletion(QLineEdit* box)
 {
     SharedState& s = G();
     lookup::LineEditBox b(box);
-    lookup::replaceShortcutRequired(b, s.gRsNganHang, QStringLiteral("tennganhang"));
+    G().gDaThayDoi = lookup::replaceShortcutRequired(b, s.gRsNganHang, QStringLiteral("tennganhang"));
     if (s.gDaThayDoi) {
         Mtxttennganhangnoco->setText(s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
         MtxtSHtaikhoannganhangnoco->setText(s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
@@ -674,7 +674,7 @@ void frmsodudaunam::keyEnter(QWidget* active, int key)
             TxttieumucNSCD->setText(g->columnText(12));
             TxtchitieuNSCD->clear();
             lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
-            lookup::KiemTraMucLuc(a, b, c, s.gRsMLNSCD);
+            G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, s.gRsMLNSCD);
             done = s.gDaThayDoi;
             if (done) {
                 g->setColumnText(11, TxtmucNSCD->text());

@@ -1056,7 +1056,7 @@ bool frmNSCD::eventFilter(QObject* o, QEvent* e)
                 const SharedState& g = G();
                 QString t = Mtendonvidanhap->text();
                 int caret = Mtendonvidanhap->cursorPosition();
-                ThayChuTat(t, caret, keys::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
+                G().gDaThayDoi = ThayChuTat(t, caret, keys::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
                            QStringLiteral("Maphongban"));
                 if (t != Mtendonvidanhap->text())
                     Mtendonvidanhap->setText(t);

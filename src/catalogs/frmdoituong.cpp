@@ -554,7 +554,7 @@ void frmdoituong::leaveEntryBox(QWidget* box)
         QString text = edit->text();
         int caret = edit->cursorPosition();
         if (list.isOpen()) {
-            ThayChuTat(text, caret, keys::Forced, list, pb ? QStringLiteral("tenphongban") : QStringLiteral("loaidoituong"),
+            G().gDaThayDoi = ThayChuTat(text, caret, keys::Forced, list, pb ? QStringLiteral("tenphongban") : QStringLiteral("loaidoituong"),
                        pb ? QStringLiteral("Maphongban") : QString());
             if (g.gDaThayDoi) {
                 (pb ? Midphongban : Midloaidoituong) = list.value(QStringLiteral("id"));

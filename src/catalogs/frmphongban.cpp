@@ -525,7 +525,7 @@ void frmphongban::replaceAbbreviation(QLineEdit* box, int key)
         return;
     QString text = box->text();
     int caret = box->cursorPosition();
-    ThayChuTat(text, caret, key, list, loai ? QStringLiteral("loaidonvi") : QStringLiteral("khoidonvi"));
+    G().gDaThayDoi = ThayChuTat(text, caret, key, list, loai ? QStringLiteral("loaidonvi") : QStringLiteral("khoidonvi"));
     if (g.gDaThayDoi) {
         box->setText(text);
         box->setCursorPosition(qMin(caret, int(text.size())));

@@ -227,6 +227,5 @@ bool TinhOBieuThuc(QString& text)
     if (result == kFail)
         return false;
     text = result;
-    G().gDangGoThapPhan = false;
     return true;
 }

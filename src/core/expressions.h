@@ -10,5 +10,6 @@ QString TinhBieuThuc(const QString& expression, int code);
 
 // In-place evaluation of a number field's text (code 102): when the text
 // holds an operator and evaluates, the text becomes the result, and true is
-// returned; the caret then goes to the end and G().gDangGoThapPhan is cleared.
+// returned. The window then puts the caret at the end and ends its decimal
+// typing.
 bool TinhOBieuThuc(QString& text);

@@ -168,17 +168,15 @@ void checkLine(const LineFields& d, QString& message)
 
 } // namespace
 
-void KiemTraDinhKhoan(db::Recordset& rs)
+QString KiemTraDinhKhoan(db::Recordset& rs)
 {
-    SharedState& g = G();
-    g.gThongBao.clear();
-    if (!g.gCoDungTaiKhoan || !rs.isOpen() || rs.recordCount() == 0)
-        return;
+    if (!G().gCoDungTaiKhoan || !rs.isOpen() || rs.recordCount() == 0)
+        return QString();
     QString message;
     try {
         checkLine(LineFields(rs), message);
     } catch (const MissingField&) {
         // The line lacks a field: the texts found so far stand.
     }
-    g.gThongBao = message;
+    return message;
 }

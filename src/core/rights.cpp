@@ -66,10 +66,7 @@ QString KiemTraQuyen(const QString& area)
         result = editOrView(a);
     } else if (a == QLatin1String("q")) {
         g.gQuyenQuanTri.clear();
-        g.gThongBao.clear();
-        if (shell::windows().adminLogin)
-            shell::windows().adminLogin();
-        if (g.gThongBao == QLatin1String("thoi"))
+        if (shell::windows().adminLogin && !shell::windows().adminLogin())
             return QString();
         if (rights::holds(g.gQuyenQuanTri, QStringLiteral("q")))
             result = QStringLiteral("q");

@@ -40,8 +40,9 @@ void setListener(Listener l);
 
 // Window services installed by the window layer.
 struct WindowServices {
-    // Shows the login window modally in the administrator mode.
-    std::function<void()> adminLogin;
+    // Shows the login window modally in the administrator mode; false when
+    // the user left it with "Kết thúc" (or Esc).
+    std::function<bool()> adminLogin;
     // Object name of the active window, or nothing when there is none.
     std::function<std::optional<QString>()> activeWindowName;
     // Hourglass on (true) or the normal arrow (false).

@@ -3,7 +3,6 @@
 #include "platform/db/recordset.h"
 #include "platform/text/sortcode.h"
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 
 namespace {
 
@@ -24,14 +23,13 @@ QString MaSapXep(const QString& text, int mode)
     return vntext::sortCode(text, mode == -1);
 }
 
-void ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
+bool ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
                 const QString& valueField, const QString& altField)
 {
-    G().gDaThayDoi = false;
     if (key != keys::Space && key != keys::Enter && key != keys::Comma && key != keys::Forced)
-        return;
+        return false;
     if (caret <= 0 || caret > text.size())
-        return;
+        return false;
     int end = caret - 1; // index of the word's last character
     if (key == keys::Space || key == keys::Comma)
         --end;
@@ -41,11 +39,11 @@ void ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
     while (start > 0 && text.at(start - 1).unicode() >= 45)
         --start;
     if (start > end)
-        return;
+        return false;
     const QString word = text.mid(start, end - start + 1);
 
     if (!list.isOpen() || !list.hasField(valueField))
-        return;
+        return false;
     auto findRow = [&](const QString& field) {
         if (field.isEmpty() || !list.hasField(field))
             return -1;
@@ -60,13 +58,13 @@ void ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
     if (row < 0)
         row = findRow(altField);
     if (row < 0)
-        return;
+        return false;
     const QString value = trimSpaces(list.valueAt(row, valueField).toString());
     if (value.isEmpty() || nameWrittenOut(text, end + 1, value))
-        return;
+        return false;
     text = text.left(start) + value + text.mid(end + 1);
     caret = std::min<int>(start + int(value.size()) + (key == keys::Enter ? 3 : 1), int(text.size()));
-    G().gDaThayDoi = true;
+    return true;
 }
 
 bool nameWrittenOut(const QString& text, int wordEnd, const QString& value)

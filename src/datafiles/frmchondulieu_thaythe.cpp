@@ -202,7 +202,7 @@ bool frmchondulieu::formKeyUp(QKeyEvent* e)
         datafiles::slotOfList(Combotenbangthamkhao->currentText()) == 1) {
         QString text = Txtthaythe->text();
         int caret = Txtthaythe->cursorPosition();
-        ThayChuTat(text, caret, keys::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        G().gDaThayDoi = ThayChuTat(text, caret, keys::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
         Txtthaythe->setText(text);
         Txtthaythe->setCursorPosition(qMin(caret, int(text.size())));
         return true;

@@ -62,36 +62,34 @@ qint16 KiemTraTaiKhoan(const QString& code)
     return leaf ? 0 : 2;
 }
 
-void replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField)
+bool replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField)
 {
-    G().gDaThayDoi = false;
     const QString text = box.text();
     const int cursor = std::min<int>(box.cursorPosition(), int(text.size()));
     if (cursor <= 0)
-        return;
+        return false;
     const int end = cursor; // the word ends at the character before the cursor
     int start = end;
     while (start > 0 && text[start - 1].unicode() >= 45)
         --start;
     const QString word = text.mid(start, end - start);
     if (word.isEmpty())
-        return;
+        return false;
     bool found = list.findFirst(QStringLiteral("chutat"), word);
     if (!found && !altField.isEmpty())
         found = list.findFirst(altField, word);
     if (!found)
-        return;
+        return false;
     const QString value = list.text(valueField).trimmed();
     if (value.isEmpty() || nameWrittenOut(text, end, value))
-        return;
+        return false;
     box.setText(text.left(start) + value + text.mid(end));
     box.setCursorPosition(start + int(value.size()) + 1);
-    G().gDaThayDoi = true;
+    return true;
 }
 
-void KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Recordset& list)
+bool KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Recordset& list)
 {
-    G().gDaThayDoi = false;
     if (subItem.text().isEmpty() && !item.text().isEmpty())
         subItem.setText(item.objectName().endsWith(QStringLiteral("nscd"), Qt::CaseInsensitive)
                             ? QStringLiteral("00")
@@ -109,18 +107,18 @@ void KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Reco
             return vntext::equalNoCase(r.text(keyField), m) && vntext::equalNoCase(r.text(subField), t);
         });
         if (!found)
-            return;
+            return false;
         item.setText(list.text(keyField));
         subItem.setText(list.text(subField));
         indicator.setText(list.text(QStringLiteral("chitieu")));
-        G().gDaThayDoi = true;
-    } else if (!indicator.text().isEmpty()) {
-        replaceShortcutRequired(indicator, list, QStringLiteral("chitieu"));
-        if (G().gDaThayDoi) {
-            item.setText(list.text(keyField));
-            subItem.setText(list.text(subField));
-        }
+        return true;
     }
+    if (!indicator.text().isEmpty() && replaceShortcutRequired(indicator, list, QStringLiteral("chitieu"))) {
+        item.setText(list.text(keyField));
+        subItem.setText(list.text(subField));
+        return true;
+    }
+    return false;
 }
 
 UsageResult findUsage(const QString& stem, const QString& value, const QString& stem2, const QString& value2,

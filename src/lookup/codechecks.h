@@ -26,13 +26,13 @@ qint16 KiemTraTaiKhoan(const QString& code);
 
 // Completes item, sub-item and indicator from a budget code list
 // (gRsMLNSCD, gRsMLNSNN, or gRsLoaiKhoan whose key fields are loai, khoan).
-// Clears gDaThayDoi and sets it when the boxes were completed.
-void KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Recordset& list);
+// True when the boxes were completed.
+bool KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Recordset& list);
 
 // The forced abbreviation expansion on a box: the word before the cursor,
 // looked up as `chutat` (then in `altField`), is replaced by the row's
-// `valueField`. Sets gDaThayDoi when it expanded; the list stays on the row.
-void replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField = {});
+// `valueField`. True when it expanded; the list stays on the row.
+bool replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& valueField, const QString& altField = {});
 
 // Whether a value is used in the data: "Dasudung", or an empty text when it is
 // in no table. When a table cannot be searched the value cannot be called

@@ -809,7 +809,8 @@ void frmvattu::grid_BeforeColUpdate(int col, const QVariant&, bool*)
         grid->setColumnText(col, t.trimmed().left(3));
     } else if (col == DonGia || col == SoLuong || col == GiaTri) {
         if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/'))
-            TinhOBieuThuc(t);
+            if (TinhOBieuThuc(t))
+                G().gDangGoThapPhan = false;
         grid->setColumnText(col, ChenDauCham(t));
     }
 }

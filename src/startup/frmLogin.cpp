@@ -357,10 +357,10 @@ void frmLogin::logIn(QWidget* parent)
     w.exec();
 }
 
-void frmLogin::checkAdmin(QWidget* parent)
+bool frmLogin::checkAdmin(QWidget* parent)
 {
     frmLogin w(parent);
     w.Txtchedologin->setText(kAdminMode);
     w.Label1->setText(QStringLiteral("Kiểm tra quyền quản trị"));
-    w.exec();
+    return w.exec() == QDialog::Accepted;
 }

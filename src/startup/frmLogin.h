@@ -36,7 +36,8 @@ public:
     // Shows the window modally for the user login (start-up, another data file).
     static void logIn(QWidget* parent = nullptr);
     // Shows it modally for the administrator check of one command.
-    static void checkAdmin(QWidget* parent = nullptr);
+    // False when the user left the window with "Kết thúc" (or Esc).
+    static bool checkAdmin(QWidget* parent = nullptr);
 
 public slots:
     void cmdOK_Click();

@@ -113,6 +113,7 @@ void TinhOBieuThuc(QWidget* control)
         QString text = box->text();
         if (!TinhOBieuThuc(text))
             return;
+        G().gDangGoThapPhan = false;
         box->setText(text);
         box->deselect();
         box->setCursorPosition(int(text.size()));
@@ -123,8 +124,10 @@ void TinhOBieuThuc(QWidget* control)
         if (!cell.isValid() || !grid->model())
             return;
         QString text = cell.data(Qt::EditRole).toString();
-        if (TinhOBieuThuc(text))
+        if (TinhOBieuThuc(text)) {
+            G().gDangGoThapPhan = false;
             grid->model()->setData(cell, text, Qt::EditRole);
+        }
     }
 }
 
@@ -137,7 +140,7 @@ void ThayChuTat(QLineEdit* box, int key, const db::Recordset& list, const QStrin
     }
     QString text = box->text();
     int caret = box->cursorPosition();
-    ThayChuTat(text, caret, key, list, valueField, altField);
+    G().gDaThayDoi = ThayChuTat(text, caret, key, list, valueField, altField);
     if (!G().gDaThayDoi)
         return;
     box->setText(text);

@@ -163,11 +163,11 @@ void frmnap::gridKeyEnter(int key)
             auto* e = qobject_cast<QLineEdit*>(grid->cellEditor());
             QString text = e ? e->text() : grid->columnText(DienGiai);
             int caret = e ? e->cursorPosition() : int(text.size());
-            ThayChuTat(text, caret, key, g.gRsChuTat, QStringLiteral("chudu"));
+            G().gDaThayDoi = ThayChuTat(text, caret, key, g.gRsChuTat, QStringLiteral("chudu"));
             if (!g.gDaThayDoi)
-                ThayChuTat(text, caret, key, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+                G().gDaThayDoi = ThayChuTat(text, caret, key, g.gRsDoiTuong, QStringLiteral("tendoituong"));
             if (!g.gDaThayDoi)
-                ThayChuTat(text, caret, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+                G().gDaThayDoi = ThayChuTat(text, caret, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
             // Expanded now, or already by the cell's commit that this Enter made.
             const bool expanded = g.gDaThayDoi || mJustCompletedColumn == c;
             if (g.gDaThayDoi) {
@@ -203,7 +203,7 @@ void frmnap::gridKeyEnter(int key)
         return;
     auto bank = [&](QLineEdit* ten, QLineEdit* numberBox, QLineEdit* box, int col) {
         lookup::LineEditBox b(box);
-        lookup::replaceShortcutRequired(b, g.gRsNganHang, QStringLiteral("tennganhang"));
+        G().gDaThayDoi = lookup::replaceShortcutRequired(b, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         ten->setText(g.gRsNganHang.text(QStringLiteral("tennganhang")));

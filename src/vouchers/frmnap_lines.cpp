@@ -363,7 +363,7 @@ void frmnap::HoanThienOChiTiet(int col)
     // typed since) only expand; a name written out there is left alone.
     bool byName = false;
     auto abbreviation = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
-        lookup::replaceShortcutRequired(box, list, QLatin1String(field), alt ? QString::fromLatin1(alt) : QString());
+        G().gDaThayDoi = lookup::replaceShortcutRequired(box, list, QLatin1String(field), alt ? QString::fromLatin1(alt) : QString());
         return g.gDaThayDoi;
     };
     auto expand = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
@@ -398,7 +398,7 @@ void frmnap::HoanThienOChiTiet(int col)
         const bool whole = col == b ? named(g.gRsNganHang, QStringLiteral("tennganhang"),
                                             QStringLiteral("sohieutaikhoannganhang"), grid->columnText(b + 1).trimmed())
                                     : named(g.gRsNganHang, QStringLiteral("sohieutaikhoannganhang"));
-        if (whole || (lookup::replaceShortcutRequired(box, g.gRsNganHang, QStringLiteral("tennganhang")), g.gDaThayDoi)) {
+        if (whole || (g.gDaThayDoi = lookup::replaceShortcutRequired(box, g.gRsNganHang, QStringLiteral("tennganhang")))) {
             const QString ten = g.gRsNganHang.text(QStringLiteral("tennganhang"));
             const QString accountNumber = g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang"));
             grid->setColumnText(b, ten);
@@ -423,7 +423,7 @@ void frmnap::HoanThienOChiTiet(int col)
     case Muc:
     case TieuMuc:
         // Codes, not names: a picked pair is checked as numbers below.
-        lookup::replaceShortcutRequired(box, g.gRsMLNSCD, QStringLiteral("muc"));
+        G().gDaThayDoi = lookup::replaceShortcutRequired(box, g.gRsMLNSCD, QStringLiteral("muc"));
         if (g.gDaThayDoi) {
             grid->setColumnText(Muc, g.gRsMLNSCD.text(QStringLiteral("muc")));
             grid->setColumnText(TieuMuc, g.gRsMLNSCD.text(QStringLiteral("tieumuc")));
@@ -442,7 +442,7 @@ void frmnap::HoanThienOChiTiet(int col)
                 TxttieumucNSCD->setText(grid->columnText(TieuMuc));
                 TxtchitieuNSCD->clear();
                 lookup::LineEditBox m(TxtmucNSCD), t(TxttieumucNSCD), ct(TxtchitieuNSCD);
-                lookup::KiemTraMucLuc(m, t, ct, g.gRsMLNSCD);
+                G().gDaThayDoi = lookup::KiemTraMucLuc(m, t, ct, g.gRsMLNSCD);
                 if (g.gDaThayDoi) {
                     grid->setColumnText(Muc, TxtmucNSCD->text());
                     grid->setColumnText(TieuMuc, TxttieumucNSCD->text());

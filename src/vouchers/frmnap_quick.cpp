@@ -923,7 +923,7 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
             return;
         k.MtxtchitieuNSCD->clear();
         lookup::LineEditBox item(k.MtxtmucNSCD), sub(k.MtxttieumucNSCD), ind(k.MtxtchitieuNSCD);
-        lookup::KiemTraMucLuc(item, sub, ind, g.gRsMLNSCD);
+        G().gDaThayDoi = lookup::KiemTraMucLuc(item, sub, ind, g.gRsMLNSCD);
         return;
     }
     if (name == QLatin1String("MtxtSHtaikhoannganhangnoco")) {
@@ -1023,7 +1023,7 @@ void frmnap::codeBoxLostFocus(QLineEdit* box)
     };
     const auto check = [](QLineEdit* item, QLineEdit* sub, QLineEdit* ind, db::Recordset& list) {
         lookup::LineEditBox a(item), b(sub), c(ind);
-        lookup::KiemTraMucLuc(a, b, c, list);
+        G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, list);
         return G().gDaThayDoi;
     };
     if (box == TxtTennganhangno || box == TxtTennganhangco) {
@@ -1127,7 +1127,7 @@ bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
         if (k.MtxtmucNSCD && k.MtxttieumucNSCD && k.MtxtchitieuNSCD) {
             k.MtxtchitieuNSCD->clear();
             lookup::LineEditBox a(k.MtxtmucNSCD), b(k.MtxttieumucNSCD), c(k.MtxtchitieuNSCD);
-            lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+            G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
         }
     };
     const auto shown = [](const QLineEdit* e) { return e && !e->isHidden(); };

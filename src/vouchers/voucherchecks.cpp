@@ -49,10 +49,7 @@ QString sharedPostingCheck(const Row& line)
     if (!rs.ok())
         return QString();
     rs.moveFirst();
-    KiemTraDinhKhoan(rs);
-    const QString out = g.gThongBao;
-    g.gThongBao.clear();
-    return out;
+    return KiemTraDinhKhoan(rs);
 }
 
 } // namespace

@@ -138,22 +138,16 @@ Result run(const WriteContext& ctx)
                                                       QStringLiteral(" ORDER BY chitietctid, id"));
     if (!rs.ok())
         return w.fail(QStringLiteral("chitietct"));
-    SharedState& g = G();
-    const QString keep = g.gThongBao;
     for (int i = 0; i < rs.recordCount(); ++i) {
         rs.setAbsolutePosition(i);
-        KiemTraDinhKhoan(rs);
-        const QString problems = g.gThongBao;
+        const QString problems = KiemTraDinhKhoan(rs);
         if (problems.isEmpty())
             continue;
         ++r.faultyLines;
         if (!s.exec(QStringLiteral("INSERT INTO ") + faulty + QStringLiteral(" (ChitietctID, idct, diengiai) VALUES (?, ?, ?)"),
-                    {rs.value(QStringLiteral("chitietctid")), rs.value(QStringLiteral("idct")), problems.left(250)})) {
-            g.gThongBao = keep;
+                    {rs.value(QStringLiteral("chitietctid")), rs.value(QStringLiteral("idct")), problems.left(250)}))
             return w.fail(QStringLiteral("chitietcttemp"));
-        }
     }
-    g.gThongBao = keep;
 
     if (r.faultyLines > 0) {
         ok = s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + temp) &&

@@ -33,7 +33,7 @@ protected:
         // The one logged in may only look at the books.
         G().gTenNguoiDung = QStringLiteral("Trần Văn Xem");
         G().gQuyenHan = QStringLiteral("-Kx");
-        shell::windows().adminLogin = [this] { frmLogin::checkAdmin(main); };
+        shell::windows().adminLogin = [this] { return frmLogin::checkAdmin(main); };
         // The user list's menu command, as the program registers it.
         frmmain::setOpener(QStringLiteral("mnunguoidung"),
                            [this] { catalog::openCatalog(QStringLiteral("mnunguoidung"), main); });

@@ -100,6 +100,6 @@ TEST_F(RoutineExpressions, InPlaceEvaluationWritesOnlyAResult)
         QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(TinhOBieuThuc(text), c.changed) << c.text;
         EXPECT_EQ(text, QString::fromUtf8(c.after)) << c.text;
-        EXPECT_EQ(G().gDangGoThapPhan, !c.changed) << c.text;
+        EXPECT_TRUE(G().gDangGoThapPhan) << c.text; // the window ends its decimal typing itself
     }
 }

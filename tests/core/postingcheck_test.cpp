@@ -111,8 +111,9 @@ TEST_F(PostingCheck, RulesGiveTheirTextsInOrder)
         SCOPED_TRACE(c.name);
         db::Recordset rs = line(c.fields);
         G().gThongBao = QStringLiteral("cũ");
-        KiemTraDinhKhoan(rs);
-        EXPECT_EQ(G().gThongBao.toStdString(), c.expected);
+        EXPECT_EQ(KiemTraDinhKhoan(rs).toStdString(), c.expected);
+        // The verdict is given back; the window's mailbox is left alone.
+        EXPECT_EQ(G().gThongBao, QStringLiteral("cũ"));
     }
 }
 
@@ -120,15 +121,11 @@ TEST_F(PostingCheck, NothingIsCheckedInSimpleModeOrWithoutRows)
 {
     db::Recordset rs = line({{QStringLiteral("Matkno"), QString()}});
     G().gCoDungTaiKhoan = false;
-    G().gThongBao = QStringLiteral("cũ");
-    KiemTraDinhKhoan(rs);
-    EXPECT_EQ(G().gThongBao, QString());
+    EXPECT_EQ(KiemTraDinhKhoan(rs), QString());
 
     G().gCoDungTaiKhoan = true;
     db::Recordset none = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM work.chitietcttemp WHERE 0"));
-    G().gThongBao = QStringLiteral("cũ");
-    KiemTraDinhKhoan(none);
-    EXPECT_EQ(G().gThongBao, QString());
+    EXPECT_EQ(KiemTraDinhKhoan(none), QString());
 }
 
 // A line without the funding-source fields: the check ends at the first rule
@@ -137,8 +134,7 @@ TEST_F(PostingCheck, MissingFieldEndsTheCheckWithTheTextsSoFar)
 {
     db::Recordset rs = line({{QStringLiteral("Loaitien"), QString()}},
                             QStringLiteral("Matkno, Matkco, Loaitien, StrSotienngoaite, TenVTTS"));
-    KiemTraDinhKhoan(rs);
-    EXPECT_EQ(G().gThongBao, QStringLiteral("Chưa định khoản; Phải dùng loại tiền là Đồng Việt Nam ; "));
+    EXPECT_EQ(KiemTraDinhKhoan(rs), QStringLiteral("Chưa định khoản; Phải dùng loại tiền là Đồng Việt Nam ; "));
 }
 
 } // namespace

@@ -82,8 +82,7 @@ TEST_F(Rights, AdministratorAreaAsksForASecondLogin)
             EXPECT_TRUE(G().gQuyenQuanTri.isEmpty()); // emptied before the login
             if (c.loginRights)
                 G().gQuyenQuanTri = QLatin1String(c.loginRights);
-            else
-                G().gThongBao = QStringLiteral("thoi");
+            return c.loginRights != nullptr;
         };
         EXPECT_EQ(KiemTraQuyen(QStringLiteral("Q")), QLatin1String(c.result));
         EXPECT_EQ(logins, 1);

@@ -130,10 +130,10 @@ TEST_F(RoutineAbbreviations, ThayChuTatExpandsTheWordBeforeTheCaret)
         G().gDaThayDoi = !c.changed;
         QString text = QString::fromUtf8(c.text);
         int caret = c.caret;
-        ThayChuTat(text, caret, c.key, free, QStringLiteral("chudu"));
+        EXPECT_EQ(ThayChuTat(text, caret, c.key, free, QStringLiteral("chudu")), c.changed) << c.text;
         EXPECT_EQ(text, QString::fromUtf8(c.out)) << c.text;
         EXPECT_EQ(caret, c.outCaret) << c.text;
-        EXPECT_EQ(G().gDaThayDoi, c.changed) << c.text;
+        EXPECT_EQ(G().gDaThayDoi, !c.changed) << c.text; // the windows' flag is theirs to set
     }
 }
 
@@ -141,15 +141,13 @@ TEST_F(RoutineAbbreviations, ThayChuTatFallsBackToTheAlternativeKey)
 {
     QString text = QStringLiteral("p01 ");
     int caret = 4;
-    ThayChuTat(text, caret, keys::Space, units, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+    EXPECT_TRUE(ThayChuTat(text, caret, keys::Space, units, QStringLiteral("tenphongban"), QStringLiteral("Maphongban")));
     EXPECT_EQ(text, QStringLiteral("Phòng Kế toán "));
-    EXPECT_TRUE(G().gDaThayDoi);
 
     text = QStringLiteral("p01 ");
     caret = 4;
-    ThayChuTat(text, caret, keys::Space, units, QStringLiteral("tenphongban"));
+    EXPECT_FALSE(ThayChuTat(text, caret, keys::Space, units, QStringLiteral("tenphongban")));
     EXPECT_EQ(text, QStringLiteral("p01 "));
-    EXPECT_FALSE(G().gDaThayDoi);
 }
 
 TEST(RoutineSortCode, LamSachChuoiCleansTypedText)

@@ -44,7 +44,10 @@ protected:
         main = testsupport::openMainWindowOnFolder(pf.data(), folder);
         ASSERT_FALSE(HasFailure());
         datafiles::registerOpeners();
-        shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
+        shell::windows().adminLogin = [] {
+            G().gQuyenQuanTri = QStringLiteral("Q");
+            return true;
+        };
         datafiles::setExitHandler([this] { ++exits; });
         frmchondulieu::setLogin([this] {
             ++logins;

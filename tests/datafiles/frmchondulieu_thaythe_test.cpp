@@ -39,7 +39,10 @@ protected:
         ASSERT_FALSE(HasFailure());
         g.gRsPhongBan = db::Recordset::snapshot(db::Session::instance(), QStringLiteral("SELECT * FROM reference.phongban"));
         datafiles::registerOpeners();
-        shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
+        shell::windows().adminLogin = [] {
+            G().gQuyenQuanTri = QStringLiteral("Q");
+            return true;
+        };
         main->tbMenu_ButtonClick(QStringLiteral("mnuthayndungtkhao"));
         w = frmchondulieu::instance();
         ASSERT_TRUE(w);

@@ -40,7 +40,10 @@ protected:
         main = testsupport::openMainWindowOnFolder(pf.data(), folder);
         ASSERT_FALSE(HasFailure());
         datafiles::registerOpeners();
-        shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
+        shell::windows().adminLogin = [] {
+            G().gQuyenQuanTri = QStringLiteral("Q");
+            return true;
+        };
         datafiles::setFileChooser([this](const QString&, const QString& filter) {
             filters << filter;
             return choices.isEmpty() ? QString() : choices.takeFirst();

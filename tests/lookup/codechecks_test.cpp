@@ -117,12 +117,13 @@ TEST_F(Checks, BudgetCodeCompletion)
         Box item(c.itemName, QString::fromUtf8(c.item)), sub("sub", QString::fromUtf8(c.sub)),
             ind("ind", QString::fromUtf8(c.ind));
         G().gDaThayDoi = !c.changed;
-        KiemTraMucLuc(item, sub, ind, c.classes ? lk : ml);
+        const bool changed = KiemTraMucLuc(item, sub, ind, c.classes ? lk : ml);
         const std::string label = std::string(c.itemName) + " " + c.item + "/" + c.sub + "/" + c.ind;
         EXPECT_EQ(item.value, QString::fromUtf8(c.item2)) << label;
         EXPECT_EQ(sub.value, QString::fromUtf8(c.sub2)) << label;
         EXPECT_EQ(ind.value, QString::fromUtf8(c.ind2)) << label;
-        EXPECT_EQ(G().gDaThayDoi, c.changed) << label;
+        EXPECT_EQ(changed, c.changed) << label;
+        EXPECT_EQ(G().gDaThayDoi, !c.changed) << label; // the windows' flag is theirs to set
     }
 }
 
@@ -132,14 +133,12 @@ TEST_F(Checks, ForcedAbbreviationReplacesTheWordBeforeTheCursor)
     db::Recordset ml = db::Recordset::snapshot(s, "select * from reference.MLNSCD");
     Box b("x", "trả cl, tháng 3");
     b.cursor = 6; // after "cl"
-    replaceShortcutRequired(b, ml, "chitieu");
+    EXPECT_TRUE(replaceShortcutRequired(b, ml, "chitieu"));
     EXPECT_EQ(b.value, QString::fromUtf8("trả Chi lương, tháng 3"));
     EXPECT_EQ(b.cursor, 4 + 9 + 1);
-    EXPECT_TRUE(G().gDaThayDoi);
     Box none("x", "cl ");
-    replaceShortcutRequired(none, ml, "chitieu"); // the cursor stands after a blank: no word
+    EXPECT_FALSE(replaceShortcutRequired(none, ml, "chitieu")); // the cursor stands after a blank: no word
     EXPECT_EQ(none.value, "cl ");
-    EXPECT_FALSE(G().gDaThayDoi);
 }
 
 TEST_F(Checks, ValueInUseAnywhereInTheData)

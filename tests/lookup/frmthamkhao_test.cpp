@@ -427,12 +427,11 @@ TEST_F(Lookup, BudgetCodeCheckOnLineEdits)
     item.setText("31");
     sub.setText("2");
     LineEditBox a(&item), b(&sub), c(&ind);
-    KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+    EXPECT_FALSE(KiemTraMucLuc(a, b, c, G().gRsMLNSCD));
     EXPECT_EQ(ind.text(), ""); // "2" is not the stored sub-item "02": nothing found
     sub.setText("02");
-    KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+    EXPECT_TRUE(KiemTraMucLuc(a, b, c, G().gRsMLNSCD));
     EXPECT_EQ(ind.text(), QString::fromUtf8("Chi phụ cấp"));
-    EXPECT_TRUE(G().gDaThayDoi);
 }
 
 // A list of long names opens wide enough for them (no name cut, no sideways

@@ -23,7 +23,7 @@ protected:
             {QStringLiteral("Quản trị"), QStringLiteral("quantri"), password::hash(QStringLiteral("mk1")),
              QStringLiteral("KsTsNsq"), QStringLiteral("Kế toán"), QStringLiteral("ketoan"),
              password::hash(QStringLiteral("mk2")), QStringLiteral("KsTsNs")}));
-        shell::windows().adminLogin = [this] { frmLogin::checkAdmin(main); };
+        shell::windows().adminLogin = [this] { return frmLogin::checkAdmin(main); };
         G().gQuyenHan = QStringLiteral("KsTsNs");
         DocNgayKhoaSo(QString());
     }

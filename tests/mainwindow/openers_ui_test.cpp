@@ -62,7 +62,10 @@ TEST_F(Openers, EveryRegisteredWindowAndCommandIsReachedFromAMenuOrAButton)
 {
     setUpWindows();
     // The administrator's login, asked by the commands that want one, given.
-    shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
+    shell::windows().adminLogin = [] {
+            G().gQuyenQuanTri = QStringLiteral("Q");
+            return true;
+        };
     const QStringList openers = frmmain::openerKeys();
     const QStringList commands = frmmain::commandKeys();
     ASSERT_GT(openers.size(), 10);

@@ -141,8 +141,7 @@ TEST_F(AccountingCheck, FaultyLinesAreListedForTheResultsWindow)
                            QStringLiteral("%1|1").arg(v3), QStringLiteral("999|1")}));
 
     db::Recordset line = s.query(QStringLiteral("SELECT * FROM finance.chitietct WHERE idct = ?"), {v3});
-    KiemTraDinhKhoan(line);
-    const QString full = G().gThongBao;
+    const QString full = KiemTraDinhKhoan(line);
     ASSERT_GT(full.size(), 250);
     EXPECT_EQ(text(QStringLiteral("SELECT Diengiai FROM Qrtracuu WHERE sohieuct = 'PC2'")), full.left(250));
 }
