@@ -125,6 +125,11 @@ inline int runKillTrials(const KillTrials& t, const std::function<void(int)>& be
         EXPECT_FALSE(out.contains("Failure")) << out.constData();
         if (t.untilKills > 0 ? trial > 0 && !out.contains("done") : running)
             ++kills;
+        // A child that ended before its kill ran faster than the first one
+        // (warm caches, a quieter machine): later kills aim at a shorter
+        // window, so that enough of them land inside the step.
+        else if (t.measure && trial > 0 && out.contains("done"))
+            window = qMax<qint64>(window * 3 / 4, 20);
         if (::testing::Test::HasFailure())
             break;
         SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
