@@ -65,11 +65,9 @@ QString findBackupCopy(const QString& map, const QString& path)
     return TonTaiFile(folder).isEmpty() ? QString() : backup;
 }
 
-void TimFileLuu(const QString& path)
+QString TimFileLuu(const QString& path)
 {
-    SharedState& g = G();
-    g.gThongBao.clear();
-    g.gThongBao = findBackupCopy(g.gDanhSachBackup, path);
+    return findBackupCopy(G().gDanhSachBackup, path);
 }
 
 QString backupFolderKey(const QString& folder)
@@ -100,10 +98,7 @@ void LapDanhSachFileLuu()
     const QString vt = QStringLiteral("VTTS.MDB");
     const QString ht = QStringLiteral("HT") + year + QStringLiteral(".MDB");
 
-    g.gThongBao.clear();
-    TimFileLuu(g.gDuongDanTCCD);
-    if (!g.gThongBao.isEmpty()) {
-        const QString finance = g.gThongBao;
+    if (const QString finance = TimFileLuu(g.gDuongDanTCCD); !finance.isEmpty()) {
         QString assets = finance;
         assets.replace(tc, vt, Qt::CaseInsensitive);
         QString reference = assets;

@@ -15,9 +15,9 @@ void LapDanhSachFileLuu();
 // newer copies ignores an older one.
 void ThemFileLuu(const QString& path, int kind);
 
-// The backup copy recorded for a data file in gDanhSachBackup, left in
-// gThongBao when its folder exists; otherwise gThongBao is empty.
-void TimFileLuu(const QString& path);
+// The backup copy recorded for a data file in gDanhSachBackup when its
+// folder exists; otherwise "".
+QString TimFileLuu(const QString& path);
 // The same from a given backup map: the backup copy's path, or "".
 QString findBackupCopy(const QString& map, const QString& path);
 

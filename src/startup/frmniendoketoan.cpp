@@ -545,9 +545,7 @@ bool frmniendoketoan::changeYear(const QString& typed)
         KiemtraMDB(H, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, nang cap file HT tham khao nien do moi"));
 
     // The new finance file gets its backup copy beside the one of this year.
-    TimFileLuu(oldFinancePath);
-    QString copyText = g.gThongBao;
-    g.gThongBao.clear();
+    QString copyText = TimFileLuu(oldFinancePath);
     if (!copyText.isEmpty()) {
         if (!oldYear.isEmpty())
             copyText.replace(oldYear, T, Qt::CaseInsensitive);

@@ -149,8 +149,8 @@ TEST_F(BackupList, TimFileLuuFindsTheRecordedCopyWhenItsFolderExists)
             QDir().mkpath(pf.file(QStringLiteral("SAO LUU")));
         G().gDanhSachBackup = c.map;
         G().gThongBao = QStringLiteral("old");
-        TimFileLuu(data);
-        EXPECT_EQ(G().gThongBao, c.found) << qPrintable(c.map);
+        EXPECT_EQ(TimFileLuu(data), c.found) << qPrintable(c.map);
+        EXPECT_EQ(G().gThongBao, QStringLiteral("old")); // the windows' mailbox is left alone
     }
 }
 
