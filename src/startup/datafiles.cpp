@@ -637,51 +637,41 @@ QString keptName(const QString& path)
 // left as it is (`busy`). A repair that changes a damaged file first keeps the
 // file as it was (its name in `kept`): what the repair could not read is still
 // in that copy.
-void compactFile(const QString& path, const QString& mode, bool* busy, QString* kept = nullptr)
+bool compactFile(const QString& path, const QString& mode, bool* busy, QString* kept = nullptr)
 {
-    SharedState& g = G();
-    g.gThongBao.clear();
-    const QString errorText = QStringLiteral("loicompact");
     // An earlier edition compacted into this file beside the data file;
     // whatever is left of it is of no use.
     const QString tmp = path + QStringLiteral("TMP");
     if (QFileInfo::exists(tmp) && !files::remove(tmp)) {
-        g.gThongBao = errorText;
-        return;
+        return false;
     }
     db::Session::instance().detachAll();
     db::FileLock lock;
     const db::FileLock::Result r = lock.acquire(path, datafiles::kBusyWaitMs);
     if (r != db::FileLock::Result::Locked) {
         *busy = r == db::FileLock::Result::Busy;
-        g.gThongBao = errorText;
-        return;
+        return false;
     }
     // A file the engine cannot read as a database has nothing to compact:
     // the rebuild takes it from here.
     if (!lock.isDatabase()) {
-        g.gThongBao = errorText;
-        return;
+        return false;
     }
     if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) != 0) {
-        if (!lock.compact())
-            g.gThongBao = errorText;
-        return;
+        return lock.compact();
     }
     QTemporaryDir work;
     const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
     const QString repaired = work.filePath(QStringLiteral("repaired.db"));
     QByteArray bytes;
     if (!work.isValid() || !lock.readAll(&bytes) || !db::writeWholeFile(snapshot, bytes)) {
-        g.gThongBao = errorText;
-        return;
+        return false;
     }
     bool damaged = false;
     {
         db::Session s;
         if (!s.attach(kSc, snapshot)) {
-            g.gThongBao = errorText;
-            return;
+            return false;
         }
         if (!s.integrityCheck(kSc)) {
             // Damaged indexes are rebuilt from their tables, and the
@@ -694,36 +684,32 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
         }
         if (damaged && !s.vacuumInto(kSc, repaired)) {
             s.detachAll();
-            g.gThongBao = errorText;
-            return;
+            return false;
         }
         s.detachAll();
     }
     if (!damaged) {
-        if (!lock.compact())
-            g.gThongBao = errorText;
-        return;
+        return lock.compact();
     }
     db::Session t;
     const bool sound = t.attach(kSc, repaired) && t.integrityCheck(kSc);
     t.detachAll();
     if (!sound) {
-        g.gThongBao = errorText;
-        return;
+        return false;
     }
     // The damaged file is kept before it is rewritten; without the copy
     // nothing is rewritten.
     const QString copy = keptName(path);
     if (!db::writeWholeFile(copy, bytes)) {
         logCopyFailure(path, copy, QStringLiteral("Sub compactMDB, copy luu file hong truoc khi sua"));
-        g.gThongBao = errorText;
-        return;
+        return false;
     }
     if (kept)
         *kept = copy;
     // A failed rewrite leaves the file as it was and is logged; the check
     // that asked for the repair then finds it as damaged as before.
     replaceFrom(lock, repaired, path, QStringLiteral("Sub compactMDB, copy file da compact ve file hien hanh"));
+    return true;
 }
 
 std::function<void()>& exitHandler()
@@ -1111,12 +1097,12 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         if (!repaired) {
             repaired = true;
             bool compactBusy = false;
-            compactFile(path, QStringLiteral("cosua"), &compactBusy, &keptBeforeRepair);
+            const bool compacted = compactFile(path, QStringLiteral("cosua"), &compactBusy, &keptBeforeRepair);
             if (compactBusy) {
                 datafiles::reportBusy(path, context);
                 return false;
             }
-            if (g.gThongBao != QLatin1String("loicompact"))
+            if (compacted)
                 continue;
         }
         if (!failMessage.isEmpty())
@@ -1125,14 +1111,13 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
     }
 }
 
-void compactMDB(const QString& path, const QString& mode)
+bool compactMDB(const QString& path, const QString& mode)
 {
     bool busy = false;
-    compactFile(path, mode, &busy);
-    if (busy) {
+    const bool compacted = compactFile(path, mode, &busy);
+    if (busy)
         datafiles::reportBusy(path, QStringLiteral("Sub compactMDB"));
-        G().gThongBao = QStringLiteral("loicompact");
-    }
+    return compacted && !busy;
 }
 
 void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context)
@@ -1195,28 +1180,28 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
     g.gThongBao.clear();
 }
 
-void Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath)
+bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath)
 {
     if (!KiemtraMDB(chosenPath, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
-        return;
+        return false;
     if (QFileInfo(chosenPath).canonicalFilePath() == QFileInfo(pathInUse).canonicalFilePath() &&
         QFileInfo::exists(pathInUse))
-        return;
+        return false;
     db::FileLock lock;
     if (QFileInfo::exists(pathInUse) &&
         lock.acquire(pathInUse, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
         datafiles::reportBusy(pathInUse, QStringLiteral("Sub Thaydulieu"));
-        return;
+        return false;
     }
     // The file in use is replaced only once its copy is safe, and the change
     // is reported only when the replacement went through.
     if (!keepPath.isEmpty() &&
         !keepCopy(lock, pathInUse, keepPath, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")) &&
         QFileInfo::exists(pathInUse))
-        return;
+        return false;
     if (!replaceFrom(lock, chosenPath, pathInUse, QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
-        return;
-    G().gDaThayDoi = true;
+        return false;
+    return true;
 }
 
 void BoChiDoc(const QString& path)

@@ -33,10 +33,10 @@
 bool KiemtraMDB(const QString& path, const QString& kind, const QString& context);
 
 // Repairs (mode "cosua", letter case ignored) and compacts the file through
-// path + "TMP". gThongBao is "" on success, "loicompact" on failure. Closes
+// path + "TMP". False when it failed (a busy file is told). Closes
 // every database of the run's session first; callers that need them open
 // them again.
-void compactMDB(const QString& path, const QString& mode);
+bool compactMDB(const QString& path, const QString& mode);
 
 // Rebuilds a damaged or missing data file from the template of its kind. The
 // damaged file is first kept as path + "ddmmyy" (a second rebuild the same day
@@ -47,8 +47,8 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
 
 // Replaces the file in use by the chosen file when the latter passes the
 // check for `kind`; with a keep path the file in use is first copied there.
-// Sets gDaThayDoi to true only after the replacement went through.
-void Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath);
+// True only once the replacement went through.
+bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath);
 
 // Clears the read-only attribute of a file; tells the user when it cannot.
 void BoChiDoc(const QString& path);

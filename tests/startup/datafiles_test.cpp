@@ -330,8 +330,7 @@ TEST_F(DataFileCheck, CompactionReplacesTheFileThroughItsTemporaryCopy)
     const QString other = fromTemplate(QStringLiteral("VTTSgoc.mdb"), data(QStringLiteral("VTTS.MDB")));
     ASSERT_TRUE(db::Session::instance().attach(db::schema::Assets, other));
 
-    compactMDB(p, QString());
-    EXPECT_EQ(G().gThongBao, QString());
+    EXPECT_TRUE(compactMDB(p, QString()));
     EXPECT_FALSE(QFileInfo::exists(p + QStringLiteral("TMP")));
     EXPECT_LT(QFileInfo(p).size(), before);
     EXPECT_FALSE(db::Session::instance().isAttached(db::schema::Assets));
@@ -340,13 +339,13 @@ TEST_F(DataFileCheck, CompactionReplacesTheFileThroughItsTemporaryCopy)
         ASSERT_TRUE(s.attach(QStringLiteral("x"), p));
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM x.khoa WHERE khoa = 'mark'")).toInt(), 1);
     }
-    compactMDB(p, QStringLiteral("COSUA"));
-    EXPECT_EQ(G().gThongBao, QString());
+    EXPECT_TRUE(compactMDB(p, QStringLiteral("COSUA")));
 
     const QString bad = data(QStringLiteral("bad.MDB"));
     writeFile(bad, "not a database at all");
-    compactMDB(bad, QStringLiteral("cosua"));
-    EXPECT_EQ(G().gThongBao, QStringLiteral("loicompact"));
+    G().gThongBao = QStringLiteral("the window's");
+    EXPECT_FALSE(compactMDB(bad, QStringLiteral("cosua")));
+    EXPECT_EQ(G().gThongBao, QStringLiteral("the window's"));
     EXPECT_EQ(readFile(bad), QByteArray("not a database at all"));
     EXPECT_FALSE(QFileInfo::exists(bad + QStringLiteral("TMP")));
 }
@@ -380,9 +379,10 @@ TEST_F(DataFileCheck, ReplacementOnlyByACheckedFileAndOnlyOnceTheOldOneIsKept)
         }
         const QByteArray oldBytes = readFile(inUse), chosenBytes = readFile(chosen);
         G().gDaThayDoi = false;
-        Thaydulieu(inUse, chosen, QStringLiteral("TC"), c.keepPath);
+        const bool replaced = Thaydulieu(inUse, chosen, QStringLiteral("TC"), c.keepPath);
         SCOPED_TRACE(qPrintable(c.keepPath));
-        EXPECT_EQ(G().gDaThayDoi, c.replaced);
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_FALSE(G().gDaThayDoi); // the windows' flag is theirs to set
         EXPECT_EQ(pagesOf(readFile(inUse)), pagesOf(c.replaced ? readFile(chosen) : oldBytes));
         if (!c.chosenGood) {
             EXPECT_EQ(readFile(chosen), chosenBytes);
@@ -452,13 +452,10 @@ TEST_F(DataFileCheck, BusyFileIsNeverRepairedRebuiltOrReplaced)
         {"check", [&] { EXPECT_FALSE(KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra"))); }},
         {"rebuild", [&] { Khoiphuctudbgoc(path, QStringLiteral("TC"), QString(), QStringLiteral("SubMain,hong")); }},
         {"compaction", [&] {
-             compactMDB(path, QStringLiteral("cosua"));
-             EXPECT_EQ(G().gThongBao, QStringLiteral("loicompact"));
+             EXPECT_FALSE(compactMDB(path, QStringLiteral("cosua")));
          }},
         {"replacement", [&] {
-             G().gDaThayDoi = false;
-             Thaydulieu(path, other, QStringLiteral("TC"), data(QStringLiteral("giu.MDB")));
-             EXPECT_FALSE(G().gDaThayDoi);
+             EXPECT_FALSE(Thaydulieu(path, other, QStringLiteral("TC"), data(QStringLiteral("giu.MDB"))));
          }},
     };
     for (const Step& st : steps) {

@@ -114,9 +114,9 @@ TEST(FileReplaceCrashChild, Compaction)
     const bool power = testsupport::faultvfs::armPowerCutFromEnvironment();
     if (!power)
         testsupport::faultvfs::armKillFromEnvironment();
-    compactMDB(path, QString());
+    const bool compacted = compactMDB(path, QString());
     testsupport::faultvfs::clear();
-    std::printf(G().gThongBao.isEmpty() ? "done\n" : "failed\n");
+    std::printf(compacted ? "done\n" : "failed\n");
     std::fflush(stdout);
     if (power)
         testsupport::faultvfs::powerCutNow();
