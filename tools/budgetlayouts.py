@@ -170,7 +170,18 @@ N2 = {"field": "n2", "hideWhenEmpty": True, "labelBy": ["n1", "n2"],
                  "2/2": "2. Nộp cấp trên, cấp cho cấp dưới, bàn giao"}}
 N2_TSCD = {"field": "n2", "hideWhenEmpty": True,
            "labels": {"1": "I. TÀI SẢN CỐ ĐỊNH HỮU HÌNH", "2": "II. TÀI SẢN CỐ ĐỊNH VÔ HÌNH"}}
-BANDS = {"parts": [N3, N1, N2], "items": [N1, N2], "assets": [N2_TSCD], "none": []}
+# A public-service unit's settlement: its receipts are the funds from above
+# and its opening alone (no sections to number), its second spending section
+# is what it sends up, and its closing balance is a part of its own, not a
+# line of the section above it.
+N1_SERVICE = {"field": "n1", "hideWhenEmpty": True,
+              "labels": {"1": "I. PHẦN THU", "2": "II. PHẦN CHI", "3": "III. TÍCH LUỸ CUỐI KỲ"}}
+N2_SERVICE = {"field": "n2", "hideWhenEmpty": True, "labelBy": ["n1", "n2"],
+              "labels": {"1/1": "1. Thu tài chính công đoàn",
+                         "2/1": "1. Chi tài chính công đoàn",
+                         "2/2": "2. Nộp cấp trên"}}
+BANDS = {"parts": [N3, N1, N2], "items": [N1, N2], "service": [N1_SERVICE, N2_SERVICE], "assets": [N2_TSCD],
+         "none": []}
 
 
 def banded(table, bands):
@@ -246,7 +257,7 @@ PORTRAITS = [
     ("brbcquyettoancu", "Báo cáo quyết toán thu, chi tài chính công đoàn", "B07-", "quyettoan", "others",
      {"unit_kind": True, "year_note": "(Mẫu áp dụng trước năm 2013)"}),
     ("brbcquyettoansnct", "Báo cáo quyết toán thu, chi tài chính công đoàn của đơn vị sự nghiệp", "B08b",
-     "quyettoan", "others", {}),
+     "quyettoan", "others", {"bands": "service"}),
     ("brbcdutoansnct", "Báo cáo dự toán thu, chi tài chính công đoàn của đơn vị sự nghiệp", "B15b", "dutoan",
      "others", {}),
     ("brbctonghopdutoanb15c", "Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", "B15c", "thdutoan",

@@ -116,6 +116,7 @@ void writeTexts(Run& run, db::Session& s, const QString& lines, const QString& t
 
 struct Amounts {
     QString lines, summary, column;
+    QString keys; // the report's own line keys (item, sub-item)
 };
 
 // One amount statement: the lines it inserts carry the item, a sub-item
@@ -159,8 +160,17 @@ void amountLines(Run& run, const Amounts& a, const QString& title)
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
                kByItemAndSubItem);
     } else if (isKind(title, QStringLiteral("B08b"))) {
-        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kByItem);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD NOT IN ('22', '24', '34')"), kByItem);
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"), kByItem);
+        // The form adds item 34 up from its sub-lines: the postings go on
+        // theirs when each has one, else all on the item's total, which the
+        // arithmetic then keeps (a figure with no line would be lost).
+        const QString onSubLines =
+            QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 t WHERE t.mucNSCD = '34' AND NOT EXISTS (SELECT 1 FROM %2 k"
+                           " WHERE k.masomuc = '34' AND k.masotieumuc = t.tieumucNSCD AND k.masotieumuc > '00'))")
+                .arg(a.summary, a.keys);
+        amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '34' AND ") + onSubLines, kByItemAndSubItem);
+        amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '34' AND NOT ") + onSubLines, kByItem);
     } else if (isKindIn(title, {"B08-", "B08c"})) {
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD NOT IN ('22','24','23','27','34')"), kByItem);
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD IN ('22','24','23','27','34')"), kByItemAndSubItem);
@@ -609,7 +619,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
     run(QStringLiteral("UPDATE %1 SET sophatsinhvndno = -sophatsinhvndno, soluykevndno = -soluykevndno WHERE IDNSCD = 1")
             .arg(summary));
     // 9.-11. The amount lines with the own unit's type, then the line keys.
-    amountLines(run, {lines, summary, fillColumn(title, in.headerKind)}, title);
+    amountLines(run, {lines, summary, fillColumn(title, in.headerKind), staging}, title);
     run(QStringLiteral("UPDATE %1 SET loaidonvi = ?").arg(lines), {in.ownKind});
     run(QStringLiteral("INSERT INTO %1 (stt, masomuc, masotieumuc) SELECT stt, masomuc, masotieumuc FROM %2")
             .arg(lines, staging));

@@ -121,8 +121,20 @@ bool itemTotals(LineContext& c, bool all, const QString& m, const QString& t, bo
         return true;
     }
     if (isKindIn(c.title, {"B08b", "B15b"})) {
-        if (all || (cmp(m, "34") == 0 && notBefore00(t)))
+        // A total with nothing under it (the fill puts item 34 there when a
+        // posting has no sub-line of the form) is not emptied by a whole
+        // recompute; an edited sub-line always sets it.
+        if (all) {
+            const ColumnSums under = MoDongTamTheoDieuKien(
+                c, QStringLiteral("masomuc = '34' AND masotieumuc LIKE '__' AND masotieumuc > '00'"));
+            bool figures = false;
+            for (const auto& v : under.v)
+                figures = figures || (v && *v != 0);
+            if (figures)
+                itemTotal(c, "34");
+        } else if (cmp(m, "34") == 0 && notBefore00(t)) {
             itemTotal(c, "34");
+        }
     }
     return true;
 }

@@ -383,15 +383,27 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
 
     // The amounts of the lines just written.
     db::Session& s = ctx.db();
-    auto figure = [&](const char* item, const char* sub) {
-        const QVariant v = s.scalar(QStringLiteral("SELECT soquyettoan FROM %1 WHERE IDdonvi = ? AND trim(masomuc) = ? "
-                                                   "AND trim(masotieumuc) = ? ORDER BY id LIMIT 1")
-                                        .arg(ctx.finance.qualify(QStringLiteral("chitieuNSCD"))),
-                                    {id, QLatin1String(item), QLatin1String(sub)});
-        return std::round(v.toDouble());
+    const QString saved = ctx.finance.qualify(QStringLiteral("chitieuNSCD"));
+    auto line = [&](const char* item, const char* sub) {
+        return db::Recordset::snapshot(s,
+                                       QStringLiteral("SELECT soquyettoan FROM %1 WHERE IDdonvi = ? AND trim(masomuc) = ? "
+                                                      "AND trim(masotieumuc) = ? ORDER BY id LIMIT 1")
+                                           .arg(saved),
+                                       {id, QLatin1String(item), QLatin1String(sub)});
     };
-    const double payments = figure("II", "A");
+    auto figure = [&](const char* item, const char* sub) {
+        const db::Recordset rs = line(item, sub);
+        return rs.recordCount() > 0 ? std::round(rs.valueAt(0, 0).toDouble()) : 0.0;
+    };
     const double payable = figure("37", "00");
+    // The unit's own spending: its line II-A; a public-service unit's form
+    // has only the whole spending (II-B), which holds what it sent up too.
+    const bool ownSpendingLine = line("II", "A").recordCount() > 0;
+    const double payments = ownSpendingLine ? figure("II", "A") : figure("II", "B") - payable;
+    // No spending: the period's closing vouchers stay as they are.
+    const bool hasLines = s.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE IDdonvi = ?").arg(saved), {id}).toLongLong() > 0;
+    if (hasLines && payments == 0)
+        return out;
     const QString words = vntext::jetLikeMatch(u"C? n?m", r.period) ? QStringLiteral("năm ") + year : r.period;
 
     ClosingVoucher v;

@@ -85,7 +85,8 @@ const StarterAccount kAccounts[] = {
 //  - the consolidated forms carry those sub-items and their totals, which
 //    their recompute adds up (22, 23, 24, 25, 27, 34, 37);
 //  - a public-service unit's forms: its receipts 25 and 26 and its payments
-//    (27 to 37, each item's total), what their totals count;
+//    (27 to 37, each item's total; item 34 on its sub-items, which the form
+//    adds up), what their totals count;
 //  - the spending-autonomy forms: salaries and the administration spending
 //    with its sub-item, which the form adds up;
 //  - the public-service unit's income and spending by activity: its own
@@ -97,7 +98,10 @@ enum Forms : unsigned {
     Consolidated = 2,  // THquyettoan, THdutoan
     ServiceUnion = 4,  // B08b, B15b
     Autonomy = 8,      // khoanchi
-    ServiceIncome = 16 // BCketquaSNCT, dutoanSNCT
+    ServiceIncome = 16, // BCketquaSNCT, dutoanSNCT
+    // A public-service unit's own items, on no form's layout: its service
+    // report sums them into its lines (51, its income, into "Thu trong kỳ").
+    ServiceAccounts = 32
 };
 
 struct StarterItem {
@@ -110,12 +114,10 @@ struct StarterItem {
     // with the public-service unit's income lines, and the report lines find
     // their names by code and group.
     const char* group = "1";
-    // A public-service unit's form adds item 34 up from its sub-items, which
-    // its accounts fill as the item's total only: those lines are typed there.
-    bool servicePostable = true;
 };
 
-constexpr unsigned Gr = Grassroots, Co = Consolidated, Su = ServiceUnion, Au = Autonomy, Si = ServiceIncome;
+constexpr unsigned Gr = Grassroots, Co = Consolidated, Su = ServiceUnion, Au = Autonomy, Si = ServiceIncome,
+                   Sa = ServiceAccounts;
 
 const StarterItem kItems[] = {
     // Group lines the recompute writes: I - B all receipts, I - A the unit's
@@ -170,14 +172,17 @@ const StarterItem kItems[] = {
     {"31", "04", "Trong đó: chi khen thưởng", Gr | Co},
     // Added up from its sub-items, as item 24.
     {"34", "00", "Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", Co | Su, false},
-    {"34", "01", "Chi xây dựng cơ bản", Co | Su, true, "1", false},
-    {"34", "02", "Mua sắm, sửa chữa lớn TSCĐ", Co | Su, true, "1", false},
+    {"34", "01", "Chi xây dựng cơ bản", Co | Su},
+    {"34", "02", "Mua sắm, sửa chữa lớn TSCĐ", Co | Su},
     {"37", "00", "Kinh phí đã nộp cấp trên", Gr | Co | Su},
     {"37", "01", "Kinh phí đã nộp cấp trên của đơn vị tự tổng hợp báo cáo", Co},
     {"37", "02", "Kinh phí đã nộp cấp trên của đơn vị không tự tổng hợp báo cáo", Co},
     {"40", "00", "Chi khác", Gr | Co},
     {"43", "00", "Kinh phí cấp cho cấp dưới", Gr | Co},
     {"47", "00", "Bàn giao tài chính", Gr | Co},
+    // A public-service unit's income from its own activities (account 511):
+    // its service report's "Thu trong kỳ" and its book of service income.
+    {"51", "00", "Thu hoạt động sự nghiệp", Sa},
     // Worked out as all receipts less all payments: never posted.
     {"48", "00", "Tài chính công đoàn tích luỹ cuối kỳ", Gr | Co | Su, false},
     // Computed from lines 22 and 23 by the settlement's recompute.
@@ -345,8 +350,8 @@ const QList<StarterChartRow>& starterChart()
         const QStringList& columns = reportLayoutColumns();
         QList<int> next(columns.size(), 0);
         for (const StarterItem& i : kItems) {
-            StarterChartRow r{u8(i.item), u8(i.subItem), u8(i.name), i.postable, {}, u8(i.group),
-                              i.postable && i.servicePostable && (i.forms & ServiceUnion)};
+            StarterChartRow r{u8(i.item), u8(i.subItem), u8(i.name), i.postable && i.forms != Sa, {}, u8(i.group),
+                              i.postable && (i.forms & (ServiceUnion | Sa)) != 0};
             for (int c = 0; c < columns.size(); ++c)
                 r.orders << ((i.forms & formsOfColumn(columns[c])) ? (next[c] += 10) : 0);
             out << r;

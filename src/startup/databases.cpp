@@ -310,6 +310,13 @@ void DocThongTinChung()
             g.gLaCongDoanCoSo = vntext::jetLikeMatch(u"Doanh nghi?p *", kind) ||
                                 vntext::jetLikeMatch(u"C? s? HCSN*", kind) ||
                                 vntext::jetLikeMatch(u"Nghi?p đo?n*", kind);
+            // A unit of the public-service kind is one, whatever the stored
+            // flags say (the window shows no other choice of it): its item
+            // lists and checks are those of its own forms.
+            if (vntext::jetLikeMatch(u"??n v? tr?c thu?c*", kind)) {
+                g.gLaDonViSNCT = true;
+                g.gLaDonViChung = false;
+            }
         } else {
             g.gLaCongDoanCoSo = true;
         }

@@ -141,9 +141,10 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
                 add(QStringLiteral("- Phải nhập lại TK có, không có TK ") + co);
             else if (kc == 2 && !co.startsWith(QLatin1String("511")))
                 add(QStringLiteral("- Phải chọn TK chi tiết của TK có ") + co);
-            if (from2012 && leftN(co, 3) == QLatin1String("511"))
+            // A public-service unit keeps its own income on 511.
+            if (from2012 && !cfg.serviceUnit && leftN(co, 3) == QLatin1String("511"))
                 add(QStringLiteral("- Không dùng TK có là '") + co + QStringLiteral("'. Phải thay bằng TK '461'."));
-            if (from2012 && leftN(no, 3) == QLatin1String("511"))
+            if (from2012 && !cfg.serviceUnit && leftN(no, 3) == QLatin1String("511"))
                 add(QStringLiteral("- Không dùng TK nợ là '") + no + QStringLiteral("'. Phải thay bằng TK '461'."));
         }
         const QString assetAccounts = QStringLiteral(",211,213,214,005,");

@@ -7,6 +7,7 @@
 #include "budget/budgetfill.h"
 #include "budget/budgetregister.h"
 #include "budget/budgettemplates.h"
+#include "budget/starterchart_fixture.h"
 #include "budget/summaryrows.h"
 #include "catalogs/catalogs_fixture.h"
 #include "core/log.h"
@@ -402,6 +403,60 @@ TEST_F(BudgetFillTest, ComputationSumsLinesAndAppliesTheKindsRules)
                    lines + QStringLiteral(" ORDER BY stt")),
               (QStringList{"22|01|1.250|500|1.750", "10|00|3|2|"}))
         << rows(QStringLiteral("SELECT masomuc, masotieumuc, sodutoan FROM ") + lines).join(u' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
+
+// A public-service unit's two settlements, on the chart a fresh install
+// ships: every posting is in both, an asset bought on item 34 included, and
+// the two agree. A posting on item 34 that has no sub-line of the form (one
+// kept from an older chart) stays in the item's total.
+TEST_F(BudgetFillTest, ServiceUnitsTwoSettlementsCountEveryPostingAlike)
+{
+    budgettest::copyStarterChart(s);
+    if (HasFatalFailure())
+        return;
+    struct Posting {
+        const char *item, *sub, *amount;
+    };
+    struct Case {
+        const char* what;
+        QList<Posting> postings;
+        // B08b: 34-00, 34-01, 34-02, I, II, 48; B09: 01-00, 02-00, 03-00
+        QStringList b08b, b09;
+    };
+    const QList<Posting> year{{"25", "00", "700.000.000"}, {"26", "00", "90.000.000"}, {"27", "00", "50.000.000"},
+                              {"31", "00", "30.000.000"},  {"37", "00", "10.000.000"}, {"34", "02", "36.000.000"}};
+    const Case cases[] = {
+        {"on its sub-line", year,
+         {"36.000.000", "", "36.000.000", "790.000.000", "126.000.000", "664.000.000"},
+         {"790.000.000", "126.000.000", "664.000.000"}},
+        {"one on the item itself", year + QList<Posting>{{"34", "00", "5.000.000"}},
+         {"41.000.000", "", "", "790.000.000", "131.000.000", "659.000.000"},
+         {"790.000.000", "131.000.000", "659.000.000"}},
+    };
+    const QString q = QStringLiteral("soquyettoan");
+    const QString kind = QStringLiteral("Đơn vị trực thuộc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM finance.chitietct"));
+        exec(QStringLiteral("DELETE FROM finance.tonghopchitietct"));
+        exec(QStringLiteral("DELETE FROM finance.chungtu"));
+        for (const Posting& p : c.postings)
+            post(QStringLiteral("10/04/2015"), QLatin1String(p.item), QLatin1String(p.sub), QLatin1String(p.amount));
+        load(kB08b);
+        ASSERT_TRUE(fill(kB08b, QStringLiteral("Cả năm"), kind).ok);
+        EXPECT_EQ((QStringList{cell("34", "00", q), cell("34", "01", q), cell("34", "02", q), cell("I", "B", q),
+                               cell("II", "B", q), cell("48", "00", q)}),
+                  c.b08b);
+        load(kB09);
+        ASSERT_TRUE(fill(kB09, QStringLiteral("Cả năm"), kind).ok);
+        EXPECT_EQ((QStringList{cell("01", "00", q), cell("02", "00", q), cell("03", "00", q)}), c.b09);
+    }
 }
 
 } // namespace

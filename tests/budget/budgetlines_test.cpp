@@ -269,6 +269,30 @@ TEST_F(BudgetLines, ServiceUnitAndSpendingKinds)
     EXPECT_EQ(shown("48-00"), QStringLiteral("700"));
 }
 
+// A service unit's item 34 with nothing on its sub-lines (a posting the
+// form has no sub-line for) keeps its total through a whole recompute, in
+// the spending and the balance; a sub-line typed afterwards sets it.
+TEST_F(BudgetLines, ServiceUnitsItemTotalWithNothingUnderItIsKept)
+{
+    int n = 0;
+    line("I", "B", ++n);
+    line("25", "00", ++n, {{Q, "1.000"}});
+    line("II", "B", ++n);
+    line("27", "00", ++n, {{Q, "300"}});
+    line("34", "00", ++n, {{Q, "250"}});
+    line("34", "01", ++n);
+    const qint64 sub = line("34", "02", ++n);
+    line("48", "00", ++n);
+    LineContext c = arith(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"), QStringLiteral("sua"));
+    QString task = QStringLiteral("tinhlaidong40");
+    ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
+    EXPECT_EQ((QStringList{shown("34-00"), shown("II"), shown("48-00")}), (QStringList{"250", "550", "450"}));
+    exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET StrSoquyettoan = '40' WHERE id = ?"), {sub});
+    task = QStringLiteral("tinhlaidong40");
+    ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("34"), QStringLiteral("02"), sub));
+    EXPECT_EQ((QStringList{shown("34-00"), shown("II"), shown("48-00")}), (QStringList{"40", "340", "660"}));
+}
+
 TEST_F(BudgetLines, EstimateNoteIsNotRewritten)
 {
     line("I", "A", 1, {{QStringLiteral("Soduyetdutoan"), "ghi chú"}});

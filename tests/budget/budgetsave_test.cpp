@@ -243,3 +243,100 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
 }
 
 } // namespace
+
+namespace {
+
+const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
+const QString kNhaVanHoa = QStringLiteral("Nhà văn hoá lao động quận Ba Đình");
+
+// The own unit's year settlement and the closing voucher its save leaves.
+class OwnClosing : public BudgetWriter {
+protected:
+    BudgetSaveResult save(const QString& title, const QString& own, qint64 edited = 0)
+    {
+        ReportToSave r = moi(title, own);
+        r.header[QStringLiteral("Kybaocao")] = QStringLiteral("Cả năm");
+        r.period = QStringLiteral("Cả năm");
+        r.ownName = own;
+        r.edit = edited != 0;
+        r.id = edited;
+        return saveReport(ctx(), r);
+    }
+    void scratch(const QList<std::pair<const char*, const char*>>& lines)
+    {
+        exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+        int stt = 0;
+        for (auto [code, shown] : lines) {
+            const QString c = QString::fromLatin1(code);
+            line(c.section(u'-', 0, 0), c.section(u'-', 1), stt += 10, {{"Soquyettoan", QString::fromUtf8(shown)}});
+        }
+    }
+    QStringList closing(const QString& tag)
+    {
+        return rows(QStringLiteral("SELECT c.Strtsovnd || ' ' || l.matkno || '/' || l.matkco || ' ' || l.Strsotienvnd FROM "
+                                   "finance.chitietct l JOIN finance.chungtu c ON c.id = l.idct WHERE c.noidunggiaodich "
+                                   "LIKE '%1%' ORDER BY l.matkco DESC")
+                        .arg(tag));
+    }
+};
+
+// A public-service unit's form has no line II-A: its spending is the whole
+// of II less what it sent up (37), which is closed on its own.
+TEST_F(OwnClosing, ServiceUnitsYearSettlementClosesItsSpendingAndWhatItSentUp)
+{
+    scratch({{"I-B", "790.000.000"}, {"25-00", "700.000.000"}, {"26-00", "90.000.000"}, {"II-B", "126.000.000"},
+             {"27-00", "50.000.000"}, {"31-00", "30.000.000"}, {"34-00", "36.000.000"}, {"34-02", "36.000.000"},
+             {"37-00", "10.000.000"}, {"48-00", "664.000.000"}});
+    const BudgetSaveResult r = save(kB08b, kNhaVanHoa);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_GT(r.closingVoucher, 0);
+    EXPECT_EQ(r.closingMessage, closingAlreadyMadeMessage());
+    EXPECT_EQ(closing(QStringLiteral("(k/cB08-CN)")),
+              (QStringList{QStringLiteral("126.000.000 461/661 116.000.000"),
+                           QStringLiteral("126.000.000 461/353 10.000.000")}));
+}
+
+// A settlement saved again with no spending leaves the period's closing
+// voucher as the earlier save made it; a first save with none makes none.
+TEST_F(OwnClosing, NoSpendingKeepsTheEarlierClosingVoucher)
+{
+    struct Case {
+        QString title, tag;
+        QList<std::pair<const char*, const char*>> first, again;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {kB07, QStringLiteral("(k/cB07-CN)"),
+         {{"II-A", "6.300.000"}, {"II-B", "7.500.000"}, {"30-00", "6.300.000"}, {"37-00", "1.200.000"}},
+         {{"II-A", "0"}, {"II-B", "1.200.000"}, {"30-00", "0"}, {"37-00", "1.200.000"}},
+         {QStringLiteral("7.500.000 461/661 6.300.000"), QStringLiteral("7.500.000 461/353 1.200.000")}},
+        {kB08b, QStringLiteral("(k/cB08-CN)"),
+         {{"II-B", "46.000.000"}, {"27-00", "40.000.000"}, {"37-00", "6.000.000"}},
+         {{"II-B", "6.000.000"}, {"27-00", "0"}, {"37-00", "6.000.000"}},
+         {QStringLiteral("46.000.000 461/661 40.000.000"), QStringLiteral("46.000.000 461/353 6.000.000")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.left(4).toStdString());
+        exec(QStringLiteral("DELETE FROM finance.chitietct"));
+        exec(QStringLiteral("DELETE FROM finance.chungtu"));
+        exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
+        exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
+        // None made when there is no spending from the start.
+        scratch(c.again);
+        const BudgetSaveResult none = save(c.title, kHoaBinh);
+        ASSERT_TRUE(none.ok) << none.message.toStdString();
+        EXPECT_EQ(none.closingVoucher, 0);
+        EXPECT_TRUE(closing(c.tag).isEmpty());
+        // Made with spending, kept when it is gone again.
+        scratch(c.first);
+        ASSERT_TRUE(save(c.title, kHoaBinh, none.id).ok);
+        ASSERT_EQ(closing(c.tag), c.kept);
+        scratch(c.again);
+        const BudgetSaveResult r = save(c.title, kHoaBinh, none.id);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(closing(c.tag), c.kept);
+        EXPECT_TRUE(r.closingMessage.isEmpty());
+    }
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include "budget/budgetamounts.h"
 #include "budget/budgetsave.h"
+#include "budget/starterchart_fixture.h"
 #include "core/globals.h"
 #include "core/writecontext.h"
 #include "platform/report/reportrunner.h"
@@ -390,6 +391,10 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         ASSERT_EQ(previews.size(), *k.notice ? 2u : 1u);
         EXPECT_EQ(file(*previews.at(0)), QLatin1String(k.layout));
         QList<QStringList> rows = g.rows;
+        // The public-service unit's settlement heads its closing balance.
+        if (qstrcmp(k.layout, "brbcquyettoansnct") == 0)
+            rows.insert(rows.size() - 1, QStringList{QStringLiteral("III. TÍCH LUỸ CUỐI KỲ")} +
+                                             QStringList(g.captions.size() - 1, QString()));
         if (k.parts)
             rows.prepend(QStringList{QStringLiteral("B. THU, CHI TÀI CHÍNH CÔNG ĐOÀN")} +
                          QStringList(g.captions.size() - 1, QString()));
@@ -693,3 +698,47 @@ TEST_F(ColumnsFixture, ServiceUnitNoticesPrintEachFigureBesideItsLabel)
         }
     }
 }
+
+namespace {
+
+// A public-service unit's settlement on the shipped chart, printed: its
+// receipts under the receipts heading with no sub-heading (it has only the
+// funds from above and its opening), its spending in its two sections, and
+// the closing balance under a heading of its own, not in the section above.
+TEST_F(ColumnsFixture, ServiceUnitsSettlementPrintsEachPartUnderItsOwnHeading)
+{
+    copyStarterChart(s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QList<Typed> lines{{"I", "B", {"", "790.000", ""}},   {"25", "00", {"", "700.000", ""}},
+                             {"26", "00", {"", "90.000", ""}},  {"II", "B", {"", "126.000", ""}},
+                             {"27", "00", {"", "50.000", ""}},  {"31", "00", {"", "30.000", ""}},
+                             {"34", "00", {"", "36.000", ""}},  {"34", "02", {"", "36.000", ""}},
+                             {"37", "00", {"", "10.000", ""}},  {"48", "00", {"", "664.000", ""}}};
+    const qint64 id = saveTyped(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"), false,
+                                kMinhIn, {"Sodutoan", "Soquyettoan", "Soluyke"}, lines);
+    const auto previews = print(id, false);
+    ASSERT_GE(previews.size(), 1u);
+    EXPECT_EQ(file(*previews.at(0)), QStringLiteral("brbcquyettoansnct"));
+    const auto heading = [](const char* t) { return QStringList{QString::fromUtf8(t), "", "", "", "", ""}; };
+    const auto row = [](const char* t, const char* m, const char* tm, const char* q) {
+        return QStringList{QString::fromUtf8(t), m, tm, "", q, ""};
+    };
+    expectTable(printedTable(*previews.at(0)), {"Chỉ tiêu", "Mục", "T.mục", "Số dự toán", "Số quyết toán", "Số luỹ kế"},
+                {heading("I. PHẦN THU"),
+                 row("Tổng cộng thu", "I", "B", "790.000"),
+                 row("Kinh phí cấp trên cấp", "25", "00", "700.000"),
+                 row("Tài chính công đoàn tích luỹ đầu kỳ", "26", "00", "90.000"),
+                 heading("II. PHẦN CHI"),
+                 row("Tổng cộng chi", "II", "B", "126.000"),
+                 heading("1. Chi tài chính công đoàn"),
+                 row("Lương, phụ cấp", "27", "00", "50.000"),
+                 row("Chi hoạt động phong trào", "31", "00", "30.000"),
+                 row("Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", "34", "00", "36.000"),
+                 row("Mua sắm, sửa chữa lớn TSCĐ", "34", "02", "36.000"),
+                 heading("2. Nộp cấp trên"),
+                 row("Kinh phí đã nộp cấp trên", "37", "00", "10.000"),
+                 heading("III. TÍCH LUỸ CUỐI KỲ"),
+                 row("Tài chính công đoàn tích luỹ cuối kỳ", "48", "00", "664.000")});
+}
+
+} // namespace

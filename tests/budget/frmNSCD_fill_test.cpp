@@ -342,6 +342,10 @@ TEST_P(OfferedLinesCount, EachOnceInTheSettlement)
     for (int r = 0; r < offered.recordCount(); ++r, amount *= 2) {
         const QString m = offered.valueAt(r, QStringLiteral("muc")).toString();
         const QString t = offered.valueAt(r, QStringLiteral("tieumuc")).toString();
+        // A public-service unit's own income is no union finance: its
+        // service report counts it (ServiceUnitsIncomeReportCountsEachOfferedLineOnce).
+        if (c.serviceUnit && m == QLatin1String("51"))
+            continue;
         post(QStringLiteral("15/02/2015"), m, t, budget::textOfNumber(amount * 1e6));
         (receipts.contains(m) ? in : out) += amount;
         item[m] += amount;
@@ -371,8 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A public-service unit's income and spending report filled on the shipped
 // chart: each line the unit is offered lands once, the opening (26) and the
-// funds from above (25) in the two receipt lines, the spending (27 to 37) in
-// the spending line, and the difference follows them.
+// period's receipts (the funds from above, 25, and its own income, 51) in the
+// two receipt lines, the spending (27 to 37) in the spending line, and the
+// difference follows them.
 TEST_F(FillWindow, ServiceUnitsIncomeReportCountsEachOfferedLineOnce)
 {
     copyStarterChart(s);
@@ -385,7 +390,9 @@ TEST_F(FillWindow, ServiceUnitsIncomeReportCountsEachOfferedLineOnce)
         const QString m = offered.valueAt(r, QStringLiteral("muc")).toString();
         post(QStringLiteral("15/02/2015"), m, offered.valueAt(r, QStringLiteral("tieumuc")).toString(),
              budget::textOfNumber(amount * 1e6));
-        (m == QLatin1String("26") ? opening : m == QLatin1String("25") ? fromAbove : spent) += amount;
+        (m == QLatin1String("26")                               ? opening
+         : m == QLatin1String("25") || m == QLatin1String("51") ? fromAbove
+                                                                : spent) += amount;
     }
     ASSERT_GT(opening * fromAbove * spent, 0);
     moiBaoCao(kB09, QStringLiteral("Quý I"));

@@ -310,8 +310,9 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
         // Nothing due: the expenditure line and its summary row alone.
         {"6000000", "0", {QStringLiteral("KC 4|31/12/2015|20151231|(k/cB07-CN) Kết chuyển chi và nộp cấp trên của "
                                          "đơn vị năm 2015|6.000.000")}, 1},
-        // No expenditure: no voucher left.
-        {"0", "1200000", {}, 0},
+        // No expenditure: the voucher of the last save stays as it was.
+        {"0", "1200000", {QStringLiteral("KC 4|31/12/2015|20151231|(k/cB07-CN) Kết chuyển chi và nộp cấp trên của "
+                                         "đơn vị năm 2015|6.000.000")}, 1},
     };
     for (const Step& st : steps) {
         click(w->cmdsua);
@@ -323,7 +324,7 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
         EXPECT_EQ(lines(QStringLiteral("chitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
         EXPECT_EQ(lines(QStringLiteral("tonghopchitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
     }
-    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), 3); // KC 1-3
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), 4); // KC 1-3 and the year's
 }
 
 TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOne)

@@ -1,4 +1,5 @@
 #include "startup/frmthongtinchung.h"
+#include "budget/starterchart_fixture.h"
 #include "startup/referencelists.h"
 #include "startup/yearunit_fixture.h"
 #include "platform/forms/datacombo.h"
@@ -393,6 +394,54 @@ TEST_F(UnitInformation, TheUnitKindListShowsTheBuiltInNamesInAWideEnoughList)
         c->hidePopup();
         pressEsc(w);
     });
+}
+
+// Picking the public-service kind is what makes a unit one: after the
+// window closes its vouchers are offered the item lines its two forms count
+// (and its own income), whatever flags an older file had stored.
+TEST_F(UnitInformation, ThePublicServiceKindOffersItsFormsItemLines)
+{
+    budgettest::copyStarterChart(s());
+    ASSERT_FALSE(HasFatalFailure());
+    setStored("Loaidonvi", QStringLiteral("Cơ sở HCSN TW"));
+    setStored("LadonviSNCT", 0);
+    setStored("Ladonvichung", 1);
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    auto offered = [] {
+        db::Recordset& rs = G().gRsMLNSCD;
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, QStringLiteral("muc")).toString() + u'.' + rs.valueAt(i, QStringLiteral("tieumuc")).toString();
+        return out;
+    };
+    open([&](frmthongtinchung* w) {
+        forms::DataCombo* c = w->DBComboloaidonvi;
+        c->setFocus();
+        for (int i = 0; i < c->count() && w->Txtloaidonvi->text() != QStringLiteral("Đơn vị trực thuộc"); ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(w->Txtloaidonvi->text(), QStringLiteral("Đơn vị trực thuộc"));
+        pressEsc(w);
+    });
+    EXPECT_EQ(stored("Loaidonvi").toString(), QStringLiteral("Đơn vị trực thuộc"));
+    EXPECT_TRUE(G().gLaDonViSNCT);
+    EXPECT_FALSE(G().gLaDonViChung);
+    EXPECT_FALSE(G().gLaCongDoanCoSo);
+    EXPECT_EQ(offered(), (QStringList{"25.00", "26.00", "27.00", "29.00", "31.00", "34.01", "34.02", "37.00", "51.00"}));
+
+    // Another kind picked: the lists of a union again (the stored flags
+    // of a union that keeps no public-service lines).
+    setStored("Ladonvichung", 0);
+    open([&](frmthongtinchung* w) {
+        forms::DataCombo* c = w->DBComboloaidonvi;
+        c->setFocus();
+        for (int i = 0; i < c->count() && w->Txtloaidonvi->text() != QStringLiteral("Nghiệp đoàn"); ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(w->Txtloaidonvi->text(), QStringLiteral("Nghiệp đoàn"));
+        pressEsc(w);
+    });
+    EXPECT_TRUE(G().gLaCongDoanCoSo);
+    EXPECT_FALSE(offered().contains(QStringLiteral("51.00")));
+    EXPECT_TRUE(offered().contains(QStringLiteral("22.00")));
 }
 
 TEST_F(UnitInformation, ANewUnitsNamesAreStoredWithoutTheBlankTheyWereTypedAfter)

@@ -146,6 +146,32 @@ TEST(VoucherChecks, LineRulesTable)
                                                "- Phải nhập số tiền")));
 }
 
+// A public-service unit's own income stays on 511 after 2011, where a union's
+// is moved to 461; the line's other checks are its own as ever.
+TEST(VoucherChecks, PublicServiceUnitKeepsItsIncomeOn511)
+{
+    const QString r6 = QStringLiteral("- Không dùng TK có là '5111'. Phải thay bằng TK '461'.\r\n");
+    struct Case {
+        Row l;
+        bool serviceUnit;
+        QString expect;
+    };
+    const Case cases[] = {
+        {line("1111", "5111", "10", "Thu dịch vụ", {{"MucNSCD", "51"}}), true, ""},
+        {line("5111", "1111", "10", "Giảm thu", {{"MucNSCD", "51"}}), true, ""},
+        {line("1111", "5111", "", "Thu dịch vụ", {{"MucNSCD", "51"}}), true,
+         "- Phải nhập số tiền VNĐ hoặc phải xoá dòng này.\r\n"},
+        {line("1111", "5111", "10", "Thu dịch vụ", {{"MucNSCD", "51"}}), false, r6},
+    };
+    for (const Case& c : cases) {
+        CheckSettings cfg = settings(QStringLiteral("2026"));
+        cfg.serviceUnit = c.serviceUnit;
+        EXPECT_EQ(checkLines(QStringLiteral("Phiếu thu"), {c.l}, cfg),
+                  c.expect.isEmpty() ? QString() : QStringLiteral("(căn trái)Dòng 1 :\r\n") + c.expect)
+            << c.l.text("matkno").toStdString() << " " << c.serviceUnit;
+    }
+}
+
 TEST(VoucherChecks, WarningsDefaultsAndTypeRules)
 {
     CheckSettings cfg = settings();
