@@ -97,6 +97,11 @@ public:
     void setTabStaysInPart(bool on) { tabInPart_ = on; }
     bool tabStaysInPart() const { return tabInPart_; }
 
+    // The lines the grid shows at the least, however little room its window
+    // has (3 unless set); a window that scrolls makes room for them.
+    void setMinimumLines(int lines);
+    QSize minimumSizeHint() const override;
+
     // Whole-grid switches: AllowUpdate (cells editable), AllowAddNew and
     // AllowDelete (the window may delete the current row; the grid keeps the
     // permission for it).
@@ -166,6 +171,8 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    // Scrolls the grid itself to the cell.
+    void scrollWithin(const QModelIndex& index, ScrollHint hint);
     // Pixels that show the text whole, as a caption or as a cell.
     int widthFor(const QString& text, bool caption) const;
     friend class FixedPart;
@@ -203,6 +210,7 @@ private:
     int lastRecord_ = -1;
     int lastCol_ = -1;
     int stretchCol_ = -1;
+    int minimumLines_ = 3;
     int stretchBase_ = 0;
 };
 

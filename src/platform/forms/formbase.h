@@ -71,6 +71,10 @@ QString showsWholeShape(const QLineEdit* box);
 QString widestTextOf(const QLineEdit* box);
 // The scroll area holding a window's content, nullptr while it fits.
 QScrollArea* contentScrollArea(const QWidget* window);
+// In a window that scrolls, scrolls so that `part` of `w` (in w's own
+// coordinates) is in view: whole when it fits, else from its top left corner.
+// Nothing in a window that does not scroll.
+void showInWindow(QWidget* w, const QRect& part);
 
 // Hooks a window overrides; shared by FormDialog and FormWindow.
 class FormHooks {
