@@ -9,6 +9,8 @@
 #include "mainwindow/frmmain.h"
 #include "platform/forms/formbase.h"
 #include "core/globals.h"
+#include "core/writecontext.h"
+#include "support/cashvouchers.h"
 #include "support/captions_ui.h"
 #include "support/programcopy_ui.h"
 #include "support/testsupport.h"
@@ -146,8 +148,9 @@ QList<QAbstractButton*> tabButtons(QWidget* window)
 }
 
 // Tab pressed from the window's first focus until the focus comes back to a
-// control (and cell) it stood on before. The faults found.
-QStringList walkByTab(QWidget* window)
+// control (and cell) it stood on before. The faults found; `stops` counts
+// the places the focus stood on.
+QStringList walkByTab(QWidget* window, int& stops)
 {
     QStringList faults;
     // The window in front, as the user meets it.
@@ -227,6 +230,7 @@ QStringList walkByTab(QWidget* window)
         QApplication::processEvents();
         QApplication::processEvents();
     }
+    stops = int(been.size());
     for (const auto& b : std::as_const(missed))
         if (b && b->isVisible() && b->isEnabled())
             faults << b->objectName() + QStringLiteral(" \"") + b->text() + QStringLiteral("\" never reached by Tab");
@@ -283,6 +287,13 @@ TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
     frmmain* main = testsupport::startProgramCopy(pf.path());
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    // A voucher of eight lines for the voucher window to open on: Tab walks
+    // its cells, far to the right of a small screen.
+    vouchers::Voucher v = testsupport::cashPayment(QStringLiteral("PC 1"), 1, 8);
+    const QString date = QStringLiteral("10/04/") + G().gNamLamViec;
+    v.header.set(QStringLiteral("Ngayct"), date);
+    v.header.set(QStringLiteral("Ngaynhap"), date);
+    ASSERT_TRUE(vouchers::saveVoucher(fromSharedState(), v).ok);
     const QString run = qEnvironmentVariable("QT_SCALE_FACTOR") + u'@' + qEnvironmentVariable("DORVANEL_TEST_SCREEN");
     const QStringList keys = frmmain::openerKeys();
     ASSERT_FALSE(keys.isEmpty());
@@ -299,8 +310,10 @@ TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
             QApplication::processEvents();
             testsupport::saveShot(w->isWindow() ? w : w->parentWidget(),
                                   QStringLiteral("tab-") + run + u'-' + key + u'-' + nameOf(w));
-            walked << key + u':' + nameOf(w);
-            for (const QString& f : walkByTab(w))
+            int stops = 0;
+            const QStringList found = walkByTab(w, stops);
+            walked << key + u':' + nameOf(w) + QStringLiteral("(%1)").arg(stops);
+            for (const QString& f : found)
                 faults << key + u':' + nameOf(w) + QStringLiteral(": ") + f;
         };
         QTimer modal;
