@@ -36,6 +36,11 @@
 // the cursor, across the parts and on to the next row, unless
 // setTabStaysInPart(true), when it neither crosses into the other part nor
 // wraps. setLeftCol() names the first column shown in the scrolling part.
+//
+// Tab on the last cell (of the grid, or of its part) and Shift+Tab on the
+// first go on to the window's next or previous control, never round to the
+// other end; Ctrl+Tab leaves from any cell. A list that is only read takes
+// no Tab at all (setTabKeyNavigation(false)).
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
