@@ -66,6 +66,8 @@ CatalogFrame::CatalogFrame(QWidget* parent, Layout layout)
     DBGrid1 = new forms::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAllowUpdate(false);
+    // A list is read, not typed into: Tab goes on to the buttons.
+    DBGrid1->setTabKeyNavigation(false);
     DBGrid1->setDataSource(Data1);
     if (layout == Layout::Standard)
         buildStandardLayout();

@@ -84,6 +84,7 @@ frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogFrame(parent)
     DBGridLoaikhoan = new forms::DataGrid(Frame1);
     DBGridLoaikhoan->setObjectName(QStringLiteral("DBGridLoaikhoan"));
     DBGridLoaikhoan->setAllowUpdate(false);
+    DBGridLoaikhoan->setTabKeyNavigation(false);
     DBGridLoaikhoan->setDataSource(Data1);
     DBGridLoaikhoan->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridLoaikhoan->addColumn(QStringLiteral("loai"), QStringLiteral("Loại"), 80);

@@ -77,6 +77,7 @@ frmloaitien::frmloaitien(QWidget* parent) : CatalogFrame(parent)
     DBGrid2 = new forms::DataGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setAllowUpdate(false);
+    DBGrid2->setTabKeyNavigation(false);
     DBGrid2->setDataSource(Data1);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->addColumn(QStringLiteral("hoten"), QStringLiteral("hoten"), 260);

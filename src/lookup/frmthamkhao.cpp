@@ -184,6 +184,8 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     Txtthongbao = new QPlainTextEdit(this);
     Txtthongbao->setObjectName(QStringLiteral("Txtthongbao"));
     Txtthongbao->setReadOnly(true);
+    // The window's text boxes take no Tab: it moves on to the next control.
+    Txtthongbao->setTabChangesFocus(true);
     Txtthongbao->setStyleSheet(QStringLiteral("background:#FFFFC0"));
     Txtthongbao->setGeometry(tw(200), tw(150), tw(4005), tw(1680));
     Txtthongbao->setVisible(false);
@@ -201,6 +203,7 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     FrameTinhtoan->setVisible(false);
     Txttinhtoan = new QPlainTextEdit(FrameTinhtoan);
     Txttinhtoan->setObjectName(QStringLiteral("Txttinhtoan"));
+    Txttinhtoan->setTabChangesFocus(true);
     Txttinhtoan->setStyleSheet(QStringLiteral("background:#E0FFFF"));
     Txttinhtoan->setGeometry(0, 0, tw(6480), tw(900));
     Cmdcong = button(FrameTinhtoan, "Cmdcong", QStringLiteral("+"), {0, tw(960), tw(450), tw(375)});
@@ -218,6 +221,7 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     Txtketqua->setGeometry(tw(3900), tw(960), tw(2580), tw(375));
     Txtluuketqua = new QPlainTextEdit(FrameTinhtoan);
     Txtluuketqua->setObjectName(QStringLiteral("Txtluuketqua"));
+    Txtluuketqua->setTabChangesFocus(true);
     Txtluuketqua->setGeometry(0, tw(1400), tw(3200), tw(1100));
     List1 = new QListWidget(FrameTinhtoan);
     List1->setObjectName(QStringLiteral("List1"));

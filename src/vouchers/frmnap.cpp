@@ -513,6 +513,9 @@ void frmnap::buildGrid()
     // Nearly every line is in dong: the currency cell shows it whole.
     DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QStringLiteral("Loaitien")), QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
+    // A voucher is read and typed line by line: several lines stay on show
+    // on a small screen too.
+    DBGridchitietct->setMinimumLines(5);
 }
 
 void frmnap::placeKindBox()

@@ -18,11 +18,22 @@ int main(int argc, char** argv)
     // The screen of the program's users, 1366x768, not the platform's
     // default 800x600: windows sized to their contents are tested where they
     // are used.
+    // A test's child may ask for another screen ("1280x720").
+    int width = 1366, height = 768;
+    if (const QStringList size = qEnvironmentVariable("DORVANEL_TEST_SCREEN").split(u'x'); size.size() == 2 &&
+                                                                                         size[0].toInt() > 0 &&
+                                                                                         size[1].toInt() > 0) {
+        width = size[0].toInt();
+        height = size[1].toInt();
+    }
     QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/dorvanel-screen-XXXXXX.json"));
     if (screens.open()) {
-        screens.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
-                          "screens": [{"name": "screen", "x": 0, "y": 0, "width": 1366, "height": 768,
-                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.write(QStringLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+                          "screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                          .arg(width)
+                          .arg(height)
+                          .toUtf8());
         screens.flush();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     } else {

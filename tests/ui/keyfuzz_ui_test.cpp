@@ -686,7 +686,7 @@ TEST_F(KeyFuzz, ListSequencesFoundReplayAsTheyShould)
          "<Down> <C-x> 6 2 0 0 0 / 3 C <F2> r <S-Tab> <S-Tab> <Del> <C-l> 9 * <A-s> 7 B <S-Tab> <C-x> 1 <A-i> <PgUp> "
          "<F4> 5 9 <A-s> <C-Del> <Up> ễ * ỵ <A-g> <BS> <F7> 0 <PgDn>",
          "SELECT mataikhoan, tentaikhoan, typeof(chuyensodu), chuyensodu FROM reference.taikhoan "
-         "WHERE tentaikhoan LIKE '%7B'", "4612|46127B|integer|0"},
+         "WHERE tentaikhoan LIKE '%7B'", "6612|66127B|integer|0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);

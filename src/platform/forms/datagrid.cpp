@@ -1,8 +1,10 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
+#include "platform/forms/formbase.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QTimer>
 #include <functional>
 #include <utility>
 #include <QtGui/QKeyEvent>
@@ -706,6 +708,24 @@ void DataGrid::resizeEvent(QResizeEvent* e)
     layoutFixedPart();
 }
 
+void DataGrid::setMinimumLines(int lines)
+{
+    minimumLines_ = std::max(1, lines);
+    updateGeometry();
+}
+
+QSize DataGrid::minimumSizeHint() const
+{
+    QSize s = QTableView::minimumSizeHint();
+    int h = minimumLines_ * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+    if (!horizontalHeader()->isHidden())
+        h += horizontalHeader()->sizeHint().height();
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        h += horizontalScrollBar()->sizeHint().height();
+    s.setHeight(std::max(s.height(), h));
+    return s;
+}
+
 void DataGrid::setStretchColumn(int col)
 {
     stretchCol_ = col >= 0 && col < columnCount() ? col : -1;
@@ -727,6 +747,25 @@ void DataGrid::fitStretchColumn()
 }
 
 void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    scrollWithin(index, hint);
+    // The cell the user works in is in view in a window that scrolls too,
+    // once the grid has scrolled to it.
+    QWidget* focus = QApplication::focusWidget();
+    if (index.isValid() && index == currentIndex() && focus && (focus == this || isAncestorOf(focus))) {
+        const QPointer<DataGrid> self(this);
+        const QPersistentModelIndex cell(index);
+        QTimer::singleShot(0, this, [self, cell] {
+            if (!self || !cell.isValid() || cell != self->currentIndex())
+                return;
+            const QRect r = self->visualRect(cell) & self->viewport()->rect();
+            if (!r.isEmpty())
+                showInWindow(self, r.translated(self->viewport()->mapTo(self, QPoint(0, 0))));
+        });
+    }
+}
+
+void DataGrid::scrollWithin(const QModelIndex& index, ScrollHint hint)
 {
     if (fixed_ <= 0 || !fixedView_ || !index.isValid() || fixedView_->isHidden()) {
         QTableView::scrollTo(index, hint);
@@ -759,8 +798,17 @@ bool DataGrid::columnTakesCursor(int col, int part) const
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex cur = currentIndex();
-    if (fixed_ <= 0 || !cur.isValid())
-        return QTableView::moveCursor(action, modifiers);
+    if (fixed_ <= 0 || !cur.isValid()) {
+        const QModelIndex to = QTableView::moveCursor(action, modifiers);
+        // Tab on the last cell (Shift+Tab on the first) leaves the grid for
+        // the next control rather than coming round to the other end.
+        if (cur.isValid() && to.isValid() && (action == MoveNext || action == MovePrevious)) {
+            const bool back = to.row() < cur.row() || (to.row() == cur.row() && to.column() <= cur.column());
+            if (back == (action == MoveNext))
+                return QModelIndex();
+        }
+        return to;
+    }
     const int cols = int(model_->cols.size());
     if (action == MoveNext || action == MovePrevious) {
         const int step = action == MoveNext ? 1 : -1;
@@ -772,7 +820,7 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             return cur;
         const int r = cur.row() + step;
         if (r < 0 || r >= model_->rowCount())
-            return cur;
+            return QModelIndex(); // on to the next control
         for (int i = 0; i < cols; ++i) {
             const int c = step > 0 ? i : cols - 1 - i;
             if (columnTakesCursor(c, -1))
@@ -1118,6 +1166,12 @@ void DataGrid::resetModel()
 
 void DataGrid::keyPressEvent(QKeyEvent* e)
 {
+    // Ctrl+Tab (Ctrl+Shift+Tab) leaves a grid that takes Tab for its cells.
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 

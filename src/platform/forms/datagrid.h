@@ -36,6 +36,11 @@
 // the cursor, across the parts and on to the next row, unless
 // setTabStaysInPart(true), when it neither crosses into the other part nor
 // wraps. setLeftCol() names the first column shown in the scrolling part.
+//
+// Tab on the last cell (of the grid, or of its part) and Shift+Tab on the
+// first go on to the window's next or previous control, never round to the
+// other end; Ctrl+Tab leaves from any cell. A list that is only read takes
+// no Tab at all (setTabKeyNavigation(false)).
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -96,6 +101,11 @@ public:
     bool fixedPartFocusable() const { return fixedFocusable_; }
     void setTabStaysInPart(bool on) { tabInPart_ = on; }
     bool tabStaysInPart() const { return tabInPart_; }
+
+    // The lines the grid shows at the least, however little room its window
+    // has (3 unless set); a window that scrolls makes room for them.
+    void setMinimumLines(int lines);
+    QSize minimumSizeHint() const override;
 
     // Whole-grid switches: AllowUpdate (cells editable), AllowAddNew and
     // AllowDelete (the window may delete the current row; the grid keeps the
@@ -166,6 +176,8 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    // Scrolls the grid itself to the cell.
+    void scrollWithin(const QModelIndex& index, ScrollHint hint);
     // Pixels that show the text whole, as a caption or as a cell.
     int widthFor(const QString& text, bool caption) const;
     friend class FixedPart;
@@ -203,6 +215,7 @@ private:
     int lastRecord_ = -1;
     int lastCol_ = -1;
     int stretchCol_ = -1;
+    int minimumLines_ = 3;
     int stretchBase_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcutEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -13,6 +14,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QVBoxLayout>
@@ -321,6 +323,60 @@ QScrollArea* contentScrollArea(const QWidget* window)
     return nullptr;
 }
 
+namespace {
+
+// The new value of one scroll bar that brings [start, start + length) into a
+// view `view` long: with a margin where there is room for one (as wide as a
+// layout's own, so that a control at the window's edge shows it whole), at
+// its start when it is longer than the view.
+int scrollToShow(int value, int start, int length, int view)
+{
+    constexpr int kMargin = 12;
+    if (length > view)
+        return start - kMargin;
+    const int margin = std::min(kMargin, (view - length) / 2);
+    if (start - margin < value)
+        return start - margin;
+    if (start + length + margin > value + view)
+        return start + length + margin - view;
+    return value;
+}
+
+// The part of the control that must be seen while it has the focus: a grid's
+// current cell, else the whole control.
+QRect focusPart(QWidget* w)
+{
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->currentIndex().isValid()) {
+        const QRect cell = v->visualRect(v->currentIndex()) & v->viewport()->rect();
+        if (!cell.isEmpty())
+            return cell.translated(v->viewport()->mapTo(v, QPoint(0, 0)));
+    }
+    return w->rect();
+}
+
+} // namespace
+
+void showInWindow(QWidget* w, const QRect& part)
+{
+    // The window's own scroll area (a window inside the main window scrolls
+    // itself, never the main window).
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget()) {
+        if (auto* a = qobject_cast<QScrollArea*>(p); a && a->objectName() == QLatin1String(kScrollAreaName))
+            area = a;
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p))
+            break;
+    }
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(w))
+        return;
+    const QRect r(w->mapTo(area->widget(), part.topLeft()), part.size());
+    QScrollBar* h = area->horizontalScrollBar();
+    QScrollBar* v = area->verticalScrollBar();
+    const QSize view = area->viewport()->size();
+    h->setValue(scrollToShow(h->value(), r.x(), r.width(), view.width()));
+    v->setValue(scrollToShow(v->value(), r.y(), r.height(), view.height()));
+}
+
 // Watches every control of one window and hands their key events to the
 // window first. A key event that a control ignores travels up to its parents,
 // and each of them would show it to the window again; the first sight tags
@@ -343,6 +399,19 @@ public:
         if (busy) {
             *busy = true;
             raised = true;
+        }
+        // A window that scrolls opens at its top left corner, its labels and
+        // first boxes in view, then shows the control with the focus (moves
+        // of the focus while it was being filled count for nothing).
+        if (QScrollArea* area = contentScrollArea(window_)) {
+            QTimer::singleShot(0, area, [area, w = QPointer<QWidget>(window_)] {
+                if (!w)
+                    return;
+                area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+                if (QWidget* f = w->focusWidget(); f && w->isAncestorOf(f))
+                    showInWindow(f, focusPart(f));
+            });
         }
     }
     void unloaded()
@@ -379,15 +448,14 @@ protected:
             // In a window that scrolls, the control that takes the focus
             // comes into view, however it got it (Tab, Enter's field order,
             // the window's own move), once pending layouts are done.
+            // The whole control, not only its text cursor (a box is read as
+            // well as typed); of a grid, its current cell; of a control wider
+            // or taller than the view, its top left part.
             if (QScrollArea* area = contentScrollArea(window_); area && o->isWidgetType()) {
                 const QPointer<QWidget> w(static_cast<QWidget*>(o));
-                QTimer::singleShot(0, area, [area, w] {
-                    // The whole control, not only its text cursor: a box is
-                    // read as well as typed.
-                    if (w && area->widget() && area->widget()->isAncestorOf(w)) {
-                        const QPoint centre = w->mapTo(area->widget(), w->rect().center());
-                        area->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 8, w->height() / 2 + 8);
-                    }
+                QTimer::singleShot(0, area, [w] {
+                    if (w)
+                        showInWindow(w, focusPart(w));
                 });
             }
             break;

@@ -42,7 +42,11 @@
 // a window inside it, the screen's free area for a window of its own) is
 // smaller than its content needs, the content moves into a scroll area that
 // fills the window, and the window is sized to the room. The controls keep
-// their names, their parents' order and the tab order.
+// their names, their parents' order and the tab order. Such a window opens
+// at its top left corner, and the control that takes the focus (by Tab,
+// Enter or the window's own move) comes into view: whole when it fits, from
+// its top left corner when it is larger than the view, and of a grid its
+// current cell, followed as it moves.
 //
 // Object names: give the window and every control its name
 // (setObjectName("Window"), box->setObjectName("box")); tests and other
@@ -71,6 +75,10 @@ QString showsWholeShape(const QLineEdit* box);
 QString widestTextOf(const QLineEdit* box);
 // The scroll area holding a window's content, nullptr while it fits.
 QScrollArea* contentScrollArea(const QWidget* window);
+// In a window that scrolls, scrolls so that `part` of `w` (in w's own
+// coordinates) is in view: whole when it fits, else from its top left corner.
+// Nothing in a window that does not scroll.
+void showInWindow(QWidget* w, const QRect& part);
 
 // Hooks a window overrides; shared by FormDialog and FormWindow.
 class FormHooks {

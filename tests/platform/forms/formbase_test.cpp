@@ -1,4 +1,6 @@
 #include "platform/forms/formbase.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
 #include "platform/forms/keys.h"
 
 #include <QtTest/QTest>
@@ -12,6 +14,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtCore/QSet>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -255,6 +259,88 @@ TEST(FormBase, AWindowTooBigForTheScreenScrollsAndKeepsItsOrder)
         EXPECT_EQ(w.downs, QList<int>{116}) << "the window still sees its keys first";
         QTest::keyClick(w.b, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible()) << "Esc still presses the cancel button";
+    }
+}
+
+// A grid wider than the screen in a window that scrolls: the window opens at
+// its top left corner; Tab walks the cells, each current cell coming into
+// the window's view, and goes on to the button from the last one (of the
+// grid, or of its part where Tab stays in a part) rather than coming round;
+// Ctrl+Tab leaves from any cell. A list left out of Tab goes on at once.
+TEST(FormBase, TabThroughAWideGridKeepsTheCurrentCellInViewAndLeavesForTheButtons)
+{
+    struct Case {
+        const char* name;
+        int fixed;
+        bool stayInPart;
+        bool tabInCells;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : {Case{"one part", 0, false, true}, Case{"two parts", 2, false, true},
+                          Case{"Tab kept in its part", 2, true, true}, Case{"a list", 0, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Probe w;
+        auto* layout = new QVBoxLayout(&w);
+        layout->addWidget(w.a);
+        auto* grid = new forms::DataGrid(&w);
+        grid->setObjectName(QStringLiteral("grid"));
+        QStringList fields;
+        for (int i = 0; i < 10; ++i)
+            fields << QStringLiteral("c%1").arg(i);
+        grid->setUnbound(fields);
+        grid->setRowCount(3);
+        for (int i = 0; i < 10; ++i)
+            grid->setColumnWidth(i, screen.width() / 4);
+        grid->setFixedColumns(c.fixed);
+        grid->setTabStaysInPart(c.stayInPart);
+        grid->setTabKeyNavigation(c.tabInCells);
+        grid->setMinimumWidth(screen.width() * 2);
+        grid->setMinimumHeight(screen.height());
+        layout->addWidget(grid);
+        layout->addWidget(w.ok, 0, Qt::AlignLeft);
+        QWidget::setTabOrder(w.a, grid);
+        QWidget::setTabOrder(grid, w.ok);
+        w.b->hide();
+        w.c->hide();
+        w.cancel->hide();
+        w.a->setFocus(Qt::OtherFocusReason);
+        showActive(&w);
+        QScrollArea* area = forms::contentScrollArea(&w);
+        ASSERT_NE(area, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(area->horizontalScrollBar()->value(), 0) << "opens at its left";
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "opens at its top";
+        const QRect view(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+
+        QTest::keyClick(w.a, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        if (!c.tabInCells) {
+            QTest::keyClick(grid, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), w.ok) << "a list takes no Tab";
+            continue;
+        }
+        grid->setCurrentIndex(grid->model()->index(0, c.stayInPart ? c.fixed : 0));
+        QSet<QPair<int, int>> cells;
+        int presses = 0;
+        while (QApplication::focusWidget() == grid && presses++ < 40) {
+            QApplication::processEvents();
+            const QModelIndex at = grid->currentIndex();
+            ASSERT_TRUE(at.isValid());
+            cells.insert({at.row(), at.column()});
+            const QRect cell(grid->viewport()->mapToGlobal(grid->visualRect(at).topLeft()), grid->visualRect(at).size());
+            EXPECT_TRUE(view.contains(cell)) << "cell " << at.row() << "," << at.column() << " out of view";
+            QTest::keyClick(grid, Qt::Key_Tab);
+        }
+        EXPECT_EQ(int(cells.size()), c.stayInPart ? 10 - c.fixed : 30)
+            << (c.stayInPart ? "the scrolling part of the first row" : "every cell once, no coming round");
+        EXPECT_EQ(QApplication::focusWidget(), w.ok) << "on to the button";
+        QApplication::processEvents();
+        EXPECT_TRUE(view.contains(QRect(w.ok->mapToGlobal(QPoint(0, 0)), w.ok->size()))) << "the button in view";
+        QTest::keyClick(w.ok, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), grid) << "Shift+Tab comes back";
+        grid->setCurrentIndex(grid->model()->index(1, 5));
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.ok) << "Ctrl+Tab leaves from any cell";
     }
 }
 

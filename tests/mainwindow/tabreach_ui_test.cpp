@@ -1,0 +1,388 @@
+// Every window the main window opens, walked by Tab on the small screens of
+// the program's users with enlarged text (1366x768 and 1280x720 at the scale
+// factors 1.25, 1.5 and 1.75): each control Tab gives the focus to is in view
+// (the current cell of a grid too), a window opens with its top left corner
+// in view, and every button of the window that takes the focus is reached by
+// Tab. The scale and the screen are fixed when a process starts: each row of
+// the table runs itself again in a child. With DORVANEL_SHOTS set, a picture
+// of each window as it opens.
+#include "mainwindow/frmmain.h"
+#include "platform/forms/formbase.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
+#include "support/cashvouchers.h"
+#include "support/captions_ui.h"
+#include "support/programcopy_ui.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QHeaderView>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+constexpr const char* kChildVariable = "DORVANEL_TAB_WALK";
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+QRect globalRect(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The part of the screen through which `w` is seen: its own rectangle clipped
+// by each parent up to its top-level window, and by the screen.
+QRect clipOf(const QWidget* w)
+{
+    QRect seen = globalRect(w);
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        seen &= globalRect(p);
+        if (p->isWindow())
+            break;
+    }
+    const QScreen* s = w->screen();
+    return s ? seen & s->geometry() : seen;
+}
+
+// What of the window's content can be seen at once: its scroll area's
+// viewport when it scrolls, else the window itself.
+QRect frameOf(const QWidget* window)
+{
+    if (const QScrollArea* area = forms::contentScrollArea(window))
+        return clipOf(area->viewport());
+    return clipOf(window);
+}
+
+// The item view the widget is, or whose cell editor it is.
+const QAbstractItemView* viewOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* v = qobject_cast<const QAbstractItemView*>(w))
+            return v;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// What the user must see of the focused control: a grid's current cell
+// (within the grid's own view), else the control.
+QRect targetOf(const QWidget* focus)
+{
+    if (auto* v = qobject_cast<const QAbstractItemView*>(focus); v && v->currentIndex().isValid()) {
+        const QRect cell(v->viewport()->mapToGlobal(v->visualRect(v->currentIndex()).topLeft()),
+                         v->visualRect(v->currentIndex()).size());
+        return cell & globalRect(v->viewport());
+    }
+    return globalRect(focus);
+}
+
+// A fault when the focused control is not in view: as much of it shown as
+// the window's frame can hold.
+QString outOfView(const QWidget* window, const QWidget* focus)
+{
+    const QRect target = targetOf(focus);
+    const QRect frame = frameOf(window);
+    const QRect seen = target & clipOf(focus);
+    // A control that fits is seen whole; one wider or taller than the frame
+    // from its start, over the frame less its margins.
+    constexpr int kMargins = 24;
+    const auto shown = [](int seenStart, int seenLength, int start, int length, int frameLength) {
+        if (length + kMargins <= frameLength)
+            return seenLength >= length;
+        return seenStart <= start && seenLength >= std::min(length, frameLength - kMargins);
+    };
+    const bool ok = !target.isEmpty() && shown(seen.x(), seen.width(), target.x(), target.width(), frame.width()) &&
+                    shown(seen.y(), seen.height(), target.y(), target.height(), frame.height());
+    if (ok)
+        return QString();
+    const auto* v = viewOf(focus);
+    return QStringLiteral("%1%2 out of view (%3,%4 %5x%6 seen %7x%8 in %9,%10 %11x%12)")
+        .arg(nameOf(focus))
+        .arg(v && v->currentIndex().isValid()
+                 ? QStringLiteral(" cell %1,%2").arg(v->currentIndex().row()).arg(v->currentIndex().column())
+                 : QString())
+        .arg(target.x())
+        .arg(target.y())
+        .arg(target.width())
+        .arg(target.height())
+        .arg(seen.width())
+        .arg(seen.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height());
+}
+
+// The buttons of the window a user reaches by Tab: on show, enabled, taking
+// the focus by Tab.
+QList<QAbstractButton*> tabButtons(QWidget* window)
+{
+    QList<QAbstractButton*> out;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->window() == window->window() && b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus) &&
+            !b->objectName().isEmpty() && !b->objectName().startsWith(QLatin1String("qt_")))
+            out << b;
+    return out;
+}
+
+// Tab pressed from the window's first focus until the focus comes back to a
+// control (and cell) it stood on before. The faults found; `stops` counts
+// the places the focus stood on.
+QStringList walkByTab(QWidget* window, int& stops)
+{
+    QStringList faults;
+    // The window in front, as the user meets it.
+    if (QApplication::activeWindow() != window->window()) {
+        window->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window->window()))
+            faults << QStringLiteral("never active");
+    }
+    QApplication::processEvents();
+    // A window opens at its top left corner unless its first control lies
+    // beyond the view.
+    if (QScrollArea* area = forms::contentScrollArea(window); area && QApplication::focusWidget()) {
+        QWidget* focus = QApplication::focusWidget();
+        const QRect at = targetOf(focus).translated(-area->widget()->mapToGlobal(QPoint(0, 0)));
+        const bool needsScroll = at.right() >= area->viewport()->width() || at.bottom() >= area->viewport()->height();
+        if (!needsScroll && (area->horizontalScrollBar()->value() != area->horizontalScrollBar()->minimum() ||
+                             area->verticalScrollBar()->value() != area->verticalScrollBar()->minimum()))
+            faults << QStringLiteral("opens scrolled to %1,%2 with %3 in view at the top left")
+                          .arg(area->horizontalScrollBar()->value())
+                          .arg(area->verticalScrollBar()->value())
+                          .arg(nameOf(focus));
+    }
+    // A grid on show shows several lines; the voucher's lines more.
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+        auto* t = qobject_cast<QTableView*>(v);
+        if (!t || !t->isVisible() || t->objectName().isEmpty() || t->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const int lines = window->objectName() == QLatin1String("frmnap") &&
+                                  t->objectName() == QLatin1String("DBGridchitietct")
+                              ? 5
+                              : 3;
+        if (t->viewport()->height() < lines * t->verticalHeader()->defaultSectionSize())
+            faults << QStringLiteral("%1 shows less than %2 lines (%3 of %4 pixels)")
+                          .arg(nameOf(t))
+                          .arg(lines)
+                          .arg(t->viewport()->height())
+                          .arg(lines * t->verticalHeader()->defaultSectionSize());
+    }
+    const QList<QAbstractButton*> buttons = tabButtons(window);
+    QList<QPointer<QAbstractButton>> missed;
+    for (QAbstractButton* b : buttons)
+        missed << b;
+    QList<std::pair<const QWidget*, QPersistentModelIndex>> been;
+    QList<const QAbstractItemView*> ctrlTabbed;
+    for (int press = 0; press < 300; ++press) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window->window() || (focus != window && !window->isAncestorOf(focus))) {
+            faults << QStringLiteral("the focus left the window after %1 Tab (%2)").arg(press).arg(focus ? nameOf(focus) + u'/' + nameOf(focus->window()) : QStringLiteral("none"));
+            break;
+        }
+        const auto* v = viewOf(focus);
+        const std::pair<const QWidget*, QPersistentModelIndex> at{v ? static_cast<const QWidget*>(v) : focus,
+                                                                   v ? QPersistentModelIndex(v->currentIndex())
+                                                                     : QPersistentModelIndex()};
+        if (been.contains(at)) {
+            // A grid that takes Tab for its cells is left by Ctrl+Tab.
+            if (v && v->tabKeyNavigation() && !ctrlTabbed.contains(v)) {
+                ctrlTabbed << v;
+                QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+                QApplication::processEvents();
+                QApplication::processEvents();
+                continue;
+            }
+            break;
+        }
+        been << at;
+        if (const QString f = outOfView(window, focus); !f.isEmpty())
+            faults << QStringLiteral("Tab %1: ").arg(press) + f;
+        // Tab reaches one button of a group of radio buttons, the arrows the
+        // others.
+        for (auto& b : missed)
+            if (b == focus || (qobject_cast<QRadioButton*>(b.data()) && qobject_cast<QRadioButton*>(focus) &&
+                               b->autoExclusive() && b->parentWidget() == focus->parentWidget()))
+                b = nullptr;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        // The focus comes into view once pending layouts are done.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    stops = int(been.size());
+    for (const auto& b : std::as_const(missed))
+        if (b && b->isVisible() && b->isEnabled())
+            faults << b->objectName() + QStringLiteral(" \"") + b->text() + QStringLiteral("\" never reached by Tab");
+    return faults;
+}
+
+// The windows in front besides the main window.
+QList<QWidget*> windowsShown(frmmain* main)
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+        if (sub->isVisible() && sub->widget())
+            out << sub->widget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && !(w->windowType() == Qt::Popup) && !w->inherits("QMenu") &&
+            !w->inherits("QTipLabel"))
+            out << w;
+    return out;
+}
+
+void closeHard(QWidget* w)
+{
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        d->reject();
+        if (d->isVisible())
+            d->hide();
+        return;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        sub->close();
+        if (sub->isVisible())
+            delete sub;
+        return;
+    }
+    w->close();
+    if (w->isVisible())
+        w->hide();
+}
+
+class TabWalkChild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(kChildVariable))
+            GTEST_SKIP() << "started by TabWalk only";
+        testsupport::endProgramRun();
+    }
+    void TearDown() override { testsupport::endProgramRun(); }
+    testsupport::ProgramFolder pf{true, true};
+};
+
+TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
+{
+    frmmain* main = testsupport::startProgramCopy(pf.path());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    // A voucher of eight lines for the voucher window to open on: Tab walks
+    // its cells, far to the right of a small screen.
+    vouchers::Voucher v = testsupport::cashPayment(QStringLiteral("PC 1"), 1, 8);
+    const QString date = QStringLiteral("10/04/") + G().gNamLamViec;
+    v.header.set(QStringLiteral("Ngayct"), date);
+    v.header.set(QStringLiteral("Ngaynhap"), date);
+    ASSERT_TRUE(vouchers::saveVoucher(fromSharedState(), v).ok);
+    const QString run = qEnvironmentVariable("QT_SCALE_FACTOR") + u'@' + qEnvironmentVariable("DORVANEL_TEST_SCREEN");
+    const QStringList keys = frmmain::openerKeys();
+    ASSERT_FALSE(keys.isEmpty());
+    QStringList faults, walked;
+    for (const QString& key : keys) {
+        // A window of its own is walked while its opener waits for it; the
+        // windows inside the main window once the opener is done.
+        QList<QPointer<QWidget>> looked;
+        const auto walk = [&](QWidget* w) {
+            for (const auto& l : std::as_const(looked))
+                if (l == w)
+                    return;
+            looked << w;
+            QApplication::processEvents();
+            testsupport::saveShot(w->isWindow() ? w : w->parentWidget(),
+                                  QStringLiteral("tab-") + run + u'-' + key + u'-' + nameOf(w));
+            int stops = 0;
+            const QStringList found = walkByTab(w, stops);
+            walked << key + u':' + nameOf(w) + QStringLiteral("(%1)").arg(stops);
+            for (const QString& f : found)
+                faults << key + u':' + nameOf(w) + QStringLiteral(": ") + f;
+        };
+        QTimer modal;
+        modal.setInterval(10);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible())
+                return;
+            modal.stop();
+            walk(m);
+            closeHard(m);
+            modal.start();
+        });
+        modal.start();
+        frmmain::opener(key)();
+        modal.stop();
+        QApplication::processEvents();
+        for (QWidget* w : windowsShown(main)) {
+            walk(w);
+            closeHard(w);
+        }
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SharedState& g = G();
+        g.gDangNhapChungTu = g.gDangNhapBaoCao = g.gDangNhapTaiSan = g.gDangNhapSoDu = g.gDangNhapVatTu = false;
+        g.gDangMoTraCuu = false;
+        g.gChoPhepMenu = true;
+    }
+    std::cout << "walked " << walked.join(u' ').toStdString() << std::endl;
+    EXPECT_GE(walked.size(), keys.size() / 2) << "most openers show a window";
+    EXPECT_EQ(faults, QStringList()) << faults.join(u'\n').toStdString();
+}
+
+struct Screen {
+    const char* scale;
+    const char* size;
+};
+
+class TabWalk : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(TabWalk, EveryWindowOnTheScreen)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable))
+        GTEST_SKIP() << "the child itself";
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam().scale));
+    env.insert(QStringLiteral("DORVANEL_TEST_SCREEN"), QLatin1String(GetParam().size));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    child.setProcessEnvironment(env);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("--gtest_filter=TabWalkChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    ASSERT_TRUE(child.waitForFinished(600000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TabWalk,
+                         ::testing::Values(Screen{"1.25", "1366x768"}, Screen{"1.5", "1366x768"},
+                                           Screen{"1.75", "1366x768"}, Screen{"1.25", "1280x720"},
+                                           Screen{"1.5", "1280x720"}, Screen{"1.75", "1280x720"}),
+                         [](const ::testing::TestParamInfo<Screen>& i) {
+                             return QString::fromLatin1(i.param.size).replace(u'x', u'_').toStdString() + "_at_" +
+                                    QString::fromLatin1(i.param.scale).replace(u'.', u'_').toStdString();
+                         });
+
+} // namespace
