@@ -17,6 +17,7 @@
 #include "platform/db/session.h"
 #include "support/captions_ui.h"
 #include "support/programcopy_ui.h"
+#include "support/windowwalk_ui.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QFileInfo>
@@ -45,6 +46,10 @@
 #include <utility>
 
 namespace {
+
+using testsupport::closeHard;
+using testsupport::nameOf;
+using testsupport::windowsShown;
 
 constexpr const char* kChildVariable = "DORVANEL_SCALED_SCREEN";
 
@@ -126,46 +131,6 @@ QStringList faultsOf(QWidget* window)
         }
     }
     return out;
-}
-
-// The windows in front besides the main window: its child windows and the
-// windows of their own.
-QList<QWidget*> windowsShown(frmmain* main)
-{
-    QList<QWidget*> out;
-    for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
-        if (sub->isVisible() && sub->widget())
-            out << sub->widget();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != main && w->isVisible() && !(w->windowType() == Qt::Popup) && !w->inherits("QMenu") &&
-            !w->inherits("QTipLabel"))
-            out << w;
-    return out;
-}
-
-QString nameOf(const QWidget* w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
-
-// Closes a window, whatever it says: a dialog ends its run, a window goes.
-void closeHard(QWidget* w)
-{
-    if (auto* d = qobject_cast<QDialog*>(w)) {
-        d->reject();
-        if (d->isVisible())
-            d->hide();
-        return;
-    }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-        sub->close();
-        if (sub->isVisible())
-            delete sub;
-        return;
-    }
-    w->close();
-    if (w->isVisible())
-        w->hide();
 }
 
 // The child's side: the program started in a fresh folder, then each window

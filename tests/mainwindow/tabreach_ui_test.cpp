@@ -13,6 +13,7 @@
 #include "support/cashvouchers.h"
 #include "support/captions_ui.h"
 #include "support/programcopy_ui.h"
+#include "support/windowwalk_ui.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QFileInfo>
@@ -39,12 +40,11 @@
 
 namespace {
 
-constexpr const char* kChildVariable = "DORVANEL_TAB_WALK";
+using testsupport::closeHard;
+using testsupport::nameOf;
+using testsupport::windowsShown;
 
-QString nameOf(const QWidget* w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
+constexpr const char* kChildVariable = "DORVANEL_TAB_WALK";
 
 QRect globalRect(const QWidget* w)
 {
@@ -235,39 +235,6 @@ QStringList walkByTab(QWidget* window, int& stops)
         if (b && b->isVisible() && b->isEnabled())
             faults << b->objectName() + QStringLiteral(" \"") + b->text() + QStringLiteral("\" never reached by Tab");
     return faults;
-}
-
-// The windows in front besides the main window.
-QList<QWidget*> windowsShown(frmmain* main)
-{
-    QList<QWidget*> out;
-    for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
-        if (sub->isVisible() && sub->widget())
-            out << sub->widget();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != main && w->isVisible() && !(w->windowType() == Qt::Popup) && !w->inherits("QMenu") &&
-            !w->inherits("QTipLabel"))
-            out << w;
-    return out;
-}
-
-void closeHard(QWidget* w)
-{
-    if (auto* d = qobject_cast<QDialog*>(w)) {
-        d->reject();
-        if (d->isVisible())
-            d->hide();
-        return;
-    }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-        sub->close();
-        if (sub->isVisible())
-            delete sub;
-        return;
-    }
-    w->close();
-    if (w->isVisible())
-        w->hide();
 }
 
 class TabWalkChild : public ::testing::Test {
