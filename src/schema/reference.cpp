@@ -99,6 +99,8 @@ static db::TableDef voucherKinds()
         {"Lập phiếu UNC", "UNC"},
         {"Giấy rút tiền mặt", "RT"},
         {"Giấy nộp tiền vào tài khoản", "NT"},
+        {"Uỷ nhiệm chi", "UC"},
+        {"Giấy báo Có", "BC"},
         {"Chứng từ kết chuyển", "KC"},
         {"Chứng từ tính hao mòn TSCĐ", "HM"},
     };
