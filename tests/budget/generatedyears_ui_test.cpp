@@ -8,8 +8,8 @@
 //  - every posting on an item reaches its item's line of each settlement
 //    form, the whole of it, and the form's receipts or spending total; the
 //    printed form shows the item's figure;
-//  - the forms of a kind agree (the service unit's B08b spending with its
-//    B09);
+//  - the forms of a kind agree: the settlement with the book of the
+//    accounts by budget item, the service unit's B08b spending with its B09;
 //  - the account summary of the year is the postings' trial balance;
 //  - the closing voucher empties the spending and remittance accounts;
 //  - the next year opens with the closing balances.
@@ -401,6 +401,25 @@ private:
                 f.add(Fault::TotalsWrong, at + QStringLiteral("line 48 %1, postings %2").arg(shown(left), shown(receipts - spending)));
         }
 
+        // The book of the accounts by budget item tells each item as the
+        // form does: the spending on 661, the receipts on 461.
+        const QMap<QString, qint64> book661 = itemBook(QStringLiteral("661"), period, true);
+        const QMap<QString, qint64> book461 = itemBook(QStringLiteral("461"), period, false);
+        for (const QString& item : want.posted) {
+            if (!formItems.contains(item))
+                continue;
+            static const QStringList on661{"27", "29", "31", "34", "40"}, on461{"22", "23", "24", "25", "26", "45", "46"};
+            const bool spent = on661.contains(item);
+            if (!spent && !on461.contains(item))
+                continue;
+            const qint64 inBook = (spent ? book661 : book461).value(item);
+            const qint64 inForm = lines.value({item, QStringLiteral("00")});
+            if (inBook != inForm)
+                f.add(Fault::FormsDisagree, at + QStringLiteral("item %1: %2 in the book of %3, %4 on the form")
+                                                     .arg(item, shown(inBook), spent ? QStringLiteral("661") : QStringLiteral("461"),
+                                                          shown(inForm)));
+        }
+
         // Saved, and printed with every figure of its right lines.
         const qint64 id = save(form.title, period, kind);
         if (id) {
@@ -429,6 +448,42 @@ private:
                     f.add(Fault::PrintedWrong, at + QStringLiteral("B09 spending %1 not printed").arg(shown(spent)));
             }
         }
+    }
+
+    // The book "Sổ tổng hợp tài khoản theo mục lục TCCĐ" of `account` for
+    // the period: per item its turnover, debit less credit on the spending
+    // side, credit less debit on the receipts side.
+    QMap<QString, qint64> itemBook(const QString& account, const QString& period, bool debitSide)
+    {
+        struct Rows : books::BookPrinter {
+            QMap<QString, qint64> byItem;
+            bool debit = true;
+            void print(const books::PrintJob& job) override
+            {
+                const db::Recordset& r = job.rows;
+                for (int i = 0; i < r.recordCount(); ++i) {
+                    // The book's rows carry amounts as shown.
+                    const qint64 no = std::llround(r.valueAt(i, QStringLiteral("sophatsinhvndno")).toDouble());
+                    const qint64 co = std::llround(r.valueAt(i, QStringLiteral("sophatsinhvndco")).toDouble());
+                    byItem[r.valueAt(i, QStringLiteral("mucNSCD")).toString()] += debit ? no - co : co - no;
+                }
+            }
+        } printer;
+        printer.debit = debitSide;
+        const int q = kPeriods.indexOf(period) + 1;
+        books::BookRequest r;
+        r.bookName = QStringLiteral("Sổ tổng hợp tài khoản theo mục lục TCCĐ");
+        r.startKey = q == 5 ? QStringLiteral("20150101")
+                            : QStringLiteral("2015%1").arg((q - 1) * 3 + 1, 2, 10, QChar(u'0')) + QStringLiteral("01");
+        r.endKey = q == 5 ? QStringLiteral("20151231")
+                          : QStringLiteral("2015%1%2").arg(q * 3, 2, 10, QChar(u'0')).arg(q == 1 || q == 4 ? 31 : 30);
+        r.periodTitle = period + QStringLiteral(" năm 2015");
+        r.account = account;
+        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        const books::BuildResult b = books::LapVaInSo(books::bookContext(), 14, r, printer);
+        EXPECT_TRUE(b == books::BuildResult::Printed || b == books::BuildResult::Empty)
+            << account.toStdString() << " " << period.toStdString() << ": " << rec->texts.join(u'\n').toStdString() << log().right(400).toStdString();
+        return printer.byItem;
     }
 
     // Closing balances per account (debit positive), from the postings.
