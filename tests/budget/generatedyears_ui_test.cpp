@@ -24,6 +24,7 @@
 #include "yearend/yearend_fixture.h"
 #include "support/yeargenerator.h"
 
+#include "balances/openingbalances.h"
 #include "books/printjob_ui.h"
 #include "budget/budgetfill.h"
 #include "budget/budgetprint.h"
@@ -167,6 +168,7 @@ protected:
     Findings runYear(const QString& kind, quint64 seed)
     {
         Findings f;
+        opened_.clear();
         for (const char* t : {"chungtu", "chitietct", "tonghopchitietct", "vattuHH", "tonghopvattuHH", "baocaoNSCD",
                               "chitieuNSCD", "sodudaunam"})
             exec(QStringLiteral("DELETE FROM finance.%1").arg(QLatin1String(t)));
@@ -183,9 +185,12 @@ protected:
                                      items.valueAt(r, QStringLiteral("tieumuc")).toString()};
         EXPECT_FALSE(offered.isEmpty());
 
-        const QList<yeargen::Voucher> year = yeargen::Generator(seed, 2015).year(offered);
-        if (!write(year))
+        yeargen::Generator generator(seed, 2015);
+        const QList<yeargen::Opening> openings = generator.openings();
+        const QList<yeargen::Voucher> year = generator.year(offered);
+        if (!open(openings) || !write(year))
             return f;
+        opened_ = openings;
 
         // The test's own account: per account the balances, per period the
         // item sums (the year's settlement saved last, with its closing).
@@ -200,6 +205,24 @@ protected:
     }
 
 private:
+    // The openings typed as the opening balances window saves them.
+    bool open(const QList<yeargen::Opening>& openings)
+    {
+        for (const yeargen::Opening& o : openings) {
+            const balances::RowResult r = balances::saveRow(
+                fromSharedState(), 0,
+                {{"matk", o.account}, {"loaitien", yearendtest::kDong},
+                 {"Sodudaunamvndno", double(o.debit) * 1000}, {"Sodudaunamvndco", double(o.credit) * 1000},
+                 {"Strsodudaunamvndno", o.debit ? shown(o.debit) : QString()},
+                 {"Strsodudaunamvndco", o.credit ? shown(o.credit) : QString()},
+                 {"tennguonkinhphi", QStringLiteral("Kinh phí CĐ")}});
+            EXPECT_TRUE(r.ok) << o.account.toStdString() << ": " << r.message.toStdString();
+            if (!r.ok)
+                return false;
+        }
+        return true;
+    }
+
     bool write(const QList<yeargen::Voucher>& year)
     {
         int n = 0;
@@ -486,10 +509,13 @@ private:
         return printer.byItem;
     }
 
-    // Closing balances per account (debit positive), from the postings.
-    static QMap<QString, qint64> balances(const QList<yeargen::Voucher>& year)
+    // Closing balances per account (debit positive), from the openings and
+    // the postings.
+    QMap<QString, qint64> balances(const QList<yeargen::Voucher>& year) const
     {
         QMap<QString, qint64> b;
+        for (const yeargen::Opening& o : opened_)
+            b[o.account] += o.debit - o.credit;
         for (const yeargen::Voucher& v : year)
             for (const yeargen::Line& l : v.lines) {
                 b[l.debit] += l.amount;
@@ -573,6 +599,8 @@ private:
             f.add(Fault::CarryWrong, diff.join(QStringLiteral("; ")));
         }
     }
+
+    QList<yeargen::Opening> opened_;
 
 public:
     // Runs `seed` of `kind` and holds what it found against the table.

@@ -37,6 +37,12 @@ struct Voucher {
     QList<Line> lines;
 };
 
+// A balance the year opens with (whole dong).
+struct Opening {
+    QString account;
+    qint64 debit = 0, credit = 0;
+};
+
 // A budget item line offered to the unit.
 struct Item {
     QString item, subItem;
@@ -59,6 +65,15 @@ inline Side sideOf(const QString& item)
 class Generator {
 public:
     Generator(quint64 seed, int year) : rng_(seed), year_(year) {}
+
+    // The balances the year opens with: cash, the bank, assets and the
+    // funds they stand for. Drawn before the year's vouchers.
+    QList<Opening> openings()
+    {
+        const qint64 cash = money(), bank = money(5000000000), assets = money(2000000000), loans = money(100000000);
+        return {{"1111", cash, 0}, {"1121", bank, 0}, {"211", assets, 0}, {"3118", loans, 0},
+                {"466", 0, assets}, {"461", 0, cash + bank + loans}};
+    }
 
     QList<Voucher> year(const QList<Item>& offered)
     {
@@ -197,10 +212,42 @@ private:
                 break;
             }
         out << one("Phiếu xuất", day(3), {outLine});
-        // An asset bought from the fund and one sold off.
+        // An asset bought from the fund and one sold off; the year's wear.
         const qint64 cost = money(300000000);
         out << one("Chứng từ khác", day(2), {{"211", "466", cost}});
         out << one("Chứng từ khác", day(4), {{"466", "211", cost / 4}});
+        out << one("Chứng từ khác", day(4), {{"466", "2141", cost / 10}});
+        // Tools and goods bought.
+        out << one("Phiếu chi", day(), {{"153", "1111", money(20000000)}});
+        out << one("Phiếu chi", day(), {{"155", "1111", money(20000000)}});
+        // The social fund: money in and paid out.
+        const qint64 fund = money(50000000);
+        out << one("Phiếu thu", day(1), {{"1111", "4624", fund}});
+        out << one("Phiếu chi", day(3), {{"4624", "1111", fund / 2}});
+        // A loan made and part of it paid back; an amount held and returned.
+        const qint64 lent = money(80000000);
+        out << one("Uỷ nhiệm chi", day(1), {{"3118", "1121", lent}});
+        out << one("Giấy báo Có", day(4), {{"1121", "3118", lent / 2}});
+        const qint64 held = money(30000000);
+        out << one("Phiếu thu", day(2), {{"1111", "331", held}});
+        out << one("Phiếu chi", day(3), {{"331", "1111", held}});
+        // Settled with the level above.
+        const qint64 upper = money(60000000);
+        out << one("Uỷ nhiệm chi", day(2), {{"342", "1121", upper}});
+        out << one("Giấy báo Có", day(3), {{"1121", "342", upper / 3}});
+        // Salaries owed on the unit's spending, then paid.
+        for (const Item& it : offered)
+            if (it.item == QLatin1String("27")) {
+                Line owed{"661", "334", money(100000000)};
+                owed.item = it.item;
+                owed.subItem = it.subItem;
+                out << one("Chứng từ khác", day(2), {owed});
+                out << one("Phiếu chi", day(3), {{"334", "1111", owed.amount}});
+                break;
+            }
+        // A business activity's takings and costs.
+        out << one("Phiếu thu", day(), {{"1111", "531", money(40000000)}});
+        out << one("Phiếu chi", day(), {{"631", "1111", money(30000000)}});
         return out;
     }
 
