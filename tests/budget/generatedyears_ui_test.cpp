@@ -12,7 +12,7 @@
 //    accounts by budget item, the service unit's B08b spending with its B09;
 //  - the account summary of the year is the postings' trial balance;
 //  - the closing voucher empties the spending and remittance accounts;
-//  - the next year opens with the closing balances.
+//  - the next year opens with the closing balances and the stock left.
 // Faults still being mended stand in a table of their own (kKnownFaults): a
 // kind's row there is expected to show; once mended, the row goes.
 //
@@ -201,6 +201,7 @@ protected:
         QMap<QString, qint64> closing = balances(year);
         closeYear(f, closing);
         carry(f, closing);
+        carryStock(f, year);
         return f;
     }
 
@@ -570,6 +571,40 @@ private:
             if (closing.value(QLatin1String(emptied)) != 0)
                 f.add(Fault::ClosingLeaves, QStringLiteral("%1 closes at %2 after the closing voucher")
                                                 .arg(QLatin1String(emptied), shown(closing.value(QLatin1String(emptied)))));
+    }
+
+    // The stock carried into 2016: each material's quantity and value left
+    // at the year's end.
+    void carryStock(Findings& f, const QList<yeargen::Voucher>& year)
+    {
+        QMap<QString, QPair<double, qint64>> want;
+        for (const yeargen::Voucher& v : year)
+            for (const yeargen::Line& l : v.lines) {
+                if (l.material.isEmpty())
+                    continue;
+                const bool in = l.debit.startsWith(QLatin1String("15"));
+                want[l.material].first += in ? l.quantity : -l.quantity;
+                want[l.material].second += in ? l.amount : -l.amount;
+            }
+        for (auto it = want.begin(); it != want.end();)
+            it = it.value().first == 0 && it.value().second == 0 ? want.erase(it) : std::next(it);
+        nextExec(QStringLiteral("DELETE FROM n.vattuHHdaunam"));
+        ChuyenVatTuTon();
+        QMap<QString, QPair<double, qint64>> got;
+        for (const QString& row : nextRows(QStringLiteral("SELECT tenvtts, total(soluongton), total(sotienvndton)"
+                                                          " FROM n.vattuHHdaunam GROUP BY tenvtts"))) {
+            const QStringList c = row.split(u'|');
+            if (c.size() == 3)
+                got[c[0]] = {c[1].toDouble() / 1000, whole(c[2].toDouble())};
+        }
+        if (got != want) {
+            QStringList diff;
+            for (auto it = want.begin(); it != want.end(); ++it)
+                diff << QStringLiteral("%1 closes at %2 for %3").arg(it.key()).arg(it.value().first).arg(shown(it.value().second));
+            for (auto it = got.begin(); it != got.end(); ++it)
+                diff << QStringLiteral("%1 opens at %2 for %3").arg(it.key()).arg(it.value().first).arg(shown(it.value().second));
+            f.add(Fault::CarryWrong, diff.join(QStringLiteral("; ")));
+        }
     }
 
     // The carry into 2016: its openings by account head are the year's
