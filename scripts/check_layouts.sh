@@ -52,6 +52,29 @@ if [ "$(named)" != "$(made)" ]; then
     status=1
 fi
 
+# The budget reports print sums of a quarter or a year, of a unit or of the
+# units under it: each of their amount columns holds thirteen digits.
+budget=()
+for name in "${!writer[@]}"; do
+    [ "${writer[$name]}" = tools/budgetlayouts.py ] && budget+=("report/$name")
+done
+if [ "${#budget[@]}" -gt 0 ] && ! python3 - "${budget[@]}" 2>"$work/digits" <<'PY'
+import json, sys
+bad = 0
+for path in sorted(sys.argv[1:]):
+    with open(path, encoding="utf-8") as f:
+        cols = json.load(f).get("table", {}).get("columns", [])
+    short = [c["field"] for c in cols if c.get("format") == "amount" and int(c.get("digits", 12)) < 13]
+    if short:
+        bad = 1
+        print("%s: amount columns made for fewer than 13 digits: %s" % (path, ", ".join(short)), file=sys.stderr)
+sys.exit(bad)
+PY
+then
+    sed 's/^/layouts: /' "$work/digits" >&2
+    status=1
+fi
+
 # A figure or code never prints cut or run into its neighbour.
 if ! python3 tools/layoutfit.py --check report/*.rpt 2>"$work/narrow"; then
     sed 's/^/layouts: /' "$work/narrow" >&2

@@ -21,9 +21,14 @@ def page(orientation):
             "margins": {"left": 20 if orientation == "portrait" else 15, "right": 10, "top": 15, "bottom": 15}}
 
 
+# A budget report's figures are sums of a quarter or a year, of a unit or of
+# the units under it: they pass the twelve digits one voucher holds.
+SUM_DIGITS = 13
+
+
 def amount(field, caption, width=24, group=None):
     c = {"field": field, "caption": caption, "width": width, "align": "right", "format": "amount",
-         "blankZero": True}
+         "blankZero": True, "digits": SUM_DIGITS}
     if group:
         c["group"] = group
     return c
@@ -71,7 +76,7 @@ FOOTER = [{"right": {"text": "Trang {#page}/{#pages}", "italic": True, "size": 8
 ITEM = [text("chitieu", "Chỉ tiêu", 70), text("masomuc", "Mục", 10, "center"),
         text("masotieumuc", "T.mục", 10, "center")]
 
-# Every amount column shows 88.888.888.888 whole at the layout's font, bold on
+# Every amount column shows 8.888.888.888.888 whole at the layout's font, bold on
 # an item's own line (fit() below widens what falls short); the consolidated
 # grids with six or seven amount columns and the asset grid print across the
 # page.

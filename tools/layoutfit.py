@@ -104,11 +104,25 @@ BANK_ACCOUNTS = {"shtaikhoannganhang", "sohieutaikhoannganhang"}
 BANK_ACCOUNT = "102010000123456"
 
 
+def grouped_eights(digits):
+    """A figure of `digits` eights grouped by dots: 13 gives 8.888.888.888.888."""
+    text = "8" * digits
+    groups = []
+    while text:
+        groups.insert(0, text[-3:])
+        text = text[:-3]
+    return ".".join(groups)
+
+
 def widest(col):
     """The widest text a figure column shows, or None for a text column."""
     fmt = col.get("format", "")
     field = col["field"].lower()
     if fmt == "amount":
+        # A column that sums a year (the budget reports) names its digits:
+        # a year's sums pass the twelve digits one voucher holds.
+        if col.get("digits"):
+            return grouped_eights(int(col["digits"]))
         # Đồng up to hundreds of billions; a foreign currency up to tens of
         # billions.
         return "88.888.888.888" if "ngoaite" in field else "888.888.888.888"

@@ -83,7 +83,9 @@ static db::TableDef transactionKinds()
                  QStringLiteral("loaict"), QStringLiteral("stt"), QStringLiteral("mucNSCD"), QStringLiteral("tieumucNSCD")});
     // Codes ending in M move cash (1111), in G the bank (1121). Names carry
     // the words the windows test: "tiền gửi" for bank kinds, "rút tiền",
-    // "xã hội", "cho vay", "phải trả", "tích luỹ".
+    // "xã hội", "cho vay", "phải trả", "tích luỹ". Only RT and GT move cash
+    // between the till and the bank and print its slips; a payment out of
+    // the bank to a payee is a payment order, money into it a credit advice.
     struct Kind {
         const char* code;
         const char* name;
@@ -95,6 +97,8 @@ static db::TableDef transactionKinds()
     const char* const payment = "Phiếu chi";
     const char* const paidIn = "Giấy nộp tiền vào tài khoản";
     const char* const drawn = "Giấy rút tiền mặt";
+    const char* const bankOut = "Uỷ nhiệm chi";
+    const char* const bankIn = "Giấy báo Có";
     const Kind kinds[] = {
         {"TKPTM", "Thu kinh phí, đoàn phí bằng tiền mặt", "1111", "461", receipt},
         {"NKPTM", "Nhận kinh phí cấp trên cấp bằng tiền mặt", "1111", "461", receipt},
@@ -114,23 +118,23 @@ static db::TableDef transactionKinds()
         {"CDTTCTM", "Chi cho vay, đầu tư tài chính bằng tiền mặt", "3118", "1111", payment},
         {"CTGTM", "Chi trả tiền tạm giữ phải trả bằng tiền mặt", "331", "1111", payment},
         {"TUTM", "Chi tạm ứng bằng tiền mặt", "312", "1111", payment},
-        {"TKPTG", "Thu kinh phí, đoàn phí bằng tiền gửi", "1121", "461", paidIn},
-        {"NKPTG", "Nhận kinh phí cấp trên cấp bằng tiền gửi", "1121", "461", paidIn},
-        {"TCDTG", "Thu kinh phí đơn vị cấp dưới nộp bằng tiền gửi", "1121", "354", paidIn},
-        {"GCTG", "Thu giảm chi bằng tiền gửi", "1121", "661", paidIn},
-        {"TQXHTG", "Thu quỹ xã hội bằng tiền gửi", "1121", "4624", paidIn},
-        {"TDTTCTG", "Thu hồi cho vay, đầu tư tài chính bằng tiền gửi", "1121", "3118", paidIn},
-        {"TTGTG", "Thu tiền tạm giữ phải trả bằng tiền gửi", "1121", "331", paidIn},
-        {"TTUTG", "Thu hồi tạm ứng bằng tiền gửi", "1121", "312", paidIn},
-        {"CKPTG", "Chi kinh phí bằng tiền gửi", "661", "1121", drawn},
-        {"NOPNSTG", "Nộp kinh phí cấp trên bằng tiền gửi", "342", "1121", drawn},
-        {"CCDTG", "Cấp kinh phí cho đơn vị cấp dưới bằng tiền gửi", "341", "1121", drawn},
-        {"CQXHTG", "Chi quỹ xã hội bằng tiền gửi", "4624", "1121", drawn},
-        {"GTTG", "Chi giảm thu bằng tiền gửi", "461", "1121", drawn},
-        {"CDTTCTG", "Chi cho vay, đầu tư tài chính bằng tiền gửi", "3118", "1121", drawn},
-        {"CTGTG", "Chi trả tiền tạm giữ phải trả bằng tiền gửi", "331", "1121", drawn},
-        {"CTG", "Chuyển khoản giữa các tài khoản tiền gửi", "1121", "1121", drawn},
-        {"TUTG", "Chi tạm ứng bằng tiền gửi", "312", "1121", drawn},
+        {"TKPTG", "Thu kinh phí, đoàn phí bằng tiền gửi", "1121", "461", bankIn},
+        {"NKPTG", "Nhận kinh phí cấp trên cấp bằng tiền gửi", "1121", "461", bankIn},
+        {"TCDTG", "Thu kinh phí đơn vị cấp dưới nộp bằng tiền gửi", "1121", "354", bankIn},
+        {"GCTG", "Thu giảm chi bằng tiền gửi", "1121", "661", bankIn},
+        {"TQXHTG", "Thu quỹ xã hội bằng tiền gửi", "1121", "4624", bankIn},
+        {"TDTTCTG", "Thu hồi cho vay, đầu tư tài chính bằng tiền gửi", "1121", "3118", bankIn},
+        {"TTGTG", "Thu tiền tạm giữ phải trả bằng tiền gửi", "1121", "331", bankIn},
+        {"TTUTG", "Thu hồi tạm ứng bằng tiền gửi", "1121", "312", bankIn},
+        {"CKPTG", "Chi kinh phí bằng tiền gửi", "661", "1121", bankOut},
+        {"NOPNSTG", "Nộp kinh phí cấp trên bằng tiền gửi", "342", "1121", bankOut},
+        {"CCDTG", "Cấp kinh phí cho đơn vị cấp dưới bằng tiền gửi", "341", "1121", bankOut},
+        {"CQXHTG", "Chi quỹ xã hội bằng tiền gửi", "4624", "1121", bankOut},
+        {"GTTG", "Chi giảm thu bằng tiền gửi", "461", "1121", bankOut},
+        {"CDTTCTG", "Chi cho vay, đầu tư tài chính bằng tiền gửi", "3118", "1121", bankOut},
+        {"CTGTG", "Chi trả tiền tạm giữ phải trả bằng tiền gửi", "331", "1121", bankOut},
+        {"CTG", "Chuyển khoản giữa các tài khoản tiền gửi", "1121", "1121", bankOut},
+        {"TUTG", "Chi tạm ứng bằng tiền gửi", "312", "1121", bankOut},
         {"NTL", "Nhận tích luỹ của đơn vị bàn giao", "341", "461", receipt},
         {"BGTL", "Bàn giao tích luỹ cho đơn vị khác", "461", "354", payment},
     };

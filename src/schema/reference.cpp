@@ -101,6 +101,9 @@ static db::TableDef voucherKinds()
         {"Giấy nộp tiền vào tài khoản", "NT"},
         {"Chứng từ kết chuyển", "KC"},
         {"Chứng từ tính hao mòn TSCĐ", "HM"},
+        // A payment out of the bank to a payee, and money into the bank.
+        {"Uỷ nhiệm chi", "UC"},
+        {"Giấy báo Có", "BC"},
     };
     int place = 0;
     for (const auto& k : kinds)

@@ -109,9 +109,9 @@ bool MoCacFileDuLieu()
     failed = !openFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || failed;
     failed = !openFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || failed;
     failed = !openFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || failed;
-    // Files made from an earlier starter chart get its item-22 row and its
-    // fund accounts and report layouts mended; a file that cannot take the
-    // write opens as it is.
+    // Files made from an earlier starter chart get its item-22 row, its
+    // fund accounts, report layouts and bank kinds mended; a file that
+    // cannot take the write opens as it is.
     QString mendError;
     // The files' stored queries, the lock date and what the mends read to
     // see whether they are due, under one lock of each file (on a share each
@@ -131,6 +131,8 @@ bool MoCacFileDuLieu()
             GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi chuyen TK 4611, 4612 ve 461 - ") + mendError);
         if (!startermend::mendChartLayouts(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
             GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua mau bao cao cua muc luc NSCD - ") + mendError);
+        if (!startermend::mendBankKinds(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
+            GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua loai chung tu cua nghiep vu tien gui - ") + mendError);
         if (!mending.commit()) {
             GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi ghi cac sua chua - ") + s.lastError());
             // The rollback took the queries' views with it.

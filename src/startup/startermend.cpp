@@ -209,6 +209,70 @@ bool mendFundAccount(const db::Database& finance, const db::Database& reference,
     return false;
 }
 
+bool mendBankKinds(const db::Database& finance, const db::Database& reference, QString* error)
+{
+    if (!finance.isOpen() || !reference.isOpen() || !finance.hasTable(QStringLiteral("nghiepvu")) ||
+        !reference.hasTable(QStringLiteral("loaict")))
+        return true;
+    db::Session& s = *reference.session();
+    const QString kinds = finance.qualify(QStringLiteral("nghiepvu"));
+    const QString list = reference.qualify(QStringLiteral("loaict"));
+    struct Group {
+        const char* codes; // the quick-entry kinds, quoted for IN
+        const char* was;   // their voucher kind in the earlier list
+        const char* now;   // and in a fresh install's
+        const char* abbreviation;
+    };
+    static const Group groups[] = {
+        {"'CKPTG','NOPNSTG','CCDTG','CQXHTG','GTTG','CDTTCTG','CTGTG','CTG','TUTG'", "Giấy rút tiền mặt", "Uỷ nhiệm chi",
+         "UC"},
+        {"'TKPTG','NKPTG','TCDTG','GCTG','TQXHTG','TDTTCTG','TTGTG','TTUTG'", "Giấy nộp tiền vào tài khoản", "Giấy báo Có",
+         "BC"},
+    };
+    struct Due {
+        const Group* g;
+        bool addKind;
+    };
+    QList<Due> due;
+    for (const Group& g : groups) {
+        const QVariant moves = s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE upper(trim(manv)) IN (%2)"
+                                                       " AND loaict = ?)")
+                                            .arg(kinds, QLatin1String(g.codes)),
+                                        {QString::fromUtf8(g.was)});
+        if (!moves.toBool())
+            continue;
+        const QVariant listed =
+            s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE trim(loaict) = ?)").arg(list), {QString::fromUtf8(g.now)});
+        const QVariant taken = s.scalar(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE upper(trim(chutat)) = ?)").arg(list), {QLatin1String(g.abbreviation)});
+        if (listed.isNull() || taken.isNull())
+            return true;
+        // The abbreviation is the unit's for a kind of its own: its codes would clash.
+        if (!listed.toBool() && taken.toBool())
+            continue;
+        due << Due{&g, !listed.toBool()};
+    }
+    if (due.isEmpty())
+        return true;
+    db::WriteTransaction tx(s, {reference.schemaName(), finance.schemaName()});
+    bool ok = tx.ok();
+    for (const Due& d : due) {
+        if (d.addKind)
+            ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (loaict, chutat, matt, cothesua)"
+                                             " SELECT ?, ?, ifnull(max(matt), 0) + 1, 'K' FROM %1")
+                                  .arg(list),
+                              {QString::fromUtf8(d.g->now), QLatin1String(d.g->abbreviation)});
+        ok = ok && s.exec(QStringLiteral("UPDATE %1 SET loaict = ? WHERE upper(trim(manv)) IN (%2) AND loaict = ?")
+                              .arg(kinds, QLatin1String(d.g->codes)),
+                          {QString::fromUtf8(d.g->now), QString::fromUtf8(d.g->was)});
+    }
+    if (ok && tx.commit())
+        return true;
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+
 bool mendChartLayouts(const db::Database& finance, const db::Database& reference, QString* error)
 {
     if (!reference.isOpen() || !reference.hasTable(QStringLiteral("MLNSCD")))

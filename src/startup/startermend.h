@@ -53,4 +53,19 @@ bool mendFundAccount(const db::Database& finance, const db::Database& reference,
 // (nothing is then changed).
 bool mendChartLayouts(const db::Database& finance, const db::Database& reference, QString* error);
 
+// Earlier installs listed the quick-entry kinds that pay out of the bank
+// account to a payee (CKPTG, NOPNSTG, CCDTG, CQXHTG, GTTG, CDTTCTG, CTGTG,
+// CTG, TUTG) under "Giấy rút tiền mặt" and those that take money into it
+// (TKPTG, NKPTG, TCDTG, GCTG, TQXHTG, TDTTCTG, TTGTG, TTUTG) under "Giấy nộp
+// tiền vào tài khoản", the slips for cash between the till and the bank, so
+// that such a voucher printed a cash slip. Opening the files gives those
+// kinds of `finance` still under their earlier voucher kind the kind a fresh
+// install ships ("Uỷ nhiệm chi", "Giấy báo Có"), adding it to the voucher
+// kinds of `reference` (abbreviations UC and BC) when the list lacks it. A
+// kind the unit moved to another voucher kind is left as it is, and so are
+// the kinds of a group whose abbreviation the unit gave a kind of its own.
+// One transaction over both files; nothing is written when nothing is due.
+// False with `error` set when a statement failed (nothing is then changed).
+bool mendBankKinds(const db::Database& finance, const db::Database& reference, QString* error);
+
 } // namespace startermend

@@ -321,7 +321,10 @@ Plan Builder::run()
     }
     const bool deposit = like(h_.loaiCT, "gi?y n?p ti?n v?o *");
     const bool payingBank = !w_.payBank.isEmpty() || !w_.payAccount.isEmpty();
-    if ((payingBank && (isUNC(h_.loaiCT) || like(h_.loaiCT, "gi?y r?t ti?n *") || st_.paymentOrders)) || deposit) {
+    // A payment order voucher ("Uỷ nhiệm chi") is the order itself: it prints
+    // whatever the setting for other kinds paying from the bank says.
+    const bool order = isUNC(h_.loaiCT) || like(h_.loaiCT, "U? nhi?m chi") || like(h_.loaiCT, "gi?y r?t ti?n *");
+    if ((payingBank && (order || st_.paymentOrders)) || deposit) {
         bankSlip();
         if (!plan_.ok())
             return plan_;

@@ -1062,3 +1062,53 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
     EXPECT_TRUE(texts.first().contains(QStringLiteral("brthopbcdoanhnghiep.rpt")));
     EXPECT_TRUE(w->CrystalReport1.empty());
 }
+
+namespace {
+
+// A year's sums pass the twelve digits one voucher holds: a B07 whose item
+// lines (printed bold) carry thirteen digits in every figure column prints
+// each figure whole on its line.
+TEST_F(PrintFixture, ThirteenDigitSumsPrintWholeOnTheBoldLines)
+{
+    const double big = 1020999999999.0, other = 1000999999999.0;
+    const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                             {{"loaibaocao", kB07}, {"kybaocao", "Cả năm"}, {"Tendonvi", kChuVanAn},
+                              {"Loaidonvi", "Cơ sở HCSN"}, {"IDphongban", 0}, {"TencaptrenTT", kMinhIn}});
+    int stt = 0;
+    for (const char* muc : {"22", "48"}) {
+        QMap<QString, QVariant> row{{QStringLiteral("IDdonvi"), id},    {QStringLiteral("tendonvi"), kChuVanAn},
+                                    {QStringLiteral("Ploaibc"), "1"},    {QStringLiteral("STT"), ++stt},
+                                    {QStringLiteral("masomuc"), muc},   {QStringLiteral("masotieumuc"), "00"}};
+        for (const auto& [column, shown] : {std::pair{"Sodutoan", big}, {"Soquyettoan", other}, {"Soluyke", big + other}}) {
+            row.insert(QLatin1String(column), shown * 1000);
+            row.insert(QStringLiteral("Str") + QLatin1String(column), DinhDangSo(shown, 0));
+        }
+        insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), row);
+    }
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    chon(w, id);
+    rec.texts.clear();
+    in(w);
+    ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+    const testsupport::PrintedTable t = testsupport::printedTable(preview(w, 0));
+    for (const char* muc : {"22", "48"}) {
+        SCOPED_TRACE(muc);
+        bool seen = false;
+        for (const testsupport::PrintedRow& r : t.rows) {
+            if (r.at(QStringLiteral("Mục")) != QLatin1String(muc))
+                continue;
+            seen = true;
+            EXPECT_EQ(r.at(QStringLiteral("Số dự toán")), QStringLiteral("1.020.999.999.999"));
+            EXPECT_EQ(r.at(QStringLiteral("Số quyết toán")), QStringLiteral("1.000.999.999.999"));
+            EXPECT_EQ(r.at(QStringLiteral("Số luỹ kế")), QStringLiteral("2.021.999.999.998"));
+        }
+        EXPECT_TRUE(seen);
+    }
+    // On paper: each figure whole on the line of its item, none cut in two.
+    const QString paper = pdfText(preview(w, 0), QStringLiteral("b07big"));
+    for (const char* figure : {"1.020.999.999.999", "1.000.999.999.999", "2.021.999.999.998"})
+        EXPECT_EQ(paper.count(QLatin1String(figure)), 2) << figure << "\n" << paper.toStdString();
+}
+
+} // namespace

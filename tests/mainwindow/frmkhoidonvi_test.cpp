@@ -16,7 +16,7 @@ TEST_F(CodeLists, AddingAVoucherKindAtAPlaceRenumbersTheList)
     auto w = open<frmkhoidonvi>("mnuloaict");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem danh mục loại chứng từ"));
-    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("1/9"));
+    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("1/11"));
     EXPECT_FALSE(w->cmdUpdate->isEnabled());
     const int before = stamp();
 
@@ -26,7 +26,7 @@ TEST_F(CodeLists, AddingAVoucherKindAtAPlaceRenumbersTheList)
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nạp"));
     EXPECT_FALSE(w->cmdclose->isEnabled());
     EXPECT_FALSE(w->cmdDelete->isEnabled());
-    EXPECT_EQ(w->Mmatt->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->Mmatt->text(), QStringLiteral("12"));
     EXPECT_TRUE(w->Mkhoidonvi->text().isEmpty());
     keys(w->Mkhoidonvi, QStringLiteral("Phiếu  điều \"chỉnh\""));
     type(w->Mchutat, QStringLiteral("DC"));
@@ -37,13 +37,13 @@ TEST_F(CodeLists, AddingAVoucherKindAtAPlaceRenumbersTheList)
     EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem danh mục loại chứng từ"));
     const QStringList k = kinds();
-    ASSERT_EQ(k.size(), 10);
+    ASSERT_EQ(k.size(), 12);
     EXPECT_EQ(k[0], QStringLiteral("1|Phiếu thu|PT|K"));
     // The name was cleaned when the box was left: quotes gone, blanks squeezed.
     EXPECT_EQ(k[1], QStringLiteral("2|Phiếu điều chỉnh|DC|C"));
     EXPECT_EQ(k[2], QStringLiteral("3|Phiếu chi|PC|K"));
     EXPECT_EQ(k[9], QStringLiteral("10|Chứng từ tính hao mòn TSCĐ|HM|K"));
-    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("2/10"));
+    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("2/12"));
     EXPECT_EQ(stamp(), before + 1);
 
     // Moving the row from place 2 to place 4.
@@ -113,7 +113,7 @@ TEST_F(CodeLists, RefusedSavesTellWhyAndKeepTheMode)
         click(w->cmdAdd); // cancel
         EXPECT_TRUE(w->mode().isEmpty());
     }
-    EXPECT_EQ(kinds().size(), 9);
+    EXPECT_EQ(kinds().size(), 11);
     // The name box of the voucher kinds takes 50 characters.
     EXPECT_EQ(w->Mkhoidonvi->maxLength(), 50);
 }
@@ -165,9 +165,9 @@ TEST_F(CodeLists, KeysMoveInViewModeOnlyAndF4EmptiesABox)
     w->Mkhoidonvi->setFocus();
     QTest::keyClick(w->Mkhoidonvi, Qt::Key_Down);
     QTest::keyClick(w->Mkhoidonvi, Qt::Key_Down);
-    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("3/9"));
+    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("3/11"));
     QTest::keyClick(w->Mkhoidonvi, Qt::Key_Up);
-    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("2/9"));
+    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("2/11"));
     EXPECT_EQ(w->Mkhoidonvi->text(), QStringLiteral("Phiếu chi"));
     // F4 does nothing in view mode.
     QTest::keyClick(w->Mkhoidonvi, Qt::Key_F4);
@@ -178,7 +178,7 @@ TEST_F(CodeLists, KeysMoveInViewModeOnlyAndF4EmptiesABox)
     QTest::keyClick(w->Mchutat, Qt::Key_F4);
     EXPECT_TRUE(w->Mchutat->text().isEmpty());
     QTest::keyClick(w->Mchutat, Qt::Key_Down);
-    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("2/9"));
+    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("2/11"));
     // Esc does not close while editing.
     QTest::keyClick(w->Mchutat, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
@@ -255,7 +255,7 @@ TEST_F(CodeLists, AListThatCannotBeReadOpensNothing)
 TEST_F(CodeLists, ClosingReReadsTheSharedList)
 {
     G().gRsLoaiCT = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM reference.loaict ORDER BY matt"));
-    ASSERT_EQ(G().gRsLoaiCT.recordCount(), 9);
+    ASSERT_EQ(G().gRsLoaiCT.recordCount(), 11);
     {
         auto w = open<frmkhoidonvi>("mnuloaict");
         ASSERT_TRUE(w);
@@ -265,7 +265,7 @@ TEST_F(CodeLists, ClosingReReadsTheSharedList)
         click(w->cmdclose);
     }
     catalog::afterCatalogClosed(QStringLiteral("mnuloaict"));
-    EXPECT_EQ(G().gRsLoaiCT.recordCount(), 10);
+    EXPECT_EQ(G().gRsLoaiCT.recordCount(), 12);
 }
 
 } // namespace

@@ -267,6 +267,8 @@ TEST(SchemaTemplates, VoucherKindsCarryTheNamesTheProgramTestsFor)
         {"Ch?ng t? t?nh hao m?n TSC?", "HM"},
         {"gi?y r?t ti?n *", nullptr},
         {"gi?y n?p ti?n v?o *", nullptr},
+        {"U? nhi?m chi", "UC"},
+        {"Gi?y b?o C?", "BC"},
     };
     for (const auto& c : cases) {
         int hits = 0;

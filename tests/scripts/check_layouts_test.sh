@@ -62,4 +62,25 @@ json.dump(t, open(sys.argv[1], "w"), ensure_ascii=False, indent=2)
 PY
 check "a hand-made row number column too narrow" 1 "brtaikhoan.rpt: too narrow for its widest value: STT (#row)"
 
+# A budget report's sum column made for twelve digits, in its script and so in
+# the layout it writes, and a bold thirteen-digit line narrowed back to what
+# cut it in two.
+fresh
+sed -i 's/^SUM_DIGITS = 13$/SUM_DIGITS = 12/' "$work/tree/tools/budgetlayouts.py"
+(cd "$work/tree" && python3 tools/budgetlayouts.py >/dev/null)
+check "a budget sum column of twelve digits" 1 \
+    "report/brbcquyettoan.rpt: amount columns made for fewer than 13 digits: Sodutoan, Soquyettoan, Soluyke"
+fresh
+python3 - "$work/tree/report/brbcquyettoan.rpt" <<'PY'
+import json, sys
+t = json.load(open(sys.argv[1]))
+cols = t["table"]["columns"]
+for c in cols[3:]:
+    c["width"] = 29.1
+cols[0]["width"] = 180 - sum(c["width"] for c in cols[1:])
+json.dump(t, open(sys.argv[1], "w"), ensure_ascii=False, indent=2)
+PY
+check "a thirteen-digit sum column too narrow" 1 \
+    "brbcquyettoan.rpt: too narrow for its widest value: Số dự toán (Sodutoan)"
+
 [ "$failures" = 0 ]

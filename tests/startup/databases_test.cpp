@@ -682,6 +682,79 @@ TEST_F(OldStarterChart, ItsFundSubAccountsFoldIntoTheFundOnce)
     }
 }
 
+// The earlier starter list put the quick-entry kinds paying out of the bank
+// under "Giấy rút tiền mặt" and those taking money into it under "Giấy nộp
+// tiền vào tài khoản" (so that they printed cash slips): opening such a file
+// moves them, once, to "Uỷ nhiệm chi" and "Giấy báo Có", listing those
+// voucher kinds when the list lacks them. RT and GT keep their slips; a kind
+// the unit moved itself stays; an abbreviation the unit gave a kind of its
+// own leaves its group as it was.
+TEST_F(OldStarterChart, ItsBankKindsTakeTheirOwnVoucherKindsOnce)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString kinds = G().gDbTaiChinh.qualify(QStringLiteral("nghiepvu"));
+    const QString list = G().gDbThamKhao.qualify(QStringLiteral("loaict"));
+    const QString drawn = QStringLiteral("Giấy rút tiền mặt"), paidIn = QStringLiteral("Giấy nộp tiền vào tài khoản");
+    const auto kindsNow = [&] {
+        const db::Recordset rs = s().query(QStringLiteral("SELECT manv || ':' || loaict FROM %1 ORDER BY id").arg(kinds));
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString();
+        return out.join(u' ');
+    };
+    const auto listed = [&] {
+        const db::Recordset rs = s().query(
+            QStringLiteral("SELECT loaict || ':' || chutat || ':' || cothesua FROM %1 WHERE loaict IN ('Uỷ nhiệm chi',"
+                           " 'Giấy báo Có') OR chutat IN ('UC', 'BC') ORDER BY matt")
+                .arg(list));
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString();
+        return out.join(u' ');
+    };
+    struct Case {
+        const char* name;
+        bool ownUC; // the unit's own kind abbreviated UC
+        QString kindsAfter;
+        QString listAfter;
+    };
+    const QString before = QStringLiteral("CKPTG:Giấy rút tiền mặt TUTG:Giấy rút tiền mặt CTG:Phiếu chi RT:Giấy rút tiền mặt"
+                                          " TKPTG:Giấy nộp tiền vào tài khoản GT:Giấy nộp tiền vào tài khoản"
+                                          " X:Giấy rút tiền mặt");
+    const Case cases[] = {
+        {"the earlier list",
+         false,
+         QStringLiteral("CKPTG:Uỷ nhiệm chi TUTG:Uỷ nhiệm chi CTG:Phiếu chi RT:Giấy rút tiền mặt TKPTG:Giấy báo Có"
+                        " GT:Giấy nộp tiền vào tài khoản X:Giấy rút tiền mặt"),
+         QStringLiteral("Uỷ nhiệm chi:UC:K Giấy báo Có:BC:K")},
+        {"UC the unit's own",
+         true,
+         QStringLiteral("CKPTG:Giấy rút tiền mặt TUTG:Giấy rút tiền mặt CTG:Phiếu chi RT:Giấy rút tiền mặt"
+                        " TKPTG:Giấy báo Có GT:Giấy nộp tiền vào tài khoản X:Giấy rút tiền mặt"),
+         QStringLiteral("Uỷ chi riêng:UC: Giấy báo Có:BC:K")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM %1").arg(kinds));
+        exec(QStringLiteral("DELETE FROM %1 WHERE loaict IN ('Uỷ nhiệm chi', 'Giấy báo Có') OR chutat IN ('UC', 'BC')").arg(list));
+        if (c.ownUC)
+            exec(QStringLiteral("INSERT INTO %1 (loaict, chutat, matt, cothesua) VALUES ('Uỷ chi riêng', 'UC', 50, '')").arg(list));
+        for (const auto& [code, kind] : {std::pair{"CKPTG", drawn}, std::pair{"TUTG", drawn},
+                                         std::pair{"CTG", QStringLiteral("Phiếu chi")}, std::pair{"RT", drawn},
+                                         std::pair{"TKPTG", paidIn}, std::pair{"GT", paidIn}, std::pair{"X", drawn}})
+            exec(QStringLiteral("INSERT INTO %1 (manv, loaict) VALUES (?, ?)").arg(kinds), {QLatin1String(code), kind});
+        ASSERT_EQ(kindsNow(), before);
+        for (int open = 1; open <= 2; ++open) {
+            msg::Recorder rec;
+            testsupport::ShortWriteWait wait(s());
+            ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(kindsNow(), c.kindsAfter) << "opening " << open;
+            EXPECT_EQ(listed(), c.listAfter) << "opening " << open;
+            EXPECT_TRUE(rec.texts.isEmpty());
+        }
+    }
+}
+
 // The earlier starter chart's report layouts: opening a file made with it
 // gives every row it still has as the starter laid it out the layout of a
 // fresh install, adds the rows the fresh chart has, drops the rows the fresh

@@ -660,8 +660,8 @@ TEST_F(KeyFuzz, ListSequencesFoundReplayAsTheyShould)
          "k 2 1 1 8 4 <F2> t <F2> / 6 6 1 2",
          "SELECT loaict, matt FROM reference.loaict ORDER BY matt",
          "Phiếu thu|1;Phiếu chi|2;Phiếu nhập|3;Phiếu xuất|4;Lập phiếu UNC|5;Giấy rút tiền mặt|6;"
-         "Giấy nộp tiền vào tài khoản|7;Chứng từ kết chuyển|8;Chứng từ tính hao mòn TSCĐ|9;n|10;"
-         "Chứng từ 'đặc biệt'|11;Chứng từ không mã|12"},
+         "Giấy nộp tiền vào tài khoản|7;Chứng từ kết chuyển|8;Chứng từ tính hao mòn TSCĐ|9;Uỷ nhiệm chi|10;"
+         "Giấy báo Có|11;n|12;Chứng từ 'đặc biệt'|13;Chứng từ không mã|14"},
         // A rate typed for the home currency and saved: it keeps none.
         {"loaitien", 44018433,
          "2 ỹ <F4> b <F6> <Enter> <A-s> g <S-Tab> 5 <Up> <C-S-d> <A-s> 1 1 2 1 u ỵ 4 6 1 1 h n <A-g> + 3 <Enter> 3 "

@@ -555,3 +555,45 @@ TEST_F(PrintWindow, SignatureNamesStandEachUnderTheirOwnCaption)
 }
 
 } // namespace
+
+namespace {
+
+// A name of three words, the common length, prints whole on one line under
+// its caption on every cash slip: upright on A5 the five signatures share the
+// width of the page.
+TEST_F(PrintWindow, SignatureNamesOfThreeWordsKeepToOneLine)
+{
+    exec(QStringLiteral("UPDATE reference.thongtinchung SET TenThutruong = 'Nguyễn Văn Chủ', Phutrachketoan = 'Phạm Thu Dung', "
+                        "nguoilapphieu = 'Trần Văn Cường', Thuquy = 'Nguyễn Thị Lan', chucdanhphutrachketoan = ''"));
+    const QStringList names{QStringLiteral("Nguyễn Văn Chủ"), QStringLiteral("Phạm Thu Dung"), QStringLiteral("Trần Văn Cường"),
+                            QStringLiteral("Nguyễn Thị Lan"), QStringLiteral("Hoàng Văn Được")};
+    const struct {
+        bool across;
+        const char* kind;
+        const char* title;
+    } cases[] = {{false, "Phiếu thu", "Phieu thu"}, {false, "Phiếu chi", "Phieu chi"},
+                 {true, "Phiếu thu", "Phieu thu"}, {true, "Phiếu chi", "Phieu chi"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.across ? " across" : " upright"));
+        G().gInChungTuA5Ngang = c.across;
+        const bool receipt = QLatin1String(c.title) == QLatin1String("Phieu thu");
+        phieu(QString::fromUtf8(c.kind), QStringLiteral("10/03/2015"),
+              {receipt ? Dong{"1111", "4611", 500000, QStringLiteral("Thu")} : Dong{"6612", "1111", 500000, QStringLiteral("Chi")}},
+              {{"nguoigiaodich", names.last()}});
+        report::ReportPreview* p = tim(in(QString::fromUtf8(c.kind)), QString::fromLatin1(c.title));
+        ASSERT_NE(p, nullptr);
+        const QString path = pf.file(QStringLiteral("names%1.pdf").arg(++n));
+        pdf(p, path);
+        const QStringList lines = testsupport::pdfFileText(path, testsupport::PdfText::Layout).split(u'\n');
+        for (const QString& name : names) {
+            bool whole = false;
+            for (const QString& l : lines)
+                whole = whole || l.contains(name);
+            EXPECT_TRUE(whole) << name.toStdString() << " is cut in\n" << lines.join(u'\n').toStdString();
+        }
+        dong();
+    }
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 // slip's layout is given.
 #include "vouchers/voucherprint_fixture.h"
 #include "support/seed.h"
+#include "platform/text/vntext.h"
+#include "vouchers/quickentry.h"
 
 using namespace vprinttest;
 using voucherprint::PostingFlags;
@@ -445,4 +447,90 @@ TEST_F(VoucherPrint, PreparerFromTheMachinesOwnFile)
     EXPECT_EQ(p.slips.at(0).value("MasodonviSDNS"), QStringLiteral(" 1065432"));
     EXPECT_EQ(p.slips.at(0).value("diachi"), QStringLiteral("Số 1"));
     EXPECT_EQ(p.slips.at(0).value("chucdanhphutrachketoan"), QStringLiteral("Kế toán trưởng"));
+}
+
+// Every kind of the starter quick-entry list that moves the bank account
+// prints the document of its own movement: a payment to a payee its payment
+// order with the payee's account and bank, money into the account its credit
+// advice, and only the two kinds that carry cash between the till and the
+// bank the withdrawal or deposit slip beside the cash slip.
+TEST_F(VoucherPrint, EveryBankKindOfTheStarterListPrintsItsOwnDocument)
+{
+    QStringList voucherKinds;
+    const db::Recordset lk = s.query(QStringLiteral("SELECT loaict FROM reference.loaict"));
+    for (int r = 0; r < lk.recordCount(); ++r)
+        voucherKinds << lk.valueAt(r, 0).toString();
+    const db::Recordset rs =
+        s.query(QStringLiteral("SELECT manv, TenNV, tkno, tkco, loaict FROM finance.nghiepvu "
+                               "WHERE tkno LIKE '112%' OR tkco LIKE '112%' ORDER BY stt"));
+    ASSERT_TRUE(rs.ok());
+    enum Expect { Order, Advice, Withdrawal, Deposit };
+    int counts[4] = {};
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const vouchers::QuickKind kind{rs.valueAt(r, 0).toString(), rs.valueAt(r, 1).toString(), rs.valueAt(r, 2).toString(),
+                                       rs.valueAt(r, 3).toString()};
+        const QString loaict = rs.valueAt(r, 4).toString();
+        const std::string what = kind.code.toStdString() + " " + loaict.toStdString();
+        const bool cashIn = kind.debit.startsWith(QLatin1String("111")), cashOut = kind.credit.startsWith(QLatin1String("111"));
+        const Expect expect = cashIn ? Withdrawal : cashOut ? Deposit : kind.credit.startsWith(QLatin1String("112")) ? Order : Advice;
+        ++counts[expect];
+        EXPECT_TRUE(voucherKinds.contains(loaict)) << what << ": saved under a kind the voucher kinds list has";
+
+        // The frame as the accountant fills it; the voucher as the quick entry writes it.
+        vouchers::QuickFrame f;
+        f.party.text = QStringLiteral("Công ty Điện lực Ba Đình");
+        f.content.text = QStringLiteral("Trả tiền điện tháng 3");
+        f.amount.text = QStringLiteral("105.000");
+        f.bankAccount.text = QStringLiteral("1200345678");
+        f.bankName.text = QStringLiteral("Ngân hàng Nông nghiệp");
+        f.ownAccount.text = QStringLiteral("111-A");
+        f.ownBank.text = QStringLiteral("Ngân hàng A");
+        f.name.text = QStringLiteral("Tổ 2");
+        const vouchers::Row line = vouchers::quickEntryLine(f, kind);
+        QVariantMap more;
+        for (auto it = line.fields().begin(); it != line.fields().end(); ++it)
+            if (!QStringList{"chitietctid", "matkno", "matkco", "diengiai", "sotienvnd", "strsotienvnd"}.contains(it.key()))
+                more.insert(it.key(), it.value());
+        QVariantMap header;
+        const QVariantMap hf = vouchers::quickEntryHeader(f).fields();
+        for (auto it = hf.begin(); it != hf.end(); ++it)
+            header.insert(it.key(), it.value());
+        ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitietct")));
+        for (bool ordersSetting : {true, false}) {
+            st.paymentOrders = ordersSetting;
+            const auto p = plan(voucher(loaict, {{kind.debit, kind.credit, 105000, line.text(QStringLiteral("Diengiai")), more}}, header));
+            const QList<SlipKind> k = kinds(p);
+            const std::string at = what + (ordersSetting ? "" : " (other kinds print no order)");
+            switch (expect) {
+            case Order: {
+                const Slip* o = first(p, SlipKind::PaymentOrder);
+                ASSERT_TRUE(o) << at;
+                EXPECT_EQ(file(*o), QStringLiteral("brunckb.rpt")) << at;
+                EXPECT_EQ(o->value("tendonvinhan"), QStringLiteral("Công ty Điện lực Ba Đình")) << at;
+                EXPECT_EQ(o->value("SotaikhoanNHno"), QStringLiteral("1200345678")) << at;
+                EXPECT_EQ(o->value("tennganhangno"), QStringLiteral("Ngân hàng Nông nghiệp")) << at;
+                EXPECT_EQ(o->value("sotaikhoanNHco"), QStringLiteral("111-A")) << at;
+                EXPECT_EQ(o->value("sotien"), QStringLiteral("105.000")) << at;
+                EXPECT_FALSE(k.contains(SlipKind::Withdrawal) || k.contains(SlipKind::Deposit)) << at;
+                EXPECT_FALSE(k.contains(SlipKind::Receipt) || k.contains(SlipKind::Payment)) << at;
+                break;
+            }
+            case Advice:
+                ASSERT_EQ(k, QList<SlipKind>{SlipKind::Journal}) << at;
+                EXPECT_EQ(p.slips.at(0).value("tenphieu"), loaict) << at;
+                EXPECT_FALSE(vntext::jetLikeMatch(QStringLiteral("Gi?y n?p*"), loaict) || vntext::jetLikeMatch(QStringLiteral("Gi?y r?t*"), loaict)) << at;
+                break;
+            case Withdrawal:
+                EXPECT_EQ(k.mid(0, 2), (QList<SlipKind>{SlipKind::Receipt, SlipKind::Withdrawal})) << at;
+                break;
+            case Deposit:
+                EXPECT_EQ(k.mid(0, 2), (QList<SlipKind>{SlipKind::Payment, SlipKind::Deposit})) << at;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(counts[Order], 9);
+    EXPECT_EQ(counts[Advice], 8);
+    EXPECT_EQ(counts[Withdrawal], 1);
+    EXPECT_EQ(counts[Deposit], 1);
 }

@@ -1,0 +1,258 @@
+#pragma once
+// A year of a unit's vouchers drawn from a seed: postings on every union
+// budget item line the unit is offered, each on the accounts its kind of
+// money moves (receipts into the till, the bank or a foreign-currency
+// account against the fund or what the units below pay up; spending out of
+// them, grants to the units below, remittances upwards, handovers), with
+// reductions among them; and the moves that carry no item: cash drawn from
+// and paid into the bank, a foreign currency bought, advances paid out and
+// settled, stock taken in and issued, an asset bought and one sold. The same
+// seed always gives the same year. Plain values: the test writes them
+// through the voucher writer and keeps its own account of them.
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <random>
+
+namespace yeargen {
+
+struct Line {
+    QString debit, credit;
+    qint64 amount = 0; // whole dong
+    QString item, subItem; // union budget item of the line ("" for none)
+    bool reduce = false;   // a reduction of the item (counts against it)
+    // A foreign-currency line: its currency and amount (two decimals).
+    QString currency;
+    double foreign = 0;
+    // A stock line: the material, its quantity and unit price.
+    QString material;
+    double quantity = 0;
+    qint64 price = 0;
+};
+
+struct Voucher {
+    QString kind; // voucher kind
+    QString date; // dd/MM/yyyy
+    QList<Line> lines;
+};
+
+// A balance the year opens with (whole dong).
+struct Opening {
+    QString account;
+    qint64 debit = 0, credit = 0;
+};
+
+// A budget item line offered to the unit.
+struct Item {
+    QString item, subItem;
+};
+
+// The side of the union's finance an item is on: receipts, spending, or
+// neither (a line the forms work out, never posted).
+enum class Side { Receipt, Spending, None };
+inline Side sideOf(const QString& item)
+{
+    static const QStringList receipts{"22", "23", "24", "25", "26", "44", "45", "46"};
+    static const QStringList spending{"27", "28", "29", "30", "31", "32", "33", "34", "35", "36", "37", "40", "43", "47"};
+    if (receipts.contains(item))
+        return Side::Receipt;
+    if (spending.contains(item))
+        return Side::Spending;
+    return Side::None;
+}
+
+class Generator {
+public:
+    Generator(quint64 seed, int year) : rng_(seed), year_(year) {}
+
+    // The balances the year opens with: cash, the bank, assets and the
+    // funds they stand for. Drawn before the year's vouchers.
+    QList<Opening> openings()
+    {
+        const qint64 cash = money(), bank = money(5000000000), assets = money(2000000000), loans = money(100000000);
+        return {{"1111", cash, 0}, {"1121", bank, 0}, {"211", assets, 0}, {"3118", loans, 0},
+                {"466", 0, assets}, {"461", 0, cash + bank + loans}};
+    }
+
+    QList<Voucher> year(const QList<Item>& offered)
+    {
+        QList<Voucher> out;
+        // Money in hand first, so that what is spent was there.
+        out << one("Phiếu thu", day(1), {{"1111", "461", 4000000000}});
+        out << one("Giấy báo Có", day(1), {{"1121", "461", 12000000000}});
+        for (const Item& it : offered) {
+            const Side side = sideOf(it.item);
+            if (side == Side::None)
+                continue;
+            const int times = pick(1, 3);
+            for (int n = 0; n < times; ++n)
+                out << itemVoucher(it, side, false);
+            // Now and then a reduction of what was posted.
+            if (pick(0, 3) == 0)
+                out << itemVoucher(it, side, true);
+        }
+        out << moves(offered);
+        std::stable_sort(out.begin(), out.end(), [](const Voucher& a, const Voucher& b) { return key(a.date) < key(b.date); });
+        return out;
+    }
+
+private:
+    static QString key(const QString& date) { return date.mid(6, 4) + date.mid(3, 2) + date.left(2); }
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    // A day of the year (never the last days, which the closing takes).
+    QString day(int quarter = 0)
+    {
+        const int q = quarter ? quarter : pick(1, 4);
+        const int month = (q - 1) * 3 + pick(1, 3);
+        return QStringLiteral("%1/%2/%3").arg(pick(1, 28), 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(year_);
+    }
+    // An amount of whole thousands now and then, of odd dong otherwise; some
+    // of ten figures, none of a size one voucher cannot hold.
+    qint64 money(qint64 most = 500000000)
+    {
+        qint64 v = std::uniform_int_distribution<qint64>(1, most)(rng_);
+        if (pick(0, 1))
+            v = (v / 1000 + 1) * 1000;
+        return v;
+    }
+    static Voucher one(const char* kind, const QString& date, QList<Line> lines)
+    {
+        return Voucher{QString::fromUtf8(kind), date, lines};
+    }
+    QString till() { return pick(0, 1) ? QStringLiteral("1111") : QStringLiteral("1121"); }
+
+    Voucher itemVoucher(const Item& it, Side side, bool reduce)
+    {
+        const QString m = it.item;
+        const qint64 amount = reduce ? money(20000000) : money();
+        Line l;
+        l.amount = amount;
+        l.item = it.item;
+        l.subItem = it.subItem;
+        l.reduce = reduce;
+        if (side == Side::Receipt) {
+            // What comes in, and from where.
+            QString from = QStringLiteral("461");
+            if (m == QLatin1String("44"))
+                from = QStringLiteral("354");
+            QString into = till();
+            if (m == QLatin1String("46"))
+                into = QStringLiteral("341"); // a handover of the accumulated funds
+            l.debit = into;
+            l.credit = from;
+        } else {
+            QString to = QStringLiteral("661");
+            if (m == QLatin1String("43"))
+                to = QStringLiteral("341"); // granted to a unit below
+            else if (m == QLatin1String("37"))
+                to = QStringLiteral("353"); // remitted upwards
+            QString from = till();
+            if (m == QLatin1String("47")) {
+                to = QStringLiteral("461"); // the accumulated funds handed over
+                from = QStringLiteral("354");
+            }
+            l.debit = to;
+            l.credit = from;
+        }
+        if (reduce)
+            std::swap(l.debit, l.credit);
+        const bool cash = l.debit == QLatin1String("1111") || l.credit == QLatin1String("1111");
+        const bool bank = l.debit == QLatin1String("1121") || l.credit == QLatin1String("1121");
+        const char* kind = "Chứng từ khác";
+        if (cash)
+            kind = l.debit == QLatin1String("1111") ? "Phiếu thu" : "Phiếu chi";
+        else if (bank)
+            kind = l.debit == QLatin1String("1121") ? "Giấy báo Có" : "Uỷ nhiệm chi";
+        return one(kind, day(), {l});
+    }
+
+    // The moves without an item: between till and bank, a foreign currency,
+    // advances, stock, assets.
+    QList<Voucher> moves(const QList<Item>& offered)
+    {
+        QList<Voucher> out;
+        const qint64 drawn = money(50000000), paidIn = money(40000000);
+        out << one("Giấy rút tiền mặt", day(), {{"1111", "1121", drawn}});
+        out << one("Giấy nộp tiền vào tài khoản", day(), {{"1121", "1111", paidIn}});
+        // US dollars bought with dong, at a rate of whole dong.
+        Line usd{"1112", "1111", 0};
+        usd.currency = QStringLiteral("USD");
+        usd.foreign = pick(1, 9999) + pick(0, 99) / 100.0;
+        usd.amount = qint64(usd.foreign * 23000 + 0.5);
+        out << one("Phiếu chi", day(), {usd});
+        Line usdBank{"1122", "1121", 0};
+        usdBank.currency = QStringLiteral("USD");
+        usdBank.foreign = pick(1, 9999) + pick(0, 99) / 100.0;
+        usdBank.amount = qint64(usdBank.foreign * 23500 + 0.5);
+        out << one("Uỷ nhiệm chi", day(), {usdBank});
+        // An advance paid and most of it settled.
+        const qint64 advance = money(30000000);
+        out << one("Phiếu chi", day(2), {{"312", "1111", advance}});
+        out << one("Phiếu thu", day(4), {{"1111", "312", advance - advance / 3}});
+        // Stock in and out.
+        Line in{"152", "1111", 0};
+        in.material = QStringLiteral("Giấy in A4");
+        in.quantity = pick(20, 200);
+        in.price = pick(50, 90) * 1000;
+        in.amount = qint64(in.quantity) * in.price;
+        out << one("Phiếu nhập", day(1), {in});
+        Line outLine{"661", "152", 0};
+        outLine.material = in.material;
+        outLine.quantity = pick(1, int(in.quantity));
+        outLine.price = in.price;
+        outLine.amount = qint64(outLine.quantity) * outLine.price;
+        // Issued to the unit's own spending, on the first spending item it
+        // is offered on that account.
+        for (const Item& it : offered)
+            if (sideOf(it.item) == Side::Spending && it.item != QLatin1String("37") && it.item != QLatin1String("43") &&
+                it.item != QLatin1String("47")) {
+                outLine.item = it.item;
+                outLine.subItem = it.subItem;
+                break;
+            }
+        out << one("Phiếu xuất", day(3), {outLine});
+        // An asset bought from the fund and one sold off; the year's wear.
+        const qint64 cost = money(300000000);
+        out << one("Chứng từ khác", day(2), {{"211", "466", cost}});
+        out << one("Chứng từ khác", day(4), {{"466", "211", cost / 4}});
+        out << one("Chứng từ khác", day(4), {{"466", "2141", cost / 10}});
+        // Tools and goods bought.
+        out << one("Phiếu chi", day(), {{"153", "1111", money(20000000)}});
+        out << one("Phiếu chi", day(), {{"155", "1111", money(20000000)}});
+        // The social fund: money in and paid out.
+        const qint64 fund = money(50000000);
+        out << one("Phiếu thu", day(1), {{"1111", "4624", fund}});
+        out << one("Phiếu chi", day(3), {{"4624", "1111", fund / 2}});
+        // A loan made and part of it paid back; an amount held and returned.
+        const qint64 lent = money(80000000);
+        out << one("Uỷ nhiệm chi", day(1), {{"3118", "1121", lent}});
+        out << one("Giấy báo Có", day(4), {{"1121", "3118", lent / 2}});
+        const qint64 held = money(30000000);
+        out << one("Phiếu thu", day(2), {{"1111", "331", held}});
+        out << one("Phiếu chi", day(3), {{"331", "1111", held}});
+        // Settled with the level above.
+        const qint64 upper = money(60000000);
+        out << one("Uỷ nhiệm chi", day(2), {{"342", "1121", upper}});
+        out << one("Giấy báo Có", day(3), {{"1121", "342", upper / 3}});
+        // Salaries owed on the unit's spending, then paid.
+        for (const Item& it : offered)
+            if (it.item == QLatin1String("27")) {
+                Line owed{"661", "334", money(100000000)};
+                owed.item = it.item;
+                owed.subItem = it.subItem;
+                out << one("Chứng từ khác", day(2), {owed});
+                out << one("Phiếu chi", day(3), {{"334", "1111", owed.amount}});
+                break;
+            }
+        // A business activity's takings and costs.
+        out << one("Phiếu thu", day(), {{"1111", "531", money(40000000)}});
+        out << one("Phiếu chi", day(), {{"631", "1111", money(30000000)}});
+        return out;
+    }
+
+    std::mt19937_64 rng_;
+    int year_;
+};
+
+} // namespace yeargen
