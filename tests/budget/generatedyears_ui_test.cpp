@@ -115,19 +115,9 @@ struct KnownFault {
     Fault fault;
     const char* why;
 };
-const KnownFault kKnownFaults[] = {
-    // The service unit is offered the general item list (its kind does not
-    // make it one): fees on 24-02, items 22, 23, 40, 43-47 reach no line of
-    // its B08b, nor its totals.
-    {"Đơn vị trực thuộc", Fault::ItemOnNoLine, "offered items the B08b has no line for"},
-    {"Đơn vị trực thuộc", Fault::TotalsWrong, "those items are in neither total of the B08b"},
-    // An asset bought on item 34 (its sub-items) is overwritten by the empty
-    // sum of the item's sub-lines.
-    {"Đơn vị trực thuộc", Fault::ItemTotalWrong, "item 34 lost from the B08b"},
-    // Saving the year's B08b makes no closing voucher.
-    {"Đơn vị trực thuộc", Fault::ClosingLeaves, "no closing voucher of the B08b"},
-    {"Đơn vị trực thuộc", Fault::FormsDisagree, "B09 counts what the B08b loses"},
-};
+// Faults the generator finds that are not mended yet, each a row: the test
+// fails when a row no longer shows, so that taking it out proves the mend.
+const std::vector<KnownFault> kKnownFaults = {};
 
 struct Findings {
     QMap<Fault, QStringList> found;
