@@ -360,9 +360,9 @@ db::WriteObstacle guardCommit(const QString& journal)
 
 // Before each save: a session not placed beside the data files yet (the
 // disk was full, the folder refused) is placed now if it can be; one taken
-// for gone gets a fresh mark. Not with temporary tables in the connection,
-// which a move of its main file would lose: the save is refused then, and
-// the next one tries again.
+// for gone gets a fresh mark. A move of the main file loses the
+// connection's temporary tables: the scratch tables of the program are made
+// again where they are filled, and a step that finds one gone fails whole.
 void placeBeforeWrite(db::Session& s)
 {
     static bool busy = false;
@@ -377,10 +377,8 @@ void placeBeforeWrite(db::Session& s)
         // Its file and mark were swept: the names stay free for this copy.
         ownMark().letGo();
     }
-    if (s.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table'")).toLongLong() == 0) {
-        const QString folder = p.dataFolder;
-        placeSession(folder);
-    }
+    const QString folder = p.dataFolder;
+    placeSession(folder);
     busy = false;
 }
 
