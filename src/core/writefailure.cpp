@@ -72,6 +72,21 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
                 o.path + u')';
         todo = savedRecordTodo() + QStringLiteral(" rồi ");
         break;
+    case db::WriteObstacle::RecordFolderFull:
+        cause = QStringLiteral("ổ đĩa chứa các file dữ liệu đã đầy nên chưa tạo được thư mục ") + o.path +
+                QStringLiteral(" (thư mục ghi dở các lần lưu của mọi máy dùng chung các file dữ liệu)");
+        todo = QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi ");
+        break;
+    case db::WriteObstacle::RecordFolderRefused:
+        cause = QStringLiteral("chưa tạo được thư mục ") + o.path +
+                QStringLiteral(" (thư mục ghi dở các lần lưu của mọi máy dùng chung các file dữ liệu)");
+        todo = QStringLiteral("cần được cấp quyền ghi vào thư mục chứa các file dữ liệu rồi ");
+        break;
+    case db::WriteObstacle::SessionTaken:
+        cause = QStringLiteral("trong lúc máy này tạm dừng (ngủ) hoặc mất đường nối mạng, máy khác đã coi như máy này"
+                               " thôi dùng các file dữ liệu và có thể đã ghi vào đó");
+        todo = QStringLiteral("cần xem lại số liệu rồi ");
+        break;
     }
     return w.notDone + QStringLiteral(" vì ") + cause + u'.' + kCrLf + w.kept + QStringLiteral(", ") + todo + w.again +
            u'!';

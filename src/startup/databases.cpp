@@ -87,7 +87,8 @@ bool MoCacFileDuLieu()
     // where every machine that opens them next finds the super-journal of a
     // save cut short. A data folder that takes no file at all (a read-only
     // share) or no byte more (a full disk) keeps it where it was: nothing can
-    // be written there, and the start says so. One that
+    // be written there, and the start says so; each save tries to place it
+    // again and is refused, told why, until it can (sessionfile.h). One that
     // takes files but whose session folder this user cannot use opens
     // nothing: a save across files cut short there would be torn for the
     // machine that opens the files next.

@@ -315,10 +315,94 @@ QString sessionFolderMessage(const QString& dataFolder, const db::WriteObstacle&
            todo + QStringLiteral(" rồi chạy lại chương trình!");
 }
 
+namespace {
+
+// The data folder whose files this copy opens (the last one it was asked to
+// place its session beside), and why the session could not be placed there.
+struct Placement {
+    QString dataFolder;
+    QString sessionFolder;
+    db::WriteObstacle failure;
+};
+Placement& placement()
+{
+    static Placement p;
+    return p;
+}
+
+bool placedThere()
+{
+    const Placement& p = placement();
+    const files::OwnerMark& held = ownMark();
+    return held.held() && QFileInfo(held.path()).absolutePath() == p.sessionFolder;
+}
+
+// A save to a file of the data folder commits only through a record in its
+// session folder, where whichever machine opens the files next finds it
+// (one kept elsewhere, on this machine's own disk, is seen by none), and only
+// while the session is still this copy's own: a copy asleep while the share
+// let go of its locks may have been taken for gone, its session swept, and
+// the files saved to since; its pages, read before, would undo those saves.
+db::WriteObstacle guardCommit(const QString& journal)
+{
+    const Placement& p = placement();
+    if (p.dataFolder.isEmpty() || QFileInfo(journal).absolutePath() != p.dataFolder)
+        return {};
+    if (!placedThere()) {
+        if (p.failure.kind == db::WriteObstacle::DiskFull)
+            return {db::WriteObstacle::RecordFolderFull, p.sessionFolder};
+        return {db::WriteObstacle::RecordFolderRefused, p.sessionFolder};
+    }
+    if (!ownMark().stillAtItsPath())
+        return {db::WriteObstacle::SessionTaken, ownMark().path()};
+    return {};
+}
+
+// Before each save: a session not placed beside the data files yet (the
+// disk was full, the folder refused) is placed now if it can be; one taken
+// for gone gets a fresh mark. A move of the main file loses the
+// connection's temporary tables: the scratch tables of the program are made
+// again where they are filled, and a step that finds one gone fails whole.
+void placeBeforeWrite(db::Session& s)
+{
+    static bool busy = false;
+    const Placement& p = placement();
+    if (busy || p.dataFolder.isEmpty() || &s != &db::Session::instance())
+        return;
+    const bool placed = placedThere();
+    if (placed && ownMark().stillAtItsPath())
+        return;
+    busy = true;
+    if (placed) {
+        // Its file and mark were swept: the names stay free for this copy.
+        ownMark().letGo();
+    }
+    const QString folder = p.dataFolder;
+    placeSession(folder);
+    busy = false;
+}
+
+void guardCommits()
+{
+    static const bool installed = [] {
+        db::setCommitGuard(&guardCommit);
+        db::Session::instance().setBeforeWrite(&placeBeforeWrite);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
 bool placeSession(const QString& dataFolder)
 {
     if (dataFolder.trimmed().isEmpty())
         return false;
+    guardCommits();
+    Placement& where = placement();
+    where.dataFolder = QFileInfo(dataFolder).absoluteFilePath();
+    where.sessionFolder = QFileInfo(sessionFolder(dataFolder)).absoluteFilePath();
+    where.failure = {db::WriteObstacle::ReadOnlyFolder, where.sessionFolder};
     db::Session& s = db::Session::instance();
     const QString folder = sessionFolder(dataFolder);
     const QString main = sessionFilePath(folder);
@@ -331,8 +415,10 @@ bool placeSession(const QString& dataFolder)
     // while the disk stays full): a save made once a colleague frees some
     // room leaves its record where every machine looks for it.
     if (const db::WriteObstacle why = readySessionFolder(dataFolder);
-        why.kind != db::WriteObstacle::None && !(why.kind == db::WriteObstacle::DiskFull && QFileInfo(folder).isDir()))
+        why.kind != db::WriteObstacle::None && !(why.kind == db::WriteObstacle::DiskFull && QFileInfo(folder).isDir())) {
+        where.failure = why;
         return false;
+    }
     // A process holds a file's lock once: the mark already held stays as it is.
     files::OwnerMark fresh;
     if (!sameMark && !fresh.hold(markOf(main)))
@@ -360,6 +446,7 @@ bool placeSession(const QString& dataFolder)
 
 void releaseSession()
 {
+    placement() = Placement{};
     files::OwnerMark& held = ownMark();
     if (!held.held())
         return;

@@ -42,6 +42,12 @@ QString sessionFolderMessage(const QString& dataFolder, const db::WriteObstacle&
 // their records (removeLeftoverSessionJournals sweeps them once the files are
 // open). False, with the session where it was, when the folder cannot take
 // the file (a read-only share, a full disk).
+// From then on, until releaseSession, a save to a file of `dataFolder`
+// commits only while the session lies in its session folder and its mark
+// there is still this copy's own; each save first places the session there
+// if it is not yet (or holds a fresh mark if another copy swept its own
+// while this one slept), and is refused otherwise, told why
+// (db::setCommitGuard).
 bool placeSession(const QString& dataFolder);
 // This copy's session file and mark go (at its end).
 void releaseSession();

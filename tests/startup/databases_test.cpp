@@ -13,6 +13,8 @@
 #include "support/sharedfiles.h"
 #include "support/otheruser.h"
 #include "support/testsupport.h"
+#include "support/cashvouchers.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -256,6 +258,75 @@ TEST_F(OpenFiles, ASessionFolderThisUserCannotWriteOpensNoFileAndSaysWhy)
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(rec.texts.size(), 1) << rec.texts.join(u'|').toStdString();
+}
+
+// A start while the share is full and has no session folder yet opens the
+// files with the session where it was, on this machine's own disk. No save
+// to them commits through a record there, which no other machine would
+// find: while the folder cannot be made each save is refused and told why,
+// what was typed staying; the first save once it can be made places the
+// session in it and commits there.
+TEST_F(OpenFiles, SavesWaitForTheSessionFolderBesideTheFilesAndPlaceItOnceItCanBeMade)
+{
+    namespace fault = testsupport::faultvfs;
+    SharedState& g = G();
+    ASSERT_TRUE(placeSession(g.gThuMucDataLocal));
+    const QString share = pf.file(QStringLiteral("share"));
+    useShare(share);
+    const QString folder = share + QStringLiteral("/phien");
+    fault::fillDisk(share);
+    fault::refuseNewFolders(share);
+    msg::Recorder rec;
+    ASSERT_TRUE(MoCacFileDuLieu());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_NE(QFileInfo(s().mainFile()).absolutePath(), folder);
+    g.gNamLamViec = QStringLiteral("2015");
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+    const WriteContext ctx = fromSharedState();
+    const auto saved = [&] {
+        return s().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct LIKE 'PC %'")).toInt();
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> disk;
+        QString told;
+    };
+    const Case cases[] = {
+        {"the disk full", [] {}, QStringLiteral("đã đầy")},
+        {"room back, the folder still refused",
+         [&] {
+             fault::clear();
+             fault::refuseNewFolders(share);
+         },
+         QStringLiteral("chưa tạo được thư mục ") + folder},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.disk();
+        ++n;
+        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(n), n, 2));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(c.told)) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Số liệu vừa nhập vẫn còn nguyên"))) << r.message.toStdString();
+        EXPECT_EQ(saved(), 0);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_NE(QFileInfo(s().mainFile()).absolutePath(), folder);
+    }
+
+    fault::clear();
+    ++n;
+    const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(n), n, 2));
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(s().mainFile()).absolutePath(), folder);
+    EXPECT_EQ(QFileInfo(heldSessionMark()).absolutePath(), folder);
+    EXPECT_EQ(saved(), 1);
+    EXPECT_TRUE(s().integrityCheck(db::schema::Finance));
+    s().detachAll();
+    releaseSession();
 }
 
 TEST_F(OpenFiles, LockDateAndItsCaption)

@@ -8,6 +8,9 @@
 #include "support/otheruser.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
+#include "platform/db/superjournal.h"
+#include "platform/db/writeobstacle.h"
+#include "core/writefailure.h"
 #include "startup/datafiles.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -29,6 +32,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <iostream>
 #include <string>
@@ -561,4 +565,109 @@ TEST(SessionFile, ASuperJournalStaysWhileAJournalItListsCannotBeLookedAt)
         EXPECT_EQ(db::removeStaleSuperJournals(main), 1);
     }
     EXPECT_FALSE(QFileInfo::exists(super));
+}
+
+namespace {
+
+// A colleague's copy writing `rows` vouchers into `file` as the share lets
+// it while this copy's locks are gone: its own connection, taking no lock.
+bool colleagueSaves(const QString& file, int rows)
+{
+    sqlite3* h = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, "unix-none") == SQLITE_OK;
+    ok = ok && sqlite3_exec(h, "PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int i = 0; ok && i < rows; ++i)
+        ok = sqlite3_exec(h, QStringLiteral("INSERT INTO chungtu (sohieuct) VALUES ('PC B%1')").arg(i).toUtf8().constData(),
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
+} // namespace
+
+// A copy asleep in the middle of a save while the share let go of its locks:
+// a colleague's start took it for gone, swept its session file and mark, and
+// saved. Woken, the copy must not finish its commit with the pages it read
+// before it slept: the commit is refused before a page of it is written and
+// told why, the files stay whole with the colleague's rows, and nothing it
+// left is played back later. Its next save, read anew, goes through.
+TEST(SessionFile, ACopyWhoseSessionWasSweptWhileItSleptCommitsNothing)
+{
+    testsupport::ProgramFolder pf;
+    const QString share = pf.file(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QStringList names{QStringLiteral("a"), QStringLiteral("b")};
+    for (const QString& n : names)
+        ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), share + u'/' + n + QStringLiteral(".MDB")));
+    db::Session& s = db::Session::instance();
+    s.detachAll();
+    ASSERT_TRUE(placeSession(share));
+    for (const QString& n : names)
+        ASSERT_TRUE(s.attach(n, share + u'/' + n + QStringLiteral(".MDB")));
+    const auto count = [&](const QString& schema, const char* like) {
+        return s.scalar(QStringLiteral("SELECT count(*) FROM %1.chungtu WHERE sohieuct LIKE '%2'").arg(schema, QLatin1String(like)))
+            .toInt();
+    };
+
+    for (const bool twoFiles : {true, false}) {
+        SCOPED_TRACE(twoFiles ? "a save over two files" : "a save over one file");
+        const QStringList writes = twoFiles ? names : QStringList{names[0]};
+        const int before = count(names[0], "PC B%");
+        {
+            db::WriteTransaction tx(s, writes);
+            ASSERT_TRUE(tx.ok()) << s.lastError().toStdString();
+            for (const QString& n : writes)
+                ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO %1.chungtu (sohieuct) VALUES ('PC A')").arg(n)));
+            // Asleep: the colleague's start sweeps the session as that of a
+            // copy that has gone, then saves.
+            const QString mark = heldSessionMark();
+            ASSERT_FALSE(mark.isEmpty());
+            ASSERT_TRUE(QFile::remove(mark));
+            QFile::remove(s.mainFile()); // gone already after an earlier sweep
+            for (const QString& n : writes)
+                ASSERT_TRUE(colleagueSaves(share + u'/' + n + QStringLiteral(".MDB"), 20));
+
+            EXPECT_FALSE(tx.commit());
+            EXPECT_EQ(s.lastErrorCode(), db::commitRefusedCode()) << s.lastError().toStdString();
+            const db::WriteObstacle why = db::lastWriteObstacle(s, writes);
+            EXPECT_EQ(why.kind, db::WriteObstacle::SessionTaken);
+            EXPECT_EQ(why.path, mark);
+            const QString told = obstacleMessage(why);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Chưa ghi được vì trong lúc máy này tạm dừng (ngủ)")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("Số liệu vừa nhập vẫn còn nguyên"))) << told.toStdString();
+        }
+        // The files as the colleague left them, for any connection that
+        // opens them next.
+        for (const QString& n : writes) {
+            db::Session next;
+            ASSERT_TRUE(next.attach(QStringLiteral("f"), share + u'/' + n + QStringLiteral(".MDB")));
+            EXPECT_TRUE(next.integrityCheck(QStringLiteral("f")));
+            EXPECT_EQ(next.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu WHERE sohieuct LIKE 'PC B%'")).toInt(),
+                      before + 20);
+            EXPECT_EQ(next.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu WHERE sohieuct = 'PC A'")).toInt(), 0);
+            next.detachAll();
+            EXPECT_FALSE(QFileInfo::exists(share + u'/' + n + QStringLiteral(".MDB-journal")));
+        }
+
+        // The next save holds a mark of its own again and commits.
+        {
+            db::WriteTransaction tx(s, writes);
+            ASSERT_TRUE(tx.ok()) << s.lastError().toStdString();
+            for (const QString& n : writes)
+                ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO %1.chungtu (sohieuct) VALUES ('PC A2')").arg(n)));
+            EXPECT_TRUE(tx.commit()) << s.lastError().toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(heldSessionMark()));
+        EXPECT_EQ(QFileInfo(heldSessionMark()).absolutePath(), QFileInfo(sessionFolder(share)).absoluteFilePath());
+        for (const QString& n : writes) {
+            EXPECT_EQ(count(n, "PC B%"), before + 20);
+            EXPECT_EQ(count(n, "PC A"), 0);
+            EXPECT_GE(count(n, "PC A2"), 1);
+            EXPECT_TRUE(s.integrityCheck(n));
+        }
+    }
+    s.detachAll();
+    releaseSession();
 }

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport::faultvfs {
@@ -25,7 +27,7 @@ namespace {
 
 struct Faults {
     QMutex mutex;
-    QStringList full, readOnlyFiles, readOnlyFolders, failing;
+    QStringList full, readOnlyFiles, readOnlyFolders, failing, noNewFolders;
     // Disks with little room: the prefix and the bytes still free.
     QList<std::pair<QString, qint64>> room;
     // The file whose opening takes out the folder, and the folder.
@@ -572,6 +574,26 @@ void fillDisk(const QString& prefix)
     add(&Faults::full, prefix);
 }
 
+void refuseNewFolders(const QString& prefix)
+{
+    add(&Faults::noNewFolders, prefix);
+}
+
+namespace {
+bool folderRefusedAt(const char* path)
+{
+    if (!path)
+        return false;
+    QMutexLocker l(&faults().mutex);
+    return !faults().noNewFolders.isEmpty() && under(normal(QString::fromLocal8Bit(path)), faults().noNewFolders);
+}
+} // namespace
+
+bool folderRefused(const char* path)
+{
+    return folderRefusedAt(path);
+}
+
 void denyFileWrites(const QString& prefix)
 {
     add(&Faults::readOnlyFiles, prefix);
@@ -619,6 +641,7 @@ void clear()
         faults().readOnlyFiles.clear();
         faults().readOnlyFolders.clear();
         faults().failing.clear();
+        faults().noNewFolders.clear();
         faults().room.clear();
         faults().failLater.clear();
     }
@@ -698,3 +721,16 @@ void stopPower()
 }
 
 } // namespace testsupport::faultvfs
+
+// The system's mkdir, for every caller of the process (the program's own
+// code and the libraries'): refused under the prefixes of refuseNewFolders.
+extern "C" int mkdir(const char* path, mode_t mode)
+{
+    using Mkdir = int (*)(const char*, mode_t);
+    static const Mkdir real = reinterpret_cast<Mkdir>(::dlsym(RTLD_NEXT, "mkdir"));
+    if (testsupport::faultvfs::folderRefused(path)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(path, mode);
+}

@@ -28,6 +28,11 @@ int countedCalls();
 // The disk under `prefix` (a folder or a file) is full: writes to its files
 // fail as the system's layer fails them when no space is left.
 void fillDisk(const QString& prefix);
+// No folder can be made under `prefix`: the system's mkdir fails there as a
+// full disk fails it (no space left), wherever in the process it is called.
+void refuseNewFolders(const QString& prefix);
+// Whether a folder at `path` is refused so (for the layer's mkdir).
+bool folderRefused(const char* path);
 // The files under `prefix` (a file, or every file of a folder) give no write
 // permission: the engine opens them read-only, as the system does with a
 // file of mode 0444 that belongs to another user.

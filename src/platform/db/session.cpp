@@ -1068,6 +1068,8 @@ void Transaction::openWrite(const QStringList& writes)
         openSavepoint(writes);
         return;
     }
+    if (s_.beforeWrite_)
+        s_.beforeWrite_(s_);
     if (!takeNames(writes))
         return;
     ok_ = s_.beginWrite(writes_);

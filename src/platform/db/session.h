@@ -81,6 +81,10 @@ public:
     // when it ends, either way.
     void setWriteWait(int totalMs, int noticeMs, std::function<void(bool waiting)> waiting = {});
     int writeWaitMs() const { return writeWaitMs_; }
+    // Called before each outermost write transaction opens (none open yet):
+    // the caller may put the session's main file where its commits must
+    // lie (moveMainFile) first.
+    void setBeforeWrite(std::function<void(Session&)> hook) { beforeWrite_ = std::move(hook); }
 
     // Attaches a file under a schema name; creates the file when `create` and
     // it does not exist. Fails inside a transaction. Exposes the file's stored
@@ -179,6 +183,7 @@ private:
     int writeWaitMs_ = 10000;
     int writeNoticeMs_ = 1000;
     std::function<void(bool)> writeWaiting_;
+    std::function<void(Session&)> beforeWrite_;
     // When this connection's last write transaction ended (steady clock, ms).
     qint64 lastWriteEnd_ = -1;
     friend class Transaction;

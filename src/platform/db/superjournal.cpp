@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,7 @@ struct Layer {
     // gives -> the path here.
     QHash<QByteArray, QString> found;
     std::optional<LostSuperJournal> lost;
+    std::optional<WriteObstacle> refused;
 };
 
 Layer& layer()
@@ -170,6 +172,25 @@ private:
     }
 };
 
+// The guard asked before a journal's sync (setCommitGuard). Once it has
+// refused, every write, truncation and removal is asked too: the rollback of
+// the refused write must not change the files either (a journal another
+// copy made anew at the same name may be what it would play back).
+std::atomic<CommitGuard> gCommitGuard{nullptr};
+std::atomic<bool> gGuardRefused{false};
+int refusedByGuard(const char* path)
+{
+    const CommitGuard guard = gCommitGuard.load();
+    if (!guard || !path)
+        return SQLITE_OK;
+    const WriteObstacle why = guard(QFile::decodeName(path));
+    if (why.kind == WriteObstacle::None)
+        return SQLITE_OK;
+    gGuardRefused.store(true);
+    QMutexLocker lock(&layer().mutex);
+    layer().refused = why;
+    return commitRefusedCode();
+}
 // The journal this thread last read: the engine reads a hot journal's end
 // (the super-journal's name) just before it asks whether that super-journal
 // exists.
@@ -204,6 +225,9 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
 {
     File* p = reinterpret_cast<File*>(f);
+    if (gGuardRefused.load())
+        if (const int rc = refusedByGuard(p->path); rc != SQLITE_OK)
+            return rc;
     if (p->mainJournal)
         return JournalWrites::keep(p, buf, n, at);
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
@@ -220,10 +244,18 @@ int afterJournals(Call call)
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
+    if (gGuardRefused.load())
+        if (const int rc = refusedByGuard(reinterpret_cast<File*>(f)->path); rc != SQLITE_OK)
+            return rc;
     return afterJournals([&] { return real(f)->pMethods->xTruncate(real(f), size); });
 }
 int xSync(sqlite3_file* f, int flags)
 {
+    // Before anything of the journal is handed on: a refused journal never
+    // gets the header that would make it one to play back.
+    if (const File* p = reinterpret_cast<File*>(f); p->mainJournal || gGuardRefused.load())
+        if (const int rc = refusedByGuard(p->path); rc != SQLITE_OK)
+            return rc;
     return afterJournals([&] { return real(f)->pMethods->xSync(real(f), flags); });
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
@@ -306,6 +338,9 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 
 int vDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
+    if (gGuardRefused.load())
+        if (const int rc = refusedByGuard(name); rc != SQLITE_OK)
+            return rc;
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
         return rc;
     const QString here = name ? foundFor(name) : QString();
@@ -482,6 +517,22 @@ void forgetLostSuperJournal()
 int lostSuperJournalCode()
 {
     return SQLITE_IOERR_ACCESS;
+}
+
+void setCommitGuard(CommitGuard guard)
+{
+    gCommitGuard.store(guard);
+}
+
+int commitRefusedCode()
+{
+    return SQLITE_IOERR_AUTH;
+}
+
+std::optional<WriteObstacle> commitRefusal()
+{
+    QMutexLocker lock(&layer().mutex);
+    return layer().refused;
 }
 
 bool superJournalStale(const QString& path)

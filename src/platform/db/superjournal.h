@@ -12,6 +12,8 @@
 // be seen either, the file is not opened (an input/output error) and
 // lostSuperJournal() tells which journal and which record, so that the user
 // is told why.
+#include "platform/db/writeobstacle.h"
+
 #include <QtCore/QString>
 
 #include <optional>
@@ -39,6 +41,20 @@ void forgetLostSuperJournal();
 // The result code the layer answers for a file whose super-journal it cannot
 // see.
 int lostSuperJournalCode();
+
+// Whether this copy may commit to the file of the rollback journal
+// `journal` now: None, or why not. Asked before each sync of a rollback
+// journal, which comes before the first page of its file is written (at a
+// commit, or when a large write spills its pages early) and before the
+// journal's header says it holds anything to play back. A refusal fails the
+// sync with commitRefusedCode(), so the write fails and rolls back with its
+// file untouched, and commitRefusal() tells why. Once it has refused, every
+// write of a file is asked too, the writes of a rollback among them.
+using CommitGuard = WriteObstacle (*)(const QString& journal);
+void setCommitGuard(CommitGuard guard);
+int commitRefusedCode();
+// The last refusal of the guard in this process.
+std::optional<WriteObstacle> commitRefusal();
 
 // Whether the super-journal at `path` may go: it was read whole, and every
 // journal it lists was read, at the name it gives and beside the data folder

@@ -177,6 +177,10 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
     o.kind = obstacleKind(s.lastErrorCode(), s.handle() ? sqlite3_system_errno(s.handle()) : 0);
     // A hot journal whose super-journal this machine cannot see: the file
     // was left as it is.
+    // A commit this copy's own guard refused: its cause as the guard told it.
+    if (s.lastErrorCode() == commitRefusedCode())
+        if (const std::optional<WriteObstacle> refused = commitRefusal())
+            return *refused;
     if (s.lastErrorCode() == lostSuperJournalCode())
         if (const std::optional<LostSuperJournal> lost = lostSuperJournal())
             return {WriteObstacle::SaveRecordAway, lost->superJournal};

@@ -12,13 +12,31 @@ namespace db {
 class Session;
 
 struct WriteObstacle {
-    enum Kind { None, Busy, DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, SaveRecordAway };
+    enum Kind {
+        None,
+        Busy,
+        DiskFull,
+        ReadOnlyFile,
+        ReadOnlyFolder,
+        IoError,
+        FolderGone,
+        SaveRecordAway,
+        // The folder where the records of multi-file commits of the files
+        // must lie cannot be made: its disk is full, or it is refused
+        // (`path`: that folder).
+        RecordFolderFull,
+        RecordFolderRefused,
+        // The copy's session was taken for one that has gone (its mark,
+        // `path`, removed or made anew by another copy).
+        SessionTaken,
+    };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the
     // folder written to, when it is known; the folder that is gone; for an
     // input/output error of the disk the folder of the file, when it is known;
     // for a save cut short whose record (super-journal) this machine cannot
-    // see, that record as the machine that wrote it named it.
+    // see, that record as the machine that wrote it named it; for the
+    // commit refusals below, what they say.
     QString path;
 };
 

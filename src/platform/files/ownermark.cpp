@@ -256,6 +256,11 @@ void OwnerMark::release()
 
 namespace files {
 
+bool OwnerMark::stillAtItsPath() const
+{
+    return fd_ >= 0 && stillThere(fd_, QFile::encodeName(path_));
+}
+
 void OwnerMark::letGo()
 {
     stopBeat();

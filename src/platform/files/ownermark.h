@@ -43,6 +43,10 @@ public:
 
     bool held() const { return fd_ >= 0; }
     QString path() const { return path_; }
+    // Whether the file at the mark's path is still the one held: a mark
+    // removed or made anew by another copy (one that took this copy for gone
+    // while its locks were let go of) is not.
+    bool stillAtItsPath() const;
     // Removes the mark's file and lets go of it.
     void release();
     // Lets go of a mark taken by claim() without removing it.
