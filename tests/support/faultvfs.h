@@ -28,6 +28,11 @@ int countedCalls();
 // The disk under `prefix` (a folder or a file) is full: writes to its files
 // fail as the system's layer fails them when no space is left.
 void fillDisk(const QString& prefix);
+// The share under `prefix` is full and refuses to make a file (ENOSPC on
+// its making, as some shares and quotas answer). The system's layer then
+// tries the file again read-only, which fails as a file not found; files
+// already there are written as before.
+void refuseNewFiles(const QString& prefix);
 // The files under `prefix` (a file, or every file of a folder) give no write
 // permission: the engine opens them read-only, as the system does with a
 // file of mode 0444 that belongs to another user.

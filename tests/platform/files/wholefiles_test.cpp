@@ -93,6 +93,7 @@ TEST_F(WholeFiles, EachWriterFailsWholeOnAFullOrFailingDiskAndTellsTheCause)
         {"all but the last part free", [&] { fault::leaveRoom(out, 1048576); }, db::WriteObstacle::DiskFull},
         {"failing disk", [&] { fault::failInputOutput(out); }, db::WriteObstacle::IoError},
         {"no write permission", [&] { fault::denyFolderWrites(out); }, db::WriteObstacle::ReadOnlyFolder},
+        {"a full share that makes no file", [&] { fault::refuseNewFiles(out); }, db::WriteObstacle::DiskFull},
     };
     const QByteArray old("the old content");
     for (const Writer& w : writers) {
