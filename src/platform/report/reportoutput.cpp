@@ -1,6 +1,9 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/pdfwriter.h"
+#include "platform/db/filecopy.h"
+
+#include <QtCore/QFileInfo>
 
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
@@ -47,6 +50,8 @@ bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientat
             pdf.drawLines(lines, width, dotted);
         }
     };
+    // Exports a power cut stopped left their temporary files in the folder.
+    db::sweepLeftTempFiles(QFileInfo(path).absolutePath());
     PdfWriter pdf(path, pageLayoutOf(size, orientation).fullRectPoints().size(), kDotsPerInch);
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Dorvanel"));
