@@ -94,6 +94,18 @@ bool mountedReadOnly(const QString& folder)
 
 } // namespace
 
+int longestFolderPath()
+{
+    constexpr int kLongestName = 128;
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - kLongestName;
+}
+
+bool folderTooDeep(const QString& folder)
+{
+    return !folder.isEmpty() && QFile::encodeName(QFileInfo(folder).absoluteFilePath()).size() > longestFolderPath();
+}
+
 bool folderTakesFiles(const QString& folder)
 {
     int err = 0;
