@@ -872,6 +872,8 @@ bool frmsodudaunam::saveGrassroots()
     const QString amount = MtxtStrsotienvnd->text().trimmed();
     if (amount.isEmpty() || balances::leadingNumber(amount) == 0)
         lines += QStringLiteral("- Cần nhập số tiền.\r\n");
+    else if (balances::amountTooLarge(amount))
+        lines += QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999.\r\n");
     if (MtxtSHtaikhoannganhangnoco->isEnabled() && MtxtSHtaikhoannganhangnoco->text().trimmed().isEmpty() &&
         balances::kindHasBank(kind))
         lines += QStringLiteral("- Cần nhập tài khoản ngân hàng.\r\n");
@@ -938,6 +940,12 @@ bool frmsodudaunam::saveAccounts()
         lines += QStringLiteral("- Chưa nhập mã tài khoản\r\n");
     if (c[4].trimmed().isEmpty() && c[5].trimmed().isEmpty())
         lines += QStringLiteral("- Chưa nhập số dư VNĐ\r\n");
+    for (int i = 4; i <= 7; ++i) {
+        if (balances::amountTooLarge(c[i])) {
+            lines += QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999.\r\n");
+            break;
+        }
+    }
     const bool foreign = !c[6].trimmed().isEmpty() || !c[7].trimmed().isEmpty();
     if (foreign && (c[3].trimmed().isEmpty() || c[3].trimmed().endsWith(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive)))
         lines += QStringLiteral("- Cần nhập tên loại tiền ngoại tệ\r\n");

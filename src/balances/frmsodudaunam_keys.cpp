@@ -16,6 +16,7 @@
 #include "core/numbers.h"
 #include "core/sortcode.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -42,7 +43,7 @@ bool complete(QLineEdit* box, db::Recordset& list, const char* value, const char
 
 // --- cell rules ------------------------------------------------------------
 
-void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
+void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cancel)
 {
     forms::DataGrid* g = DBGridchitietct;
     SharedState& s = G();
@@ -112,8 +113,24 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
             return;
         }
     } else if (index >= 4 && index <= 7) {
+        const QString typed = g->columnText(index);
+        if (balances::amountTooLarge(typed)) {
+            // Refused as the vouchers refuse it; the cell keeps its value and
+            // opens again on what was typed, for it to be put right.
+            s.gDangGoThapPhan = false;
+            showNotice(QString::fromUtf16(kMaxAmountMessage), QStringLiteral("ok"));
+            *cancel = true;
+            QTimer::singleShot(0, g, [g, index, typed] {
+                g->setFocus();
+                g->setCol(index);
+                static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
+                if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor()))
+                    e->setText(typed);
+            });
+            return;
+        }
         QLineEdit* boxes[4] = {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco};
-        boxes[index - 4]->setText(QString::number(balances::storedAmount(g->columnText(index)), 'f', 0));
+        boxes[index - 4]->setText(QString::number(balances::storedAmount(typed), 'f', 0));
     }
     s.gDangGoThapPhan = false;
 }

@@ -246,6 +246,17 @@ RowResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields)
     Write<RowResult> w(c, kBalanceSave);
     if (w.refused())
         return w.result;
+    // An amount the window refuses is refused here too: past the largest
+    // the vouchers take it would be stored rounded, or as no number at all.
+    for (const char* f : {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"}) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it.key().compare(QLatin1String(f), Qt::CaseInsensitive) != 0 || it.value().isNull())
+                continue;
+            const double v = it.value().toDouble();
+            if (!std::isfinite(v) || std::abs(v) > kMaxStoredAmount)
+                return w.refuse(QString::fromUtf16(kMaxAmountMessage));
+        }
+    }
     db::Session& s = c.db();
     if (!w.begin({c.finance, c.work}))
         return w.fail(QStringLiteral("saveRow"));
@@ -360,6 +371,12 @@ double leadingNumber(const QString& text)
 double storedAmount(const QString& text)
 {
     return std::round(DocSo(text, 1000));
+}
+
+bool amountTooLarge(const QString& text)
+{
+    const double v = DocSo(text, 1);
+    return !std::isfinite(v) || std::abs(v) > kMaxAmount;
 }
 
 std::optional<double> fundOpeningWithoutItem(db::Session& s, const QString& sodudaunam)

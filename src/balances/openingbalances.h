@@ -114,5 +114,10 @@ double leadingNumber(const QString& text);
 
 // Amount text as stored: the typed value ×1000 in whole thousandths.
 double storedAmount(const QString& text);
+// Whether a typed amount is over the largest the vouchers take
+// (999.999.999.999), or too long to be a number at all.
+bool amountTooLarge(const QString& text);
+// The largest stored amount: the largest typed one in thousandths.
+inline constexpr double kMaxStoredAmount = 999999999999.0 * 1000;
 
 } // namespace balances

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
+#include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -105,6 +106,11 @@ bool MoCacFileDuLieu()
             return false;
         }
     }
+    // The temporary files of whole-file writes a power cut or a kill left
+    // beside the files (records, kept copies, start-up memories) go.
+    for (const QString& folder : {g.gThuMucDuLieu, g.gThuMucDataLocal})
+        if (!folder.trimmed().isEmpty())
+            db::sweepLeftTempFiles(folder);
     bool failed = !openFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
     failed = !openFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || failed;
     failed = !openFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || failed;

@@ -166,10 +166,13 @@ bool appendTextColumn(db::Session& s, const QString& table, const QString& colum
 // Adds what the program declares for the kind and the file lacks, all in one
 // go: tables a newer program declares (with their built-in rows) and columns.
 // A table a data file was once given and no longer holds is damage, not
-// something to add: `lost` names it and nothing is written. (The work
-// database holds only scratch tables: what it lacks is made again.)
+// something to add: `lost` names it and nothing is written. So is a table
+// that lacks a column its rows are found or tied to others by (one the
+// declaration indexes, as a line's voucher `idct`): made again empty, every
+// row would lose what ties it; `lostColumn` names it as "table.column".
+// (The work database holds only scratch tables: what it lacks is made again.)
 enum class Upgrade { Done, Failed, TableLost };
-Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* lost, bool* wrote)
+Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* lost, QString* lostColumn, bool* wrote)
 {
     const QList<db::TableDef>& decl = schemadef::tables(kind);
     bool kept = false;
@@ -195,6 +198,13 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
         }
         presentTables << &t;
         const QStringList have = s.columns(kSc, real);
+        if (kind != schemadef::FileKind::Work)
+            for (const db::IndexDef& ix : t.indexes)
+                for (const QString& c : ix.columns)
+                    if (!have.contains(c, Qt::CaseInsensitive)) {
+                        *lostColumn = t.name + u'.' + c;
+                        return Upgrade::TableLost;
+                    }
         for (const db::ColumnDef& c : t.columns)
             if (!have.contains(c.name, Qt::CaseInsensitive)) {
                 grown = true;
@@ -949,7 +959,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         bool failed = false;
         bool result = false;
         bool busy = false;
-        QString lostTable;
+        QString lostTable, lostColumn;
         db::WriteObstacle cause;
         // Taken before the file is opened: opening rolls back a journal left
         // by an unfinished write, which would then no longer show.
@@ -1034,7 +1044,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             }
             if (!failed && result && k.fileKind && !isTemplate) {
                 beginRead(s);
-                const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable, &wrote);
+                const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable, &lostColumn, &wrote);
                 if (u != Upgrade::Done) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
@@ -1091,6 +1101,12 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         // file is damaged and goes to the rebuild, which salvages the rest.
         if (!lostTable.isEmpty()) {
             GhiLog(QStringLiteral("Sub KiemtraMDB : File ") + path + QStringLiteral(" bị mất bảng ") + lostTable +
+                   QStringLiteral(" -  ") + context);
+            return false;
+        }
+        // So is a key column: another tool's change, not an older edition.
+        if (!lostColumn.isEmpty()) {
+            GhiLog(QStringLiteral("Sub KiemtraMDB : File ") + path + QStringLiteral(" bị mất cột ") + lostColumn +
                    QStringLiteral(" -  ") + context);
             return false;
         }

@@ -48,20 +48,6 @@ bool openDatabases()
 
 const QString kUsingFileLabel = QStringLiteral("Đang dùng file dữ liệu : ");
 
-// A year that may name a file: four digits, within the years the program
-// keeps books for and not far from today.
-bool isPlausibleYear(const QString& t)
-{
-    if (t.size() != 4)
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    const int v = t.toInt();
-    const int thisYear = QDate::currentDate().year();
-    return v >= 1990 && v <= 2100 && qAbs(v - thisYear) <= 15;
-}
-
 // "File ... đã bị lỗi": the damaged file is kept as path + "ddmmyyyy" of
 // today (with "_2", "_3" ... when a copy of the same day is already there, so
 // that no kept copy is overwritten) and then deleted. False when it could not

@@ -1,10 +1,12 @@
 #include "startup/platformhooks_ui.h"
 #include "platform/forms/notifier.h"
+#include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
+#include "platform/db/writeobstacle.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -36,4 +38,10 @@ void installPlatformHooks()
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(new UserActions(app));
     report::ReportRunner::setProgramFolder([] { return G().gThuMucChuongTrinh; });
+    // An export the disk refused is told by its cause, as a save is; the
+    // writer leaves a file of that name as it was.
+    report::ReportPreview::exportFailureText() = [](const QString& path, const db::WriteObstacle& why) {
+        return obstacleMessage(why, {QStringLiteral("Chưa ghi được báo cáo ra file ") + path,
+                                     QStringLiteral("File cũ cùng tên (nếu có) vẫn giữ nguyên"), QStringLiteral("ghi lại")});
+    };
 }

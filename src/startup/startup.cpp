@@ -41,6 +41,16 @@ QString missingReferenceTemplateMessage()
            QStringLiteral(" và chạy lại chương trình!");
 }
 
+QString folderTooDeepMessage(const QString& folder)
+{
+    return QStringLiteral("Đường dẫn của thư mục ") + folder + QStringLiteral(" quá dài (") +
+           QString::number(QFile::encodeName(folder).size()) + QStringLiteral(" byte) nên chương trình không mở được"
+                                                                    " các file dữ liệu trong đó (tối đa ") +
+           QString::number(db::longestFolderPath()) + QStringLiteral(" byte).\r\n") +
+           QStringLiteral("Các file dữ liệu không bị sửa hay thay thế, cần chuyển thư mục này tới chỗ có đường dẫn"
+                          " ngắn hơn rồi chạy lại chương trình!");
+}
+
 QString useThisMachinesFilesQuestion()
 {
     return QStringLiteral("Không mở được các file dữ liệu trong thư mục ") + G().gThuMucDuLieu +
@@ -199,6 +209,13 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
         ranBefore = ranBefore || vntext::jetLikeMatch(u"HT####.MDB", f);
     g.gLanDau = ranBefore ? QString() : QStringLiteral("landau");
 
+    // A program folder too deep for its files to be opened: none of them is
+    // damaged, and nothing is rebuilt on that guess; the program cannot start.
+    if (db::folderTooDeep(g.gThuMucDataLocal)) {
+        showNotice(folderTooDeepMessage(g.gThuMucDataLocal), QStringLiteral("ok"));
+        return StartOutcome::End;
+    }
+
     // A file that another program or machine holds is neither rebuilt nor
     // replaced: the check has told the user which one, and start-up ends.
     datafiles::resetBusy();
@@ -266,6 +283,14 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
         checkedLocalFiles = true;
     }
 
+    if (!samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && db::folderTooDeep(g.gThuMucDuLieu)) {
+        // Its files cannot be opened: none is checked, repaired or rebuilt.
+        showNotice(folderTooDeepMessage(g.gThuMucDuLieu), QStringLiteral("ok"));
+        showNotice(useThisMachinesFilesQuestion(), QStringLiteral("yesno"));
+        if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+            return StartOutcome::End;
+        return StartOutcome::UseOwnFiles;
+    }
     if (!samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
         // All three are checked, in this order, whatever the first ones gave.
         // The first of them whose disk failed or whose folder is gone names

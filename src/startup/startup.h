@@ -52,6 +52,8 @@ void endOnStopRequest();
 QString missingReportMessage();
 QString missingReferenceTemplateMessage();
 QString useThisMachinesFilesQuestion();
+// A folder whose path is too long for the files made in it to be opened.
+QString folderTooDeepMessage(const QString& folder);
 QString thisMachinesFilesUnopenedMessage();
 
 } // namespace startup

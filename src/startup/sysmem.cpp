@@ -6,7 +6,6 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
 #include "platform/db/filecopy.h"
 #include "platform/files/files.h"
 
@@ -67,12 +66,6 @@ QString quoted(const QString& field)
     return u'"' + f + u'"';
 }
 
-const QRegularExpression& fourDigits()
-{
-    static const QRegularExpression rx(QStringLiteral("^[0-9]{4}$"));
-    return rx;
-}
-
 } // namespace
 
 QStringList readFields(const QString& path, bool* opened)
@@ -105,6 +98,18 @@ QString currentYear()
     return QString::number(QDate::currentDate().year()).rightJustified(4, u'0');
 }
 
+bool isPlausibleYear(const QString& t)
+{
+    if (t.size() != 4)
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int v = t.toInt();
+    const int thisYear = QDate::currentDate().year();
+    return v >= 1990 && v <= 2100 && qAbs(v - thisYear) <= 15;
+}
+
 bool readSysmem()
 {
     SharedState& g = G();
@@ -133,8 +138,10 @@ bool readSysmem()
     } else {
         g.gNamLamViec = fields.at(2);
         // A year that is not 4 digits cannot name a finance file; it would
-        // also end up inside every local path.
-        if (!fourDigits().match(g.gNamLamViec).hasMatch()) {
+        // also end up inside every local path. One the year dialog refuses
+        // (1899, a year far from today) would make and open empty files of
+        // that year.
+        if (!isPlausibleYear(g.gNamLamViec)) {
             g.gNamLamViec = currentYear();
             defaults = true;
         } else {

@@ -19,13 +19,18 @@ bool writeRecords(const QString& path, const QList<QStringList>& records);
 
 // The current calendar year as 4 digits.
 QString currentYear();
+// A year that may name the files of a year: four digits, within the years
+// the program keeps books for and not far from today. The year dialog and
+// the start-up memory refuse any other.
+bool isPlausibleYear(const QString& year);
 
 // Reads the start-up memory into the shared state (start-up step 4):
 // gDuongDanTCCD with the paths derived from it, gDanhSachBackup, gNamLamViec
 // and the machine's own finance and reference paths of that year. Returns
 // true when the memory is accepted; false when it is missing, unreadable,
-// holds fewer than three fields, or names a finance file that does not match
-// its year: the caller then writes the defaults with writeDefaultSysmem.
+// holds fewer than three fields, names a year the year dialog refuses, or
+// names a finance file that does not match its year: the caller then writes
+// the defaults with writeDefaultSysmem.
 bool readSysmem();
 // Default memory (start-up step 5): the machine's own files of the current
 // calendar year, the backup map " " and that year, in the shared state and in

@@ -5,6 +5,7 @@
 #include "support/sharedfiles.h"
 #include "startup/datafiles.h"
 #include "core/carrymark.h"
+#include "core/numbers.h"
 
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -280,6 +281,60 @@ TEST_F(Balances, AmountCellEvaluatesAndStoresThousandths)
     EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("7.500"));
     cell(5, QStringLiteral("0,5"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndco FROM finance.sodudaunam")), 500);
+}
+
+// An amount over the largest a voucher takes is refused as the vouchers
+// refuse it: nothing of it is stored, the cell opens again on what was
+// typed, and an amount within the limit then goes in.
+TEST_F(Balances, AnAmountOverTheVouchersLargestIsRefusedAndKept)
+{
+    const QString tooLarge = QString::fromUtf16(kMaxAmountMessage);
+    // What was typed, and what the reopened cell holds ("" when stored): a
+    // sum is worked out first.
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"1000000000000", "1000000000000"},
+        {"-1000000000000", "-1000000000000"},
+        {"9999999999999999", "9999999999999999"},
+        {"12345678901234567890", "12345678901234567890"},
+        {"999999999999+1", "1000000000000"},
+        {"999999999999", ""},
+    };
+    open();
+    click(w->cmdAdd);
+    cell(0, QStringLiteral("1111"));
+    cell(4, QStringLiteral("5"));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        const int told = int(rec.texts.size());
+        grid->setFocus();
+        grid->setCol(4);
+        key(Qt::Key_F2);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        type(QString::fromUtf8(k.typed));
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        if (*k.kept) {
+            ASSERT_GT(rec.texts.size(), told);
+            EXPECT_EQ(rec.last(), tooLarge);
+            EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 5000);
+            auto* e = qobject_cast<QLineEdit*>(grid->cellEditor());
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(grid->col(), 4);
+            EXPECT_EQ(QString(e->text()).remove(u'.'), QString::fromUtf8(k.kept));
+            key(Qt::Key_Escape);
+        } else {
+            EXPECT_EQ(rec.texts.size(), told) << rec.last().toStdString();
+            EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
+        }
+    }
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
 }
 
 TEST_F(Balances, AccountCellRules)
@@ -792,6 +847,28 @@ TEST_F(Grassroots, SaveChecksAndRows)
     EXPECT_EQ(rec.last(),
               QStringLiteral("(căn trái)- Cần nhập tên khoản phải trả vào ô tên đối tượng.\r\n- Cần nhập số tiền.\r\n"));
     click(w->cmdAdd);
+}
+
+// The amount box of a grassroots balance over the largest a voucher takes:
+// the save says so among its checks, the box keeps what was typed, nothing
+// is stored; the amount put right saves.
+TEST_F(Grassroots, AnAmountOverTheVouchersLargestIsRefusedAndKept)
+{
+    open();
+    click(w->cmdAdd);
+    kind(7);
+    for (const char* typed : {"1000000000000", "99999999999999999999"}) {
+        w->MtxtStrsotienvnd->setText(QString::fromUtf8(typed));
+        click(w->cmdUpdate);
+        EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Số tiền không được lớn hơn 999.999.999.999.\r\n")) << typed;
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->MtxtStrsotienvnd->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(rows(), 0);
+    }
+    w->MtxtStrsotienvnd->setText(QStringLiteral("999999999999"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
 }
 
 TEST_F(Grassroots, EditChangesOnlyItsOwnRow)

@@ -1,6 +1,9 @@
 #include "balances/openingbalances.h"
 #include "catalogs/catalogs_fixture.h"
 #include "support/seed.h"
+#include "core/numbers.h"
+
+#include <limits>
 
 namespace {
 
@@ -120,6 +123,28 @@ TEST_F(Writers, FilterTotalsAndKinds)
     EXPECT_EQ(balances::leadingNumber(QStringLiteral(" 0,5")), 0);
     EXPECT_EQ(balances::leadingNumber(QStringLiteral("-5")), -5);
     EXPECT_EQ(balances::storedAmount(QStringLiteral("1.234,5678")), 1234568);
+}
+
+// The writer refuses an amount its window refuses, whatever the caller
+// hands it: past the largest a voucher takes, or no number at all.
+TEST_F(Writers, AnAmountOverTheVouchersLargestIsRefused)
+{
+    const qlonglong k0 = khoa();
+    for (const double v : {999999999999001.0, -1e16, 1e22, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(v);
+        for (const char* field : {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"}) {
+            const balances::RowResult r = balances::saveRow(c, 0, {{"matk", QStringLiteral("1111")}, {field, v}});
+            EXPECT_FALSE(r.ok) << field;
+            EXPECT_EQ(r.message, QString::fromUtf16(kMaxAmountMessage)) << field;
+        }
+    }
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(khoa(), k0);
+    EXPECT_TRUE(balances::saveRow(c, 0, {{"matk", QStringLiteral("1111")}, {"Sodudaunamvndno", 999999999999000.0}}).ok);
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(balances::amountTooLarge(QString(400, u'9')));
+    EXPECT_FALSE(balances::amountTooLarge(QStringLiteral("999.999.999.999")));
 }
 
 } // namespace

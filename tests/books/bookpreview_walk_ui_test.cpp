@@ -5,6 +5,7 @@
 #include "books/books_fixture.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportpreview.h"
+#include "support/faultvfs.h"
 #include "support/pdftext.h"
 
 #include <QtCore/QPointer>
@@ -206,6 +207,64 @@ TEST_F(PreviewWalk, JournalLedgerVolumesEachInAPreviewOfTheirOwn)
     walk(two, {{Qt::Key_End, Qt::ControlModifier, -1}, {Qt::Key_Home, Qt::ControlModifier, 0}});
     EXPECT_EQ(two->document().pageTexts(), second);
     pdfHoldsThePages(two, QStringLiteral("nhatky2"));
+}
+
+// A book exported to a folder whose disk refuses the file says why, in the
+// words a save uses for that cause, and leaves a file of that name as it
+// was; the same export goes through once the cause is gone.
+TEST_F(PreviewWalk, AnExportTheDiskRefusesIsToldByItsCause)
+{
+    namespace fault = testsupport::faultvfs;
+    fillYear();
+    open();
+    choose(QStringLiteral("Sổ quỹ tiền mặt đồng Việt Nam"));
+    enter(win->Txtthang, QStringLiteral("cn"));
+    click(win->cmdin);
+    const QList<ReportPreview*> shown = previews();
+    ASSERT_EQ(shown.size(), 1);
+    QPointer<ReportPreview> p = shown.first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p && p->counted(); }, 30000));
+    const QString out = pf.file(QStringLiteral("xuat"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString path = out + QStringLiteral("/soquy.pdf");
+    const QString notDone = QStringLiteral("Chưa ghi được báo cáo ra file ") + path + QStringLiteral(" vì ");
+    const QString kept = QStringLiteral(".\r\nFile cũ cùng tên (nếu có) vẫn giữ nguyên, ");
+    const struct {
+        const char* name;
+        std::function<void()> arm;
+        QString message;
+    } causes[] = {
+        {"full disk", [&] { fault::fillDisk(out); },
+         notDone + QStringLiteral("ổ đĩa chứa thư mục ") + out + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!")},
+        {"a full share that makes no file", [&] { fault::refuseNewFiles(out); },
+         notDone + QStringLiteral("ổ đĩa chứa thư mục ") + out + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!")},
+        {"failing disk", [&] { fault::failInputOutput(out); },
+         notDone + QStringLiteral("ổ đĩa chứa thư mục ") + out + QStringLiteral(" bị lỗi khi đọc, ghi") + kept +
+             QStringLiteral("cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi ghi lại!")},
+        {"no write permission", [&] { fault::denyFolderWrites(out); },
+         notDone + QStringLiteral("không có quyền ghi vào thư mục ") + out + kept +
+             QStringLiteral("cần được cấp quyền ghi vào thư mục này rồi ghi lại!")},
+    };
+    const QByteArray old("%PDF-1.4 the export of the day before");
+    auto saved = ReportPreview::pdfPathChooser();
+    ReportPreview::pdfPathChooser() = [&](QWidget*, const QString&) { return path; };
+    activate(p);
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(path, old);
+        c.arm();
+        QTest::keyClick(p, Qt::Key_S, Qt::ControlModifier);
+        fault::clear();
+        EXPECT_EQ(rec->last(), c.message);
+        EXPECT_EQ(testsupport::readFile(path), old);
+    }
+    QTest::keyClick(p, Qt::Key_S, Qt::ControlModifier);
+    ReportPreview::pdfPathChooser() = saved;
+    EXPECT_EQ(rec->last(), QStringLiteral("Đã ghi báo cáo ra file ") + path);
+    EXPECT_TRUE(testsupport::readFile(path).startsWith("%PDF"));
+    EXPECT_NE(testsupport::readFile(path), old);
 }
 
 } // namespace

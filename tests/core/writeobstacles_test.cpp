@@ -33,10 +33,10 @@ namespace fault = testsupport::faultvfs;
 
 // A full disk, a file or a folder without write permission, a disk that
 // fails its reads and writes, the data folder gone (a disk taken out), a disk
-// with 16 KB and with 64 KB free.
-enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, Room4K, Room16K, Room64K };
-const Cause kAllCauses[] = {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder, Cause::IoError,
-                            Cause::FolderGone, Cause::Room4K, Cause::Room16K};
+// with 16 KB and with 64 KB free, a full share that refuses to make a file.
+enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, Room4K, Room16K, Room64K, NoNewFiles };
+const Cause kAllCauses[] = {Cause::DiskFull,  Cause::ReadOnlyFile, Cause::ReadOnlyFolder, Cause::IoError,
+                            Cause::FolderGone, Cause::Room4K,       Cause::Room16K,        Cause::NoNewFiles};
 
 class WriteObstacles : public writerstest::Fixture {
 protected:
@@ -92,6 +92,9 @@ protected:
         case Cause::Room64K:
             fault::leaveRoom(pf.path(), 64 * 1024);
             break;
+        case Cause::NoNewFiles:
+            fault::refuseNewFiles(pf.path());
+            break;
         }
     }
     void lift(Cause c, const QString& schema)
@@ -116,6 +119,7 @@ protected:
         case Cause::Room4K:
         case Cause::Room16K:
         case Cause::Room64K:
+        case Cause::NoNewFiles:
         case Cause::DiskFull:
             return QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa nhập vẫn còn "
                                   "nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!");
@@ -226,7 +230,7 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
             EXPECT_EQ(w.save(), QString()) << s.lastError().toStdString();
         }
     }
-    EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 7);
+    EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), qint64(std::size(kAllCauses)));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
@@ -450,6 +454,33 @@ TEST_F(WriteObstacles, TheCausesAreToldApartFromTheEnginesCode)
               QStringLiteral("Chưa ghi được vì máy khác đang ghi dữ liệu vào các file này quá lâu.\r\n"
                              "Số liệu vừa nhập vẫn còn nguyên, cần đợi một lát rồi ghi lại!"));
     EXPECT_EQ(obstacleMessage({}), QString());
+}
+
+// The look at a folder before the work starts tells a folder that may not
+// be written from one whose disk is full, whether the full disk still makes
+// files and refuses their bytes or (a full share, a quota) refuses to make
+// them at all.
+TEST_F(WriteObstacles, TheLookAtAFolderTellsAFullDiskFromAMissingPermission)
+{
+    const QString folder = pf.path();
+    const struct {
+        const char* name;
+        std::function<void()> arm;
+        db::WriteObstacle::Kind kind;
+    } cases[] = {
+        {"nothing in the way", [] {}, db::WriteObstacle::None},
+        {"no write permission", [&] { fault::denyFolderWrites(folder); }, db::WriteObstacle::ReadOnlyFolder},
+        {"full, files still made", [&] { fault::fillDisk(folder); }, db::WriteObstacle::DiskFull},
+        {"full, no file made", [&] { fault::refuseNewFiles(folder); }, db::WriteObstacle::DiskFull},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.arm();
+        const db::WriteObstacle o = db::folderWriteProbe(folder);
+        fault::clear();
+        EXPECT_EQ(o.kind, k.kind);
+        EXPECT_EQ(o.path, k.kind == db::WriteObstacle::None ? QString() : folder);
+    }
 }
 
 } // namespace

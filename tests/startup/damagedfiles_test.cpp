@@ -7,6 +7,7 @@
 #include "startup/datafiles.h"
 #include "startup/datafiles_fixture.h"
 #include "startup/startup.h"
+#include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
 
 #include <QtCore/QDate>
@@ -97,6 +98,77 @@ TEST_F(DamagedFiles, LostTableOfEachKindIsDamageAndTheRestIsSalvaged)
         EXPECT_EQ(rec.texts, QStringList());
     }
     EXPECT_TRUE(logMessages().join(u'\n').contains(QStringLiteral("bi mat bang chitietct")));
+}
+
+// A table that lost a column its rows are tied or found by (another tool
+// dropped it with its index) is damage as a lost table is: kept copy,
+// message, rebuild with the rows salvaged; never the column made again
+// empty. A column of a later edition (the carry's marks) is added silently.
+TEST_F(DamagedFiles, LostKeyColumnIsDamageWhileALaterColumnIsAdded)
+{
+    SharedState& g = G();
+    struct Case {
+        QString path;
+        QString table, column; // the column dropped, with the indexes naming it
+        QStringList fill;
+    };
+    const Case cases[] = {
+        {g.gDuongDanTCCDLocal, QStringLiteral("chitietct"), QStringLiteral("idct"),
+         {QStringLiteral("INSERT INTO f.chungtu (sohieuct, ngayct) VALUES ('PT01', '02/01/2015'), ('PT02', '03/01/2015')"),
+          QStringLiteral("INSERT INTO f.chitietct (idct, diengiai) VALUES (1, 'Thu'), (2, 'Chi')")}},
+        {g.gDuongDanVTTSLocal, QStringLiteral("ChitietNGHM"), QStringLiteral("linkCTTS"),
+         {QStringLiteral("INSERT INTO f.TSCD (tents) VALUES ('Máy tính')"),
+          QStringLiteral("INSERT INTO f.ChitietNGHM (IDTSCD, linkCTTS) VALUES (1, 7), (1, 8)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.column));
+        rec.texts.clear();
+        run(c.path, c.fill);
+        QStringList drop;
+        {
+            db::Session s;
+            ASSERT_TRUE(s.attach(QStringLiteral("f"), c.path));
+            const db::Recordset ix = s.query(QStringLiteral("SELECT name FROM f.sqlite_master WHERE type = 'index' AND"
+                                                            " tbl_name = ? AND sql LIKE ?"),
+                                             {c.table, u'%' + c.column + u'%'});
+            for (int i = 0; i < ix.recordCount(); ++i)
+                drop << QStringLiteral("DROP INDEX f.\"%1\"").arg(ix.valueAt(i, 0).toString());
+        }
+        ASSERT_FALSE(drop.isEmpty());
+        run(c.path, drop + QStringList{QStringLiteral("ALTER TABLE f.\"%1\" DROP COLUMN \"%2\"").arg(c.table, c.column)});
+
+        EXPECT_EQ(start(), startup::StartOutcome::Continue);
+        ASSERT_EQ(rec.texts.size(), 1) << qPrintable(rec.texts.join(u'|'));
+        EXPECT_TRUE(rec.texts.first().startsWith(QStringLiteral("File dữ liệu đang dùng ") + c.path + QStringLiteral(" đã bị lỗi.")));
+        // The file as it was is kept; the rebuilt one has the column again and
+        // the rows the damaged one could give.
+        ASSERT_TRUE(QFileInfo::exists(kept(c.path)));
+        {
+            db::Session s;
+            ASSERT_TRUE(s.attach(QStringLiteral("k"), kept(c.path)));
+            EXPECT_FALSE(s.columns(QStringLiteral("k"), c.table).contains(c.column, Qt::CaseInsensitive));
+            ASSERT_TRUE(s.attach(QStringLiteral("f"), c.path));
+            EXPECT_TRUE(s.columns(QStringLiteral("f"), c.table).contains(c.column, Qt::CaseInsensitive));
+        }
+        EXPECT_EQ(count(c.path, c.table), 2);
+        rec.texts.clear();
+        EXPECT_EQ(start(), startup::StartOutcome::Continue);
+        EXPECT_EQ(rec.texts, QStringList());
+    }
+    EXPECT_TRUE(logMessages().join(u'\n').contains(QStringLiteral("bi mat cot chitietct.idct")));
+
+    // The carry's marks, a later edition's columns: added, nothing told.
+    const QString tc = g.gDuongDanTCCDLocal;
+    run(tc, {QStringLiteral("ALTER TABLE f.khoa DROP COLUMN namchuyensodu")});
+    rec.texts.clear();
+    const QString keptBefore = kept(tc);
+    QFile::remove(keptBefore);
+    EXPECT_EQ(start(), startup::StartOutcome::Continue);
+    EXPECT_EQ(rec.texts, QStringList());
+    EXPECT_FALSE(QFileInfo::exists(keptBefore));
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("f"), tc));
+    EXPECT_TRUE(s.columns(QStringLiteral("f"), QStringLiteral("khoa")).contains(QStringLiteral("namchuyensodu"), Qt::CaseInsensitive));
 }
 
 // A file made before a table was declared gets it silently, with its

@@ -19,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -77,6 +78,23 @@ TEST_F(OpenFiles, OpensTheFiveFilesAndNamesTheFinanceFile)
     EXPECT_EQ(g.gNgayKhoaSo, QStringLiteral(" "));
     EXPECT_EQ(shell::menuCaption(QStringLiteral("mnukhoasoketoan")), QStringLiteral("Khoá sổ kế toán"));
     EXPECT_TRUE(rec.texts.isEmpty());
+}
+
+// Opening the data folder sweeps the temporary files whole-file writes cut
+// short left there (a record, a kept copy); the files themselves stay.
+TEST_F(OpenFiles, OpeningTheFolderSweepsTemporaryFilesLeftByACutWrite)
+{
+    const SharedState& g = G();
+    const QString left = g.gThuMucDuLieu + QStringLiteral("/TCCD2015.MDB.bak.tmpcopy");
+    testsupport::writeFile(left, "half a copy");
+    {
+        QFile f(left);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(MoCacFileDuLieu());
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(g.gDuongDanTCCD));
 }
 
 TEST_F(OpenFiles, AMissingFileFailsButTheOthersOpen)

@@ -224,9 +224,12 @@ TEST_F(DataFileCheck, OlderFilesGetTheColumnsAndTablesOfLaterEditions)
     const QString fin = data(QStringLiteral("TCCD2015.MDB"));
     makeFile(fin, {QStringLiteral("CREATE TABLE x.khoa(khoa TEXT(10), solanupdate INTEGER)"),
                    QStringLiteral("INSERT INTO x.khoa VALUES (' ', 3)"),
-                   QStringLiteral("CREATE TABLE x.chungtu(id INTEGER PRIMARY KEY AUTOINCREMENT)"),
+                   // The columns a voucher is found by were there from the first
+                   // edition on: a file without them is damaged, not older.
+                   QStringLiteral("CREATE TABLE x.chungtu(id INTEGER PRIMARY KEY AUTOINCREMENT, ngayctchuan TEXT(8),"
+                                  " Loaict TEXT(50), SOCT INTEGER, sohieuct TEXT(50))"),
                    QStringLiteral("INSERT INTO x.chungtu DEFAULT VALUES"),
-                   QStringLiteral("CREATE TABLE x.TonghopchitietTHNSCD(id INTEGER PRIMARY KEY AUTOINCREMENT)")});
+                   QStringLiteral("CREATE TABLE x.TonghopchitietTHNSCD(id INTEGER PRIMARY KEY AUTOINCREMENT, IDdonvi INTEGER)")});
     ASSERT_TRUE(KiemtraMDB(fin, QStringLiteral("TC"), QStringLiteral("ctx")));
     EXPECT_TRUE(columnsOf(fin, QStringLiteral("khoa")).contains(QStringLiteral("ngaycapnhatchuan TEXT(8) ''")));
     QStringList declared;

@@ -61,6 +61,9 @@ TEST_F(StartupMemory, RefusedMemoryIsReplacedByTheDefaults)
         "",
         "\r\n",
         "\"/KT/TCCD../x.MDB\",\" \",\"../x\"\r\n", // not a year
+        // Years the year dialog refuses: they would make empty files of theirs.
+        "\"/KT/TCCD1899.MDB\",\" \",\"1899\"\r\n",
+        "\"/KT/TCCD9999.MDB\",\" \",\"9999\"\r\n",
     };
     const QString year = currentYear();
     const QString local = P() + QStringLiteral("/data/TCCD") + year + QStringLiteral(".MDB");

@@ -5,6 +5,7 @@
 #include "startup/datafiles.h"
 #include "startup/datafiles_fixture.h"
 #include "core/writefailure.h"
+#include "platform/db/session.h"
 #include "platform/db/writeobstacle.h"
 #include "startup/startup.h"
 #include "support/faultvfs.h"
@@ -126,6 +127,56 @@ TEST_F(UnreachableStart, TheMachinesOwnFilesOnAFailingDiskAreNotRebuilt)
     localDone = false;
     EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::Continue);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// A folder whose path is longer than the files made in it can be opened by
+// (250 letters, 677 bytes): the cause is told, not a damaged template or
+// data file; nothing is repaired, rebuilt or made there.
+TEST_F(UnreachableStart, FilesInAFolderTooDeepToOpenAreToldSoAndLeftAsTheyWere)
+{
+    SharedState& g = G();
+    const QString level(80, QChar(u'ữ'));
+    const QString deep = pf.path() + u'/' + level + u'/' + level + u'/' + level;
+    ASSERT_GT(QFile::encodeName(deep).size(), db::longestFolderPath());
+
+    // The data files in use there.
+    ASSERT_TRUE(QDir().mkpath(deep));
+    for (const QString& f : {g.gDuongDanTCCDLocal, g.gDuongDanHTNamLocal, g.gDuongDanVTTSLocal})
+        ASSERT_TRUE(QFile::copy(f, deep + u'/' + QFileInfo(f).fileName()));
+    g.gDuongDanTCCD = deep + u'/' + QFileInfo(g.gDuongDanTCCDLocal).fileName();
+    deriveDataPaths(g.gDuongDanTCCD);
+    {
+        // Sound files the engine cannot open by that path.
+        db::Session probe;
+        EXPECT_FALSE(probe.attach(QStringLiteral("x"), g.gDuongDanTCCD));
+    }
+    const QStringList before = contents(deep);
+    rec.texts.clear();
+    rec.answers = {QStringLiteral("ok"), QStringLiteral("no")};
+    bool localDone = false;
+    EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::End);
+    EXPECT_EQ(rec.texts, (QStringList{startup::folderTooDeepMessage(deep), startup::useThisMachinesFilesQuestion()}));
+    EXPECT_TRUE(rec.texts.value(0).startsWith(QStringLiteral("Đường dẫn của thư mục ") + deep + QStringLiteral(" quá dài (%1 byte)")
+                                                  .arg(QFile::encodeName(deep).size())))
+        << rec.texts.value(0).toStdString();
+    EXPECT_EQ(contents(deep), before);
+    EXPECT_EQ(QDir(deep).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
+
+    // The program itself there: it cannot start, and says why.
+    const QString program = deep + QStringLiteral("/chuongtrinh");
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/data")));
+    for (const QString& f : QDir(pf.data()).entryList({QStringLiteral("*goc*")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + f, program + QStringLiteral("/data/") + f));
+    resetSharedState();
+    g.gThuMucChuongTrinh = program;
+    startup::buildPaths();
+    startup::readStartupMemory();
+    const QStringList programBefore = contents(program + QStringLiteral("/data"));
+    rec.texts.clear();
+    localDone = false;
+    EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::End);
+    EXPECT_EQ(rec.texts, QStringList{startup::folderTooDeepMessage(program + QStringLiteral("/data"))});
+    EXPECT_EQ(contents(program + QStringLiteral("/data")), programBefore);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ namespace {
 
 struct Faults {
     QMutex mutex;
-    QStringList full, readOnlyFiles, readOnlyFolders, failing, noNewFolders;
+    QStringList full, readOnlyFiles, readOnlyFolders, failing, noNewFolders, noNewFiles;
     // Disks with little room: the prefix and the bytes still free.
     QList<std::pair<QString, qint64>> room;
     // The file whose opening takes out the folder, and the folder.
@@ -347,6 +347,14 @@ bool fileReadOnly(const char* path)
     return under(p, faults().readOnlyFiles) || faults().readOnlyFiles.contains(QFileInfo(p).absolutePath());
 }
 
+bool refusesNewFiles(const char* path)
+{
+    if (!path)
+        return false;
+    QMutexLocker l(&faults().mutex);
+    return under(normal(QString::fromLocal8Bit(path)), faults().noNewFiles);
+}
+
 bool folderReadOnly(const char* path)
 {
     if (!path)
@@ -483,6 +491,8 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     // read-only, which fails as a file not found.
     if (name && (flags & SQLITE_OPEN_CREATE) && folderReadOnly(name) && ::access(name, F_OK) != 0)
         return isJournal(flags) ? inject(EACCES, SQLITE_READONLY_DIRECTORY) : inject(ENOENT, SQLITE_CANTOPEN);
+    if (name && (flags & SQLITE_OPEN_CREATE) && refusesNewFiles(name) && ::access(name, F_OK) != 0)
+        return inject(ENOENT, SQLITE_CANTOPEN);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && fileReadOnly(name) &&
         ::access(name, F_OK) == 0)
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -594,6 +604,11 @@ bool folderRefused(const char* path)
     return folderRefusedAt(path);
 }
 
+void refuseNewFiles(const QString& prefix)
+{
+    add(&Faults::noNewFiles, prefix);
+}
+
 void denyFileWrites(const QString& prefix)
 {
     add(&Faults::readOnlyFiles, prefix);
@@ -642,6 +657,7 @@ void clear()
         faults().readOnlyFolders.clear();
         faults().failing.clear();
         faults().noNewFolders.clear();
+        faults().noNewFiles.clear();
         faults().room.clear();
         faults().failLater.clear();
     }

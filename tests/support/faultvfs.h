@@ -33,6 +33,11 @@ void fillDisk(const QString& prefix);
 void refuseNewFolders(const QString& prefix);
 // Whether a folder at `path` is refused so (for the layer's mkdir).
 bool folderRefused(const char* path);
+// The share under `prefix` is full and refuses to make a file (ENOSPC on
+// its making, as some shares and quotas answer). The system's layer then
+// tries the file again read-only, which fails as a file not found; files
+// already there are written as before.
+void refuseNewFiles(const QString& prefix);
 // The files under `prefix` (a file, or every file of a folder) give no write
 // permission: the engine opens them read-only, as the system does with a
 // file of mode 0444 that belongs to another user.

@@ -2,6 +2,8 @@
 #include "platform/db/layerfile.h"
 #include "platform/db/newfile.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <sqlite3.h>
@@ -188,6 +190,11 @@ bool WholeFileWriter::open()
                              &sysErrno);
     if (rc != SQLITE_OK)
         return failed(rc, sysErrno, temp_);
+    // Held while it is written: the sweep of left temporary files passes a
+    // file a writer still holds (on this machine or another).
+    sqlite3_file* f = out_.get();
+    if (f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK)
+        f->pMethods->xLock(f, SQLITE_LOCK_RESERVED);
     // The new content keeps the permissions of the one it replaces, and a new
     // file gets those of any new file of the user's.
     const QFileInfo old(target_);
@@ -246,6 +253,34 @@ void WholeFileWriter::cancel()
         return;
     out_.close();
     QFile::remove(temp_);
+}
+
+int sweepLeftTempFiles(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QString suffix = QStringLiteral(".tmpcopy");
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.tmpcopy")}, QDir::Files | QDir::Hidden)) {
+        // Ours only: the temporary name of a target beside it.
+        if (!fi.fileName().endsWith(suffix) || fi.fileName().size() == suffix.size())
+            continue;
+        // One written a moment ago may be between its last write and its
+        // rename, when its writer has let it go.
+        if (fi.lastModified().secsTo(QDateTime::currentDateTime()) < kTempFileQuietSecs)
+            continue;
+        const QString path = fi.absoluteFilePath();
+        LayerFile probe;
+        if (probe.open(path, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE) != SQLITE_OK)
+            continue;
+        sqlite3_file* f = probe.get();
+        // A writer still holding it keeps it.
+        const bool free = f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK &&
+                          f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK;
+        if (free && QFile::remove(path))
+            ++removed;
+        probe.close();
+    }
+    return removed;
 }
 
 bool writeWholeFile(const QString& target, const QByteArray& bytes, WriteObstacle* why)

@@ -53,6 +53,13 @@ private:
     WriteObstacle obstacle_;
 };
 
+// Removes the temporary files of whole-file writes cut short (a power cut,
+// a kill) left in `folder`: only files of that temporary name, none a writer
+// still holds, on this machine or another, and none written in the last
+// kTempFileQuietSecs seconds. The number removed.
+inline constexpr int kTempFileQuietSecs = 120;
+int sweepLeftTempFiles(const QString& folder);
+
 // `bytes` as the whole new content of `target` (see WholeFileWriter).
 bool writeWholeFile(const QString& target, const QByteArray& bytes, WriteObstacle* why = nullptr);
 

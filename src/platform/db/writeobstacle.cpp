@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/statvfs.h>
 
 namespace db {
 
@@ -56,8 +57,11 @@ namespace {
 
 // Makes a file in `folder` that goes when it is closed, through the engine's
 // file layer, and writes `bytes` into it (none: only made). The layer's
-// result code and the system's error number of a failure.
-int probe(const QString& folder, int bytes, int* sysErrno)
+// result code and the system's error number of a failure. `asJournal`
+// makes it as a journal is made: the system's layer then tells a folder it
+// may not write apart (SQLITE_READONLY_DIRECTORY), where it tries any other
+// file it was refused again read-only, which fails as "not found".
+int probe(const QString& folder, int bytes, int* sysErrno, bool asJournal = false)
 {
     *sysErrno = 0;
     if (folder.isEmpty())
@@ -68,7 +72,7 @@ int probe(const QString& folder, int bytes, int* sysErrno)
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(counter.fetchAndAddRelaxed(1)),
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE |
-                        SQLITE_OPEN_TEMP_JOURNAL,
+                        (asJournal ? SQLITE_OPEN_MAIN_JOURNAL : SQLITE_OPEN_TEMP_JOURNAL),
                     sysErrno);
     if (rc == SQLITE_OK && bytes > 0) {
         const QByteArray page(bytes, '\0');
@@ -81,7 +85,26 @@ int probe(const QString& folder, int bytes, int* sysErrno)
     return rc;
 }
 
+// Whether the file system of `folder` is mounted read-only.
+bool mountedReadOnly(const QString& folder)
+{
+    struct statvfs st {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
+}
+
 } // namespace
+
+int longestFolderPath()
+{
+    constexpr int kLongestName = 128;
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - kLongestName;
+}
+
+bool folderTooDeep(const QString& folder)
+{
+    return !folder.isEmpty() && QFile::encodeName(QFileInfo(folder).absoluteFilePath()).size() > longestFolderPath();
+}
 
 bool folderTakesFiles(const QString& folder)
 {
@@ -104,9 +127,23 @@ WriteObstacle folderWriteProbe(const QString& folder)
         return {WriteObstacle::ReadOnlyFolder, folder};
     case WriteObstacle::None:
         // The engine's layer, refused a new file, tries to open it read-only
-        // and ends with "not found": a folder that is there and takes no new
-        // file gives no write permission.
-        return (rc & 0xff) == SQLITE_CANTOPEN ? WriteObstacle{WriteObstacle::ReadOnlyFolder, folder} : WriteObstacle{};
+        // and ends with "not found". Made again as a journal, a folder that
+        // may not be written says so; one that may, is there and takes no
+        // new file is full (a share or a quota refusing to make one answers
+        // so), unless its disk is mounted read-only.
+        if ((rc & 0xff) != SQLITE_CANTOPEN)
+            return {};
+        switch (probe(folder, 0, &err, true) & 0xff) {
+        case SQLITE_OK:
+            return {};
+        case SQLITE_CANTOPEN:
+            if (!mountedReadOnly(folder))
+                return {WriteObstacle::DiskFull, folder};
+            break;
+        default:
+            break;
+        }
+        return {WriteObstacle::ReadOnlyFolder, folder};
     default:
         return {};
     }
@@ -207,8 +244,10 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
         return {};
     }
     // A file the engine could not make, which it then tried to open
-    // read-only ("not found"): a folder that takes no new file says why.
-    if (o.kind == WriteObstacle::None && (s.lastErrorCode() & 0xff) == SQLITE_CANTOPEN)
+    // read-only ("not found"): a folder that takes no new file says why, a
+    // full one as full.
+    const bool notMade = o.kind == WriteObstacle::None && (s.lastErrorCode() & 0xff) == SQLITE_CANTOPEN;
+    if (notMade)
         o.kind = WriteObstacle::ReadOnlyFile;
     if (o.kind != WriteObstacle::ReadOnlyFile)
         return o;
@@ -222,8 +261,16 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
         if (path.isEmpty())
             continue;
         const QString folder = QFileInfo(path).absolutePath();
-        if (!folderTakesFiles(folder))
+        if (notMade) {
+            // A full disk is told as a write that found no room is.
+            const WriteObstacle why = folderWriteProbe(folder);
+            if (why.kind == WriteObstacle::DiskFull)
+                return {WriteObstacle::DiskFull, QString()};
+            if (why.kind != WriteObstacle::None)
+                return why;
+        } else if (!folderTakesFiles(folder)) {
             return {WriteObstacle::ReadOnlyFolder, folder};
+        }
     }
     return {};
 }
@@ -250,7 +297,8 @@ WriteObstacle fileWriteObstacle(int code, int sysErrno, const QString& path)
     if (o.kind != WriteObstacle::ReadOnlyFile)
         return o;
     if (!folderTakesFiles(folder))
-        return {WriteObstacle::ReadOnlyFolder, folder};
+        return folderWriteProbe(folder).kind == WriteObstacle::DiskFull ? WriteObstacle{WriteObstacle::DiskFull, folder}
+                                                                        : WriteObstacle{WriteObstacle::ReadOnlyFolder, folder};
     if (fi.exists())
         return {WriteObstacle::ReadOnlyFile, fi.absoluteFilePath()};
     return {};

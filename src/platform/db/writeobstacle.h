@@ -46,6 +46,15 @@ struct WriteObstacle {
 // lastWriteObstacle): None here.
 WriteObstacle::Kind obstacleKind(int code, int sysErrno);
 
+// The longest path, in bytes, of a folder whose files the engine's file layer
+// opens: the longest path it opens a file by, less the longest name the
+// program makes in a data folder (a super-journal of its session folder,
+// "phien/session-<machine>-<id>.sqlite-mj<suffix>", a long machine name).
+int longestFolderPath();
+// Whether `folder` is longer than that: no file of the folder can then be
+// opened, and none is damaged.
+bool folderTooDeep(const QString& folder);
+
 // Whether a new file can be made in `folder`, asked of the engine's file
 // layer (a file made and gone again at once).
 bool folderTakesFiles(const QString& folder);

@@ -1,6 +1,9 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/pdfwriter.h"
+#include "platform/db/filecopy.h"
+
+#include <QtCore/QFileInfo>
 
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
@@ -33,7 +36,7 @@ PageTake paintEach(QPainter& p, QPagedPaintDevice& device, double scale, bool& f
 }
 
 bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, const PageWalk& walk,
-                   const QString& path, const QString& title)
+                   const QString& path, const QString& title, db::WriteObstacle* why)
 {
     struct Canvas : PageCanvas {
         PdfPage& pdf;
@@ -47,11 +50,18 @@ bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientat
             pdf.drawLines(lines, width, dotted);
         }
     };
+    // Exports a power cut stopped left their temporary files in the folder.
+    db::sweepLeftTempFiles(QFileInfo(path).absolutePath());
     PdfWriter pdf(path, pageLayoutOf(size, orientation).fullRectPoints().size(), kDotsPerInch);
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Dorvanel"));
-    if (!pdf.open())
+    const auto failed = [&] {
+        if (why)
+            *why = pdf.obstacle();
         return false;
+    };
+    if (!pdf.open())
+        return failed();
     bool ok = true;
     // Each page is drawn on a worker thread while the next ones are laid out.
     walk([&](int, const RenderedPage& page) {
@@ -60,7 +70,9 @@ bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientat
             drawPage(page, canvas);
         });
     });
-    return ok && pdf.finish();
+    if (!ok || !pdf.finish())
+        return failed();
+    return true;
 }
 
 bool printPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, int n, QPrinter& printer,
@@ -81,18 +93,18 @@ bool printPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientation
 }
 } // namespace
 
-bool writePdf(const Document& doc, const QString& path, const QString& title)
+bool writePdf(const Document& doc, const QString& path, const QString& title, db::WriteObstacle* why)
 {
     return writePdfPages(doc.pageSizeId, doc.orientation, [&](const auto& take) {
         for (int i = 0; i < doc.pages.size(); ++i)
             take(i, doc.pages.at(i));
-    }, path, title);
+    }, path, title, why);
 }
 
-bool writePdf(PagedLayout& pages, const QString& path, const QString& title)
+bool writePdf(PagedLayout& pages, const QString& path, const QString& title, db::WriteObstacle* why)
 {
     return writePdfPages(pages.pageSizeId(), pages.orientation(), [&](const auto& take) { pages.eachPage(take); },
-                         path, title);
+                         path, title, why);
 }
 
 bool printDocument(const Document& doc, QPrinter& printer, int first, int last)

@@ -7,16 +7,22 @@
 
 class QPrinter;
 
+namespace db {
+struct WriteObstacle;
+}
+
 namespace report {
 
 struct Document;
 struct RenderedPage;
 class PagedLayout;
 
-// Writes every page to a PDF file; false when the file cannot be written.
-bool writePdf(const Document& doc, const QString& path, const QString& title);
+// Writes every page to a PDF file; false when the file cannot be written,
+// with its cause in `why` (a full disk, a failing disk, no write permission)
+// when one is known.
+bool writePdf(const Document& doc, const QString& path, const QString& title, db::WriteObstacle* why = nullptr);
 // The same, each page laid out as it is written and let go.
-bool writePdf(PagedLayout& pages, const QString& path, const QString& title);
+bool writePdf(PagedLayout& pages, const QString& path, const QString& title, db::WriteObstacle* why = nullptr);
 // Prints pages first..last (1-based, 0 = to the end) on a printer that is set up.
 bool printDocument(const Document& doc, QPrinter& printer, int first = 1, int last = 0);
 bool printDocument(PagedLayout& pages, QPrinter& printer, int first = 1, int last = 0);

@@ -3,6 +3,7 @@
 #include "platform/report/reportoutput.h"
 #include "platform/forms/notifier.h"
 #include "platform/forms/waitcursor.h"
+#include "platform/db/writeobstacle.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -62,6 +63,12 @@ std::function<QString(QWidget*, const QString&)>& ReportPreview::pdfPathChooser(
                                             QStringLiteral("File PDF (*.pdf)"));
     };
     return chooser;
+}
+
+std::function<QString(const QString&, const db::WriteObstacle&)>& ReportPreview::exportFailureText()
+{
+    static std::function<QString(const QString&, const db::WriteObstacle&)> text;
+    return text;
 }
 
 ReportPreview::ReportPreview(std::shared_ptr<PagedLayout> pages, const QString& title, bool groupTree,
@@ -427,13 +434,17 @@ void ReportPreview::printPages()
 bool ReportPreview::exportTo(const QString& path)
 {
     bool written = false;
+    db::WriteObstacle why;
     {
         forms::WaitCursor wait;
         finishCount();
-        written = writePdf(*pages_, path, title_);
+        written = writePdf(*pages_, path, title_, &why);
     }
     if (!written) {
-        forms::notify(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
+        const QString told =
+            why.kind != db::WriteObstacle::None && exportFailureText() ? exportFailureText()(path, why) : QString();
+        forms::notify(told.isEmpty() ? QStringLiteral("Không ghi được file ") + path + QStringLiteral("!") : told,
+                      QStringLiteral("ok"));
         return false;
     }
     forms::notify(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));

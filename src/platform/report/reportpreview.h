@@ -14,6 +14,10 @@ class QPushButton;
 class QSplitter;
 class QTimer;
 
+namespace db {
+struct WriteObstacle;
+}
+
 namespace report {
 
 struct Document;
@@ -45,6 +49,10 @@ public:
     bool exportTo(const QString& path);
     // Asks where to write the PDF file; tests put their own chooser here.
     static std::function<QString(QWidget* parent, const QString& suggested)>& pdfPathChooser();
+    // What an export that failed for a known cause tells (the program's
+    // words for a full disk, a failing disk, a missing permission); "" or
+    // none: the file is named only.
+    static std::function<QString(const QString& path, const db::WriteObstacle& why)>& exportFailureText();
 
 public slots:
     void printPages();

@@ -13,6 +13,7 @@
 #include "support/faultvfs.h"
 #include "support/testsupport.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -93,6 +94,7 @@ TEST_F(WholeFiles, EachWriterFailsWholeOnAFullOrFailingDiskAndTellsTheCause)
         {"all but the last part free", [&] { fault::leaveRoom(out, 1048576); }, db::WriteObstacle::DiskFull},
         {"failing disk", [&] { fault::failInputOutput(out); }, db::WriteObstacle::IoError},
         {"no write permission", [&] { fault::denyFolderWrites(out); }, db::WriteObstacle::ReadOnlyFolder},
+        {"a full share that makes no file", [&] { fault::refuseNewFiles(out); }, db::WriteObstacle::DiskFull},
     };
     const QByteArray old("the old content");
     for (const Writer& w : writers) {
@@ -119,6 +121,49 @@ TEST_F(WholeFiles, EachWriterFailsWholeOnAFullOrFailingDiskAndTellsTheCause)
         EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target")});
         QFile::remove(target);
     }
+}
+
+// The temporary files whole-file writes cut short left behind go at the
+// sweep of their folder: not one a writer still holds (written or let go a
+// moment ago), nor a file of another name.
+TEST(WholeFileWriters, TheSweepTakesOnlyLeftTemporaryFiles)
+{
+    QTemporaryDir dir;
+    const QString out = dir.path();
+    const auto aged = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    };
+    // Left by a power cut an hour ago.
+    testsupport::writeFile(out + QStringLiteral("/sysmem.tmpcopy"), "half");
+    aged(out + QStringLiteral("/sysmem.tmpcopy"));
+    testsupport::writeFile(out + QStringLiteral("/so cai.pdf.tmpcopy"), "%PDF half");
+    aged(out + QStringLiteral("/so cai.pdf.tmpcopy"));
+    // Left a moment ago: its writer may be about to rename it.
+    testsupport::writeFile(out + QStringLiteral("/moi.tmpcopy"), "new");
+    // Not ours.
+    for (const char* name : {"bao cao.pdf", ".tmpcopy", "ghi chu.tmpcopy.txt"}) {
+        testsupport::writeFile(out + u'/' + QLatin1String(name), "keep");
+        aged(out + u'/' + QLatin1String(name));
+    }
+    // A writer at work, its file an hour old (a slow share).
+    db::WholeFileWriter busy(out + QStringLiteral("/TCCD2015.MDB.bak"));
+    ASSERT_TRUE(busy.open());
+    ASSERT_TRUE(busy.write(QByteArray("first part")));
+    aged(out + QStringLiteral("/TCCD2015.MDB.bak.tmpcopy"));
+
+    EXPECT_EQ(db::sweepLeftTempFiles(out), 2);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral(".tmpcopy"), QStringLiteral("TCCD2015.MDB.bak.tmpcopy"),
+                           QStringLiteral("bao cao.pdf"), QStringLiteral("ghi chu.tmpcopy.txt"),
+                           QStringLiteral("moi.tmpcopy")}));
+    // The writer goes on to the end.
+    ASSERT_TRUE(busy.write(QByteArray(", second part")));
+    ASSERT_TRUE(busy.commit());
+    EXPECT_EQ(testsupport::readFile(out + QStringLiteral("/TCCD2015.MDB.bak")), QByteArray("first part, second part"));
+    EXPECT_EQ(db::sweepLeftTempFiles(out), 0);
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/TCCD2015.MDB.bak.tmpcopy")));
 }
 
 // A whole file is written only through db::WholeFileWriter (or a copy built
