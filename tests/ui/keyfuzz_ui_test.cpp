@@ -19,6 +19,8 @@
 #include "support/keyfuzz_ui.h"
 #include "ui/frmtbao.h"
 #include "books/frminso.h"
+#include "budget/budgetregister.h"
+#include "budget/frmNSCD.h"
 #include "catalogs/catalogframe_ui.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -261,6 +263,10 @@ protected:
             if (g->isColumnVisible(c) && chitietctFields_.contains(f) && !out->fields.contains(f))
                 out->fields << f;
         }
+        // The amount the string column shows is stored as a number too.
+        for (const QString& f : {QStringLiteral("matkco"), QStringLiteral("matkno"), QStringLiteral("sotienvnd")})
+            if (!out->fields.contains(f))
+                out->fields << f;
         std::sort(out->fields.begin(), out->fields.end());
         QString typedField, typedValue; // the typed cell's replacement, where one is typed
         if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
@@ -433,6 +439,94 @@ protected:
         stamp_ = st;
     }
 
+    // The budget report's lines as its grid shows them while the report is
+    // typed: each line's shown fields that the stored lines hold (the unit's
+    // name and id aside: the save writes them), sorted. False while a cell
+    // typed over is open (its commit sums it into other lines) or the report
+    // is a landscape one.
+    bool shownBudget(frmNSCD* w, QStringList* fields, Lines* out)
+    {
+        out->clear();
+        fields->clear();
+        forms::DataGrid* g = w->mLuoiHienHanh;
+        if (!g || !g->isVisible() || g->dataSource() != &w->DataChitieuNSCD)
+            return false;
+        if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
+            const QModelIndex at = g->currentIndex();
+            if (!at.isValid() || e->text() != at.data(Qt::EditRole).toString())
+                return false;
+        }
+        const QString table = budgetTable(w);
+        if (!budgetFields_.contains(table))
+            budgetFields_.insert(table, tableFields(table));
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString f = g->columnField(c).toLower();
+            if (g->isColumnVisible(c) && budgetFields_[table].contains(f) && f != QLatin1String("tendonvi") &&
+                f != QLatin1String("iddonvi") && !fields->contains(f))
+                *fields << f;
+        }
+        std::sort(fields->begin(), fields->end());
+        const db::Recordset& rs = w->DataChitieuNSCD.recordset();
+        const int current = w->DataChitieuNSCD.absolutePosition();
+        for (int i = 0; i < rs.recordCount(); ++i)
+            *out << lineText(*fields, [&](const QString& f) {
+                return i == current && (rs.isEditing() || rs.isAdding()) ? rs.value(f) : rs.valueAt(i, f);
+            });
+        if (rs.isAdding())
+            *out << lineText(*fields, [&](const QString& f) { return rs.value(f); });
+        std::sort(out->begin(), out->end());
+        return true;
+    }
+    static QString budgetTable(frmNSCD* w)
+    {
+        return budget::isEnteredBook(w->Txtkieudulieu) ? QStringLiteral("chitieuNSCD")
+                                                       : QStringLiteral("chitieutonghopNSCD");
+    }
+
+    // After each key: a budget report the window has just said it saved
+    // (from typing to showing, the files changed) is stored with the lines
+    // its grid showed while it was typed.
+    void afterBudgetKey(QString* failure)
+    {
+        frmNSCD* w = frmNSCD::instance();
+        const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
+        const QString mode = w ? w->Txtchedorieng : QString();
+        const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
+        if (w && mode == QLatin1String("xem") && budgetWasTyping_ && budgetKnown_ && changes != budgetChanges_) {
+            ++budgetSavesChecked_;
+            const db::Recordset r = s.query(QStringLiteral("SELECT * FROM finance.%1 WHERE IDdonvi = %2")
+                                                .arg(budgetTable(w))
+                                                .arg(G().gIdBanGhiCu));
+            Lines stored;
+            for (int i = 0; i < r.recordCount(); ++i)
+                stored << lineText(budgetShownFields_, [&](const QString& f) { return r.valueAt(i, f); });
+            std::sort(stored.begin(), stored.end());
+            if (stored != budgetShown_) {
+                QStringList differ;
+                for (const QString& l : budgetShown_)
+                    if (!stored.contains(l))
+                        differ << QStringLiteral("shown [%1]").arg(l);
+                for (const QString& l : stored)
+                    if (!budgetShown_.contains(l))
+                        differ << QStringLiteral("stored [%1]").arg(l);
+                *failure = QStringLiteral("budget report %1 stored other than its grid showed: %2")
+                               .arg(G().gIdBanGhiCu)
+                               .arg(differ.mid(0, 6).join(QStringLiteral("; ")));
+            }
+        }
+        budgetWasTyping_ = typing;
+        if (typing)
+            budgetKnown_ = shownBudget(w, &budgetShownFields_, &budgetShown_);
+        budgetChanges_ = changes;
+    }
+    bool budgetWasTyping_ = false;
+    bool budgetKnown_ = false;
+    qlonglong budgetChanges_ = 0;
+    QStringList budgetShownFields_;
+    Lines budgetShown_;
+    QMap<QString, QStringList> budgetFields_;
+    int budgetSavesChecked_ = 0;
+
     // Each preview open says the page it shows, of the pages counted: "Trang
     // x/y" once counted, "Trang x/…" while counting.
     static void previewsAsCounted(QString* failure)
@@ -600,6 +694,8 @@ protected:
         wasTyping_ = false;
         typed_ = VoucherShown{};
         chungtuFields_.clear();
+        budgetWasTyping_ = false;
+        budgetFields_.clear();
         catalog_ = nullptr;
         catalogTyped_.clear();
 
@@ -632,6 +728,8 @@ protected:
             afterKey(f);
             if (f->isEmpty())
                 afterCatalogKey(f);
+            if (f->isEmpty())
+                afterBudgetKey(f);
         };
         setup.clickArea = QLatin1String(t.area);
         setup.busy = [this] { return printing_; };
@@ -756,7 +854,8 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
             std::cerr << "keyfuzz: " << (seed - first + 1) << " sequences, " << savesChecked_
                       << " saved vouchers checked against the lines shown, " << catalogSavesChecked_
                       << " saved list rows against the boxes typed, " << deletesChecked_
-                      << " other changes against the voucher shown" << std::endl;
+                      << " other changes against the voucher shown, " << budgetSavesChecked_
+                      << " saved budget reports against their grid" << std::endl;
             return;
         }
     }
@@ -796,6 +895,50 @@ TEST_F(KeyFuzz, SequencesFoundReplayAsTheyShould)
         EXPECT_EQ(text(QStringLiteral("SELECT group_concat(printf('%.0f', sotienvnd)) FROM finance.chitietct "
                                       "WHERE idct = (SELECT max(id) FROM finance.chungtu)")),
                   QLatin1String(c.amounts));
+    }
+}
+
+// What the window showed is compared with what was stored, field by field:
+// a voucher saved by keys through a fault planted in the files (a trigger
+// that changes what the save wrote) fails the run, each fault with the field
+// it changed; the same keys without a fault pass.
+TEST_F(KeyFuzz, AVoucherStoredOtherThanShownFailsTheRun)
+{
+    const Target& line = kTargets[1];
+    ASSERT_STREQ(line.name, "nap-line");
+    const struct {
+        const char* name;
+        const char* trigger; // created in the finance file before the keys
+        const char* said;    // in the failure
+    } cases[] = {
+        {"no fault", "", ""},
+        {"a line's description", "AFTER INSERT ON chitietct BEGIN UPDATE chitietct SET diengiai = 'x' WHERE id = NEW.id; END",
+         "diengiai=x"},
+        {"a line's amount", "AFTER INSERT ON chitietct BEGIN UPDATE chitietct SET sotienvnd = 1 WHERE id = NEW.id; END",
+         "lines shown ["},
+        {"a line dropped", "AFTER INSERT ON chitietct BEGIN DELETE FROM chitietct WHERE id = NEW.id; END", "lines shown ["},
+        {"the header's code", "AFTER INSERT ON chungtu BEGIN UPDATE chungtu SET sohieuct = 'ZZ' WHERE id = NEW.id; END",
+         "sohieuct shown"},
+        {"the header's date", "AFTER INSERT ON chungtu BEGIN UPDATE chungtu SET ngayct = '01/01/2015' WHERE id = NEW.id; END",
+         "ngayct shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        if (*c.trigger)
+            exec(QStringLiteral("CREATE TRIGGER finance.planted ") + QString::fromUtf8(c.trigger));
+        const int saves = savesChecked_;
+        // The receipt's line typed whole and saved, no cell open.
+        const QString failure = runOne(line, 700149, 0, QLatin1String(kReceiptLine) + QStringLiteral(" <A-g>"));
+        EXPECT_EQ(savesChecked_, saves + 1);
+        if (!*c.trigger) {
+            EXPECT_EQ(failure, QString());
+            continue;
+        }
+        EXPECT_TRUE(failure.contains(QStringLiteral("stored other than it was shown"))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << failure.toStdString();
     }
 }
 
