@@ -247,6 +247,15 @@ inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLet
             out.append(own[pick(int(own.size()))]);
             continue;
         }
+        // Now and then a text longer than a box or cell takes (a name pasted
+        // whole): its cut and its message come while the cell is committed.
+        if (pick(60) == 0) {
+            const int n = 101 + pick(30);
+            for (int i = 0; i < n; ++i)
+                out.append(Key{Qt::Key_unknown, Qt::NoModifier,
+                               QString(i % 7 == 6 ? QChar(u' ') : viet[pick(int(viet.size()))])});
+            continue;
+        }
         if (!words.isEmpty() && pick(12) == 0) {
             for (const QChar ch : words[pick(int(words.size()))])
                 out.append(Key{Qt::Key_unknown, Qt::NoModifier, QString(ch)});
