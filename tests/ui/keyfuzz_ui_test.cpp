@@ -68,11 +68,17 @@ struct Target {
 constexpr const char* kReceiptLine =
     "<A-n> <Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>";
 
+// The same receipt with its person and content typed first: every field a
+// save takes from the header is one the check sees typed.
+constexpr const char* kReceiptWhole =
+    "<A-n> <Click:Txtnguoigiaodich> N g u y ễ n <Space> A n <Click:Txtnoidunggiaodich> T h u <Space> q u ỹ "
+    "<Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>";
+
 const Target kTargets[] = {
     {"nap", "nap", true, "frmnap", false, "<A-n> <Click>", "DBGridchitietct"},
     // A receipt's whole line typed first, so that the keys after it save,
     // change and delete a voucher that passes the checks.
-    {"nap-line", "nap", true, "frmnap", false, kReceiptLine, "DBGridchitietct"},
+    {"nap-line", "nap", true, "frmnap", false, kReceiptWhole, "DBGridchitietct"},
     {"nap-quick", "nap", true, "frmnap", true, "<A-n>", "DBGridchitietct"},
     {"sodudaunam", "mnunapsuasodudaunam", false, "frmsodudaunam", false, "", "DBGridchitietct"},
     {"nscd", "nscd", true, "frmNSCD", false, "", "DBGrid1"},
@@ -736,7 +742,7 @@ protected:
         setup.onTheWay = [this](QWidget* modal) { return answerLogin(modal); };
         setup.makeKeys = [&](QWidget* home) {
             QList<Key> k;
-            keyfuzz::parse(QLatin1String(t.first), &k);
+            keyfuzz::parse(QString::fromUtf8(t.first), &k);
             static const QStringList words{QStringLiteral("1111"),   QStringLiteral("1121"), QStringLiteral("4611"),
                                            QStringLiteral("4612"),   QStringLiteral("6612"), QStringLiteral("152"),
                                            QStringLiteral("211"),    QStringLiteral("vcb"),  QStringLiteral("ptv"),
