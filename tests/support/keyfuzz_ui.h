@@ -19,10 +19,13 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMdiSubWindow>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -35,6 +38,11 @@ struct Key {
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     QString text; // a typed character; empty for a key without text
     bool click = false; // "<Click>": a click into the window's working area
+    // "<Click:name>" clicks the window's widget of that object name (a
+    // button, a box), "<Click:name:row:col>" a cell of its grid of that name
+    // (a row past the last clicks the empty space under the rows).
+    QString at;
+    int row = -1, col = -1;
 };
 
 namespace detail {
@@ -53,8 +61,11 @@ inline const Named kNamed[] = {
 
 inline QString token(const Key& k)
 {
-    if (k.click)
+    if (k.click && k.at.isEmpty())
         return QStringLiteral("<Click>");
+    if (k.click)
+        return k.row < 0 ? QStringLiteral("<Click:%1>").arg(k.at)
+                         : QStringLiteral("<Click:%1:%2:%3>").arg(k.at).arg(k.row).arg(k.col);
     if (k.text == QLatin1String(" "))
         return QStringLiteral("<Space>");
     if (!k.text.isEmpty() && k.mods == Qt::NoModifier)
@@ -96,6 +107,19 @@ inline bool parse(const QString& text, QList<Key>* out)
         Key k;
         if (body == QLatin1String("Click")) {
             k.click = true;
+            out->append(k);
+            continue;
+        }
+        if (body.startsWith(QLatin1String("Click:"))) {
+            const QStringList parts = body.mid(6).split(u':');
+            k.click = true;
+            k.at = parts[0];
+            if (parts.size() == 3) {
+                k.row = parts[1].toInt();
+                k.col = parts[2].toInt();
+            } else if (parts.size() != 1) {
+                return false;
+            }
             out->append(k);
             continue;
         }
@@ -152,6 +176,28 @@ inline QString accessKeys(QWidget* w)
     return letters;
 }
 
+// What a user can click in `w`: its named buttons and boxes ("name"), and
+// its named grids with their column count ("name#columns").
+inline QStringList clickables(QWidget* w)
+{
+    QStringList out;
+    if (!w)
+        return out;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->objectName().isEmpty() || c->objectName().startsWith(u'q'))
+            continue; // Qt's own parts (qt_scrollarea_viewport, ...)
+        if (auto* view = qobject_cast<QAbstractItemView*>(c)) {
+            if (view->model() && view->model()->columnCount() > 0)
+                out << c->objectName() + u'#' + QString::number(view->model()->columnCount());
+        } else if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)) {
+            out << c->objectName();
+        }
+    }
+    out.removeDuplicates();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // A sequence of `length` keys drawn by `seed`: mostly typing (digits, letters,
 // Vietnamese letters, the separators of numbers), then moves, the commands of
 // the function keys, the window's access keys and deletes.
@@ -159,7 +205,8 @@ inline QString accessKeys(QWidget* w)
 // year's lists), so that lines and saves that pass the checks come up too;
 // `own`, the keys of a window that lives by its commands, come one in three.
 inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLetters, bool clicks = false,
-                           const QStringList& words = {}, const QList<Key>& own = {})
+                           const QStringList& words = {}, const QList<Key>& own = {},
+                           const QStringList& targets = {})
 {
     std::mt19937_64 rng(seed);
     auto pick = [&](int n) { return int(rng() % std::uint64_t(n)); };
@@ -178,9 +225,35 @@ inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLet
             out.append(k);
             continue;
         }
+        // A click on one of the window's buttons, boxes or grid cells (a
+        // button or box drawn is clicked one time in two: the grid is where
+        // the work is).
+        if (!targets.isEmpty() && pick(8) == 0) {
+            const QString t = targets[pick(int(targets.size()))];
+            k.click = true;
+            const qsizetype hash = t.indexOf(u'#');
+            k.at = t.left(hash);
+            if (hash > 0) {
+                k.row = pick(6);
+                k.col = pick(t.mid(hash + 1).toInt());
+            } else if (pick(2) == 0) {
+                continue;
+            }
+            out.append(k);
+            continue;
+        }
         // The window's own keys (a preview's page keys), one key in three.
         if (!own.isEmpty() && pick(3) == 0) {
             out.append(own[pick(int(own.size()))]);
+            continue;
+        }
+        // Now and then a text longer than a box or cell takes (a name pasted
+        // whole): its cut and its message come while the cell is committed.
+        if (pick(60) == 0) {
+            const int n = 101 + pick(30);
+            for (int i = 0; i < n; ++i)
+                out.append(Key{Qt::Key_unknown, Qt::NoModifier,
+                               QString(i % 7 == 6 ? QChar(u' ') : viet[pick(int(viet.size()))])});
             continue;
         }
         if (!words.isEmpty() && pick(12) == 0) {
@@ -382,7 +455,9 @@ private:
         if (!target || (target != home && !home->isAncestorOf(target)))
             target = home;
         const Key k = s_.keys[next_++];
-        if (k.click) {
+        if (k.click && !k.at.isEmpty()) {
+            clickAt(home, k);
+        } else if (k.click) {
             // Where the user clicks to work: the window's grid, say.
             QWidget* area = s_.clickArea.isEmpty() ? nullptr : home->findChild<QWidget*>(s_.clickArea);
             if (auto* scroll = qobject_cast<QAbstractScrollArea*>(area))
@@ -401,6 +476,44 @@ private:
         }
         if (s_.afterKey && failure.isEmpty())
             s_.afterKey(&failure);
+    }
+
+    // A click on what "<Click:...>" names, as a user clicks it: only what
+    // shows and takes clicks; a cell is scrolled into view first.
+    static void clickAt(QWidget* home, const Key& k)
+    {
+        QWidget* w = nullptr;
+        for (QWidget* c : home->findChildren<QWidget*>(k.at))
+            if (c->isVisible()) {
+                w = c;
+                break;
+            }
+        if (!w || !w->isEnabled())
+            return;
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view || k.row < 0) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            return;
+        }
+        QAbstractItemModel* m = view->model();
+        if (!m || k.col >= m->columnCount())
+            return;
+        const int rows = m->rowCount();
+        if (auto* table = qobject_cast<QTableView*>(view); table && table->isColumnHidden(k.col))
+            return;
+        if (rows == 0 || k.row >= rows) {
+            // Under the last row: where a new line is started.
+            const QRect last = rows ? view->visualRect(m->index(rows - 1, k.col)) : QRect();
+            const QPoint p = rows ? last.center() + QPoint(0, last.height()) : QPoint(view->viewport()->width() / 3, 10);
+            if (view->viewport()->rect().contains(p))
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
+            return;
+        }
+        const QModelIndex i = m->index(k.row, k.col);
+        view->scrollTo(i);
+        const QRect r = view->visualRect(i);
+        if (r.isValid() && view->viewport()->rect().contains(r.center()))
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
 
     // A message: Enter mostly, else Esc or one of its buttons' access keys.

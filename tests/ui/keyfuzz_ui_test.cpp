@@ -19,7 +19,10 @@
 #include "support/keyfuzz_ui.h"
 #include "ui/frmtbao.h"
 #include "books/frminso.h"
+#include "budget/budgetregister.h"
+#include "budget/frmNSCD.h"
 #include "catalogs/catalogframe_ui.h"
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "core/sortcode.h"
 #include "platform/report/reportpreview.h"
@@ -65,11 +68,17 @@ struct Target {
 constexpr const char* kReceiptLine =
     "<A-n> <Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>";
 
+// The same receipt with its person and content typed first: every field a
+// save takes from the header is one the check sees typed.
+constexpr const char* kReceiptWhole =
+    "<A-n> <Click:Txtnguoigiaodich> N g u y ễ n <Space> A n <Click:Txtnoidunggiaodich> T h u <Space> q u ỹ "
+    "<Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>";
+
 const Target kTargets[] = {
     {"nap", "nap", true, "frmnap", false, "<A-n> <Click>", "DBGridchitietct"},
     // A receipt's whole line typed first, so that the keys after it save,
     // change and delete a voucher that passes the checks.
-    {"nap-line", "nap", true, "frmnap", false, kReceiptLine, "DBGridchitietct"},
+    {"nap-line", "nap", true, "frmnap", false, kReceiptWhole, "DBGridchitietct"},
     {"nap-quick", "nap", true, "frmnap", true, "<A-n>", "DBGridchitietct"},
     {"sodudaunam", "mnunapsuasodudaunam", false, "frmsodudaunam", false, "", "DBGridchitietct"},
     {"nscd", "nscd", true, "frmNSCD", false, "", "DBGrid1"},
@@ -194,25 +203,87 @@ protected:
         return nullptr;
     }
 
-    // The lines the voucher window shows while a voucher is typed: the rows of
-    // its line view and the line being added, with the text of a cell being
-    // typed in place of the cell's (a save takes it). False when what is being
-    // typed cannot be told without the window's own arithmetic (an expression,
-    // a rate or a quantity from which the amount follows, a line box).
-    static bool shownLines(frmnap* w, Lines* out)
+    // A value as shown or stored, for comparing the two: trimmed, a number
+    // written one way (an empty value and zero alike).
+    static QString norm(const QVariant& v)
     {
-        out->clear();
+        const QString t = v.toString().trimmed();
+        bool isNumber = false;
+        const double d = t.toDouble(&isNumber);
+        if (!isNumber)
+            return t;
+        return d == 0 ? QString() : QString::number(d, 'f', 2);
+    }
+
+    // What the voucher window shows of a voucher: the boxes of its header by
+    // the field each is bound to, and every line with each field of the
+    // grid's shown columns ("field=value" joined by "|", sorted).
+    struct VoucherShown {
+        QMap<QString, QString> header;
+        QStringList fields; // the grid's shown fields that the lines table holds
+        Lines lines;
+    };
+
+    // The fields of a stored table (lower case).
+    QStringList tableFields(const QString& table)
+    {
+        QStringList out;
+        const db::Recordset r = s.query(QStringLiteral("SELECT name FROM pragma_table_info('%1', 'finance')").arg(table));
+        for (int i = 0; i < r.recordCount(); ++i)
+            out << r.valueAt(i, 0).toString().toLower();
+        return out;
+    }
+
+    static QString lineText(const QStringList& fields, const std::function<QVariant(const QString&)>& value)
+    {
+        QStringList parts;
+        for (const QString& f : fields)
+            parts << f + u'=' + norm(value(f));
+        return parts.join(u'|');
+    }
+
+    // The voucher the window shows while it is typed, the text of a cell
+    // being typed in place of the cell's (a save takes it). False when what
+    // is being typed cannot be told without the window's own arithmetic (an
+    // expression, a rate or a quantity from which the amount follows, a line
+    // box). A cell typed over changes only its own field and those the
+    // window derives from it, so then the line being typed is compared on
+    // its accounts and amount only.
+    bool shownVoucher(frmnap* w, VoucherShown* out)
+    {
+        *out = VoucherShown{};
+        // What the save derives (the number in the kind's order, the totals,
+        // the dates' sort keys) is not what was shown.
+        static const QStringList kDerived{QStringLiteral("idloaict"), QStringLiteral("tsovnd"),
+                                          QStringLiteral("strtsovnd"), QStringLiteral("ngayctchuan"),
+                                          QStringLiteral("ngaynhapchuan")};
+        for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
+            const QString f = w->Data1.boundField(b).toLower();
+            if (!f.isEmpty() && b->isVisible() && chungtuFields_.contains(f) && !kDerived.contains(f))
+                out->header.insert(f, b->text());
+        }
         const db::Recordset& rs = w->Datachitietct.recordset();
         forms::DataGrid* g = w->DBGridchitietct;
-        QString no, co, amount; // the typed cell's replacement, where one is typed
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString f = g->columnField(c).toLower();
+            if (g->isColumnVisible(c) && chitietctFields_.contains(f) && !out->fields.contains(f))
+                out->fields << f;
+        }
+        // The amount the string column shows is stored as a number too.
+        for (const QString& f : {QStringLiteral("matkco"), QStringLiteral("matkno"), QStringLiteral("sotienvnd")})
+            if (!out->fields.contains(f))
+                out->fields << f;
+        std::sort(out->fields.begin(), out->fields.end());
+        QString typedField, typedValue; // the typed cell's replacement, where one is typed
         if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
             const QString t = e->text();
+            const QModelIndex at = g->currentIndex();
+            const bool changed = !at.isValid() || t != at.data(Qt::EditRole).toString();
             switch (g->col()) {
             case 5:
-                no = t.trimmed().left(10);
-                break;
             case 6:
-                co = t.trimmed().left(10);
+                typedField = g->columnField(g->col()).toLower();
+                typedValue = t.trimmed().left(10);
                 break;
             case 14: {
                 static const QRegularExpression plain(QStringLiteral("^[0-9.]*(,[0-9]+)?$"));
@@ -220,48 +291,112 @@ protected:
                     return false;
                 QString n = t;
                 n.remove(u'.').replace(u',', u'.');
-                amount = QString::number(n.toDouble() * 1000, 'f', 0);
+                typedField = QStringLiteral("sotienvnd");
+                typedValue = QString::number(n.toDouble() * 1000, 'f', 0);
                 break;
             }
             case 17: case 18: case 23: case 24:
-                return false;
+                if (changed)
+                    return false;
+                break;
             default:
+                // Another cell typed: the line is compared on its accounts
+                // and amount, which it leaves as they are.
+                if (changed)
+                    typedField = QStringLiteral("-");
                 break;
             }
         }
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             box && !w->Datachitietct.boundField(box).isEmpty())
             return false;
-        auto line = [&](bool current, const QVariant& n, const QVariant& c, const QVariant& a) {
-            return (current && !no.isNull() ? no : n.toString().trimmed()) + u'|' +
-                   (current && !co.isNull() ? co : c.toString().trimmed()) + u'|' +
-                   (current && !amount.isNull() ? amount : QString::number(a.toDouble(), 'f', 0));
+        static const QStringList kCore{QStringLiteral("matkco"), QStringLiteral("matkno"), QStringLiteral("sotienvnd")};
+        // A line typed over is written "~" and its accounts and amount.
+        auto line = [&](bool current, const std::function<QVariant(const QString&)>& value) {
+            const bool partial = current && !typedField.isEmpty();
+            return (partial ? QStringLiteral("~") : QString()) +
+                   lineText(partial ? kCore : out->fields, [&](const QString& f) {
+                       return current && f == typedField ? QVariant(typedValue) : value(f);
+                   });
         };
         const int current = g->currentRecord();
         for (int i = 0; i < rs.recordCount(); ++i)
-            *out << line(i == current && !rs.isAdding(), rs.valueAt(i, QStringLiteral("matkno")),
-                         rs.valueAt(i, QStringLiteral("matkco")), rs.valueAt(i, QStringLiteral("sotienvnd")));
+            out->lines << line(i == current && !rs.isAdding(), [&](const QString& f) { return rs.valueAt(i, f); });
         if (rs.isAdding())
-            *out << line(true, rs.value(QStringLiteral("matkno")), rs.value(QStringLiteral("matkco")),
-                         rs.value(QStringLiteral("sotienvnd")));
-        else if (current < 0 && (!no.isNull() || !co.isNull() || !amount.isNull()))
-            *out << line(true, {}, {}, {});
-        std::sort(out->begin(), out->end());
+            out->lines << line(true, [&](const QString& f) { return rs.value(f); });
+        else if (current < 0 && !typedField.isEmpty() && typedField != QLatin1String("-"))
+            out->lines << line(true, [](const QString&) { return QVariant(); });
+        std::sort(out->lines.begin(), out->lines.end());
         return true;
     }
-    Lines storedLines(qint64 id)
+
+    // The stored voucher's lines, each as shownVoucher writes them (a line
+    // the window showed typed over matched by its accounts and amount).
+    Lines storedLines(qint64 id, const VoucherShown& shown)
     {
-        Lines out = rows(QStringLiteral("SELECT trim(coalesce(matkno, '')) || '|' || trim(coalesce(matkco, '')) || '|' || "
-                                        "printf('%.0f', coalesce(sotienvnd, 0)) FROM finance.%1 WHERE idct = %2")
-                             .arg(G().gBangChiTietCT)
-                             .arg(id));
+        static const QStringList kCore{QStringLiteral("matkco"), QStringLiteral("matkno"), QStringLiteral("sotienvnd")};
+        const db::Recordset r =
+            s.query(QStringLiteral("SELECT * FROM finance.%1 WHERE idct = %2").arg(G().gBangChiTietCT).arg(id));
+        Lines all, core;
+        for (int i = 0; i < r.recordCount(); ++i) {
+            all << lineText(shown.fields, [&](const QString& f) { return r.valueAt(i, f); });
+            core << lineText(kCore, [&](const QString& f) { return r.valueAt(i, f); });
+        }
+        // A line the window showed by its accounts and amount only is matched
+        // by those.
+        Lines out;
+        QList<bool> used(all.size(), false);
+        for (const QString& l : shown.lines) {
+            const bool partial = l.startsWith(u'~');
+            int found = -1;
+            for (int i = 0; i < all.size() && found < 0; ++i)
+                if (!used[i] && (partial ? core[i] == l.mid(1) : all[i] == l))
+                    found = i;
+            if (found >= 0) {
+                used[found] = true;
+                out << l;
+            }
+        }
+        for (int i = 0; i < all.size(); ++i)
+            if (!used[i])
+                out << all[i];
         std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // A header box's text against the stored field: the same after the
+    // cleaning a box does as the focus leaves it (blanks, quotes, letter
+    // case, its length), the same number, the same date.
+    static bool sameHeader(const QString& shown, const QVariant& storedValue)
+    {
+        const QString st = storedValue.toString().trimmed();
+        const QString sh = shown.trimmed();
+        if (norm(sh) == norm(st) || vntext::equalNoCase(sh, st) || vntext::equalNoCase(LamSachChuoi(sh), st))
+            return true;
+        if (!ChuanHoaNgay(sh).isEmpty() && ChuanHoaNgay(sh) == ChuanHoaNgay(st))
+            return true;
+        // Cut to the field's length.
+        return !st.isEmpty() && LamSachChuoi(sh).startsWith(st, Qt::CaseInsensitive);
+    }
+
+    QStringList headerDiffers(qint64 id, const QMap<QString, QString>& header)
+    {
+        QStringList out;
+        const db::Recordset r =
+            s.query(QStringLiteral("SELECT * FROM finance.%1 WHERE id = %2").arg(G().gBangChungTu).arg(id));
+        if (r.recordCount() != 1)
+            return {QStringLiteral("no stored voucher %1").arg(id)};
+        for (auto it = header.cbegin(); it != header.cend(); ++it)
+            if (!sameHeader(it.value(), r.valueAt(0, it.key())))
+                out << QStringLiteral("%1 shown \"%2\", stored \"%3\"").arg(it.key(), it.value(), r.valueAt(0, it.key()).toString());
         return out;
     }
 
     // After each key: a voucher the window has just said it saved (the
     // finance file's stamp moved and the window went from typing to showing)
-    // is stored with the lines it showed while it was typed.
+    // is stored with the header and lines it showed while it was typed; after
+    // any other change of the files (a delete) the voucher it shows is the
+    // stored one, and no line is left without its voucher.
     void afterKey(QString* failure)
     {
         previewsAsCounted(failure);
@@ -269,19 +404,134 @@ protected:
         const qlonglong st = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         const QString mode = w ? w->Txtchedorieng : QString();
         const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
-        if (w && mode == QLatin1String("xem") && wasTyping_ && typedKnown_ && st != stamp_) {
-            ++savesChecked_;
-            const Lines stored = storedLines(G().gIdBanGhiCu);
-            if (stored != typed_)
-                *failure = QStringLiteral("voucher %1 stored other than it was shown: shown [%2], stored [%3]")
-                               .arg(G().gIdBanGhiCu)
-                               .arg(typed_.join(QStringLiteral("; ")), stored.join(QStringLiteral("; ")));
+        if (chungtuFields_.isEmpty()) {
+            chungtuFields_ = tableFields(G().gBangChungTu);
+            chitietctFields_ = tableFields(G().gBangChiTietCT);
+        }
+        if (w && mode == QLatin1String("xem") && st != stamp_) {
+            QStringList differ;
+            if (wasTyping_ && typedKnown_) {
+                ++savesChecked_;
+                const Lines stored = storedLines(G().gIdBanGhiCu, typed_);
+                if (stored != typed_.lines)
+                    differ << QStringLiteral("lines shown [%1], stored [%2]")
+                                  .arg(typed_.lines.join(QStringLiteral("; ")), stored.join(QStringLiteral("; ")));
+                differ << headerDiffers(G().gIdBanGhiCu, typed_.header);
+            } else if (!wasTyping_ && w->Data1.recordCount() > 0 && w->Data1.absolutePosition() >= 0) {
+                ++deletesChecked_;
+                VoucherShown now;
+                const qint64 id = w->Data1.value(QStringLiteral("id")).toLongLong();
+                if (id > 0 && shownVoucher(w, &now)) {
+                    const Lines stored = storedLines(id, now);
+                    if (stored != now.lines)
+                        differ << QStringLiteral("lines shown [%1], stored [%2]")
+                                      .arg(now.lines.join(QStringLiteral("; ")), stored.join(QStringLiteral("; ")));
+                    differ << headerDiffers(id, now.header);
+                }
+            }
+            const qlonglong orphans = number(QStringLiteral("SELECT count(*) FROM finance.%1 WHERE idct NOT IN "
+                                                            "(SELECT id FROM finance.%2)")
+                                                 .arg(G().gBangChiTietCT, G().gBangChungTu));
+            if (orphans > 0)
+                differ << QStringLiteral("%1 lines left without their voucher").arg(orphans);
+            if (!differ.isEmpty())
+                *failure = QStringLiteral("voucher %1 stored other than it was shown: %2")
+                               .arg(wasTyping_ ? G().gIdBanGhiCu : w->Data1.value(QStringLiteral("id")).toLongLong())
+                               .arg(differ.join(QStringLiteral("; ")));
         }
         wasTyping_ = typing;
         if (typing)
-            typedKnown_ = shownLines(w, &typed_);
+            typedKnown_ = shownVoucher(w, &typed_);
         stamp_ = st;
     }
+
+    // The budget report's lines as its grid shows them while the report is
+    // typed: each line's shown fields that the stored lines hold (the unit's
+    // name and id aside: the save writes them), sorted. False while a cell
+    // typed over is open (its commit sums it into other lines) or the report
+    // is a landscape one.
+    bool shownBudget(frmNSCD* w, QStringList* fields, Lines* out)
+    {
+        out->clear();
+        fields->clear();
+        forms::DataGrid* g = w->mLuoiHienHanh;
+        if (!g || !g->isVisible() || g->dataSource() != &w->DataChitieuNSCD)
+            return false;
+        if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
+            const QModelIndex at = g->currentIndex();
+            if (!at.isValid() || e->text() != at.data(Qt::EditRole).toString())
+                return false;
+        }
+        const QString table = budgetTable(w);
+        if (!budgetFields_.contains(table))
+            budgetFields_.insert(table, tableFields(table));
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString f = g->columnField(c).toLower();
+            if (g->isColumnVisible(c) && budgetFields_[table].contains(f) && f != QLatin1String("tendonvi") &&
+                f != QLatin1String("iddonvi") && !fields->contains(f))
+                *fields << f;
+        }
+        std::sort(fields->begin(), fields->end());
+        const db::Recordset& rs = w->DataChitieuNSCD.recordset();
+        const int current = w->DataChitieuNSCD.absolutePosition();
+        for (int i = 0; i < rs.recordCount(); ++i)
+            *out << lineText(*fields, [&](const QString& f) {
+                return i == current && (rs.isEditing() || rs.isAdding()) ? rs.value(f) : rs.valueAt(i, f);
+            });
+        if (rs.isAdding())
+            *out << lineText(*fields, [&](const QString& f) { return rs.value(f); });
+        std::sort(out->begin(), out->end());
+        return true;
+    }
+    static QString budgetTable(frmNSCD* w)
+    {
+        return budget::isEnteredBook(w->Txtkieudulieu) ? QStringLiteral("chitieuNSCD")
+                                                       : QStringLiteral("chitieutonghopNSCD");
+    }
+
+    // After each key: a budget report the window has just said it saved
+    // (from typing to showing, the files changed) is stored with the lines
+    // its grid showed while it was typed.
+    void afterBudgetKey(QString* failure)
+    {
+        frmNSCD* w = frmNSCD::instance();
+        const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
+        const QString mode = w ? w->Txtchedorieng : QString();
+        const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
+        if (w && mode == QLatin1String("xem") && budgetWasTyping_ && budgetKnown_ && changes != budgetChanges_) {
+            ++budgetSavesChecked_;
+            const db::Recordset r = s.query(QStringLiteral("SELECT * FROM finance.%1 WHERE IDdonvi = %2")
+                                                .arg(budgetTable(w))
+                                                .arg(G().gIdBanGhiCu));
+            Lines stored;
+            for (int i = 0; i < r.recordCount(); ++i)
+                stored << lineText(budgetShownFields_, [&](const QString& f) { return r.valueAt(i, f); });
+            std::sort(stored.begin(), stored.end());
+            if (stored != budgetShown_) {
+                QStringList differ;
+                for (const QString& l : budgetShown_)
+                    if (!stored.contains(l))
+                        differ << QStringLiteral("shown [%1]").arg(l);
+                for (const QString& l : stored)
+                    if (!budgetShown_.contains(l))
+                        differ << QStringLiteral("stored [%1]").arg(l);
+                *failure = QStringLiteral("budget report %1 stored other than its grid showed: %2")
+                               .arg(G().gIdBanGhiCu)
+                               .arg(differ.mid(0, 6).join(QStringLiteral("; ")));
+            }
+        }
+        budgetWasTyping_ = typing;
+        if (typing)
+            budgetKnown_ = shownBudget(w, &budgetShownFields_, &budgetShown_);
+        budgetChanges_ = changes;
+    }
+    bool budgetWasTyping_ = false;
+    bool budgetKnown_ = false;
+    qlonglong budgetChanges_ = 0;
+    QStringList budgetShownFields_;
+    Lines budgetShown_;
+    QMap<QString, QStringList> budgetFields_;
+    int budgetSavesChecked_ = 0;
 
     // Each preview open says the page it shows, of the pages counted: "Trang
     // x/y" once counted, "Trang x/…" while counting.
@@ -448,7 +698,10 @@ protected:
             manyLines();
         stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         wasTyping_ = false;
-        typed_.clear();
+        typed_ = VoucherShown{};
+        chungtuFields_.clear();
+        budgetWasTyping_ = false;
+        budgetFields_.clear();
         catalog_ = nullptr;
         catalogTyped_.clear();
 
@@ -481,13 +734,15 @@ protected:
             afterKey(f);
             if (f->isEmpty())
                 afterCatalogKey(f);
+            if (f->isEmpty())
+                afterBudgetKey(f);
         };
         setup.clickArea = QLatin1String(t.area);
         setup.busy = [this] { return printing_; };
         setup.onTheWay = [this](QWidget* modal) { return answerLogin(modal); };
         setup.makeKeys = [&](QWidget* home) {
             QList<Key> k;
-            keyfuzz::parse(QLatin1String(t.first), &k);
+            keyfuzz::parse(QString::fromUtf8(t.first), &k);
             static const QStringList words{QStringLiteral("1111"),   QStringLiteral("1121"), QStringLiteral("4611"),
                                            QStringLiteral("4612"),   QStringLiteral("6612"), QStringLiteral("152"),
                                            QStringLiteral("211"),    QStringLiteral("vcb"),  QStringLiteral("ptv"),
@@ -497,7 +752,8 @@ protected:
             QList<Key> own;
             if (t.preview)
                 keyfuzz::parse(QLatin1String(kPreviewKeys), &own);
-            k += keyfuzz::sequence(seed, length, keyfuzz::accessKeys(home), *t.area != 0, words, own);
+            k += keyfuzz::sequence(seed, length, keyfuzz::accessKeys(home), *t.area != 0, words, own,
+                                   keyfuzz::clickables(home));
             print(k);
             return k;
         };
@@ -557,7 +813,9 @@ protected:
     }
 
     bool printing_ = false; // the books' window is printing
-    Lines typed_;
+    VoucherShown typed_;
+    QStringList chungtuFields_, chitietctFields_;
+    int deletesChecked_ = 0;
     bool typedKnown_ = false;
     int savesChecked_ = 0;
     bool wasTyping_ = false;
@@ -601,7 +859,9 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
         if (last) {
             std::cerr << "keyfuzz: " << (seed - first + 1) << " sequences, " << savesChecked_
                       << " saved vouchers checked against the lines shown, " << catalogSavesChecked_
-                      << " saved list rows against the boxes typed" << std::endl;
+                      << " saved list rows against the boxes typed, " << deletesChecked_
+                      << " other changes against the voucher shown, " << budgetSavesChecked_
+                      << " saved budget reports against their grid" << std::endl;
             return;
         }
     }
@@ -641,6 +901,50 @@ TEST_F(KeyFuzz, SequencesFoundReplayAsTheyShould)
         EXPECT_EQ(text(QStringLiteral("SELECT group_concat(printf('%.0f', sotienvnd)) FROM finance.chitietct "
                                       "WHERE idct = (SELECT max(id) FROM finance.chungtu)")),
                   QLatin1String(c.amounts));
+    }
+}
+
+// What the window showed is compared with what was stored, field by field:
+// a voucher saved by keys through a fault planted in the files (a trigger
+// that changes what the save wrote) fails the run, each fault with the field
+// it changed; the same keys without a fault pass.
+TEST_F(KeyFuzz, AVoucherStoredOtherThanShownFailsTheRun)
+{
+    const Target& line = kTargets[1];
+    ASSERT_STREQ(line.name, "nap-line");
+    const struct {
+        const char* name;
+        const char* trigger; // created in the finance file before the keys
+        const char* said;    // in the failure
+    } cases[] = {
+        {"no fault", "", ""},
+        {"a line's description", "AFTER INSERT ON chitietct BEGIN UPDATE chitietct SET diengiai = 'x' WHERE id = NEW.id; END",
+         "diengiai=x"},
+        {"a line's amount", "AFTER INSERT ON chitietct BEGIN UPDATE chitietct SET sotienvnd = 1 WHERE id = NEW.id; END",
+         "lines shown ["},
+        {"a line dropped", "AFTER INSERT ON chitietct BEGIN DELETE FROM chitietct WHERE id = NEW.id; END", "lines shown ["},
+        {"the header's code", "AFTER INSERT ON chungtu BEGIN UPDATE chungtu SET sohieuct = 'ZZ' WHERE id = NEW.id; END",
+         "sohieuct shown"},
+        {"the header's date", "AFTER INSERT ON chungtu BEGIN UPDATE chungtu SET ngayct = '01/01/2015' WHERE id = NEW.id; END",
+         "ngayct shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        if (*c.trigger)
+            exec(QStringLiteral("CREATE TRIGGER finance.planted ") + QString::fromUtf8(c.trigger));
+        const int saves = savesChecked_;
+        // The receipt's line typed whole and saved, no cell open.
+        const QString failure = runOne(line, 700149, 0, QLatin1String(kReceiptLine) + QStringLiteral(" <A-g>"));
+        EXPECT_EQ(savesChecked_, saves + 1);
+        if (!*c.trigger) {
+            EXPECT_EQ(failure, QString());
+            continue;
+        }
+        EXPECT_TRUE(failure.contains(QStringLiteral("stored other than it was shown"))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << failure.toStdString();
     }
 }
 

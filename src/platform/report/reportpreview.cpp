@@ -20,6 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -433,11 +434,12 @@ void ReportPreview::printPages()
 
 bool ReportPreview::exportTo(const QString& path)
 {
+    if (!countForExport())
+        return false;
     bool written = false;
     db::WriteObstacle why;
     {
         forms::WaitCursor wait;
-        finishCount();
         written = writePdf(*pages_, path, title_, &why);
     }
     if (!written) {
@@ -448,6 +450,60 @@ bool ReportPreview::exportTo(const QString& path)
         return false;
     }
     forms::notify(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
+    return true;
+}
+
+bool ReportPreview::countForExport()
+{
+    if (counted())
+        return true;
+    // The pages left are counted a slice a turn under a progress window that
+    // takes Esc and its button: a book of thousands of lines takes long.
+    if (counter_)
+        counter_->stop();
+    QPointer<ReportPreview> self(this);
+    QPointer<QProgressDialog> dlg =
+        new QProgressDialog(QStringLiteral("Đang đếm trang của báo cáo để ghi ra file PDF..."), QStringLiteral("&Huỷ"), 0,
+                            100, this);
+    dlg->setObjectName(QStringLiteral("dlgXuatPDF"));
+    dlg->setWindowTitle(QStringLiteral("Xuất báo cáo ra file PDF"));
+    dlg->setWindowModality(Qt::WindowModal);
+    dlg->setAutoClose(false);
+    dlg->setAutoReset(false);
+    dlg->setMinimumDuration(0);
+    dlg->setValue(int(pages_->countProgress() * 100));
+    connect(dlg, &QProgressDialog::canceled, dlg, &QDialog::reject);
+    auto* step = new QTimer(dlg);
+    step->setSingleShot(true);
+    connect(step, &QTimer::timeout, dlg, [this, dlg, step] {
+        // A slice as long as the count between keys, and a few rows at most,
+        // so that the bar moves on a fast machine too.
+        QElapsedTimer clock;
+        clock.start();
+        bool done = false;
+        for (int n = 0; !done && n < 8 && clock.elapsed() < 40; ++n)
+            done = pages_->countOn(50);
+        pageLabel_->setText(pageLabel());
+        if (done) {
+            dlg->accept();
+            return;
+        }
+        // The bar drawn first: the next slice is not started inside it.
+        dlg->setValue(std::min(99, int(pages_->countProgress() * 100)));
+        step->start(0);
+    });
+    step->start(0);
+    const int answer = dlg->exec();
+    if (!self)
+        return false; // the preview went meanwhile, and the progress with it
+    delete dlg;
+    if (answer != QDialog::Accepted && !counted()) {
+        // Cancelled: nothing is written, the count goes on between the keys.
+        if (counter_)
+            counter_->start(0);
+        return false;
+    }
+    countSlice(); // the count is whole: the tree and the label follow
     return true;
 }
 

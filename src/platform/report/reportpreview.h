@@ -45,7 +45,9 @@ public:
     const Document& document() const;
     QString title() const { return title_; }
 
-    // Writes the pages to a PDF file, telling the user how it went.
+    // Writes the pages to a PDF file, telling the user how it went. Pages
+    // not counted yet are counted first under a progress window that can
+    // be cancelled (nothing is written then).
     bool exportTo(const QString& path);
     // Asks where to write the PDF file; tests put their own chooser here.
     static std::function<QString(QWidget* parent, const QString& suggested)>& pdfPathChooser();
@@ -72,8 +74,10 @@ signals:
 private:
     void refresh();
     void countSlice();
-    // Counts the pages left, at once (before printing or exporting).
+    // Counts the pages left, at once (before printing).
     void finishCount();
+    // Counts the pages left showing how far it is; false when cancelled.
+    bool countForExport();
     void buildTree();
     QString pageLabel() const;
     // The zoom that shows the page's whole width in the window.

@@ -24,6 +24,8 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
 #include <QtGui/QScreen>
 #include <QtWidgets/QStyle>
@@ -613,6 +615,118 @@ TEST_F(ReportFixture, ALargeReportOpensAtItsFirstPageAndCountsTheRestWhileShown)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
     QCoreApplication::processEvents();
+}
+
+// A PDF export asked for while the pages are still being counted shows how
+// far the count is in a window of its own, the preview's label going on
+// meanwhile. Esc or the window's button cancels it: nothing is written or
+// told, and the count goes on between the keys. Left alone, it ends in the
+// file and its message.
+TEST_F(ReportFixture, PdfExportWhileCountingShowsItsProgressAndCanBeCancelled)
+{
+    {
+        db::WriteTransaction tx(s, {db::schema::Reference});
+        for (int i = 1; i <= 3000; ++i)
+            addRow(QString::number(1 + i / 100), QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')),
+                   QStringLiteral("Đối tượng số %1").arg(i), i);
+        ASSERT_TRUE(tx.commit());
+    }
+    const int saved = ReportRunner::countAtOnceRows();
+    ReportRunner::setCountAtOnceRows(100);
+    const QString target = pf.file("dem");
+    auto chooser = report::ReportPreview::pdfPathChooser();
+    report::ReportPreview::pdfPathChooser() = [&](QWidget*, const QString&) { return target; };
+    struct Restore {
+        int rows;
+        std::function<QString(QWidget*, const QString&)> chooser;
+        ~Restore()
+        {
+            ReportRunner::setCountAtOnceRows(rows);
+            report::ReportPreview::pdfPathChooser() = chooser;
+        }
+    } restore{saved, chooser};
+
+    // Each value the progress window shows, with the preview's label then;
+    // at its second value the case answers it as the user would.
+    struct Watch : QObject {
+        std::function<void(QProgressDialog*)> shown;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("dlgXuatPDF"))
+                if (auto* d = qobject_cast<QProgressDialog*>(o))
+                    shown(d);
+            return false;
+        }
+    };
+    enum class Answer { Esc, Button, None };
+    const struct {
+        const char* name;
+        Answer answer;
+    } cases[] = {{"Esc", Answer::Esc}, {"the button", Answer::Button}, {"left alone", Answer::None}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target + ".pdf");
+        ReportRunner r;
+        useList(r);
+        QPointer<report::ReportPreview> preview = qobject_cast<report::ReportPreview*>(r.Run(nullptr));
+        ASSERT_FALSE(preview.isNull());
+        ASSERT_FALSE(preview->counted());
+        auto* label = preview->findChild<QLabel*>("lblTrang");
+        QList<int> values;
+        QStringList labels;
+        int dialogs = 0;
+        Watch watch;
+        watch.shown = [&](QProgressDialog* d) {
+            ++dialogs;
+            auto* bar = d->findChild<QProgressBar*>();
+            ASSERT_NE(bar, nullptr);
+            QObject::connect(bar, &QProgressBar::valueChanged, d, [&, d](int v) {
+                values << v;
+                labels << label->text();
+                if (values.size() != 2 || c.answer == Answer::None)
+                    return;
+                QMetaObject::invokeMethod(
+                    d,
+                    [d, &c] {
+                        if (c.answer == Answer::Esc)
+                            QTest::keyClick(d, Qt::Key_Escape);
+                        else if (auto* cancel = d->findChild<QPushButton*>())
+                            QTest::mouseClick(cancel, Qt::LeftButton);
+                    },
+                    Qt::QueuedConnection);
+            });
+        };
+        qApp->installEventFilter(&watch);
+        msg::Recorder rec;
+        QSignalSpy done(preview.data(), &report::ReportPreview::countDone);
+        QTest::keyClick(preview, Qt::Key_S, Qt::ControlModifier);
+        qApp->removeEventFilter(&watch);
+
+        EXPECT_EQ(dialogs, 1);
+        ASSERT_GE(values.size(), 2) << "the count shows how far it is";
+        for (int i = 1; i < values.size(); ++i) {
+            EXPECT_GT(values[i], values[i - 1]);
+            EXPECT_LT(values[i], 100);
+        }
+        EXPECT_TRUE(labels.last().startsWith(QStringLiteral("Trang 1/… (đang đếm trang: %1%").arg(values.last())))
+            << labels.last().toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (c.answer == Answer::None) {
+            EXPECT_TRUE(preview->counted());
+            EXPECT_EQ(done.size(), 1);
+            EXPECT_TRUE(testsupport::readFile(target + ".pdf").startsWith("%PDF"));
+            EXPECT_EQ(rec.texts, QStringList{"Đã ghi báo cáo ra file " + target + ".pdf"});
+        } else {
+            EXPECT_FALSE(preview->counted());
+            EXPECT_FALSE(QFile::exists(target + ".pdf"));
+            EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+            ASSERT_TRUE(done.wait(60000)) << "the count goes on";
+            EXPECT_TRUE(label->text().startsWith(QStringLiteral("Trang 1/"))) << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains(u'…'));
+        }
+        preview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A landscape page opens as wide as its window (no scrolling sideways to
