@@ -41,6 +41,9 @@ db::TableDef materialsLedger(const QString& name)
         .txt("diengiai", 255)
         .amt({"soluongnhap", "SotienVNDnhap", "soluongxuat", "SotienVNDxuat", "soluongton", "SotienVNDton"})
         .index({"tenkho", "tenvtts", "masovtts", "dongia"})
+        // The running balance walks one item at one price text: its rows
+        // alone, not every row of the item.
+        .index({"tenkho", "tenvtts", "masovtts", "strdongia", "dongia"})
         .index({"idct"});
     return t;
 }
