@@ -66,7 +66,9 @@ db::TableDef stockSummary(const QString& name)
         .col(db::dbl(QStringLiteral("sumsotienvndnhap"), 0))
         .col(db::dbl(QStringLiteral("sumsoluongxuat"), 0))
         .col(db::dbl(QStringLiteral("sumsotienvndxuat"), 0))
-        .amt({"soluongton", "sotienvndton"});
+        .amt({"soluongton", "sotienvndton"})
+        // A save builds again the rows of the items it moves.
+        .index({"tenkho", "tenvtts", "masovtts", "dongia"});
     return t;
 }
 
