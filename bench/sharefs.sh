@@ -12,7 +12,8 @@
 #            window (Alt+G) right after another process saved to the finance
 #            and assets files;
 #   books    the books window opened from the main window, up to its first
-#            paint, before any book is chosen.
+#            paint, before any book is chosen;
+#   book     then the first book of its list clicked.
 #
 #   bench/sharefs.sh [lines ...]          (default: 20000 200000)
 #

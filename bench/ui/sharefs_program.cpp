@@ -16,8 +16,9 @@
 // stock and an asset line saved in the vouchers window right after another
 // process's save of the finance and assets files ("voucher", then the exit
 // uncounted), or the books window opened from the main window's tool up to
-// its first paint, no book chosen ("books", then the exit uncounted), or the
-// exit uncounted ("quit"). Each counted step prints
+// its first paint, no book chosen ("books"), and then the first book of its
+// list clicked ("book"; then the exit uncounted), or the exit uncounted
+// ("quit"). Each counted step prints
 // "step <name> ms <wall>" and the server's counts, one "<KIND> <n>" a line.
 #include "../generator.h"
 
@@ -43,6 +44,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 #include <sqlite3.h>
@@ -257,6 +259,15 @@ int run(const QString& folder, const QString& then)
         // Its first paint done.
         QCoreApplication::processEvents();
         mark("books", double(wall.nsecsElapsed()) / 1e6);
+        // Then the first book of the list clicked: its choice reads the
+        // year's lists the window shows with it.
+        QListWidgetItem* first = b->List1->item(0);
+        if (!first)
+            return 2;
+        wall.restart();
+        QTest::mouseClick(b->List1->viewport(), Qt::LeftButton, {}, b->List1->visualItemRect(first).center() + QPoint(20, 0));
+        QCoreApplication::processEvents();
+        mark("book", double(wall.nsecsElapsed()) / 1e6);
         traceStatements(false);
         // "&Kết thúc" is its only way out; the main window closes after it.
         b->cmdclose->click();
