@@ -321,8 +321,14 @@ bool writeSummary(const db::Database& finance, const QString& nam, const QString
             const QString text = s->storedQuery(sc, name);
             return !text.isEmpty() && text.compare(sql, Qt::CaseInsensitive) == 0 && s->hasStoredQuery(sc, name);
         };
-        if (!stored(QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) ||
-            !stored(QStringLiteral("Qrtonghopvattu"), q.movementSql))
+        bool whole = !stored(QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) ||
+                     !stored(QStringLiteral("Qrtonghopvattu"), q.movementSql);
+        // Items that do not name their whole grouping cannot say which rows
+        // they touch.
+        for (const db::Recordset* rs : *items)
+            for (const char* c : {"tenkho", "tenvtts", "masovtts", "dongia", "donvitinh", "matk"})
+                whole = whole || (rs && !rs->hasField(QLatin1String(c)));
+        if (whole)
             items = nullptr;
     }
     if (ok && items)

@@ -456,4 +456,14 @@ TEST_F(VoucherPostingsTest, TheSummaryFollowsTheItemsASaveMoves)
     save(makeVoucher(receipt, QStringLiteral("PN 4"), QStringLiteral("20/03/2015"),
                      {itemLine("1521", "1111", "Cặp hồ sơ", "VT04", "Cái", "1", "8.000", "8.000", "Kho văn phòng")}));
     EXPECT_EQ(summaryRows(QStringLiteral("finance.tonghopvattuHH")), wholeYear());
+
+    // Items that do not name the summary's whole grouping (no price, no
+    // account) cannot say which rows they touch: the summary is built whole.
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.tonghopvattuHH"));
+    const db::Recordset some = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM finance.vattuHH"
+                          " WHERE tenvtts = 'Bút bi'"));
+    ASSERT_EQ(some.recordCount(), 1);
+    ASSERT_TRUE(stock::refreshSummary(ctx.finance, ctx.year, {&some}));
+    EXPECT_EQ(summaryRows(QStringLiteral("finance.tonghopvattuHH")), wholeYear());
 }
