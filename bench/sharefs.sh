@@ -10,13 +10,18 @@
 #   exit     the exit through the main window with nothing to copy;
 #   voucher  a voucher with a stock and an asset line saved in the vouchers
 #            window (Alt+G) right after another process saved to the finance
-#            and assets files.
+#            and assets files;
+#   books    the books window opened from the main window, up to its first
+#            paint, before any book is chosen;
+#   book     then the first book of its list clicked.
 #
 #   bench/sharefs.sh [lines ...]          (default: 20000 200000)
 #
 # SHAREFS_DELAY_US sets the delay per request (500), SHAREFS_RUNS how many
 # times each counted run is made (2; the counts of the last are shown),
-# SHAREFS_PATHS=1 adds the counts by request and path, SHAREFS_KEEP=1 keeps
+# SHAREFS_PATHS=1 adds the counts by request and path, SHAREFS_STATEMENTS=1
+# the program's statements that read most pages of its files in each step
+# (SHAREFS_TOP of them, 25 by default), SHAREFS_KEEP=1 keeps
 # the work folder. Needs root (or fuse permissions) and /dev/fuse; not part
 # of the tests, whose machines may lack them.
 set -eu
@@ -78,7 +83,7 @@ for lines in "$@"; do
     unmount
     mount_share "$delay"
     export SHAREFS_PID=$server SHAREFS_DUMP="$work/dump"
-    for what in exit voucher; do
+    for what in exit voucher books; do
         i=0
         while [ $i -lt "$runs" ]; do
             i=$((i + 1))
@@ -86,8 +91,13 @@ for lines in "$@"; do
                 { cat "$work/err.$what" >&2; echo "sharefs: the $what run failed" >&2; exit 2; }
         done
         cat "$work/out.$what" >>"$work/out.$lines"
+        if [ -n "${SHAREFS_STATEMENTS:-}" ]; then
+            echo "$what ($lines lines): the statements that read most pages" >>"$work/statements.$lines"
+            grep '^pages ' "$work/err.$what" | sort -k2,2nr | head -n "${SHAREFS_TOP:-25}" >>"$work/statements.$lines" || true
+        fi
     done
     unset SHAREFS_PID SHAREFS_DUMP
     unmount
     python3 "$here/sharefs.py" "$lines" "$delay" "$work/out.$lines"
+    [ -z "${SHAREFS_STATEMENTS:-}" ] || cat "$work/statements.$lines"
 done

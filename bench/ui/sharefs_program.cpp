@@ -7,7 +7,7 @@
 // the share, lays out the program folder and runs these.
 //
 //   sharefs_program setup <program folder> <share source> <share mount> <lines>
-//   sharefs_program run <program folder> <then>     then: exit | voucher | quit
+//   sharefs_program run <program folder> <then>     then: exit | voucher | books | quit
 //   sharefs_program colleague <finance file> <assets file>
 //
 // "run" counts the start (from the top of main, through the login answered
@@ -15,11 +15,15 @@
 // the exit through the main window's close ("exit"), or a voucher with a
 // stock and an asset line saved in the vouchers window right after another
 // process's save of the finance and assets files ("voucher", then the exit
-// uncounted), or the exit uncounted ("quit"). Each counted step prints
+// uncounted), or the books window opened from the main window's tool up to
+// its first paint, no book chosen ("books"), and then the first book of its
+// list clicked ("book"; then the exit uncounted), or the exit uncounted
+// ("quit"). Each counted step prints
 // "step <name> ms <wall>" and the server's counts, one "<KIND> <n>" a line.
 #include "../generator.h"
 
 #include "app/program_ui.h"
+#include "books/frminso.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "mainwindow/frmmain.h"
@@ -40,6 +44,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -73,6 +81,30 @@ bool mark(const char* name = nullptr, double ms = 0)
         std::fflush(stdout);
     }
     return true;
+}
+
+// With SHAREFS_STATEMENTS set, each statement of the program's connection
+// in a counted step that read pages from its files is written out (stderr)
+// with the number it read: "pages <n> <statement>". A page read is a request
+// to the share when the file is not in the engine's cache.
+int traceStatement(unsigned, void*, void* p, void*)
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(p);
+    int now = 0, high = 0;
+    sqlite3_db_status(sqlite3_db_handle(stmt), SQLITE_DBSTATUS_CACHE_MISS, &now, &high, 1);
+    if (now > 0)
+        std::fprintf(stderr, "pages %d %s\n", now, sqlite3_sql(stmt));
+    return 0;
+}
+
+void traceStatements(bool on)
+{
+    if (qEnvironmentVariableIsEmpty("SHAREFS_STATEMENTS"))
+        return;
+    sqlite3* db = db::Session::instance().handle();
+    int now = 0, high = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &now, &high, 1);
+    sqlite3_trace_v2(db, on ? SQLITE_TRACE_PROFILE : 0, on ? traceStatement : nullptr, nullptr);
 }
 
 // Answers the login with Enter as soon as it shows; any other question or
@@ -214,6 +246,34 @@ int run(const QString& folder, const QString& then)
     QCoreApplication::processEvents();
     mark("start", double(wall.nsecsElapsed()) / 1e6);
 
+    if (then == QLatin1String("books")) {
+        QAction* tool = w->toolItem(QStringLiteral("inso"));
+        if (!tool)
+            return 2;
+        traceStatements(true);
+        wall.restart();
+        tool->trigger();
+        frminso* b = w->findChild<frminso*>();
+        if (!b)
+            return 2;
+        // Its first paint done.
+        QCoreApplication::processEvents();
+        mark("books", double(wall.nsecsElapsed()) / 1e6);
+        // Then the first book of the list clicked: its choice reads the
+        // year's lists the window shows with it.
+        QListWidgetItem* first = b->List1->item(0);
+        if (!first)
+            return 2;
+        wall.restart();
+        QTest::mouseClick(b->List1->viewport(), Qt::LeftButton, {}, b->List1->visualItemRect(first).center() + QPoint(20, 0));
+        QCoreApplication::processEvents();
+        mark("book", double(wall.nsecsElapsed()) / 1e6);
+        traceStatements(false);
+        // "&Kết thúc" is its only way out; the main window closes after it.
+        b->cmdclose->click();
+        QCoreApplication::processEvents();
+    }
+
     if (then == QLatin1String("voucher")) {
         QAction* tool = w->toolItem(QStringLiteral("nap"));
         if (!tool)
@@ -239,10 +299,12 @@ int run(const QString& folder, const QString& then)
         if (!colleagueSaves(G().gDuongDanTCCD, G().gDuongDanVTTS))
             return 2;
         mark();
+        traceStatements(true);
         wall.restart();
         altKey(v, Qt::Key_G);
         const double ms = double(wall.nsecsElapsed()) / 1e6;
         mark("voucher", ms);
+        traceStatements(false);
         if (v->Txtchedorieng != QLatin1String("xem")) {
             std::fprintf(stderr, "the voucher was not saved (window mode %s)\n", qPrintable(v->Txtchedorieng));
             return 2;
@@ -328,7 +390,7 @@ int main(int argc, char** argv)
         return colleague(arg(2), arg(3));
     std::fprintf(stderr,
                  "usage: %s setup <program folder> <share source> <share mount> <lines>\n"
-                 "       %s run <program folder> exit|voucher|quit\n"
+                 "       %s run <program folder> exit|voucher|books|quit\n"
                  "       %s colleague <finance file> <assets file>\n",
                  argv[0], argv[0], argv[0]);
     return 1;

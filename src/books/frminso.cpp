@@ -241,8 +241,10 @@ void frminso::buildControls()
     setTabOrder(cmdin, cmdclose);
 
     for (QWidget* w : std::initializer_list<QWidget*>{Txtthang, Txtngay1, Txtngay2, TxtLetren, DBCombotaikhoan,
-                                                      DBComboloaitien, DBCombonganhang})
+                                                      DBComboloaitien, DBCombonganhang, DBCombodoituong, DBCombophongban})
         w->installEventFilter(this);
+    for (forms::DataCombo* c : {DBCombodoituong, DBCombophongban, DBCombotaikhoan, DBComboloaitien})
+        connect(c, &forms::DataCombo::aboutToShowPopup, this, &frminso::loadLists);
     for (forms::DataCombo* c : {DBCombotaikhoan, DBComboloaitien, DBCombonganhang})
         if (c->lineEdit())
             c->lineEdit()->installEventFilter(this);
@@ -402,11 +404,34 @@ void frminso::Form_Load()
         MaLoaiSo << e.kind;
     }
 
+    // The lists of what the year uses (accounts, currencies, names) read
+    // every line of the year: they are read when the first book is chosen or
+    // a list is first opened, not before.
+    listsLoaded_ = false;
+    SqlDoiTuongCu.clear();
+    SqlPhongBanCu.clear();
+    SqlNganHangCu.clear();
+
+    Framenhatkysocai->hide();
+    Framebuttoantonghop->hide();
+    Frameketchuyen->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{lbltaikhoan, DBCombotaikhoan, Lblloaitien, DBComboloaitien,
+                                                      Lblnganhang, DBCombonganhang})
+        w->hide();
+    cmdin->setEnabled(false);
+}
+
+void frminso::loadLists()
+{
+    if (listsLoaded_)
+        return;
+    listsLoaded_ = true;
+    SharedState& g = G();
     RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext());
     for (int v = 1; v <= 8; ++v)
         GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
 
-    if (s && g.gDbTaiChinh.isOpen()) {
+    if (g.gDbHTLocal.session() && g.gDbTaiChinh.isOpen()) {
         setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext()), {});
         const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
         const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
@@ -418,18 +443,9 @@ void frminso::Form_Load()
                         .arg(ct, sd),
                     {});
     }
-    SqlDoiTuongCu.clear();
-    SqlPhongBanCu.clear();
-    SqlNganHangCu.clear();
-    NapDanhSachDoiTuongDonVi();
-
-    Framenhatkysocai->hide();
-    Framebuttoantonghop->hide();
-    Frameketchuyen->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{lbltaikhoan, DBCombotaikhoan, Lblloaitien, DBComboloaitien,
-                                                      Lblnganhang, DBCombonganhang})
-        w->hide();
-    cmdin->setEnabled(false);
+    // The names as the window had them before any book: no book's lists,
+    // no condition, whatever the combos show.
+    fillObjectLists(nullptr);
 }
 
 void frminso::GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int volume)
@@ -477,6 +493,7 @@ void frminso::ChonLoaiSo()
     for (Fragment* f : {&DieuKienTKNo, &DieuKienTKCo, &DieuKienTKSoDu, &DieuKienLoaiTien, &DieuKienNHNo, &DieuKienNHCo,
                         &DieuKienNHSoDu})
         *f = {};
+    loadLists();
     lbltaikhoan->hide();
     DBCombotaikhoan->hide();
     {
@@ -664,12 +681,16 @@ void frminso::KiemTraDuDieuKienIn()
 
 void frminso::NapDanhSachDoiTuongDonVi()
 {
-    SharedState& g = G();
     if (!DBCombophongban->isVisibleTo(this) && isVisible())
         return;
+    fillObjectLists(books::bookKind(chosenKind()));
+}
+
+void frminso::fillObjectLists(const books::BookKind* kind)
+{
+    SharedState& g = G();
     if (!g.gDbTaiChinh.isOpen())
         return;
-    const books::BookKind* kind = books::bookKind(chosenKind());
     if (kind && kind->has(books::AssetUnits)) {
         if (g.gDbVTTS.isOpen()) {
             SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + g.gDbVTTS.qualify(QStringLiteral("TSCD"));
@@ -851,6 +872,11 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
             leftCombos_.insert(c);
     }
     if (e->type() == QEvent::FocusIn) {
+        // A list entered before any book is chosen reads what it lists.
+        for (QObject* c : {static_cast<QObject*>(DBCombodoituong), static_cast<QObject*>(DBCombophongban),
+                           static_cast<QObject*>(DBCombotaikhoan), static_cast<QObject*>(DBComboloaitien)})
+            if (o == c)
+                loadLists();
         if (o == Txtthang) {
             ThangCu = Txtthang->text();
             Txtthang->selectAll();

@@ -23,6 +23,9 @@ class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 
+namespace books {
+struct BookKind;
+}
 namespace forms {
 class DataCombo;
 }
@@ -125,6 +128,13 @@ public:
     void KiemTraDuDieuKienIn();
     void GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int volume);
     void NapDanhSachDoiTuongDonVi();
+    // The names of `kind`'s lists (the year's own with none), read again when
+    // their statement changed.
+    void fillObjectLists(const books::BookKind* kind);
+    // The year's lists of accounts, currencies and names, read once, at the
+    // first book chosen or list entered.
+    void loadLists();
+    bool listsLoaded_ = false;
     void cmdin_Click();
     void cmdclose_Click();
     // The kind code of the chosen book (0 before a choice).

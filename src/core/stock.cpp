@@ -11,6 +11,7 @@
 #include "core/writefailure.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <cmath>
 
 namespace {
@@ -88,6 +89,11 @@ bool keepStoredQuery(db::Session& s, const QString& sc, const QString& ten, cons
 
 namespace stock {
 
+namespace {
+void queriesWhere(const QString& sc, const QString& fromKey, const QString& toKey2, const QString& whereText,
+                  SummaryQueries* out);
+} // namespace
+
 bool isItemText(const QString& column)
 {
     return kItemTexts.contains(column, Qt::CaseInsensitive);
@@ -129,7 +135,25 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& fromDa
     if (!mmdd.match(fromDate).hasMatch() || !mmdd.match(toDate).hasMatch() ||
         !QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(nam).hasMatch())
         return that(QStringLiteral("Ngày không hợp lệ: ") + fromDate + u' ' + toDate);
-    const QString fromKey = nam + fromDate, toKey2 = nam + toDate;
+    queriesWhere(sc, nam + fromDate, nam + toDate, whereText, out);
+    out->groupColumns = cotNhom;
+    out->rowsSql = QStringLiteral("SELECT %1, round(total(qrsumsoluongtondauky)) AS soluongtondauky,"
+                                  " round(total(qrsumsotienvndtondauky)) AS sotienvndtondauky,"
+                                  " round(total(qrsumsoluongnhap)) AS sumsoluongnhap,"
+                                  " round(total(qrsumsotienvndnhap)) AS sumsotienvndnhap,"
+                                  " round(total(qrsumsoluongxuat)) AS sumsoluongxuat,"
+                                  " round(total(qrsumsotienvndxuat)) AS sumsotienvndxuat FROM Qrtonghopvattu GROUP BY %1")
+                       .arg(cotNhom.join(u','));
+    return true;
+}
+
+namespace {
+
+// The opening and movement statements of the summary between the date keys
+// `fromKey` and `toKey2` ("yyyymmdd"), over the rows `whereText` keeps.
+void queriesWhere(const QString& sc, const QString& fromKey, const QString& toKey2, const QString& whereText,
+                  SummaryQueries* out)
+{
     const QString vt = sc + QStringLiteral(".vattuhh");
 
     // Stock at the start: receipts less issues dated before the period, and
@@ -164,38 +188,34 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& fromDa
                        " FROM Qrtonghopvattutondauky WHERE %4"
                        " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
             .arg(vt, fromKey, toKey2, whereText, kItemColumns, kItemGroup);
-
-    out->groupColumns = cotNhom;
-    out->rowsSql = QStringLiteral("SELECT %1, round(total(qrsumsoluongtondauky)) AS soluongtondauky,"
-                                  " round(total(qrsumsotienvndtondauky)) AS sotienvndtondauky,"
-                                  " round(total(qrsumsoluongnhap)) AS sumsoluongnhap,"
-                                  " round(total(qrsumsotienvndnhap)) AS sumsotienvndnhap,"
-                                  " round(total(qrsumsoluongxuat)) AS sumsoluongxuat,"
-                                  " round(total(qrsumsotienvndxuat)) AS sumsotienvndxuat FROM Qrtonghopvattu GROUP BY %1")
-                       .arg(cotNhom.join(u','));
-    return true;
 }
 
-namespace {
-
-// Fills `tableName` (emptied first) with the rows of `q`, their closing stock and
-// display texts, and drops the rows with nothing left. `with` stands before
-// the statement that reads the two queries: empty when they are stored, their
-// texts as common table expressions when nothing may be stored.
-bool fillSummary(db::Session& s, const QString& tableName, const SummaryQueries& q, const QString& with)
+// Fills `tableName` (emptied first, or of the rows `filter` keeps) with the
+// rows of `q`, their closing stock and display texts, and drops the rows with
+// nothing left. `with` stands before the statement that reads the two
+// queries: empty when they are stored, their texts as common table
+// expressions when nothing may be stored or they read only some items (their
+// parameters in `withParams`). `filter` (its parameters in `filterParams`)
+// keeps the summary's rows of those items: the others are left as they are.
+bool fillSummary(db::Session& s, const QString& tableName, const SummaryQueries& q, const QString& with,
+                 const db::Params& withParams = {}, const QString& filter = QStringLiteral("1"),
+                 const db::Params& filterParams = {})
 {
     bool ok = s.exec(with + QStringLiteral("INSERT INTO %1 (%2, soluongtondauky, sotienvndtondauky, sumsoluongnhap,"
                                            " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat) ")
                                 .arg(tableName, q.groupColumns.join(u',')) +
-                     q.rowsSql);
+                         q.rowsSql,
+                     withParams);
     ok = ok && s.exec(QStringLiteral("UPDATE %1 SET soluongton = soluongtondauky + sumsoluongnhap - sumsoluongxuat,"
-                                     " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat")
-                          .arg(tableName));
+                                     " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat WHERE %2")
+                          .arg(tableName, filter),
+                      filterParams);
     if (!ok)
         return false;
     const db::Recordset rs = s.query(QStringLiteral("SELECT rowid, soluongtondauky, sotienvndtondauky, soluongton,"
-                                                    " sotienvndton, ifnull(dongia,0) FROM ") +
-                                     tableName);
+                                                    " sotienvndton, ifnull(dongia,0) FROM %1 WHERE %2")
+                                         .arg(tableName, filter),
+                                     filterParams);
     ok = rs.ok();
     for (int i = 0; ok && i < rs.recordCount(); ++i) {
         const auto figure = [&](int c) { return rs.valueAt(i, c).toDouble() / 1000.0; };
@@ -205,13 +225,78 @@ bool fillSummary(db::Session& s, const QString& tableName, const SummaryQueries&
                     {DinhDangSo(figure(1), 2), DinhDangSo(figure(2), 0), DinhDangSo(figure(3), 2), DinhDangSo(figure(4), 0),
                      DinhDangSo(figure(5), 0), rs.valueAt(i, 0)});
     }
-    return ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0").arg(tableName));
+    return ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0 AND %2").arg(tableName, filter),
+                        filterParams);
+}
+
+// The rows of one summary row's item (warehouse, name, code, price, unit,
+// account: the summary's grouping) in the ledger, the opening stock and the
+// summary: a text nobody typed matches missing and empty alike, as the
+// grouping reads it. Each row of the summary is of one item or none.
+QString itemFilter(const db::Recordset& items, int row, db::Params* params)
+{
+    QStringList where;
+    for (const char* c : {"tenkho", "tenvtts", "masovtts", "donvitinh", "matk"}) {
+        const QString col = QLatin1String(c);
+        const QString v = items.valueAt(row, col).toString();
+        if (v.isEmpty()) {
+            where << QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(col);
+        } else {
+            where << col + QStringLiteral(" = ?");
+            *params << v;
+        }
+    }
+    const QVariant price = items.valueAt(row, QStringLiteral("dongia"));
+    if (price.isNull()) {
+        where << QStringLiteral("dongia IS NULL");
+    } else {
+        where << QStringLiteral("dongia = ?");
+        *params << price;
+    }
+    return u'(' + where.join(QStringLiteral(" AND ")) + u')';
 }
 
 } // namespace
 
-bool buildSummary(const db::Database& finance, const QString& nam, const QString& fromDate, const QString& toDate,
-                  const QString& condition, const QString& nhom, QString* errorText)
+namespace {
+
+// The summary's rows of each item of `items` built again (DELETE and
+// INSERT of the rows `itemFilter` keeps), inside the caller's transaction.
+bool refillItems(db::Session& s, const QString& sc, const QString& nam, const SummaryQueries& whole,
+                 const QList<const db::Recordset*>& items)
+{
+    const QString tableName = sc + QStringLiteral(".tonghopvattuHH");
+    QSet<QString> done;
+    for (const db::Recordset* rs : items)
+        for (int i = 0; rs && i < rs->recordCount(); ++i) {
+            db::Params params;
+            const QString filter = itemFilter(*rs, i, &params);
+            QStringList key{filter};
+            for (const QVariant& v : params)
+                key << v.toString();
+            if (done.contains(key.join(QChar(0x1F))))
+                continue;
+            done.insert(key.join(QChar(0x1F)));
+            SummaryQueries q = whole;
+            queriesWhere(sc, nam + QStringLiteral("0101"), nam + QStringLiteral("1231"), filter, &q);
+            db::Params withParams;
+            for (int n = 0; n < 4; ++n) // the filter stands twice in each query
+                withParams += params;
+            if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(tableName, filter), params) ||
+                !fillSummary(s, tableName, q,
+                             QStringLiteral("WITH Qrtonghopvattutondauky AS (%1), Qrtonghopvattu AS (%2) ")
+                                 .arg(q.openingSql, q.movementSql),
+                             withParams, filter, params))
+                return false;
+        }
+    return true;
+}
+
+// buildSummary, or with `items` refreshSummary once it knows the summary is
+// the whole year's.
+bool writeSummary(const db::Database& finance, const QString& nam, const QString& fromDate, const QString& toDate,
+                  const QString& condition, const QString& nhom, const QList<const db::Recordset*>* items,
+                  QString* errorText)
 {
     const auto that = [errorText](const QString& t) {
         if (errorText)
@@ -227,16 +312,53 @@ bool buildSummary(const db::Database& finance, const QString& nam, const QString
         return false;
     const QString tableName = sc + QStringLiteral(".tonghopvattuHH");
     db::WriteTransaction tx(*s, {sc});
-    const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + tableName) &&
-                    keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
-                    keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql) &&
-                    fillSummary(*s, tableName, q, QString()) && tx.commit();
+    bool ok = tx.ok();
+    if (ok && items) {
+        // The summary holds the whole year's rows only when the last build
+        // was the whole year's: its stored queries say so. Else it is built
+        // whole.
+        const auto stored = [&](const QString& name, const QString& sql) {
+            const QString text = s->storedQuery(sc, name);
+            return !text.isEmpty() && text.compare(sql, Qt::CaseInsensitive) == 0 && s->hasStoredQuery(sc, name);
+        };
+        bool whole = !stored(QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) ||
+                     !stored(QStringLiteral("Qrtonghopvattu"), q.movementSql);
+        // Items that do not name their whole grouping cannot say which rows
+        // they touch.
+        for (const db::Recordset* rs : *items)
+            for (const char* c : {"tenkho", "tenvtts", "masovtts", "dongia", "donvitinh", "matk"})
+                whole = whole || (rs && !rs->hasField(QLatin1String(c)));
+        if (whole)
+            items = nullptr;
+    }
+    if (ok && items)
+        ok = refillItems(*s, sc, nam, q, *items) && tx.commit();
+    else
+        ok = ok && s->exec(QStringLiteral("DELETE FROM ") + tableName) &&
+             keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
+             keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql) &&
+             fillSummary(*s, tableName, q, QString()) && tx.commit();
     if (!ok) {
         const QString e = s->lastError();
         tx.rollback();
         return that(e);
     }
     return true;
+}
+
+} // namespace
+
+bool buildSummary(const db::Database& finance, const QString& nam, const QString& fromDate, const QString& toDate,
+                  const QString& condition, const QString& nhom, QString* errorText)
+{
+    return writeSummary(finance, nam, fromDate, toDate, condition, nhom, nullptr, errorText);
+}
+
+bool refreshSummary(const db::Database& finance, const QString& nam, const QList<const db::Recordset*>& items,
+                    QString* errorText)
+{
+    return writeSummary(finance, nam, QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString(),
+                        &items, errorText);
 }
 
 bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& fromDate,
@@ -300,14 +422,21 @@ bool computeStock(const db::Database& finance, db::Recordset& material, QString*
                                        " WHERE rowid = ?");
     db::WriteTransaction tx(*s, {finance.schemaName()});
     bool ok = tx.ok();
+    // An item given twice (rows that differ in other columns) is walked once.
+    QSet<QString> walked;
     for (int i = 0; ok && i < material.recordCount(); ++i) {
         db::Params khoa, values;
+        QStringList key;
         for (const char* c : {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"}) {
             const QString v = material.valueAt(i, QLatin1String(c)).toString();
             khoa << v;
+            key << v;
             if (!v.isEmpty())
                 values << v;
         }
+        if (walked.contains(key.join(QChar(0x1F))))
+            continue;
+        walked.insert(key.join(QChar(0x1F)));
         const db::Recordset rs = s->query(select(khoa), values);
         ok = rs.ok();
         double quantity = 0, amount = 0;

@@ -3,6 +3,7 @@
 // running balance after each movement of the ledger `vattuHH`, and the stock
 // summary of a period in `tonghopvattuHH`.
 #include <QtCore/QString>
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 
 namespace db {
@@ -58,5 +59,12 @@ bool buildSummary(const db::Database& finance, const QString& nam, const QString
 // file), when it fails; the work copy is then as it was.
 bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& fromDate,
                      const QString& toDate, const QString& condition, const QString& nhom, QString* errorText = nullptr);
+// The whole year's summary (buildSummary with "0101", "1231", "true" and the
+// default grouping) brought up to date for the items of `items` (rows
+// carrying tenkho, tenvtts, masovtts, dongia, donvitinh and matk, the
+// summary's grouping): their rows are built again, the others kept. A
+// summary whose last build was not the whole year's is built whole.
+bool refreshSummary(const db::Database& finance, const QString& nam, const QList<const db::Recordset*>& items,
+                    QString* errorText = nullptr);
 bool computeStock(const db::Database& finance, db::Recordset& material, QString* errorText = nullptr);
 } // namespace stock

@@ -71,8 +71,8 @@ bool insertSide(const WriteContext& ctx, const qint64* id, bool receipt)
 db::Recordset voucherMaterials(const WriteContext& ctx, qint64 id)
 {
     return db::Recordset::snapshot(ctx.db(),
-                                   QStringLiteral("SELECT DISTINCT tenkho,tenvtts,masovtts,strdongia,donvitinh FROM %1"
-                                                  " WHERE idct = ?")
+                                   QStringLiteral("SELECT DISTINCT tenkho,tenvtts,masovtts,strdongia,donvitinh,dongia,matk"
+                                                  " FROM %1 WHERE idct = ?")
                                        .arg(ctx.finance.qualify(QStringLiteral("vattuHH"))),
                                    {id});
 }
@@ -83,21 +83,9 @@ bool deleteStockRows(const WriteContext& ctx, qint64 id)
                          {id});
 }
 
-namespace {
-
-// The year's stock summary, from the context's finance file and year. The
-// writer that runs it tells the user of a failure.
-bool rebuildYearSummary(const WriteContext& ctx)
-{
-    return stock::buildSummary(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"),
-                               QStringLiteral("true"), QString());
-}
-
-} // namespace
-
 bool recomputeStock(const WriteContext& ctx, db::Recordset& materials)
 {
-    return stock::computeStock(ctx.finance, materials) && rebuildYearSummary(ctx);
+    return stock::computeStock(ctx.finance, materials) && stock::refreshSummary(ctx.finance, ctx.year, {&materials});
 }
 
 bool writeStockRows(const WriteContext& ctx, const qint64* id)
@@ -112,9 +100,11 @@ bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* also
     db::Recordset moved = voucherMaterials(ctx, id);
     if (!moved.ok() || !stock::computeStock(ctx.finance, moved))
         return false;
-    if (alsoRecompute && alsoRecompute->isOpen() && !stock::computeStock(ctx.finance, *alsoRecompute))
+    const bool also = alsoRecompute && alsoRecompute->isOpen();
+    if (also && !stock::computeStock(ctx.finance, *alsoRecompute))
         return false;
-    return rebuildYearSummary(ctx);
+    // The summary's rows of the items the voucher moves, now and before.
+    return stock::refreshSummary(ctx.finance, ctx.year, {&moved, also ? alsoRecompute : nullptr});
 }
 
 } // namespace materials

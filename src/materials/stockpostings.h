@@ -7,8 +7,9 @@ struct WriteContext;
 
 namespace materials {
 
-// The materials (warehouse, name, code, price text, unit) the stored ledger
-// rows of voucher `id` move.
+// The materials (warehouse, name, code, price text, unit, with the price and
+// account the summary groups them by) the stored ledger rows of voucher `id`
+// move.
 db::Recordset voucherMaterials(const WriteContext& ctx, qint64 id);
 
 // Deletes the ledger rows of voucher `id`.
@@ -23,11 +24,12 @@ bool writeStockRows(const WriteContext& ctx, const qint64* id);
 // Writes the receipt and issue rows of voucher `id` from its stored header and
 // lines, recomputes the running stock of the materials it moves and of
 // `alsoRecompute` (what the voucher moved before an edit or a delete), and
-// rebuilds the year's stock summary. Runs inside the caller's transaction.
+// brings the year's stock summary up to date for them. Runs inside the
+// caller's transaction.
 bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* alsoRecompute = nullptr);
 
-// Recomputes the running stock of `materials` and rebuilds the year summary
-// (after a delete).
+// Recomputes the running stock of `materials` and brings the year summary up
+// to date for them (after a delete).
 bool recomputeStock(const WriteContext& ctx, db::Recordset& materials);
 
 } // namespace materials

@@ -41,6 +41,9 @@ db::TableDef materialsLedger(const QString& name)
         .txt("diengiai", 255)
         .amt({"soluongnhap", "SotienVNDnhap", "soluongxuat", "SotienVNDxuat", "soluongton", "SotienVNDton"})
         .index({"tenkho", "tenvtts", "masovtts", "dongia"})
+        // The running balance walks one item at one price text: its rows
+        // alone, not every row of the item.
+        .index({"tenkho", "tenvtts", "masovtts", "strdongia", "dongia"})
         .index({"idct"});
     return t;
 }
@@ -63,7 +66,9 @@ db::TableDef stockSummary(const QString& name)
         .col(db::dbl(QStringLiteral("sumsotienvndnhap"), 0))
         .col(db::dbl(QStringLiteral("sumsoluongxuat"), 0))
         .col(db::dbl(QStringLiteral("sumsotienvndxuat"), 0))
-        .amt({"soluongton", "sotienvndton"});
+        .amt({"soluongton", "sotienvndton"})
+        // A save builds again the rows of the items it moves.
+        .index({"tenkho", "tenvtts", "masovtts", "dongia"});
     return t;
 }
 

@@ -158,6 +158,48 @@ TEST_F(BookDialog, AccountComboTakesOnlyAccountsInUse)
     EXPECT_FALSE(w->cmdin->isEnabled());
 }
 
+// The year's names (of the lines and of the opening balances) are in the
+// lists of counterparties and units when a list is entered before any book
+// is chosen, by the keyboard or by its arrow, and stay there once a book is.
+TEST_F(BookDialog, TheNameListsHoldTheYearsNamesBeforeAnyBookIsChosen)
+{
+    fillYear();
+    voucher(QStringLiteral("06/01/2015"), QStringLiteral("PC9"),
+            {{"3311", "1111", 100000, QStringLiteral("Trả nợ"),
+              {{"Tendoituongno", QStringLiteral("Công ty Minh Anh")}, {"Tenphongbanco", QStringLiteral("Ban Tài chính")}}}});
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", "3311"}, {"Sodudaunamvndco", 1000}, {"Loaitien", bookstest::kDong},
+            {"Tendoituong", QStringLiteral("Nguyễn Văn Bình")}, {"Tenphongban", QStringLiteral("Văn phòng")}});
+    const QStringList parties{QStringLiteral("Công ty Minh Anh"), QStringLiteral("Nguyễn Văn Bình")};
+    const QStringList units{QStringLiteral("Ban Tài chính"), QStringLiteral("Văn phòng")};
+    const auto items = [](const forms::DataCombo* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    frminso* w = open();
+    // The counterparties' list entered with the keyboard.
+    w->DBCombodoituong->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(items(w->DBCombodoituong), parties);
+    // The units' list opened by its arrow.
+    forms::DataCombo* c = w->DBCombophongban;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+    QTest::mouseClick(c, Qt::LeftButton, {}, arrow.center());
+    QApplication::processEvents();
+    EXPECT_TRUE(c->view()->isVisible());
+    EXPECT_EQ(items(c), units);
+    QTest::keyClick(c->view(), Qt::Key_Escape);
+
+    choose(QStringLiteral("Sổ chi tiết các tài khoản"));
+    EXPECT_EQ(items(w->DBCombodoituong), parties);
+    EXPECT_EQ(items(w->DBCombophongban), units);
+}
+
 // The account combo as a user finds it: a click on its arrow opens the list
 // (no message); an account typed whole that is in use enables "In" at once;
 // the check of the typed text comes when the box is left, and printing runs

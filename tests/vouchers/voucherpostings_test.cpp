@@ -1,9 +1,11 @@
 // Asset and stock postings of voucher lines, through the save, an edit and a
 // delete.
 #include "vouchers/voucherwriter_fixture.h"
+#include "core/stock.h"
 #include "core/writeresult.h"
 
 #include <sqlite3.h>
+#include <functional>
 #include "support/seed.h"
 
 using namespace vouchers;
@@ -348,4 +350,120 @@ TEST_F(VoucherPostingsTest, AssetQuestionsWaitWithTheFilesUnlocked)
     EXPECT_EQ(count("assets.ChitietNGHM"), 0);
     // The other write stands beside the save's own stamp.
     EXPECT_GE(s.scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa")).toLongLong(), 100);
+}
+
+namespace {
+
+// A stock line of any item: receipt when the debit is a stock account (into
+// the debit store), issue when the credit is (out of the credit store).
+Row itemLine(const char* no, const char* co, const char* name, const char* code, const char* unit, const char* qty,
+             const char* price, const char* amount, const char* store)
+{
+    return line(QLatin1String(no), QLatin1String(co), QLatin1String(amount), QStringLiteral("Vật tư"),
+                {{"tenvtts", QString::fromUtf8(name)}, {"masovtts", QString::fromUtf8(code)},
+                 {"donvitinh", QString::fromUtf8(unit)}, {"StrSoluong", QLatin1String(qty)}, {"StrDongia", QLatin1String(price)},
+                 {"tendoituongno", QString::fromUtf8(store)}, {"tendoituongco", QString::fromUtf8(store)}});
+}
+
+} // namespace
+
+// A save, an edit or a delete builds again only the summary rows of the items
+// it moves (now and before), and the summary is then the whole year's, row for
+// row; a summary last built for a period is built whole.
+TEST_F(VoucherPostingsTest, TheSummaryFollowsTheItemsASaveMoves)
+{
+    const auto summaryRows = [this](const QString& table) {
+        const db::Recordset rs = s.query(QStringLiteral("SELECT * FROM %1").arg(table));
+        QStringList rows;
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            QStringList v;
+            const QStringList names = rs.fieldNames();
+            for (int c = 0; c < names.size(); ++c)
+                if (names.at(c).compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+                    v << names.at(c).toLower() + u'=' + rs.valueAt(i, c).toString();
+            rows << v.join(u'|');
+        }
+        rows.sort();
+        return rows;
+    };
+    // The whole year's summary, built apart in the work file.
+    const auto wholeYear = [&] {
+        QString why;
+        EXPECT_TRUE(stock::buildOwnSummary(ctx.finance, ctx.work, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"),
+                                           QStringLiteral("true"), QString(), &why))
+            << why.toStdString();
+        return summaryRows(QStringLiteral("work.tonghopvattuHH"));
+    };
+    const auto idOf = [this](const char* name, const char* price) {
+        return one(QStringLiteral("SELECT id FROM finance.tonghopvattuHH WHERE tenvtts = ? AND strdongia = ?"),
+                   {QString::fromUtf8(name), QLatin1String(price)});
+    };
+    const QString receipt = QStringLiteral("Phiếu nhập kho");
+    // An item seen in every step but the one it is saved in keeps its row.
+    save(makeVoucher(receipt, QStringLiteral("PN 9"), QStringLiteral("02/01/2015"),
+                     {itemLine("1521", "1111", "Bút bi", "VT03", "Hộp", "7", "3.000", "21.000", "Kho hội trường")}));
+    const QVariant untouched = idOf("Bút bi", "3.000");
+    ASSERT_TRUE(untouched.isValid());
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    qint64 a = 0, b = 0;
+    const QList<Step> steps = {
+        {"a receipt", [&] {
+             a = save(makeVoucher(receipt, QStringLiteral("PN 1"), QStringLiteral("01/03/2015"),
+                                  {itemLine("1521", "1111", "Giấy A4", "VT01", "Ram", "5", "20.000", "100.000", "Kho văn phòng")}))
+                     .id;
+         }},
+        {"two items, one without a unit", [&] {
+             b = save(makeVoucher(receipt, QStringLiteral("PN 2"), QStringLiteral("05/03/2015"),
+                                  {itemLine("1521", "1111", "Giấy A4", "VT01", "Ram", "2", "25.000", "50.000", "Kho văn phòng"),
+                                   itemLine("1531", "1111", "Mực in", "VT02", "", "3", "10.000", "30.000", "Kho văn phòng")}))
+                     .id;
+         }},
+        {"an issue", [&] {
+             save(makeVoucher(receipt, QStringLiteral("PX 1"), QStringLiteral("09/03/2015"),
+                              {itemLine("6612", "1521", "Giấy A4", "VT01", "Ram", "1", "20.000", "20.000", "Kho văn phòng")}));
+         }},
+        {"an edit that moves an item to another price and store", [&] {
+             Voucher e = makeVoucher(receipt, QStringLiteral("PN 2"), QStringLiteral("05/03/2015"),
+                                     {itemLine("1521", "1111", "Giấy A4", "VT01", "Ram", "2", "30.000", "60.000", "Kho hội trường")});
+             e.header.set("id", b);
+             SaveOptions o;
+             o.edit = true;
+             save(e, o);
+         }},
+        {"a delete", [&] { EXPECT_EQ(messageOf(deleteVoucher(ctx, a, receipt)), QString()); }},
+        {"an item without a code", [&] {
+             save(makeVoucher(receipt, QStringLiteral("PN 3"), QStringLiteral("12/03/2015"),
+                              {itemLine("1521", "1111", "Băng rôn", "", "Cái", "4", "5.000", "20.000", "Kho văn phòng")}));
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(summaryRows(QStringLiteral("finance.tonghopvattuHH")), wholeYear());
+        EXPECT_EQ(idOf("Bút bi", "3.000"), untouched);
+    }
+    EXPECT_FALSE(idOf("Giấy A4", "25.000").isValid());
+    EXPECT_FALSE(idOf("Mực in", "10.000").isValid());
+
+    // The summary of a period in the table: the next save builds the year's.
+    ASSERT_TRUE(stock::buildSummary(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("0301"),
+                                    QStringLiteral("true"), QString()));
+    ASSERT_NE(summaryRows(QStringLiteral("finance.tonghopvattuHH")), wholeYear());
+    save(makeVoucher(receipt, QStringLiteral("PN 4"), QStringLiteral("20/03/2015"),
+                     {itemLine("1521", "1111", "Cặp hồ sơ", "VT04", "Cái", "1", "8.000", "8.000", "Kho văn phòng")}));
+    EXPECT_EQ(summaryRows(QStringLiteral("finance.tonghopvattuHH")), wholeYear());
+
+    // Items that do not name the summary's whole grouping (no price, no
+    // account) cannot say which rows they touch: the summary is built whole.
+    testsupport::seed(s, QStringLiteral("DELETE FROM finance.tonghopvattuHH"));
+    const db::Recordset some = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM finance.vattuHH"
+                          " WHERE tenvtts = 'Bút bi'"));
+    ASSERT_EQ(some.recordCount(), 1);
+    ASSERT_TRUE(stock::refreshSummary(ctx.finance, ctx.year, {&some}));
+    EXPECT_EQ(summaryRows(QStringLiteral("finance.tonghopvattuHH")), wholeYear());
 }

@@ -68,6 +68,7 @@ void DataCombo::refill()
 
 void DataCombo::showPopup()
 {
+    emit aboutToShowPopup();
     // The list is as wide as its longest text, not only as wide as the box.
     QAbstractItemView* v = view();
     const int widest = v->sizeHintForColumn(0) + 2 * v->frameWidth() +

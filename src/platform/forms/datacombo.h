@@ -54,6 +54,9 @@ public:
 signals:
     // An item of the drop-down list was picked with the mouse or the keys.
     void listClicked();
+    // The drop-down list is about to show: a view read only when needed is
+    // read now.
+    void aboutToShowPopup();
 
 private:
     QPointer<DataView> view_;
