@@ -353,13 +353,25 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->pendingCapacity = 0;
     p->pendingAt = 0;
     p->failed = SQLITE_OK;
+    // The system's layer gets the engine's own name, which lasts until the
+    // file closes: the file's parameters follow its terminating zero, and
+    // the layer reads them there. A super-journal found elsewhere is opened
+    // by its path here, ended as the engine ends a name without parameters.
+    const char* handed = name;
     if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL)) {
-        if (const QString here = foundFor(name); !here.isEmpty())
-            p->path = strdup(QFile::encodeName(here).constData());
+        if (const QString here = foundFor(name); !here.isEmpty()) {
+            const QByteArray path = QFile::encodeName(here);
+            p->path = static_cast<char*>(std::calloc(size_t(path.size()) + 2, 1));
+            if (!p->path)
+                return SQLITE_NOMEM;
+            std::memcpy(p->path, path.constData(), size_t(path.size()));
+            handed = p->path;
+        }
     }
+    // The layer's own copy of the name, for the look for a super-journal.
     if (!p->path && name)
         p->path = strdup(name);
-    const int rc = gBase->xOpen(gBase, p->path, p->real, flags, outFlags);
+    const int rc = gBase->xOpen(gBase, handed, p->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         std::free(p->path);
         p->path = nullptr;
