@@ -131,6 +131,13 @@ public:
         return p->pendingSize > 0 ? p->pendingAt + p->pendingSize : 0;
     }
 
+    // The error the journal's kept writes met, SQLITE_OK when none.
+    static int failure(File* p)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return p->failed;
+    }
+
     // Before a call of the journal's own: what it keeps goes; the error it
     // met, if it met one.
     static int own(File* p)
@@ -284,7 +291,7 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
     File* p = reinterpret_cast<File*>(f);
     if (p->mainJournal)
-        if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
+        if (const int rc = JournalWrites::failure(p); rc != SQLITE_OK)
             return rc;
     const int rc = real(f)->pMethods->xFileSize(real(f), size);
     if (rc == SQLITE_OK && p->mainJournal)
