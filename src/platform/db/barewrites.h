@@ -30,10 +30,10 @@ private:
 using BareWriteWatcher = void (*)(const QString& file, const QString& object);
 void watchBareWrites(BareWriteWatcher watcher);
 
-// Told when a read transaction left to its guard's end fails its commit (the
-// session's error): what its nested writes said was done is lost, and no
-// caller is left to see a result. One watcher for the process (none: the
-// console); returns the one it replaces.
+// Told when a read transaction that nested writes joined, left to its
+// guard's end, fails its commit (the session's error): what its nested
+// writes said was done is lost, and no caller is left to see a result. One
+// watcher for the process (none: the console); returns the one it replaces.
 using FailedReadCommitWatcher = void (*)(const QString& error);
 FailedReadCommitWatcher watchFailedReadCommits(FailedReadCommitWatcher watcher);
 } // namespace db

@@ -426,12 +426,21 @@ FailedReadCommitWatcher watchFailedReadCommits(FailedReadCommitWatcher watcher)
     return gFailedReadCommitWatcher.exchange(watcher);
 }
 
+bool Transaction::joinedWrites() const
+{
+    return s_.declared_ && !s_.declared_->writes.isEmpty();
+}
+
 ReadTransaction::~ReadTransaction()
 {
-    if (done_ || !ok() || commit())
+    if (done_ || !ok())
+        return;
+    const bool joined = joinedWrites();
+    if (commit() || !joined)
         return;
     // What nested writes said was done is lost, and the caller, gone, has no
-    // result to look at: the failure is told here.
+    // result to look at: the failure is told here. A read that wrote nothing
+    // lost nothing.
     const QString error = s_.lastError();
     if (const FailedReadCommitWatcher watcher = gFailedReadCommitWatcher.load())
         watcher(error);

@@ -293,6 +293,8 @@ protected:
     void openWrite(const QStringList& writes);
     void openRead();
     void openSavepoint(const QStringList& writes);
+    // Whether nested writes joined the open outermost read.
+    bool joinedWrites() const;
     Session& s_;
     bool done_ = false;
 
@@ -315,8 +317,9 @@ public:
 class ReadTransaction : public Transaction {
 public:
     explicit ReadTransaction(Session& s = Session::instance()) : Transaction(s) { openRead(); }
-    // Commits when not committed yet; a failure is told to the watcher of
-    // failed read commits (barewrites.h).
+    // Commits when not committed yet; a failure that loses what nested
+    // writes did is told to the watcher of failed read commits
+    // (barewrites.h).
     ~ReadTransaction();
 };
 
