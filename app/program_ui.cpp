@@ -37,11 +37,22 @@ void loadAndCloseMainWindow(frmmain* w, bool shown)
     w->Unload();
 }
 
-// A write the session refused for being outside a transaction is lost even
-// where its caller drops the failure: it goes to the log and the console.
+// A write the session refused for being outside a transaction (or inside a
+// read that no nested write named its file for) is lost even where its
+// caller drops the failure: it goes to the log and the console.
 void logRefusedWrite(const QString& file, const QString& object)
 {
-    const QString text = QStringLiteral("a write of %1 (%2) outside a transaction was refused").arg(file, object);
+    const QString text =
+        QStringLiteral("a write of %1 (%2) outside a transaction, or in a read, was refused").arg(file, object);
+    GhiLog(text);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// A read whose commit failed at its end lost what its nested writes did:
+// the log and the console say so.
+void logFailedReadCommit(const QString& error)
+{
+    const QString text = QStringLiteral("a read's commit failed at its end: ") + error;
     GhiLog(text);
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
@@ -56,6 +67,7 @@ void prepareApplication()
     setUpMessageDialog();
     files::onStopRequest(startup::endOnStopRequest);
     db::watchBareWrites(&logRefusedWrite);
+    db::watchFailedReadCommits(&logFailedReadCommit);
 }
 
 frmmain* Main()

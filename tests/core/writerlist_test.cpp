@@ -243,7 +243,7 @@ TEST(WriterList, AWriteWithNoWriterAndNoTransactionIsRefused)
         EXPECT_FALSE(bareWriter(QStringLiteral("bare")));
         EXPECT_EQ(expected.refused(), 2);
     }
-    EXPECT_NONFATAL_FAILURE((void)bareWriter(QStringLiteral("unseen")), "outside a transaction was refused");
+    EXPECT_NONFATAL_FAILURE((void)bareWriter(QStringLiteral("unseen")), "outside a transaction, or in a read, was refused");
     EXPECT_TRUE(s.lastError().contains(db::schema::Finance)) << qPrintable(s.lastError());
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.notes")).toInt(), 0);
     {

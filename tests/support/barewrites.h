@@ -35,7 +35,8 @@ private:
 };
 
 // Installed by both test mains: a write refused for being outside a
-// transaction fails the running test unless an ExpectRefusedWrites is held.
+// transaction (or in a read) fails the running test unless an
+// ExpectRefusedWrites is held; so does a read whose commit fails at its end.
 void failOnRefusedWrites();
 
 } // namespace testsupport

@@ -526,13 +526,172 @@ int vGetLastError(sqlite3_vfs*, int n, char* out)
     return gBase->xGetLastError(gBase, n, out);
 }
 
+// --- The disk under the engine's own layer ---
+
+struct DiskFaults {
+    QMutex mutex;
+    QString prefix;
+    int at = 0;
+    int count = 0;
+    DiskFault kind = DiskFault::Full;
+    bool reached = false;
+    QString quickSyncs;
+};
+
+DiskFaults& diskFaults()
+{
+    static DiskFaults d;
+    return d;
+}
+
+sqlite3_vfs* gSystem = nullptr;
+sqlite3_vfs gDiskVfs;
+
+enum class DiskCall { Write, Sync, Truncate };
+
+int diskFailure(DiskFault kind, DiskCall call)
+{
+    const int err = kind == DiskFault::Full ? ENOSPC : EIO;
+    switch (call) {
+    case DiskCall::Write:
+        return inject(err, kind == DiskFault::Full ? SQLITE_FULL : SQLITE_IOERR_WRITE);
+    case DiskCall::Sync:
+        return inject(err, SQLITE_IOERR_FSYNC);
+    case DiskCall::Truncate:
+        return inject(err, SQLITE_IOERR_TRUNCATE);
+    }
+    return SQLITE_OK;
+}
+
+// What the disk answers to a call on `path` before it is made.
+int diskCall(const char* path, DiskCall call, bool grows)
+{
+    if (!path)
+        return SQLITE_OK;
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    if (d.prefix.isEmpty() || !under(normal(QString::fromLocal8Bit(path)), {d.prefix}))
+        return SQLITE_OK;
+    if (!d.reached) {
+        if (++d.count != d.at)
+            return SQLITE_OK;
+        d.reached = true;
+        return diskFailure(d.kind, call);
+    }
+    if (d.kind == DiskFault::Full && (call != DiskCall::Write || !grows))
+        return SQLITE_OK;
+    return diskFailure(d.kind, call);
+}
+
+bool syncSkipped(const char* path)
+{
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    return path && !d.quickSyncs.isEmpty() && under(normal(QString::fromLocal8Bit(path)), {d.quickSyncs});
+}
+
+sqlite3_file* diskReal(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->real;
+}
+const char* diskPath(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->path;
+}
+
+int dClose(sqlite3_file* f)
+{
+    File* p = reinterpret_cast<File*>(f);
+    const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
+    std::free(p->path);
+    p->path = nullptr;
+    return rc;
+}
+int dRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    return diskReal(f)->pMethods->xRead(diskReal(f), b, n, o);
+}
+int dWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+{
+    sqlite3_int64 size = 0;
+    const bool grows = diskReal(f)->pMethods->xFileSize(diskReal(f), &size) != SQLITE_OK || o + n > size;
+    if (const int rc = diskCall(diskPath(f), DiskCall::Write, grows); rc != SQLITE_OK)
+        return rc;
+    return diskReal(f)->pMethods->xWrite(diskReal(f), b, n, o);
+}
+int dTruncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    if (const int rc = diskCall(diskPath(f), DiskCall::Truncate, false); rc != SQLITE_OK)
+        return rc;
+    return diskReal(f)->pMethods->xTruncate(diskReal(f), size);
+}
+int dSync(sqlite3_file* f, int flags)
+{
+    if (const int rc = diskCall(diskPath(f), DiskCall::Sync, false); rc != SQLITE_OK)
+        return rc;
+    if (syncSkipped(diskPath(f)))
+        return SQLITE_OK;
+    return diskReal(f)->pMethods->xSync(diskReal(f), flags);
+}
+int dFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return diskReal(f)->pMethods->xFileSize(diskReal(f), size);
+}
+int dLock(sqlite3_file* f, int lock)
+{
+    return diskReal(f)->pMethods->xLock(diskReal(f), lock);
+}
+int dUnlock(sqlite3_file* f, int lock)
+{
+    return diskReal(f)->pMethods->xUnlock(diskReal(f), lock);
+}
+int dCheckReservedLock(sqlite3_file* f, int* out)
+{
+    return diskReal(f)->pMethods->xCheckReservedLock(diskReal(f), out);
+}
+using DiskCalls = db::vfswrap::FileCalls<diskReal>;
+const sqlite3_io_methods kDiskMethods = DiskCalls::methods(dClose, dRead, dWrite, dTruncate, dSync, dFileSize, dLock,
+                                                           dUnlock, dCheckReservedLock);
+
+int dOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    File* p = db::vfswrap::freshHandle<File>(f, gSystem);
+    p->node = -1;
+    p->epoch = -1;
+    // The name as the engine gave it: its parameters follow its end.
+    const int rc = gSystem->xOpen(gSystem, name, p->real, flags, outFlags);
+    if (rc != SQLITE_OK)
+        return rc;
+    p->path = name ? strdup(name) : nullptr;
+    p->base.pMethods = &kDiskMethods;
+    return SQLITE_OK;
+}
+int dDelete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    return gSystem->xDelete(gSystem, name, syncDir);
+}
+int dAccess(sqlite3_vfs*, const char* name, int flags, int* out)
+{
+    return gSystem->xAccess(gSystem, name, flags, out);
+}
+using DiskLayer = db::vfswrap::LayerCalls<&gSystem>;
+
 } // namespace
 
 void install()
 {
     if (gBase)
         return;
-    // Over the engine's own layer, as every connection of the program sees it.
+    // The disk's own faults lie under the engine's layer, the others over it,
+    // as every connection of the program sees it.
+    gSystem = sqlite3_vfs_find(nullptr);
+    if (!gSystem)
+        return;
+    gDiskVfs = DiskLayer::layer("dorvanel-disk", int(sizeof(File)));
+    gDiskVfs.xOpen = dOpen;
+    gDiskVfs.xDelete = dDelete;
+    gDiskVfs.xAccess = dAccess;
+    sqlite3_vfs_register(&gDiskVfs, 1);
     db::installEngineLayer();
     gBase = sqlite3_vfs_find(nullptr);
     if (!gBase)
@@ -647,8 +806,40 @@ void takeOutOnOpen(const QString& path, const QString& folder)
     faults().takeOutFolder = normal(folder);
 }
 
+void failDiskAtCall(const QString& prefix, int n, DiskFault kind)
+{
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    d.prefix = normal(prefix);
+    d.at = n;
+    d.count = 0;
+    d.kind = kind;
+    d.reached = false;
+}
+
+void skipDiskSyncs(const QString& prefix)
+{
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    d.quickSyncs = prefix.isEmpty() ? QString() : normal(prefix);
+}
+
+bool diskFaultReached()
+{
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    return d.reached;
+}
+
 void clear()
 {
+    {
+        DiskFaults& d = diskFaults();
+        QMutexLocker l(&d.mutex);
+        d.prefix.clear();
+        d.at = d.count = 0;
+        d.reached = false;
+    }
     {
         QMutexLocker l(&faults().mutex);
         faults().takeOutAt.clear();

@@ -59,6 +59,22 @@ void leaveRoom(const QString& prefix, qint64 bytes);
 // just as the layer is asked to open the file `path`, once; the test puts it
 // back.
 void takeOutOnOpen(const QString& path, const QString& folder);
+// The disk itself failing in the middle of a save: faults on the calls the
+// engine's own layer hands on to the system, under the journal writes it
+// keeps and hands on together. Under `prefix`, the n-th write, sync or
+// truncation from now (n >= 1) fails; after it the disk stays full (a write
+// that makes a file grow fails) or failing (every write, sync and truncation
+// fails) until clear(). Full disks answer SQLITE_FULL to writes, failing
+// ones SQLITE_IOERR_*.
+enum class DiskFault { Full, Failing };
+void failDiskAtCall(const QString& prefix, int n, DiskFault kind);
+// Whether the call failDiskAtCall armed was reached.
+bool diskFaultReached();
+// Syncs of the files under `prefix` are answered at once without reaching
+// the disk, for a sweep whose files are scratch copies (what a sync makes
+// safe is the power model's to test); "" ends it. clear() leaves it.
+void skipDiskSyncs(const QString& prefix);
+
 // Lifts every fault and the kill.
 void clear();
 

@@ -285,7 +285,12 @@ void onRefusedWrite(const QString& file, const QString& object)
     if (gExpectedRefusals.load() > 0)
         return;
     ADD_FAILURE() << "a write of " << file.toStdString() << " (" << object.toStdString()
-                  << ") outside a transaction was refused: it is lost wherever the program runs it";
+                  << ") outside a transaction, or in a read, was refused: it is lost wherever the program runs it";
+}
+
+void onFailedReadCommit(const QString& error)
+{
+    ADD_FAILURE() << "a read's commit failed at its end, losing what its nested writes did: " << error.toStdString();
 }
 } // namespace
 
@@ -307,6 +312,7 @@ int ExpectRefusedWrites::refused() const
 void failOnRefusedWrites()
 {
     db::watchBareWrites(&onRefusedWrite);
+    db::watchFailedReadCommits(&onFailedReadCommit);
 }
 
 } // namespace testsupport

@@ -25,6 +25,15 @@ private:
 // statement writes), whatever the caller does with the failed statement: a
 // caller that drops the failure would otherwise hide a write that no longer
 // reaches its file. One watcher for the process; null stops it.
+// A write inside a read that no nested write named the file for is refused
+// and told the same way.
 using BareWriteWatcher = void (*)(const QString& file, const QString& object);
 void watchBareWrites(BareWriteWatcher watcher);
+
+// Told when a read transaction that nested writes joined, left to its
+// guard's end, fails its commit (the session's error): what its nested
+// writes said was done is lost, and no caller is left to see a result. One
+// watcher for the process (none: the console); returns the one it replaces.
+using FailedReadCommitWatcher = void (*)(const QString& error);
+FailedReadCommitWatcher watchFailedReadCommits(FailedReadCommitWatcher watcher);
 } // namespace db

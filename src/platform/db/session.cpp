@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <utility>
 
@@ -394,19 +395,57 @@ int Session::authorize(void* self, int action, const char* a1, const char*, cons
     if (file && (sqlite3_stricmp(file, "temp") == 0 || sqlite3_stricmp(file, "vacuum_db") == 0))
         return SQLITE_OK;
     auto* s = static_cast<Session*>(self);
-    if (s->declared_)
-        return SQLITE_OK;
-    if (!gRefuseBareWrites.load(std::memory_order_relaxed))
-        return SQLITE_OK;
-    s->refusedWrite_ = file ? QString::fromUtf8(file) : QStringLiteral("a file");
+    const QString name = file ? QString::fromUtf8(file) : QStringLiteral("a file");
+    if (s->declared_) {
+        // A read writes only the files a nested write joined it with: any
+        // other write would fail the read's commit, rolled back unseen.
+        if (!s->declared_->joinable || (file && s->declared_->writes.contains(name, Qt::CaseInsensitive)))
+            return SQLITE_OK;
+        s->refusedWrite_ = QStringLiteral("a write of %1 in a read that no nested write named it for").arg(name);
+    } else {
+        if (!gRefuseBareWrites.load(std::memory_order_relaxed))
+            return SQLITE_OK;
+        s->refusedWrite_ = QStringLiteral("a write of %1 outside a transaction").arg(name);
+    }
     if (const BareWriteWatcher watcher = gBareWriteWatcher.load(std::memory_order_relaxed))
-        watcher(s->refusedWrite_, a1 ? QString::fromUtf8(a1) : QString());
+        watcher(name, a1 ? QString::fromUtf8(a1) : QString());
     return SQLITE_DENY;
 }
 
 void watchBareWrites(BareWriteWatcher watcher)
 {
     gBareWriteWatcher.store(watcher, std::memory_order_relaxed);
+}
+
+namespace {
+std::atomic<FailedReadCommitWatcher> gFailedReadCommitWatcher{nullptr};
+} // namespace
+
+FailedReadCommitWatcher watchFailedReadCommits(FailedReadCommitWatcher watcher)
+{
+    return gFailedReadCommitWatcher.exchange(watcher);
+}
+
+bool Transaction::joinedWrites() const
+{
+    return s_.declared_ && !s_.declared_->writes.isEmpty();
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (done_ || !ok())
+        return;
+    const bool joined = joinedWrites();
+    if (commit() || !joined)
+        return;
+    // What nested writes said was done is lost, and the caller, gone, has no
+    // result to look at: the failure is told here. A read that wrote nothing
+    // lost nothing.
+    const QString error = s_.lastError();
+    if (const FailedReadCommitWatcher watcher = gFailedReadCommitWatcher.load())
+        watcher(error);
+    else
+        std::fprintf(stderr, "a read's commit failed at its end: %s\n", qPrintable(error));
 }
 
 void refuseBareWrites(bool on)
@@ -512,7 +551,7 @@ sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString
     }
     if (rc != SQLITE_OK) {
         const QString why = (rc & 0xff) == SQLITE_AUTH && !refusedWrite_.isEmpty()
-                                ? QStringLiteral("a write of %1 outside a transaction").arg(refusedWrite_)
+                                ? refusedWrite_
                                 : QString::fromUtf8(sqlite3_errmsg(db_));
         refusedWrite_.clear();
         setError(why + QStringLiteral(" [") + sql + u']', sqlite3_extended_errcode(db_));
@@ -592,7 +631,7 @@ bool Session::execScript(const QString& sql)
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString why = (sqlite3_errcode(db_) & 0xff) == SQLITE_AUTH && !refusedWrite_.isEmpty()
-                                ? QStringLiteral("a write of %1 outside a transaction [%2]").arg(refusedWrite_, sql)
+                                ? refusedWrite_ + QStringLiteral(" [") + sql + u']'
                                 : QString::fromUtf8(err ? err : "error");
         refusedWrite_.clear();
         setError(why, sqlite3_extended_errcode(db_));

@@ -269,8 +269,9 @@ QVariant columnValue(sqlite3_stmt* st, int col);
 //  ReadTransaction  the reads of a step under one lock of each file (on a
 //     shared folder one round trip instead of one per statement), seeing one
 //     state of the files. A nested write joins it (see Savepoint); a write
-//     that no nested one named fails its commit. It commits at its end (the
-//     destructor, or commit()), keeping what the nested writes said was done.
+//     that no nested one named is refused (the statement fails). It commits
+//     at its end (the destructor, or commit()), keeping what the nested
+//     writes said was done; a commit at the destructor that fails is told.
 //     Inside an open transaction it is a savepoint released at its end.
 //  Savepoint  inside an open transaction of either kind: undone unless
 //     committed, the enclosing one going on. The files it names must be the
@@ -297,6 +298,8 @@ protected:
     void openWrite(const QStringList& writes);
     void openRead();
     void openSavepoint(const QStringList& writes);
+    // Whether nested writes joined the open outermost read.
+    bool joinedWrites() const;
     Session& s_;
     bool done_ = false;
 
@@ -319,11 +322,10 @@ public:
 class ReadTransaction : public Transaction {
 public:
     explicit ReadTransaction(Session& s = Session::instance()) : Transaction(s) { openRead(); }
-    ~ReadTransaction()
-    {
-        if (!done_ && ok())
-            commit();
-    }
+    // Commits when not committed yet; a failure that loses what nested
+    // writes did is told to the watcher of failed read commits
+    // (barewrites.h).
+    ~ReadTransaction();
 };
 
 class Savepoint : public Transaction {

@@ -63,6 +63,9 @@ struct File {
     int pendingSize;
     int pendingCapacity;
     sqlite3_int64 pendingAt;
+    // The error the system answered when the kept writes were handed on, kept
+    // until the journal's transaction ends (see JournalWrites).
+    int failed;
 };
 
 // A rollback journal is written a few bytes at a time (for each page, its
@@ -75,6 +78,16 @@ struct File {
 // in the same order with respect to them; a process stopped meanwhile leaves
 // the files as they were at the last such call, a state the unbuffered
 // writes passed through too; and the journal is whole on disk at each sync.
+//
+// The engine was told the kept writes were made. When the system refuses
+// them (a full or failing disk) they stay kept, and are tried again at each
+// such call; no other file changes while they are not on the disk (the call
+// that would change it answers the error), so no page they keep is ever
+// overwritten first. The journal's own calls answer the error from then on
+// until its transaction ends (it is truncated to nothing, removed or
+// closed): the engine then takes its transaction as failed, and the journal
+// as it stands on the disk is what a later reader rolls back from, as after
+// a process stopped at the failed call.
 class JournalWrites {
 public:
     // The engine's own file calls write at most 128 KiB less a byte at once.
@@ -85,13 +98,15 @@ public:
     static int keep(File* p, const void* buf, int n, sqlite3_int64 at)
     {
         std::lock_guard<std::mutex> lock(mutex());
+        if (p->failed != SQLITE_OK)
+            return p->failed;
         const sqlite3_int64 end = p->pendingAt + p->pendingSize;
         const bool inside = p->pendingSize > 0 && at >= p->pendingAt && at <= end;
         if (!inside || at + n - p->pendingAt > kMaxRun) {
             if (const int rc = flushLocked(p); rc != SQLITE_OK)
                 return rc;
             if (n >= kMaxRun)
-                return p->real->pMethods->xWrite(p->real, buf, n, at);
+                return remember(p, p->real->pMethods->xWrite(p->real, buf, n, at));
             p->pendingAt = at;
         }
         const int offset = int(at - p->pendingAt);
@@ -118,11 +133,19 @@ public:
         return p->pendingSize > 0 ? p->pendingAt + p->pendingSize : 0;
     }
 
-    // Hands on what one journal keeps.
-    static int flush(File* p)
+    // The error the journal's kept writes met, SQLITE_OK when none.
+    static int failure(File* p)
     {
         std::lock_guard<std::mutex> lock(mutex());
-        return flushLocked(p);
+        return p->failed;
+    }
+
+    // Before a call of the journal's own: what it keeps goes; the error it
+    // met, if it met one.
+    static int own(File* p)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return p->failed != SQLITE_OK ? p->failed : flushLocked(p);
     }
 
     // Hands on what every journal keeps: before any change of any file.
@@ -130,22 +153,41 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex());
         int first = SQLITE_OK;
-        while (!held().empty()) {
-            const int rc = flushLocked(held().back());
+        const std::vector<File*> journals = held();
+        for (File* p : journals) {
+            const int rc = flushLocked(p);
             if (first == SQLITE_OK)
                 first = rc;
         }
         return first;
     }
 
+    // The journal ends its transaction by being truncated to `size`: what it
+    // keeps from there on is moot.
+    static void truncated(File* p, sqlite3_int64 size)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        if (p->pendingSize > 0 && p->pendingAt >= size)
+            forget(p);
+        if (size == 0)
+            p->failed = SQLITE_OK;
+    }
+
     // The journal closes: what it keeps goes first, and its run is freed.
+    // What the system still refuses is given up: the engine reads the journal
+    // again only from the disk, and no page it keeps was overwritten.
     static int close(File* p)
     {
         std::lock_guard<std::mutex> lock(mutex());
-        const int rc = flushLocked(p);
+        int rc = p->failed;
+        if (const int last = flushLocked(p); last != SQLITE_OK) {
+            forget(p);
+            rc = rc != SQLITE_OK ? rc : last;
+        }
         std::free(p->pending);
         p->pending = nullptr;
         p->pendingCapacity = 0;
+        p->failed = SQLITE_OK;
         return rc;
     }
 
@@ -160,15 +202,27 @@ private:
         static auto* v = new std::vector<File*>;
         return *v;
     }
+    static int remember(File* p, int rc)
+    {
+        if (rc != SQLITE_OK && p->failed == SQLITE_OK)
+            p->failed = rc;
+        return rc;
+    }
+    static void forget(File* p)
+    {
+        p->pendingSize = 0;
+        auto& h = held();
+        h.erase(std::remove(h.begin(), h.end(), p), h.end());
+    }
     static int flushLocked(File* p)
     {
         if (p->pendingSize == 0)
             return SQLITE_OK;
-        const int n = p->pendingSize;
-        p->pendingSize = 0;
-        auto& h = held();
-        h.erase(std::remove(h.begin(), h.end(), p), h.end());
-        return p->real->pMethods->xWrite(p->real, p->pending, n, p->pendingAt);
+        const int rc = p->real->pMethods->xWrite(p->real, p->pending, p->pendingSize, p->pendingAt);
+        if (rc != SQLITE_OK)
+            return remember(p, rc);
+        forget(p);
+        return SQLITE_OK;
     }
 };
 
@@ -217,7 +271,7 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
     File* p = reinterpret_cast<File*>(f);
     if (p->mainJournal) {
         tLastJournal = p;
-        if (const int rc = JournalWrites::flush(p); rc != SQLITE_OK)
+        if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
     }
     return p->real->pMethods->xRead(p->real, buf, n, at);
@@ -244,35 +298,52 @@ int afterJournals(Call call)
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
+    File* p = reinterpret_cast<File*>(f);
     if (gGuardRefused.load())
-        if (const int rc = refusedByGuard(reinterpret_cast<File*>(f)->path); rc != SQLITE_OK)
+        if (const int rc = refusedByGuard(p->path); rc != SQLITE_OK)
             return rc;
+    if (p->mainJournal)
+        JournalWrites::truncated(p, size);
     return afterJournals([&] { return real(f)->pMethods->xTruncate(real(f), size); });
 }
 int xSync(sqlite3_file* f, int flags)
 {
+    File* p = reinterpret_cast<File*>(f);
     // Before anything of the journal is handed on: a refused journal never
     // gets the header that would make it one to play back.
-    if (const File* p = reinterpret_cast<File*>(f); p->mainJournal || gGuardRefused.load())
+    if (p->mainJournal || gGuardRefused.load())
         if (const int rc = refusedByGuard(p->path); rc != SQLITE_OK)
+            return rc;
+    if (p->mainJournal)
+        if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
     return afterJournals([&] { return real(f)->pMethods->xSync(real(f), flags); });
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
     File* p = reinterpret_cast<File*>(f);
+    if (p->mainJournal)
+        if (const int rc = JournalWrites::failure(p); rc != SQLITE_OK)
+            return rc;
     const int rc = real(f)->pMethods->xFileSize(real(f), size);
     if (rc == SQLITE_OK && p->mainJournal)
         *size = std::max(*size, JournalWrites::keptEnd(p));
     return rc;
 }
+// A lock or unlock changes no file: the kept writes are handed on before it
+// (what others may see of the files follows the order of the calls), but a
+// journal whose writes the system refuses does not keep a lock held or keep
+// a file from being read; the refused writes protect no page yet
+// overwritten.
 int xLock(sqlite3_file* f, int lock)
 {
-    return afterJournals([&] { return real(f)->pMethods->xLock(real(f), lock); });
+    (void)JournalWrites::flushAll();
+    return real(f)->pMethods->xLock(real(f), lock);
 }
 int xUnlock(sqlite3_file* f, int lock)
 {
-    return afterJournals([&] { return real(f)->pMethods->xUnlock(real(f), lock); });
+    (void)JournalWrites::flushAll();
+    return real(f)->pMethods->xUnlock(real(f), lock);
 }
 int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
 using Calls = vfswrap::FileCalls<real>;
@@ -280,7 +351,7 @@ int xFileControl(sqlite3_file* f, int op, void* arg)
 {
     File* p = reinterpret_cast<File*>(f);
     if (p->mainJournal && op != SQLITE_FCNTL_FILE_POINTER)
-        if (const int rc = JournalWrites::flush(p); rc != SQLITE_OK)
+        if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
     return Calls::fileControl(f, op, arg);
 }
@@ -320,13 +391,26 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->pendingSize = 0;
     p->pendingCapacity = 0;
     p->pendingAt = 0;
+    p->failed = SQLITE_OK;
+    // The system's layer gets the engine's own name, which lasts until the
+    // file closes: the file's parameters follow its terminating zero, and
+    // the layer reads them there. A super-journal found elsewhere is opened
+    // by its path here, ended as the engine ends a name without parameters.
+    const char* handed = name;
     if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL)) {
-        if (const QString here = foundFor(name); !here.isEmpty())
-            p->path = strdup(QFile::encodeName(here).constData());
+        if (const QString here = foundFor(name); !here.isEmpty()) {
+            const QByteArray path = QFile::encodeName(here);
+            p->path = static_cast<char*>(std::calloc(size_t(path.size()) + 2, 1));
+            if (!p->path)
+                return SQLITE_NOMEM;
+            std::memcpy(p->path, path.constData(), size_t(path.size()));
+            handed = p->path;
+        }
     }
+    // The layer's own copy of the name, for the look for a super-journal.
     if (!p->path && name)
         p->path = strdup(name);
-    const int rc = gBase->xOpen(gBase, p->path, p->real, flags, outFlags);
+    const int rc = gBase->xOpen(gBase, handed, p->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         std::free(p->path);
         p->path = nullptr;

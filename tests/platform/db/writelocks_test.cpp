@@ -3,9 +3,11 @@
 // connection's write of a file it does not name never holds it up, a busy
 // file gives back the locks already taken, and a write to a file it did not
 // name is caught at commit with everything rolled back. A read transaction
-// names none: a nested one that names files joins it, without waiting. With
-// neither open, a statement that writes is refused.
+// names none: a nested one that names files joins it, without waiting, and
+// a write of any other file in it is refused. With neither open, a statement
+// that writes is refused.
 #include "platform/db/session.h"
+#include "platform/db/barewrites.h"
 #include "support/barewrites.h"
 #include "support/sharedfiles.h"
 
@@ -299,69 +301,78 @@ TEST_F(WriteLocks, ANestedWriteThatSaidItWasDoneIsKept)
 }
 
 // A read transaction's nested writes join it: each takes its files' locks
-// then and adds them to what the read may commit; a write to any other file,
-// from a nested transaction or the read itself, fails the commit and rolls
-// back everything, the joined writes too.
+// then and adds them to what the read may write; a write to any other file,
+// from a nested transaction or the read itself, is refused at once (the
+// statement fails, nothing of it written) and the rest commits, whether the
+// read is committed or left to its guard's end.
 TEST_F(WriteLocks, NestedWritesJoinAReadAndOnlyTheFilesTheyNameMayBeWritten)
 {
     const QString F = schema::Finance, R = schema::Reference, A = schema::Assets;
     struct Step {
         bool nested;         // in a nested transaction naming `names`, or in the read itself
         QStringList names;
-        QStringList writes;  // one row into each
+        QStringList writes;  // one row into each; refused unless a nested write named it
     };
     const struct {
         const char* what;
         QList<Step> steps;
-        bool commits;
         bool endsByScope; // left to the guard's end instead of commit()
     } cases[] = {
-        {"one nested write", {{true, {F}, {F}}}, true, false},
-        {"nested writes of several files, left to the guard's end",
-         {{true, {F}, {F}}, {true, {A, R}, {R, A}}}, true, true},
-        {"a joined file written again from the read", {{true, {A}, {A}}, {false, {}, {A}}}, true, false},
-        {"a nested write to a file it does not name", {{true, {F}, {F, A}}}, false, false},
-        {"a write in the read itself", {{false, {}, {F}}}, false, false},
-        {"a write nobody named after a good nested one", {{true, {F}, {F}}, {false, {}, {R}}}, false, false},
-        {"the same, left to the guard's end", {{true, {F}, {F}}, {false, {}, {R}}}, false, true},
+        {"one nested write", {{true, {F}, {F}}}, false},
+        {"nested writes of several files, left to the guard's end", {{true, {F}, {F}}, {true, {A, R}, {R, A}}}, true},
+        {"a joined file written again from the read", {{true, {A}, {A}}, {false, {}, {A}}}, false},
+        {"a nested write to a file it does not name", {{true, {F}, {F, A}}}, false},
+        {"a write in the read itself", {{false, {}, {F}}}, false},
+        {"a write nobody named after a good nested one", {{true, {F}, {F}}, {false, {}, {R}}}, false},
+        {"the same, left to the guard's end", {{true, {F}, {F}}, {false, {}, {R}}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QHash<QString, qint64> want;
         for (const QString& sc : {F, R, A})
             want[sc] = rows(sc);
+        int refusals = 0;
+        testsupport::ExpectRefusedWrites expected; // refused on purpose
         {
             ReadTransaction reading{s};
             ASSERT_TRUE(reading.ok()) << qPrintable(s.lastError());
             EXPECT_TRUE(otherCanWrite(F)) << "a read takes no write lock";
+            QStringList joined;
             for (const Step& st : c.steps) {
                 std::optional<WriteTransaction> nested;
                 if (st.nested) {
                     nested.emplace(s, st.names);
                     ASSERT_TRUE(nested->ok()) << qPrintable(s.lastError());
+                    joined << st.names;
                     for (const QString& sc : st.names) {
                         EXPECT_FALSE(otherCanWrite(sc)) << qPrintable(sc);
                     }
                 }
                 for (const QString& sc : st.writes) {
-                    EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO %1.t VALUES (1)").arg(sc))) << qPrintable(s.lastError());
-                    ++want[sc];
+                    const bool named = joined.contains(sc);
+                    EXPECT_EQ(s.exec(QStringLiteral("INSERT INTO %1.t VALUES (1)").arg(sc)), named)
+                        << qPrintable(sc);
+                    if (named) {
+                        ++want[sc];
+                    } else {
+                        ++refusals;
+                        EXPECT_TRUE(s.lastError().contains(QLatin1String("in a read that no nested write named")))
+                            << qPrintable(s.lastError());
+                    }
                 }
                 if (nested) {
                     EXPECT_TRUE(nested->commit()) << qPrintable(s.lastError());
                 }
             }
             if (!c.endsByScope) {
-                EXPECT_EQ(reading.commit(), c.commits) << qPrintable(s.lastError());
-                if (!c.commits) {
-                    EXPECT_TRUE(s.lastError().contains(QLatin1String("did not name"))) << qPrintable(s.lastError());
-                }
+                EXPECT_TRUE(reading.commit()) << qPrintable(s.lastError());
                 EXPECT_FALSE(s.inTransaction());
             }
         }
+        EXPECT_EQ(expected.refused(), refusals);
         EXPECT_FALSE(s.inTransaction());
         for (const QString& sc : {F, R, A}) {
-            EXPECT_EQ(rows(sc), c.commits ? want[sc] : 0) << qPrintable(sc);
+            EXPECT_EQ(rows(sc), want[sc]) << qPrintable(sc);
             EXPECT_TRUE(otherCanWrite(sc)) << qPrintable(sc);
         }
         for (const QString& sc : {F, R, A})
@@ -369,12 +380,44 @@ TEST_F(WriteLocks, NestedWritesJoinAReadAndOnlyTheFilesTheyNameMayBeWritten)
     }
 }
 
+// A read left to its guard's end whose commit fails (its transaction rolled
+// back under it, as the engine does after some input/output errors) is told
+// to the watcher of failed read commits: what its nested write said was done
+// is gone, and no caller is left to see it.
+TEST_F(WriteLocks, AReadWhoseCommitFailsAtItsEndIsTold)
+{
+    static QStringList told;
+    told.clear();
+    const FailedReadCommitWatcher was = watchFailedReadCommits([](const QString& error) { told << error; });
+    {
+        ReadTransaction reading{s};
+        ASSERT_TRUE(reading.ok());
+        {
+            WriteTransaction nested{s, {schema::Finance}};
+            ASSERT_TRUE(nested.ok());
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (1)")));
+            ASSERT_TRUE(nested.commit());
+        }
+        ASSERT_TRUE(s.exec(QStringLiteral("ROLLBACK")));
+    }
+    // A read that wrote nothing loses nothing when rolled back so.
+    {
+        ReadTransaction reading{s};
+        ASSERT_TRUE(reading.ok());
+        ASSERT_TRUE(s.exec(QStringLiteral("ROLLBACK")));
+    }
+    watchFailedReadCommits(was);
+    EXPECT_EQ(told, QStringList{QStringLiteral("the transaction was rolled back")});
+    EXPECT_EQ(rows(schema::Finance), 0);
+    EXPECT_FALSE(s.inTransaction());
+}
+
 // Another machine writing a file a nested write names inside a read: the
 // read's own locks may be what that machine's commit waits for, so the
 // nested write fails at once (well within the statement wait set here), the
 // read goes on, and what joined it before still commits. The engine keeps
 // the lock of a file a failed join took before the busy one until the read
-// ends: nothing written, the commit stands; written, it fails.
+// ends, but a write of it is refused: the commit stands either way.
 TEST_F(WriteLocks, ANestedWriteInAReadFailsAtOnceOnAFileAnotherMachineWrites)
 {
     const QString F = schema::Finance, R = schema::Reference, A = schema::Assets;
@@ -391,7 +434,7 @@ TEST_F(WriteLocks, ANestedWriteInAReadFailsAtOnceOnAFileAnotherMachineWrites)
         {"the held file read before", F, {F, R}, {F}, {}, true},
         {"a free file before the held one", R, {}, {F, R}, {}, true},
         {"a free file before the held one, read before", R, {F, R}, {R, F}, {}, true},
-        {"the free file locked by the failed join written after it", R, {}, {F, R}, F, false},
+        {"the free file locked by the failed join written after it", R, {}, {F, R}, F, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -419,7 +462,9 @@ TEST_F(WriteLocks, ANestedWriteInAReadFailsAtOnceOnAFileAnotherMachineWrites)
             EXPECT_TRUE(s.inTransaction());
             EXPECT_TRUE(s.scalar(QStringLiteral("SELECT count(*) FROM finance.t")).isValid()) << qPrintable(s.lastError());
             if (!c.writtenAfter.isEmpty()) {
-                EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO %1.t VALUES (1)").arg(c.writtenAfter)));
+                testsupport::ExpectRefusedWrites expected; // refused on purpose
+                EXPECT_FALSE(s.exec(QStringLiteral("INSERT INTO %1.t VALUES (1)").arg(c.writtenAfter)));
+                EXPECT_EQ(expected.refused(), 1);
             }
             EXPECT_EQ(reading.commit(), c.commits) << qPrintable(s.lastError());
         }
