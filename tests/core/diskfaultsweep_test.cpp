@@ -4,6 +4,7 @@
 // typed stays, and the next save once the disk is back goes through on the
 // same connection. A voucher with a stock and an asset line commits the
 // finance and assets files together through a super-journal beside them.
+#include "core/writers_fixture.h"
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
 #include "support/seed.h"
@@ -48,23 +49,9 @@ protected:
         // The session's main file beside the data files, as the program keeps
         // it: the super-journal of a commit over two files lies there too.
         ASSERT_TRUE(s.useMainFile(data + QStringLiteral("/phien.sqlite")));
-        for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
-                                     std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
-                                     std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
-                                     std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
-            const QString path = data + u'/' + QLatin1String(name);
-            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
-        }
-        ctx.session = &s;
-        ctx.finance = db::Database(&s, db::schema::Finance);
-        ctx.reference = db::Database(&s, db::schema::Reference);
-        ctx.assets = db::Database(&s, db::schema::Assets);
-        ctx.work = db::Database(&s, db::schema::Work);
-        ctx.local = ctx.reference;
-        ctx.year = QStringLiteral("2015");
-        ctx.lockDate = QStringLiteral(" ");
+        writerstest::attachYearFiles(pf, data, s, ctx);
+        if (HasFatalFailure())
+            return;
         ctx.rights = QStringLiteral("Q-Ks-Ts-Ns");
         G().gNamLamViec = ctx.year;
         G().gThuMucChuongTrinh = pf.path();

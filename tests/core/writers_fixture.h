@@ -63,27 +63,37 @@ inline QString otherComputerFile(const testsupport::ProgramFolder& pf, const cha
     return ok ? path : QString();
 }
 
+// The year's four files made from their templates in `folder`, attached to
+// `s`, and a write context of 2015 over them with no lock date.
+inline void attachYearFiles(const testsupport::ProgramFolder& pf, const QString& folder, db::Session& s,
+                            WriteContext& ctx)
+{
+    for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
+                                 std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
+                                 std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
+                                 std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
+        const QString path = folder + u'/' + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
+    }
+    ctx.session = &s;
+    ctx.finance = db::Database(&s, db::schema::Finance);
+    ctx.reference = db::Database(&s, db::schema::Reference);
+    ctx.assets = db::Database(&s, db::schema::Assets);
+    ctx.work = db::Database(&s, db::schema::Work);
+    ctx.local = ctx.reference;
+    ctx.year = QStringLiteral("2015");
+    ctx.lockDate = QStringLiteral(" ");
+}
+
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
-                                     std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
-                                     std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
-                                     std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
-            const QString path = pf.file(QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
-        }
-        ctx.session = &s;
-        ctx.finance = db::Database(&s, db::schema::Finance);
-        ctx.reference = db::Database(&s, db::schema::Reference);
-        ctx.assets = db::Database(&s, db::schema::Assets);
-        ctx.work = db::Database(&s, db::schema::Work);
-        ctx.local = ctx.reference;
-        ctx.year = QStringLiteral("2015");
-        ctx.lockDate = QStringLiteral(" ");
+        attachYearFiles(pf, pf.path(), s, ctx);
+        if (HasFatalFailure())
+            return;
         G().gNamLamViec = ctx.year;
     }
     void TearDown() override { s.detachAll(); }

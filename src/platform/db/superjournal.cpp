@@ -245,6 +245,11 @@ int refusedByGuard(const char* path)
     layer().refused = why;
     return commitRefusedCode();
 }
+// Every change of a file once the guard has refused.
+int refusedSinceGuard(const char* path)
+{
+    return gGuardRefused.load() ? refusedByGuard(path) : SQLITE_OK;
+}
 // The journal this thread last read: the engine reads a hot journal's end
 // (the super-journal's name) just before it asks whether that super-journal
 // exists.
@@ -279,9 +284,8 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
 {
     File* p = reinterpret_cast<File*>(f);
-    if (gGuardRefused.load())
-        if (const int rc = refusedByGuard(p->path); rc != SQLITE_OK)
-            return rc;
+    if (const int rc = refusedSinceGuard(p->path); rc != SQLITE_OK)
+        return rc;
     if (p->mainJournal)
         return JournalWrites::keep(p, buf, n, at);
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
@@ -299,9 +303,8 @@ int afterJournals(Call call)
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     File* p = reinterpret_cast<File*>(f);
-    if (gGuardRefused.load())
-        if (const int rc = refusedByGuard(p->path); rc != SQLITE_OK)
-            return rc;
+    if (const int rc = refusedSinceGuard(p->path); rc != SQLITE_OK)
+        return rc;
     if (p->mainJournal)
         JournalWrites::truncated(p, size);
     return afterJournals([&] { return real(f)->pMethods->xTruncate(real(f), size); });
@@ -311,9 +314,8 @@ int xSync(sqlite3_file* f, int flags)
     File* p = reinterpret_cast<File*>(f);
     // Before anything of the journal is handed on: a refused journal never
     // gets the header that would make it one to play back.
-    if (p->mainJournal || gGuardRefused.load())
-        if (const int rc = refusedByGuard(p->path); rc != SQLITE_OK)
-            return rc;
+    if (const int rc = p->mainJournal ? refusedByGuard(p->path) : refusedSinceGuard(p->path); rc != SQLITE_OK)
+        return rc;
     if (p->mainJournal)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
@@ -422,9 +424,8 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 
 int vDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
-    if (gGuardRefused.load())
-        if (const int rc = refusedByGuard(name); rc != SQLITE_OK)
-            return rc;
+    if (const int rc = refusedSinceGuard(name); rc != SQLITE_OK)
+        return rc;
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
         return rc;
     const QString here = name ? foundFor(name) : QString();
