@@ -457,19 +457,41 @@ bool DanhLaiSoThuTu(const BookContext& ctx)
            tx.commit();
 }
 
+QString distinctValuesWalk(const QString& name, const QString& table, const QString& column, const QString& condition)
+{
+    const QString cond = condition.isEmpty() ? QString() : condition + QStringLiteral(" AND ");
+    return QStringLiteral("%1(v) AS (SELECT (SELECT min(%3) FROM %2 WHERE %4%3 IS NOT NULL) UNION ALL SELECT"
+                          " (SELECT min(%3) FROM %2 WHERE %4%3 > %1.v) FROM %1 WHERE %1.v IS NOT NULL)")
+        .arg(name, table, column, cond);
+}
+
+namespace {
+
+// The account codes of the lines' two sides ("dn", "dc"), walked through the
+// indexes that lead with them. Codes compare as the columns do (letter case
+// aside), as every book's account condition takes them.
+QString accountWalks(const BookContext& ctx)
+{
+    const QString ct = financeTable(ctx, QStringLiteral("chitietct"));
+    return QStringLiteral("WITH RECURSIVE ") + distinctValuesWalk(QStringLiteral("dn"), ct, QStringLiteral("matkno")) +
+           QStringLiteral(", ") + distinctValuesWalk(QStringLiteral("dc"), ct, QStringLiteral("matkco"));
+}
+
+} // namespace
+
 QStringList accountHeadsInUse(const BookContext& ctx)
 {
     db::Session* s = session(ctx);
     QStringList out;
     if (!s)
         return out;
-    const QString ct = financeTable(ctx, QStringLiteral("chitietct"));
     const QString sd = financeTable(ctx, QStringLiteral("sodudaunam"));
     const db::Recordset rs = s->query(
-        QStringLiteral("SELECT DISTINCT CASE WHEN a LIKE '0%' THEN 'NB' ELSE '' END || substr(a,1,3) AS matk4so FROM"
-                       " (SELECT trim(matkno) AS a FROM %1 UNION SELECT trim(matkco) FROM %1 UNION SELECT trim(matk)"
-                       " FROM %2) WHERE a<>'' ORDER BY matk4so")
-            .arg(ct, sd));
+        accountWalks(ctx) +
+        QStringLiteral(" SELECT DISTINCT CASE WHEN a LIKE '0%' THEN 'NB' ELSE '' END || substr(a,1,3) AS matk4so FROM"
+                       " (SELECT trim(v) AS a FROM dn UNION SELECT trim(v) FROM dc UNION SELECT trim(matk)"
+                       " FROM %1) WHERE a<>'' ORDER BY matk4so")
+            .arg(sd));
     for (int i = 0; i < rs.recordCount(); ++i)
         out << rs.valueAt(i, 0).toString();
     return out;
@@ -477,13 +499,13 @@ QStringList accountHeadsInUse(const BookContext& ctx)
 
 QString accountsInUseSql(const BookContext& ctx)
 {
-    const QString ct = financeTable(ctx, QStringLiteral("chitietct"));
     const QString sd = financeTable(ctx, QStringLiteral("sodudaunam"));
-    return QStringLiteral("WITH u(a) AS (SELECT trim(matkno) FROM %1 WHERE trim(matkno)<>'' UNION SELECT trim(matkco)"
-                          " FROM %1 WHERE trim(matkco)<>'' UNION SELECT trim(matk) FROM %2 WHERE trim(matk)<>'')"
+    return accountWalks(ctx) +
+           QStringLiteral(", u(a) AS (SELECT trim(v) FROM dn WHERE trim(v)<>'' UNION SELECT trim(v) FROM dc WHERE"
+                          " trim(v)<>'' UNION SELECT trim(matk) FROM %1 WHERE trim(matk)<>'')"
                           " SELECT DISTINCT m AS matk4so FROM (SELECT substr(a,1,3) AS m FROM u UNION SELECT a FROM u)"
                           " ORDER BY matk4so")
-        .arg(ct, sd);
+               .arg(sd);
 }
 
 QStringList accountsInUse(const BookContext& ctx)

@@ -100,6 +100,13 @@ QStringList accountHeadsInUse(const BookContext& ctx);
 // Every head and full account number in use (the account combo's list).
 QStringList accountsInUse(const BookContext& ctx);
 QString accountsInUseSql(const BookContext& ctx);
+// A recursive table "<name>(v)" of the distinct values of `column` in
+// `table` among the rows meeting `condition` (none when empty), in the
+// column's order and collation, then one NULL: one seek each in an index
+// that leads with the column (a partial one when `condition` is its own), so
+// that a list of what the year uses follows the list, not the year.
+QString distinctValuesWalk(const QString& name, const QString& table, const QString& column,
+                           const QString& condition = {});
 // Volume k's heads (1: the first, 2..8: four each) as "Tập k (a-b-c)", or ""
 // when it has none (GanTaiKhoanChoTap).
 QString volumeCaption(const QStringList& heads, int volume);

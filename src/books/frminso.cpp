@@ -427,6 +427,10 @@ void frminso::loadLists()
         return;
     listsLoaded_ = true;
     SharedState& g = G();
+    // The lists of one state of the files, under one lock of each.
+    std::optional<db::ReadTransaction> together;
+    if (db::Session* s = g.gDbTaiChinh.session(); s && g.gDbTaiChinh.isOpen() && !s->inTransaction())
+        together.emplace(*s);
     RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext());
     for (int v = 1; v <= 8; ++v)
         GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
@@ -436,11 +440,16 @@ void frminso::loadLists()
         const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
         const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
         // The dong is never offered: the foreign-amount test is bracketed.
+        // The lines' currencies are walked in the index of their foreign
+        // lines, one seek each.
         setDataView(Dataloaitien,
-                    QStringLiteral("SELECT DISTINCT loaitien FROM %1 WHERE sotienngoaite<>0 AND loaitien NOT LIKE"
-                                   " '%t nam%' UNION SELECT DISTINCT loaitien FROM %2 WHERE (Sodudaunamngoaiteno<>0 OR"
-                                   " Sodudaunamngoaiteco<>0) AND loaitien NOT LIKE '%t nam%'")
-                        .arg(ct, sd),
+                    QStringLiteral("WITH RECURSIVE ") +
+                        books::distinctValuesWalk(QStringLiteral("fc"), ct, QStringLiteral("Loaitien"),
+                                                  QStringLiteral("Sotienngoaite<>0")) +
+                        QStringLiteral(" SELECT v COLLATE NOCASE AS loaitien FROM fc WHERE v IS NOT NULL AND v NOT LIKE"
+                                       " '%t nam%' UNION SELECT DISTINCT loaitien FROM %1 WHERE (Sodudaunamngoaiteno<>0 OR"
+                                       " Sodudaunamngoaiteco<>0) AND loaitien NOT LIKE '%t nam%'")
+                            .arg(sd),
                     {});
     }
     // The names as the window had them before any book: no book's lists,
@@ -702,8 +711,22 @@ void frminso::fillObjectLists(const books::BookKind* kind)
     }
     const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
     const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+    const bool unfiltered = DieuKienTKNo.sql.isEmpty() && DieuKienTKCo.sql.isEmpty() && DieuKienTKSoDu.sql.isEmpty() &&
+                            DieuKienLoaiTien.sql.isEmpty() && DieuKienNHNo.sql.isEmpty() && DieuKienNHCo.sql.isEmpty() &&
+                            DieuKienNHSoDu.sql.isEmpty();
     const auto build = [&](const char* col, QString* sql, db::Params* p) {
         const QString c = QLatin1String(col);
+        if (unfiltered) {
+            // Every name the year uses: the lines' names walked in their
+            // sides' indexes of named lines, one seek each.
+            const auto side = [&](const char* s) { return c + QLatin1String(s); };
+            *sql = QStringLiteral("WITH RECURSIVE ") + books::distinctValuesWalk(QStringLiteral("wn"), ct, side("no")) +
+                   QStringLiteral(", ") + books::distinctValuesWalk(QStringLiteral("wc"), ct, side("co")) +
+                   QStringLiteral(" SELECT v COLLATE NOCASE AS %1 FROM wn WHERE trim(v)<>'' UNION SELECT v FROM wc WHERE"
+                                  " trim(v)<>'' UNION SELECT DISTINCT %1 FROM %2 WHERE trim(%1)<>'' ORDER BY %1")
+                       .arg(c, sd);
+            return;
+        }
         *sql = QStringLiteral("SELECT DISTINCT %1no AS %1 FROM %2 WHERE trim(%1no)<>''").arg(c, ct);
         for (const Fragment* f : {&DieuKienTKNo, &DieuKienLoaiTien, &DieuKienNHNo}) {
             *sql += f->sql;

@@ -167,7 +167,17 @@ static db::TableDef postedLines()
         t.indexes << db::IndexDef{QString(), {QStringLiteral("iddoituong") + s, QStringLiteral("Tendoituong") + s,
                                               QStringLiteral("Tenphongban") + s}}
                   << db::IndexDef{QString(), {QStringLiteral("idphongban") + s, QStringLiteral("Tenphongban") + s}};
+        // The books window lists the names the year uses, linked or typed:
+        // one seek per name. Lines without a name stay out of these.
+        for (const char* col : {"Tendoituong", "Tenphongban"}) {
+            const QString c = QLatin1String(col) + s;
+            t.indexes << db::IndexDef{QStringLiteral("chitietct_%1_named").arg(c), {c}, false,
+                                      c + QStringLiteral(" IS NOT NULL")};
+        }
     }
+    // The currencies the year's foreign amounts are in: only those lines.
+    t.indexes << db::IndexDef{QStringLiteral("chitietct_Loaitien_foreign"), {QStringLiteral("Loaitien"), QStringLiteral("Sotienngoaite")}, false,
+                              QStringLiteral("Sotienngoaite<>0")};
     return t;
 }
 

@@ -200,6 +200,125 @@ TEST_F(BookDialog, TheNameListsHoldTheYearsNamesBeforeAnyBookIsChosen)
     EXPECT_EQ(items(w->DBCombophongban), units);
 }
 
+// The lists of what the year uses (accounts, currencies, counterparties,
+// units) hold what a plain pass over the lines and opening balances finds,
+// names with odd spaces, letter cases and empty ones included, and follow
+// another machine's edits and deletes; and each is read by seeks in the
+// lines' indexes, never by a pass over them.
+TEST_F(BookDialog, TheYearsListsAreWhatTheLinesUseAndAreReadBySeeks)
+{
+    fillYear();
+    const auto named = [](std::initializer_list<std::pair<const char*, QVariant>> l) {
+        QVariantMap m;
+        for (const auto& [k, v] : l)
+            m.insert(QLatin1String(k), v);
+        return m;
+    };
+    voucher(QStringLiteral("06/01/2015"), QStringLiteral("PC9"),
+            {{"3311", "1111", 100, QStringLiteral("a"),
+              named({{"Tendoituongno", QStringLiteral(" Công ty Minh Anh ")}, {"Tenphongbanco", QStringLiteral("ban tài chính")}})},
+             {"6612", "3311 ", 200, QStringLiteral("b"),
+              named({{"Tendoituongco", QStringLiteral("Công ty Minh Anh")}, {"Tenphongbanno", QStringLiteral("Ban Tài chính")}})},
+             {"6612", "1111", 300, QStringLiteral("c"), named({{"Tendoituongno", QString(QLatin1String(""))}, {"Tenphongbanno", QStringLiteral("   ")}})},
+             {"1112", "1111", 400, QStringLiteral("d"), named({{"Loaitien", QStringLiteral("USD")}, {"Sotienngoaite", 16}})},
+             {"1112", "1111", 500, QStringLiteral("e"), named({{"Loaitien", QStringLiteral("usd")}, {"Sotienngoaite", -2}})},
+             {"1112", "1111", 600, QStringLiteral("f"), named({{"Loaitien", QStringLiteral("EUR")}, {"Sotienngoaite", 0}})},
+             {"1111", "5111", 700, QStringLiteral("g"), named({{"Loaitien", bookstest::kDong}, {"Sotienngoaite", 5}})},
+             {"1112", "1111", 800, QStringLiteral("h"), named({{"Loaitien", QStringLiteral("GBP")}, {"Sotienngoaite", 3}})}});
+    // The voucher helper writes the dong over every line's currency.
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE finance.chitietct SET Loaitien = CASE Diengiai WHEN 'd' THEN 'USD'"
+                                                    " WHEN 'e' THEN 'usd' WHEN 'f' THEN 'EUR' WHEN 'h' THEN 'GBP' ELSE Loaitien END")));
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", "1122"}, {"Sodudaunamngoaiteno", 10}, {"Loaitien", QStringLiteral("JPY")},
+            {"Tendoituong", QStringLiteral("Nguyễn Văn Bình")}, {"Tenphongban", QStringLiteral("Văn phòng")}});
+
+    const QString ct = QStringLiteral("finance.chitietct"), sd = QStringLiteral("finance.sodudaunam");
+    // What a pass over every line finds (names and codes folded: of a name
+    // typed in several letter cases the list shows one).
+    const auto plain = [&](const QString& sql) {
+        QStringList out;
+        const db::Recordset rs = db::Recordset::snapshot(s, sql);
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString().toLower();
+        return out;
+    };
+    const auto names = [&](const char* col) {
+        return plain(QStringLiteral("SELECT DISTINCT %1no AS %1 FROM %2 WHERE trim(%1no)<>'' UNION SELECT DISTINCT %1co FROM %2"
+                                    " WHERE trim(%1co)<>'' UNION SELECT DISTINCT %1 FROM %3 WHERE trim(%1)<>'' ORDER BY %1")
+                         .arg(QLatin1String(col), ct, sd));
+    };
+    const auto expected = [&] {
+        return QList<QStringList>{
+            names("tendoituong"), names("tenphongban"),
+            plain(QStringLiteral("SELECT DISTINCT loaitien FROM %1 WHERE sotienngoaite<>0 AND loaitien NOT LIKE '%t nam%' UNION"
+                                 " SELECT DISTINCT loaitien FROM %2 WHERE (Sodudaunamngoaiteno<>0 OR Sodudaunamngoaiteco<>0)"
+                                 " AND loaitien NOT LIKE '%t nam%'")
+                      .arg(ct, sd)),
+            plain(QStringLiteral("WITH u(a) AS (SELECT trim(matkno) FROM %1 WHERE trim(matkno)<>'' UNION SELECT trim(matkco)"
+                                 " FROM %1 WHERE trim(matkco)<>'' UNION SELECT trim(matk) FROM %2 WHERE trim(matk)<>'')"
+                                 " SELECT DISTINCT m FROM (SELECT substr(a,1,3) AS m FROM u UNION SELECT a FROM u) ORDER BY m")
+                      .arg(ct, sd))};
+    };
+    const auto shown = [](const forms::DataView& v) {
+        QStringList out;
+        const db::Recordset rs = v.recordset();
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString().toLower();
+        return out;
+    };
+    const auto check = [&](const char* when) {
+        frminso* w = open();
+        choose(QStringLiteral("Sổ chi tiết các tài khoản"));
+        const QList<QStringList> want = expected();
+        EXPECT_EQ(shown(w->Datadoituong), want[0]) << when;
+        EXPECT_EQ(shown(w->Dataphongban), want[1]) << when;
+        EXPECT_EQ(shown(w->Dataloaitien), want[2]) << when;
+        EXPECT_EQ(shown(w->Datataikhoan), want[3]) << when;
+        EXPECT_EQ(books::accountHeadsInUse(books::bookContext()),
+                  plain(QStringLiteral("SELECT DISTINCT CASE WHEN a LIKE '0%' THEN 'NB' ELSE '' END || substr(a,1,3) AS h FROM"
+                                       " (SELECT trim(matkno) AS a FROM %1 UNION SELECT trim(matkco) FROM %1 UNION SELECT"
+                                       " trim(matk) FROM %2) WHERE a<>'' ORDER BY h")
+                            .arg(ct, sd))
+                      .replaceInStrings(QStringLiteral("nb"), QStringLiteral("NB")))
+            << when;
+        // No list passes over the lines or a whole index of them.
+        for (const forms::DataView* v : {&w->Datadoituong, &w->Dataphongban, &w->Dataloaitien, &w->Datataikhoan}) {
+            const db::Recordset plan = db::Recordset::snapshot(s, QStringLiteral("EXPLAIN QUERY PLAN ") + v->recordSource());
+            ASSERT_GT(plan.recordCount(), 0) << v->recordSource().toStdString();
+            for (int i = 0; i < plan.recordCount(); ++i) {
+                const QString step = plan.valueAt(i, QStringLiteral("detail")).toString();
+                EXPECT_FALSE(step.startsWith(QLatin1String("SCAN")) && step.contains(QLatin1String("chitietct")))
+                    << when << ": " << step.toStdString() << " in " << v->recordSource().toStdString();
+            }
+        }
+        click(w->cmdclose);
+        win.reset();
+    };
+    check("as written");
+    EXPECT_TRUE(expected()[0].contains(QStringLiteral(" công ty minh anh ")));
+    EXPECT_EQ(expected()[2], (QStringList{QStringLiteral("gbp"), QStringLiteral("jpy"), QStringLiteral("usd")}));
+
+    // Another machine deletes, edits and adds lines.
+    {
+        db::Session other;
+        ASSERT_TRUE(other.attach(QStringLiteral("f"), G().gDuongDanTCCD));
+        db::WriteTransaction tx(other, {QStringLiteral("f")});
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(other.exec(QStringLiteral("DELETE FROM f.chitietct WHERE Diengiai IN ('h', 'a')")));
+        ASSERT_TRUE(other.exec(QStringLiteral("UPDATE f.chitietct SET Tendoituongco = 'Hợp tác xã Đông Anh', Matkno = '3121'"
+                                              " WHERE Diengiai = 'b'")));
+        ASSERT_TRUE(other.exec(QStringLiteral("UPDATE f.chitietct SET Sotienngoaite = 0 WHERE Diengiai IN ('d', 'e')")));
+        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO f.chitietct (idct, Matkno, Matkco, Loaitien, Sotienngoaite,"
+                                              " Tenphongbanco) VALUES (1, '1122', '4611', 'CNY', 7, 'Ban Nữ công')")));
+        ASSERT_TRUE(tx.commit());
+        other.detachAll();
+    }
+    check("after another machine's writes");
+    EXPECT_FALSE(expected()[0].contains(QStringLiteral(" công ty minh anh ")));
+    EXPECT_TRUE(expected()[0].contains(QStringLiteral("hợp tác xã đông anh")));
+    EXPECT_EQ(expected()[2], (QStringList{QStringLiteral("cny"), QStringLiteral("jpy")}));
+}
+
 // The account combo as a user finds it: a click on its arrow opens the list
 // (no message); an account typed whole that is in use enables "In" at once;
 // the check of the typed text comes when the box is left, and printing runs

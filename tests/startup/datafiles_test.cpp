@@ -258,6 +258,45 @@ TEST_F(DataFileCheck, OlderFilesGetTheColumnsAndTablesOfLaterEditions)
     EXPECT_TRUE(logMessages().isEmpty());
 }
 
+// A file of an edition before an index was declared gets it at its check,
+// partial ones with their condition, and keeps its rows.
+TEST_F(DataFileCheck, OlderFilesGetTheIndexesOfLaterEditions)
+{
+    const QString fin = data(QStringLiteral("TCCD2015.MDB"));
+    fromTemplate(QStringLiteral("TCCDgoc.MDB"), fin);
+    const db::TableDef* lines = schemadef::table(schemadef::FileKind::Finance, QStringLiteral("chitietct"));
+    ASSERT_NE(lines, nullptr);
+    QStringList partial;
+    for (const db::IndexDef& ix : lines->indexes)
+        if (!ix.where.isEmpty())
+            partial << ix.name;
+    ASSERT_FALSE(partial.isEmpty());
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("x"), fin));
+        db::WriteTransaction tx(s, {QStringLiteral("x")});
+        for (const QString& n : partial)
+            ASSERT_TRUE(s.exec(QStringLiteral("DROP INDEX x.") + db::quoteIdent(n)));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO x.chitietct (idct, Loaitien, Sotienngoaite) VALUES (1, 'USD', 5)")));
+        ASSERT_TRUE(tx.commit());
+    }
+    ASSERT_TRUE(KiemtraMDB(fin, QStringLiteral("TC"), QStringLiteral("ctx")));
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("x"), fin));
+    for (const db::IndexDef& ix : lines->indexes) {
+        if (ix.where.isEmpty())
+            continue;
+        const QString sql =
+            s.scalar(QStringLiteral("SELECT sql FROM x.sqlite_master WHERE type='index' AND name=?"), {ix.name}).toString();
+        EXPECT_TRUE(sql.endsWith(QStringLiteral(" WHERE ") + ix.where)) << qPrintable(ix.name) << ": " << qPrintable(sql);
+    }
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM x.chitietct INDEXED BY chitietct_Loaitien_foreign"
+                                      " WHERE Sotienngoaite<>0 AND Loaitien='USD'"))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(logMessages().isEmpty());
+}
+
 TEST_F(DataFileCheck, MissingUpgradeOrKeyTablesFailAsTheKindDemands)
 {
     struct Case {

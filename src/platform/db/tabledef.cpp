@@ -88,7 +88,7 @@ static QString indexSql(const QString& schemaName, const TableDef& t, const Inde
     const QString name = ix.name.isEmpty() ? t.name + u'_' + ix.columns.join(u'_') : ix.name;
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS ").arg(ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
            quoteIdent(schemaName) + u'.' + quoteIdent(name) + QStringLiteral(" ON ") + quoteIdent(t.name) + u'(' +
-           cols.join(u',') + u')';
+           cols.join(u',') + u')' + (ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
 }
 
 bool createTable(Session& s, const QString& schemaName, const TableDef& t)

@@ -35,6 +35,7 @@ struct IndexDef {
     QString name;
     QStringList columns;
     bool unique = false;
+    QString where; // a partial index: only the rows meeting this condition
 };
 
 struct TableDef {
