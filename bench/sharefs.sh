@@ -13,7 +13,10 @@
 #            and assets files;
 #   books    the books window opened from the main window, up to its first
 #            paint, before any book is chosen;
-#   book     then the first book of its list clicked.
+#   book     then the first book of its list clicked;
+#   restart  the first start after another process saved to the finance and
+#            assets files (nothing recorded them good here): the start checks
+#            the whole finance file (its size in pages is printed after).
 #
 #   bench/sharefs.sh [lines ...]          (default: 20000 200000)
 #
@@ -96,8 +99,27 @@ for lines in "$@"; do
             grep '^pages ' "$work/err.$what" | sort -k2,2nr | head -n "${SHAREFS_TOP:-25}" >>"$work/statements.$lines" || true
         fi
     done
+    # restart: the first start after another machine wrote the finance and
+    # assets files (a save that leaves no record of them good here): the
+    # start checks the whole finance file, each of its pages a read.
+    fin=$(cd "$work/src" && ls TCCD*.MDB | head -n 1)
+    i=0
+    while [ $i -lt "$runs" ]; do
+        i=$((i + 1))
+        "$program" colleague "$work/mnt/$fin" "$work/mnt/VTTS.MDB" ||
+            { echo "sharefs: the colleague's save failed" >&2; exit 2; }
+        "$program" run "$work/prog" quit >"$work/out.restart" 2>"$work/err.restart" ||
+            { cat "$work/err.restart" >&2; echo "sharefs: the restart run failed" >&2; exit 2; }
+    done
+    sed 's/^step start /step restart /' "$work/out.restart" >>"$work/out.$lines"
+    set -- $(od -An -tu1 -j16 -N2 "$work/src/$fin") "$@"
+    pagesize=$(( $1 * 256 + $2 ))
+    [ "$pagesize" -ne 256 ] || pagesize=65536
+    shift 2
+    pages=$(( $(stat -c %s "$work/src/$fin") / pagesize ))
     unset SHAREFS_PID SHAREFS_DUMP
     unmount
     python3 "$here/sharefs.py" "$lines" "$delay" "$work/out.$lines"
+    echo "the finance file: $pages pages of $pagesize bytes"
     [ -z "${SHAREFS_STATEMENTS:-}" ] || cat "$work/statements.$lines"
 done

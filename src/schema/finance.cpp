@@ -40,10 +40,16 @@ db::TableDef materialsLedger(const QString& name)
         .lng({"idct", "idchitietct"})
         .txt("diengiai", 255)
         .amt({"soluongnhap", "SotienVNDnhap", "soluongxuat", "SotienVNDxuat", "soluongton", "SotienVNDton"})
-        .index({"tenkho", "tenvtts", "masovtts", "dongia"})
-        // The running balance walks one item at one price text: its rows
-        // alone, not every row of the item.
-        .index({"tenkho", "tenvtts", "masovtts", "strdongia", "dongia"})
+        // The summary's row of an item at a price sums the item's movements
+        // at that price, and the running balance walks the item at one price
+        // text: each index holds what its reader reads, so that a save reads
+        // the few index pages of the item, not a page of the ledger for each
+        // of its movements.
+        .index({"tenkho", "tenvtts", "masovtts", "dongia", "strdongia", "donvitinh", "matk", "ngayctchuan",
+                "diengiai", "soluongnhap", "SotienVNDnhap", "soluongxuat", "SotienVNDxuat"})
+        .index({"tenkho", "tenvtts", "masovtts", "strdongia", "dongia", "donvitinh", "ngayctchuan", "idct",
+                "idchitietct", "diengiai", "soluongnhap", "soluongxuat", "SotienVNDnhap", "SotienVNDxuat", "soluongton",
+                "SotienVNDton"})
         .index({"idct"});
     return t;
 }

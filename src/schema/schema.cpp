@@ -42,6 +42,14 @@ QString templateName(FileKind kind)
     return QString();
 }
 
+QStringList replacedIndexes(FileKind kind)
+{
+    if (kind != FileKind::Finance)
+        return {};
+    return {QStringLiteral("vattuHH_tenkho_tenvtts_masovtts_dongia"),
+            QStringLiteral("vattuHH_tenkho_tenvtts_masovtts_strdongia_dongia")};
+}
+
 QList<QPair<QString, QString>> storedQueries(FileKind kind)
 {
     switch (kind) {

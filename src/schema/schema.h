@@ -21,6 +21,10 @@ const QList<db::TableDef>& tables(FileKind kind);
 const db::TableDef* table(FileKind kind, const QString& name);
 // Template file name of a kind under data/ ("TCCDgoc.MDB", ...).
 QString templateName(FileKind kind);
+// Indexes an earlier edition made that a wider one declared now replaces:
+// the data file check drops them where it finds them (each costs every save
+// a write).
+QStringList replacedIndexes(FileKind kind);
 // Stored queries a fresh file of the kind carries: name -> SQL.
 QList<QPair<QString, QString>> storedQueries(FileKind kind);
 

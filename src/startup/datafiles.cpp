@@ -218,6 +218,12 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
             }
         }
     }
+    QStringList replaced;
+    if (kind != schemadef::FileKind::Work)
+        for (const QString& n : schemadef::replacedIndexes(kind))
+            if (indexes.contains(n, Qt::CaseInsensitive))
+                replaced << n;
+    grown = grown || !replaced.isEmpty();
     QStringList names;
     for (const db::TableDef& t : decl)
         names << t.name;
@@ -241,6 +247,9 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
             return Upgrade::Failed;
     for (const db::TableDef* t : presentTables)
         if (!db::appendMissingColumns(s, kSc, *t) || !db::createMissingIndexes(s, kSc, *t))
+            return Upgrade::Failed;
+    for (const QString& n : replaced)
+        if (!s.exec(QStringLiteral("DROP INDEX IF EXISTS ") + db::quoteIdent(kSc) + u'.' + db::quoteIdent(n)))
             return Upgrade::Failed;
     // From now on the file knows every table it holds.
     if (!db::listTables(s, kSc, names))

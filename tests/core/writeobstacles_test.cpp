@@ -383,13 +383,16 @@ TEST_F(WriteObstacles, TheStockStepsTellTheCauseOrTheStepNeverTheEnginesWords)
     };
     const QString finance = s.pathOf(db::schema::Finance);
     const QByteArray sound = testsupport::readFile(finance);
-    // The pages of the stock table overwritten: the file opens, its stock
-    // rows cannot be read.
+    // The pages of the stock table and of its indexes (which hold what the
+    // summary reads) overwritten: the file opens, its stock rows cannot be
+    // read.
     const qint64 pageSize = s.scalar(QStringLiteral("PRAGMA finance.page_size")).toLongLong();
-    const qint64 root = s.scalar(QStringLiteral("SELECT rootpage FROM finance.sqlite_master WHERE name = 'vattuHH'"))
-                            .toLongLong();
+    const db::Recordset roots =
+        s.query(QStringLiteral("SELECT rootpage FROM finance.sqlite_master WHERE tbl_name = 'vattuHH' AND rootpage > 0"));
+    ASSERT_GT(roots.recordCount(), 1);
     QByteArray damaged = sound;
-    damaged.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    for (int i = 0; i < roots.recordCount(); ++i)
+        damaged.replace((roots.valueAt(i, 0).toLongLong() - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
     for (const auto& st : steps) {
         SCOPED_TRACE(st.name);
         rec.texts.clear();

@@ -259,7 +259,8 @@ TEST_F(DataFileCheck, OlderFilesGetTheColumnsAndTablesOfLaterEditions)
 }
 
 // A file of an edition before an index was declared gets it at its check,
-// partial ones with their condition, and keeps its rows.
+// partial ones with their condition, loses the narrower ones a wider index
+// replaced, and keeps its rows.
 TEST_F(DataFileCheck, OlderFilesGetTheIndexesOfLaterEditions)
 {
     const QString fin = data(QStringLiteral("TCCD2015.MDB"));
@@ -278,6 +279,11 @@ TEST_F(DataFileCheck, OlderFilesGetTheIndexesOfLaterEditions)
         for (const QString& n : partial)
             ASSERT_TRUE(s.exec(QStringLiteral("DROP INDEX x.") + db::quoteIdent(n)));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO x.chitietct (idct, Loaitien, Sotienngoaite) VALUES (1, 'USD', 5)")));
+        // The narrower ledger indexes of an earlier edition, which wider ones replace.
+        ASSERT_TRUE(s.exec(QStringLiteral("CREATE INDEX x.vattuHH_tenkho_tenvtts_masovtts_dongia ON vattuHH(tenkho,"
+                                          " tenvtts, masovtts, dongia)")));
+        ASSERT_TRUE(s.exec(QStringLiteral("CREATE INDEX x.vattuHH_tenkho_tenvtts_masovtts_strdongia_dongia ON"
+                                          " vattuHH(tenkho, tenvtts, masovtts, strdongia, dongia)")));
         ASSERT_TRUE(tx.commit());
     }
     ASSERT_TRUE(KiemtraMDB(fin, QStringLiteral("TC"), QStringLiteral("ctx")));
@@ -290,6 +296,15 @@ TEST_F(DataFileCheck, OlderFilesGetTheIndexesOfLaterEditions)
             s.scalar(QStringLiteral("SELECT sql FROM x.sqlite_master WHERE type='index' AND name=?"), {ix.name}).toString();
         EXPECT_TRUE(sql.endsWith(QStringLiteral(" WHERE ") + ix.where)) << qPrintable(ix.name) << ": " << qPrintable(sql);
     }
+    for (const QString& n : schemadef::replacedIndexes(schemadef::FileKind::Finance))
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM x.sqlite_master WHERE name=?"), {n}).toInt(), 0)
+            << qPrintable(n);
+    for (const db::IndexDef& ix : schemadef::table(schemadef::FileKind::Finance, QStringLiteral("vattuHH"))->indexes)
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM x.sqlite_master WHERE name=?"),
+                           {QStringLiteral("vattuHH_") + ix.columns.join(u'_')})
+                      .toInt(),
+                  1)
+            << qPrintable(ix.columns.join(u','));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM x.chitietct INDEXED BY chitietct_Loaitien_foreign"
                                       " WHERE Sotienngoaite<>0 AND Loaitien='USD'"))
                   .toInt(),
