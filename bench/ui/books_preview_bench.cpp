@@ -1,6 +1,7 @@
 // A book's preview on a generated year, as the user waits for it: the book
-// built (its rows), each preview's first page shown (the printer's loop
-// opens a preview per job as the book hands it over), the last page
+// built (its rows), each preview's first page drawn (the printer opens a
+// preview per job as the book hands it over and lets it draw before the
+// book goes on, as the books' window does), the last page
 // counted, and every preview exported to PDF; the peak memory of each phase
 // beside the memory before the book. The journal-ledger (volume 1, and
 // volumes 1-8), the cash book and book 29 (three previews).
@@ -51,9 +52,30 @@ void resetPeak()
         f.write("5");
 }
 
-// Opens a preview per job as the book hands it over, as the books' window does.
+// The first paint of a widget of the previews: the time a page is first
+// drawn on the screen, not when its preview was made.
+struct FirstPaint : QObject {
+    QElapsedTimer* clock = nullptr;
+    QList<QPointer<report::ReportPreview>>* previews = nullptr;
+    qint64 at = -1;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (at < 0 && e->type() == QEvent::Paint)
+            if (auto* w = qobject_cast<QWidget*>(o))
+                for (const auto& p : *previews)
+                    if (p && (p == w || p->isAncestorOf(w))) {
+                        at = clock->elapsed();
+                        break;
+                    }
+        return false;
+    }
+};
+
+// Opens a preview per job as the book hands it over and lets it draw its
+// first page before the book goes on, as the books' window does.
 struct PreviewPrinter : books::BookPrinter {
     QElapsedTimer* clock = nullptr;
+    qint64 firstHanded = -1; // ms from the click to the first job handed over
     std::vector<std::unique_ptr<report::ReportRunner>> runners;
     QList<QPointer<report::ReportPreview>> previews;
     qint64 inPreviews = 0;  // ms spent opening previews, inside the build
@@ -64,6 +86,8 @@ struct PreviewPrinter : books::BookPrinter {
     void print(const books::PrintJob& j) override
     {
         const qint64 t0 = clock->elapsed();
+        if (firstHanded < 0)
+            firstHanded = t0;
         rows += j.rows.recordCount();
         auto r = std::make_unique<report::ReportRunner>();
         books::prepareRunner(j, *r);
@@ -71,6 +95,8 @@ struct PreviewPrinter : books::BookPrinter {
         if (p)
             previews << p;
         runners.push_back(std::move(r));
+        if (p)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const qint64 t1 = clock->elapsed();
         inPreviews += t1 - t0;
         slowestOpen = std::max(slowestOpen, t1 - t0);
@@ -116,6 +142,10 @@ void BM_BookPreview(benchmark::State& st)
         clock.start();
         PreviewPrinter printer;
         printer.clock = &clock;
+        FirstPaint drawn;
+        drawn.clock = &clock;
+        drawn.previews = &printer.previews;
+        qApp->installEventFilter(&drawn);
         const books::BuildResult res = books::LapVaInSo(books::bookContext(), book.kind, r, printer);
         const qint64 built = clock.elapsed();
         const double builtPeak = memoryMb("VmHWM:");
@@ -134,6 +164,7 @@ void BM_BookPreview(benchmark::State& st)
         while (!allCounted())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         const qint64 counted = clock.elapsed();
+        qApp->removeEventFilter(&drawn);
         const double countPeak = memoryMb("VmHWM:");
         int pages = 0;
         for (const auto& p : printer.previews)
@@ -155,6 +186,10 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["build_ms"] = double(build);
         st.counters["first_page_ms"] = double(printer.firstShown);
         st.counters["first_over_build_ms"] = double(printer.firstShown - build);
+        // The first page drawn, from the click and after its job was handed
+        // over (for the eight volumes: volume 1's, the others not built yet).
+        st.counters["first_drawn_ms"] = double(drawn.at);
+        st.counters["first_drawn_over_handed_ms"] = drawn.at < 0 ? -1 : double(drawn.at - printer.firstHanded);
         st.counters["last_preview_ms"] = double(printer.lastShown);
         st.counters["slowest_open_ms"] = double(printer.slowestOpen);
         st.counters["counted_ms"] = double(counted);
