@@ -74,6 +74,8 @@ struct Target {
     // The year is given a saved budget report of the own unit first, its
     // lines on the chart's items with a figure in every amount column.
     bool report = false;
+    // The year's asset kinds are given a leaf kind with its abbreviation.
+    bool assetKinds = false;
 };
 
 constexpr const char* kReceiptLine =
@@ -100,6 +102,14 @@ constexpr const char* kReportEdited = "<A-s> <Click:DBGridquyettoan:0:4> 3 4 5 <
 constexpr const char* kOpeningTyped =
     "<A-n> <Click:DBGridchitietct:0:0> 1 1 1 1 <Click:DBGridchitietct:0:4> 5 <Enter> <A-g>";
 
+constexpr const char* kOpeningStockTyped =
+    "<A-n> <Click:DBGridtonghoptvthh:0:0> K h o <Space> A <Click:DBGridtonghoptvthh:0:1> G i ấ y "
+    "<Click:DBGridtonghoptvthh:0:2> G 1 <Click:DBGridtonghoptvthh:0:3> t ờ <Click:DBGridtonghoptvthh:0:4> 1 5 2 "
+    "<Click:DBGridtonghoptvthh:0:5> 5 <Click:DBGridtonghoptvthh:0:6> 2 <Enter> <A-g>";
+
+constexpr const char* kAssetTyped =
+    "<A-n> n l v <Tab> <Click:Txtstrnguyengia> 3 0 0 0 0 0 0 <Tab> <A-g>";
+
 const Target kTargets[] = {
     {"nap", "nap", true, "frmnap", false, "<A-n> <Click>", "DBGridchitietct"},
     // A receipt's whole line typed first, so that the keys after it save,
@@ -114,8 +124,13 @@ const Target kTargets[] = {
     {"nscd", "nscd", true, "frmNSCD", false, "", "DBGrid1"},
     {"nscd-sua", "nscd", true, "frmNSCD", false, kReportEdited, "DBGridquyettoan", false, true, true},
     {"tscd", "tscd", true, "frmTSCD", false, "", "DBGrid1"},
+    // An asset typed whole (its kind by abbreviation, a cost) and saved first.
+    {"tscd-nap", "tscd", true, "frmTSCD", false, kAssetTyped, "DBGrid1", false, true, false, true},
     {"vattu", "vattu", true, "frmvattu", false, "", "DBGridtonghoptvthh"},
     {"vattudaunam", "mnuvattuHHdaunam", false, "frmvattu", false, "", "DBGridtonghoptvthh"},
+    // A row of the opening stock typed whole and saved first.
+    {"vattudaunam-nap", "mnuvattuHHdaunam", false, "frmvattu", false, kOpeningStockTyped, "DBGridtonghoptvthh", false,
+     true},
     {"tracuu", "tracuu", true, "frmtracuu"},
     {"doituong", "mnudoituong", false, "frmdoituong"},
     {"phongban", "mnuphongban", false, "frmphongban"},
@@ -960,6 +975,13 @@ protected:
         }
     }
 
+    // The change stamps of the finance and the assets files together: each
+    // save moves its file's.
+    qlonglong savedStamps()
+    {
+        return stamp(QStringLiteral("finance"), QStringLiteral("khoa")) + stamp(QStringLiteral("assets"), QStringLiteral("khoa"));
+    }
+
     // The save the target's first keys end in was done: the window shows
     // again and the finance file was written. A save refused (a message
     // that should not come) or left undone fails the run.
@@ -972,12 +994,28 @@ protected:
             mode = w->Txtchedorieng;
         if (auto* w = qobject_cast<frmsodudaunam*>(homeOf(t)))
             mode = w->Txtchedorieng;
-        const qlonglong now = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
+        if (auto* w = qobject_cast<frmvattu*>(homeOf(t)))
+            mode = w->chosenMode();
+        if (auto* w = qobject_cast<frmTSCD*>(homeOf(t)))
+            mode = w->Txtchedorieng;
+        const qlonglong now = savedStamps();
         if (mode != QLatin1String("xem") || now == stampBefore)
             *failure = QStringLiteral("what the first keys typed whole was not saved (the window in \"%1\", the "
                                       "files %2; messages: %3)")
                            .arg(mode, now == stampBefore ? QStringLiteral("unchanged") : QStringLiteral("changed"),
                                 messages.isEmpty() ? QStringLiteral("none") : messages.join(QStringLiteral(" / ")));
+    }
+
+    // An asset kind of buildings and its leaf kind "Nhà làm việc" (typed as
+    // "nlv", unit "Cái", a yearly rate of 4 %), as the shared list holds it.
+    void seedAssetKinds()
+    {
+        for (const auto& [code, name, ab, rate, leaf] :
+             {std::tuple{"10101", "Nhà cửa", "nc", "", ""}, std::tuple{"1010101", "Nhà làm việc", "nlv", "4", "CT"}})
+            insert(db::schema::Reference, QStringLiteral("loaits"),
+                   {{"maloaits", code}, {"tenloaits", QString::fromUtf8(name)}, {"chutat", ab}, {"donvitinh", "Cái"},
+                    {"strtylehaomon", rate}, {"tylehaomon", DocSo(QLatin1String(rate), 1000)}, {"lachitiet", leaf}});
+        G().gRsLoaiTS = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM reference.loaits ORDER BY tenloaits"));
     }
 
     // Runs one sequence in a fresh year; the failure, empty when none.
@@ -996,6 +1034,8 @@ protected:
             manyLines();
         if (t.report)
             seedReport();
+        if (t.assetKinds)
+            seedAssetKinds();
         stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         wasTyping_ = false;
         typed_ = VoucherShown{};
@@ -1037,7 +1077,7 @@ protected:
         QList<Key> firstKeys;
         keyfuzz::parse(QString::fromUtf8(t.first), &firstKeys);
         const bool checkSave = t.mustSave && (keys.isEmpty() || keyfuzz::format(keys).startsWith(keyfuzz::format(firstKeys)));
-        const qlonglong stampBefore = stamp_;
+        const qlonglong stampBefore = savedStamps();
         int sentKeys = 0;
         QStringList messages;
         setup.onMessage = [&messages](const QString& m) { messages << m; };
@@ -1270,7 +1310,8 @@ TEST_F(KeyFuzz, AVoucherStoredOtherThanShownFailsTheRun)
 
 // The targets whose first keys type something whole and save it: the save
 // refused, or stored other than the grid showed it (faults planted in the
-// files: a trigger that refuses or changes what the save wrote), fails the
+// files: a trigger that refuses or changes what the save wrote, in the
+// finance file unless another is named before it), fails the
 // run with what differs; the same keys without a fault pass.
 TEST_F(KeyFuzz, WhatTheFirstKeysSaveIsCheckedAgainstTheFiles)
 {
@@ -1291,6 +1332,12 @@ TEST_F(KeyFuzz, WhatTheFirstKeysSaveIsCheckedAgainstTheFiles)
          "budget report 1 stored other than its grid showed"},
         {"nscd-sua", "BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, 'refused'); END",
          "the first keys typed whole was not saved"},
+        {"tscd-nap", "", ""},
+        {"tscd-nap", "assets: AFTER UPDATE ON khoa BEGIN UPDATE TSCD SET TenTS = 'Nhà kho'; END",
+         "frmTSCD stored other than its grid showed"},
+        {"vattudaunam-nap", "", ""},
+        {"vattudaunam-nap", "AFTER UPDATE ON khoa BEGIN UPDATE vattuHHdaunam SET tenvtts = 'Giấy B'; END",
+         "frmvattu stored other than its grid showed"},
         {"sodudaunam-nap", "", ""},
         {"sodudaunam-nap",
          "AFTER UPDATE ON khoa BEGIN UPDATE sodudaunam SET Sodudaunamvndno = 6000, StrSodudaunamvndno = '6'; END",
@@ -1306,8 +1353,14 @@ TEST_F(KeyFuzz, WhatTheFirstKeysSaveIsCheckedAgainstTheFiles)
             if (QLatin1String(d.name) == QLatin1String(c.window))
                 t = &d;
         ASSERT_NE(t, nullptr);
-        if (*c.trigger)
-            exec(QStringLiteral("CREATE TRIGGER finance.planted ") + QString::fromUtf8(c.trigger));
+        // A trigger of another file than the finance file names it first.
+        QString trigger = QString::fromUtf8(c.trigger), file = QStringLiteral("finance");
+        if (const qsizetype colon = trigger.indexOf(QLatin1String(": ")); colon > 0 && colon < 10) {
+            file = trigger.left(colon);
+            trigger = trigger.mid(colon + 2);
+        }
+        if (!trigger.isEmpty())
+            exec(QStringLiteral("CREATE TRIGGER %1.planted ").arg(file) + trigger);
         const QString failure = runOne(*t, 1, 0, QString::fromUtf8(t->first));
         if (!*c.trigger)
             EXPECT_EQ(failure, QString());
