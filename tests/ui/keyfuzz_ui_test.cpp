@@ -663,14 +663,18 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // The rows of `rs` as lines of `fields`; with `pending`, the row being
+    // edited (`editing`) or added as its edit buffer holds it, `typed` over
+    // its fields where given.
     static Lines rowLines(const QStringList& fields, const db::Recordset& rs, int editing = -1,
-                          const db::Recordset* pending = nullptr)
+                          const db::Recordset* pending = nullptr, const QMap<QString, QString>& typed = {})
     {
         Lines out;
+        auto buffer = [&](const QString& f) { return typed.contains(f) ? QVariant(typed[f]) : pending->value(f); };
         for (int i = 0; i < rs.recordCount(); ++i)
-            out << lineText(fields, [&](const QString& f) { return i == editing && pending ? pending->value(f) : rs.valueAt(i, f); });
+            out << lineText(fields, [&](const QString& f) { return i == editing && pending ? buffer(f) : rs.valueAt(i, f); });
         if (pending && rs.isAdding())
-            out << lineText(fields, [&](const QString& f) { return rs.value(f); });
+            out << lineText(fields, buffer);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -770,9 +774,29 @@ protected:
             const QModelIndex at = r.grid->currentIndex();
             if (rowsBeforeKnown_ && (!e || (at.isValid() && e->text() == at.data(Qt::EditRole).toString()))) {
                 rowsFields_ = sharedFields(r.grid, shown, rowsViewSource_);
-                rowsTyped_ = rowLines(rowsFields_, shown, shown.isEditing() ? v->absolutePosition() : -1, &shown);
+                // The boxes of the row being typed (the asset's boxes) are
+                // saved as they show, ahead of the row under them; a number
+                // box typed cannot be told without the window's arithmetic.
+                const int current = v->absolutePosition();
+                bool readable = true;
+                QMap<QString, QString> typed;
+                for (QLineEdit* box : r.w->findChildren<QLineEdit*>()) {
+                    const QString f = v->boundField(box).toLower();
+                    if (f.isEmpty() || !box->isVisible() || !rowsFields_.contains(f))
+                        continue;
+                    const QVariant under = shown.isEditing() || shown.isAdding() ? shown.value(f)
+                                           : current >= 0                       ? shown.valueAt(current, f)
+                                                                                : QVariant();
+                    if (box->text() == under.toString())
+                        continue;
+                    static const QRegularExpression number(QStringLiteral("^[-+0-9.,*/ ]+$"));
+                    if (number.match(box->text()).hasMatch() || (current < 0 && !shown.isAdding()))
+                        readable = false;
+                    typed.insert(f, box->text());
+                }
+                rowsTyped_ = rowLines(rowsFields_, shown, shown.isEditing() || !typed.isEmpty() ? current : -1, &shown, typed);
                 rowsBefore_ = rowLines(rowsFields_, rowsViewSource_);
-                rowsKnown_ = !rowsFields_.isEmpty();
+                rowsKnown_ = readable && !rowsFields_.isEmpty();
             }
         }
         rowsWasTyping_ = typing;
