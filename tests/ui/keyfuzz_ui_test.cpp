@@ -1332,6 +1332,29 @@ TEST_F(KeyFuzz, AVoucherStoredOtherThanShownFailsTheRun)
     }
 }
 
+// A key whose handling shows a message in which the cell editor it went to
+// is deleted: the events after it (the release of the key, of Ctrl) go to no
+// deleted widget (the driver once sent them there and crashed), and the run
+// ends clean after the two-line receipt it saved first.
+TEST_F(KeyFuzz, EventsAfterAKeyThatDeletedItsEditorGoNowhere)
+{
+    const Target* t = nullptr;
+    for (const Target& d : kTargets)
+        if (QLatin1String(d.name) == QLatin1String("nap-two"))
+            t = &d;
+    ASSERT_NE(t, nullptr);
+    const int saves = savesChecked_;
+    const QString failure = runOne(
+        *t, 700027,
+        0, QString::fromUtf8(t->first) +
+               QStringLiteral(" <F3> 7 <Left> 8 3 <PgUp> k <Tab> u 3 ý 3 1 ả r 4 6 1 1 <Esc> <F5> <Click> ũ <Up> <A-s> <Esc> "
+                              "b <BS> ỷ <C-x> <A-k> 2 0 0 0 <S-Tab> 0 <A-i> A 1"));
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(savesChecked_, saves + 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE idct = (SELECT max(id) FROM finance.chungtu)")),
+              2);
+}
+
 // The targets whose first keys type something whole and save it: the save
 // refused, or stored other than the grid showed it (faults planted in the
 // files: a trigger that refuses or changes what the save wrote, in the
