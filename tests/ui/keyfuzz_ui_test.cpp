@@ -706,10 +706,32 @@ protected:
         if (!typing && !v->recordSource().isEmpty())
             now = db::Recordset::snapshot(*v->session(), v->recordSource(), v->recordSourceParams());
         const auto cls = QString::fromLatin1(r.w->metaObject()->className());
+        // The statement the grid shows the stored rows by, with its values
+        // (its order aside: the rows are compared as sets): a filter changed
+        // meanwhile shows other rows.
+        static const QRegularExpression order(QStringLiteral("\\s+ORDER\\s+BY\\s+[^)]*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QString source = QString(v->recordSource()).remove(order) + u'|' +
+                               QVariant(v->recordSourceParams()).toStringList().join(u'|');
+        // A save is looked for among all rows of the table the statement
+        // reads when it reads one alone (a row typed may leave the filter).
+        static const QRegularExpression single(
+            QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+((?:\"?\\w+\"?\\.)?\"?\\w+\"?)(\\s+WHERE\\s+[^,]*)?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = single.match(QString(v->recordSource()).remove(order));
+        const QString table = m.hasMatch() && !m.captured(0).contains(QLatin1String(" JOIN "), Qt::CaseInsensitive)
+                                  ? m.captured(1)
+                                  : QString();
+        auto allRows = [&] {
+            return table.isEmpty() ? db::Recordset::snapshot(*v->session(), v->recordSource(), v->recordSourceParams())
+                                   : db::Recordset::snapshot(*v->session(), QStringLiteral("SELECT * FROM ") + table);
+        };
         if (!typing && changes != rowsChanges_ && now.ok()) {
-            if (rowsWasTyping_ && rowsKnown_) {
+            const db::Recordset all = allRows();
+            if (rowsWasTyping_ && rowsKnown_ && all.ok() && (!table.isEmpty() || source == rowsViewStatement_) &&
+                table == rowsViewTable_) {
                 ++rowsSavesChecked_;
-                const Lines got = rowLines(rowsFields_, now);
+                const Lines got = rowLines(rowsFields_, all);
                 // A cell left blank may be stored with the default the save
                 // gives it (the home currency, the unit's own funds).
                 auto covers = [](const QString& shownLine, const QString& storedLine) {
@@ -736,7 +758,8 @@ protected:
                 if (!missing.isEmpty() && got != rowsBefore_)
                     *failure = QStringLiteral("%1 stored other than its grid showed: shown [%2] not stored, stored [%3]")
                                    .arg(cls, missing.join(QStringLiteral("; ")), got.join(QStringLiteral("; ")));
-            } else if (!rowsWasTyping_ && rowsViewKnown_ && now.recordCount() + 1 == rowsView_.size()) {
+            } else if (!rowsWasTyping_ && rowsViewKnown_ && source == rowsViewStatement_ &&
+                       now.recordCount() + 1 == rowsView_.size()) {
                 ++rowsDeletesChecked_;
                 const Lines got = rowLines(rowsViewFields_, now);
                 Lines left = rowsView_;
@@ -756,6 +779,9 @@ protected:
             rowsViewKnown_ = now.ok();
             if (rowsViewKnown_) {
                 rowsViewSource_ = now;
+                rowsViewStatement_ = source;
+                rowsViewAll_ = allRows();
+                rowsViewTable_ = table;
                 rowsViewFields_ = sharedFields(r.grid, shown, now);
                 rowsView_ = rowLines(rowsViewFields_, now);
                 rowsViewKnown_ = !rowsViewFields_.isEmpty();
@@ -765,7 +791,10 @@ protected:
                 // A window that opened typing: its rows as they are now.
                 if (!rowsViewKnown_ && !v->recordSource().isEmpty()) {
                     rowsViewSource_ = db::Recordset::snapshot(*v->session(), v->recordSource(), v->recordSourceParams());
-                    rowsViewKnown_ = rowsViewSource_.ok();
+                    rowsViewStatement_ = source;
+                    rowsViewAll_ = allRows();
+                    rowsViewTable_ = table;
+                    rowsViewKnown_ = rowsViewSource_.ok() && rowsViewAll_.ok();
                 }
                 rowsBeforeKnown_ = rowsViewKnown_;
             }
@@ -773,7 +802,7 @@ protected:
             auto* e = qobject_cast<QLineEdit*>(r.grid->cellEditor());
             const QModelIndex at = r.grid->currentIndex();
             if (rowsBeforeKnown_ && (!e || (at.isValid() && e->text() == at.data(Qt::EditRole).toString()))) {
-                rowsFields_ = sharedFields(r.grid, shown, rowsViewSource_);
+                rowsFields_ = sharedFields(r.grid, shown, rowsViewAll_);
                 // The boxes of the row being typed (the asset's boxes) are
                 // saved as they show, ahead of the row under them; a number
                 // box typed cannot be told without the window's arithmetic.
@@ -795,7 +824,7 @@ protected:
                     typed.insert(f, box->text());
                 }
                 rowsTyped_ = rowLines(rowsFields_, shown, shown.isEditing() || !typed.isEmpty() ? current : -1, &shown, typed);
-                rowsBefore_ = rowLines(rowsFields_, rowsViewSource_);
+                rowsBefore_ = rowLines(rowsFields_, rowsViewAll_);
                 rowsKnown_ = readable && !rowsFields_.isEmpty();
             }
         }
@@ -806,6 +835,8 @@ protected:
     bool rowsWasTyping_ = false, rowsKnown_ = false, rowsViewKnown_ = false, rowsBeforeKnown_ = false;
     qlonglong rowsChanges_ = 0;
     db::Recordset rowsViewSource_;
+    QString rowsViewStatement_, rowsViewTable_;
+    db::Recordset rowsViewAll_;
     QStringList rowsFields_, rowsViewFields_;
     Lines rowsTyped_, rowsBefore_, rowsView_;
     int rowsSavesChecked_ = 0, rowsDeletesChecked_ = 0;
@@ -1105,7 +1136,13 @@ protected:
         int sentKeys = 0;
         QStringList messages;
         setup.onMessage = [&messages](const QString& m) { messages << m; };
-        setup.beforeKey = [this](QWidget* target) { watchEditor(target); };
+        setup.beforeKey = [this](QWidget* target) {
+            watchEditor(target);
+            // The rows a window shows before its first key (it may open
+            // straight into typing).
+            if (editorFault_.isEmpty())
+                afterRowsKey(&editorFault_);
+        };
         setup.afterKey = [&, this](QString* f) {
             afterKey(f);
             if (f->isEmpty())
