@@ -7,8 +7,9 @@ not report within the time given is one it is too weak to find.
 
 Every mutation of the table below (or those named) is applied to a copy of
 the sources in DIR/src (default build-mutants/ beside this script's repo),
-built there in the sanitizer build DIR/build (configured once; later runs
-rebuild only what a mutation touched) and fuzzed with scripts/keyfuzz.sh on
+built there in DIR/build (the release build; with --sanitize the
+sanitizer build in DIR/build-asan; configured once, later runs rebuild only
+what a mutation touched) and fuzzed with scripts/keyfuzz.sh on
 its window from a fixed seed. "baseline" runs the unchanged copy on a window
 (--baseline WINDOW): a failure there is the fuzzer's or the program's, not a
 mutation's. The results are written to scripts/mutations-results.md (the
@@ -37,7 +38,7 @@ MUTATIONS = [
     ("voucher-drops-last-line", "src/vouchers/frmnap_save.cpp",
      "    v.lines = lines;\n",
      "    v.lines = lines;\n    v.lines.removeLast();\n",
-     "nap-line",
+     "nap-two",
      "the voucher window's save leaves out the voucher's last line"),
     ("voucher-writer-drops-last-line", "src/vouchers/voucherwriter.cpp",
      "    const QStringList lCols = s.columns(ctx.finance.schemaName(), lineTable(kind));\n",
@@ -47,7 +48,7 @@ MUTATIONS = [
     ("voucher-drops-header-code", "src/vouchers/frmnap_save.cpp",
      "    for (QLineEdit* b : {Txtsoct, txtSohieuct, Txtngayct,",
      "    for (QLineEdit* b : {Txtsoct, Txtngayct,",
-     "nap-line",
+     "nap-two",
      "the voucher window's save leaves out the header's code box"),
     ("voucher-drops-header-person", "src/vouchers/frmnap_save.cpp",
      "Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,",
@@ -64,7 +65,7 @@ MUTATIONS = [
      '                from << QStringLiteral("?1");\n            else\n                from << db::quoteIdent(c);',
      '                from << QStringLiteral("?1");\n            else if (c == amountColumns().value(0))\n'
      '                from << QStringLiteral("NULL");\n            else\n                from << db::quoteIdent(c);',
-     "nscd",
+     "nscd-sua",
      "the budget report's save leaves out the first amount column of its lines"),
 ]
 
@@ -96,19 +97,23 @@ def sync(scratch):
     return src
 
 
-def build(scratch, log):
-    b = os.path.join(scratch, "build")
+def build_dir(scratch, sanitize):
+    return os.path.join(scratch, "build-asan" if sanitize else "build")
+
+
+def build(scratch, log, sanitize):
+    b = build_dir(scratch, sanitize)
     if not os.path.exists(os.path.join(b, "build.ninja")):
-        rc, out = run(f"cmake -S '{scratch}/src' -B '{b}' -G Ninja -DCMAKE_BUILD_TYPE=Debug "
-                      f"-DDORVANEL_SANITIZE=ON -DDORVANEL_BENCH=OFF", log=log)
+        kind = "-DCMAKE_BUILD_TYPE=Debug -DDORVANEL_SANITIZE=ON" if sanitize else "-DCMAKE_BUILD_TYPE=RelWithDebInfo"
+        rc, out = run(f"cmake -S '{scratch}/src' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF", log=log)
         if rc != 0:
             return False
     rc, out = run(f"cmake --build '{b}' -j3 --target ui_tests jet3convert", log=log)
     return rc == 0
 
 
-def fuzz(scratch, window, seconds, seed, log):
-    b = os.path.join(scratch, "build")
+def fuzz(scratch, window, seconds, seed, log, sanitize):
+    b = build_dir(scratch, sanitize)
     env = f"KEYFUZZ_BUILD='{b}' KEYFUZZ_LOGS='{b}/keyfuzz-logs'"
     start = time.time()
     rc, out = run(f"{env} '{scratch}/src/scripts/keyfuzz.sh' {seconds} {seed} {window}", log=log)
@@ -133,9 +138,10 @@ def write_results(rows):
     order = [m[0] for m in MUTATIONS] + ["baseline"]
     with open(RESULTS, "w") as f:
         f.write("# Planted faults and the key fuzzer\n\n"
-                "Written by `scripts/mutations.py`: each mutation applied alone to a scratch copy, the sanitizer\n"
-                "build, `scripts/keyfuzz.sh` on its window from the seed given. \"caught\" is the fuzzer's first\n"
-                "failure (its message below), \"missed\" a run that ended without one.\n\n"
+                "Written by `scripts/mutations.py`: each mutation applied alone to a scratch copy, the release\n"
+                "build (the sanitizer build with --sanitize), `scripts/keyfuzz.sh` on its window from the seed\n"
+                "given. \"caught\" is the fuzzer's first failure (its message below), \"missed\" a run that\n"
+                "ended without one.\n\n"
                 "| mutation | window | result | seconds | sequences | seed | date | first failure |\n"
                 "| --- | --- | --- | --- | --- | --- | --- | --- |\n")
         for name in sorted(rows, key=lambda n: order.index(n) if n in order else len(order)):
@@ -150,6 +156,7 @@ def main():
     p.add_argument("--scratch", default=os.path.join(REPO, "build-mutants"))
     p.add_argument("--baseline", metavar="WINDOW", help="fuzz the unchanged copy on WINDOW instead")
     p.add_argument("--build-only", action="store_true", help="only copy and build the unchanged program")
+    p.add_argument("--sanitize", action="store_true", help="the sanitizer build (slower: fewer sequences a minute)")
     a = p.parse_args()
     scratch = os.path.abspath(a.scratch)
     os.makedirs(scratch, exist_ok=True)
@@ -160,7 +167,7 @@ def main():
     rows = read_results()
     if a.build_only:
         sync(scratch)
-        sys.exit(0 if build(scratch, log) else 1)
+        sys.exit(0 if build(scratch, log, a.sanitize) else 1)
     for name, path, old, new, window, what in chosen:
         src = sync(scratch)
         if path:
@@ -173,12 +180,12 @@ def main():
             with open(full, "w") as f:
                 f.write(text.replace(old, new))
         print(f"{name}: building ({what})", flush=True)
-        if not build(scratch, log):
+        if not build(scratch, log, a.sanitize):
             print(f"{name}: the build failed, see {log}")
             rows[name] = f"| {name} | {window} | build failed | | | | {datetime.date.today()} | |"
         else:
             print(f"{name}: fuzzing {window} for up to {a.seconds} s", flush=True)
-            caught, took, seqs, why = fuzz(scratch, window, a.seconds, a.seed, log)
+            caught, took, seqs, why = fuzz(scratch, window, a.seconds, a.seed, log, a.sanitize)
             result = "caught" if caught else "missed"
             if name == "baseline":
                 result = "failure" if caught else "clean"

@@ -297,14 +297,22 @@ inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLet
     return out;
 }
 
-// Presses and releases `k` on `w` (the release only while `w` lives: the
-// press may have closed its window).
+// Presses and releases `k` on `w`, the modifier keys around it as QTest
+// sends them, each event only while `w` lives (an event may have closed its
+// window: the user's next event goes elsewhere, not to a deleted widget).
 inline void send(QWidget* w, const Key& k)
 {
     QPointer<QWidget> target(w);
+    auto one = [&target](bool press, int code, Qt::KeyboardModifiers m, const QString& text) {
+        if (target)
+            QTest::simulateEvent(target.data(), press, code, m, text, false);
+    };
+    Qt::Key key = k.key;
+    Qt::KeyboardModifiers m = k.mods;
+    QString text = k.text;
     if (!k.text.isEmpty() && k.mods == Qt::NoModifier) {
         const QChar ch = k.text[0];
-        Qt::Key key = Qt::Key_unknown;
+        key = Qt::Key_unknown;
         if (ch.isDigit() && ch.unicode() < 128)
             key = Qt::Key(Qt::Key_0 + (ch.unicode() - u'0'));
         else if (ch.unicode() < 128 && ch.isLetter())
@@ -317,15 +325,25 @@ inline void send(QWidget* w, const Key& k)
             key = Qt::Key_Comma;
         else if (ch == u'-')
             key = Qt::Key_Minus;
-        const Qt::KeyboardModifiers m = ch.isUpper() && ch.unicode() < 128 ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Press, target, key, k.text, m);
-        if (target)
-            QTest::sendKeyEvent(QTest::Release, target, key, k.text, m);
-        return;
+        m = ch.isUpper() && ch.unicode() < 128 ? Qt::ShiftModifier : Qt::NoModifier;
+    } else {
+        const char ascii = QTest::keyToAscii(key);
+        text = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
     }
-    QTest::keyPress(target, k.key, k.mods);
-    if (target)
-        QTest::keyRelease(target, k.key, k.mods);
+    if (m & Qt::ShiftModifier)
+        one(true, Qt::Key_Shift, Qt::NoModifier, QString());
+    if (m & Qt::ControlModifier)
+        one(true, Qt::Key_Control, m & Qt::ShiftModifier, QString());
+    if (m & Qt::AltModifier)
+        one(true, Qt::Key_Alt, m & (Qt::ShiftModifier | Qt::ControlModifier), QString());
+    one(true, key, m, text);
+    one(false, key, m, text);
+    if (m & Qt::AltModifier)
+        one(false, Qt::Key_Alt, m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), QString());
+    if (m & Qt::ControlModifier)
+        one(false, Qt::Key_Control, m & (Qt::ShiftModifier | Qt::ControlModifier), QString());
+    if (m & Qt::ShiftModifier)
+        one(false, Qt::Key_Shift, m & Qt::ShiftModifier, QString());
 }
 
 // One run of a sequence in a window. `open` opens the window (it may block in
@@ -354,6 +372,10 @@ public:
         // itself (the administrator's login before the user list): true when
         // it took the turn.
         std::function<bool(QWidget* modal)> onTheWay;
+        // Told the text of each message as it comes up.
+        std::function<void(const QString& text)> onMessage;
+        // Told the widget a key of the sequence goes to, before it is sent.
+        std::function<void(QWidget* target)> beforeKey;
     };
     explicit Driver(Setup s) : s_(std::move(s)), answers_(s_.seed ^ 0x9e3779b97f4a7c15ull) {}
 
@@ -364,7 +386,24 @@ public:
         limitMs_ = limitMs;
         clock_.start();
         QTimer::singleShot(0, this, [this] { tick(); });
-        const bool ended = QTest::qWaitFor([this] { return done_; }, limitMs + 10000);
+        // The keys of the window under test are sent from here, outside any
+        // event's handling, as a test's own keys are: what a key's handling
+        // hands to deleteLater is then deleted by the first loop of a message
+        // it shows, the strictest order Qt allows (the user's keys come
+        // nested in the program's loop, where deeper handlers meet it).
+        QElapsedTimer wall;
+        wall.start();
+        while (!done_ && wall.elapsed() < limitMs + 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (topKey_ && !done_ && !stopped_) {
+                topKey_ = false;
+                inSend_ = true;
+                sendNext();
+                inSend_ = false;
+            }
+        }
+        const bool ended = done_;
         if (!ended && failure.isEmpty())
             failure = QStringLiteral("the run did not end within %1 s (at key %2 of %3, modal window %4)")
                           .arg(limitMs / 1000)
@@ -447,6 +486,29 @@ private:
         }
         if (next_ >= s_.keys.size())
             return;
+        // The key is left to the loop of run() unless a window's loop holds
+        // it (the window under test is modal, or a key of run() is still
+        // being handled); a key it has not taken for a while is sent here.
+        if (!inSend_ && !modal) {
+            if (!topKey_) {
+                topKey_ = true;
+                topKeyClock_.start();
+                return;
+            }
+            if (topKeyClock_.elapsed() < 500)
+                return;
+            topKey_ = false;
+        }
+        sendNext();
+    }
+
+    // The next key of the sequence, where the focus of the window under test
+    // is; then the checks after a key.
+    void sendNext()
+    {
+        QWidget* home = s_.home ? s_.home() : nullptr;
+        if (!home || next_ >= s_.keys.size())
+            return;
         // A closed message leaves the window active again, as the window
         // system does; the key goes where its focus is.
         if (!home->isActiveWindow())
@@ -455,6 +517,8 @@ private:
         if (!target || (target != home && !home->isAncestorOf(target)))
             target = home;
         const Key k = s_.keys[next_++];
+        if (s_.beforeKey)
+            s_.beforeKey(target);
         if (k.click && !k.at.isEmpty()) {
             clickAt(home, k);
         } else if (k.click) {
@@ -521,6 +585,8 @@ private:
     {
         if (trace_ && boxKeys_ == 0)
             std::cerr << "keyfuzz trace: message \"" << box->Label1->text().simplified().toStdString() << "\"" << std::endl;
+        if (boxKeys_ == 0 && s_.onMessage)
+            s_.onMessage(box->Label1->text().simplified());
         QWidget* f = box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box);
         if (++boxKeys_ > 6) {
             // A message that takes no key is closed by its button.
@@ -609,6 +675,9 @@ private:
     int otherKeys_ = 0;
     bool done_ = false;
     bool stopped_ = false;
+    bool inSend_ = false;  // run() is sending a key
+    bool topKey_ = false;  // a key waits for run() to send it
+    QElapsedTimer topKeyClock_;
     QElapsedTimer clock_;
     int limitMs_ = 0;
 };

@@ -18,7 +18,11 @@
 #include "app/program_ui.h"
 #include "support/keyfuzz_ui.h"
 #include "ui/frmtbao.h"
+#include "assets/frmTSCD.h"
+#include "balances/frmsodudaunam.h"
 #include "books/frminso.h"
+#include "materials/frmvattu.h"
+#include "budget/budgetamounts.h"
 #include "budget/budgetregister.h"
 #include "budget/frmNSCD.h"
 #include "catalogs/catalogframe_ui.h"
@@ -33,6 +37,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QCheckBox>
@@ -63,6 +68,14 @@ struct Target {
     // in detail from the books' window, every volume, its pages still being
     // counted while the keys come.
     bool preview = false;
+    // The first keys end in a save of what they typed whole, which must be
+    // done: a refusal of it, or no save, fails the run.
+    bool mustSave = false;
+    // The year is given a saved budget report of the own unit first, its
+    // lines on the chart's items with a figure in every amount column.
+    bool report = false;
+    // The year's asset kinds are given a leaf kind with its abbreviation.
+    bool assetKinds = false;
 };
 
 constexpr const char* kReceiptLine =
@@ -74,17 +87,50 @@ constexpr const char* kReceiptWhole =
     "<A-n> <Click:Txtnguoigiaodich> N g u y ễ n <Space> A n <Click:Txtnoidunggiaodich> T h u <Space> q u ỹ "
     "<Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>";
 
+// A receipt of two lines typed whole and saved: the keys after it change,
+// save again and delete a voucher of more than one line.
+constexpr const char* kReceiptTwoLines =
+    "<A-n> <Click:Txtnguoigiaodich> N g u y ễ n <Space> A n <Click:Txtnoidunggiaodich> T h u <Space> q u ỹ "
+    "<Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter> "
+    "<Click:DBGridchitietct:1:5> 1 1 1 1 <Tab> 4 6 1 1 <Click:DBGridchitietct:1:12> T h u <Space> 2 "
+    "<Click:DBGridchitietct:1:14> 2 0 . 0 0 0 <Enter> <A-g>";
+
+// The saved report opened for editing, an amount typed into a cell of its
+// first line and the report saved.
+constexpr const char* kReportEdited = "<A-s> <Click:DBGridquyettoan:0:4> 3 4 5 <Enter> <A-g>";
+
+constexpr const char* kOpeningTyped =
+    "<A-n> <Click:DBGridchitietct:0:0> 1 1 1 1 <Click:DBGridchitietct:0:4> 5 <Enter> <A-g>";
+
+constexpr const char* kOpeningStockTyped =
+    "<A-n> <Click:DBGridtonghoptvthh:0:0> K h o <Space> A <Click:DBGridtonghoptvthh:0:1> G i ấ y "
+    "<Click:DBGridtonghoptvthh:0:2> G 1 <Click:DBGridtonghoptvthh:0:3> t ờ <Click:DBGridtonghoptvthh:0:4> 1 5 2 "
+    "<Click:DBGridtonghoptvthh:0:5> 5 <Click:DBGridtonghoptvthh:0:6> 2 <Enter> <A-g>";
+
+constexpr const char* kAssetTyped =
+    "<A-n> n l v <Tab> <Click:Txtstrnguyengia> 3 0 0 0 0 0 0 <Tab> <A-g>";
+
 const Target kTargets[] = {
     {"nap", "nap", true, "frmnap", false, "<A-n> <Click>", "DBGridchitietct"},
     // A receipt's whole line typed first, so that the keys after it save,
     // change and delete a voucher that passes the checks.
     {"nap-line", "nap", true, "frmnap", false, kReceiptWhole, "DBGridchitietct"},
+    {"nap-two", "nap", true, "frmnap", false, kReceiptTwoLines, "DBGridchitietct", false, true},
     {"nap-quick", "nap", true, "frmnap", true, "<A-n>", "DBGridchitietct"},
     {"sodudaunam", "mnunapsuasodudaunam", false, "frmsodudaunam", false, "", "DBGridchitietct"},
+    // An opening balance of the till typed and saved first.
+    {"sodudaunam-nap", "mnunapsuasodudaunam", false, "frmsodudaunam", false, kOpeningTyped, "DBGridchitietct", false,
+     true},
     {"nscd", "nscd", true, "frmNSCD", false, "", "DBGrid1"},
+    {"nscd-sua", "nscd", true, "frmNSCD", false, kReportEdited, "DBGridquyettoan", false, true, true},
     {"tscd", "tscd", true, "frmTSCD", false, "", "DBGrid1"},
+    // An asset typed whole (its kind by abbreviation, a cost) and saved first.
+    {"tscd-nap", "tscd", true, "frmTSCD", false, kAssetTyped, "DBGrid1", false, true, false, true},
     {"vattu", "vattu", true, "frmvattu", false, "", "DBGridtonghoptvthh"},
     {"vattudaunam", "mnuvattuHHdaunam", false, "frmvattu", false, "", "DBGridtonghoptvthh"},
+    // A row of the opening stock typed whole and saved first.
+    {"vattudaunam-nap", "mnuvattuHHdaunam", false, "frmvattu", false, kOpeningStockTyped, "DBGridtonghoptvthh", false,
+     true},
     {"tracuu", "tracuu", true, "frmtracuu"},
     {"doituong", "mnudoituong", false, "frmdoituong"},
     {"phongban", "mnuphongban", false, "frmphongban"},
@@ -445,6 +491,34 @@ protected:
         stamp_ = st;
     }
 
+    // A grid's cell editor that a key goes to must live as long as the
+    // commit and the close that key starts run: their code still speaks of
+    // it once a message they show has closed. A key that sets them off is
+    // sent outside any event's handling (keyfuzz::Driver::run), so that an
+    // editor handed to deleteLater under them is deleted in that message's
+    // loop; one deleted while its grid still commits fails the run.
+    void watchEditor(QWidget* target)
+    {
+        if (!target || watched_.contains(target))
+            return;
+        QWidget* p = target->parentWidget();
+        forms::DataGrid* grid = p ? qobject_cast<forms::DataGrid*>(p->parentWidget()) : nullptr;
+        if (!grid || grid->cellEditor() != target)
+            return;
+        watched_.insert(target);
+        QPointer<forms::DataGrid> g(grid);
+        const QString name = grid->objectName();
+        QObject::connect(target, &QObject::destroyed, &watchContext_, [this, g, name, target] {
+                    watched_.remove(target);
+                    if (g && g->isCommitting() && editorFault_.isEmpty())
+                        editorFault_ = QStringLiteral("a cell editor of %1 was deleted while the grid still committed it")
+                                           .arg(name);
+                });
+    }
+    QSet<QWidget*> watched_;
+    QString editorFault_;
+    QObject watchContext_; // ends the watches with the fixture
+
     // The budget report's lines as its grid shows them while the report is
     // typed: each line's shown fields that the stored lines hold (the unit's
     // name and id aside: the save writes them), sorted. False while a cell
@@ -471,15 +545,29 @@ protected:
                 f != QLatin1String("iddonvi") && !fields->contains(f))
                 *fields << f;
         }
+        // An amount's shown text is stored as its number too (in thousands).
+        QStringList numbers;
+        for (const QString& f : std::as_const(*fields))
+            if (f.startsWith(QLatin1String("str")) && budgetFields_[table].contains(f.mid(3)))
+                numbers << f.mid(3);
+        *fields += numbers;
         std::sort(fields->begin(), fields->end());
         const db::Recordset& rs = w->DataChitieuNSCD.recordset();
         const int current = w->DataChitieuNSCD.absolutePosition();
+        auto shown = [&](const std::function<QVariant(const QString&)>& value) {
+            return lineText(*fields, [&](const QString& f) {
+                if (!numbers.contains(f))
+                    return value(f);
+                const QVariant text = value(QStringLiteral("str") + f);
+                return text.isNull() ? value(f) : QVariant(budget::numberOfText(text.toString()));
+            });
+        };
         for (int i = 0; i < rs.recordCount(); ++i)
-            *out << lineText(*fields, [&](const QString& f) {
+            *out << shown([&](const QString& f) {
                 return i == current && (rs.isEditing() || rs.isAdding()) ? rs.value(f) : rs.valueAt(i, f);
             });
         if (rs.isAdding())
-            *out << lineText(*fields, [&](const QString& f) { return rs.value(f); });
+            *out << shown([&](const QString& f) { return rs.value(f); });
         std::sort(out->begin(), out->end());
         return true;
     }
@@ -525,6 +613,234 @@ protected:
             budgetKnown_ = shownBudget(w, &budgetShownFields_, &budgetShown_);
         budgetChanges_ = changes;
     }
+    // The windows whose grid shows stored rows that are typed in place (the
+    // opening balances, the assets, the materials): the grid, the window's
+    // mode word, or none when no such window is in front.
+    struct RowsWindow {
+        QWidget* w = nullptr;
+        forms::DataGrid* grid = nullptr;
+        QString mode;
+    };
+    RowsWindow rowsWindow()
+    {
+        RowsWindow out;
+        auto visible = [](QWidget* c) { return c && c->isVisible() ? c : nullptr; };
+        QList<QWidget*> tops;
+        if (main)
+            for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+                if (sub->widget() && sub->isVisible())
+                    tops << sub->widget();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                tops << top;
+        for (QWidget* top : tops) {
+            if (auto* f = qobject_cast<frmsodudaunam*>(top)) {
+                out = {f, f->DBGridchitietct, f->Txtchedorieng};
+            } else if (auto* f = qobject_cast<frmTSCD*>(top)) {
+                out = {f, f->DBGrid1, f->Txtchedorieng};
+            } else if (auto* f = qobject_cast<frmvattu*>(top)) {
+                auto* g = visible(f->DBGridchitietvattuHH) ? f->DBGridchitietvattuHH : f->DBGridtonghoptvthh;
+                out = {f, g, f->chosenMode()};
+            } else {
+                continue;
+            }
+            if (out.grid && out.grid->isVisible() && out.grid->dataSource())
+                return out;
+            out = {};
+        }
+        return out;
+    }
+    // The grid's shown fields that `a` and `b` both hold, sorted.
+    static QStringList sharedFields(forms::DataGrid* g, const db::Recordset& a, const db::Recordset& b)
+    {
+        QStringList out;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString f = g->columnField(c).toLower();
+            if (!f.isEmpty() && g->isColumnVisible(c) && a.hasField(f) && b.hasField(f) && !out.contains(f) &&
+                f != QLatin1String("id"))
+                out << f;
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The rows of `rs` as lines of `fields`; with `pending`, the row being
+    // edited (`editing`) or added as its edit buffer holds it, `typed` over
+    // its fields where given.
+    static Lines rowLines(const QStringList& fields, const db::Recordset& rs, int editing = -1,
+                          const db::Recordset* pending = nullptr, const QMap<QString, QString>& typed = {})
+    {
+        Lines out;
+        auto buffer = [&](const QString& f) { return typed.contains(f) ? QVariant(typed[f]) : pending->value(f); };
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << lineText(fields, [&](const QString& f) { return i == editing && pending ? buffer(f) : rs.valueAt(i, f); });
+        if (pending && rs.isAdding())
+            out << lineText(fields, buffer);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // After each key, in the windows of rowsWindow(): rows typed and saved
+    // (the window went from typing to showing, the files changed) are among
+    // the stored rows as the grid showed them, read back by the statement
+    // the grid shows the stored rows by (unless the files hold the rows of
+    // before the typing: a refused or cancelled entry; a grid of the rows
+    // being typed may show only those); a row deleted (the window showing,
+    // the files changed, one row fewer) takes only itself with it.
+    void afterRowsKey(QString* failure)
+    {
+        const RowsWindow r = rowsWindow();
+        const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
+        const bool typing = r.mode == QLatin1String("nap") || r.mode == QLatin1String("sua");
+        if (r.w != rowsWin_) {
+            rowsWin_ = r.w;
+            rowsKnown_ = false;
+            rowsViewKnown_ = false;
+            rowsWasTyping_ = false;
+            rowsChanges_ = changes;
+        }
+        if (!r.w)
+            return;
+        forms::DataView* v = r.grid->dataSource();
+        const db::Recordset shown = v->recordset();
+        db::Recordset now;
+        if (!typing && !v->recordSource().isEmpty())
+            now = db::Recordset::snapshot(*v->session(), v->recordSource(), v->recordSourceParams());
+        const auto cls = QString::fromLatin1(r.w->metaObject()->className());
+        // The statement the grid shows the stored rows by, with its values
+        // (its order aside: the rows are compared as sets): a filter changed
+        // meanwhile shows other rows.
+        static const QRegularExpression order(QStringLiteral("\\s+ORDER\\s+BY\\s+[^)]*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QString source = QString(v->recordSource()).remove(order) + u'|' +
+                               QVariant(v->recordSourceParams()).toStringList().join(u'|');
+        // A save is looked for among all rows of the table the statement
+        // reads when it reads one alone (a row typed may leave the filter).
+        static const QRegularExpression single(
+            QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+((?:\"?\\w+\"?\\.)?\"?\\w+\"?)(\\s+WHERE\\s+[^,]*)?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = single.match(QString(v->recordSource()).remove(order));
+        const QString table = m.hasMatch() && !m.captured(0).contains(QLatin1String(" JOIN "), Qt::CaseInsensitive)
+                                  ? m.captured(1)
+                                  : QString();
+        auto allRows = [&] {
+            return table.isEmpty() ? db::Recordset::snapshot(*v->session(), v->recordSource(), v->recordSourceParams())
+                                   : db::Recordset::snapshot(*v->session(), QStringLiteral("SELECT * FROM ") + table);
+        };
+        if (!typing && changes != rowsChanges_ && now.ok()) {
+            const db::Recordset all = allRows();
+            if (rowsWasTyping_ && rowsKnown_ && all.ok() && (!table.isEmpty() || source == rowsViewStatement_) &&
+                table == rowsViewTable_) {
+                ++rowsSavesChecked_;
+                const Lines got = rowLines(rowsFields_, all);
+                // A cell left blank may be stored with the default the save
+                // gives it (the home currency, the unit's own funds).
+                auto covers = [](const QString& shownLine, const QString& storedLine) {
+                    const QStringList a = shownLine.split(u'|'), b = storedLine.split(u'|');
+                    if (a.size() != b.size())
+                        return false;
+                    for (qsizetype i = 0; i < a.size(); ++i)
+                        if (a[i] != b[i] && !a[i].endsWith(u'='))
+                            return false;
+                    return true;
+                };
+                Lines missing;
+                Lines left = got;
+                for (const QString& l : rowsTyped_) {
+                    qsizetype at = left.indexOf(l);
+                    for (qsizetype i = 0; at < 0 && i < left.size(); ++i)
+                        if (covers(l, left[i]))
+                            at = i;
+                    if (at >= 0)
+                        left.removeAt(at);
+                    else
+                        missing << l;
+                }
+                if (!missing.isEmpty() && got != rowsBefore_)
+                    *failure = QStringLiteral("%1 stored other than its grid showed: shown [%2] not stored, stored [%3]")
+                                   .arg(cls, missing.join(QStringLiteral("; ")), got.join(QStringLiteral("; ")));
+            } else if (!rowsWasTyping_ && rowsViewKnown_ && source == rowsViewStatement_ &&
+                       now.recordCount() + 1 == rowsView_.size()) {
+                ++rowsDeletesChecked_;
+                const Lines got = rowLines(rowsViewFields_, now);
+                Lines left = rowsView_;
+                bool all = true;
+                for (const QString& l : got)
+                    all = left.removeOne(l) && all;
+                if (!all || left.size() != 1)
+                    *failure = QStringLiteral("%1 stored other than its grid showed after a row's delete: shown [%2], "
+                                              "stored [%3]")
+                                   .arg(cls, rowsView_.join(QStringLiteral("; ")), got.join(QStringLiteral("; ")));
+            }
+        }
+        // What the grid shows now, for the next key: its stored rows while
+        // showing; while typing its rows (not while a cell typed over is
+        // open: its commit may derive other cells).
+        if (!typing) {
+            rowsViewKnown_ = now.ok();
+            if (rowsViewKnown_) {
+                rowsViewSource_ = now;
+                rowsViewStatement_ = source;
+                rowsViewAll_ = allRows();
+                rowsViewTable_ = table;
+                rowsViewFields_ = sharedFields(r.grid, shown, now);
+                rowsView_ = rowLines(rowsViewFields_, now);
+                rowsViewKnown_ = !rowsViewFields_.isEmpty();
+            }
+        } else {
+            if (!rowsWasTyping_) {
+                // A window that opened typing: its rows as they are now.
+                if (!rowsViewKnown_ && !v->recordSource().isEmpty()) {
+                    rowsViewSource_ = db::Recordset::snapshot(*v->session(), v->recordSource(), v->recordSourceParams());
+                    rowsViewStatement_ = source;
+                    rowsViewAll_ = allRows();
+                    rowsViewTable_ = table;
+                    rowsViewKnown_ = rowsViewSource_.ok() && rowsViewAll_.ok();
+                }
+                rowsBeforeKnown_ = rowsViewKnown_;
+            }
+            rowsKnown_ = false;
+            auto* e = qobject_cast<QLineEdit*>(r.grid->cellEditor());
+            const QModelIndex at = r.grid->currentIndex();
+            if (rowsBeforeKnown_ && (!e || (at.isValid() && e->text() == at.data(Qt::EditRole).toString()))) {
+                rowsFields_ = sharedFields(r.grid, shown, rowsViewAll_);
+                // The boxes of the row being typed (the asset's boxes) are
+                // saved as they show, ahead of the row under them; a number
+                // box typed cannot be told without the window's arithmetic.
+                const int current = v->absolutePosition();
+                bool readable = true;
+                QMap<QString, QString> typed;
+                for (QLineEdit* box : r.w->findChildren<QLineEdit*>()) {
+                    const QString f = v->boundField(box).toLower();
+                    if (f.isEmpty() || !box->isVisible() || !rowsFields_.contains(f))
+                        continue;
+                    const QVariant under = shown.isEditing() || shown.isAdding() ? shown.value(f)
+                                           : current >= 0                       ? shown.valueAt(current, f)
+                                                                                : QVariant();
+                    if (box->text() == under.toString())
+                        continue;
+                    static const QRegularExpression number(QStringLiteral("^[-+0-9.,*/ ]+$"));
+                    if (number.match(box->text()).hasMatch() || (current < 0 && !shown.isAdding()))
+                        readable = false;
+                    typed.insert(f, box->text());
+                }
+                rowsTyped_ = rowLines(rowsFields_, shown, shown.isEditing() || !typed.isEmpty() ? current : -1, &shown, typed);
+                rowsBefore_ = rowLines(rowsFields_, rowsViewAll_);
+                rowsKnown_ = readable && !rowsFields_.isEmpty();
+            }
+        }
+        rowsWasTyping_ = typing;
+        rowsChanges_ = changes;
+    }
+    QPointer<QWidget> rowsWin_;
+    bool rowsWasTyping_ = false, rowsKnown_ = false, rowsViewKnown_ = false, rowsBeforeKnown_ = false;
+    qlonglong rowsChanges_ = 0;
+    db::Recordset rowsViewSource_;
+    QString rowsViewStatement_, rowsViewTable_;
+    db::Recordset rowsViewAll_;
+    QStringList rowsFields_, rowsViewFields_;
+    Lines rowsTyped_, rowsBefore_, rowsView_;
+    int rowsSavesChecked_ = 0, rowsDeletesChecked_ = 0;
+
     bool budgetWasTyping_ = false;
     bool budgetKnown_ = false;
     qlonglong budgetChanges_ = 0;
@@ -682,6 +998,81 @@ protected:
         return out;
     }
 
+    // A saved settlement report of a listed unit for the whole year, its
+    // lines on items of the chart that the settlement's layout orders, a
+    // figure in every amount column.
+    void seedReport()
+    {
+        int order = 0;
+        for (const auto& [muc, text] : {std::pair{"22", "Thu kinh phí công đoàn"}, std::pair{"24", "Thu khác"},
+                                        std::pair{"29", "Chi quản lý hành chính"}, std::pair{"30", "Chi hoạt động phong trào"}}) {
+            ++order;
+            insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+                   {{"muc", muc}, {"tieumuc", "00"}, {"ploaibc", "1"}, {"chitieu", QString::fromUtf8(text)},
+                    {"quyettoan", order}, {"dutoan", order}, {"THdutoan", order}, {"THquyettoan", order}});
+        }
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                                 {{"loaibaocao", budget::kindTitle(1)}, {"kybaocao", "Cả năm"},
+                                  {"Tendonvi", "Phòng Tài vụ"}, {"Loaidonvi", "Cơ sở HCSN"}, {"IDphongban", 0},
+                                  {"matt", "Phòng Tài vụ"}});
+        int stt = 0;
+        for (const char* muc : {"22", "24", "29", "30"}) {
+            ++stt;
+            QVariantMap line{{"IDdonvi", id}, {"tendonvi", "Phòng Tài vụ"}, {"Ploaibc", "1"}, {"STT", stt},
+                             {"masomuc", muc}, {"masotieumuc", "00"}};
+            int k = 0;
+            for (const QString& c : budget::amountColumns()) {
+                ++k;
+                line.insert(c, 1000 * (10 * stt + k));
+                line.insert(QStringLiteral("Str") + c, QString::number(10 * stt + k));
+            }
+            insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), line);
+        }
+    }
+
+    // The change stamps of the finance and the assets files together: each
+    // save moves its file's.
+    qlonglong savedStamps()
+    {
+        return stamp(QStringLiteral("finance"), QStringLiteral("khoa")) + stamp(QStringLiteral("assets"), QStringLiteral("khoa"));
+    }
+
+    // The save the target's first keys end in was done: the window shows
+    // again and the finance file was written. A save refused (a message
+    // that should not come) or left undone fails the run.
+    void savedAsTyped(const Target& t, qlonglong stampBefore, const QStringList& messages, QString* failure)
+    {
+        QString mode = QStringLiteral("(closed)");
+        if (frmnap* w = frmnap::instance(); w && QLatin1String(t.cls) == QLatin1String("frmnap"))
+            mode = w->Txtchedorieng;
+        if (frmNSCD* w = frmNSCD::instance(); w && QLatin1String(t.cls) == QLatin1String("frmNSCD"))
+            mode = w->Txtchedorieng;
+        if (auto* w = qobject_cast<frmsodudaunam*>(homeOf(t)))
+            mode = w->Txtchedorieng;
+        if (auto* w = qobject_cast<frmvattu*>(homeOf(t)))
+            mode = w->chosenMode();
+        if (auto* w = qobject_cast<frmTSCD*>(homeOf(t)))
+            mode = w->Txtchedorieng;
+        const qlonglong now = savedStamps();
+        if (mode != QLatin1String("xem") || now == stampBefore)
+            *failure = QStringLiteral("what the first keys typed whole was not saved (the window in \"%1\", the "
+                                      "files %2; messages: %3)")
+                           .arg(mode, now == stampBefore ? QStringLiteral("unchanged") : QStringLiteral("changed"),
+                                messages.isEmpty() ? QStringLiteral("none") : messages.join(QStringLiteral(" / ")));
+    }
+
+    // An asset kind of buildings and its leaf kind "Nhà làm việc" (typed as
+    // "nlv", unit "Cái", a yearly rate of 4 %), as the shared list holds it.
+    void seedAssetKinds()
+    {
+        for (const auto& [code, name, ab, rate, leaf] :
+             {std::tuple{"10101", "Nhà cửa", "nc", "", ""}, std::tuple{"1010101", "Nhà làm việc", "nlv", "4", "CT"}})
+            insert(db::schema::Reference, QStringLiteral("loaits"),
+                   {{"maloaits", code}, {"tenloaits", QString::fromUtf8(name)}, {"chutat", ab}, {"donvitinh", "Cái"},
+                    {"strtylehaomon", rate}, {"tylehaomon", DocSo(QLatin1String(rate), 1000)}, {"lachitiet", leaf}});
+        G().gRsLoaiTS = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM reference.loaits ORDER BY tenloaits"));
+    }
+
     // Runs one sequence in a fresh year; the failure, empty when none.
     QString runOne(const Target& t, std::uint64_t seed, int length, const QString& replay = {})
     {
@@ -696,6 +1087,10 @@ protected:
         PrintRun printRun(t.preview || QLatin1String(t.cls) == QLatin1String("frminso"));
         if (t.preview)
             manyLines();
+        if (t.report)
+            seedReport();
+        if (t.assetKinds)
+            seedAssetKinds();
         stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         wasTyping_ = false;
         typed_ = VoucherShown{};
@@ -704,6 +1099,8 @@ protected:
         budgetFields_.clear();
         catalog_ = nullptr;
         catalogTyped_.clear();
+        rowsWin_ = nullptr;
+        editorFault_.clear();
 
         auto open = [this, &t] {
             if (t.preview) {
@@ -730,12 +1127,34 @@ protected:
         setup.keys = keys;
         setup.open = open;
         setup.home = [this, &t] { return homeOf(t); };
-        setup.afterKey = [this](QString* f) {
+        // The save the first keys end in, where a target has one: checked
+        // once they have all been sent (a replay of other keys has none).
+        QList<Key> firstKeys;
+        keyfuzz::parse(QString::fromUtf8(t.first), &firstKeys);
+        const bool checkSave = t.mustSave && (keys.isEmpty() || keyfuzz::format(keys).startsWith(keyfuzz::format(firstKeys)));
+        const qlonglong stampBefore = savedStamps();
+        int sentKeys = 0;
+        QStringList messages;
+        setup.onMessage = [&messages](const QString& m) { messages << m; };
+        setup.beforeKey = [this](QWidget* target) {
+            watchEditor(target);
+            // The rows a window shows before its first key (it may open
+            // straight into typing).
+            if (editorFault_.isEmpty())
+                afterRowsKey(&editorFault_);
+        };
+        setup.afterKey = [&, this](QString* f) {
             afterKey(f);
             if (f->isEmpty())
                 afterCatalogKey(f);
             if (f->isEmpty())
                 afterBudgetKey(f);
+            if (f->isEmpty())
+                afterRowsKey(f);
+            if (f->isEmpty() && !editorFault_.isEmpty())
+                *f = editorFault_;
+            if (f->isEmpty() && checkSave && ++sentKeys == firstKeys.size())
+                savedAsTyped(t, stampBefore, messages, f);
         };
         setup.clickArea = QLatin1String(t.area);
         setup.busy = [this] { return printing_; };
@@ -861,7 +1280,9 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
                       << " saved vouchers checked against the lines shown, " << catalogSavesChecked_
                       << " saved list rows against the boxes typed, " << deletesChecked_
                       << " other changes against the voucher shown, " << budgetSavesChecked_
-                      << " saved budget reports against their grid" << std::endl;
+                      << " saved budget reports against their grid, " << rowsSavesChecked_ << " saved and "
+                      << rowsDeletesChecked_ << " deleted rows of the balances, assets and materials against their grid"
+                      << std::endl;
             return;
         }
     }
@@ -945,6 +1366,90 @@ TEST_F(KeyFuzz, AVoucherStoredOtherThanShownFailsTheRun)
         }
         EXPECT_TRUE(failure.contains(QStringLiteral("stored other than it was shown"))) << failure.toStdString();
         EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << failure.toStdString();
+    }
+}
+
+// A key whose handling shows a message in which the cell editor it went to
+// is deleted: the events after it (the release of the key, of Ctrl) go to no
+// deleted widget (the driver once sent them there and crashed), and the run
+// ends clean after the two-line receipt it saved first.
+TEST_F(KeyFuzz, EventsAfterAKeyThatDeletedItsEditorGoNowhere)
+{
+    const Target* t = nullptr;
+    for (const Target& d : kTargets)
+        if (QLatin1String(d.name) == QLatin1String("nap-two"))
+            t = &d;
+    ASSERT_NE(t, nullptr);
+    const int saves = savesChecked_;
+    const QString failure = runOne(
+        *t, 700027,
+        0, QString::fromUtf8(t->first) +
+               QStringLiteral(" <F3> 7 <Left> 8 3 <PgUp> k <Tab> u 3 ý 3 1 ả r 4 6 1 1 <Esc> <F5> <Click> ũ <Up> <A-s> <Esc> "
+                              "b <BS> ỷ <C-x> <A-k> 2 0 0 0 <S-Tab> 0 <A-i> A 1"));
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(savesChecked_, saves + 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE idct = (SELECT max(id) FROM finance.chungtu)")),
+              2);
+}
+
+// The targets whose first keys type something whole and save it: the save
+// refused, or stored other than the grid showed it (faults planted in the
+// files: a trigger that refuses or changes what the save wrote, in the
+// finance file unless another is named before it), fails the
+// run with what differs; the same keys without a fault pass.
+TEST_F(KeyFuzz, WhatTheFirstKeysSaveIsCheckedAgainstTheFiles)
+{
+    const struct {
+        const char* window;
+        const char* trigger; // created in the finance file before the keys
+        const char* said;    // in the failure
+    } cases[] = {
+        {"nap-two", "", ""},
+        {"nap-two", "BEFORE INSERT ON chungtu BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         "the first keys typed whole was not saved"},
+        {"nap-two", "AFTER INSERT ON chitietct WHEN NEW.chitietctid > 1 BEGIN DELETE FROM chitietct WHERE id = NEW.id; END",
+         "lines shown ["},
+        {"nscd-sua", "", ""},
+        // The saves stamp the file's change counter: a trigger on it acts
+        // on what the save itself wrote.
+        {"nscd-sua", "AFTER UPDATE ON khoa BEGIN UPDATE chitieuNSCD SET Sodutoan = NULL; END",
+         "budget report 1 stored other than its grid showed"},
+        {"nscd-sua", "BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         "the first keys typed whole was not saved"},
+        {"tscd-nap", "", ""},
+        {"tscd-nap", "assets: AFTER UPDATE ON khoa BEGIN UPDATE TSCD SET TenTS = 'Nhà kho'; END",
+         "frmTSCD stored other than its grid showed"},
+        {"vattudaunam-nap", "", ""},
+        {"vattudaunam-nap", "AFTER UPDATE ON khoa BEGIN UPDATE vattuHHdaunam SET tenvtts = 'Giấy B'; END",
+         "frmvattu stored other than its grid showed"},
+        {"sodudaunam-nap", "", ""},
+        {"sodudaunam-nap",
+         "AFTER UPDATE ON khoa BEGIN UPDATE sodudaunam SET Sodudaunamvndno = 6000, StrSodudaunamvndno = '6'; END",
+         "frmsodudaunam stored other than its grid showed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.trigger);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const Target* t = nullptr;
+        for (const Target& d : kTargets)
+            if (QLatin1String(d.name) == QLatin1String(c.window))
+                t = &d;
+        ASSERT_NE(t, nullptr);
+        // A trigger of another file than the finance file names it first.
+        QString trigger = QString::fromUtf8(c.trigger), file = QStringLiteral("finance");
+        if (const qsizetype colon = trigger.indexOf(QLatin1String(": ")); colon > 0 && colon < 10) {
+            file = trigger.left(colon);
+            trigger = trigger.mid(colon + 2);
+        }
+        if (!trigger.isEmpty())
+            exec(QStringLiteral("CREATE TRIGGER %1.planted ").arg(file) + trigger);
+        const QString failure = runOne(*t, 1, 0, QString::fromUtf8(t->first));
+        if (!*c.trigger)
+            EXPECT_EQ(failure, QString());
+        else
+            EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << failure.toStdString();
     }
 }
 

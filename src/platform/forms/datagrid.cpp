@@ -55,6 +55,8 @@ public:
         QPointer<GridDelegate> d_;
     };
 
+    bool isBusy() const { return busy_ > 0; }
+
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
         if (busy_ > 0) {
@@ -838,6 +840,12 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
         return cur;
     }
     return to;
+}
+
+bool DataGrid::isCommitting() const
+{
+    const auto* d = dynamic_cast<const GridDelegate*>(itemDelegate());
+    return d && d->isBusy();
 }
 
 QWidget* DataGrid::cellEditor() const

@@ -148,6 +148,9 @@ public:
     // Commits an open editor as a move would; false when BeforeColUpdate
     // refused it.
     bool commitEdit();
+    // True while a cell's commit or close runs (the editor it speaks of must
+    // live until they return).
+    bool isCommitting() const;
     // True once after a refused cell held on to the focus another control of
     // the window was taking (a click on a button): that control's action
     // must not go on. Any key or edit since clears it.
