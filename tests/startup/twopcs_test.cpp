@@ -17,6 +17,7 @@
 #include "core/writefailure.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/db/superjournal.h"
 #include "platform/db/writeobstacle.h"
 #include "startup/databases.h"
 #include "startup/sessionfile.h"
@@ -292,6 +293,9 @@ TEST(TwoPcsChild, Run)
         return;
     }
     ASSERT_TRUE(startMachine(program, path));
+    // The sleep is as short as the other's save: looked at whatever its
+    // length.
+    db::setCommitPauseMs(0);
     fault::resetCount();
     ASSERT_EQ(saveVoucher(101), QString());
     std::printf("saved-a1 %d\n", fault::countedCalls());
@@ -351,9 +355,13 @@ TEST_F(TwoPcs, AMachineAsleepInItsSaveWhileTheShareDropsItsLocksUndoesNoSaveOfTh
     // For each way: saves that did not sleep, woke and committed, woke and were refused.
     int tally[2][3] = {};
     for (const bool otherStartsMeanwhile : {true, false}) {
-        for (const int part : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
-            SCOPED_TRACE(std::string(otherStartsMeanwhile ? "the other starts while it sleeps" : "the other runs")
-                         + ", asleep at part " + std::to_string(part) + " of 8");
+        // Where it sleeps: before the first call of its save, at a quarter,
+        // half and three quarters of it, and at every other one of its last
+        // twenty (its commit), once the first save told how many there are.
+        QList<int> points;
+        for (qsizetype i = 0; points.isEmpty() || i < points.size(); ++i) {
+            SCOPED_TRACE(std::string(otherStartsMeanwhile ? "the other starts while it sleeps" : "the other runs") +
+                         ", asleep at point " + std::to_string(i));
             restore();
             if (!otherStartsMeanwhile) {
                 ASSERT_TRUE(startMachine(pcB, share));
@@ -365,7 +373,13 @@ TEST_F(TwoPcs, AMachineAsleepInItsSaveWhileTheShareDropsItsLocksUndoesNoSaveOfTh
             ASSERT_FALSE(first.isEmpty()) << out.constData() << child.readAllStandardError().constData();
             const int calls = first.mid(9).trimmed().toInt();
             ASSERT_GT(calls, 8);
-            const int at = part == 0 ? 1 : part == 8 ? calls - 1 : calls * part / 8;
+            if (points.isEmpty()) {
+                points = {1, calls / 4, calls / 2, calls * 3 / 4};
+                for (int at = calls - 20; at <= calls + 1; at += 2)
+                    points << at;
+            }
+            const int at = points[i];
+            SCOPED_TRACE("before file call " + std::to_string(at) + " of " + std::to_string(calls));
             child.write(QByteArray::number(at) + '\n');
             const QByteArray slept = readLine(child, out, {"asleep", "a2"});
             ASSERT_FALSE(slept.isEmpty()) << out.constData() << child.readAllStandardError().constData();

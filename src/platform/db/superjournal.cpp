@@ -17,7 +17,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -75,6 +77,9 @@ struct File {
     unsigned char version[4];
     // A journal whose file's change count was looked at already.
     bool versionChecked;
+    // A database file: when the engine last wrote to it (the system's boot
+    // clock, ms; 0 none since its lock).
+    qint64 lastWriteMs;
 };
 
 // The database files open through the layer, for the look of a journal at
@@ -309,6 +314,95 @@ int refusedSinceGuard(const char* path)
     return gGuardRefused.load() ? refusedByGuard(path) : SQLITE_OK;
 }
 
+qint64 bootMs()
+{
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The journals open through the layer (see stillItsJournal).
+std::vector<File*>& journals()
+{
+    static auto* v = new std::vector<File*>; // never destroyed: connections may close at exit
+    return *v;
+}
+
+// Whether the rollback journal of the file at `file`, which this copy's
+// commit is writing pages under, is still its own at its name: a machine
+// that slept in the middle of a commit while the share let go of its locks
+// may have had it rolled back and removed by another, which then saved.
+bool stillItsJournal(const QByteArray& file)
+{
+    File* journal = nullptr;
+    {
+        QMutexLocker lock(&layer().mutex);
+        for (File* f : journals())
+            if (f->path && journalFileOf(f->path) == file)
+                journal = f;
+    }
+    if (!journal)
+        return true;
+    (void)JournalWrites::flushAll();
+    char own[28], there[28];
+    if (journal->real->pMethods->xRead(journal->real, own, int(sizeof own), 0) != SQLITE_OK)
+        return true;
+    QFile named(QFile::decodeName(journal->path));
+    // Gone: rolled back and removed by another. One that cannot be read
+    // tells nothing.
+    if (!named.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(named.fileName());
+    return named.read(there, qint64(sizeof there)) == qint64(sizeof there) && std::memcmp(own, there, sizeof own) == 0;
+}
+
+// A commit under way (its journal synced) that paused for long before its
+// next step (a machine asleep): refused when its journal is no longer its
+// own, and nothing of the file changes until its transaction ends. Asked
+// before each page write of the file (`p`), and, for every file with a
+// commit under way (`p` null), before a journal or a super-journal goes
+// (the step that makes the commit stand).
+std::atomic<int> gCommitPauseMs{2000};
+
+int pausedCommitTaken(File* p)
+{
+    const qint64 kPauseMs = gCommitPauseMs.load();
+    const qint64 now = bootMs();
+    QList<File*> due;
+    {
+        QMutexLocker lock(&layer().mutex);
+        for (File* f : databases()) {
+            if ((p && f != p) || !f->path || f->lockLevel < SQLITE_LOCK_RESERVED || f->lastWriteMs == 0)
+                continue;
+            const qint64 last = std::exchange(f->lastWriteMs, now);
+            if (now - last >= kPauseMs)
+                due << f;
+        }
+    }
+    for (File* f : std::as_const(due)) {
+        const QByteArray file(f->path);
+        if (stillItsJournal(file))
+            continue;
+        QMutexLocker lock(&layer().mutex);
+        movedUnder() << file;
+        ++gMovedCount;
+        layer().refused = WriteObstacle{WriteObstacle::SessionTaken, QFile::decodeName(file)};
+        return commitRefusedCode();
+    }
+    return SQLITE_OK;
+}
+
+// The journal of a file was synced: its commit is under way from now.
+void commitUnderWay(File* journal)
+{
+    const QByteArray file = journalFileOf(journal->path);
+    if (file.isEmpty())
+        return;
+    QMutexLocker lock(&layer().mutex);
+    for (File* f : databases())
+        if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && file == f->path)
+            f->lastWriteMs = bootMs();
+}
+
 // Before a journal's first sync, which comes before the first page of its
 // file is written: whether another machine committed to the file since this
 // copy took its lock (the file's change count moved). Locks keep that from
@@ -359,9 +453,9 @@ int xClose(sqlite3_file* f)
     if (tLastJournal == p)
         tLastJournal = nullptr;
     const int kept = p->mainJournal ? JournalWrites::close(p) : SQLITE_OK;
-    if (p->mainDb) {
+    if (p->mainDb || p->mainJournal) {
         QMutexLocker lock(&layer().mutex);
-        auto& all = databases();
+        auto& all = p->mainDb ? databases() : journals();
         all.erase(std::remove(all.begin(), all.end(), p), all.end());
     }
     const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
@@ -390,6 +484,8 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
     if (p->mainJournal)
         return JournalWrites::keep(p, buf, n, at);
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
+        return rc;
+    if (const int rc = p->mainDb ? pausedCommitTaken(p) : SQLITE_OK; rc != SQLITE_OK)
         return rc;
     const int rc = real(f)->pMethods->xWrite(real(f), buf, n, at);
     if (rc == SQLITE_OK)
@@ -422,6 +518,8 @@ int xSync(sqlite3_file* f, int flags)
         return rc;
     if (const int rc = p->mainJournal ? versionMoved(p) : SQLITE_OK; rc != SQLITE_OK)
         return rc;
+    if (p->mainJournal)
+        commitUnderWay(p);
     if (p->mainJournal)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
@@ -456,6 +554,8 @@ int xUnlock(sqlite3_file* f, int lock)
     (void)JournalWrites::flushAll();
     File* p = reinterpret_cast<File*>(f);
     p->lockLevel = lock;
+    if (lock < SQLITE_LOCK_EXCLUSIVE)
+        p->lastWriteMs = 0;
     if (lock == SQLITE_LOCK_NONE) {
         p->versionKnown = false;
         // The refused transaction is over: its file may change again.
@@ -513,6 +613,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->lockLevel = SQLITE_LOCK_NONE;
     p->versionKnown = false;
     p->versionChecked = false;
+    p->lastWriteMs = 0;
     p->pending = nullptr;
     p->pendingSize = 0;
     p->pendingCapacity = 0;
@@ -543,9 +644,9 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
         return rc;
     }
     p->base.pMethods = &kMethods;
-    if (p->mainDb && p->path) {
+    if ((p->mainDb || p->mainJournal) && p->path) {
         QMutexLocker lock(&layer().mutex);
-        databases().push_back(p);
+        (p->mainDb ? databases() : journals()).push_back(p);
     }
     return SQLITE_OK;
 }
@@ -554,6 +655,9 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
     if (const int rc = refusedSinceGuard(name); rc != SQLITE_OK)
         return rc;
+    if (!journalFileOf(name).isEmpty() || superJournalName(name))
+        if (const int rc = pausedCommitTaken(nullptr); rc != SQLITE_OK)
+            return rc;
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
         return rc;
     const QString here = name ? foundFor(name) : QString();
@@ -725,6 +829,11 @@ void forgetLostSuperJournal()
 {
     QMutexLocker lock(&layer().mutex);
     layer().lost.reset();
+}
+
+void setCommitPauseMs(int ms)
+{
+    gCommitPauseMs = ms;
 }
 
 int lostSuperJournalCode()
