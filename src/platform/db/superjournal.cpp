@@ -75,6 +75,8 @@ struct File {
     int lockLevel;
     bool versionKnown;
     unsigned char version[4];
+    // When it was read (the system's boot clock, ms).
+    qint64 versionAtMs;
     // A journal whose file's change count was looked at already.
     bool versionChecked;
     // A database file: when the engine last wrote to it (the system's boot
@@ -98,6 +100,17 @@ QList<QByteArray>& movedUnder()
 }
 std::atomic<int> gMovedCount{0};
 
+qint64 bootMs()
+{
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// How long a commit's step may come after the one before it (or after its
+// file's first read) before it looks whether another machine took over.
+std::atomic<int> gCommitPauseMs{2000};
+
 // The change count is the header's four bytes at 24.
 constexpr sqlite3_int64 kChangeCount = 24;
 
@@ -110,6 +123,8 @@ void noteVersion(File* p, const void* buf, int n, sqlite3_int64 at, bool written
     if (!written && (p->versionKnown || p->lockLevel < SQLITE_LOCK_SHARED))
         return;
     std::memcpy(p->version, static_cast<const unsigned char*>(buf) + (kChangeCount - at), 4);
+    if (!p->versionKnown)
+        p->versionAtMs = bootMs();
     p->versionKnown = true;
 }
 
@@ -314,13 +329,6 @@ int refusedSinceGuard(const char* path)
     return gGuardRefused.load() ? refusedByGuard(path) : SQLITE_OK;
 }
 
-qint64 bootMs()
-{
-    struct timespec ts {};
-    ::clock_gettime(CLOCK_BOOTTIME, &ts);
-    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // The journals open through the layer (see stillItsJournal).
 std::vector<File*>& journals()
 {
@@ -361,8 +369,6 @@ bool stillItsJournal(const QByteArray& file)
 // before each page write of the file (`p`), and, for every file with a
 // commit under way (`p` null), before a journal or a super-journal goes
 // (the step that makes the commit stand).
-std::atomic<int> gCommitPauseMs{2000};
-
 int pausedCommitTaken(File* p)
 {
     const qint64 kPauseMs = gCommitPauseMs.load();
@@ -426,7 +432,9 @@ int versionMoved(File* journal)
             if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && f->versionKnown && file == f->path)
                 db = f;
     }
-    if (!db)
+    // Taken and written within moments: no share lets go of a lock so soon,
+    // and the look would cost a request on a share at every save.
+    if (!db || bootMs() - db->versionAtMs < gCommitPauseMs.load())
         return SQLITE_OK;
     unsigned char now[4];
     if (db->real->pMethods->xRead(db->real, now, 4, kChangeCount) != SQLITE_OK || std::memcmp(now, db->version, 4) == 0)
@@ -612,6 +620,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     p->lockLevel = SQLITE_LOCK_NONE;
     p->versionKnown = false;
+    p->versionAtMs = 0;
     p->versionChecked = false;
     p->lastWriteMs = 0;
     p->pending = nullptr;
