@@ -87,6 +87,13 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
                                " thôi dùng các file dữ liệu và có thể đã ghi vào đó");
         todo = QStringLiteral("cần xem lại số liệu rồi ");
         break;
+    case db::WriteObstacle::NotReopened:
+        cause = QStringLiteral("sau khi ổ đĩa chứa file dữ liệu ") + o.path +
+                QStringLiteral(" (hoặc đường nối mạng tới nó) bị ngắt rồi trả lời lại, chương trình không mở lại được"
+                               " file này nữa");
+        todo = QStringLiteral("cần ghi chép lại số liệu, thoát chương trình, chạy lại (khi chạy, chương trình kiểm tra"
+                              " lại file này) rồi ");
+        break;
     }
     return w.notDone + QStringLiteral(" vì ") + cause + u'.' + kCrLf + w.kept + QStringLiteral(", ") + todo + w.again +
            u'!';

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,11 @@ struct Faults {
     QString takeOutAt, takeOutFolder;
     // The disk that starts failing at the counted call gFailAt.
     QString failLater;
+    // Shares whose lease of the handles opened up to a serial expired: the
+    // prefix and the last serial whose handle answers no more.
+    QList<std::pair<QString, quint64>> expired;
+    // Shares mounted read-only.
+    QStringList readOnlyShares;
 };
 
 sqlite3_vfs* gBase = nullptr;
@@ -41,6 +47,12 @@ sqlite3_vfs gVfs;
 std::atomic<int> gCount{0};
 std::atomic<int> gKillAt{0};
 std::atomic<int> gFailAt{0};
+// The serial of the last handle the fault layer opened.
+std::atomic<quint64> gSerial{0};
+// The counted call before which the process stops (SIGSTOP), and the share
+// that lets go of its locks then.
+std::atomic<int> gStopAt{0};
+QString gStopShare;
 thread_local int gInjectedErrno = 0;
 
 Faults& faults()
@@ -56,6 +68,8 @@ struct File {
     // The power model's file behind the handle (-1 none), as of `epoch`.
     int node;
     int epoch;
+    // When the fault layer opened it (see expireOpenHandles).
+    quint64 serial;
 };
 
 // --- The power model ---
@@ -270,9 +284,33 @@ void recordDelete(const char* name, bool syncFolder)
         f.synced = f.now;
 }
 
+// Lets go of every record lock this process holds on files under `prefix`
+// (a canonical folder), as a share that drops a machine's locks without a
+// word: the engine still believes it holds them.
+void dropLocksUnder(const QString& prefix)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : fds.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QString target = QFileInfo(fds.filePath(name)).symLinkTarget();
+        if (prefix.isEmpty() || (target != prefix && !target.startsWith(prefix + u'/')))
+            continue;
+        struct flock fl = {};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        ::fcntl(name.toInt(), F_SETLK, &fl);
+    }
+}
+
 void counted()
 {
     const int n = ++gCount;
+    if (const int stop = gStopAt.load(); stop > 0 && n >= stop) {
+        gStopAt = 0;
+        dropLocksUnder(gStopShare);
+        std::printf("asleep\n");
+        std::fflush(stdout);
+        ::raise(SIGSTOP);
+    }
     if (const int from = gFailAt.load(); from > 0 && n >= from) {
         QMutexLocker l(&faults().mutex);
         faults().failing << faults().failLater;
@@ -320,6 +358,23 @@ bool pathFailing(const char* path)
     return under(normal(QString::fromLocal8Bit(path)), faults().failing);
 }
 
+// Whether the handle answers an input/output error: its share fails, or
+// its lease expired.
+bool handleFailing(sqlite3_file* f)
+{
+    const File* file = reinterpret_cast<const File*>(f);
+    if (!file->path)
+        return false;
+    QMutexLocker l(&faults().mutex);
+    const QString p = normal(QString::fromLocal8Bit(file->path));
+    if (under(p, faults().failing))
+        return true;
+    for (const auto& [prefix, last] : faults().expired)
+        if (file->serial <= last && under(p, {prefix}))
+            return true;
+    return false;
+}
+
 // Takes `grow` bytes of the free room of the disk under which `path` lies;
 // false, nothing taken, when there are not that many left.
 bool takeRoom(const char* path, qint64 grow)
@@ -344,7 +399,8 @@ bool fileReadOnly(const char* path)
         return false;
     QMutexLocker l(&faults().mutex);
     const QString p = normal(QString::fromLocal8Bit(path));
-    return under(p, faults().readOnlyFiles) || faults().readOnlyFiles.contains(QFileInfo(p).absolutePath());
+    return under(p, faults().readOnlyFiles) || faults().readOnlyFiles.contains(QFileInfo(p).absolutePath()) ||
+           under(p, faults().readOnlyShares);
 }
 
 bool refusesNewFiles(const char* path)
@@ -360,7 +416,16 @@ bool folderReadOnly(const char* path)
     if (!path)
         return false;
     QMutexLocker l(&faults().mutex);
-    return faults().readOnlyFolders.contains(QFileInfo(normal(QString::fromLocal8Bit(path))).absolutePath());
+    const QString p = normal(QString::fromLocal8Bit(path));
+    return faults().readOnlyFolders.contains(QFileInfo(p).absolutePath()) || under(p, faults().readOnlyShares);
+}
+
+bool shareReadOnly(const char* path)
+{
+    if (!path)
+        return false;
+    QMutexLocker l(&faults().mutex);
+    return !faults().readOnlyShares.isEmpty() && under(normal(QString::fromLocal8Bit(path)), faults().readOnlyShares);
 }
 
 int inject(int err, int rc)
@@ -388,7 +453,7 @@ int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
     // As the system's layer answers a read that fails with EIO: the engine
     // then reports most such reads as a damaged file.
-    if (pathFailing(reinterpret_cast<File*>(f)->path))
+    if (handleFailing(f))
         return inject(EIO, SQLITE_IOERR_CORRUPTFS);
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
@@ -398,7 +463,7 @@ int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
     const char* path = reinterpret_cast<File*>(f)->path;
     if (pathFull(path))
         return inject(ENOSPC, SQLITE_FULL);
-    if (pathFailing(path))
+    if (handleFailing(f))
         return inject(EIO, SQLITE_IOERR_WRITE);
     sqlite3_int64 size = 0;
     if (real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && !takeRoom(path, o + n - size))
@@ -411,6 +476,8 @@ int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     counted();
+    if (handleFailing(f))
+        return inject(EIO, SQLITE_IOERR_TRUNCATE);
     const int rc = real(f)->pMethods->xTruncate(real(f), size);
     if (rc == SQLITE_OK)
         recordChange(reinterpret_cast<File*>(f), {size, QByteArray(), true});
@@ -419,7 +486,7 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 int xSync(sqlite3_file* f, int flags)
 {
     counted();
-    if (pathFailing(reinterpret_cast<File*>(f)->path))
+    if (handleFailing(f))
         return inject(EIO, SQLITE_IOERR_FSYNC);
     // Under the power model the model keeps what a sync makes safe; the
     // disk's own sync would only slow the sweeps down.
@@ -429,14 +496,14 @@ int xSync(sqlite3_file* f, int flags)
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
-    if (pathFailing(reinterpret_cast<File*>(f)->path))
+    if (handleFailing(f))
         return inject(EIO, SQLITE_IOERR_FSTAT);
     return real(f)->pMethods->xFileSize(real(f), size);
 }
 int xLock(sqlite3_file* f, int lock)
 {
     counted();
-    if (pathFailing(reinterpret_cast<File*>(f)->path))
+    if (handleFailing(f))
         return inject(EIO, SQLITE_IOERR_LOCK);
     return real(f)->pMethods->xLock(real(f), lock);
 }
@@ -446,13 +513,13 @@ int xUnlock(sqlite3_file* f, int lock)
     const int rc = real(f)->pMethods->xUnlock(real(f), lock);
     // A share gone away keeps no lock of this machine's, and says so as an
     // error.
-    if (pathFailing(reinterpret_cast<File*>(f)->path))
+    if (handleFailing(f))
         return inject(EIO, SQLITE_IOERR_UNLOCK);
     return rc;
 }
 int xCheckReservedLock(sqlite3_file* f, int* out)
 {
-    if (pathFailing(reinterpret_cast<File*>(f)->path))
+    if (handleFailing(f))
         return inject(EIO, SQLITE_IOERR_CHECKRESERVEDLOCK);
     return real(f)->pMethods->xCheckReservedLock(real(f), out);
 }
@@ -485,6 +552,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     File* p = db::vfswrap::freshHandle<File>(f, gBase);
     p->node = -1;
     p->epoch = -1;
+    p->serial = ++gSerial;
     counted();
     // As the system's layer answers: a journal it cannot make is told as a
     // folder it may not write; any other file it then tries to open
@@ -658,6 +726,7 @@ int dOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     File* p = db::vfswrap::freshHandle<File>(f, gSystem);
     p->node = -1;
     p->epoch = -1;
+    p->serial = 0;
     // The name as the engine gave it: its parameters follow its end.
     const int rc = gSystem->xOpen(gSystem, name, p->real, flags, outFlags);
     if (rc != SQLITE_OK)
@@ -793,6 +862,29 @@ void failInputOutputFromCall(const QString& prefix, int n)
     gFailAt = n;
 }
 
+void expireOpenHandles(const QString& prefix)
+{
+    QMutexLocker l(&faults().mutex);
+    faults().expired.append({normal(prefix), gSerial.load()});
+}
+
+void mountReadOnly(const QString& prefix)
+{
+    add(&Faults::readOnlyShares, prefix);
+}
+
+bool newFolderReadOnly(const char* path)
+{
+    return shareReadOnly(path);
+}
+
+void sleepBeforeCall(int n, const QString& share)
+{
+    gStopShare = QFileInfo(share).canonicalFilePath();
+    gCount = 0;
+    gStopAt = n;
+}
+
 void leaveRoom(const QString& prefix, qint64 bytes)
 {
     QMutexLocker l(&faults().mutex);
@@ -851,9 +943,11 @@ void clear()
         faults().noNewFiles.clear();
         faults().room.clear();
         faults().failLater.clear();
+        faults().readOnlyShares.clear();
     }
     gKillAt = 0;
     gFailAt = 0;
+    gStopAt = 0;
     gInjectedErrno = 0;
 }
 
@@ -937,6 +1031,10 @@ extern "C" int mkdir(const char* path, mode_t mode)
     static const Mkdir real = reinterpret_cast<Mkdir>(::dlsym(RTLD_NEXT, "mkdir"));
     if (testsupport::faultvfs::folderRefused(path)) {
         errno = ENOSPC;
+        return -1;
+    }
+    if (testsupport::faultvfs::newFolderReadOnly(path)) {
+        errno = EROFS;
         return -1;
     }
     return real(path, mode);

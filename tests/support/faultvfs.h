@@ -52,6 +52,24 @@ void failInputOutput(const QString& prefix);
 // The same from the n-th counted file call on (n >= 1), as a share that
 // stops answering in the middle of a save. Sets the count back to 0.
 void failInputOutputFromCall(const QString& prefix, int n);
+// The share's lease of the files under `prefix` that are open now expires
+// (a share that lets go of a machine's handles while it sleeps or the
+// network is away, and answers them no more once it is back): each handle
+// answers every read, write, sync, size and lock with an input/output error
+// until it is closed, whatever clear() lifts. A file opened afterwards
+// answers as the share does.
+void expireOpenHandles(const QString& prefix);
+// The share under `prefix` is mounted read-only: its files open read-only,
+// no file or folder is made or removed in it (EROFS for a folder).
+void mountReadOnly(const QString& prefix);
+// Whether a folder at `path` is refused so (for the layer's mkdir).
+bool newFolderReadOnly(const char* path);
+// The machine sleeps just before its n-th counted file call (n >= 1) from
+// now: the share under `share` lets go of every lock the process holds on
+// its files without a word (the engine still believes it holds them), the
+// process prints "asleep" and stops itself (SIGSTOP) until it is continued.
+// Sets the count back to 0.
+void sleepBeforeCall(int n, const QString& share);
 // The disk under `prefix` has `bytes` free: a write that makes its files
 // grow by more fails as a full disk fails it. Removed files free nothing.
 void leaveRoom(const QString& prefix, qint64 bytes);

@@ -7,7 +7,7 @@
 
 namespace db {
 
-int LayerFile::open(const QString& path, int flags, int* sysErrno)
+int LayerFile::open(const QString& path, int flags, int* sysErrno, int* outFlags)
 {
     close();
     if (sysErrno)
@@ -22,8 +22,10 @@ int LayerFile::open(const QString& path, int flags, int* sysErrno)
     name_ = QFile::encodeName(path);
     name_.append('\0');
     name_.append('\0');
-    int outFlags = 0;
-    const int rc = vfs_->xOpen(vfs_, name_.constData(), file_, flags, &outFlags);
+    int opened = 0;
+    const int rc = vfs_->xOpen(vfs_, name_.constData(), file_, flags, &opened);
+    if (outFlags)
+        *outFlags = opened;
     if (rc != SQLITE_OK) {
         if (sysErrno)
             *sysErrno = lastSysErrno();

@@ -21,7 +21,9 @@ public:
     // Opens `path` with the layer's open flags; the engine's result code.
     // On a failure `sysErrno` (when given) receives the system's error
     // number and nothing stays open.
-    int open(const QString& path, int flags, int* sysErrno = nullptr);
+    // `outFlags` (when given) receives the flags it was opened with (the
+    // system's layer opens a file it may not write read-only).
+    int open(const QString& path, int flags, int* sysErrno = nullptr, int* outFlags = nullptr);
     bool isOpen() const { return file_ != nullptr; }
     sqlite3_file* get() const { return file_; }
     // The system's error number behind the layer's last failure.

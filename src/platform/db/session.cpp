@@ -1,6 +1,7 @@
 #include "platform/db/session.h"
 #include "platform/db/barewrites.h"
 #include "platform/db/functions.h"
+#include "platform/db/layerfile.h"
 #include "platform/db/recordset.h"
 #include "platform/db/superjournal.h"
 #include "platform/text/vntext.h"
@@ -93,24 +94,36 @@ void Session::closeMain()
 // journal names it by its full path, so the main file must lie where every
 // such reader finds it (the caller puts it beside the data files): one that
 // finds no super-journal takes the save for committed and leaves it torn.
-bool Session::openOn(const QString& mainPath)
+namespace {
+// A connection on the main file at `mainPath` as every session has it; the
+// session sets its own authorizer.
+sqlite3* openConnection(const QString& mainPath, int busyTimeoutMs)
 {
-    QFile::remove(mainPath);
-    QFile::remove(mainPath + QStringLiteral("-journal"));
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(mainPath).constData(), &h,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close(h);
-        return false;
+        return nullptr;
     }
     sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, busyTimeoutMs_);
+    sqlite3_busy_timeout(h, busyTimeoutMs);
     sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 125);
     // Rollback journal on every file, never WAL: see above; a WAL file on a
     // network folder is not safe either.
     sqlite3_exec(h, "PRAGMA main.journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(h, kDurableCommits, nullptr, nullptr, nullptr);
     registerFunctions(h);
+    return h;
+}
+} // namespace
+
+bool Session::openOn(const QString& mainPath)
+{
+    QFile::remove(mainPath);
+    QFile::remove(mainPath + QStringLiteral("-journal"));
+    sqlite3* h = openConnection(mainPath, busyTimeoutMs_);
+    if (!h)
+        return false;
     sqlite3_set_authorizer(h, &Session::authorize, this);
     db_ = h;
     mainPath_ = mainPath;
@@ -468,6 +481,157 @@ void Session::setError(const QString& message, int code) const
 {
     lastError_ = message;
     lastErrorCode_ = code;
+    // A handle the share no longer answers fails with an input/output
+    // error, or with a page the engine then calls damaged.
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+        suspectHandles_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+int notReopenedCode()
+{
+    // An extended code of its own under "cannot open".
+    return SQLITE_CANTOPEN | (64 << 8);
+}
+
+bool Session::handleFails(const QString& schemaName) const
+{
+    sqlite3_file* f = nullptr;
+    if (!db_ ||
+        sqlite3_file_control(db_, schemaName.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
+        !f || !f->pMethods)
+        return false;
+    // The file's first bytes, as the engine reads them at each transaction;
+    // no lock is needed to read them.
+    char header[100];
+    const int rc = f->pMethods->xRead(f, header, int(sizeof header), 0);
+    return rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ;
+}
+
+namespace {
+// Whether a fresh handle of the file reads its first bytes (and, `forWriting`,
+// opens for writing), through the engine's layer.
+bool opensAfresh(const QString& path, bool forWriting)
+{
+    LayerFile f;
+    int outFlags = 0;
+    if (f.open(path, SQLITE_OPEN_MAIN_DB | (forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY), nullptr,
+               &outFlags) != SQLITE_OK)
+        return false;
+    if (forWriting && (outFlags & SQLITE_OPEN_READONLY))
+        return false;
+    char header[100];
+    const int rc = f.get()->pMethods->xRead(f.get(), header, int(sizeof header), 0);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// Whether a file that did not attach again may attach later in the run: the
+// share away again, another machine's save, a file gone a moment.
+bool passingFailure(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool Session::reattach(const QString& schemaName, const QString& path)
+{
+    if (attachFile(schemaName, path, false, Queries::Now)) {
+        lost_.remove(schemaName);
+        if (notReopened_ == path)
+            notReopened_.clear();
+        return true;
+    }
+    lost_.insert(schemaName, Lost{path, lastError_, lastErrorCode_});
+    if (!passingFailure(lastErrorCode_))
+        notReopened_ = path;
+    return false;
+}
+
+bool Session::reopenFailing(const QStringList& writes)
+{
+    if (!db_ || inTransaction() || (!suspectHandles_ && lost_.isEmpty() && writes.isEmpty()))
+        return false;
+    const QString error = lastError_;
+    const int code = lastErrorCode_;
+    QStringList due;
+    bool reopened = false;
+    // The connection's own file (in the session folder, on the same share):
+    // a new connection on it, every file attached again on that one (the
+    // connection's temporary tables go, as when the session moves).
+    if (suspectHandles_ && handleFails(schema::Main) && opensAfresh(mainPath_, false)) {
+        if (sqlite3* h = openConnection(mainPath_, busyTimeoutMs_)) {
+            struct Kept {
+                QString schema, path;
+                QVariant sync;
+            };
+            QList<Kept> files;
+            for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
+                files.append({it.key(), it.value(),
+                              scalar(QStringLiteral("PRAGMA ") + quoteIdent(it.key()) + QStringLiteral(".synchronous"))});
+            sqlite3_close_v2(db_);
+            db_ = h;
+            sqlite3_set_authorizer(db_, &Session::authorize, this);
+            attached_.clear();
+            identities_.clear();
+            pendingQueries_.clear();
+            reopened = true;
+            for (const Kept& k : std::as_const(files)) {
+                lost_.insert(k.schema, Lost{k.path, QString(), 0});
+                if (reattach(k.schema, k.path) && k.sync.isValid())
+                    exec(QStringLiteral("PRAGMA ") + quoteIdent(k.schema) + QStringLiteral(".synchronous=") +
+                         k.sync.toString());
+            }
+        }
+    }
+    if (suspectHandles_) {
+        for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
+            if (handleFails(it.key()) && opensAfresh(it.value(), false))
+                due << it.key();
+    }
+    for (const QString& sc : writes) {
+        const QString n = sc.toLower();
+        if (attached_.contains(n) && !due.contains(n) &&
+            sqlite3_db_readonly(db_, n.toUtf8().constData()) == 1 && opensAfresh(attached_.value(n), true))
+            due << n;
+    }
+    for (const QString& sc : std::as_const(due)) {
+        const QString path = attached_.value(sc);
+        // Kept as it was set: the work file's commits are not synced.
+        const QVariant sync = scalar(QStringLiteral("PRAGMA ") + quoteIdent(sc) + QStringLiteral(".synchronous"));
+        if (!detach(sc))
+            continue;
+        lost_.insert(sc, Lost{path, QString(), 0});
+        if (!reattach(sc, path))
+            continue;
+        reopened = true;
+        if (sync.isValid())
+            exec(QStringLiteral("PRAGMA ") + quoteIdent(sc) + QStringLiteral(".synchronous=") + sync.toString());
+    }
+    for (const QString& sc : lost_.keys())
+        if (!due.contains(sc))
+            reopened = reattach(sc, lost_.value(sc).path) || reopened;
+    // Looked for again after the next failure of the kind.
+    suspectHandles_ = false;
+    lastError_ = error;
+    lastErrorCode_ = code;
+    return reopened;
 }
 
 bool bindValue(sqlite3_stmt* st, int i, const QVariant& v)
@@ -1089,6 +1253,16 @@ bool Transaction::takeNames(const QStringList& writes)
 {
     for (const QString& sc : schema::lockOrder(writes)) {
         if (sc != schema::Main && !s_.isAttached(sc)) {
+            // A file let go of to be opened again: why it did not attach.
+            if (const auto lost = s_.lost_.constFind(sc); lost != s_.lost_.cend() && lost->code != 0) {
+                if (lost->path == s_.notReopened_)
+                    s_.setError(QStringLiteral("the file does not open again: ") + lost->path + QStringLiteral(" (") +
+                                    lost->error + u')',
+                                notReopenedCode());
+                else
+                    s_.setError(lost->error, lost->code);
+                return false;
+            }
             s_.setError(QStringLiteral("a transaction names a file that is not attached: ") + sc);
             return false;
         }
@@ -1109,9 +1283,17 @@ void Transaction::openWrite(const QStringList& writes)
     }
     if (s_.beforeWrite_)
         s_.beforeWrite_(s_);
+    s_.reopenFailing(writes);
     if (!takeNames(writes))
         return;
     ok_ = s_.beginWrite(writes_);
+    // The first look at the files (their locks, before anything is written)
+    // may be what finds a handle the share no longer answers: those are
+    // opened again and the start tried once more.
+    if (!ok_ && !s_.inTransaction() && s_.suspectHandles_ && s_.reopenFailing(writes_)) {
+        writes_.clear();
+        ok_ = takeNames(writes) && s_.beginWrite(writes_);
+    }
     if (ok_)
         s_.declared_ = Session::Declared{writes_, false, {}};
 }
@@ -1122,6 +1304,7 @@ void Transaction::openRead()
         openSavepoint({});
         return;
     }
+    s_.reopenFailing({});
     ok_ = s_.beginWrite({});
     if (ok_)
         s_.declared_ = Session::Declared{{}, true, {}};

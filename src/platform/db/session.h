@@ -166,6 +166,22 @@ public:
     std::optional<bool> writeLockHeldElsewhere(const QString& schemaName) const;
     void setError(const QString& message, int code = 1) const;
 
+    // Files the connection could not go on with and opened again before an
+    // outermost transaction (never inside one, where the file holds what is
+    // not saved yet): a file whose handle answers input/output errors (a
+    // share that let go of this machine's handles while the network was
+    // away, and answers them no more), looked for only after a failure of
+    // that kind; and a file named by a write that the engine holds
+    // read-only (the share or the file took no write when it was opened),
+    // once it opens for writing. A file is opened again only when a fresh
+    // open of it reads; a file let go of that does not attach again is tried
+    // again before each transaction, its failure told by the transactions
+    // that name it.
+    // The file that cannot be opened again in this run ("" none): it
+    // attached no more for a cause other than the share away or another
+    // machine's save (another file in its place, damaged).
+    QString fileNotReopened() const { return notReopened_; }
+
 private:
     // First column of every row of a read; for the const lookups of the
     // schema, which must not need a writable session.
@@ -208,6 +224,22 @@ private:
     // Every schema the connection holds, main and temp included.
     QStringList schemaNames() const;
     void writeEnded();
+    // See fileNotReopened. `writes`: the files of the write about to open.
+    // True when a file was opened again.
+    bool reopenFailing(const QStringList& writes);
+    bool handleFails(const QString& schemaName) const;
+    bool reattach(const QString& schemaName, const QString& path);
+    // A failure that may come of a handle the share no longer answers.
+    mutable bool suspectHandles_ = false;
+    // Files let go of to be opened again and not attached since: schema ->
+    // path, and the failure of the last try.
+    struct Lost {
+        QString path;
+        QString error;
+        int code = 0;
+    };
+    QHash<QString, Lost> lost_;
+    QString notReopened_;
     // Refuses a statement that writes a file while no transaction is
     // declared (the engine's authorizer).
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* file, const char*);
@@ -233,6 +265,10 @@ private:
     mutable QString lastError_;
     mutable int lastErrorCode_ = 0;
 };
+
+// The result code of a transaction that names a file the session let go of
+// to open it again and cannot open again in this run (fileNotReopened).
+int notReopenedCode();
 
 // The setting of a connection's main file that makes a commit durable: the
 // journal's removal reaches the disk with its folder before the commit ends.

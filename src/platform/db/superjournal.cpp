@@ -7,6 +7,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <sqlite3.h>
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -66,7 +69,80 @@ struct File {
     // The error the system answered when the kept writes were handed on, kept
     // until the journal's transaction ends (see JournalWrites).
     int failed;
+    // A database file: the lock the engine holds on it, and the change count
+    // its header gave when the lock was taken (see versionMoved).
+    bool mainDb;
+    int lockLevel;
+    bool versionKnown;
+    unsigned char version[4];
+    // When it was read (the system's boot clock, ms).
+    qint64 versionAtMs;
+    // A journal whose file's change count was looked at already.
+    bool versionChecked;
+    // A database file: when the engine last wrote to it (the system's boot
+    // clock, ms; 0 none since its lock).
+    qint64 lastWriteMs;
 };
+
+// The database files open through the layer, for the look of a journal at
+// its file (versionMoved).
+std::vector<File*>& databases()
+{
+    static auto* v = new std::vector<File*>; // never destroyed: connections may close at exit
+    return *v;
+}
+// The files whose commit was refused for another machine's commit made
+// meanwhile: nothing of them changes until their transaction ends.
+QList<QByteArray>& movedUnder()
+{
+    static auto* l = new QList<QByteArray>;
+    return *l;
+}
+std::atomic<int> gMovedCount{0};
+
+qint64 bootMs()
+{
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// How long a commit's step may come after the one before it (or after its
+// file's first read) before it looks whether another machine took over.
+std::atomic<int> gCommitPauseMs{2000};
+
+// The change count is the header's four bytes at 24.
+constexpr sqlite3_int64 kChangeCount = 24;
+
+void noteVersion(File* p, const void* buf, int n, sqlite3_int64 at, bool written)
+{
+    if (!p->mainDb || at > kChangeCount || at + n < kChangeCount + 4)
+        return;
+    // The first read of a lock shows what the transaction started from; the
+    // copy's own writes move it on.
+    if (!written && (p->versionKnown || p->lockLevel < SQLITE_LOCK_SHARED))
+        return;
+    std::memcpy(p->version, static_cast<const unsigned char*>(buf) + (kChangeCount - at), 4);
+    if (!p->versionKnown)
+        p->versionAtMs = bootMs();
+    p->versionKnown = true;
+}
+
+QByteArray journalFileOf(const char* journal)
+{
+    static const QByteArray suffix("-journal");
+    const QByteArray j(journal ? journal : "");
+    return j.endsWith(suffix) ? j.left(j.size() - suffix.size()) : QByteArray();
+}
+
+bool movedRefused(const char* path)
+{
+    if (gMovedCount.load() == 0 || !path)
+        return false;
+    const QByteArray p(path);
+    QMutexLocker lock(&layer().mutex);
+    return movedUnder().contains(p) || movedUnder().contains(journalFileOf(path));
+}
 
 // A rollback journal is written a few bytes at a time (for each page, its
 // number, the page and a checksum), each write a round trip on a share. Its
@@ -248,7 +324,126 @@ int refusedByGuard(const char* path)
 // Every change of a file once the guard has refused.
 int refusedSinceGuard(const char* path)
 {
+    if (movedRefused(path))
+        return commitRefusedCode();
     return gGuardRefused.load() ? refusedByGuard(path) : SQLITE_OK;
+}
+
+// The journals open through the layer (see stillItsJournal).
+std::vector<File*>& journals()
+{
+    static auto* v = new std::vector<File*>; // never destroyed: connections may close at exit
+    return *v;
+}
+
+// Whether the rollback journal of the file at `file`, which this copy's
+// commit is writing pages under, is still its own at its name: a machine
+// that slept in the middle of a commit while the share let go of its locks
+// may have had it rolled back and removed by another, which then saved.
+bool stillItsJournal(const QByteArray& file)
+{
+    File* journal = nullptr;
+    {
+        QMutexLocker lock(&layer().mutex);
+        for (File* f : journals())
+            if (f->path && journalFileOf(f->path) == file)
+                journal = f;
+    }
+    if (!journal)
+        return true;
+    (void)JournalWrites::flushAll();
+    char own[28], there[28];
+    if (journal->real->pMethods->xRead(journal->real, own, int(sizeof own), 0) != SQLITE_OK)
+        return true;
+    QFile named(QFile::decodeName(journal->path));
+    // Gone: rolled back and removed by another. One that cannot be read
+    // tells nothing.
+    if (!named.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(named.fileName());
+    return named.read(there, qint64(sizeof there)) == qint64(sizeof there) && std::memcmp(own, there, sizeof own) == 0;
+}
+
+// A commit under way (its journal synced) that paused for long before its
+// next step (a machine asleep): refused when its journal is no longer its
+// own, and nothing of the file changes until its transaction ends. Asked
+// before each page write of the file (`p`), and, for every file with a
+// commit under way (`p` null), before a journal or a super-journal goes
+// (the step that makes the commit stand).
+int pausedCommitTaken(File* p)
+{
+    const qint64 kPauseMs = gCommitPauseMs.load();
+    const qint64 now = bootMs();
+    QList<File*> due;
+    {
+        QMutexLocker lock(&layer().mutex);
+        for (File* f : databases()) {
+            if ((p && f != p) || !f->path || f->lockLevel < SQLITE_LOCK_RESERVED || f->lastWriteMs == 0)
+                continue;
+            const qint64 last = std::exchange(f->lastWriteMs, now);
+            if (now - last >= kPauseMs)
+                due << f;
+        }
+    }
+    for (File* f : std::as_const(due)) {
+        const QByteArray file(f->path);
+        if (stillItsJournal(file))
+            continue;
+        QMutexLocker lock(&layer().mutex);
+        movedUnder() << file;
+        ++gMovedCount;
+        layer().refused = WriteObstacle{WriteObstacle::SessionTaken, QFile::decodeName(file)};
+        return commitRefusedCode();
+    }
+    return SQLITE_OK;
+}
+
+// The journal of a file was synced: its commit is under way from now.
+void commitUnderWay(File* journal)
+{
+    const QByteArray file = journalFileOf(journal->path);
+    if (file.isEmpty())
+        return;
+    QMutexLocker lock(&layer().mutex);
+    for (File* f : databases())
+        if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && file == f->path)
+            f->lastWriteMs = bootMs();
+}
+
+// Before a journal's first sync, which comes before the first page of its
+// file is written: whether another machine committed to the file since this
+// copy took its lock (the file's change count moved). Locks keep that from
+// happening, unless the share let go of this copy's locks without a word (a
+// machine asleep, a network away): the pages this copy read before would
+// then undo what the other wrote, so the commit is refused, and nothing of
+// the file changes until its transaction ends (its rollback would write the
+// same pages back).
+int versionMoved(File* journal)
+{
+    if (journal->versionChecked)
+        return SQLITE_OK;
+    journal->versionChecked = true;
+    const QByteArray file = journalFileOf(journal->path);
+    if (file.isEmpty())
+        return SQLITE_OK;
+    File* db = nullptr;
+    {
+        QMutexLocker lock(&layer().mutex);
+        for (File* f : databases())
+            if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && f->versionKnown && file == f->path)
+                db = f;
+    }
+    // Taken and written within moments: no share lets go of a lock so soon,
+    // and the look would cost a request on a share at every save.
+    if (!db || bootMs() - db->versionAtMs < gCommitPauseMs.load())
+        return SQLITE_OK;
+    unsigned char now[4];
+    if (db->real->pMethods->xRead(db->real, now, 4, kChangeCount) != SQLITE_OK || std::memcmp(now, db->version, 4) == 0)
+        return SQLITE_OK;
+    QMutexLocker lock(&layer().mutex);
+    movedUnder() << file;
+    ++gMovedCount;
+    layer().refused = WriteObstacle{WriteObstacle::SessionTaken, QFile::decodeName(file)};
+    return commitRefusedCode();
 }
 // The journal this thread last read: the engine reads a hot journal's end
 // (the super-journal's name) just before it asks whether that super-journal
@@ -266,6 +461,11 @@ int xClose(sqlite3_file* f)
     if (tLastJournal == p)
         tLastJournal = nullptr;
     const int kept = p->mainJournal ? JournalWrites::close(p) : SQLITE_OK;
+    if (p->mainDb || p->mainJournal) {
+        QMutexLocker lock(&layer().mutex);
+        auto& all = p->mainDb ? databases() : journals();
+        all.erase(std::remove(all.begin(), all.end(), p), all.end());
+    }
     const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
     std::free(p->path);
     p->path = nullptr;
@@ -279,7 +479,10 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
     }
-    return p->real->pMethods->xRead(p->real, buf, n, at);
+    const int rc = p->real->pMethods->xRead(p->real, buf, n, at);
+    if (rc == SQLITE_OK)
+        noteVersion(p, buf, n, at, false);
+    return rc;
 }
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
 {
@@ -290,7 +493,12 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
         return JournalWrites::keep(p, buf, n, at);
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
         return rc;
-    return real(f)->pMethods->xWrite(real(f), buf, n, at);
+    if (const int rc = p->mainDb ? pausedCommitTaken(p) : SQLITE_OK; rc != SQLITE_OK)
+        return rc;
+    const int rc = real(f)->pMethods->xWrite(real(f), buf, n, at);
+    if (rc == SQLITE_OK)
+        noteVersion(p, buf, n, at, true);
+    return rc;
 }
 // A call that changes a file or what others may see of it: every journal's
 // kept writes go first.
@@ -316,6 +524,10 @@ int xSync(sqlite3_file* f, int flags)
     // gets the header that would make it one to play back.
     if (const int rc = p->mainJournal ? refusedByGuard(p->path) : refusedSinceGuard(p->path); rc != SQLITE_OK)
         return rc;
+    if (const int rc = p->mainJournal ? versionMoved(p) : SQLITE_OK; rc != SQLITE_OK)
+        return rc;
+    if (p->mainJournal)
+        commitUnderWay(p);
     if (p->mainJournal)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
@@ -340,11 +552,27 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 int xLock(sqlite3_file* f, int lock)
 {
     (void)JournalWrites::flushAll();
-    return real(f)->pMethods->xLock(real(f), lock);
+    const int rc = real(f)->pMethods->xLock(real(f), lock);
+    if (rc == SQLITE_OK)
+        reinterpret_cast<File*>(f)->lockLevel = lock;
+    return rc;
 }
 int xUnlock(sqlite3_file* f, int lock)
 {
     (void)JournalWrites::flushAll();
+    File* p = reinterpret_cast<File*>(f);
+    p->lockLevel = lock;
+    if (lock < SQLITE_LOCK_EXCLUSIVE)
+        p->lastWriteMs = 0;
+    if (lock == SQLITE_LOCK_NONE) {
+        p->versionKnown = false;
+        // The refused transaction is over: its file may change again.
+        if (p->mainDb && gMovedCount.load() > 0 && p->path) {
+            QMutexLocker guard(&layer().mutex);
+            if (movedUnder().removeAll(QByteArray(p->path)) > 0)
+                gMovedCount = int(movedUnder().size());
+        }
+    }
     return real(f)->pMethods->xUnlock(real(f), lock);
 }
 int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
@@ -389,6 +617,12 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 {
     File* p = db::vfswrap::freshHandle<File>(f, gBase);
     p->mainJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    p->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    p->lockLevel = SQLITE_LOCK_NONE;
+    p->versionKnown = false;
+    p->versionAtMs = 0;
+    p->versionChecked = false;
+    p->lastWriteMs = 0;
     p->pending = nullptr;
     p->pendingSize = 0;
     p->pendingCapacity = 0;
@@ -419,6 +653,10 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
         return rc;
     }
     p->base.pMethods = &kMethods;
+    if ((p->mainDb || p->mainJournal) && p->path) {
+        QMutexLocker lock(&layer().mutex);
+        (p->mainDb ? databases() : journals()).push_back(p);
+    }
     return SQLITE_OK;
 }
 
@@ -426,6 +664,9 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
     if (const int rc = refusedSinceGuard(name); rc != SQLITE_OK)
         return rc;
+    if (!journalFileOf(name).isEmpty() || superJournalName(name))
+        if (const int rc = pausedCommitTaken(nullptr); rc != SQLITE_OK)
+            return rc;
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
         return rc;
     const QString here = name ? foundFor(name) : QString();
@@ -597,6 +838,11 @@ void forgetLostSuperJournal()
 {
     QMutexLocker lock(&layer().mutex);
     layer().lost.reset();
+}
+
+void setCommitPauseMs(int ms)
+{
+    gCommitPauseMs = ms;
 }
 
 int lostSuperJournalCode()

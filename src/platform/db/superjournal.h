@@ -56,6 +56,15 @@ int commitRefusedCode();
 // The last refusal of the guard in this process.
 std::optional<WriteObstacle> commitRefusal();
 
+// A commit whose journal is first synced this long after its file was first
+// read under its lock looks whether another machine committed to the file
+// meanwhile (its change count moved: the share let go of this copy's
+// locks), and is refused so; a commit under way whose next step comes this
+// long after its last one (a machine asleep in the middle of it) looks
+// whether its journal is still its own at its name, and is refused when
+// another machine rolled it back meanwhile. 2 s unless set (0: always).
+void setCommitPauseMs(int ms);
+
 // Whether the super-journal at `path` may go: it was read whole, and every
 // journal it lists was read, at the name it gives and beside the data folder
 // of the super-journal here, and names another super-journal or none.

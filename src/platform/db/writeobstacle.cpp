@@ -218,6 +218,8 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
     if (s.lastErrorCode() == commitRefusedCode())
         if (const std::optional<WriteObstacle> refused = commitRefusal())
             return *refused;
+    if (s.lastErrorCode() == notReopenedCode() && !s.fileNotReopened().isEmpty())
+        return {WriteObstacle::NotReopened, s.fileNotReopened()};
     if (s.lastErrorCode() == lostSuperJournalCode())
         if (const std::optional<LostSuperJournal> lost = lostSuperJournal())
             return {WriteObstacle::SaveRecordAway, lost->superJournal};

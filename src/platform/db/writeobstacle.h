@@ -29,6 +29,10 @@ struct WriteObstacle {
         // The copy's session was taken for one that has gone (its mark,
         // `path`, removed or made anew by another copy).
         SessionTaken,
+        // A file the copy let go of to open it again (its share had stopped
+        // answering its handle) attaches no more for a lasting cause
+        // (`path`: the file): only a new start opens it.
+        NotReopened,
     };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the

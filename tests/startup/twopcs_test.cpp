@@ -1,0 +1,423 @@
+// Two machines of an office on one share, each a process of its own with
+// its own host name, program folder and path to the share (a mount only it
+// sees):
+// - one starts while the share is full and has no session folder yet, and
+//   is killed at each file call of its first save once room is back: the
+//   files stay whole for the other, with every voucher the other was told
+//   saved, the cut one whole or absent;
+// - one sleeps in the middle of a save while the share lets go of its locks,
+//   the other saves meanwhile (starting then, or running already), and the
+//   sleeper wakes: every voucher either was told saved is in the files,
+//   which stay whole; a commit that would undo the other's save is refused
+//   with the words of a session taken for gone.
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/db/superjournal.h"
+#include "platform/db/writeobstacle.h"
+#include "startup/databases.h"
+#include "startup/sessionfile.h"
+#include "startup/startup.h"
+#include "support/cashvouchers.h"
+#include "support/faultvfs.h"
+#include "support/killchild.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fault = testsupport::faultvfs;
+
+const char* kRootVar = "DORVANEL_TWO_PCS_DIR";
+const char* kPathVar = "DORVANEL_TWO_PCS_PATH";
+const char* kCaseVar = "DORVANEL_TWO_PCS_CASE";
+
+const QStringList kShared{QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
+
+QString templateFor(const QString& name)
+{
+    if (name.startsWith(QLatin1String("TCCD")))
+        return QStringLiteral("TCCDgoc.MDB");
+    if (name.startsWith(QLatin1String("VTTS")))
+        return QStringLiteral("VTTSgoc.mdb");
+    return name == QLatin1String("HT2015.MDB") ? QStringLiteral("HTTKgoc.MDB") : QStringLiteral("HTgoc.MDB");
+}
+
+void copyTemplate(const QString& name, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    QFile::copy(testsupport::templateDir() + u'/' + templateFor(name), to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void makeProgramFolder(const QString& program)
+{
+    QDir(program).removeRecursively();
+    for (const char* t : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
+        const QString to = program + QStringLiteral("/data/") + QLatin1String(t);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::copy(testsupport::templateDir() + u'/' + QLatin1String(t), to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // The machine's own files of the year.
+    for (const QString& f : kShared)
+        copyTemplate(f, program + QStringLiteral("/data/") + f);
+}
+
+// A machine started as the start-up does once its files passed their check.
+bool startMachine(const QString& program, const QString& dataFolder)
+{
+    SharedState& g = G();
+    db::Session::instance().detachAll();
+    resetSharedState();
+    g.gThuMucChuongTrinh = program;
+    startup::buildPaths();
+    g.gNamLamViec = QStringLiteral("2015");
+    buildProgramPaths(program, g.gNamLamViec);
+    copyTemplate(QStringLiteral("HT.MDB"), g.gDuongDanHTLocal);
+    g.gDuongDanTCCD = dataFolder + QStringLiteral("/TCCD2015.MDB");
+    deriveDataPaths(g.gDuongDanTCCD);
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+    if (!MoCacFileDuLieu())
+        return false;
+    startup::removeLeftoverJournals();
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    return true;
+}
+
+void stopMachine()
+{
+    db::Session::instance().detachAll();
+    releaseSession();
+}
+
+QString code(int n)
+{
+    return QStringLiteral("PC %1").arg(n);
+}
+
+// A voucher with a stock and an asset line: "" when saved, else the message.
+QString saveVoucher(int n)
+{
+    const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(code(n), n));
+    return r.ok ? QString() : r.message;
+}
+
+// Another machine of the office: its own host name, the share mounted at
+// its own path. The command line that starts a child so.
+QStringList asMachine(const QString& host, const QString& share, const QString& path, const QString& temp)
+{
+    QDir().mkpath(temp);
+    const QString script =
+        QStringLiteral("printf %s \"$1\" > /proc/sys/kernel/hostname && mkdir -p \"$3\" && mount --bind \"$2\" \"$3\" ||"
+                       " exit 97; export TMPDIR=\"$4\"; shift 4; exec \"$@\"");
+    return {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--uts"),
+            QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
+            QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), host, share, path, temp};
+}
+
+bool machinesApart()
+{
+    if (::geteuid() != 0)
+        return false;
+    QProcess p;
+    p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--uts"), QStringLiteral("true")});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+qint64 count(const QString& sql, const db::Params& p = {})
+{
+    return db::Session::instance().scalar(sql, p).toLongLong();
+}
+
+// The machine of this process has the files open: each passes its check;
+// every voucher of `told` is there whole, those of `wholeOrAbsent` whole or
+// not at all, and no other. False for a voucher of `wholeOrAbsent` absent.
+void expectVouchers(const QList<int>& told, const QList<int>& wholeOrAbsent = {})
+{
+    db::Session& s = db::Session::instance();
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
+    }
+    int present = 0;
+    for (const int n : told + wholeOrAbsent) {
+        const qint64 headers = count(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = ?"), {code(n)});
+        const qint64 lines = count(QStringLiteral("SELECT count(*) FROM finance.chitietct l JOIN finance.chungtu c ON"
+                                                  " c.id = l.idct WHERE c.sohieuct = ?"),
+                                   {code(n)});
+        if (told.contains(n)) {
+            EXPECT_EQ(headers, 1) << code(n).toStdString() << " was told saved";
+        } else {
+            EXPECT_LE(headers, 1) << code(n).toStdString();
+        }
+        EXPECT_EQ(lines, 10 * headers) << code(n).toStdString();
+        present += int(headers);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM finance.chungtu")), present);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM finance.chitietct")), 10 * present);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM finance.vattuHH")), present);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.TSCD")), present);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")), present);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.TSCD a JOIN finance.chitietct l ON l.IDTSCD ="
+                                   " a.IDCTtang")),
+              present);
+}
+
+// The marks of the copies that used the session folder of `data` made ten
+// minutes old: those copies look gone for a while to the next start.
+void ageMarks(const QString& data)
+{
+    const QDir sessions(data + QStringLiteral("/phien"));
+    for (const QString& m : sessions.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        QFile f(sessions.filePath(m));
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+}
+
+// Reads `child`'s lines into `out` until one starts with one of `words`.
+QByteArray readLine(QProcess& child, QByteArray& out, std::initializer_list<const char*> words)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        for (const QByteArray& line : out.split('\n'))
+            for (const char* w : words)
+                if (line.startsWith(w))
+                    return line;
+        if (child.state() != QProcess::Running || clock.elapsed() > 60000)
+            return QByteArray();
+        child.waitForReadyRead(1000);
+        out += child.readAllStandardOutput();
+    }
+}
+
+class TwoPcs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!machinesApart())
+            GTEST_SKIP() << "needs the administrator and mount namespaces";
+        ASSERT_TRUE(root.isValid());
+        makeProgramFolder(pcB);
+        for (const QString& f : kShared)
+            copyTemplate(f, share + u'/' + f);
+        // The other machine's first voucher, told saved.
+        ASSERT_TRUE(startMachine(pcB, share));
+        ASSERT_EQ(saveVoucher(201), QString());
+        stopMachine();
+        QDir(share + QStringLiteral("/phien")).removeRecursively();
+        for (const QString& f : kShared)
+            pristine.insert(f, testsupport::readFile(share + u'/' + f));
+    }
+    void TearDown() override
+    {
+        stopMachine();
+        fault::clear();
+    }
+    // The share as before the first run, without its session folder; the
+    // first machine's program folder made anew.
+    void restore()
+    {
+        stopMachine();
+        QDir(share).removeRecursively();
+        QDir().mkpath(share);
+        for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
+            testsupport::writeFile(share + u'/' + it.key(), it.value());
+        makeProgramFolder(pcA);
+    }
+    bool startA(QProcess& child, const char* which, QList<std::pair<const char*, QString>> env = {})
+    {
+        env.append({kRootVar, root.path()});
+        env.append({kPathVar, pathA});
+        env.append({kCaseVar, QString::fromLatin1(which)});
+        return testsupport::startChild(child, QStringLiteral("TwoPcsChild.Run"), env,
+                                       asMachine(QStringLiteral("MAY-A"), share, pathA, root.filePath(QStringLiteral("tmpA"))));
+    }
+
+    QTemporaryDir root;
+    const QString share = root.filePath(QStringLiteral("server/ketoan"));
+    const QString pathA = root.filePath(QStringLiteral("mayA/ketoan"));
+    const QString pcA = root.filePath(QStringLiteral("pcA"));
+    const QString pcB = root.filePath(QStringLiteral("pcB"));
+    QHash<QString, QByteArray> pristine;
+};
+
+} // namespace
+
+// The first machine: "fullstart" starts on a full share that has no session
+// folder, gets room back and saves (the kill armed); "sleeper" saves once,
+// says how many file calls that took, reads from its parent where its next
+// save is to sleep, saves again and says what it was told.
+TEST(TwoPcsChild, Run)
+{
+    const QString root = qEnvironmentVariable(kRootVar);
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by TwoPcs only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    const QString path = qEnvironmentVariable(kPathVar);
+    const QString which = qEnvironmentVariable(kCaseVar);
+    const QString program = root + QStringLiteral("/pcA");
+    if (which == QLatin1String("fullstart")) {
+        fault::fillDisk(path);
+        fault::refuseNewFolders(path);
+        ASSERT_TRUE(startMachine(program, path));
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("/phien")));
+        fault::clear();
+        fault::armKillFromEnvironment();
+        const QString told = saveVoucher(101);
+        fault::clear();
+        std::printf(told.isEmpty() ? "done\n" : "failed %s\n", qPrintable(told.simplified()));
+        std::fflush(stdout);
+        return;
+    }
+    ASSERT_TRUE(startMachine(program, path));
+    // The sleep is as short as the other's save: looked at whatever its
+    // length.
+    db::setCommitPauseMs(0);
+    fault::resetCount();
+    ASSERT_EQ(saveVoucher(101), QString());
+    std::printf("saved-a1 %d\n", fault::countedCalls());
+    std::fflush(stdout);
+    std::string at;
+    std::getline(std::cin, at);
+    fault::sleepBeforeCall(std::stoi(at), path);
+    const QString told = saveVoucher(102);
+    fault::clear();
+    if (told.isEmpty())
+        std::printf("a2 saved\n");
+    else
+        std::printf("a2 refused %s\n", QString(told).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8().constData());
+    std::fflush(stdout);
+    stopMachine();
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+TEST_F(TwoPcs, AStartOnAFullShareWithoutItsSessionFolderKilledInItsSaveLeavesTheFilesWholeForTheOther)
+{
+    // Every third call of the save.
+    int kills = 0, whole = 0;
+    for (int at = 1;; at += 3) {
+        SCOPED_TRACE("killed before file call " + std::to_string(at));
+        restore();
+        QProcess child;
+        ASSERT_TRUE(startA(child, "fullstart", {{testsupport::kKillAtCall, QString::number(at)}}));
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray out = child.readAllStandardOutput();
+        ASSERT_FALSE(out.contains("Failure")) << out.constData() << child.readAllStandardError().constData();
+        if (child.exitStatus() == QProcess::NormalExit) {
+            EXPECT_TRUE(out.contains("done")) << out.constData() << child.readAllStandardError().constData();
+            break;
+        }
+        ++kills;
+        // The killed machine is gone for a while when the other starts.
+        ageMarks(share);
+        ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
+        expectVouchers({201}, {101});
+        whole += int(count(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = 'PC 101'")));
+        ASSERT_EQ(saveVoucher(202), QString());
+        stopMachine();
+        ASSERT_TRUE(startMachine(pcB, share));
+        expectVouchers({201, 202}, {101});
+        stopMachine();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(kills, 10);
+    std::cout << kills << " kills, the cut save there whole " << whole << " times\n";
+}
+
+TEST_F(TwoPcs, AMachineAsleepInItsSaveWhileTheShareDropsItsLocksUndoesNoSaveOfTheOther)
+{
+    const QString swept = obstacleMessage(db::WriteObstacle{db::WriteObstacle::SessionTaken, QString()});
+    // For each way: saves that did not sleep, woke and committed, woke and were refused.
+    int tally[2][3] = {};
+    for (const bool otherStartsMeanwhile : {true, false}) {
+        // Where it sleeps: before the first call of its save, at a quarter,
+        // half and three quarters of it, and at every other one of its last
+        // twenty (its commit), once the first save told how many there are.
+        QList<int> points;
+        for (qsizetype i = 0; points.isEmpty() || i < points.size(); ++i) {
+            SCOPED_TRACE(std::string(otherStartsMeanwhile ? "the other starts while it sleeps" : "the other runs") +
+                         ", asleep at point " + std::to_string(i));
+            restore();
+            if (!otherStartsMeanwhile) {
+                ASSERT_TRUE(startMachine(pcB, share));
+            }
+            QProcess child;
+            ASSERT_TRUE(startA(child, "sleeper"));
+            QByteArray out;
+            const QByteArray first = readLine(child, out, {"saved-a1"});
+            ASSERT_FALSE(first.isEmpty()) << out.constData() << child.readAllStandardError().constData();
+            const int calls = first.mid(9).trimmed().toInt();
+            ASSERT_GT(calls, 8);
+            if (points.isEmpty()) {
+                points = {1, calls / 4, calls / 2, calls * 3 / 4};
+                for (int at = calls - 20; at <= calls + 1; at += 2)
+                    points << at;
+            }
+            const int at = points[i];
+            SCOPED_TRACE("before file call " + std::to_string(at) + " of " + std::to_string(calls));
+            child.write(QByteArray::number(at) + '\n');
+            const QByteArray slept = readLine(child, out, {"asleep", "a2"});
+            ASSERT_FALSE(slept.isEmpty()) << out.constData() << child.readAllStandardError().constData();
+            QList<int> told{201, 101};
+            if (slept.startsWith("asleep")) {
+                if (otherStartsMeanwhile) {
+                    ageMarks(share);
+                    ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
+                }
+                const QString other = saveVoucher(202);
+                EXPECT_EQ(other, QString());
+                if (other.isEmpty())
+                    told << 202;
+                ::kill(pid_t(child.processId()), SIGCONT);
+            }
+            const QByteArray result = readLine(child, out, {"a2"});
+            readLine(child, out, {"done"});
+            EXPECT_TRUE(child.waitForFinished(60000));
+            ASSERT_FALSE(out.contains("Failure")) << out.constData() << child.readAllStandardError().constData();
+            tally[otherStartsMeanwhile ? 0 : 1][slept.startsWith("asleep") ? (result.startsWith("a2 saved") ? 1 : 2) : 0]++;
+            if (result.startsWith("a2 saved")) {
+                told << 102;
+            } else {
+                EXPECT_EQ(QString::fromUtf8(result.mid(11)), QString(swept).replace(QStringLiteral("\r\n"), QStringLiteral("|")))
+                    << out.constData();
+            }
+            stopMachine();
+            ASSERT_TRUE(startMachine(pcB, share));
+            expectVouchers(told);
+            stopMachine();
+            if (HasFailure())
+                return;
+        }
+    }
+    for (int way = 0; way < 2; ++way)
+        std::cout << (way == 0 ? "the other starts meanwhile: " : "the other runs: ") << tally[way][0]
+                  << " not asleep, " << tally[way][1] << " woke and saved, " << tally[way][2] << " woke and refused\n";
+    // Asleep with its locks taken, each time: the other's save came between.
+    EXPECT_GT(tally[0][2], 0);
+    EXPECT_GT(tally[1][2], 0);
+}
