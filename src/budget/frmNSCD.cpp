@@ -56,12 +56,6 @@ const QColor kSummaryBookColor(255, 255, 128);
 const QColor kEnteredGridColor(255, 192, 255);
 const QColor kSummaryGridColor(255, 255, 128);
 
-bool startsNoCase(const QString& text, const char* code)
-{
-    const QString c = QLatin1String(code);
-    return text.size() >= c.size() && vntext::equalNoCase(QStringView(text).left(c.size()), c);
-}
-
 void setBack(QLabel* l, const QColor& c)
 {
     QPalette p = l->palette();
@@ -226,6 +220,8 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setBusyFlag(&G().gDangNhapBaoCao);
     buildControls();
+    // The kind follows the title once, whatever sets it.
+    connect(Txtloaibaocao, &QLineEdit::textChanged, this, [this](const QString& t) { mDraft.setTitle(t); });
     connectEntryCommands();
     connectFetchCommands();
     connectHeader();
@@ -671,7 +667,7 @@ frmNSCD* frmNSCD::openWindow()
     shell::waitCursor(true);
     auto* w = new frmNSCD;
     w->Form_Load();
-    w->Txtkieudulieu = budget::kEnteredBook;
+    w->mDraft.book = budget::Book::Entered;
     w->openEnteredBook();
     G().gDangNhapBaoCao = true;
     if (frmmain* m = frmmain::instance()) {
@@ -739,7 +735,7 @@ void frmNSCD::Form_Load()
                  QStringLiteral("sum(SumSoluyke) as Soluyke, sum(sumSoduyetdutoan) as Soduyetdutoan, ") +
                  QStringLiteral("sum(sumSoduyetquyettoan) as Soduyetquyettoan, sum(sumSouocTHnamtruoc) as SouocTHnamtruoc ");
     // 5. View mode.
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = WindowMode::View;
     mCongViec.clear();
     mSoLanDinhVi = 0;
     g.gDangGoThapPhan = false;
@@ -812,6 +808,7 @@ void frmNSCD::DocThongTinDonVi()
 {
     const SharedState& g = G();
     budget::DocThongTinDonVi(g.gDbThamKhao, g.gDuongDanTCCD, sOwnUnit);
+    mDraft.unit = sOwnUnit;
 }
 
 // --- books and modes ---
@@ -829,7 +826,7 @@ void frmNSCD::setShownBook(bool summaryBook)
 void frmNSCD::applyGrassroots(bool grassroots)
 {
     const bool viewing = windowMode() == WindowMode::View;
-    const bool entered = budget::isEnteredBook(Txtkieudulieu);
+    const bool entered = mDraft.enteredBook();
     cmdchon->setEnabled(viewing && entered && !grassroots);
     Checkloc->setVisible(!grassroots);
     // Import takes reports into the input book only; without the right to
@@ -863,7 +860,7 @@ void frmNSCD::reopenList(const budget::Statement& l)
 void frmNSCD::Cmdchuyenchedo_Click()
 {
     const SharedState& g = G();
-    if (budget::isEnteredBook(Txtkieudulieu)) {
+    if (mDraft.enteredBook()) {
         if (Framedieukiendonvidutoan->isVisible()) {
             mKhungLocMo = QStringLiteral("mo");
             HienKhungChonBaoCao(false);
@@ -871,7 +868,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
             mKhungLocMo = QStringLiteral("dong");
         }
         mIdBaoCaoSoNhap = currentId();
-        Txtkieudulieu = budget::kSummaryBook;
+        mDraft.book = budget::Book::Summary;
         setShownBook(true);
         mLuoiDanhSach = DBGrid2;
         DBGrid1->hide();
@@ -881,7 +878,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         findReport(mIdBaoCaoSoTongHop);
     } else {
         mIdBaoCaoSoTongHop = currentId();
-        Txtkieudulieu = budget::kEnteredBook;
+        mDraft.book = budget::Book::Entered;
         setShownBook(false);
         mLuoiDanhSach = DBGrid1;
         DBGrid2->hide();
@@ -896,14 +893,12 @@ void frmNSCD::Cmdchuyenchedo_Click()
     Txtloaibaocao->setFocus(Qt::OtherFocusReason);
 }
 
-void frmNSCD::DatCheDoNhap(const QString& mode)
+void frmNSCD::DatCheDoNhap(WindowMode mode)
 {
     const SharedState& g = G();
-    const bool viewing = windowModeOf(mode) == WindowMode::View;
-    if (viewing)
-        Txtchedorieng = QStringLiteral("xem");
-    else if (isEntering(windowModeOf(mode)))
-        Txtchedorieng = mode.toLower();
+    const bool viewing = mode == WindowMode::View;
+    if (viewing || isEntering(mode))
+        mDraft.mode = mode;
     NapDanhMucLoaiBaoCao();
     Data1.setEnabled(viewing);
     mrecnum->setEnabled(viewing);
@@ -928,9 +923,9 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
         }
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(!viewing);
-        mLuoiHienHanh->setAllowDelete(!viewing && budget::isLandscape(Txtloaibaocao->text()));
+        mLuoiHienHanh->setAllowDelete(!viewing && mDraft.landscape());
     }
-    const bool entered = budget::isEnteredBook(Txtkieudulieu);
+    const bool entered = mDraft.enteredBook();
     if (!viewing) {
         for (QPushButton* b : {Cmdchuyenchedo, Cmdxuatfile, Cmdnhapfile, cmdchon, CmdlapBCchuaQT})
             b->setEnabled(false);
@@ -1092,7 +1087,7 @@ void frmNSCD::NapDanhMucLoaiBaoCao()
     if (windowMode() == WindowMode::Edit)
         return;
     Combotenloaibaocao->clear();
-    const bool summary = !budget::isEnteredBook(Txtkieudulieu);
+    const bool summary = !mDraft.enteredBook();
     if (windowMode() == WindowMode::New) {
         Combotenloaibaocao->addItems(budget::kindsForNewReport(summary, g.gLaCongDoanCoSo));
         return;
@@ -1127,7 +1122,6 @@ void frmNSCD::HienLuoiTheoTen(const QString& gridName, bool show)
 void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
 {
     const budget::ReportKind* k = budget::kindOfTitle(title);
-    auto begins = [&title](const char* code) { return startsNoCase(title, code); };
     if (!k) {
         HienLuoiTheoTen(gridName, false);
         return;
@@ -1135,28 +1129,13 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
     forms::DataGrid* g = gridByName(k->grid);
     if (!g)
         return;
-    if (g == DBGriddutoan) {
-        g->setColumnVisible(5, !begins("B15b"));
-    } else if (g == DBGridkhoanchi) {
-        g->setColumnVisible(5, !begins("B06-"));
-        g->setColumnVisible(6, !begins("B06-"));
-    } else if (g == DBGridquyettoan) {
-        if (begins("B08b")) {
-            g->setColumnVisible(5, false);
-            g->setColumnVisible(6, false);
-        } else {
-            g->setColumnVisible(5, true);
-        }
-    } else if (g == DBGridtonghopdutoan) {
-        g->setColumnVisible(9, !begins("B15-"));
-    } else if (g == DBGridtonghopquyettoan) {
-        g->setColumnVisible(9, !begins("B08-"));
-    }
+    for (auto [col, shown] : budget::kindColumnVisibility(budget::kindCodeOf(title)))
+        g->setColumnVisible(col, shown);
     if (g != mLuoiHienHanh)
         mLuoiHienHanh = g;
     g->show();
     QPalette p = g->palette();
-    p.setColor(QPalette::Base, budget::isEnteredBook(Txtkieudulieu) ? kEnteredGridColor : kSummaryGridColor);
+    p.setColor(QPalette::Base, mDraft.enteredBook() ? kEnteredGridColor : kSummaryGridColor);
     g->setPalette(p);
     Frame2->update();
     g->update();
@@ -1166,7 +1145,7 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
     gridName = g->objectName();
     // Sizes follow the layout: the grid takes the old one's place by itself.
     if (windowMode() == WindowMode::New) {
-        if (budget::isLandscape(Txtloaibaocao->text()))
+        if (mDraft.landscape())
             g->setAllowDelete(true);
         g->setAllowUpdate(true);
     } else if (windowMode() != WindowMode::Edit) {
@@ -1179,10 +1158,9 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
 
 void frmNSCD::Optionmadonvi_Click()
 {
-    if (budget::isEnteredBook(Txtkieudulieu))
+    if (mDraft.enteredBook())
         return;
-    const QString t = Txtloaibaocao->text();
-    if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-"))
+    if (budget::isUnitBook(mDraft.kind))
         Data1_Reposition();
 }
 
@@ -1249,15 +1227,16 @@ void frmNSCD::Data1_Reposition()
             const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
             mIdBaoCao = (id < 0 ? QString() : QStringLiteral(" ")) + QString::number(id);
             // 9.
-            const bool landscapeReport = budget::isLandscape(title);
+            const budget::KindCode kind = mDraft.kind; // of the title just shown
+            const bool landscapeReport = budget::isLandscapeKind(kind);
             forms::DataView& v = landscapeReport ? DatachitietTHSNCT : DataChitieuNSCD;
             v.setDatabase(g.gDbTaiChinh);
-            mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, Txtkieudulieu, title, id, Optionmadonvi->isChecked());
+            mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, budget::bookWord(mDraft.book), title, id, Optionmadonvi->isChecked());
             v.setRecordsetType(landscapeReport ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
             v.setRecordSource(mTruyVan.sql, mTruyVan.params);
             v.refresh();
             mDuLieuHienHanh = &v;
-            const bool b15b08 = startsNoCase(title, "B15-") || startsNoCase(title, "B08-");
+            const bool b15b08 = budget::showsFromItem22(kind);
             bool has22 = false;
             if (!landscapeReport && v.recordCount() > 0) {
                 if (b15b08)
@@ -1296,7 +1275,7 @@ void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
 void frmNSCD::HienKhungChonBaoCao(bool open)
 {
     if (open) {
-        if (windowMode() == WindowMode::View && budget::isEnteredBook(Txtkieudulieu) &&
+        if (windowMode() == WindowMode::View && mDraft.enteredBook() &&
             Framedieukiendonvidutoan->isHidden()) {
             Framedieukiendonvidutoan->show();
             cmdchon->setText(QStringLiteral("Đóng cửa sổ"));
@@ -1335,17 +1314,16 @@ bool findItemLine(forms::DataView& v, const QString& word)
 // visible row; in an S83 or S84 book to `col`, first in the scrolling part.
 void frmNSCD::jumpInGrid(const QString& word, int col)
 {
-    const QString t = Txtloaibaocao->text();
     if (!mDuLieuHienHanh || !mLuoiHienHanh)
         return;
-    if (!budget::isLandscape(t)) {
+    if (!mDraft.landscape()) {
         if (mDuLieuHienHanh->recordCount() > 0) {
             if (word.isEmpty())
                 mDuLieuHienHanh->moveFirst();
             else if (findItemLine(*mDuLieuHienHanh, word))
                 mLuoiHienHanh->setFirstRow(mDuLieuHienHanh->absolutePosition());
         }
-    } else if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-")) {
+    } else if (budget::isUnitBook(mDraft.kind)) {
         mLuoiHienHanh->setLeftCol(col);
         mLuoiHienHanh->setCol(col);
     }

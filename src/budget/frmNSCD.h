@@ -15,6 +15,7 @@
 #include "budget/budgetlines.h"
 #include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
+#include "budget/reportdraft.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
@@ -60,10 +61,11 @@ public:
     // Registers the opener with the main window.
     static void registerOpeners();
 
-    // ---- Hidden mode fields ----
-    QString Txtkieudulieu = budget::kEnteredBook; // the book on show
-    QString Txtchedorieng = QStringLiteral("xem"); // "xem", "nap", "sua"
-    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
+    // ---- The report in the window: book, mode, kind ----
+    const budget::ReportDraft& draft() const { return mDraft; }
+    WindowMode windowMode() const { return mDraft.mode; }
+    // Only the mode: a test leaving the window without its questions.
+    void setWindowMode(WindowMode mode) { mDraft.mode = mode; }
 
     // ---- Data views ----
     forms::DataView Data1;              // the list of the current book
@@ -174,62 +176,29 @@ public:
     static inline qint64 mIdBaoCaoSoNhap = 0;
     static inline qint64 mIdBaoCaoSoTongHop = 0;
     static inline int mTrangThaiShift = 0; // Shift 1, Ctrl 2, Alt 4 of the last key release
-    static inline int& mShiftPhimCuoi = mTrangThaiShift;
     QStringList mTenLoaiBaoCao;  // 36 titles by kind position
     QStringList mMaLoaiBaoCao;   // 36 codes
     QStringList mMaMucNgang;     // 7: item numbers of the landscape split columns
     QStringList mDuoiCotNgang;   // 8: their column suffixes
     forms::DataGrid* mLuoiDanhSach = nullptr;
     forms::DataGrid* mLuoiHienHanh = nullptr;
-    forms::DataGrid*& mLuoiChiTiet = mLuoiHienHanh;
     QString mTenLuoiHienHanh;
-    QString& mTenLuoiChiTiet = mTenLuoiHienHanh;
     forms::DataView* mDuLieuHienHanh = nullptr;
-    forms::DataView*& mDataChiTiet = mDuLieuHienHanh;
     QString mDsCotTong;
-    QString& mDsTongCot = mDsCotTong;
     QString mDsTongLai;
     db::Recordset mTongKhong;
-    db::Recordset& mRsDongKhong = mTongKhong;
     bool mCoQuyenSua = false;
-    bool& mDuocNhapSua = mCoQuyenSua;
     QString mKhungLocMo = QStringLiteral("dong");
-    QString& mTrangThaiKhungLoc = mKhungLocMo;
     QWidget* mOGoiTraCuu = nullptr;
-    QWidget*& mDieuKhienTraCuu = mOGoiTraCuu;
     int mSoLanDinhVi = 0;
     budget::Statement mEnteredList;   // the input book's list as last opened
     QString mTruyVanSoNhap;     // its key (text and values)
     QString mIdBaoCao;          // the current report's id, " 15"
     budget::Statement mTruyVan;      // the line query built last
 
-    // The unit's own information (DocThongTinDonVi), kept for the run.
-    static inline budget::OwnUnitInfo sOwnUnit;
-    static inline QString& mTenCapTrenMinh = sOwnUnit.upperLevel;
-    static inline QString& mTenDonViMinh = sOwnUnit.unitName;
-    static inline QString& mTinhNganhMinh = sOwnUnit.provinceOrBranch;
-    static inline QString& mQuanHuyenMinh = sOwnUnit.district;
-    static inline QString& mLoaiDonViMinh = sOwnUnit.unitKind;
-    static inline QString& mSoCanBoMinh = sOwnUnit.staffCount;
-    static inline QString& mDiaDanh = sOwnUnit.place;
-    static inline QString& mNguoiLapBaoCao = sOwnUnit.preparer;
-    static inline QString& mPhuTrachKeToan = sOwnUnit.chiefAccountant;
-    static inline QString& mChiefAccountantTitle = sOwnUnit.chiefAccountantTitle;
-    static inline QString& mTenThuTruong = sOwnUnit.headOfUnit;
-    static inline QString& mDeKyBC1 = sOwnUnit.signingLine1;
-    static inline QString& mDeKyBC2 = sOwnUnit.signingLine2;
-    static inline QString& mDeKyBC3 = sOwnUnit.signingLine3;
-    static inline QString& mTenNguoiKyBC = sOwnUnit.signatory;
-    static inline QString& mTenCapTrenTT = sOwnUnit.upperLevel;
-    static inline QString& mTenDonVi = sOwnUnit.unitName;
-    static inline QString& mTenTinhNganh = sOwnUnit.provinceOrBranch;
-    static inline QString& mTenQuanHuyen = sOwnUnit.district;
-    static inline QString& mLoaiDonVi = sOwnUnit.unitKind;
-    static inline QString& mSoCanBoChuyenTrach = sOwnUnit.staffCount;
 
     // ---- Window state: the entry work ----
     QString mCongViec;            // task words only ("tinhlaidong40", "taoCtuKCtudong" ...)
-    QString& mTuCongViec = mCongViec;
     QString mTextOnEntry;       // a box's name and text when it took the focus
     QString mLongTextSource;        // the box the long-text editor was opened from
     QString mChuoiGhiNho;
@@ -247,7 +216,6 @@ public:
     QString mKhoaTrichSoLieu;
     QString mChuoiDanhDau;
     int mKhongHoi = 0;            // -1 while the closing-voucher builder drives the window
-    int& DangLapBCTamThoi = mKhongHoi;
     double mTongMuc43 = 0;
     double mTongMuc44 = 0;
     // Members the entry work adds go below, in its own block.
@@ -395,7 +363,7 @@ public:
     void openEnteredBook();
     void Cmdchuyenchedo_Click();
     void cmdclose_Click();
-    void DatCheDoNhap(const QString& mode);
+    void DatCheDoNhap(WindowMode mode);
     // The grassroots rule: at load and switch by the unit's class, at a mode
     // change by its bookkeeping.
     void applyGrassroots(bool grassroots);
@@ -488,7 +456,11 @@ public:
     void openLongTextEditor(QLineEdit* source);
 
     // ---- Unit information and periods ----
+    // Reads the own unit's information into the draft (a Null field keeps
+    // the value read earlier in the run from the same finance file).
     void DocThongTinDonVi();
+    // Forgets what the run read of the own unit (a new run's tests).
+    static void forgetOwnUnit() { sOwnUnit = {}; }
     QString ThangDauCuoiKy(const QString& which, const QString& period) const
     {
         return budget::ThangDauCuoiKy(which, period);
@@ -502,6 +474,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    budget::ReportDraft mDraft;
+    // What the run read of the own unit, kept across the window's openings.
+    static inline budget::OwnUnitInfo sOwnUnit;
     void buildControls();
     // The margin box in the options row, and "&In" wired.
     void makePrintBoxes(QHBoxLayout* top);

@@ -82,7 +82,7 @@ void frmNSCD::connectCellRules()
 budget::LineContext frmNSCD::currentLineContext() const
 {
     const SharedState& g = G();
-    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), Txtchedorieng, g.gTyLeNopKP,
+    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), modeWord(mDraft.mode), g.gTyLeNopKP,
                                g.gTyLeNopDP);
 }
 
@@ -93,10 +93,10 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
     budget::CellContext c;
     c.grid = g->objectName();
     c.title = w->Txtloaibaocao->text();
-    c.book = w->Txtkieudulieu;
+    c.book = budget::bookWord(w->draft().book);
     c.unitKind = w->Txtloaidonvi->text();
     c.unitName = w->Txttendonvi->text();
-    c.ownUnit = frmNSCD::mTenDonViMinh;
+    c.ownUnit = w->draft().unit.unitName;
     c.period = w->Txtkybaocao->text();
     return c;
 }

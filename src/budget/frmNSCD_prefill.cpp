@@ -26,9 +26,9 @@ budget::PrefillInput frmNSCD::prefillInput(const QString& tasks) const
     in.unitName = Mtxttendonvi->text();
     in.storedName = Txttendonvi->text();
     in.headerKind = Txtloaidonvi->text();
-    in.mode = Txtchedorieng;
-    in.ownName = mTenDonViMinh;
-    in.ownKind = mLoaiDonViMinh;
+    in.mode = modeWord(mDraft.mode);
+    in.ownName = mDraft.unit.unitName;
+    in.ownKind = mDraft.unit.unitKind;
     in.ownGrassroots = g.gLaCongDoanCoSo;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
@@ -42,7 +42,7 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
     const bool noQuestion = mChuoiDanhDau == QLatin1String("khonghoi");
     if (noQuestion)
         mChuoiDanhDau.clear();
-    if (!budget::isEnteredBook(Txtkieudulieu) || windowMode() == WindowMode::View)
+    if (!mDraft.enteredBook() || windowMode() == WindowMode::View)
         return;
     // The cell being typed reaches its line first.
     forms::DataGrid* grid = mLuoiHienHanh;

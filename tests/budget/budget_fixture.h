@@ -56,7 +56,7 @@ protected:
         frmNSCD::mIdBaoCaoSoNhap = 0;
         frmNSCD::mIdBaoCaoSoTongHop = 0;
         frmNSCD::mTrangThaiShift = 0;
-        frmNSCD::sOwnUnit = {};
+        frmNSCD::forgetOwnUnit();
         frmNSCD::sChooseFile = {};
         frmNSCD::sToday = {};
         SharedState& g = G();
@@ -95,7 +95,7 @@ protected:
     void TearDown() override
     {
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setWindowMode(WindowMode::View);
             delete f;
         }
         testsupport::closeMainWindow(main);

@@ -208,7 +208,7 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     // "&Nhập mới", the kind and period from the header lists, Alt+T.
     w->cmdAdd->setFocus();
     alt(Qt::Key_N);
-    ASSERT_EQ(w->Txtchedorieng, u"nap"_s);
+    ASSERT_EQ(modeWord(w->windowMode()), u"nap"_s);
     chon(w->Combotenloaibaocao, kS84);
     chon(w->Combotenkybaocao, u"Cả năm"_s);
     EXPECT_EQ(bam(Qt::Key_T, {}), QStringList());
@@ -246,7 +246,7 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     EXPECT_EQ(number(u"SELECT count(*) FROM reference.phongban WHERE tenphongban IN (?, ?)"_s,
                      {u"ĐVSN-"_s + kBD, u"(T)- "_s + kKD}),
               2);
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     const QString P = u"năm 2015"_s;
     const QString thu = u"Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s;
     const QString nop = u"Kết chuyển số kinh phí, đoàn phí cấp dưới nộp lên năm 2015"_s;
@@ -320,7 +320,7 @@ TEST_F(BookClosingWindow, RefusalsOfTheButtonWriteNothing)
         den(c.book);
         EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{c.message});
         EXPECT_EQ(tatCa(), before);
-        EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+        EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     }
 }
 
@@ -346,9 +346,9 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     const auto stamp = [&] { return number(u"SELECT max(solanupdate) FROM finance.khoa"_s); };
     qlonglong stamped = stamp();
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, u"sua"_s);
+    ASSERT_EQ(modeWord(w->windowMode()), u"sua"_s);
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{loi});
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     EXPECT_EQ(tatCa(), before);
     EXPECT_GT(stamp(), stamped);
     exec(u"DROP TRIGGER finance.hong"_s);
@@ -361,9 +361,9 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     // Saving the book in the locked year: the book is saved, its vouchers stay.
     stamped = stamp();
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, u"sua"_s);
+    ASSERT_EQ(modeWord(w->windowMode()), u"sua"_s);
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{kKhoa});
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     EXPECT_EQ(tatCa(), before);
     EXPECT_GT(stamp(), stamped);
     EXPECT_EQ(number(u"SELECT sum(fIIA) FROM finance.TonghopchitietTHNSCD WHERE IDdonvi = ?"_s, {year}), 11000);
@@ -390,7 +390,7 @@ TEST_F(BookClosingWindow, InAYearCarriedToTheNextTheClosingSaysTheCarryMustBeMad
                                " sau lại!"_s}));
     // Told after the write, which stands.
     EXPECT_EQ(chungTu().size(), 2 + 4 + 2);
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(ReportBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheEntry)
     };
     steps.busyTexts = {datafiles::busySaveMessage()};
     steps.kept = [&] {
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
         EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
         EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
@@ -53,7 +53,7 @@ TEST_F(ReportBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheEntry)
     };
     steps.saved = [&] {
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);
     };
     testsupport::runBusySave(s, s.pathOf(db::schema::Finance), steps);

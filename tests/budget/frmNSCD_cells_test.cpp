@@ -148,7 +148,7 @@ TEST_F(ReportCells, LevelGridTotalsFollowTheLineLeftByKeyOrClick)
     ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     const qint64 id = w->currentId();
     auto luu = [&](const char* item, const char* sub) {
         return number(QStringLiteral("SELECT Sodutoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "

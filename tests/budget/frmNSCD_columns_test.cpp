@@ -129,7 +129,7 @@ protected:
         frmNSCD* w = window();
         if (!w)
             return {};
-        if (consolidated != !budget::isEnteredBook(w->Txtkieudulieu))
+        if (consolidated != !w->draft().enteredBook())
             click(w->Cmdchuyenchedo);
         if (QApplication::activeWindow() != main) {
             QApplication::setActiveWindow(main);

@@ -43,7 +43,7 @@ protected:
     {
         w->cmdAdd->setFocus();
         alt(Qt::Key_N);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         chon(w->Combotenloaibaocao, title);
         chon(w->Combotenkybaocao, period);
         w->Mtxttendonvi->setFocus();
@@ -100,7 +100,7 @@ TEST_F(ConsolidateWindow, EstimateOfTheSubordinateUnitsInItsGrid)
     report(kB15b, QStringLiteral("Cả năm"), kC, kCKind, {{"22", "01", "sodutoan", 2000000}, {"22", "00", "sodutoan", 2000000}});
     moiBaoCao(kB15, QStringLiteral("Cả năm"));
     EXPECT_EQ(tongHop(), QStringList());
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(w->Txttendonvi->text(), kOwn);
     EXPECT_EQ(w->mDuLieuHienHanh, &w->DataChitieuNSCD);
     const std::tuple<const char*, const char*, const char*, const char*> expected[] = {
@@ -114,7 +114,7 @@ TEST_F(ConsolidateWindow, EstimateOfTheSubordinateUnitsInItsGrid)
             << item << "." << sub << " " << field;
     // The lines are the report's: saved with Alt+G, they are stored under it.
     alt(Qt::Key_G);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(text("SELECT c.Strsodutoan FROM finance.chitieutonghopNSCD c JOIN finance.TonghopbaocaoNSCD h ON "
                    "c.IDdonvi = h.id WHERE h.loaibaocao = ? AND c.masomuc = '22' AND c.masotieumuc = '00'",
                    {QVariant(kB15)}),
@@ -182,7 +182,7 @@ TEST_F(ConsolidateWindow, RefusalsLeaveTheLines)
          "BEGIN SELECT RAISE(ABORT, 'hỏng'); END");
     EXPECT_EQ(tongHop({QStringLiteral("ok")}), QStringList{QStringLiteral("Gặp lỗi khi đang tổng hợp báo cáo!")});
     EXPECT_EQ(allLines(), lines);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
 }
 
 TEST_F(ConsolidateWindow, OwnReportOfABlockAgainAndAgain)
@@ -217,7 +217,7 @@ TEST_F(ConsolidateWindow, LandscapeBookOfStoredRows)
     EXPECT_EQ(cotLuoi(QStringLiteral("Strf55")), (QStringList{QString(), QStringLiteral("1.234.568")}));
     // Saved, the rows are the consolidated report's.
     alt(Qt::Key_G);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(number("SELECT count(*) FROM finance.TonghopchitietTHSNCT t JOIN finance.TonghopbaocaoNSCD h ON "
                      "t.IDdonvi = h.id WHERE h.loaibaocao = ?",
                      {QVariant(kB13)}),

@@ -82,7 +82,7 @@ TEST_F(ReportDelete, OwnHalfYearSettlementTakesItsClosingVouchersAlong)
                                      QStringLiteral("(k/cB07-6T2) Chi hội nghị"),
                                      QStringLiteral("(k/cB08-6T2) Kết chuyển chi")}));
     EXPECT_GT(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_GT(w->currentId(), 0);
     EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
 }
@@ -171,7 +171,7 @@ TEST_F(ReportDelete, LandscapeRowGoesFromTheEntryOnly)
     w->Data1.findFirst(QStringLiteral("id"), idB12);
     w->Data1_Reposition();
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     ASSERT_EQ(w->mDuLieuHienHanh->recordCount(), 3);
     g = w->mLuoiHienHanh;
     w->mDuLieuHienHanh->moveFirst();

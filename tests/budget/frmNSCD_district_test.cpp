@@ -48,7 +48,7 @@ protected:
     void install(const QString& name, const QString& kind, const QString& superior, bool grassroots)
     {
         if (w) {
-            w->Txtchedorieng = QStringLiteral("xem");
+            w->setWindowMode(WindowMode::View);
             delete w;
             w = nullptr;
             flush();
@@ -75,7 +75,7 @@ protected:
         activateMain();
         w->mrecnum->setFocus();
         alt(Qt::Key_N);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         chon(w->Combotenloaibaocao, title);
         chon(w->Combotenkybaocao, period);
         w->Mtxttendonvi->setFocus();
@@ -100,7 +100,7 @@ protected:
         rec.answers = {QStringLiteral("no")};
         click(w->cmdUpdate);
         rec.answers.clear();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
         click(w->Cmdxuatfile);
         const QString name = budget::exchangeFileName(unit, title, period, QStringLiteral("2015"), QDate(2015, 4, 10));
         const QString sent = pf.path() + QStringLiteral("/BCgui/2015/") + name;
@@ -171,7 +171,7 @@ protected:
         activateMain();
         w->mrecnum->setFocus();
         alt(Qt::Key_N);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         chon(w->Combotenloaibaocao, title);
         chon(w->Combotenkybaocao, period);
         rec.texts.clear();
@@ -186,7 +186,7 @@ protected:
     {
         rec.texts.clear();
         click(w->cmdUpdate);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     }
     // A cell of the grid on show, by item, sub-item and bound field.
     QString gridCell(const QString& item, const QString& sub, const QString& field)

@@ -48,7 +48,7 @@ protected:
         w->Data1.refresh();
         ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), id));
         click(w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
         g = w->mLuoiHienHanh;
     }
 };
@@ -83,7 +83,7 @@ TEST_F(ReportEdit, DerivedLinesAreWorkedOutAgainOnlyForTheKindsThatHaveThem)
                        {QString::fromLatin1(c.muc)}),
                   c.expect);
         click(w->cmdsua); // "&Huỷ sửa"
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         // The saved report is as it was.
         EXPECT_EQ(number(QStringLiteral("SELECT %1 FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
                                         "masotieumuc = '00'")
@@ -113,7 +113,7 @@ TEST_F(ReportEdit, RowAddedToTheLayoutSinceTheSaveComesInAndIsSaved)
     o(4, QStringLiteral("7"));
     ghi();
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
                      {w->currentId()}),
               7000);
@@ -134,7 +134,7 @@ TEST_F(ReportEdit, ItemRowWithAnEmptyNameKeepsItsLineAndFigures)
     sua(id);
     EXPECT_EQ(dong(QStringLiteral("31"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("40"));
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
                      {id}),
               40000);
@@ -163,7 +163,7 @@ TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
         ASSERT_FALSE(rec.texts.isEmpty());
         EXPECT_TRUE(rec.last().startsWith(message)) << rec.last().toStdString();
         EXPECT_FALSE(rec.last().contains(QStringLiteral("dutoan"))) << rec.last().toStdString();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
         EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
         EXPECT_FALSE(w->cmdUpdate->isEnabled());
@@ -181,7 +181,7 @@ TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
     moi(kB14);
     stopped("new");
     moi(kB07);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     chon(w->Combotenloaibaocao, kB14);
     stopped("kind");
     // Ctrl+S: the run ends at the estimate.

@@ -39,7 +39,7 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
             else if (mode == QLatin1String("sua"))
                 click(w->cmdsua);
             const bool xem = e.viewOnly;
-            EXPECT_EQ(w->Txtchedorieng, mode);
+            EXPECT_EQ(modeWord(w->windowMode()), mode);
             EXPECT_EQ(w->cmdAdd->text(), QString::fromUtf8(e.add));
             EXPECT_EQ(w->cmdsua->text(), QString::fromUtf8(e.edit));
             EXPECT_EQ(w->cmdAdd->isEnabled(), e.addOn);
@@ -83,7 +83,7 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
             EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
             // Back to view mode for the next row of the table.
             click(mode == QLatin1String("nap") ? w->cmdAdd : w->cmdsua);
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+            EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
             EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
         }
     }
@@ -105,7 +105,7 @@ TEST_F(ReportEntry, ViewModeGridsTakeNoChangeAfterAKindChange)
     ASSERT_EQ(w->mLuoiHienHanh, w->DBGridchitietSNCT);
     chon(w->Combotenloaibaocao, kB07);
     click(w->cmdAdd); // "&Huỷ nhập"
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idB12));
     g = w->mLuoiHienHanh;
     ASSERT_EQ(g, w->DBGridchitietSNCT);
@@ -140,7 +140,7 @@ TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
             ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idHoaBinh));
             click(w->cmdsua);
         }
-        ASSERT_EQ(w->Txtchedorieng, QLatin1String(mode));
+        ASSERT_EQ(modeWord(w->windowMode()), QLatin1String(mode));
         for (QLineEdit* b : {w->Txtloaibaocao, w->Txtkybaocao, w->Txtloaidonvi, w->MtxtMadonvi}) {
             const QString was = b->text();
             b->setFocus();
@@ -150,7 +150,7 @@ TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
             EXPECT_EQ(b->text(), was) << b->objectName().toStdString();
         }
         click(QLatin1String(mode) == QLatin1String("nap") ? w->cmdAdd : w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(ReportEntry, NewReportInAnEmptyBookTakesTheBooksDefaultKind)
         EXPECT_EQ(w->Data1.recordCount(), 0);
         EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
         EXPECT_TRUE(w->Txtloaibaocao->text().isEmpty());
-        w->Txtchedorieng = QStringLiteral("xem");
+        w->setWindowMode(WindowMode::View);
         delete w;
         w = nullptr;
     }
@@ -265,7 +265,7 @@ TEST_F(ReportEntry, BlankTitleInAFilledBookAsksForAKindAndCancelReturns)
     ASSERT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("700"));
     // ...are abandoned: the report and the filtered list of before.
     click(w->cmdAdd);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
     EXPECT_EQ(w->currentId(), idAnPhu);
     EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
@@ -313,7 +313,7 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
     trang(w, QStringLiteral("4"));
     ASSERT_EQ(w->Txtloaibaocao->text(), kB15);
     click(w->cmdsua);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     EXPECT_EQ(G().gIdBanGhiCu, idB15);
     EXPECT_EQ(w->mIdBaoCao, QStringLiteral(" ") + QString::number(idB15));
     EXPECT_EQ(w->DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("22"));
@@ -329,7 +329,7 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp WHERE masomuc = '27'")), 1);
     box(w->Txtkhoidonvi, QStringLiteral("Khối mới"));
     click(w->cmdsua);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(w->Txtkhoidonvi->text(), QStringLiteral("Khối huyện"));
     EXPECT_EQ(text(QStringLiteral("SELECT Khoidonvi FROM finance.baocaoNSCD WHERE id = ?"), {idB15}),
               QStringLiteral("Khối huyện"));
@@ -342,7 +342,7 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
     w->Data1.refresh();
     click(w->cmdsua);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
 }
 
 } // namespace

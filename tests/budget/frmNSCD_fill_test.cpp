@@ -60,7 +60,7 @@ protected:
     {
         w->cmdAdd->setFocus();
         alt(Qt::Key_N);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         chon(w->Combotenloaibaocao, title);
         if (!period.isEmpty())
             chon(w->Combotenkybaocao, period);
@@ -72,7 +72,7 @@ protected:
     {
         KeyAnswers k(answers);
         w->Cmdcapnhatdulieu->setFocus();
-        if (budget::isEnteredBook(w->Txtkieudulieu)) {
+        if (w->draft().enteredBook()) {
             alt(Qt::Key_D);
         } else {
             // "&T.hợp BC": the button pressed from the keyboard.
@@ -206,7 +206,7 @@ TEST_F(FillWindow, AnotherUnitsReport)
     trang(w, QStringLiteral("1"));
     ASSERT_EQ(w->Data1.text(QStringLiteral("tendonvi")), kHoaBinh);
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     w->Mtxttendonvi->setFocus();
     const QStringList editLines = allLines();
     const QStringList editHeader = header();
@@ -240,7 +240,7 @@ TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
     post(QStringLiteral("20/06/2015"), QStringLiteral("24"), QStringLiteral("01"), QStringLiteral("50.000"));
     moiBaoCao(kB07, QStringLiteral("Quý II"));
     EXPECT_TRUE(layDuLieu().isEmpty());
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     const QString q = QStringLiteral("StrSoquyettoan");
     const std::tuple<const char*, const char*, const char*> expected[] = {
         {"31", "02", "200.000"}, {"31", "00", "200.000"}, {"24", "01", "50.000"}, {"24", "00", "50.000"},
@@ -256,7 +256,7 @@ TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
     // Edit of a report with lines: the replace question; "Không" keeps them.
     const QString replace = QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
                                            "số liệu lấy từ phần kế toán. Có tiếp tục không ?");
-    w->Txtchedorieng = QStringLiteral("sua");
+    w->setWindowMode(WindowMode::Edit);
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET soquyettoan = 1000, Strsoquyettoan = '1' WHERE masomuc = '22'"));
     const QStringList lines = allLines();
     EXPECT_EQ(layDuLieu({QStringLiteral("no")}), QStringList{replace});

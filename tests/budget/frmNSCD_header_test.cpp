@@ -73,7 +73,7 @@ protected:
 TEST_F(ReportHeader, PickListsWriteTheirEntryOnlyWhileEntering)
 {
     // View mode: the lists change nothing.
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     const QString khoi = w->Txtkhoidonvi->text();
     const QString loai = w->Txtloaidonvi->text();
     chon(w->DBCombotenkhoidonvi, QStringLiteral("dn - ") + kKhoiDN);
@@ -146,7 +146,7 @@ TEST_F(ReportHeader, ProvincePickedInTheGridListsItsDistrictsByCode)
 
 TEST_F(ReportHeader, ViewModeGridKeepsTheBoxButListsItsDistricts)
 {
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     const QString tinh = w->TxtTendonvicap2->text();
     ASSERT_EQ(tinh, QStringLiteral("Hà Nội"));
     w->TxtTendonvicap2->setFocus();
@@ -212,7 +212,7 @@ TEST_F(ReportHeader, AbbreviationsExpandTheWordBeforeTheCaret)
     box(w->Txtkhoidonvi, QStringLiteral("dn"));
     key(Qt::Key_Tab);
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT Khoidonvi || '|' || TencaptrenTT FROM finance.baocaoNSCD WHERE id = ?"),
                    {w->currentId()}),
               kKhoiDN + u'|' + kCapTren);
@@ -288,7 +288,7 @@ TEST_F(ReportHeader, EditorWritesBackToTheBoxItWasLastOpenedFrom)
     EXPECT_EQ(w->Txtnhanxet->cursorPosition(), 3);
 
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT Nhanxet || '|' || Thuyetminh FROM finance.baocaoNSCD WHERE id = ?"),
                    {w->currentId()}),
               QStringLiteral("T\r\nốt|Thu vượt\r\nChi đúng năm"));

@@ -61,7 +61,7 @@ TEST_F(ReportKeys, CtrlSNeedsTheRightToEnterReports)
     delete w;
     G().gQuyenHan = QStringLiteral("Ks-Nx");
     ASSERT_TRUE(mo());
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     rec.texts.clear();
     w->Mtxttendonvi->setFocus();
     QTest::keyClick(w->Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
@@ -80,7 +80,7 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.title.left(4) + u' ' + QLatin1String(c.item) + u'-' + QLatin1String(c.sub)).toStdString());
-        if (w->Txtchedorieng != QLatin1String("xem"))
+        if (modeWord(w->windowMode()) != QLatin1String("xem"))
             click(w->cmdAdd); // abandons the report before
         moi(c.title);
         const QString before = dong(QLatin1String(c.item), QLatin1String(c.sub), QStringLiteral("Soquyettoan"));

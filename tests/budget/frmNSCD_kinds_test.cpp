@@ -33,7 +33,7 @@ TEST_F(ReportKinds, EachKindShowsItsGridWithTheKindsColumns)
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridchitietSNCT")});
     EXPECT_EQ(w->mTenLuoiHienHanh, QStringLiteral("DBGridchitietSNCT"));
     EXPECT_EQ(w->mLuoiHienHanh, w->DBGridchitietSNCT);
-    EXPECT_EQ(w->mLuoiChiTiet, w->DBGridchitietSNCT);
+    EXPECT_EQ(w->mLuoiHienHanh, w->DBGridchitietSNCT);
 
     chon(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridquyettoan")});
@@ -72,14 +72,14 @@ TEST_F(ReportKinds, EachKindShowsItsGridWithTheKindsColumns)
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopquyettoan")});
 
     // In new mode a landscape grid that becomes current may lose rows.
-    w->Txtchedorieng = QStringLiteral("nap");
+    w->setWindowMode(WindowMode::New);
     chon(QStringLiteral("B13-x"));
     EXPECT_TRUE(w->DBGridchitietDN->allowDelete());
     EXPECT_TRUE(w->DBGridchitietDN->allowUpdate());
     chon(kB07);
     EXPECT_FALSE(w->DBGridquyettoan->allowDelete());
     EXPECT_TRUE(w->DBGridquyettoan->allowUpdate());
-    w->Txtchedorieng = QStringLiteral("xem");
+    w->setWindowMode(WindowMode::View);
 }
 
 // Every grid: its columns by position (field; "-" before a hidden one), the
@@ -211,21 +211,21 @@ TEST_F(ReportKinds, KindBoxFollowsBookModeAndClass)
     // View mode: the titles the book holds.
     EXPECT_EQ(w->Combotenloaibaocao->count(), 3);
     EXPECT_EQ(w->Combotenloaibaocao->itemText(0), kB07);
-    w->Txtchedorieng = QStringLiteral("nap");
+    w->setWindowMode(WindowMode::New);
     w->NapDanhMucLoaiBaoCao();
     EXPECT_EQ(w->Combotenloaibaocao->count(), 16);
-    w->Txtchedorieng = QStringLiteral("sua");
+    w->setWindowMode(WindowMode::Edit);
     w->Combotenloaibaocao->addItem(QStringLiteral("giữ nguyên"));
     w->NapDanhMucLoaiBaoCao();
     EXPECT_EQ(w->Combotenloaibaocao->count(), 17);
-    w->Txtchedorieng = QStringLiteral("nap");
+    w->setWindowMode(WindowMode::New);
     G().gLaCongDoanCoSo = true;
     w->NapDanhMucLoaiBaoCao();
     QStringList got;
     for (int i = 0; i < w->Combotenloaibaocao->count(); ++i)
         got << w->Combotenloaibaocao->itemText(i).left(4);
     EXPECT_EQ(got, (QStringList{"B14-", "B07-", "B07b", "B20-"}));
-    w->Txtchedorieng = QStringLiteral("xem");
+    w->setWindowMode(WindowMode::View);
 }
 
 } // namespace

@@ -484,7 +484,7 @@ TEST_F(PrintFixture, MemberAndServiceKindsPrintInTheirLayoutsBandedByGroup)
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.title.left(4).toStdString());
-        if (c.consolidated != !budget::isEnteredBook(w->Txtkieudulieu))
+        if (c.consolidated != !w->draft().enteredBook())
             click(w->Cmdchuyenchedo);
         chon(w, ids.at(i));
         rec.texts.clear();
@@ -510,7 +510,7 @@ TEST_F(PrintFixture, MemberAndServiceKindsPrintInTheirLayoutsBandedByGroup)
                                 kChuVanAn, {{"05", "00", 1, 30}, {"77", "00", 2, 1150}, {"50", "00", 3, 800},
                                             {"22", "00", 4, 90}});
     click(w->Cmdchuyenchedo);
-    ASSERT_TRUE(budget::isEnteredBook(w->Txtkieudulieu));
+    ASSERT_TRUE(w->draft().enteredBook());
     chon(w, b17);
     rec.texts.clear();
     in(w);
@@ -544,7 +544,7 @@ TEST_F(PrintFixture, ConsolidatedSettlementFiguresAndNarrowedNotice)
                                true, QStringLiteral("Ghi chú"));
     frmNSCD* w = open(true);
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->Txtkieudulieu, budget::kSummaryBook);
+    ASSERT_EQ(budget::bookWord(w->draft().book), budget::kSummaryBook);
     chon(w, id);
     in(w);
     ASSERT_EQ(w->CrystalReport1.size(), 2u);
@@ -690,7 +690,7 @@ TEST_F(PrintFixture, SettlementFiguresStandUnderTheirCaptions)
     ASSERT_NE(w, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.consolidated != !budget::isEnteredBook(w->Txtkieudulieu))
+        if (c.consolidated != !w->draft().enteredBook())
             click(w->Cmdchuyenchedo);
         chon(w, c.id);
         rec.texts.clear();

@@ -49,7 +49,7 @@ TEST_F(ReportSave, HeaderChecksStopTheSaveWithOneMessage)
     chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Đã có báo cáo '") + kB07));
     EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
 }
 
@@ -60,7 +60,7 @@ TEST_F(ReportSave, NewReportIsWrittenAndShownInViewMode)
     click(w->CheckDaduyet);
     click(w->cmdUpdate);
     ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
     EXPECT_EQ(w->currentId(), id);
     EXPECT_EQ(G().gIdBanGhiCu, id);
@@ -88,7 +88,7 @@ TEST_F(ReportSave, FailedSaveKeepsTheEntry)
     moiB07(QStringLiteral("Quý II"));
     click(w->cmdUpdate);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.")});
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
     EXPECT_EQ(stampNow(), before);
     EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
@@ -97,7 +97,7 @@ TEST_F(ReportSave, FailedSaveKeepsTheEntry)
     // Once the cause is gone the same entry saves.
     exec(QStringLiteral("DROP TRIGGER finance.refuse"));
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);
 }
 
@@ -116,12 +116,12 @@ TEST_F(ReportSave, EditAsksAboutTheUnsettledMark)
     // a marked one: "yes" takes the mark off.
     for (const Step& s : {Step{"no", 0}, Step{"yes", 6666}, Step{"yes", 0}}) {
         click(w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
         if (!w->CheckDaduyet->isChecked())
             click(w->CheckDaduyet);
         rec.answers = {QLatin1String(s.answer)};
         click(w->cmdUpdate);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
         EXPECT_EQ(number(QStringLiteral("SELECT IDphongban FROM finance.baocaoNSCD WHERE id = ?"), {id}), s.expected)
             << s.answer;
         EXPECT_EQ(w->currentId(), id);
@@ -138,12 +138,12 @@ TEST_F(ReportSave, EditedPeriodIsStoredWithTheMarkAndClosingThatFollowIt)
 {
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idHoaBinh));
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     chon(w->Combotenkybaocao, QStringLiteral("Quý III"));
     click(w->CheckDaduyet);
     rec.answers = {QStringLiteral("yes")};
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT kybaocao || '|' || IDphongban FROM finance.baocaoNSCD WHERE id = ?"),
                    {idHoaBinh}),
               QStringLiteral("Quý III|3333"));
@@ -155,12 +155,12 @@ TEST_F(ReportSave, EditedPeriodIsStoredWithTheMarkAndClosingThatFollowIt)
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), own));
     const qlonglong before = stampNow();
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     chon(w->Combotenkybaocao, QStringLiteral("Cả năm"));
     rec.texts.clear();
     rec.answers.clear();
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT kybaocao FROM finance.baocaoNSCD WHERE id = ?"), {own}), QStringLiteral("Cả năm"));
     EXPECT_EQ(rows(QStringLiteral("SELECT noidunggiaodich FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/c%' ORDER BY id")),
               QStringList{QStringLiteral("(k/cB07-CN) Kết chuyển chi và nộp cấp trên của đơn vị năm 2015")});
@@ -241,7 +241,7 @@ TEST_F(ReportSave, CtrlSRecomputesAndSavesEveryPortraitReportOfTheRegister)
     EXPECT_EQ(lines(idAnPhu), 2);
     EXPECT_EQ(lines(idB15), 3);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietTHSNCT WHERE IDdonvi = ?"), {ngang}), 1);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
 }
 

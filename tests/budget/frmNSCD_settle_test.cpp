@@ -76,7 +76,7 @@ TEST_F(Settle, SettlementShowingThePostingsIsSavedWithoutQuestion)
     const qlonglong before = reports();
     click(w->cmdUpdate);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n") + kNote25 + kQuestion);
     EXPECT_EQ(rec.kinds[0], QStringLiteral("yesno"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(reports(), before);
     EXPECT_EQ(dong(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("10.000.000"));
 
@@ -105,7 +105,7 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     click(w->cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 2) << rec.texts.join(u'|').toStdString();
     EXPECT_EQ(rec.texts[1], QStringLiteral("(căn trái)\r\n") + kNote25 + kNote37 + kQuestion);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '25'"),
                      {w->currentId()}),
@@ -122,7 +122,7 @@ TEST_F(Settle, ChecksAreSkippedWhileTheBuilderDrivesTheSave)
     click(w->cmdUpdate);
     w->mKhongHoi = 0;
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
 }
 
 TEST_F(Settle, AnotherUnitsConsolidatedSettlementAgreesWithItself)
@@ -137,7 +137,7 @@ TEST_F(Settle, AnotherUnitsConsolidatedSettlementAgreesWithItself)
     click(w->cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n\r\n- Mục 44 không khớp với mục 37.02 !") + kQuestion);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
 }
 
 // An S84 summary book of the consolidated book: the own unit's row must hold
@@ -162,7 +162,7 @@ TEST_F(Settle, SummaryBookAsksForItem49OfTheOwnUnitsRow)
     click(w->Cmdchuyenchedo);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (w->Txtchedorieng != QLatin1String("xem"))
+        if (modeWord(w->windowMode()) != QLatin1String("xem"))
             click(w->cmdAdd); // gives the report up
         moi(kS84);
         ASSERT_EQ(g, w->DBGridsotonghopQTNSCD);
@@ -180,10 +180,10 @@ TEST_F(Settle, SummaryBookAsksForItem49OfTheOwnUnitsRow)
         click(w->cmdUpdate);
         if (c.asks) {
             EXPECT_EQ(rec.texts, QStringList{note});
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+            EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         } else {
             EXPECT_FALSE(rec.texts.contains(note)) << rec.texts.join(u'|').toStdString();
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+            EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
         }
     }
 }
@@ -205,7 +205,7 @@ TEST_F(Settle, PrefillRunsOnceForAHeaderByTheListsAndAgainByF5)
     moiBaoCao(kB07, QStringLiteral("Quý II"));
     ASSERT_EQ(muc25(), QStringLiteral("500.000"));
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
 
     // A new first quarter: without a unit F5 names what is missing.
     moi(kB07);
@@ -222,10 +222,10 @@ TEST_F(Settle, PrefillRunsOnceForAHeaderByTheListsAndAgainByF5)
     // the period list: the same unit, kind and period as the last run, so
     // the list does not run it.
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     ASSERT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
     EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý I"));
     EXPECT_EQ(muc25(), QStringLiteral("500.000"));
@@ -286,7 +286,7 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(rec.last(), kDaLap);
     const QString tag = QStringLiteral("(k/cB07-CN)");
     EXPECT_EQ(tagged(tag), QStringList{QStringLiteral("KC 4|31/12/2015|20151231|(k/cB07-CN) Kết chuyển chi và nộp cấp "
@@ -316,10 +316,10 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
     };
     for (const Step& st : steps) {
         click(w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
         soLieu(QLatin1String(st.chi), QLatin1String(st.nop));
         click(w->cmdUpdate);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
         EXPECT_EQ(tagged(tag), st.vouchers) << st.chi << " " << st.nop;
         EXPECT_EQ(lines(QStringLiteral("chitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
         EXPECT_EQ(lines(QStringLiteral("tonghopchitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
@@ -344,7 +344,7 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
         SCOPED_TRACE(c.what);
         G().gNamLamViec = c.year;
         rec.texts.clear();
-        if (w->Txtchedorieng != QLatin1String("xem"))
+        if (modeWord(w->windowMode()) != QLatin1String("xem"))
             click(w->cmdAdd); // gives up what a failed case left
         if (c.unit.isEmpty()) {
             click(w->Cmdchuyenchedo);
@@ -363,7 +363,7 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
         const qlonglong before = reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD"));
         click(w->cmdUpdate);
         G().gNamLamViec = QStringLiteral("2015");
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
         EXPECT_EQ(reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD")), before + 1);
         if (!c.unit.isEmpty()) { // a report that would have made one
             EXPECT_EQ(number(QStringLiteral("SELECT soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = "
@@ -404,7 +404,7 @@ TEST_F(Closing, LockedPeriodSavesTheReportAndMakesNoVoucher)
     const qlonglong before = reports();
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Sổ kế toán đã khoá, không tạo chứng từ kết chuyển cho báo cáo này!"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
     EXPECT_TRUE(tagged(QStringLiteral("(k/c")).isEmpty());
 }

@@ -82,7 +82,7 @@ protected:
     {
         click(w->cmdUpdate);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         return number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
     }
 };
@@ -221,7 +221,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 // The print's preview took the keys: back to the main window.
                 activateMain();
                 moi(title);
-                ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+                ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
                 EXPECT_GE(w->Combotenloaibaocao->findText(title), 0);
                 ASSERT_GT(lines().size(), 1);
                 if (k->unitKind == service) {
@@ -251,7 +251,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 for (const Total& t : k->totals)
                     EXPECT_EQ(figure(t.item, t.sub, t.field), QString::fromUtf8(t.shown)) << t.item << "-" << (t.sub ? t.sub : "");
                 click(w->cmdUpdate);
-                ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+                ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
                 const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.") +
                                          (consolidated ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD")));
                 ASSERT_EQ(w->currentId(), id);
@@ -361,7 +361,7 @@ TEST_F(StarterChart, NewReportOpensOnItsFirstLine)
     g = w->mLuoiHienHanh;
     ASSERT_GT(g->firstRow(), 0);
     alt(Qt::Key_N);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     g = w->mLuoiHienHanh;
     EXPECT_EQ(g->currentRecord(), 0);
     EXPECT_EQ(g->firstRow(), 0);
@@ -399,7 +399,7 @@ TEST_F(StarterChart, EditModeKeepsNamesAndAmountsOnTheSameLines)
     });
     click(w->cmdsua);
     flush();
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     g = w->mLuoiHienHanh;
     ASSERT_GT(g->fixedColumns(), 0);
     // Opened on its last line, scrolled down: both parts at the same place.

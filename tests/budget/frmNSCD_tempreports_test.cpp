@@ -135,8 +135,8 @@ TEST_F(TempReports, MakesTheMissingReportsOnceThenDeletesThePeriodsTemporaryOnes
                                                   kBD + QStringLiteral("|B08-|6 tháng đầu năm|5555|") + kMinh + QStringLiteral("|BD|1")};
     EXPECT_EQ(baoCaoTam(), made);
     // The register marks them, and the window is back in view mode.
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->DangLapBCTamThoi, 0);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+    EXPECT_EQ(w->mKhongHoi, 0);
     EXPECT_TRUE(shownRows(w).join(u'\n').contains(QStringLiteral("(T)")));
 
     // Again: nothing new.

@@ -16,8 +16,8 @@ TEST_F(ReportWindow, OpensOnTheInputBookWithItsReportsAndTheFirstReportsLines)
     frmNSCD* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(G().gDangNhapBaoCao);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->Txtkieudulieu, QStringLiteral("baocaoNSCD"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+    EXPECT_EQ(budget::bookWord(w->draft().book), QStringLiteral("baocaoNSCD"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nhập BC của cấp dưới"));
     EXPECT_EQ(shell::statusText(), QStringLiteral("Đang dùng file dữ liệu : ") + G().gDuongDanTCCD);
     EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B07-(T) ") + kAnPhu,
@@ -119,7 +119,7 @@ TEST_F(ReportWindow, ViewOnlyRightsDisableEveryChangeInEveryBook)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")});
     EXPECT_FALSE(w->mCoQuyenSua);
-    EXPECT_FALSE(w->mDuocNhapSua);
+    EXPECT_FALSE(w->mCoQuyenSua);
     auto disabled = [w](const char* where) {
         for (QPushButton* b : {w->cmdAdd, w->cmdDelete, w->cmdsua, w->Cmdnhapfile, w->Cmdxuatfile})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString() << " " << where;
@@ -131,7 +131,7 @@ TEST_F(ReportWindow, ViewOnlyRightsDisableEveryChangeInEveryBook)
     disabled("consolidated book");
     click(w->Cmdchuyenchedo);
     disabled("input book");
-    w->DatCheDoNhap(QStringLiteral("xem"));
+    w->DatCheDoNhap(WindowMode::View);
     disabled("view mode again");
     // Lower-case rights count as the right.
     G().gQuyenHan = QStringLiteral("ns");
@@ -165,7 +165,7 @@ TEST_F(ReportWindow, BooksKeepTheirReportsAcrossSwitches)
     ASSERT_NE(w, nullptr);
     trang(w, QStringLiteral("3"));
     click(w->Cmdchuyenchedo);
-    EXPECT_EQ(w->Txtkieudulieu, QStringLiteral("TonghopbaocaoNSCD"));
+    EXPECT_EQ(budget::bookWord(w->draft().book), QStringLiteral("TonghopbaocaoNSCD"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Tổng hợp BC gửi cấp trên"));
     EXPECT_EQ(w->Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
     EXPECT_EQ(w->CmdlapBCchuaQT->text(), QStringLiteral("CT kết chuyển"));
@@ -246,7 +246,7 @@ TEST_F(ReportWindow, ClosingIsRefusedWhileAReportIsEnteredOrEdited)
     const QString refusal = QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!");
     for (const char* mode : {"sua", "nap"}) {
         rec.texts.clear();
-        w->Txtchedorieng = QLatin1String(mode);
+        w->setWindowMode(windowModeOf(QLatin1String(mode)));
         click(w->cmdclose);
         flush();
         ASSERT_EQ(frmNSCD::instance(), w) << mode;
@@ -258,7 +258,7 @@ TEST_F(ReportWindow, ClosingIsRefusedWhileAReportIsEnteredOrEdited)
         EXPECT_EQ(rec.texts, QStringList{refusal});
         EXPECT_TRUE(G().gDangNhapBaoCao);
     }
-    w->Txtchedorieng = QStringLiteral("xem");
+    w->setWindowMode(WindowMode::View);
     click(w->cmdclose);
     flush();
     EXPECT_EQ(frmNSCD::instance(), nullptr);
@@ -276,7 +276,7 @@ TEST_F(ReportWindow, KeyFilterDropsEnterAndEscAndReadsTheLastModifiers)
     EXPECT_EQ(frmNSCD::mTrangThaiShift, 0);
     // The release stores the modifiers held; a modifier alone does not.
     QTest::keyClick(w->Txtto, Qt::Key_X, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(frmNSCD::mShiftPhimCuoi, 3);
+    EXPECT_EQ(frmNSCD::mTrangThaiShift, 3);
     QTest::keyRelease(w->Txtto, Qt::Key_Control);
     EXPECT_EQ(frmNSCD::mTrangThaiShift, 3);
     auto press = [w](QChar c, Qt::KeyboardModifiers m) {
@@ -311,7 +311,7 @@ TEST_F(ReportWindow, GrassrootsAndSimpleBookkeepingHideTheFilter)
         rule("switch");
         click(w->Cmdchuyenchedo);
         rule("back");
-        w->DatCheDoNhap(QStringLiteral("xem"));
+        w->DatCheDoNhap(WindowMode::View);
         rule("mode");
         click(w->cmdclose);
         flush();

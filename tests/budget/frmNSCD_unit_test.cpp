@@ -115,7 +115,7 @@ TEST_F(ReportUnit, DuplicateChoiceKeepsTheFormerUnitAndTheChosenOneIsSaved)
     key(Qt::Key_Return);
     click(w->cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi || '|' || Loaidonvi || '|' || Khoidonvi || '|' || madonvi || '|' || "
                                   "matt FROM finance.baocaoNSCD WHERE id = ?"),
                    {w->currentId()}),
@@ -158,7 +158,7 @@ TEST_F(ReportUnit, OwnNameFillsTheHeaderAndTheOfficialsItem)
         }
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
         click(w->cmdAdd); // "&Huỷ nhập"
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
         SCOPED_TRACE(start);
         // The report window is closed while the unit information is edited;
         // the second time the program is started again.
-        w->Txtchedorieng = QStringLiteral("xem");
+        w->setWindowMode(WindowMode::View);
         delete w;
         w = nullptr;
         flush();
@@ -189,7 +189,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
         } else {
             delete main;
             main = nullptr;
-            frmNSCD::sOwnUnit = {};
+            frmNSCD::forgetOwnUnit();
         }
         ASSERT_TRUE(mo());
         // On the register's last report, "&Nhập mới" with the kind of the
@@ -209,7 +209,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
         rec.answers = {QStringLiteral("no")};
         click(w->cmdUpdate);
         rec.answers.clear();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
         exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE Tendonvi = ?"), {renamed});
     }
 }
@@ -256,7 +256,7 @@ TEST_F(ReportUnit, F5PickReachesTheHeaderWhateverTheSharedFieldsHold)
 
 TEST_F(ReportUnit, ViewModeBoxSearchesTheRegisterByWords)
 {
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     const qint64 hoaBinh = baoCaoDauCua(kHoaBinh);
     const qint64 anPhu = baoCaoDauCua(kAnPhu);
     ASSERT_GT(hoaBinh, 0);

@@ -485,8 +485,7 @@ protected:
     }
     static QString budgetTable(frmNSCD* w)
     {
-        return budget::isEnteredBook(w->Txtkieudulieu) ? QStringLiteral("chitieuNSCD")
-                                                       : QStringLiteral("chitieutonghopNSCD");
+        return w->draft().enteredBook() ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     }
 
     // After each key: a budget report the window has just said it saved
@@ -496,7 +495,7 @@ protected:
     {
         frmNSCD* w = frmNSCD::instance();
         const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
-        const QString mode = w ? w->Txtchedorieng : QString();
+        const QString mode = w ? modeWord(w->windowMode()) : QString();
         const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
         if (w && mode == QLatin1String("xem") && budgetWasTyping_ && budgetKnown_ && changes != budgetChanges_) {
             ++budgetSavesChecked_;

@@ -56,12 +56,12 @@ protected:
         yearend::registerMenuCommands();
         frmNSCD::mIdBaoCaoSoNhap = 0;
         frmNSCD::mIdBaoCaoSoTongHop = 0;
-        frmNSCD::sOwnUnit = {};
+        frmNSCD::forgetOwnUnit();
     }
     void TearDown() override
     {
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setWindowMode(WindowMode::View);
             delete f;
         }
         Fixture::TearDown();
@@ -109,7 +109,7 @@ protected:
         QApplication::setActiveWindow(main); // focus moves only in the active window
         b->Txtloaibaocao->setText(title);
         click(b->cmdAdd);
-        ASSERT_EQ(b->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("nap"));
         QComboBox* period = b->Combotenkybaocao;
         const int i = period->findText(QStringLiteral("Cả năm"));
         ASSERT_GE(i, 0);
@@ -175,7 +175,7 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
     click(b->cmdUpdate);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rec.last(), QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này."));
     // The spending less what was sent up closes 661; what was sent up, 353.
     EXPECT_EQ(rows(QStringLiteral("SELECT c.noidunggiaodich, l.matkno || '/' || l.matkco, l.Strsotienvnd FROM"
@@ -192,7 +192,7 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
     click(b->cmdUpdate);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     click(b->cmdclose);
     flush();
 

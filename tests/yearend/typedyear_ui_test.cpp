@@ -67,7 +67,7 @@ protected:
         yearend::registerMenuCommands();
         frmNSCD::mIdBaoCaoSoNhap = 0;
         frmNSCD::mIdBaoCaoSoTongHop = 0;
-        frmNSCD::sOwnUnit = {};
+        frmNSCD::forgetOwnUnit();
     }
     void TearDown() override
     {
@@ -77,7 +77,7 @@ protected:
             delete v;
         }
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setWindowMode(WindowMode::View);
             delete f;
         }
         Fixture::TearDown();
@@ -217,7 +217,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     QApplication::setActiveWindow(main);
     b->Txtloaibaocao->setText(QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn"));
     click(b->cmdAdd);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("nap"));
     {
         QComboBox* period = b->Combotenkybaocao;
         const int i = period->findText(QStringLiteral("Cả năm"));
@@ -245,7 +245,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
     click(b->cmdUpdate);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rec.last(), QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này."));
     // Every account the closing voucher posts is one the chart lets be posted.
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT a FROM (SELECT l.matkno AS a FROM finance.chitietct l JOIN"
