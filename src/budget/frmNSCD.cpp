@@ -736,7 +736,7 @@ void frmNSCD::Form_Load()
                  QStringLiteral("sum(sumSoduyetquyettoan) as Soduyetquyettoan, sum(sumSouocTHnamtruoc) as SouocTHnamtruoc ");
     // 5. View mode.
     mDraft.mode = WindowMode::View;
-    mCongViec.clear();
+    mDraft.task = budget::LineTask::None;
     mSoLanDinhVi = 0;
     g.gDangGoThapPhan = false;
     mKhungLocMo = QStringLiteral("dong");

@@ -198,7 +198,6 @@ public:
 
 
     // ---- Window state: the entry work ----
-    QString mCongViec;            // task words only ("tinhlaidong40", "taoCtuKCtudong" ...)
     QString mTextOnEntry;       // a box's name and text when it took the focus
     QString mLongTextSource;        // the box the long-text editor was opened from
     QString mChuoiGhiNho;
@@ -214,7 +213,7 @@ public:
     QString mBangNgangTam;
     QString mBangNgang;
     QString mKhoaTrichSoLieu;
-    QString mChuoiDanhDau;
+    bool mNoQuestionOnce = false; // the next prefill replaces the accumulated column without asking
     int mKhongHoi = 0;            // -1 while the closing-voucher builder drives the window
     double mTongMuc43 = 0;
     double mTongMuc44 = 0;
@@ -276,12 +275,14 @@ public:
 
     // ---- Prefill from earlier figures (frmNSCD_prefill.cpp) ----
     // TrichSoLieuKyTruoc: in the input book in new or edit mode, the header
-    // checked, the lines filled from earlier figures by the task words
-    // ("dutoan-sodu-muc4344-luyke", "luyke", ""), unless the unit, title and
+    // checked, the lines filled from earlier figures by the tasks given
+    // (all, the accumulated column, none: the estimate lines), unless the unit, title and
     // period are those of the last run (mKhoaTrichSoLieu; callers that want a
     // run whatever the header holds empty it first).
-    void TrichSoLieuKyTruoc(const QString& tasks);
-    budget::PrefillInput prefillInput(const QString& tasks) const;
+    void TrichSoLieuKyTruoc(budget::PrefillTasks tasks);
+    budget::PrefillInput prefillInput(budget::PrefillTasks tasks) const;
+    // The line arithmetic's step (a test setting one due).
+    void setLineTask(budget::LineTask t) { mDraft.task = t; }
 
     // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
     // The settlement cross-checks against the accounts and their question:

@@ -128,7 +128,7 @@ void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
     for (auto it = o.derived.cbegin(); it != o.derived.cend(); ++it)
         g->setColumnText(it.key(), it.value());
     if (!o.task.isEmpty())
-        mCongViec = o.task;
+        mDraft.task = budget::lineTaskOf(o.task);
 }
 
 void frmNSCD::DBGrid_AfterColUpdate(forms::DataGrid* g, int col)
@@ -159,7 +159,7 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
         showNotice(r.message, QStringLiteral("ok"));
-    mCongViec = r.task;
+    mDraft.task = budget::lineTaskOf(r.task);
 }
 
 void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
@@ -180,15 +180,18 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
         if (item.trimmed() == QLatin1String("29") && subItem.trimmed() != QLatin1String("00"))
             budget::CongTieuMuc(lc, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
     } else if (isGrid(g, "DBGridTSCDdoc")) {
-        if (mCongViec != QLatin1String("cancapnhatmats1so"))
+        if (mDraft.task != budget::LineTask::RollUpAssetKinds)
             return;
-        mCongViec = QStringLiteral("dacapnhatmats1so");
+        mDraft.task = budget::LineTask::AssetKindsRolledUp;
         budget::lineTextsToNumbers(lc, id);
         budget::rollUpAssetKinds(lc, item);
     } else {
         if (budget::armsRecomputeAfterUpdate(g->objectName()))
-            mCongViec = QStringLiteral("tinhlaidong40");
-        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("donghienhanh"), item, subItem, id)) {
+            mDraft.task = budget::LineTask::RecomputeLines;
+        QString task = budget::lineTaskWord(mDraft.task);
+        const bool done = budget::TinhLaiCacDong(lc, task, QStringLiteral("donghienhanh"), item, subItem, id);
+        mDraft.task = budget::lineTaskOf(task);
+        if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
             showNotice(accessFailedMessage(), QStringLiteral("ok"));
         }

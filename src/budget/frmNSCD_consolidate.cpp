@@ -70,7 +70,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
         }
     } else {
         if (r.ok && !r.task.isEmpty())
-            mCongViec = r.task;
+            mDraft.task = budget::lineTaskOf(r.task);
         showFilledRows(title);
     }
     if (!r.message.isEmpty())

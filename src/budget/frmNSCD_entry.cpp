@@ -289,9 +289,11 @@ void frmNSCD::cmdsua_Click()
         }
     }
     if (budget::recomputedOnEdit(budget::kindCodeOf(Mloaibaocao->text())) && mDuLieuHienHanh == &DataChitieuNSCD) {
-        mCongViec = QStringLiteral("tinhlaidong40");
+        QString task = budget::lineTaskWord(budget::LineTask::RecomputeLines);
         budget::LineContext lc = currentLineContext();
-        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString())) {
+        const bool done = budget::TinhLaiCacDong(lc, task, QStringLiteral("tatca"), QString(), QString());
+        mDraft.task = budget::lineTaskOf(task);
+        if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
             showNotice(accessFailedMessage(), QStringLiteral("ok"));
         }

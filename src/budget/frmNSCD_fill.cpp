@@ -184,7 +184,8 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // last year's file is attached before the transaction begins.
     const WriteContext ctx = fromSharedState();
     const budget::PreviousReportSource source(ctx, in.period);
-    const budget::PrefillInput prefill = prefillInput(QStringLiteral("dutoan-luyke-sodu-"));
+    const budget::PrefillInput prefill = prefillInput(budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
+                                                           budget::PrefillTasks(budget::PrefillTask::Balance));
     const budget::FillResult r = budget::LaySoLieuKeToan(ctx, in, [&] {
         return budget::TrichSoLieuKyTruoc(ctx, prefill, source).ok;
     });
@@ -193,7 +194,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         return;
     }
     if (!r.task.isEmpty())
-        mCongViec = r.task;
+        mDraft.task = budget::lineTaskOf(r.task);
     if (r.period != Txtkybaocao->text()) {
         Txtkybaocao->setText(r.period);
         Data1.setDataChanged(Txtkybaocao, true);
@@ -226,7 +227,7 @@ void frmNSCD::fillInfoAndAccumulated(bool accumulated)
     // without asking.
     if (!accumulated)
         return;
-    mChuoiDanhDau = QStringLiteral("khonghoi");
+    mNoQuestionOnce = true;
     mKhoaTrichSoLieu.clear();
-    TrichSoLieuKyTruoc(QStringLiteral("luyke"));
+    TrichSoLieuKyTruoc(budget::PrefillTasks(budget::PrefillTask::Accumulated));
 }

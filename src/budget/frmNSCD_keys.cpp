@@ -328,7 +328,7 @@ void frmNSCD::keyF5(QWidget* f)
     const int col = mLuoiHienHanh->col();
     if (named(mLuoiHienHanh, "DBGriddutoan") || named(mLuoiHienHanh, "DBGridtonghopdutoan")) {
         mKhoaTrichSoLieu.clear();
-        TrichSoLieuKyTruoc(QString());
+        TrichSoLieuKyTruoc(0);
         return;
     }
     if (!entering || !mDraft.enteredBook())
@@ -340,10 +340,10 @@ void frmNSCD::keyF5(QWidget* f)
         (named(mLuoiHienHanh, "DBGridquyettoanDVSN") && kind == K::B09 && col <= 3) ||
         (named(mLuoiHienHanh, "DBGridtonghopquyettoan") && kind == K::B08 && col <= 7)) {
         mKhoaTrichSoLieu.clear();
-        TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344"));
+        TrichSoLieuKyTruoc(budget::kPrefillFigures);
     } else if (isSettlementGrid && budget::hasAccumulatedColumn(title) && col == 5) {
         mKhoaTrichSoLieu.clear();
-        TrichSoLieuKyTruoc(QStringLiteral("luyke"));
+        TrichSoLieuKyTruoc(budget::PrefillTasks(budget::PrefillTask::Accumulated));
     }
 }
 
@@ -396,5 +396,5 @@ void frmNSCD::keyF6(QWidget* f)
     }
     Mtxttendonvi_LostFocus();
     mKhoaTrichSoLieu.clear();
-    TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344"));
+    TrichSoLieuKyTruoc(budget::kPrefillFigures);
 }

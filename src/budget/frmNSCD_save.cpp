@@ -280,7 +280,7 @@ void frmNSCD::Combotenloaibaocao_Click()
         }
         if (mDraft.enteredBook() && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() &&
             !Mtxttendonvi->text().isEmpty())
-            TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
+            TrichSoLieuKyTruoc(budget::kPrefillAll);
     }
     if (mLuoiHienHanh) {
         if (mLuoiHienHanh == DBGridchitietTSCD) {
@@ -314,5 +314,5 @@ void frmNSCD::Combotenkybaocao_Click()
         }
     }
     if (inEntryMode() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty())
-        TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
+        TrichSoLieuKyTruoc(budget::kPrefillAll);
 }

@@ -135,7 +135,7 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
     const QString n = mLuoiHienHanh->objectName();
     const bool isEstimate = n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0 ||
                          n.compare(QLatin1String("DBGridtonghopdutoan"), Qt::CaseInsensitive) == 0;
-    TrichSoLieuKyTruoc(isEstimate ? QString() : QStringLiteral("dutoan-sodu-muc4344-luyke"));
+    TrichSoLieuKyTruoc(isEstimate ? budget::PrefillTasks(0) : budget::kPrefillAll);
 }
 
 void frmNSCD::DienThongTinDonViMinh()

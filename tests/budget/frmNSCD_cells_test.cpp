@@ -213,7 +213,7 @@ TEST_F(ReportCells, SettlementGridCarriesTheCumulativeFigure)
     // A written line is followed by its totals: line 48 from the groups.
     ghi();
     EXPECT_EQ(dong(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("400"));
-    EXPECT_EQ(w->mCongViec, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("datinhlaidong40"));
 }
 
 // F4 empties a settlement cell; the cumulative figure is then the one before
@@ -296,9 +296,9 @@ TEST_F(ReportCells, AssetLinesRollUpTheirKinds)
     o(7, QStringLiteral("20000"));
     o(9, QStringLiteral("5000"));
     EXPECT_EQ(cot(11), QStringLiteral("115.000"));
-    EXPECT_EQ(w->mCongViec, QStringLiteral("cancapnhatmats1so"));
+    EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("cancapnhatmats1so"));
     ghi();
-    EXPECT_EQ(w->mCongViec, QStringLiteral("dacapnhatmats1so"));
+    EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("dacapnhatmats1so"));
     const QString gt = QStringLiteral("Soquyettoancqtn");
     EXPECT_EQ(dong(QStringLiteral("1010101"), QStringLiteral("cái"), gt), QStringLiteral("115.000"));
     EXPECT_EQ(dong(QStringLiteral("10101"), QStringLiteral("cái"), gt), QStringLiteral("165.000"));

@@ -324,7 +324,7 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
     EXPECT_EQ(dong(QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("Sodutoan")), QString());
     EXPECT_EQ(dong(QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("Sodutoan")), QString());
     EXPECT_EQ(dong(QStringLiteral("05"), QStringLiteral("00"), QStringLiteral("Sodutoan")), QStringLiteral("1"));
-    EXPECT_EQ(w->mCongViec, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("datinhlaidong40"));
     // A line without a layout row is kept.
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp WHERE masomuc = '27'")), 1);
     box(w->Txtkhoidonvi, QStringLiteral("Khối mới"));

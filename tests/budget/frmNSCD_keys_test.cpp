@@ -104,12 +104,12 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
     key(Qt::Key_Right);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     // A recompute that is due stays due.
-    w->mCongViec = QStringLiteral("tinhlaidong40");
+    w->setLineTask(budget::LineTask::RecomputeLines);
     den(QStringLiteral("17"));
     g->setFocus();
     key(Qt::Key_Backspace);
     EXPECT_EQ(rec.texts, QStringList{kRefused});
-    EXPECT_EQ(w->mCongViec, QStringLiteral("tinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("tinhlaidong40"));
 }
 
 TEST_F(ReportKeys, LandscapeTextColumnsTurnTheNumberStepOff)
