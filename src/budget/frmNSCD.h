@@ -6,10 +6,13 @@
 // files. The entry, filling, consolidation, printing and closing-voucher work
 // of the budget reports run in this same window and share its state.
 //
-// Sources: frmNSCD.cpp (window, load, books, closing, kinds and grids,
-// list and lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp
-// (sending and receiving report files); the entry work adds its own files
-// (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
+// Sources: frmNSCD.cpp (window, load, books, modes, closing),
+// frmNSCD_grids.cpp (detail grids and kinds), frmNSCD_list.cpp (list and
+// lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp (sending and
+// receiving report files); the entry work adds its own files
+// (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...). The report itself, its book,
+// mode, kind and the own unit's information, is a windowless draft
+// (budget/reportdraft.h) whose kind rules are tested without the window.
 #include "core/windowmode.h"
 #include "budget/bookclosing.h"
 #include "budget/budgetlines.h"
