@@ -580,6 +580,14 @@ void frmNSCD::Form_Load()
     setShownBook(false);
 }
 
+void frmNSCD::forgetRun()
+{
+    sOwnUnit = {};
+    mIdBaoCaoSoNhap = 0;
+    mIdBaoCaoSoTongHop = 0;
+    mTrangThaiShift = 0;
+}
+
 void frmNSCD::DocThongTinDonVi()
 {
     const SharedState& g = G();

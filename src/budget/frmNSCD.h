@@ -51,25 +51,8 @@ class DataCombo;
 class DataGrid;
 } // namespace forms
 
-class frmNSCD : public forms::FormWindow {
-    Q_OBJECT
-public:
-    explicit frmNSCD(QWidget* parent = nullptr);
-    ~frmNSCD() override;
-
-    // The window of the run while it is open, else nullptr.
-    static frmNSCD* instance();
-    // The toolbar's "nscd": made, loaded, bound to the input book and shown.
-    static frmNSCD* openWindow();
-    // Registers the opener with the main window.
-    static void registerOpeners();
-
-    // ---- The report in the window: book, mode, kind ----
-    const budget::ReportDraft& draft() const { return mDraft; }
-    WindowMode windowMode() const { return mDraft.mode; }
-    // Only the mode: a test leaving the window without its questions.
-    void setWindowMode(WindowMode mode) { mDraft.mode = mode; }
-
+// The window's controls and data views, by their object names.
+struct frmNSCDControls {
     // ---- Data views ----
     forms::DataView Data1;              // the list of the current book
     forms::DataView DataChitieuNSCD;    // portrait report lines
@@ -171,14 +154,15 @@ public:
     forms::DataGrid* DBGridchitietDN = nullptr;
     forms::DataGrid* DBGridchitietTSCD = nullptr;
     forms::DataGrid* DBGridTSCDdoc = nullptr;
-    // The detail grid of that object name (case ignored), or nullptr.
-    forms::DataGrid* gridByName(const QString& name) const;
+    QLineEdit* Txtmargin = nullptr;
+    forms::DataView Datain; // the rows of the last preview
+    // The report runner: one per preview the last print opened.
+    std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
+};
 
+// What the window keeps between its steps.
+struct frmNSCDState {
     // ---- Window state: the register ----
-    // Kept for the run (across closing and reopening the window).
-    static inline qint64 mIdBaoCaoSoNhap = 0;
-    static inline qint64 mIdBaoCaoSoTongHop = 0;
-    static inline int mTrangThaiShift = 0; // Shift 1, Ctrl 2, Alt 4 of the last key release
     QStringList mTenLoaiBaoCao;  // 36 titles by kind position
     QStringList mMaLoaiBaoCao;   // 36 codes
     QStringList mMaMucNgang;     // 7: item numbers of the landscape split columns
@@ -220,7 +204,58 @@ public:
     int mKhongHoi = 0;            // -1 while the closing-voucher builder drives the window
     double mTongMuc43 = 0;
     double mTongMuc44 = 0;
-    // Members the entry work adds go below, in its own block.
+    QString mLineLoadError;
+    // Set by cmdUpdate_Click when the writer failed (not when a check or a
+    // question stopped the save).
+    bool mSaveFailed = false;
+    // What the last save's closing of an S84 book gave, for that call to show.
+    std::optional<budget::S84ClosingResult> mClosingOnSave;
+    int mRefusedKey = 0; // the key refused on its press, until its release
+    // Each detail grid's current column as of its last cell change.
+    QHash<forms::DataGrid*, int> mCurrentColumns;
+};
+
+class frmNSCD : public forms::FormWindow, private frmNSCDControls, private frmNSCDState {
+    Q_OBJECT
+public:
+    explicit frmNSCD(QWidget* parent = nullptr);
+    ~frmNSCD() override;
+
+    // The window of the run while it is open, else nullptr.
+    static frmNSCD* instance();
+    // The toolbar's "nscd": made, loaded, bound to the input book and shown.
+    static frmNSCD* openWindow();
+    // Registers the opener with the main window.
+    static void registerOpeners();
+
+    // The controls, for what drives the window as its user would.
+    frmNSCDControls& controls() { return *this; }
+    const frmNSCDControls& controls() const { return *this; }
+    // What the window keeps between its steps, to be read.
+    const frmNSCDState& state() const { return *this; }
+    // -1 while the closing-voucher builder drives the window: no questions.
+    void setNoQuestions(int v) { mKhongHoi = v; }
+    // What the window keeps for the run, forgotten (a new run's tests).
+    static void forgetRun();
+    // Only what the run read of the own unit.
+    static void forgetOwnUnit() { sOwnUnit = {}; }
+    // Shift 1, Ctrl 2, Alt 4 of the last key release.
+    static int lastShiftState() { return mTrangThaiShift; }
+    static void setLastShiftState(int s) { mTrangThaiShift = s; }
+    // The file the open dialog gives (tests answer it; empty: cancelled),
+    // and the date the writer names files with (tests set it); none: the
+    // dialog and today's date.
+    static void setFileChooser(std::function<QString(QWidget*)> f) { sChooseFile = std::move(f); }
+    static void setToday(std::function<QDate()> f) { sToday = std::move(f); }
+
+    // ---- The report in the window: book, mode, kind ----
+    const budget::ReportDraft& draft() const { return mDraft; }
+    WindowMode windowMode() const { return mDraft.mode; }
+    // Only the mode: a test leaving the window without its questions.
+    void setWindowMode(WindowMode mode) { mDraft.mode = mode; }
+
+    // The detail grid of that object name (case ignored), or nullptr.
+    forms::DataGrid* gridByName(const QString& name) const;
 
     // ---- New report and lines (frmNSCD_entry.cpp) ----
     // "&Nhập mới" starts a new report in the book on show; "&Huỷ nhập"
@@ -237,15 +272,11 @@ public:
     // the reason in mLineLoadError, when the load failed (the lines stay as
     // they were).
     bool NapDongBaoCao();
-    QString mLineLoadError;
 
     // ---- Saving and the header's lists (frmNSCD_save.cpp) ----
     // "&Ghi đĩa": the header checks, the mark's questions, then the report
     // written by the budget writer and the window back in view mode on it.
     void cmdUpdate_Click();
-    // Set by cmdUpdate_Click when the writer failed (not when a check or a
-    // question stopped the save).
-    bool mSaveFailed = false;
     // Ctrl+S after its question: every portrait report of the register, in
     // its order, opened for editing (merged and recomputed) and saved; a
     // report the save refuses is left as saved and the run goes on; a failed
@@ -291,12 +322,6 @@ public:
     // The settlement cross-checks against the accounts and their question:
     // false when the user goes back to correct the report.
     bool checkPostingsBeforeSave();
-    // The closing-voucher builder of the consolidated S84 book, once it is
-    // registered: the save calls it right after such a book is written, in
-    // its automatic mode (true: no question, its own messages).
-    static inline std::function<void(frmNSCD*, bool autoMode)> sMakeS84ClosingEntries;
-    // What the last save's closing of an S84 book gave, for that call to show.
-    std::optional<budget::S84ClosingResult> mClosingOnSave;
 
     // ---- Keyboard commands (frmNSCD_keys.cpp) ----
     // The window's key dispatcher on release; true when it handled the key.
@@ -315,7 +340,6 @@ public:
     void keyF3();
     void keyF5(QWidget* f);
     void keyF6(QWidget* f);
-    int mRefusedKey = 0; // the key refused on its press, until its release
 
     // ---- Temporary reports and closing vouchers (frmNSCD_tempreports.cpp, frmNSCD_bookclosing.cpp) ----
     // "BC ĐV chưa QT" in the input book (buildTemporaryReport), "CT kết chuyển"
@@ -358,8 +382,6 @@ public:
     void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
     void DBGrid_AfterUpdate(forms::DataGrid* g);
     void DBGrid_DblClick(forms::DataGrid* g);
-    // Each detail grid's current column as of its last cell change.
-    QHash<forms::DataGrid*, int> mCurrentColumns;
 
     // ---- Load, books, closing ----
     void Form_Load();
@@ -379,6 +401,8 @@ public:
     // ---- Kinds and grids ----
     QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
     void ChonLuoiChiTiet(const QString& title, QString& gridName);
+    // ChonLuoiChiTiet as the list calls it, over the grid on show.
+    void chooseDetailGrid(const QString& title) { ChonLuoiChiTiet(title, mTenLuoiHienHanh); }
     void HienLuoiTheoTen(const QString& gridName, bool show);
     void NapDanhMucLoaiBaoCao();
     void Optionmadonvi_Click();
@@ -415,10 +439,6 @@ public:
     void XuatFileBaoCao(const QString& unit, const QString& title, const QString& period, qint64 id);
     void Cmdnhapfile_Click();
     void NhapFileBaoCao();
-    // The file the open dialog gives (tests answer it); empty: cancelled.
-    static inline std::function<QString(QWidget*)> sChooseFile;
-    // The date the writer names files with (tests set it).
-    static inline std::function<QDate()> sToday;
 
     // ---- Printing (frmNSCD_print.cpp) ----
     // "&In": the current report in its kind's layout, its approval notice when
@@ -427,10 +447,6 @@ public:
     void InBaoCaoTongHopNgang(const QString& title);
     // The margin box's rule when the focus leaves it.
     void Txtmargin_LostFocus();
-    QLineEdit* Txtmargin = nullptr;
-    forms::DataView Datain; // the rows of the last preview
-    // The report runner: one per preview the last print opened.
-    std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
 
     // ---- Header boxes, pick lists, the long-text editor (frmNSCD_header.cpp) ----
     // The block, kind and district lists write their pick into the box
@@ -463,8 +479,7 @@ public:
     // Reads the own unit's information into the draft (a Null field keeps
     // the value read earlier in the run from the same finance file).
     void DocThongTinDonVi();
-    // Forgets what the run read of the own unit (a new run's tests).
-    static void forgetOwnUnit() { sOwnUnit = {}; }
+
     QString ThangDauCuoiKy(const QString& which, const QString& period) const
     {
         return budget::ThangDauCuoiKy(which, period);
@@ -481,6 +496,20 @@ private:
     budget::ReportDraft mDraft;
     // What the run read of the own unit, kept across the window's openings.
     static inline budget::OwnUnitInfo sOwnUnit;
+    // The current report of each book, kept for the run (across closing and
+    // reopening the window).
+    static inline qint64 mIdBaoCaoSoNhap = 0;
+    static inline qint64 mIdBaoCaoSoTongHop = 0;
+    static inline int mTrangThaiShift = 0;
+    // The closing-voucher builder of the consolidated S84 book, once it is
+    // registered: the save calls it right after such a book is written, in
+    // its automatic mode (true: no question, its own messages).
+    static inline std::function<void(frmNSCD*, bool autoMode)> sMakeS84ClosingEntries;
+    // The file the open dialog gives (tests answer it); empty: cancelled.
+    static inline std::function<QString(QWidget*)> sChooseFile;
+    // The date the writer names files with (tests set it).
+    static inline std::function<QDate()> sToday;
+
     void buildControls();
     // The margin box in the options row, and "&In" wired.
     void makePrintBoxes(QHBoxLayout* top);

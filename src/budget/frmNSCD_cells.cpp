@@ -92,12 +92,12 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
 {
     budget::CellContext c;
     c.grid = g->objectName();
-    c.title = w->Txtloaibaocao->text();
+    c.title = w->controls().Txtloaibaocao->text();
     c.book = budget::bookWord(w->draft().book);
-    c.unitKind = w->Txtloaidonvi->text();
-    c.unitName = w->Txttendonvi->text();
+    c.unitKind = w->controls().Txtloaidonvi->text();
+    c.unitName = w->controls().Txttendonvi->text();
     c.ownUnit = w->draft().unit.unitName;
-    c.period = w->Txtkybaocao->text();
+    c.period = w->controls().Txtkybaocao->text();
     return c;
 }
 

@@ -59,20 +59,20 @@ namespace {
 budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
 {
     budgetprint::PrintRequest r;
-    r.id = w.Data1.value(QStringLiteral("id")).toLongLong();
+    r.id = w.controls().Data1.value(QStringLiteral("id")).toLongLong();
     r.book = budget::bookWord(w.draft().book);
-    r.title = w.Txtloaibaocao->text();
-    r.period = w.Txtkybaocao->text();
-    r.unitNameText = w.Txttendonvi->text();
-    r.unitBox = w.Mtxttendonvi->text();
-    r.parentUnitName = w.TxttencaptrenTT->text();
-    r.unitCode = text(w.Data1.value(QStringLiteral("madonvi")));
-    r.unitKind = text(w.Data1.value(QStringLiteral("loaidonvi")));
+    r.title = w.controls().Txtloaibaocao->text();
+    r.period = w.controls().Txtkybaocao->text();
+    r.unitNameText = w.controls().Txttendonvi->text();
+    r.unitBox = w.controls().Mtxttendonvi->text();
+    r.parentUnitName = w.controls().TxttencaptrenTT->text();
+    r.unitCode = text(w.controls().Data1.value(QStringLiteral("madonvi")));
+    r.unitKind = text(w.controls().Data1.value(QStringLiteral("loaidonvi")));
     // The stored texts, line breaks and all.
-    r.explanation = text(w.Data1.value(QStringLiteral("Thuyetminh")));
-    r.remarks = text(w.Data1.value(QStringLiteral("Nhanxet")));
-    r.margin = w.Txtmargin->text();
-    r.byUnitCode = w.Optionmadonvi->isChecked();
+    r.explanation = text(w.controls().Data1.value(QStringLiteral("Thuyetminh")));
+    r.remarks = text(w.controls().Data1.value(QStringLiteral("Nhanxet")));
+    r.margin = w.controls().Txtmargin->text();
+    r.byUnitCode = w.controls().Optionmadonvi->isChecked();
     r.ownUnit = w.draft().unit;
     return r;
 }

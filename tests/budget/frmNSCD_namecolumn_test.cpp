@@ -49,7 +49,7 @@ TEST_F(NameColumn, ItemNamesTakeTheRoomTheFiguresLeave)
                                                    << " for names of " << widest;
         }
         testsupport::saveShot(w, QStringLiteral("budget-names-") + kind.left(3));
-        click(w->cmdAdd); // "Huỷ nhập"
+        click(w->controls().cmdAdd); // "Huỷ nhập"
     }
 }
 

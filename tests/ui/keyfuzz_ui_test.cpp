@@ -454,8 +454,8 @@ protected:
     {
         out->clear();
         fields->clear();
-        forms::DataGrid* g = w->mLuoiHienHanh;
-        if (!g || !g->isVisible() || g->dataSource() != &w->DataChitieuNSCD)
+        forms::DataGrid* g = w->state().mLuoiHienHanh;
+        if (!g || !g->isVisible() || g->dataSource() != &w->controls().DataChitieuNSCD)
             return false;
         if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
             const QModelIndex at = g->currentIndex();
@@ -472,8 +472,8 @@ protected:
                 *fields << f;
         }
         std::sort(fields->begin(), fields->end());
-        const db::Recordset& rs = w->DataChitieuNSCD.recordset();
-        const int current = w->DataChitieuNSCD.absolutePosition();
+        const db::Recordset& rs = w->controls().DataChitieuNSCD.recordset();
+        const int current = w->controls().DataChitieuNSCD.absolutePosition();
         for (int i = 0; i < rs.recordCount(); ++i)
             *out << lineText(*fields, [&](const QString& f) {
                 return i == current && (rs.isEditing() || rs.isAdding()) ? rs.value(f) : rs.valueAt(i, f);
