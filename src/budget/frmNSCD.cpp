@@ -515,7 +515,7 @@ void frmNSCD::Form_Load()
     mDraft.task = budget::LineTask::None;
     mSoLanDinhVi = 0;
     g.gDangGoThapPhan = false;
-    mKhungLocMo = QStringLiteral("dong");
+    mKhungLocMo = false;
     mOGoiTraCuu = mLuoiHienHanh;
     mTruyVanSoNhap.clear();
     // 6. The unit's own information.
@@ -646,10 +646,10 @@ void frmNSCD::Cmdchuyenchedo_Click()
     const SharedState& g = G();
     if (mDraft.enteredBook()) {
         if (Framedieukiendonvidutoan->isVisible()) {
-            mKhungLocMo = QStringLiteral("mo");
+            mKhungLocMo = true;
             HienKhungChonBaoCao(false);
         } else {
-            mKhungLocMo = QStringLiteral("dong");
+            mKhungLocMo = false;
         }
         mIdBaoCaoSoNhap = currentId();
         mDraft.book = budget::Book::Summary;
@@ -669,7 +669,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         DBGrid1->show();
         reopenList(mEnteredList);
         findReport(mIdBaoCaoSoNhap);
-        if (mKhungLocMo == QLatin1String("mo"))
+        if (mKhungLocMo)
             HienKhungChonBaoCao(true);
     }
     NapDanhMucLoaiBaoCao();
@@ -714,13 +714,13 @@ void frmNSCD::DatCheDoNhap(WindowMode mode)
         for (QPushButton* b : {Cmdchuyenchedo, Cmdxuatfile, Cmdnhapfile, cmdchon, CmdlapBCchuaQT})
             b->setEnabled(false);
         Combotenkybaocao->setEnabled(true);
-        mKhungLocMo = Framedieukiendonvidutoan->isVisible() ? QStringLiteral("mo") : QStringLiteral("dong");
+        mKhungLocMo = Framedieukiendonvidutoan->isVisible();
         HienKhungChonBaoCao(false);
     } else {
         Cmdchuyenchedo->setEnabled(true);
         CmdlapBCchuaQT->setEnabled(true);
         Combotenkybaocao->setEnabled(false);
-        if (mKhungLocMo == QLatin1String("mo"))
+        if (mKhungLocMo)
             HienKhungChonBaoCao(true);
         cmdAdd->setText(QStringLiteral("&Nhập mới"));
         cmdsua->setText(QStringLiteral("&Sửa"));

@@ -175,7 +175,7 @@ struct frmNSCDState {
     QString mDsTongLai;
     db::Recordset mTongKhong;
     bool mCoQuyenSua = false;
-    QString mKhungLocMo = QStringLiteral("dong");
+    bool mKhungLocMo = false; // the filter panel was open when the window left it
     QWidget* mOGoiTraCuu = nullptr;
     int mSoLanDinhVi = 0;
     budget::Statement mEnteredList;   // the input book's list as last opened
