@@ -40,7 +40,7 @@ struct CellOutcome {
     QString hint;                 // shown without refusing (items 25 and 37)
     QString text;                 // the edited cell's text once accepted
     QMap<int, QString> derived;   // other cells of the row, by column
-    QString task;                 // a task word for mCongViec ("" leaves it)
+    QString task;                 // a task word for the window's line task ("" leaves it)
     bool figure = false;          // the edited cell holds an amount
 };
 

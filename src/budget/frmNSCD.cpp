@@ -1,6 +1,6 @@
-// The budget report window: its controls, the load, the two books, the record
-// number box, the key filter, closing, the kinds and detail grids, and the
-// list's reposition with the lines of the current report.
+// The budget report window: its controls, the load, the two books, the modes,
+// the record number box, the key filter and closing. The detail grids and
+// kinds are in frmNSCD_grids.cpp, the list and its lines in frmNSCD_list.cpp.
 #include "budget/frmNSCD.h"
 #include "platform/forms/entrykeys.h"
 
@@ -53,14 +53,6 @@ QPointer<frmNSCD>& loaded()
 
 const QColor kEnteredBookColor(128, 128, 255);
 const QColor kSummaryBookColor(255, 255, 128);
-const QColor kEnteredGridColor(255, 192, 255);
-const QColor kSummaryGridColor(255, 255, 128);
-
-bool startsNoCase(const QString& text, const char* code)
-{
-    const QString c = QLatin1String(code);
-    return text.size() >= c.size() && vntext::equalNoCase(QStringView(text).left(c.size()), c);
-}
 
 void setBack(QLabel* l, const QColor& c)
 {
@@ -68,153 +60,6 @@ void setBack(QLabel* l, const QColor& c)
     p.setColor(QPalette::Window, c);
     p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
     l->setPalette(p);
-}
-
-// Columns of a detail grid: position, caption, bound field, shown.
-struct GridCol {
-    int pos;
-    const char* caption;
-    const char* field;
-    bool shown = true;
-};
-struct DetailGridLayout {
-    const char* name;
-    int fixed;          // columns of the left part
-    int kind;           // 0 portrait, 1 asset portrait, 2 landscape
-    QList<GridCol> cols;
-};
-
-const QList<DetailGridLayout>& detailGridLayouts()
-{
-    static const QList<DetailGridLayout> grids = {
-        {"DBGriddutoan", 3, 0,
-         {{0, "Chỉ tiêu", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
-          {3, "Số ước thực hiện    năm trước", "StrSouocTHnamtruoc"}, {4, "Dự toán năm nay", "StrSodutoan"},
-          {5, "Ghi chú", "StrSoduyetdutoan"}}},
-        {"DBGridkhoanchi", 3, 0,
-         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
-          {3, "Dự toán năm", "StrSodutoan"}, {4, "Quyết định khoán chi", "StrSoquyettoancqtn"},
-          {5, "Quyết toán chi", "StrSoquyettoan"}, {6, "Chênh lệch", "StrSoluyke"}}},
-        {"DBGridquyettoan", 3, 0,
-         {{0, "Chỉ tiêu", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
-          {3, "Số dự toán", "StrSodutoan"}, {4, "Số quyết toán", "StrSoquyettoan"}, {5, "Số luỹ kế", "StrSoluyke"},
-          {6, "Ghi chú", "StrSoduyetquyettoan", false}, {7, "soquyettoancoso", "strsoquyettoancqtn", false}}},
-        {"DBGridquyettoanDVSN", 3, 0,
-         {{0, "Chỉ tiêu", "chitieu"}, {1, "Mục", "Masomuc", false}, {2, "T.mục", "masotieumuc", false},
-          {3, "Tổng cộng", "StrSoquyettoan"}, {4, "Hoạt động sự nghiệp", "StrSoquyettoancoso"},
-          {5, "Đơn đặt hàng", "StrSoquyettoancqqh"}, {6, "Kinh doanh dịch vụ", "StrSoquyettoancqtn"}}},
-        {"DBGridcstvdutoan", 3, 0,
-         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
-          {3, "T.hiện năm trước", "StrSouocTHnamtruoc", false},
-          {4, "Tổng hợp dự toán               năm nay", "StrSodutoan"},
-          {5, "Số dự toán           Cơ sở thành viên", "StrSodutoancoso"},
-          {6, "Số dự toán          Công đoàn cơ sở", "StrSodutoancqqh"},
-          {7, "Số dự toán LĐLĐ tỉnh, TP, ngành TW", "StrSodutoancqtn", false},
-          {8, "Số dự toán Kevarra", "StrSoduyetdutoan", false}}},
-        {"DBGridcstvqtoan", 3, 0,
-         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
-          {3, "Dự toán năm nay", "Strsodutoan", false},
-          {4, "Tổng hợp quyết toán    trong kỳ", "StrSoquyettoan"},
-          {5, "Số quyết toán         cơ sở thành viên", "StrSoquyettoancoso"},
-          {6, "Số quyết toán       CĐ cơ sở", "StrSoquyettoancqqh"},
-          {7, "Số quyết toán LĐLĐ   tỉnh, TP, ngành TW", "StrSoquyettoancqtn", false},
-          {8, "Số quyết toán             Kevarra", "StrSoduyetquyettoan", false}}},
-        {"DBGridtonghopdutoan", 3, 0,
-         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
-          {3, "T.hiện năm trước", "StrSouocTHnamtruoc"}, {4, "Tổng hợp dự toán năm nay", "StrSodutoan"},
-          {5, "Số dự toán CĐ cơ sở", "StrSodutoancoso"},
-          {6, "Số dự toán CĐ        cấp trên TT cơ sở", "StrSodutoancqqh"},
-          {7, "Số dự toán          Đơn vị sự nghiệp", "Strsoduyetdutoan"},
-          {8, "Số dự toán LĐLĐ tỉnh, TP, ngành TW", "StrSodutoancqtn"},
-          {9, "Số dự toán Kevarra", "StrSoduyetquyettoan"}}},
-        {"DBGridtonghopquyettoan", 3, 0,
-         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
-          {3, "Dự toán năm nay", "Strsodutoan", false},
-          {4, "Tổng hợp quyết toán    trong kỳ", "StrSoquyettoan"},
-          {5, "Số quyết toán         công đoàn cơ sở", "StrSoquyettoancoso"},
-          {6, "Số quyết toán CĐ cấp  trên trực tiếp cơ sở", "StrSoquyettoancqqh"},
-          {7, "Số quyết toán              Đơn vị sự nghiệp", "StrSoduyetdutoan"},
-          {8, "Số quyết toán LĐLĐ   tỉnh, TP, ngành TW", "StrSoquyettoancqtn"},
-          {9, "Số quyết toán             Kevarra", "StrSoduyetquyettoan"}}},
-        {"DBGridTSCDdoc", 4, 1,
-         {{0, "TT", "STT"}, {1, "Chỉ tiêu", "chitieu"}, {2, "Mã số", "masomuc"}, {3, "ĐV tính", "masotieumuc"},
-          {4, "SL đầu năm", "strsodutoan"}, {5, "GT đầu năm", "strsoquyettoan"},
-          {6, "SL tăng trong năm", "strsodutoancoso"}, {7, "GT tăng trong năm", "strsoquyettoancoso"},
-          {8, "SL giảm trong năm", "StrSodutoancqqh"}, {9, "GT giảm trong năm", "StrSoquyettoancqqh"},
-          {10, "SL cuối năm", "StrSodutoancqtn"}, {11, "GT cuối năm", "StrSoquyettoancqtn"}}},
-        {"DBGridchitietSNCT", 2, 2,
-         {{0, "TT", "STT"}, {1, "Tên đơn vị", "tendonvibc"}, {2, "Số lao động", "Strf05"},
-          {3, "C.lệch thu chi đầu kỳ", "strchiKDDV"}, {4, "Thu trong kỳ", "strf50"}, {5, "Cộng phần thu", "strf52"},
-          {6, "Chi trong kỳ", "strf55"}, {7, "C.lệch thu chi trong kỳ", "strf62"}, {8, "Thuế phải nộp", "strf65"},
-          {9, "Phải nộp cấp trên", "strf66"}, {10, "Trích lập các quỹ", "strf67"},
-          {11, "Bổ sung KP hoạt động", "strf68"}, {12, "C.lệch thu chi cuối kỳ", "strf69"},
-          {13, "Thu nhập BQ người /tháng", "strf70"}}},
-        {"DBGridchitietDN", 2, 2,
-         {{0, "TT", "STT"}, {1, "Tên đơn vị", "tendonvibc"}, {2, "Tài sản ngắn hạn", "Strf66"},
-          {3, "Tài sản dài hạn", "strf67"}, {4, "Nợ phải trả", "strf68"}, {5, "Vốn chủ sở hữu", "strf69"},
-          {6, "Tổng doanh thu", "strf70"}, {7, "Tổng chi phí", "Strf55"}, {8, "Quỹ tiền lương", "Strf62"},
-          {9, "Khấu hao TSCĐ", "Strf65"}, {10, "Tổng lợi nhuận trước thuế", "strf71"},
-          {11, "Thuế và các khoản     phải nộp NSNN", "Strf73"}, {12, "Nộp cấp trên", "Strf74"},
-          {13, "Tổng số lao động", "Strf75"}, {14, "Thu nhập BQLĐ/tháng", "Strf76"}, {15, "Ghi chú", "ghichu"}}},
-        {"DBGridchitietTSCD", 4, 2,
-         {{0, "TT", "STT"}, {1, "Tên đơn vị", "tendonvibc"}, {2, "Mã loại TS", "strtongthuhdtx"},
-          {3, "Đơn vị tính", "strtongchihdtx"}, {4, "Số lượng đầu năm", "strf67"}, {5, "Giá trị đầu năm", "strf68"},
-          {6, "Số lượng tăng trong năm", "strf69"}, {7, "Giá trị tăng trong năm", "strf70"},
-          {8, "Số lượng giảm trong năm", "strf71"}, {9, "Giá trị giảm trong năm", "strf72"},
-          {10, "Số lượng cuối năm", "Strf73"}, {11, "Giá trị cuối năm", "Strf74"}}},
-        {"DBGridsotonghopQTNSCD", 3, 2,
-         {{0, "TT", "STT"}, {1, "Mã ĐV", "tendonvi"}, {2, "Tên đơn vị", "tendonvibc"},
-          {3, "Số CĐCS HCSN", "strf01011"}, {4, "Số CĐCS SXKD", "strf01021"}, {5, "Số nghiệp đoàn", "strf01012"},
-          {6, "Tổng số CĐCS", "strf01"}, {7, "Số ĐV chưa TL CĐCS", "Strf01022"}, {8, "Số LĐ HCSN", "strf05011"},
-          {9, "Số LĐ SXKD", "strf05021"}, {10, "LĐ ĐV chưa thành lập  CĐ", "strf01023"},
-          {11, "Tổng số    lao động", "strf05"}, {12, "Số ĐV HCSN", "strf11011"}, {13, "Số ĐV SXKD", "strf11021"},
-          {14, "Số ĐV   nghiệp đoàn", "strf05012"}, {15, "Tổng số    đoàn viên", "strf11"},
-          {16, "CB biên   chế tỉnh, TP", "strf18"}, {17, "LĐ khác   tỉnh, TP", "strf05022"},
-          {18, "CB biên   chế TCS", "strf19"}, {19, "LĐ khác    TCS", "strf05023"}, {20, "CB CĐCS, NĐ", "strf20"},
-          {21, "CB ĐV SN", "strf21"}, {22, "Tổng số    CB CĐ", "strf17"}, {23, "Đoàn phhí HCSN", "strf11012"},
-          {24, "Đoàn phí SXKD", "strf11022"}, {25, "Cộng thu đoàn phí", "strf23"},
-          {26, "Kinh phí CĐ HCSN", "strf2201"}, {27, "Kinh phí CĐ SXKD", "strf22021"},
-          {28, "KP ĐV chưa     thành lập CĐCS", "strf11023"}, {29, "Cộng thu KP CĐ", "strf22"},
-          {30, "NSNN cấp hỗ trợ", "strf45"}, {31, "C.môn cấp hỗ trợ", "strf2401"},
-          {32, "Thu khác tại đơn vị", "strf2402"}, {33, "Thu từ h.động kinh tế", "strtrichlapquy"},
-          {34, "Cộng thu TCCĐ", "strfIA"}, {35, "KP cấp trên cấp -      Đơn vị TT BC", "strf2501"},
-          {36, "KP cấp trên cấp -     ĐV không TT BC", "strf2502"}, {37, "KP cấp dưới nộp lên", "strf44"},
-          {38, "Tài chính CĐ       tích luỹ đầu kỳ", "strf26"}, {39, "Nhận bàn giao        tài chính", "strf46"},
-          {40, "Tổng cộng phần thu", "strfIB"}, {41, "Lương, phụ cấp cán bộ trong biên chế", "strf22022"},
-          {42, "Lương, phụ cấp... của lao động khác", "strf22023"}, {43, "Phụ cấp CB CĐ", "strf28"},
-          {44, "Cộng lương, phụ cấp", "strf27"}, {45, "Chi quản lý hành chính", "strf29"},
-          {46, "trong đó: khoán chi", "strchiKDDV"}, {47, "Chi hoạt động      phong trào", "strf31"},
-          {48, "Chi đào tạo cán bộ", "strf35"}, {49, "Chi khen thưởng", "strf36"}, {50, "Chi trợ cấp", "strtongthuhdtx"},
-          {51, "Chi hỗ trợ du lịch", "strtongchihdtx"}, {52, "Đầu tư XDCB, mua   sắm sửa chữa TSCĐ", "strf34"},
-          {53, "XDCB", "strf30"}, {54, "Mua sắm, sửa     chữa lớn TSCĐ", "strf32"},
-          {55, "Chi cho ĐV chưa      thành lập CĐCS", "strf33"}, {56, "Cộng chi TCCĐ", "strfIIA"},
-          {57, "KP đã nộp cấp trên - ĐV TT BC", "strf3701"}, {58, "KP đã nộp cấp trên -    ĐV không TT BC", "strf3702"},
-          {59, "KP cấp cho cấp dưới", "Strf43"}, {60, "Bàn giao tài chính", "Strf47"},
-          {61, "Cấp trả KP cho ĐV    khi thành lập CĐCS", "strsopptrongky"}, {62, "Tổng cộng phần chi", "StrfIIB"},
-          {63, "TCCĐ tích luỹ cuối kỳ", "Strf48"}, {64, "Kinh phí phải nộp     cấp qlý TT", "strf49"}}},
-    };
-    return grids;
-}
-
-int fieldWidth(const QString& field)
-{
-    const QString f = field.toLower();
-    if (f == QLatin1String("chitieu"))
-        return 320;
-    if (f == QLatin1String("tendonvibc"))
-        return 220;
-    if (f == QLatin1String("stt") || f == QLatin1String("masomuc") || f == QLatin1String("masotieumuc"))
-        return 48;
-    if (f == QLatin1String("tendonvi"))
-        return 70;
-    return 118;
-}
-
-// A caption's blanks of two or more place its line break.
-QString captionWithBreak(const char* caption)
-{
-    static const QRegularExpression runs(QStringLiteral(" {2,}"));
-    return QString::fromUtf8(caption).replace(runs, QStringLiteral("\n"));
 }
 
 } // namespace
@@ -226,6 +71,8 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setBusyFlag(&G().gDangNhapBaoCao);
     buildControls();
+    // The kind follows the title once, whatever sets it.
+    connect(Txtloaibaocao, &QLineEdit::textChanged, this, [this](const QString& t) { mDraft.setTitle(t); });
     connectEntryCommands();
     connectFetchCommands();
     connectHeader();
@@ -589,81 +436,6 @@ void frmNSCD::buildControls()
     setTabOrder(DBGrid1, mrecnum);
 }
 
-void frmNSCD::buildGrids(QWidget* area)
-{
-    auto* v = new QVBoxLayout(area);
-    v->setContentsMargins(0, 0, 0, 0);
-    for (const DetailGridLayout& m : detailGridLayouts()) {
-        auto* g = new forms::DataGrid(area);
-        g->setObjectName(QLatin1String(m.name));
-        const bool landscape = m.kind == 2;
-        g->setDataSource(landscape ? &DatachitietTHSNCT : &DataChitieuNSCD);
-        // Columns by position.
-        QList<GridCol> byPos = m.cols;
-        std::sort(byPos.begin(), byPos.end(), [](const GridCol& a, const GridCol& b) { return a.pos < b.pos; });
-        for (const GridCol& c : byPos) {
-            const QString field = QLatin1String(c.field);
-            const int col = g->addColumn(field, captionWithBreak(c.caption), fieldWidth(field));
-            g->setColumnVisible(col, c.shown);
-            if (field.startsWith(QLatin1String("str"), Qt::CaseInsensitive))
-                g->setColumnAlignment(col, Qt::AlignRight);
-            // The portrait grids' fixed part is read-only.
-            if (m.kind == 0 && col < m.fixed)
-                g->setColumnLocked(col, true);
-        }
-        g->setFixedColumns(m.fixed);
-        // The item names take the room the figures leave.
-        if (m.kind == 0)
-            g->setStretchColumn(g->columnOf(QStringLiteral("chitieu")));
-        g->setFixedPartFocusable(m.kind == 2);
-        g->setTabStaysInPart(vntext::equalNoCase(g->objectName(), QStringLiteral("DBGridchitietDN")));
-        g->setAllowUpdate(false);
-        g->setAllowDelete(false);
-        g->setAllowAddNew(false);
-        g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
-        g->hide();
-        v->addWidget(g, 1);
-        mGrids << g;
-        forms::DataGrid** slot = nullptr;
-        const QString n = g->objectName();
-        const std::pair<const char*, forms::DataGrid**> named[] = {
-            {"DBGridkhoanchi", &DBGridkhoanchi},
-            {"DBGridquyettoan", &DBGridquyettoan},
-            {"DBGridquyettoanDVSN", &DBGridquyettoanDVSN},
-            {"DBGridsotonghopQTNSCD", &DBGridsotonghopQTNSCD},
-            {"DBGriddutoan", &DBGriddutoan},
-            {"DBGridtonghopdutoan", &DBGridtonghopdutoan},
-            {"DBGridtonghopquyettoan", &DBGridtonghopquyettoan},
-            {"DBGridcstvdutoan", &DBGridcstvdutoan},
-            {"DBGridcstvqtoan", &DBGridcstvqtoan},
-            {"DBGridchitietSNCT", &DBGridchitietSNCT},
-            {"DBGridchitietDN", &DBGridchitietDN},
-            {"DBGridchitietTSCD", &DBGridchitietTSCD},
-            {"DBGridTSCDdoc", &DBGridTSCDdoc},
-        };
-        for (auto [name, s] : named)
-            if (n == QLatin1String(name))
-                slot = s;
-        if (slot)
-            *slot = g;
-    }
-    // The sort options' grid allows adding rows, as do the asset and unit-row grids.
-    for (forms::DataGrid* g : {DBGridsotonghopQTNSCD, DBGridTSCDdoc, DBGridchitietTSCD, DBGridchitietDN, DBGridchitietSNCT})
-        g->setAllowAddNew(true);
-
-    DBGridtinhnganh = new forms::DataGrid(area);
-    DBGridtinhnganh->setObjectName(QStringLiteral("DBGridtinhnganh"));
-    DBGridtinhnganh->setDataSource(&Datatinhnganh);
-    DBGridtinhnganh->addColumn(QStringLiteral("tendonvicap2"), QStringLiteral("Tỉnh, ngành"), 260);
-    DBGridtinhnganh->addColumn(QStringLiteral("madonvicap2"), QStringLiteral("Mã"), 60);
-    DBGridtinhnganh->setAllowUpdate(false);
-    DBGridtinhnganh->hide();
-    DBGridtinhnganh->setGeometry(258, 40, 331, 208);
-    Txtto = new QPlainTextEdit(area);
-    Txtto->setObjectName(QStringLiteral("Txtto"));
-    Txtto->hide();
-}
-
 // --- opening ---
 
 frmNSCD* frmNSCD::openWindow()
@@ -671,7 +443,7 @@ frmNSCD* frmNSCD::openWindow()
     shell::waitCursor(true);
     auto* w = new frmNSCD;
     w->Form_Load();
-    w->Txtkieudulieu = budget::kEnteredBook;
+    w->mDraft.book = budget::Book::Entered;
     w->openEnteredBook();
     G().gDangNhapBaoCao = true;
     if (frmmain* m = frmmain::instance()) {
@@ -739,11 +511,11 @@ void frmNSCD::Form_Load()
                  QStringLiteral("sum(SumSoluyke) as Soluyke, sum(sumSoduyetdutoan) as Soduyetdutoan, ") +
                  QStringLiteral("sum(sumSoduyetquyettoan) as Soduyetquyettoan, sum(sumSouocTHnamtruoc) as SouocTHnamtruoc ");
     // 5. View mode.
-    Txtchedorieng = QStringLiteral("xem");
-    mCongViec.clear();
+    mDraft.mode = WindowMode::View;
+    mDraft.task = budget::LineTask::None;
     mSoLanDinhVi = 0;
     g.gDangGoThapPhan = false;
-    mKhungLocMo = QStringLiteral("dong");
+    mKhungLocMo = false;
     mOGoiTraCuu = mLuoiHienHanh;
     mTruyVanSoNhap.clear();
     // 6. The unit's own information.
@@ -808,10 +580,19 @@ void frmNSCD::Form_Load()
     setShownBook(false);
 }
 
+void frmNSCD::forgetRun()
+{
+    sOwnUnit = {};
+    mIdBaoCaoSoNhap = 0;
+    mIdBaoCaoSoTongHop = 0;
+    mTrangThaiShift = 0;
+}
+
 void frmNSCD::DocThongTinDonVi()
 {
     const SharedState& g = G();
     budget::DocThongTinDonVi(g.gDbThamKhao, g.gDuongDanTCCD, sOwnUnit);
+    mDraft.unit = sOwnUnit;
 }
 
 // --- books and modes ---
@@ -829,7 +610,7 @@ void frmNSCD::setShownBook(bool summaryBook)
 void frmNSCD::applyGrassroots(bool grassroots)
 {
     const bool viewing = windowMode() == WindowMode::View;
-    const bool entered = budget::isEnteredBook(Txtkieudulieu);
+    const bool entered = mDraft.enteredBook();
     cmdchon->setEnabled(viewing && entered && !grassroots);
     Checkloc->setVisible(!grassroots);
     // Import takes reports into the input book only; without the right to
@@ -863,15 +644,15 @@ void frmNSCD::reopenList(const budget::Statement& l)
 void frmNSCD::Cmdchuyenchedo_Click()
 {
     const SharedState& g = G();
-    if (budget::isEnteredBook(Txtkieudulieu)) {
+    if (mDraft.enteredBook()) {
         if (Framedieukiendonvidutoan->isVisible()) {
-            mKhungLocMo = QStringLiteral("mo");
+            mKhungLocMo = true;
             HienKhungChonBaoCao(false);
         } else {
-            mKhungLocMo = QStringLiteral("dong");
+            mKhungLocMo = false;
         }
         mIdBaoCaoSoNhap = currentId();
-        Txtkieudulieu = budget::kSummaryBook;
+        mDraft.book = budget::Book::Summary;
         setShownBook(true);
         mLuoiDanhSach = DBGrid2;
         DBGrid1->hide();
@@ -881,14 +662,14 @@ void frmNSCD::Cmdchuyenchedo_Click()
         findReport(mIdBaoCaoSoTongHop);
     } else {
         mIdBaoCaoSoTongHop = currentId();
-        Txtkieudulieu = budget::kEnteredBook;
+        mDraft.book = budget::Book::Entered;
         setShownBook(false);
         mLuoiDanhSach = DBGrid1;
         DBGrid2->hide();
         DBGrid1->show();
         reopenList(mEnteredList);
         findReport(mIdBaoCaoSoNhap);
-        if (mKhungLocMo == QLatin1String("mo"))
+        if (mKhungLocMo)
             HienKhungChonBaoCao(true);
     }
     NapDanhMucLoaiBaoCao();
@@ -896,14 +677,12 @@ void frmNSCD::Cmdchuyenchedo_Click()
     Txtloaibaocao->setFocus(Qt::OtherFocusReason);
 }
 
-void frmNSCD::DatCheDoNhap(const QString& mode)
+void frmNSCD::DatCheDoNhap(WindowMode mode)
 {
     const SharedState& g = G();
-    const bool viewing = windowModeOf(mode) == WindowMode::View;
-    if (viewing)
-        Txtchedorieng = QStringLiteral("xem");
-    else if (isEntering(windowModeOf(mode)))
-        Txtchedorieng = mode.toLower();
+    const bool viewing = mode == WindowMode::View;
+    if (viewing || isEntering(mode))
+        mDraft.mode = mode;
     NapDanhMucLoaiBaoCao();
     Data1.setEnabled(viewing);
     mrecnum->setEnabled(viewing);
@@ -928,20 +707,20 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
         }
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(!viewing);
-        mLuoiHienHanh->setAllowDelete(!viewing && budget::isLandscape(Txtloaibaocao->text()));
+        mLuoiHienHanh->setAllowDelete(!viewing && mDraft.landscape());
     }
-    const bool entered = budget::isEnteredBook(Txtkieudulieu);
+    const bool entered = mDraft.enteredBook();
     if (!viewing) {
         for (QPushButton* b : {Cmdchuyenchedo, Cmdxuatfile, Cmdnhapfile, cmdchon, CmdlapBCchuaQT})
             b->setEnabled(false);
         Combotenkybaocao->setEnabled(true);
-        mKhungLocMo = Framedieukiendonvidutoan->isVisible() ? QStringLiteral("mo") : QStringLiteral("dong");
+        mKhungLocMo = Framedieukiendonvidutoan->isVisible();
         HienKhungChonBaoCao(false);
     } else {
         Cmdchuyenchedo->setEnabled(true);
         CmdlapBCchuaQT->setEnabled(true);
         Combotenkybaocao->setEnabled(false);
-        if (mKhungLocMo == QLatin1String("mo"))
+        if (mKhungLocMo)
             HienKhungChonBaoCao(true);
         cmdAdd->setText(QStringLiteral("&Nhập mới"));
         cmdsua->setText(QStringLiteral("&Sửa"));
@@ -1082,287 +861,4 @@ bool frmNSCD::eventFilter(QObject* o, QEvent* e)
         }
     }
     return forms::FormWindow::eventFilter(o, e);
-}
-
-// --- kinds and grids ---
-
-void frmNSCD::NapDanhMucLoaiBaoCao()
-{
-    const SharedState& g = G();
-    if (windowMode() == WindowMode::Edit)
-        return;
-    Combotenloaibaocao->clear();
-    const bool summary = !budget::isEnteredBook(Txtkieudulieu);
-    if (windowMode() == WindowMode::New) {
-        Combotenloaibaocao->addItems(budget::kindsForNewReport(summary, g.gLaCongDoanCoSo));
-        return;
-    }
-    if (windowMode() != WindowMode::View)
-        return;
-    QStringList titles;
-    if (g.gDbTaiChinh.isOpen()) {
-        const db::Recordset rs = g.gDbTaiChinh.session()->query(
-            QStringLiteral("SELECT DISTINCT loaibaocao FROM ") +
-            g.gDbTaiChinh.qualify(summary ? budget::kSummaryBook : budget::kEnteredBook) +
-            QStringLiteral(" WHERE loaibaocao <> '' ORDER BY loaibaocao"));
-        for (int i = 0; i < rs.recordCount(); ++i)
-            titles << rs.valueAt(i, 0).toString();
-    }
-    if (titles.isEmpty())
-        titles = budget::kindsForNewReport(summary, g.gLaCongDoanCoSo);
-    Combotenloaibaocao->addItems(titles);
-}
-
-void frmNSCD::HienLuoiTheoTen(const QString& gridName, bool show)
-{
-    for (const QString& n : budget::detailGridNames())
-        if (vntext::equalNoCase(n, gridName)) {
-            if (forms::DataGrid* g = gridByName(n))
-                g->setVisible(show);
-            break;
-        }
-    update();
-}
-
-void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
-{
-    const budget::ReportKind* k = budget::kindOfTitle(title);
-    auto begins = [&title](const char* code) { return startsNoCase(title, code); };
-    if (!k) {
-        HienLuoiTheoTen(gridName, false);
-        return;
-    }
-    forms::DataGrid* g = gridByName(k->grid);
-    if (!g)
-        return;
-    if (g == DBGriddutoan) {
-        g->setColumnVisible(5, !begins("B15b"));
-    } else if (g == DBGridkhoanchi) {
-        g->setColumnVisible(5, !begins("B06-"));
-        g->setColumnVisible(6, !begins("B06-"));
-    } else if (g == DBGridquyettoan) {
-        if (begins("B08b")) {
-            g->setColumnVisible(5, false);
-            g->setColumnVisible(6, false);
-        } else {
-            g->setColumnVisible(5, true);
-        }
-    } else if (g == DBGridtonghopdutoan) {
-        g->setColumnVisible(9, !begins("B15-"));
-    } else if (g == DBGridtonghopquyettoan) {
-        g->setColumnVisible(9, !begins("B08-"));
-    }
-    if (g != mLuoiHienHanh)
-        mLuoiHienHanh = g;
-    g->show();
-    QPalette p = g->palette();
-    p.setColor(QPalette::Base, budget::isEnteredBook(Txtkieudulieu) ? kEnteredGridColor : kSummaryGridColor);
-    g->setPalette(p);
-    Frame2->update();
-    g->update();
-    if (vntext::equalNoCase(gridName, g->objectName()))
-        return;
-    HienLuoiTheoTen(gridName, false);
-    gridName = g->objectName();
-    // Sizes follow the layout: the grid takes the old one's place by itself.
-    if (windowMode() == WindowMode::New) {
-        if (budget::isLandscape(Txtloaibaocao->text()))
-            g->setAllowDelete(true);
-        g->setAllowUpdate(true);
-    } else if (windowMode() != WindowMode::Edit) {
-        // A grid brought back in view mode keeps none of the rights it had
-        // while a report was entered in it.
-        g->setAllowUpdate(false);
-        g->setAllowDelete(false);
-    }
-}
-
-void frmNSCD::Optionmadonvi_Click()
-{
-    if (budget::isEnteredBook(Txtkieudulieu))
-        return;
-    const QString t = Txtloaibaocao->text();
-    if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-"))
-        Data1_Reposition();
-}
-
-void frmNSCD::Optiontendonvi_Click()
-{
-    Optionmadonvi_Click();
-}
-
-// --- list and lines ---
-
-void frmNSCD::Data1_Reposition()
-{
-    // A move made inside the handler is handled by the run in progress.
-    if (mRepositioning)
-        return;
-    mRepositioning = true;
-    struct Done {
-        bool& f;
-        ~Done() { f = false; }
-    } done{mRepositioning};
-    const SharedState& g = G();
-    // 1.
-    if (windowMode() == WindowMode::New)
-        return;
-    // 2.
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    // 3.
-    mrecnum->setText(Data1.positionText());
-    // 4.
-    const bool empty = Data1.recordCount() == 0;
-    if (empty) {
-        cmdsua->setEnabled(false);
-        HienLuoiTheoTen(mTenLuoiHienHanh, false);
-    } else if (windowMode() == WindowMode::View && mCoQuyenSua) {
-        cmdsua->setEnabled(true);
-    }
-    // 5.
-    if (mSoLanDinhVi < 1) {
-        mSoLanDinhVi = 1;
-        return;
-    }
-    if (windowMode() == WindowMode::View) {
-        if (empty) {
-            // 7.
-            Txtloaibaocao->clear();
-            Mtxttendonvi->clear();
-            MtxtMadonvi->clear();
-            CheckDaduyet->setChecked(false);
-            DataChitieuNSCD.setRecordset(db::Recordset());
-            DatachitietTHSNCT.setRecordset(db::Recordset());
-            HienLuoiTheoTen(mTenLuoiHienHanh, false);
-        } else {
-            // 8.
-            if (Data1.absolutePosition() < 0) {
-                Data1.moveLast();
-                mrecnum->setText(Data1.positionText());
-            }
-            const QString title = Data1.text(QStringLiteral("loaibaocao"));
-            Txtloaibaocao->setText(title);
-            Mtxttendonvi->setText(Data1.text(QStringLiteral("Tendonvi")));
-            MtxtMadonvi->setText(Data1.text(QStringLiteral("madonvi")));
-            CheckDaduyet->setChecked(Data1.value(QStringLiteral("IDphongban")).toLongLong() != 0);
-            const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
-            mIdBaoCao = (id < 0 ? QString() : QStringLiteral(" ")) + QString::number(id);
-            // 9.
-            const bool landscapeReport = budget::isLandscape(title);
-            forms::DataView& v = landscapeReport ? DatachitietTHSNCT : DataChitieuNSCD;
-            v.setDatabase(g.gDbTaiChinh);
-            mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, Txtkieudulieu, title, id, Optionmadonvi->isChecked());
-            v.setRecordsetType(landscapeReport ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
-            v.setRecordSource(mTruyVan.sql, mTruyVan.params);
-            v.refresh();
-            mDuLieuHienHanh = &v;
-            const bool b15b08 = startsNoCase(title, "B15-") || startsNoCase(title, "B08-");
-            bool has22 = false;
-            if (!landscapeReport && v.recordCount() > 0) {
-                if (b15b08)
-                    has22 = v.findFirst([](const db::RowRef& r) { return r.text(QStringLiteral("masomuc")) == QLatin1String("22"); });
-                if (!has22)
-                    v.moveLast();
-            }
-            // 10.
-            ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
-            if (b15b08 && v.recordCount() > 0 && mLuoiHienHanh) {
-                if (has22)
-                    mLuoiHienHanh->setFirstRow(v.absolutePosition());
-                mLuoiHienHanh->setCol(7);
-                mLuoiHienHanh->update();
-            }
-        }
-        // 11.
-        if (g.gDangNhapBaoCao && mLuoiDanhSach && QApplication::focusWidget() == mLuoiDanhSach) {
-            Mtxttendonvi->setFocus(Qt::OtherFocusReason);
-            mLuoiDanhSach->setFocus(Qt::OtherFocusReason);
-        }
-    }
-    // 12.
-    if (mLuoiDanhSach)
-        mLuoiDanhSach->viewport()->update();
-}
-
-void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
-{
-    Q_UNUSED(code);
-    *handled = true;
-    GhiLog(QStringLiteral("frmNSCD.Data1 : ") + message);
-    showNotice(accessFailedMessage(), QStringLiteral("ok"));
-}
-
-void frmNSCD::HienKhungChonBaoCao(bool open)
-{
-    if (open) {
-        if (windowMode() == WindowMode::View && budget::isEnteredBook(Txtkieudulieu) &&
-            Framedieukiendonvidutoan->isHidden()) {
-            Framedieukiendonvidutoan->show();
-            cmdchon->setText(QStringLiteral("Đóng cửa sổ"));
-        }
-    } else {
-        Framedieukiendonvidutoan->hide();
-        cmdchon->setText(QStringLiteral("Chọn báo cáo"));
-    }
-    if (mLuoiHienHanh)
-        mLuoiHienHanh->update();
-}
-
-void frmNSCD::cmdchon_Click()
-{
-    mIdBaoCaoSoNhap = currentId();
-    if (vntext::equalNoCase(cmdchon->text(), QStringLiteral("Chọn báo cáo"))) {
-        HienKhungChonBaoCao(true);
-    } else {
-        HienKhungChonBaoCao(false);
-        cmdchon->setText(QStringLiteral("Chọn báo cáo"));
-    }
-}
-
-namespace {
-// Finds the first line whose item name holds `word` (case ignored).
-bool findItemLine(forms::DataView& v, const QString& word)
-{
-    return v.findFirst([word](const db::RowRef& r) {
-        return vntext::fold(r.text(QStringLiteral("chitieu"))).contains(vntext::fold(word));
-    });
-}
-} // namespace
-
-// A jump inside the detail grid: in a portrait report to the first line
-// (no word) or the first line whose item name holds `word`, made the first
-// visible row; in an S83 or S84 book to `col`, first in the scrolling part.
-void frmNSCD::jumpInGrid(const QString& word, int col)
-{
-    const QString t = Txtloaibaocao->text();
-    if (!mDuLieuHienHanh || !mLuoiHienHanh)
-        return;
-    if (!budget::isLandscape(t)) {
-        if (mDuLieuHienHanh->recordCount() > 0) {
-            if (word.isEmpty())
-                mDuLieuHienHanh->moveFirst();
-            else if (findItemLine(*mDuLieuHienHanh, word))
-                mLuoiHienHanh->setFirstRow(mDuLieuHienHanh->absolutePosition());
-        }
-    } else if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-")) {
-        mLuoiHienHanh->setLeftCol(col);
-        mLuoiHienHanh->setCol(col);
-    }
-    mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
-}
-
-void frmNSCD::CmdSLcoban_Click()
-{
-    jumpInGrid(QString(), 2);
-}
-
-void frmNSCD::Cmdthu_Click()
-{
-    jumpInGrid(QStringLiteral("thu"), 25);
-}
-
-void frmNSCD::Cmdchi_Click()
-{
-    jumpInGrid(QStringLiteral("chi"), 41);
 }

@@ -6,15 +6,19 @@
 // files. The entry, filling, consolidation, printing and closing-voucher work
 // of the budget reports run in this same window and share its state.
 //
-// Sources: frmNSCD.cpp (window, load, books, closing, kinds and grids,
-// list and lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp
-// (sending and receiving report files); the entry work adds its own files
-// (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
+// Sources: frmNSCD.cpp (window, load, books, modes, closing),
+// frmNSCD_grids.cpp (detail grids and kinds), frmNSCD_list.cpp (list and
+// lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp (sending and
+// receiving report files); the entry work adds its own files
+// (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...). The report itself, its book,
+// mode, kind and the own unit's information, is a windowless draft
+// (budget/reportdraft.h) whose kind rules are tested without the window.
 #include "core/windowmode.h"
 #include "budget/bookclosing.h"
 #include "budget/budgetlines.h"
 #include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
+#include "budget/reportdraft.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
@@ -47,24 +51,8 @@ class DataCombo;
 class DataGrid;
 } // namespace forms
 
-class frmNSCD : public forms::FormWindow {
-    Q_OBJECT
-public:
-    explicit frmNSCD(QWidget* parent = nullptr);
-    ~frmNSCD() override;
-
-    // The window of the run while it is open, else nullptr.
-    static frmNSCD* instance();
-    // The toolbar's "nscd": made, loaded, bound to the input book and shown.
-    static frmNSCD* openWindow();
-    // Registers the opener with the main window.
-    static void registerOpeners();
-
-    // ---- Hidden mode fields ----
-    QString Txtkieudulieu = budget::kEnteredBook; // the book on show
-    QString Txtchedorieng = QStringLiteral("xem"); // "xem", "nap", "sua"
-    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
-
+// The window's controls and data views, by their object names.
+struct frmNSCDControls {
     // ---- Data views ----
     forms::DataView Data1;              // the list of the current book
     forms::DataView DataChitieuNSCD;    // portrait report lines
@@ -166,70 +154,37 @@ public:
     forms::DataGrid* DBGridchitietDN = nullptr;
     forms::DataGrid* DBGridchitietTSCD = nullptr;
     forms::DataGrid* DBGridTSCDdoc = nullptr;
-    // The detail grid of that object name (case ignored), or nullptr.
-    forms::DataGrid* gridByName(const QString& name) const;
+    QLineEdit* Txtmargin = nullptr;
+    forms::DataView Datain; // the rows of the last preview
+    // The report runner: one per preview the last print opened.
+    std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
+};
 
+// What the window keeps between its steps.
+struct frmNSCDState {
     // ---- Window state: the register ----
-    // Kept for the run (across closing and reopening the window).
-    static inline qint64 mIdBaoCaoSoNhap = 0;
-    static inline qint64 mIdBaoCaoSoTongHop = 0;
-    static inline int mTrangThaiShift = 0; // Shift 1, Ctrl 2, Alt 4 of the last key release
-    static inline int& mShiftPhimCuoi = mTrangThaiShift;
     QStringList mTenLoaiBaoCao;  // 36 titles by kind position
     QStringList mMaLoaiBaoCao;   // 36 codes
     QStringList mMaMucNgang;     // 7: item numbers of the landscape split columns
     QStringList mDuoiCotNgang;   // 8: their column suffixes
     forms::DataGrid* mLuoiDanhSach = nullptr;
     forms::DataGrid* mLuoiHienHanh = nullptr;
-    forms::DataGrid*& mLuoiChiTiet = mLuoiHienHanh;
     QString mTenLuoiHienHanh;
-    QString& mTenLuoiChiTiet = mTenLuoiHienHanh;
     forms::DataView* mDuLieuHienHanh = nullptr;
-    forms::DataView*& mDataChiTiet = mDuLieuHienHanh;
     QString mDsCotTong;
-    QString& mDsTongCot = mDsCotTong;
     QString mDsTongLai;
     db::Recordset mTongKhong;
-    db::Recordset& mRsDongKhong = mTongKhong;
     bool mCoQuyenSua = false;
-    bool& mDuocNhapSua = mCoQuyenSua;
-    QString mKhungLocMo = QStringLiteral("dong");
-    QString& mTrangThaiKhungLoc = mKhungLocMo;
+    bool mKhungLocMo = false; // the filter panel was open when the window left it
     QWidget* mOGoiTraCuu = nullptr;
-    QWidget*& mDieuKhienTraCuu = mOGoiTraCuu;
     int mSoLanDinhVi = 0;
     budget::Statement mEnteredList;   // the input book's list as last opened
     QString mTruyVanSoNhap;     // its key (text and values)
     QString mIdBaoCao;          // the current report's id, " 15"
     budget::Statement mTruyVan;      // the line query built last
 
-    // The unit's own information (DocThongTinDonVi), kept for the run.
-    static inline budget::OwnUnitInfo sOwnUnit;
-    static inline QString& mTenCapTrenMinh = sOwnUnit.upperLevel;
-    static inline QString& mTenDonViMinh = sOwnUnit.unitName;
-    static inline QString& mTinhNganhMinh = sOwnUnit.provinceOrBranch;
-    static inline QString& mQuanHuyenMinh = sOwnUnit.district;
-    static inline QString& mLoaiDonViMinh = sOwnUnit.unitKind;
-    static inline QString& mSoCanBoMinh = sOwnUnit.staffCount;
-    static inline QString& mDiaDanh = sOwnUnit.place;
-    static inline QString& mNguoiLapBaoCao = sOwnUnit.preparer;
-    static inline QString& mPhuTrachKeToan = sOwnUnit.chiefAccountant;
-    static inline QString& mChiefAccountantTitle = sOwnUnit.chiefAccountantTitle;
-    static inline QString& mTenThuTruong = sOwnUnit.headOfUnit;
-    static inline QString& mDeKyBC1 = sOwnUnit.signingLine1;
-    static inline QString& mDeKyBC2 = sOwnUnit.signingLine2;
-    static inline QString& mDeKyBC3 = sOwnUnit.signingLine3;
-    static inline QString& mTenNguoiKyBC = sOwnUnit.signatory;
-    static inline QString& mTenCapTrenTT = sOwnUnit.upperLevel;
-    static inline QString& mTenDonVi = sOwnUnit.unitName;
-    static inline QString& mTenTinhNganh = sOwnUnit.provinceOrBranch;
-    static inline QString& mTenQuanHuyen = sOwnUnit.district;
-    static inline QString& mLoaiDonVi = sOwnUnit.unitKind;
-    static inline QString& mSoCanBoChuyenTrach = sOwnUnit.staffCount;
 
     // ---- Window state: the entry work ----
-    QString mCongViec;            // task words only ("tinhlaidong40", "taoCtuKCtudong" ...)
-    QString& mTuCongViec = mCongViec;
     QString mTextOnEntry;       // a box's name and text when it took the focus
     QString mLongTextSource;        // the box the long-text editor was opened from
     QString mChuoiGhiNho;
@@ -245,12 +200,62 @@ public:
     QString mBangNgangTam;
     QString mBangNgang;
     QString mKhoaTrichSoLieu;
-    QString mChuoiDanhDau;
+    bool mNoQuestionOnce = false; // the next prefill replaces the accumulated column without asking
     int mKhongHoi = 0;            // -1 while the closing-voucher builder drives the window
-    int& DangLapBCTamThoi = mKhongHoi;
     double mTongMuc43 = 0;
     double mTongMuc44 = 0;
-    // Members the entry work adds go below, in its own block.
+    QString mLineLoadError;
+    // Set by cmdUpdate_Click when the writer failed (not when a check or a
+    // question stopped the save).
+    bool mSaveFailed = false;
+    // What the last save's closing of an S84 book gave, for that call to show.
+    std::optional<budget::S84ClosingResult> mClosingOnSave;
+    int mRefusedKey = 0; // the key refused on its press, until its release
+    // Each detail grid's current column as of its last cell change.
+    QHash<forms::DataGrid*, int> mCurrentColumns;
+};
+
+class frmNSCD : public forms::FormWindow, private frmNSCDControls, private frmNSCDState {
+    Q_OBJECT
+public:
+    explicit frmNSCD(QWidget* parent = nullptr);
+    ~frmNSCD() override;
+
+    // The window of the run while it is open, else nullptr.
+    static frmNSCD* instance();
+    // The toolbar's "nscd": made, loaded, bound to the input book and shown.
+    static frmNSCD* openWindow();
+    // Registers the opener with the main window.
+    static void registerOpeners();
+
+    // The controls, for what drives the window as its user would.
+    frmNSCDControls& controls() { return *this; }
+    const frmNSCDControls& controls() const { return *this; }
+    // What the window keeps between its steps, to be read.
+    const frmNSCDState& state() const { return *this; }
+    // -1 while the closing-voucher builder drives the window: no questions.
+    void setNoQuestions(int v) { mKhongHoi = v; }
+    // What the window keeps for the run, forgotten (a new run's tests).
+    static void forgetRun();
+    // Only what the run read of the own unit.
+    static void forgetOwnUnit() { sOwnUnit = {}; }
+    // Shift 1, Ctrl 2, Alt 4 of the last key release.
+    static int lastShiftState() { return mTrangThaiShift; }
+    static void setLastShiftState(int s) { mTrangThaiShift = s; }
+    // The file the open dialog gives (tests answer it; empty: cancelled),
+    // and the date the writer names files with (tests set it); none: the
+    // dialog and today's date.
+    static void setFileChooser(std::function<QString(QWidget*)> f) { sChooseFile = std::move(f); }
+    static void setToday(std::function<QDate()> f) { sToday = std::move(f); }
+
+    // ---- The report in the window: book, mode, kind ----
+    const budget::ReportDraft& draft() const { return mDraft; }
+    WindowMode windowMode() const { return mDraft.mode; }
+    // Only the mode: a test leaving the window without its questions.
+    void setWindowMode(WindowMode mode) { mDraft.mode = mode; }
+
+    // The detail grid of that object name (case ignored), or nullptr.
+    forms::DataGrid* gridByName(const QString& name) const;
 
     // ---- New report and lines (frmNSCD_entry.cpp) ----
     // "&Nhập mới" starts a new report in the book on show; "&Huỷ nhập"
@@ -267,15 +272,11 @@ public:
     // the reason in mLineLoadError, when the load failed (the lines stay as
     // they were).
     bool NapDongBaoCao();
-    QString mLineLoadError;
 
     // ---- Saving and the header's lists (frmNSCD_save.cpp) ----
     // "&Ghi đĩa": the header checks, the mark's questions, then the report
     // written by the budget writer and the window back in view mode on it.
     void cmdUpdate_Click();
-    // Set by cmdUpdate_Click when the writer failed (not when a check or a
-    // question stopped the save).
-    bool mSaveFailed = false;
     // Ctrl+S after its question: every portrait report of the register, in
     // its order, opened for editing (merged and recomputed) and saved; a
     // report the save refuses is left as saved and the run goes on; a failed
@@ -308,23 +309,19 @@ public:
 
     // ---- Prefill from earlier figures (frmNSCD_prefill.cpp) ----
     // TrichSoLieuKyTruoc: in the input book in new or edit mode, the header
-    // checked, the lines filled from earlier figures by the task words
-    // ("dutoan-sodu-muc4344-luyke", "luyke", ""), unless the unit, title and
+    // checked, the lines filled from earlier figures by the tasks given
+    // (all, the accumulated column, none: the estimate lines), unless the unit, title and
     // period are those of the last run (mKhoaTrichSoLieu; callers that want a
     // run whatever the header holds empty it first).
-    void TrichSoLieuKyTruoc(const QString& tasks);
-    budget::PrefillInput prefillInput(const QString& tasks) const;
+    void TrichSoLieuKyTruoc(budget::PrefillTasks tasks);
+    budget::PrefillInput prefillInput(budget::PrefillTasks tasks) const;
+    // The line arithmetic's step (a test setting one due).
+    void setLineTask(budget::LineTask t) { mDraft.task = t; }
 
     // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
     // The settlement cross-checks against the accounts and their question:
     // false when the user goes back to correct the report.
     bool checkPostingsBeforeSave();
-    // The closing-voucher builder of the consolidated S84 book, once it is
-    // registered: the save calls it right after such a book is written, in
-    // its automatic mode (true: no question, its own messages).
-    static inline std::function<void(frmNSCD*, bool autoMode)> sMakeS84ClosingEntries;
-    // What the last save's closing of an S84 book gave, for that call to show.
-    std::optional<budget::S84ClosingResult> mClosingOnSave;
 
     // ---- Keyboard commands (frmNSCD_keys.cpp) ----
     // The window's key dispatcher on release; true when it handled the key.
@@ -343,7 +340,6 @@ public:
     void keyF3();
     void keyF5(QWidget* f);
     void keyF6(QWidget* f);
-    int mRefusedKey = 0; // the key refused on its press, until its release
 
     // ---- Temporary reports and closing vouchers (frmNSCD_tempreports.cpp, frmNSCD_bookclosing.cpp) ----
     // "BC ĐV chưa QT" in the input book (buildTemporaryReport), "CT kết chuyển"
@@ -386,8 +382,6 @@ public:
     void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
     void DBGrid_AfterUpdate(forms::DataGrid* g);
     void DBGrid_DblClick(forms::DataGrid* g);
-    // Each detail grid's current column as of its last cell change.
-    QHash<forms::DataGrid*, int> mCurrentColumns;
 
     // ---- Load, books, closing ----
     void Form_Load();
@@ -395,7 +389,7 @@ public:
     void openEnteredBook();
     void Cmdchuyenchedo_Click();
     void cmdclose_Click();
-    void DatCheDoNhap(const QString& mode);
+    void DatCheDoNhap(WindowMode mode);
     // The grassroots rule: at load and switch by the unit's class, at a mode
     // change by its bookkeeping.
     void applyGrassroots(bool grassroots);
@@ -407,6 +401,8 @@ public:
     // ---- Kinds and grids ----
     QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
     void ChonLuoiChiTiet(const QString& title, QString& gridName);
+    // ChonLuoiChiTiet as the list calls it, over the grid on show.
+    void chooseDetailGrid(const QString& title) { ChonLuoiChiTiet(title, mTenLuoiHienHanh); }
     void HienLuoiTheoTen(const QString& gridName, bool show);
     void NapDanhMucLoaiBaoCao();
     void Optionmadonvi_Click();
@@ -443,10 +439,6 @@ public:
     void XuatFileBaoCao(const QString& unit, const QString& title, const QString& period, qint64 id);
     void Cmdnhapfile_Click();
     void NhapFileBaoCao();
-    // The file the open dialog gives (tests answer it); empty: cancelled.
-    static inline std::function<QString(QWidget*)> sChooseFile;
-    // The date the writer names files with (tests set it).
-    static inline std::function<QDate()> sToday;
 
     // ---- Printing (frmNSCD_print.cpp) ----
     // "&In": the current report in its kind's layout, its approval notice when
@@ -455,10 +447,6 @@ public:
     void InBaoCaoTongHopNgang(const QString& title);
     // The margin box's rule when the focus leaves it.
     void Txtmargin_LostFocus();
-    QLineEdit* Txtmargin = nullptr;
-    forms::DataView Datain; // the rows of the last preview
-    // The report runner: one per preview the last print opened.
-    std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
 
     // ---- Header boxes, pick lists, the long-text editor (frmNSCD_header.cpp) ----
     // The block, kind and district lists write their pick into the box
@@ -488,7 +476,10 @@ public:
     void openLongTextEditor(QLineEdit* source);
 
     // ---- Unit information and periods ----
+    // Reads the own unit's information into the draft (a Null field keeps
+    // the value read earlier in the run from the same finance file).
     void DocThongTinDonVi();
+
     QString ThangDauCuoiKy(const QString& which, const QString& period) const
     {
         return budget::ThangDauCuoiKy(which, period);
@@ -502,6 +493,23 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    budget::ReportDraft mDraft;
+    // What the run read of the own unit, kept across the window's openings.
+    static inline budget::OwnUnitInfo sOwnUnit;
+    // The current report of each book, kept for the run (across closing and
+    // reopening the window).
+    static inline qint64 mIdBaoCaoSoNhap = 0;
+    static inline qint64 mIdBaoCaoSoTongHop = 0;
+    static inline int mTrangThaiShift = 0;
+    // The closing-voucher builder of the consolidated S84 book, once it is
+    // registered: the save calls it right after such a book is written, in
+    // its automatic mode (true: no question, its own messages).
+    static inline std::function<void(frmNSCD*, bool autoMode)> sMakeS84ClosingEntries;
+    // The file the open dialog gives (tests answer it); empty: cancelled.
+    static inline std::function<QString(QWidget*)> sChooseFile;
+    // The date the writer names files with (tests set it).
+    static inline std::function<QDate()> sToday;
+
     void buildControls();
     // The margin box in the options row, and "&In" wired.
     void makePrintBoxes(QHBoxLayout* top);

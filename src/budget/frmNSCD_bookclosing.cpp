@@ -54,7 +54,7 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     in.bookId = currentId();
     in.title = Txtloaibaocao->text();
     in.period = Txtkybaocao->text();
-    in.ownName = mTenDonViMinh;
+    in.ownName = mDraft.unit.unitName;
     in.byCode = Optionmadonvi->isChecked();
     // Refusals before the question; the writer checks again as it writes.
     if (const QString refused = budget::checkS84Closing(ctx, in); !refused.isEmpty()) {

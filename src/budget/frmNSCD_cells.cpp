@@ -82,7 +82,7 @@ void frmNSCD::connectCellRules()
 budget::LineContext frmNSCD::currentLineContext() const
 {
     const SharedState& g = G();
-    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), Txtchedorieng, g.gTyLeNopKP,
+    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), modeWord(mDraft.mode), g.gTyLeNopKP,
                                g.gTyLeNopDP);
 }
 
@@ -92,12 +92,12 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
 {
     budget::CellContext c;
     c.grid = g->objectName();
-    c.title = w->Txtloaibaocao->text();
-    c.book = w->Txtkieudulieu;
-    c.unitKind = w->Txtloaidonvi->text();
-    c.unitName = w->Txttendonvi->text();
-    c.ownUnit = frmNSCD::mTenDonViMinh;
-    c.period = w->Txtkybaocao->text();
+    c.title = w->controls().Txtloaibaocao->text();
+    c.book = budget::bookWord(w->draft().book);
+    c.unitKind = w->controls().Txtloaidonvi->text();
+    c.unitName = w->controls().Txttendonvi->text();
+    c.ownUnit = w->draft().unit.unitName;
+    c.period = w->controls().Txtkybaocao->text();
     return c;
 }
 
@@ -128,7 +128,7 @@ void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
     for (auto it = o.derived.cbegin(); it != o.derived.cend(); ++it)
         g->setColumnText(it.key(), it.value());
     if (!o.task.isEmpty())
-        mCongViec = o.task;
+        mDraft.task = budget::lineTaskOf(o.task);
 }
 
 void frmNSCD::DBGrid_AfterColUpdate(forms::DataGrid* g, int col)
@@ -159,7 +159,7 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
         showNotice(r.message, QStringLiteral("ok"));
-    mCongViec = r.task;
+    mDraft.task = budget::lineTaskOf(r.task);
 }
 
 void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
@@ -180,15 +180,18 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
         if (item.trimmed() == QLatin1String("29") && subItem.trimmed() != QLatin1String("00"))
             budget::CongTieuMuc(lc, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
     } else if (isGrid(g, "DBGridTSCDdoc")) {
-        if (mCongViec != QLatin1String("cancapnhatmats1so"))
+        if (mDraft.task != budget::LineTask::RollUpAssetKinds)
             return;
-        mCongViec = QStringLiteral("dacapnhatmats1so");
+        mDraft.task = budget::LineTask::AssetKindsRolledUp;
         budget::lineTextsToNumbers(lc, id);
         budget::rollUpAssetKinds(lc, item);
     } else {
         if (budget::armsRecomputeAfterUpdate(g->objectName()))
-            mCongViec = QStringLiteral("tinhlaidong40");
-        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("donghienhanh"), item, subItem, id)) {
+            mDraft.task = budget::LineTask::RecomputeLines;
+        QString task = budget::lineTaskWord(mDraft.task);
+        const bool done = budget::TinhLaiCacDong(lc, task, QStringLiteral("donghienhanh"), item, subItem, id);
+        mDraft.task = budget::lineTaskOf(task);
+        if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
             showNotice(accessFailedMessage(), QStringLiteral("ok"));
         }

@@ -24,8 +24,8 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     in.period = Txtkybaocao->text();
     in.block = Txtkhoidonvi->text();
     in.headerUnit = Txttendonvi->text();
-    in.ownName = mTenDonViMinh;
-    in.mode = Txtchedorieng;
+    in.ownName = mDraft.unit.unitName;
+    in.mode = modeWord(mDraft.mode);
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     const WriteContext ctx = fromSharedState();
@@ -48,7 +48,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     repaint();
     showNotice(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
     QApplication::processEvents();
-    const bool landscapeReport = KieuTrangBaoCao(title) == QLatin1String("ngang");
+    const bool landscapeReport = mDraft.landscape();
     const budget::ConsolidationResult r =
         landscapeReport ? budget::consolidateLandscape(ctx, in, choice) : budget::consolidatePortrait(ctx, in, choice);
     dismissNotice();
@@ -70,7 +70,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
         }
     } else {
         if (r.ok && !r.task.isEmpty())
-            mCongViec = r.task;
+            mDraft.task = budget::lineTaskOf(r.task);
         showFilledRows(title);
     }
     if (!r.message.isEmpty())

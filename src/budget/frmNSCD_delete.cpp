@@ -30,12 +30,12 @@ void frmNSCD::cmdDelete_Click()
     }
     DocThongTinDonVi();
     budget::ReportToDelete r;
-    r.book = Txtkieudulieu;
+    r.book = budget::bookWord(mDraft.book);
     r.id = currentId();
     r.title = Data1.text(QStringLiteral("loaibaocao"));
     r.period = Data1.text(QStringLiteral("kybaocao"));
     r.unitName = Data1.text(QStringLiteral("Tendonvi"));
-    r.ownName = mTenDonViMinh;
+    r.ownName = mDraft.unit.unitName;
     const int pos = Data1.absolutePosition();
     const budget::ReportDeleted k = budget::deleteReport(fromSharedState(), r);
     if (!k.ok) {
@@ -62,7 +62,7 @@ void frmNSCD::cmdDelete_Click()
 
 void frmNSCD::XoaDongBaoCaoNgang()
 {
-    if (!budget::isLandscape(Txtloaibaocao->text()) || !mLuoiHienHanh || !mDuLieuHienHanh)
+    if (!mDraft.landscape() || !mLuoiHienHanh || !mDuLieuHienHanh)
         return;
     forms::DataGrid* g = mLuoiHienHanh;
     forms::DataView* v = mDuLieuHienHanh;

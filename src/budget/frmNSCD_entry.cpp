@@ -27,18 +27,6 @@ namespace {
 const QString kCancelEntry = QStringLiteral("&Huỷ nhập");
 const QString kCancelEdit = QStringLiteral("&Huỷ sửa");
 
-// Kinds whose derived and total lines are worked out again when an edit
-// starts; the autonomy decision, the asset report and the landscape books
-// keep their lines as saved.
-bool recomputedOnEdit(const QString& title)
-{
-    for (const char* code : {"B05-", "B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c",
-                             "B17-", "B25-", "B26-", "B27-", "B28-"})
-        if (title.startsWith(QLatin1String(code), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 void frmNSCD::connectEntryCommands()
@@ -75,7 +63,7 @@ void frmNSCD::CheckDaduyet_Click()
 void frmNSCD::cmdAdd_Click()
 {
     SharedState& g = G();
-    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
+    const bool enteredBook = mDraft.enteredBook();
     if (cmdAdd->text() == kCancelEntry) {
         // 1. Pending rows of the header and of the lines are dropped.
         Data1.updateControls();
@@ -84,12 +72,12 @@ void frmNSCD::cmdAdd_Click()
         // 2. The list as it was, with its filter.
         reopenList(mNguonDanhSach);
         // 3.-4. Back on the report of before, or on the last one.
-        Txtchedorieng = QStringLiteral("xem");
+        mDraft.mode = WindowMode::View;
         if (Data1.recordCount() > 0 && g.gIdBanGhiCu >= 1)
             findReport(g.gIdBanGhiCu);
         Data1_Reposition();
         // 5.
-        DatCheDoNhap(QStringLiteral("xem"));
+        DatCheDoNhap(WindowMode::View);
         return;
     }
 
@@ -128,7 +116,7 @@ void frmNSCD::cmdAdd_Click()
     // 5. Status and mode.
     lbltrangthai->setText(enteredBook ? QStringLiteral("Nhập báo cáo mới") : QStringLiteral("Tổng hợp báo cáo mới"));
     setStatusColors(QColor(255, 255, 0), QColor(255, 0, 0));
-    Txtchedorieng = QStringLiteral("nap");
+    mDraft.mode = WindowMode::New;
     // 6. The commands of new mode.
     cmdAdd->setText(kCancelEntry);
     cmdAdd->setEnabled(true);
@@ -137,11 +125,11 @@ void frmNSCD::cmdAdd_Click()
     for (QPushButton* b : {cmdsua, cmdclose, Cmdin, Cmdchuyenchedo, cmdchon, Cmdnhapfile, Cmdxuatfile})
         b->setEnabled(false);
     // 7.
-    DatCheDoNhap(QStringLiteral("nap"));
+    DatCheDoNhap(WindowMode::New);
     // 8.-9. The scratch header with one pending row, bound to the header
     // boxes; the list's source kept for the return.
     QString errorText;
-    const QString scratchTableName = budget::prepareScratchHeader(fromSharedState(), Txtkieudulieu, &errorText);
+    const QString scratchTableName = budget::prepareScratchHeader(fromSharedState(), budget::bookWord(mDraft.book), &errorText);
     mNguonDanhSach = {Data1.recordSource(), Data1.recordSourceParams()};
     if (!scratchTableName.isEmpty()) {
         Data1.setDatabase(g.gDbHTLocal);
@@ -199,7 +187,7 @@ bool frmNSCD::loadLinesAndChooseGrid()
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(true);
-        mLuoiHienHanh->setAllowDelete(budget::isLandscape(Txtloaibaocao->text()));
+        mLuoiHienHanh->setAllowDelete(mDraft.landscape());
     }
     if (windowMode() == WindowMode::New)
         showFirstLine();
@@ -222,8 +210,8 @@ bool frmNSCD::NapDongBaoCao()
     const QString title = Txtloaibaocao->text();
     budget::LineLoad load;
     load.title = title;
-    load.mode = Txtchedorieng.toLower();
-    load.book = Txtkieudulieu;
+    load.mode = modeWord(mDraft.mode);
+    load.book = budget::bookWord(mDraft.book);
     load.sortByCode = Optionmadonvi->isChecked();
     if (windowMode() == WindowMode::Edit) {
         load.reportId = currentId();
@@ -241,12 +229,10 @@ bool frmNSCD::NapDongBaoCao()
         mDuLieuHienHanh = &DatachitietTHSNCT;
         return r.ok;
     }
-    if (r.ok && windowMode() == WindowMode::New
-        && (title.startsWith(QLatin1String("B05-"), Qt::CaseInsensitive)
-            || title.startsWith(QLatin1String("B06-"), Qt::CaseInsensitive))) {
+    if (r.ok && windowMode() == WindowMode::New && budget::isOwnUnitReport(mDraft.kind)) {
         // The autonomy reports are the own unit's.
-        Mtxttendonvi->setText(mTenDonViMinh);
-        Txtloaidonvi->setText(mLoaiDonViMinh);
+        Mtxttendonvi->setText(mDraft.unit.unitName);
+        Txtloaidonvi->setText(mDraft.unit.unitKind);
         Data1.setDataChanged(Txtloaidonvi, true);
     }
     forms::DataView& v = DataChitieuNSCD;
@@ -268,18 +254,18 @@ bool frmNSCD::NapDongBaoCao()
 void frmNSCD::cmdsua_Click()
 {
     SharedState& g = G();
-    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
+    const bool enteredBook = mDraft.enteredBook();
     if (cmdsua->text() == kCancelEdit) {
         // Nothing typed reaches the report.
         for (QLineEdit* b : {Txtkhoidonvi, Txtkybaocao, Txtloaibaocao, Txtloaidonvi, Txttendonvi, TxttencaptrenTT,
                              TxtTendonvicap2, TxtTendonvicap3})
             Data1.setDataChanged(b, false);
-        Txtchedorieng = QStringLiteral("xem");
+        mDraft.mode = WindowMode::View;
         Data1.updateControls();
         Data1_Reposition();
         if (mDuLieuHienHanh)
             mDuLieuHienHanh->updateControls();
-        DatCheDoNhap(QStringLiteral("xem"));
+        DatCheDoNhap(WindowMode::View);
         return;
     }
     if (Data1.recordCount() == 0)
@@ -287,7 +273,7 @@ void frmNSCD::cmdsua_Click()
     if (!isEntering(windowMode())) {
         lbltrangthai->setText(enteredBook ? QStringLiteral("Sửa báo cáo") : QStringLiteral("Sửa báo cáo tổng hợp"));
         setStatusColors(QColor(255, 255, 0), QColor(255, 0, 0));
-        Txtchedorieng = QStringLiteral("sua");
+        mDraft.mode = WindowMode::Edit;
         cmdsua->setText(kCancelEdit);
         cmdsua->setEnabled(true);
         cmdUpdate->setEnabled(true);
@@ -295,17 +281,19 @@ void frmNSCD::cmdsua_Click()
         for (QPushButton* b : {cmdAdd, cmdclose, Cmdin})
             b->setEnabled(false);
         Combotenloaibaocao->setEnabled(false);
-        DatCheDoNhap(QStringLiteral("sua"));
+        DatCheDoNhap(WindowMode::Edit);
         g.gIdBanGhiCu = qint32(currentId());
         if (!loadLinesAndChooseGrid()) {
             cmdsua_Click(); // the edit is given up: view mode on the report as saved
             return;
         }
     }
-    if (recomputedOnEdit(Mloaibaocao->text()) && mDuLieuHienHanh == &DataChitieuNSCD) {
-        mCongViec = QStringLiteral("tinhlaidong40");
+    if (budget::recomputedOnEdit(budget::kindCodeOf(Mloaibaocao->text())) && mDuLieuHienHanh == &DataChitieuNSCD) {
+        QString task = budget::lineTaskWord(budget::LineTask::RecomputeLines);
         budget::LineContext lc = currentLineContext();
-        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString())) {
+        const bool done = budget::TinhLaiCacDong(lc, task, QStringLiteral("tatca"), QString(), QString());
+        mDraft.task = budget::lineTaskOf(task);
+        if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
             showNotice(accessFailedMessage(), QStringLiteral("ok"));
         }

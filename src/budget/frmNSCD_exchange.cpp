@@ -35,14 +35,14 @@ void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QS
     const QDate today = sToday ? sToday() : QDate::currentDate();
     shell::waitCursor(true);
     const budget::SentReport r =
-        budget::sendReport(fromSharedState(), g.gThuMucChuongTrinh, Txtkieudulieu, id, unit, title, period, today);
+        budget::sendReport(fromSharedState(), g.gThuMucChuongTrinh, budget::bookWord(mDraft.book), id, unit, title, period, today);
     shell::waitCursor(false);
     showNotice(r.message, QStringLiteral("ok"));
 }
 
 void frmNSCD::Cmdnhapfile_Click()
 {
-    if (!budget::isEnteredBook(Txtkieudulieu))
+    if (!mDraft.enteredBook())
         return;
     NhapFileBaoCao();
 }

@@ -36,18 +36,19 @@ const QString kNewline = QStringLiteral("\r\n");
 
 // The unit-type check of the kinds filled from the accounts: the message
 // when the own unit's type does not suit the kind, "" when it does.
-QString unitKindMismatch(const QString& title, const QString& unitKind)
+QString unitKindMismatch(budget::KindCode kind, const QString& unitKind)
 {
-    if (budget::isKindIn(title, {"B08-", "B08c"}) && !like(unitKind, {u"C? quan*", u"Kevarra*"}))
+    using K = budget::KindCode;
+    if (budget::isOneOf(kind, {K::B08, K::B08c}) && !like(unitKind, {u"C? quan*", u"Kevarra*"}))
         return QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.") + kNewline +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ quan CĐ tỉnh "
                               "ngành hoặc quận huyện mới dùng mẫu báo cáo này được!");
-    if (budget::isKindIn(title, {"B07-", "B07b"}) && !like(unitKind, {u"C? s? *", u"Doanh nghi?p*", u"Nghi?p ?o?n*"}))
+    if (budget::isOneOf(kind, {K::B07, K::B07b}) && !like(unitKind, {u"C? s? *", u"Doanh nghi?p*", u"Nghi?p ?o?n*"}))
         return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.") + kNewline +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở HCSN hoặc "
                               "là doanh nghiệp mới dùng mẫu báo cáo này được!");
     // The built-in kind "Đơn vị trực thuộc" has nothing after its last word.
-    if (budget::isKindIn(title, {"B09-", "B08b"}) && !like(unitKind, {u"??n v? tr?c thu?c*"}))
+    if (budget::isOneOf(kind, {K::B09, K::B08b}) && !like(unitKind, {u"??n v? tr?c thu?c*"}))
         return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các đơn vị sự nghiệp.") + kNewline +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là đơn vị trực "
                               "thuộc quận huyện, tỉnh ngành hoặc trực thuộc Kevarra mới dùng mẫu báo cáo này được!");
@@ -67,8 +68,10 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     update();
     DocThongTinDonVi();
     const QString title = Txtloaibaocao->text();
-    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
-    const QString unitLabel = mTenDonViMinh;
+    using K = budget::KindCode;
+    const K kind = mDraft.kind;
+    const bool enteredBook = mDraft.enteredBook();
+    const QString unitLabel = mDraft.unit.unitName;
 
     // Header checks; the first that fails is shown.
     QString errorText;
@@ -79,9 +82,9 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     else if (unitLabel.trimmed().isEmpty())
         errorText = QStringLiteral("Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về đơn vị' "
                              "trước !");
-    else if (!enteredBook && budget::isKind(title, QStringLiteral("B07-")) && blank(Txttendonvi))
+    else if (!enteredBook && kind == K::B07 && blank(Txttendonvi))
         errorText = QStringLiteral("Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !");
-    else if (budget::isKindIn(title, {"B15c", "B08c"}) && !like(mLoaiDonViMinh, {u"Kevarra*"}))
+    else if (budget::isOneOf(kind, {K::B15c, K::B08c}) && !like(mDraft.unit.unitKind, {u"Kevarra*"}))
         errorText = QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại "
                              "báo cáo này!");
     if (!errorText.isEmpty()) {
@@ -116,12 +119,12 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // What the input book does with the kind, checked before anything is
     // written: the unit type the header is about to take, the period.
     const bool fillsFigures = enteredBook && budget::fillsFromAccounts(title);
-    if (enteredBook && !fillsFigures && !budget::isKindIn(title, {"B14-", "B15-"})) {
+    if (enteredBook && !fillsFigures && !budget::isOneOf(kind, {K::B14, K::B15})) {
         showNotice(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
         return;
     }
     if (fillsFigures) {
-        errorText = unitKindMismatch(title, mLoaiDonViMinh);
+        errorText = unitKindMismatch(kind, mDraft.unit.unitKind);
         if (errorText.isEmpty()) {
             const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
             sharePeriod(period);
@@ -147,8 +150,8 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     if (enteredBook || blank(Txttendonvi) || Txttendonvi->text() == unitLabel) {
         const std::pair<QLineEdit*, QString> headerBoxes[] = {
             {Txttendonvi, unitLabel},           {Mtxttendonvi, unitLabel},
-            {TxttencaptrenTT, mTenCapTrenMinh}, {TxtTendonvicap2, mTinhNganhMinh},
-            {TxtTendonvicap3, mQuanHuyenMinh},  {Txtloaidonvi, mLoaiDonViMinh},
+            {TxttencaptrenTT, mDraft.unit.upperLevel}, {TxtTendonvicap2, mDraft.unit.provinceOrBranch},
+            {TxtTendonvicap3, mDraft.unit.district},  {Txtloaidonvi, mDraft.unit.unitKind},
         };
         for (const auto& [box, text] : headerBoxes) {
             box->setText(text);
@@ -171,9 +174,9 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     in.period = Txtkybaocao->text();
     in.headerKind = Txtloaidonvi->text();
     in.unitName = Mtxttendonvi->text();
-    in.ownKind = mLoaiDonViMinh;
-    in.book = Txtkieudulieu;
-    in.mode = Txtchedorieng;
+    in.ownKind = mDraft.unit.unitKind;
+    in.book = budget::bookWord(mDraft.book);
+    in.mode = modeWord(mDraft.mode);
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     // The earlier figures (estimate, cumulative and opening) join the fill
@@ -181,7 +184,8 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // last year's file is attached before the transaction begins.
     const WriteContext ctx = fromSharedState();
     const budget::PreviousReportSource source(ctx, in.period);
-    const budget::PrefillInput prefill = prefillInput(QStringLiteral("dutoan-luyke-sodu-"));
+    const budget::PrefillInput prefill = prefillInput(budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
+                                                           budget::PrefillTasks(budget::PrefillTask::Balance));
     const budget::FillResult r = budget::LaySoLieuKeToan(ctx, in, [&] {
         return budget::TrichSoLieuKyTruoc(ctx, prefill, source).ok;
     });
@@ -190,7 +194,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         return;
     }
     if (!r.task.isEmpty())
-        mCongViec = r.task;
+        mDraft.task = budget::lineTaskOf(r.task);
     if (r.period != Txtkybaocao->text()) {
         Txtkybaocao->setText(r.period);
         Data1.setDataChanged(Txtkybaocao, true);
@@ -223,7 +227,7 @@ void frmNSCD::fillInfoAndAccumulated(bool accumulated)
     // without asking.
     if (!accumulated)
         return;
-    mChuoiDanhDau = QStringLiteral("khonghoi");
+    mNoQuestionOnce = true;
     mKhoaTrichSoLieu.clear();
-    TrichSoLieuKyTruoc(QStringLiteral("luyke"));
+    TrichSoLieuKyTruoc(budget::PrefillTasks(budget::PrefillTask::Accumulated));
 }

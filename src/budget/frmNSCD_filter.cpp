@@ -48,7 +48,7 @@ budget::ListFilter frmNSCD::currentFilter() const
 
 void frmNSCD::LocDanhSachBaoCao()
 {
-    if (!budget::isEnteredBook(Txtkieudulieu))
+    if (!mDraft.enteredBook())
         return;
     const SharedState& g = G();
     const budget::Statement l = budget::enteredListQuery(g.gDbTaiChinh, currentFilter());
@@ -66,7 +66,7 @@ void frmNSCD::LocDanhSachBaoCao()
 
 void frmNSCD::NapHopDieuKienLoc()
 {
-    if (!budget::isEnteredBook(Txtkieudulieu))
+    if (!mDraft.enteredBook())
         return;
     const SharedState& g = G();
     const std::pair<QComboBox*, const char*> combos[] = {{Combokhoidonvidanhap, "khoidonvi"},
@@ -89,7 +89,7 @@ void frmNSCD::NapHopDieuKienLoc()
 
 void frmNSCD::NapTinhNganhLoc()
 {
-    if (!budget::isEnteredBook(Txtkieudulieu))
+    if (!mDraft.enteredBook())
         return;
     const budget::Statement l = budget::provinceFilterQuery(G().gDbTaiChinh);
     Datatinhnganhdanhap.setRecordsetType(forms::DataView::Type::Snapshot);
@@ -101,7 +101,7 @@ void frmNSCD::NapTinhNganhLoc()
 
 void frmNSCD::NapQuanHuyenLoc()
 {
-    if (!budget::isEnteredBook(Txtkieudulieu))
+    if (!mDraft.enteredBook())
         return;
     const budget::Statement l = budget::districtFilterQuery(G().gDbTaiChinh, Mtentinhnganhdanhap->text());
     Dataquanhuyendanhap.setRecordsetType(forms::DataView::Type::Snapshot);

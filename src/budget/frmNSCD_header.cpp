@@ -285,7 +285,7 @@ bool frmNSCD::headerKey(QKeyEvent* e)
             // The own unit's direct superior.
             if (inEntryMode()) {
                 DocThongTinDonVi();
-                TxttencaptrenTT->setText(mTenCapTrenMinh);
+                TxttencaptrenTT->setText(mDraft.unit.upperLevel);
                 Data1.setDataChanged(TxttencaptrenTT, true);
             }
             return true;

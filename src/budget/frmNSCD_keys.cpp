@@ -42,32 +42,18 @@ const QString kNothingPicked = QStringLiteral("frmthamkhaodat");
 
 QString frmNSCD::blockedTotalRow() const
 {
-    static const QString list1 = QStringLiteral("0100-0500-1100-1700-1800-1900-2200-2700-2300-2400-2500-3700-3400");
-    static const QString list2 = QStringLiteral("0100-0500-1100-1700-1800-1900-2200-2700-2300-2500-3700-3400");
-    static const QString list3 = QStringLiteral("-1700-2500-2700-3700-");
-    const QString title = Txtloaibaocao->text();
-    if (!budget::isKindIn(title, {"B08-", "B15-", "B07-", "B07b", "B14-", "B08b", "B15b", "B15c", "B08c"}))
-        return {};
     if (!mDuLieuHienHanh || mDuLieuHienHanh->absolutePosition() < 0)
         return {};
     const QString codes = mDuLieuHienHanh->text(QStringLiteral("masomuc")).trimmed() +
                           mDuLieuHienHanh->text(QStringLiteral("masotieumuc")).trimmed();
-    if (codes.size() != 4 || !list1.contains(codes))
-        return {};
-    if (budget::isKindIn(title, {"B07-", "B07b", "B14-"}) && list2.contains(codes))
-        return {};
-    if (budget::isKindIn(title, {"B15b", "B08b"}) && list3.contains(codes))
-        return {};
-    return codes;
+    return budget::isBlockedTotalRow(mDraft.kind, codes) ? codes : QString();
 }
 
 bool frmNSCD::isTextColumn(int col) const
 {
     const QString title = Txtloaibaocao->text();
-    if (budget::isLandscape(title)) {
-        const int textCols = budget::isKind(title, QStringLiteral("B21-"))  ? 4
-                             : budget::isKindIn(title, {"S83-", "S84-"}) ? 3
-                                                                         : 2;
+    if (mDraft.landscape()) {
+        const int textCols = budget::landscapeTextColumns(mDraft.kind);
         // The enterprise rows' head count, income and note keep their text.
         return col < textCols || (named(mLuoiHienHanh, "DBGridchitietDN") && col >= 13);
     }
@@ -317,7 +303,7 @@ void frmNSCD::keyF5(QWidget* f)
     }
     if (f == TxttencaptrenTT) {
         if (entering) {
-            TxttencaptrenTT->setText(mTenCapTrenMinh);
+            TxttencaptrenTT->setText(mDraft.unit.upperLevel);
             Data1.setDataChanged(TxttencaptrenTT, true);
         }
         return;
@@ -342,20 +328,22 @@ void frmNSCD::keyF5(QWidget* f)
     const int col = mLuoiHienHanh->col();
     if (named(mLuoiHienHanh, "DBGriddutoan") || named(mLuoiHienHanh, "DBGridtonghopdutoan")) {
         mKhoaTrichSoLieu.clear();
-        TrichSoLieuKyTruoc(QString());
+        TrichSoLieuKyTruoc(0);
         return;
     }
-    if (!entering || !budget::isEnteredBook(Txtkieudulieu))
+    if (!entering || !mDraft.enteredBook())
         return;
     const bool isSettlementGrid = named(mLuoiHienHanh, "DBGridquyettoan");
-    if ((isSettlementGrid && budget::isKindIn(title, {"B07-", "B08b"}) && col <= 4) ||
-        (named(mLuoiHienHanh, "DBGridquyettoanDVSN") && budget::isKind(title, QStringLiteral("B09-")) && col <= 3) ||
-        (named(mLuoiHienHanh, "DBGridtonghopquyettoan") && budget::isKind(title, QStringLiteral("B08-")) && col <= 7)) {
+    using K = budget::KindCode;
+    const K kind = mDraft.kind;
+    if ((isSettlementGrid && budget::isOneOf(kind, {K::B07, K::B08b}) && col <= 4) ||
+        (named(mLuoiHienHanh, "DBGridquyettoanDVSN") && kind == K::B09 && col <= 3) ||
+        (named(mLuoiHienHanh, "DBGridtonghopquyettoan") && kind == K::B08 && col <= 7)) {
         mKhoaTrichSoLieu.clear();
-        TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344"));
+        TrichSoLieuKyTruoc(budget::kPrefillFigures);
     } else if (isSettlementGrid && budget::hasAccumulatedColumn(title) && col == 5) {
         mKhoaTrichSoLieu.clear();
-        TrichSoLieuKyTruoc(QStringLiteral("luyke"));
+        TrichSoLieuKyTruoc(budget::PrefillTasks(budget::PrefillTask::Accumulated));
     }
 }
 
@@ -408,5 +396,5 @@ void frmNSCD::keyF6(QWidget* f)
     }
     Mtxttendonvi_LostFocus();
     mKhoaTrichSoLieu.clear();
-    TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344"));
+    TrichSoLieuKyTruoc(budget::kPrefillFigures);
 }

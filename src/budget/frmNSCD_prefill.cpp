@@ -16,33 +16,32 @@
 
 #include <QtWidgets/QLineEdit>
 
-budget::PrefillInput frmNSCD::prefillInput(const QString& tasks) const
+budget::PrefillInput frmNSCD::prefillInput(budget::PrefillTasks tasks) const
 {
     const SharedState& g = G();
     budget::PrefillInput in;
-    in.tasks = tasks;
+    in.tasks = budget::prefillWords(tasks);
     in.title = Txtloaibaocao->text();
     in.period = Txtkybaocao->text();
     in.unitName = Mtxttendonvi->text();
     in.storedName = Txttendonvi->text();
     in.headerKind = Txtloaidonvi->text();
-    in.mode = Txtchedorieng;
-    in.ownName = mTenDonViMinh;
-    in.ownKind = mLoaiDonViMinh;
+    in.mode = modeWord(mDraft.mode);
+    in.ownName = mDraft.unit.unitName;
+    in.ownKind = mDraft.unit.unitKind;
     in.ownGrassroots = g.gLaCongDoanCoSo;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     return in;
 }
 
-void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
+void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
 {
     SharedState& g = G();
-    // "khonghoi" serves the one call it was set for.
-    const bool noQuestion = mChuoiDanhDau == QLatin1String("khonghoi");
-    if (noQuestion)
-        mChuoiDanhDau.clear();
-    if (!budget::isEnteredBook(Txtkieudulieu) || windowMode() == WindowMode::View)
+    // The fill's "no question" serves the one call it was set for.
+    const bool noQuestion = mNoQuestionOnce;
+    mNoQuestionOnce = false;
+    if (!mDraft.enteredBook() || windowMode() == WindowMode::View)
         return;
     // The cell being typed reaches its line first.
     forms::DataGrid* grid = mLuoiHienHanh;
@@ -73,14 +72,13 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
     if (vntext::equalNoCase(mKhoaTrichSoLieu, khoa))
         return;
     mKhoaTrichSoLieu = khoa;
-    mCongViec.clear();
+    mDraft.task = budget::LineTask::None;
 
     const WriteContext ctx = fromSharedState();
     budget::PrefillInput in = prefillInput(tasks);
     // Asked before anything is written.
-    if (tasks.contains(QLatin1String("luyke"), Qt::CaseInsensitive) && budget::hasAccumulatedColumn(in.title) && !noQuestion &&
+    if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title) && !noQuestion &&
         budget::accumulatedTotal(ctx) > 0) {
-        mChuoiDanhDau.clear();
         in.replaceAccumulated = showNotice(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
                                                    "không ? "),
                                     QStringLiteral("yesno")) != QLatin1String("no");
@@ -91,7 +89,7 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
         mTongMuc43 = r.sums.item43;
         mTongMuc44 = r.sums.item44;
     }
-    mCongViec = r.task;
+    mDraft.task = budget::lineTaskOf(r.task);
 
     // The grid on the lines as they are now.
     if (grid)

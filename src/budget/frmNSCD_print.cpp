@@ -59,21 +59,21 @@ namespace {
 budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
 {
     budgetprint::PrintRequest r;
-    r.id = w.Data1.value(QStringLiteral("id")).toLongLong();
-    r.book = w.Txtkieudulieu;
-    r.title = w.Txtloaibaocao->text();
-    r.period = w.Txtkybaocao->text();
-    r.unitNameText = w.Txttendonvi->text();
-    r.unitBox = w.Mtxttendonvi->text();
-    r.parentUnitName = w.TxttencaptrenTT->text();
-    r.unitCode = text(w.Data1.value(QStringLiteral("madonvi")));
-    r.unitKind = text(w.Data1.value(QStringLiteral("loaidonvi")));
+    r.id = w.controls().Data1.value(QStringLiteral("id")).toLongLong();
+    r.book = budget::bookWord(w.draft().book);
+    r.title = w.controls().Txtloaibaocao->text();
+    r.period = w.controls().Txtkybaocao->text();
+    r.unitNameText = w.controls().Txttendonvi->text();
+    r.unitBox = w.controls().Mtxttendonvi->text();
+    r.parentUnitName = w.controls().TxttencaptrenTT->text();
+    r.unitCode = text(w.controls().Data1.value(QStringLiteral("madonvi")));
+    r.unitKind = text(w.controls().Data1.value(QStringLiteral("loaidonvi")));
     // The stored texts, line breaks and all.
-    r.explanation = text(w.Data1.value(QStringLiteral("Thuyetminh")));
-    r.remarks = text(w.Data1.value(QStringLiteral("Nhanxet")));
-    r.margin = w.Txtmargin->text();
-    r.byUnitCode = w.Optionmadonvi->isChecked();
-    r.ownUnit = frmNSCD::sOwnUnit;
+    r.explanation = text(w.controls().Data1.value(QStringLiteral("Thuyetminh")));
+    r.remarks = text(w.controls().Data1.value(QStringLiteral("Nhanxet")));
+    r.margin = w.controls().Txtmargin->text();
+    r.byUnitCode = w.controls().Optionmadonvi->isChecked();
+    r.ownUnit = w.draft().unit;
     return r;
 }
 
@@ -84,9 +84,8 @@ void frmNSCD::Cmdin_Click()
     if (Data1.recordCount() == 0 || Data1.bof() || Data1.eof())
         return;
     DocThongTinDonVi();
-    const QString title = Txtloaibaocao->text();
-    if (budget::isLandscape(title)) {
-        InBaoCaoTongHopNgang(title);
+    if (mDraft.landscape()) {
+        InBaoCaoTongHopNgang(Txtloaibaocao->text());
         return;
     }
     CrystalReport1.clear();
@@ -100,13 +99,13 @@ void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
 {
     budgetprint::PrintRequest r = printRequestOf(*this);
     r.title = title;
-    const QString code = title.left(4);
+    const budget::KindCode kind = budget::kindCodeOf(title);
     // The questions come before anything is read or written.
-    if (vntext::equalNoCase(code, QStringLiteral("S83-")) || vntext::equalNoCase(code, QStringLiteral("S84-"))) {
+    if (budget::isUnitBook(kind)) {
         r.sortByKind = showNotice(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
                                         QStringLiteral("yesno")) != QLatin1String("no");
         repaint();
-    } else if (vntext::equalNoCase(code, QStringLiteral("B21-"))) {
+    } else if (kind == budget::KindCode::B21) {
         r.ownPrint = showNotice(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==
                   QLatin1String("yes");
         repaint();

@@ -21,11 +21,6 @@
 
 namespace {
 
-bool isInput(const QString& book)
-{
-    return budget::isEnteredBook(book);
-}
-
 struct WaitCursor {
     WaitCursor() { shell::waitCursor(true); }
     ~WaitCursor() { shell::waitCursor(false); }
@@ -53,20 +48,20 @@ void frmNSCD::cmdUpdate_Click()
     WaitCursor wait;
     const bool editing = windowMode() == WindowMode::Edit;
     const QString title = Txtloaibaocao->text();
-    const bool landscapeReport = budget::isLandscape(title);
+    const bool landscapeReport = mDraft.landscape();
     DocThongTinDonVi();
     g.gThongBao.clear();
 
     // The header checks; the stored name is the unit's from here on.
     budget::HeaderCheckInput h;
-    h.book = Txtkieudulieu;
-    h.mode = Txtchedorieng;
+    h.book = budget::bookWord(mDraft.book);
+    h.mode = modeWord(mDraft.mode);
     h.title = title;
     h.period = Txtkybaocao->text();
     h.unitName = Mtxttendonvi->text();
     h.storedName = Txttendonvi->text();
     h.unitKind = Txtloaidonvi->text();
-    h.ownName = mTenDonViMinh;
+    h.ownName = mDraft.unit.unitName;
     h.editingId = editing ? currentId() : 0;
     const QString msg = budget::checkReportHeader(g.gDbTaiChinh, g.gRsPhongBan, h);
     Txttendonvi->setText(Mtxttendonvi->text());
@@ -102,7 +97,7 @@ void frmNSCD::cmdUpdate_Click()
     if (!editing) {
         if (CheckDaduyet->isChecked())
             mark = budget::tempPeriodCode(Txtkybaocao->text());
-    } else if (!landscapeReport && isInput(Txtkieudulieu)) {
+    } else if (!landscapeReport && mDraft.enteredBook()) {
         if (!CheckDaduyet->isChecked()) {
             mark = 0;
         } else if (mark == 0) {
@@ -116,7 +111,7 @@ void frmNSCD::cmdUpdate_Click()
     }
 
     budget::ReportToSave r;
-    r.book = Txtkieudulieu;
+    r.book = budget::bookWord(mDraft.book);
     r.edit = editing;
     r.id = editing ? currentId() : 0;
     r.title = title;
@@ -143,7 +138,7 @@ void frmNSCD::cmdUpdate_Click()
         r.storedRows = mBangNgang;
     }
     r.period = Txtkybaocao->text();
-    r.ownName = mTenDonViMinh;
+    r.ownName = mDraft.unit.unitName;
     r.closingByCode = Optionmadonvi->isChecked();
     const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
     mSaveFailed = !k.ok;
@@ -159,7 +154,7 @@ void frmNSCD::cmdUpdate_Click()
     g.gSqlDsPhongBanNSCD.clear();
     Txtidphongban->setText(QString::number(mark));
     Data1.updateControls();
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = WindowMode::View;
     if (editing)
         Data1.requery();
     else
@@ -169,7 +164,7 @@ void frmNSCD::cmdUpdate_Click()
     Data1_Reposition();
     if (mDuLieuHienHanh)
         mDuLieuHienHanh->updateControls();
-    DatCheDoNhap(QStringLiteral("xem"));
+    DatCheDoNhap(WindowMode::View);
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
     NapTinhNganhLoc();
@@ -190,13 +185,13 @@ bool frmNSCD::checkPostingsBeforeSave()
     SharedState& g = G();
     sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
     budget::PostingCheckInput k;
-    k.book = Txtkieudulieu;
+    k.book = budget::bookWord(mDraft.book);
     k.title = Txtloaibaocao->text();
     k.period = Txtkybaocao->text();
     k.unitName = Mtxttendonvi->text();
     k.storedName = Txttendonvi->text();
-    k.ownName = mTenDonViMinh;
-    if (budget::isLandscape(k.title))
+    k.ownName = mDraft.unit.unitName;
+    if (mDraft.landscape())
         k.scratchRows = mBangNgangTam;
     double m43 = mTongMuc43, m44 = mTongMuc44;
     g.gThongBao = budget::checkAccountingFigures(fromSharedState(), k, &m43, &m44);
@@ -216,7 +211,7 @@ void frmNSCD::TinhLaiTatCaBaoCao()
     const int n = Data1.recordCount();
     for (int pos = 0; pos < n && pos < Data1.recordCount(); ++pos) {
         Data1.setAbsolutePosition(pos);
-        if (budget::isLandscape(Data1.text(QStringLiteral("loaibaocao"))))
+        if (budget::isLandscapeKind(budget::kindCodeOf(Data1.text(QStringLiteral("loaibaocao")))))
             continue;
         cmdsua_Click();
         // Lines that could not be loaded end the run (the edit was given up).
@@ -263,12 +258,11 @@ void frmNSCD::Combotenloaibaocao_Click()
             return;
         }
         Txtloaibaocao->setText(chosen);
-        for (const char* code : {"B21-", "B20-", "B17-", "B15-", "B14-"})
-            if (chosen.startsWith(QLatin1String(code), Qt::CaseInsensitive) && Txtkybaocao->text().isEmpty()) {
-                Txtkybaocao->setText(QStringLiteral("Cả năm"));
-                Data1.setDataChanged(Txtkybaocao, true);
-            }
-        if (isInput(Txtkieudulieu) && !chosen.isEmpty() && !Txtkybaocao->text().isEmpty() &&
+        if (budget::startsWithWholeYear(mDraft.kind) && Txtkybaocao->text().isEmpty()) {
+            Txtkybaocao->setText(QStringLiteral("Cả năm"));
+            Data1.setDataChanged(Txtkybaocao, true);
+        }
+        if (mDraft.enteredBook() && !chosen.isEmpty() && !Txtkybaocao->text().isEmpty() &&
             !Mtxttendonvi->text().isEmpty()) {
             g.gThongBao.clear();
             const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, chosen, Txtkybaocao->text(),
@@ -284,9 +278,9 @@ void frmNSCD::Combotenloaibaocao_Click()
             cmdAdd_Click(); // the new report is given up
             return;
         }
-        if (isInput(Txtkieudulieu) && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() &&
+        if (mDraft.enteredBook() && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() &&
             !Mtxttendonvi->text().isEmpty())
-            TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
+            TrichSoLieuKyTruoc(budget::kPrefillAll);
     }
     if (mLuoiHienHanh) {
         if (mLuoiHienHanh == DBGridchitietTSCD) {
@@ -308,7 +302,7 @@ void frmNSCD::Combotenkybaocao_Click()
         return;
     Txtkybaocao->setText(chosen);
     Data1.setDataChanged(Txtkybaocao, true);
-    if (isInput(Txtkieudulieu) && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty()) {
+    if (mDraft.enteredBook() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty()) {
         g.gThongBao.clear();
         const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), chosen, Mtxttendonvi->text(),
                                                        windowMode() == WindowMode::Edit ? currentId() : 0);
@@ -320,5 +314,5 @@ void frmNSCD::Combotenkybaocao_Click()
         }
     }
     if (inEntryMode() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty())
-        TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
+        TrichSoLieuKyTruoc(budget::kPrefillAll);
 }

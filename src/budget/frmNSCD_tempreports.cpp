@@ -24,7 +24,7 @@
 void frmNSCD::CmdlapBCchuaQT_Click()
 {
     DocThongTinDonVi();
-    if (!budget::isEnteredBook(Txtkieudulieu)) {
+    if (!mDraft.enteredBook()) {
         makeS84ClosingEntries(false);
         return;
     }
@@ -80,7 +80,7 @@ void frmNSCD::buildTemporaryReport()
     const QList<budget::UnsettledUnit> units = budget::unitsNeedingTempReport(ctx, period, &named);
     if (!named)
         return;
-    DangLapBCTamThoi = -1;
+    mKhongHoi = -1;
     repaint();
     showNotice(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
@@ -100,7 +100,7 @@ void frmNSCD::buildTemporaryReport()
         Txtloaibaocao->clear();
         Combotenloaibaocao_Click();
         Mtxttendonvi->setText(u.name);
-        TxttencaptrenTT->setText(mTenDonViMinh);
+        TxttencaptrenTT->setText(mDraft.unit.unitName);
         Data1.setDataChanged(TxttencaptrenTT, true);
         lookup::Pick unit;
         unit.second = u.name;
@@ -120,7 +120,7 @@ void frmNSCD::buildTemporaryReport()
     shell::waitCursor(false);
     dismissNotice();
     repaint();
-    DangLapBCTamThoi = 0;
+    mKhongHoi = 0;
     showNotice(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
                  QStringLiteral("ok"));
     repaint();

@@ -97,7 +97,7 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
     }
     if (!chosen)
         return;
-    const bool enteredBook = budget::isEnteredBook(Txtkieudulieu);
+    const bool enteredBook = mDraft.enteredBook();
     const QString ten = Mtxttendonvi->text();
     if (enteredBook && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
         g.gThongBao = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), Txtkybaocao->text(), ten,
@@ -135,7 +135,7 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
     const QString n = mLuoiHienHanh->objectName();
     const bool isEstimate = n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0 ||
                          n.compare(QLatin1String("DBGridtonghopdutoan"), Qt::CaseInsensitive) == 0;
-    TrichSoLieuKyTruoc(isEstimate ? QString() : QStringLiteral("dutoan-sodu-muc4344-luyke"));
+    TrichSoLieuKyTruoc(isEstimate ? budget::PrefillTasks(0) : budget::kPrefillAll);
 }
 
 void frmNSCD::DienThongTinDonViMinh()
@@ -143,15 +143,15 @@ void frmNSCD::DienThongTinDonViMinh()
     if (!inEntryMode())
         return;
     DocThongTinDonVi();
-    if (mTenDonViMinh.isEmpty() || !vntext::equalNoCase(Mtxttendonvi->text(), mTenDonViMinh))
+    if (mDraft.unit.unitName.isEmpty() || !vntext::equalNoCase(Mtxttendonvi->text(), mDraft.unit.unitName))
         return;
-    Mtxttendonvi->setText(mTenDonViMinh);
-    mTextOnEntry = kUnitBoxName + mTenDonViMinh;
-    const std::pair<QLineEdit*, QString> headerValues[] = {{Txttendonvi, mTenDonViMinh},
-                                                  {TxttencaptrenTT, mTenCapTrenMinh},
-                                                  {TxtTendonvicap2, mTinhNganhMinh},
-                                                  {TxtTendonvicap3, mQuanHuyenMinh},
-                                                  {Txtloaidonvi, mLoaiDonViMinh}};
+    Mtxttendonvi->setText(mDraft.unit.unitName);
+    mTextOnEntry = kUnitBoxName + mDraft.unit.unitName;
+    const std::pair<QLineEdit*, QString> headerValues[] = {{Txttendonvi, mDraft.unit.unitName},
+                                                  {TxttencaptrenTT, mDraft.unit.upperLevel},
+                                                  {TxtTendonvicap2, mDraft.unit.provinceOrBranch},
+                                                  {TxtTendonvicap3, mDraft.unit.district},
+                                                  {Txtloaidonvi, mDraft.unit.unitKind}};
     for (const auto& [box, text] : headerValues) {
         box->setText(text);
         Data1.setDataChanged(box, true);
@@ -159,7 +159,7 @@ void frmNSCD::DienThongTinDonViMinh()
     if (mDuLieuHienHanh != &DataChitieuNSCD)
         return;
     budget::LineContext lc = currentLineContext();
-    if (budget::writeStaffCount(lc, mLoaiDonViMinh, mSoCanBoMinh))
+    if (budget::writeStaffCount(lc, mDraft.unit.unitKind, mDraft.unit.staffCount))
         DataChitieuNSCD.reread();
     if (mLuoiHienHanh)
         mLuoiHienHanh->viewport()->update();

@@ -53,12 +53,9 @@ protected:
         catalogstest::Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::mIdBaoCaoSoNhap = 0;
-        frmNSCD::mIdBaoCaoSoTongHop = 0;
-        frmNSCD::mTrangThaiShift = 0;
-        frmNSCD::sOwnUnit = {};
-        frmNSCD::sChooseFile = {};
-        frmNSCD::sToday = {};
+        frmNSCD::forgetRun();
+        frmNSCD::setFileChooser({});
+        frmNSCD::setToday({});
         SharedState& g = G();
         g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         g.gCoDungTaiKhoan = true;
@@ -95,12 +92,12 @@ protected:
     void TearDown() override
     {
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setWindowMode(WindowMode::View);
             delete f;
         }
         testsupport::closeMainWindow(main);
-        frmNSCD::sChooseFile = {};
-        frmNSCD::sToday = {};
+        frmNSCD::setFileChooser({});
+        frmNSCD::setToday({});
         catalogstest::Fixture::TearDown();
     }
 
@@ -150,29 +147,29 @@ protected:
     // Types a record number and Enter.
     void trang(frmNSCD* w, const QString& t)
     {
-        w->mrecnum->setFocus();
-        w->mrecnum->selectAll();
+        w->controls().mrecnum->setFocus();
+        w->controls().mrecnum->selectAll();
         if (t.isEmpty())
-            QTest::keyClick(w->mrecnum, Qt::Key_Delete);
+            QTest::keyClick(w->controls().mrecnum, Qt::Key_Delete);
         else
-            testsupport::typeKeys(w->mrecnum, t);
-        QTest::keyClick(w->mrecnum, Qt::Key_Return);
+            testsupport::typeKeys(w->controls().mrecnum, t);
+        QTest::keyClick(w->controls().mrecnum, Qt::Key_Return);
     }
     // The list's rows as shown.
     QStringList shownRows(frmNSCD* w)
     {
         QStringList out;
-        for (int i = 0; i < w->mLuoiDanhSach->rowCount(); ++i)
-            out << w->mLuoiDanhSach->textAt(i, 0);
+        for (int i = 0; i < w->state().mLuoiDanhSach->rowCount(); ++i)
+            out << w->state().mLuoiDanhSach->textAt(i, 0);
         return out;
     }
     // Item codes of the detail lines on show, in grid order.
     QStringList muc(frmNSCD* w)
     {
         QStringList out;
-        const int c = w->mLuoiHienHanh->columnOf(QStringLiteral("masomuc"));
-        for (int i = 0; i < w->mLuoiHienHanh->rowCount(); ++i)
-            out << w->mLuoiHienHanh->textAt(i, c);
+        const int c = w->state().mLuoiHienHanh->columnOf(QStringLiteral("masomuc"));
+        for (int i = 0; i < w->state().mLuoiHienHanh->rowCount(); ++i)
+            out << w->state().mLuoiHienHanh->textAt(i, c);
         return out;
     }
     // Runs the posted events and the deletions they asked for.

@@ -89,9 +89,9 @@ protected:
     void moi(const QString& title)
     {
         if (!title.isNull())
-            w->Txtloaibaocao->setText(title);
-        click(w->cmdAdd);
-        g = w->mLuoiHienHanh;
+            w->controls().Txtloaibaocao->setText(title);
+        click(w->controls().cmdAdd);
+        g = w->state().mLuoiHienHanh;
     }
 
     // A closed message dialog leaves no window active, a closed header list
@@ -140,7 +140,7 @@ protected:
         if (e->isReadOnly()) {
             e->setFocus();
             e->setText(t);
-            w->Data1.setDataChanged(e, true);
+            w->controls().Data1.setDataChanged(e, true);
             return;
         }
         e->setFocus();
@@ -153,7 +153,7 @@ protected:
     // as a click on the line would make it).
     void den(const QString& item, const QString& sub = QStringLiteral("00"))
     {
-        ASSERT_TRUE(w->mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
+        ASSERT_TRUE(w->state().mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
             return r.text(QStringLiteral("masomuc")) == item && r.text(QStringLiteral("masotieumuc")) == sub;
         })) << item.toStdString() << "-" << sub.toStdString();
     }
@@ -169,7 +169,7 @@ protected:
     // A click on the amount cell `col` of a line, as the user moves there.
     void bam(const char* item, const char* sub, int col)
     {
-        const db::Recordset rs = w->mDuLieuHienHanh->recordset();
+        const db::Recordset rs = w->state().mDuLieuHienHanh->recordset();
         int at = -1;
         for (int i = 0; i < rs.recordCount() && at < 0; ++i)
             if (rs.valueAt(i, QStringLiteral("masomuc")).toString() == QLatin1String(item)
@@ -191,7 +191,7 @@ protected:
     void ghi()
     {
         g->setFocus();
-        key(g->currentRecord() + 1 < w->mDuLieuHienHanh->recordCount() ? Qt::Key_Down : Qt::Key_Up);
+        key(g->currentRecord() + 1 < w->state().mDuLieuHienHanh->recordCount() ? Qt::Key_Down : Qt::Key_Up);
     }
     // The text of a column of the current line, as the grid shows it.
     QString cot(int col) const { return g->columnText(col); }
@@ -209,7 +209,7 @@ protected:
         exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET Str%1 = ?, %1 = ? WHERE masomuc = ? AND masotieumuc = ?")
                  .arg(column),
              {shown, budget::numberOfText(shown), item, sub});
-        w->mDuLieuHienHanh->reread();
+        w->state().mDuLieuHienHanh->reread();
     }
 
     frmNSCD* w = nullptr;

@@ -92,8 +92,8 @@ protected:
             return false;
         frmtbao::setOwnerWindow(main);
         setUpMessageDialog();
-        click(w->Cmdchuyenchedo);
-        return w->CmdlapBCchuaQT->text() == u"CT kết chuyển"_s;
+        click(w->controls().Cmdchuyenchedo);
+        return w->controls().CmdlapBCchuaQT->text() == u"CT kết chuyển"_s;
     }
     // Alt+`k` (or, with no key, "CT kết chuyển" pressed from the keyboard),
     // the dialogs answered by keys; the texts they showed.
@@ -102,8 +102,8 @@ protected:
         KeyAnswers a(answers);
         if (k == Qt::Key_unknown) {
             QApplication::setActiveWindow(main);
-            w->CmdlapBCchuaQT->setFocus();
-            QTest::keyClick(w->CmdlapBCchuaQT, Qt::Key_Space);
+            w->controls().CmdlapBCchuaQT->setFocus();
+            QTest::keyClick(w->controls().CmdlapBCchuaQT, Qt::Key_Space);
         } else {
             alt(k);
         }
@@ -118,18 +118,18 @@ protected:
     void den(qint64 id)
     {
         int pos = -1;
-        for (int i = 0; i < w->Data1.recordCount() && pos < 0; ++i) {
-            w->Data1.setAbsolutePosition(i);
+        for (int i = 0; i < w->controls().Data1.recordCount() && pos < 0; ++i) {
+            w->controls().Data1.setAbsolutePosition(i);
             if (w->currentId() == id)
                 pos = i;
         }
         ASSERT_GE(pos, 0);
-        w->Data1.moveFirst();
+        w->controls().Data1.moveFirst();
         // A closed message dialog leaves no window active.
         QApplication::setActiveWindow(main);
         (void)QTest::qWaitForWindowActive(main);
         trang(w, QString::number(pos + 1));
-        ASSERT_EQ(w->currentId(), id) << w->mrecnum->text().toStdString() << " " << pos << " " << w->Data1.recordCount();
+        ASSERT_EQ(w->currentId(), id) << w->controls().mrecnum->text().toStdString() << " " << pos << " " << w->controls().Data1.recordCount();
     }
     // A stored S84 book with rows (name, code, fIA, fIIA shown).
     qint64 soS84(const QString& period, std::initializer_list<std::tuple<const char*, const char*, double, double>> rows,
@@ -169,7 +169,7 @@ protected:
     // The landscape grid's rows: name, code and the figures shown.
     QStringList luoiNgang()
     {
-        forms::DataGrid* g = w->mLuoiHienHanh;
+        forms::DataGrid* g = w->state().mLuoiHienHanh;
         const char* cols[] = {"strf01", "strf05", "strf11", "strf17", "strf21", "strf22", "strf2201", "strf2502",
                               "strf31", "strchiKDDV", "strfIA", "strfIB", "strfIIA", "StrfIIB", "Strf48"};
         QStringList out;
@@ -206,11 +206,11 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     ASSERT_TRUE(moSoTongHop());
 
     // "&Nhập mới", the kind and period from the header lists, Alt+T.
-    w->cmdAdd->setFocus();
+    w->controls().cmdAdd->setFocus();
     alt(Qt::Key_N);
-    ASSERT_EQ(w->Txtchedorieng, u"nap"_s);
-    chon(w->Combotenloaibaocao, kS84);
-    chon(w->Combotenkybaocao, u"Cả năm"_s);
+    ASSERT_EQ(modeWord(w->windowMode()), u"nap"_s);
+    chon(w->controls().Combotenloaibaocao, kS84);
+    chon(w->controls().Combotenkybaocao, u"Cả năm"_s);
     EXPECT_EQ(bam(Qt::Key_T, {}), QStringList());
     EXPECT_EQ(luoiNgang(),
               (QStringList{
@@ -246,7 +246,7 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     EXPECT_EQ(number(u"SELECT count(*) FROM reference.phongban WHERE tenphongban IN (?, ?)"_s,
                      {u"ĐVSN-"_s + kBD, u"(T)- "_s + kKD}),
               2);
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     const QString P = u"năm 2015"_s;
     const QString thu = u"Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s;
     const QString nop = u"Kết chuyển số kinh phí, đoàn phí cấp dưới nộp lên năm 2015"_s;
@@ -320,7 +320,7 @@ TEST_F(BookClosingWindow, RefusalsOfTheButtonWriteNothing)
         den(c.book);
         EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{c.message});
         EXPECT_EQ(tatCa(), before);
-        EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+        EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     }
 }
 
@@ -345,10 +345,10 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     // bumped), the old vouchers stay, the message after the save.
     const auto stamp = [&] { return number(u"SELECT max(solanupdate) FROM finance.khoa"_s); };
     qlonglong stamped = stamp();
-    click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, u"sua"_s);
+    click(w->controls().cmdsua);
+    ASSERT_EQ(modeWord(w->windowMode()), u"sua"_s);
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{loi});
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     EXPECT_EQ(tatCa(), before);
     EXPECT_GT(stamp(), stamped);
     exec(u"DROP TRIGGER finance.hong"_s);
@@ -360,10 +360,10 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
 
     // Saving the book in the locked year: the book is saved, its vouchers stay.
     stamped = stamp();
-    click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, u"sua"_s);
+    click(w->controls().cmdsua);
+    ASSERT_EQ(modeWord(w->windowMode()), u"sua"_s);
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{kKhoa});
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     EXPECT_EQ(tatCa(), before);
     EXPECT_GT(stamp(), stamped);
     EXPECT_EQ(number(u"SELECT sum(fIIA) FROM finance.TonghopchitietTHNSCD WHERE IDdonvi = ?"_s, {year}), 11000);
@@ -390,7 +390,7 @@ TEST_F(BookClosingWindow, InAYearCarriedToTheNextTheClosingSaysTheCarryMustBeMad
                                " sau lại!"_s}));
     // Told after the write, which stands.
     EXPECT_EQ(chungTu().size(), 2 + 4 + 2);
-    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
 }
 
 } // namespace

@@ -29,31 +29,31 @@ TEST_F(ReportBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheEntry)
     steps.enter = [&] {
         moi(kB07);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        box(w->Mtxttendonvi, kHoaBinh);
-        box(w->Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        box(w->controls().Mtxttendonvi, kHoaBinh);
+        box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
         // The period picked carries the earlier figures into the scratch lines:
         // the shared files are only read, so it does not wait either.
-        chon(w->Combotenkybaocao, QStringLiteral("Quý II"));
+        chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
         den(QStringLiteral("30"));
         o(4, QStringLiteral("1200"));
     };
     steps.save = [&] {
         rec.texts.clear();
-        click(w->cmdUpdate);
+        click(w->controls().cmdUpdate);
         return rec.texts;
     };
     steps.busyTexts = {datafiles::busySaveMessage()};
     steps.kept = [&] {
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
-        EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+        EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
+        EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
         EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
     };
     steps.saved = [&] {
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);
     };
     testsupport::runBusySave(s, s.pathOf(db::schema::Finance), steps);

@@ -129,27 +129,27 @@ protected:
         frmNSCD* w = window();
         if (!w)
             return {};
-        if (consolidated != !budget::isEnteredBook(w->Txtkieudulieu))
-            click(w->Cmdchuyenchedo);
+        if (consolidated != !w->draft().enteredBook())
+            click(w->controls().Cmdchuyenchedo);
         if (QApplication::activeWindow() != main) {
             QApplication::setActiveWindow(main);
             (void)QTest::qWaitForWindowActive(main);
         }
-        const db::Recordset rs = w->Data1.recordset();
+        const db::Recordset rs = w->controls().Data1.recordset();
         bool found = false;
         for (int i = 0; i < rs.recordCount() && !found; ++i)
             if (rs.valueAt(i, QStringLiteral("id")).toLongLong() == id) {
                 trang(w, QString::number(i + 1));
-                found = w->Data1.value(QStringLiteral("id")).toLongLong() == id;
+                found = w->controls().Data1.value(QStringLiteral("id")).toLongLong() == id;
             }
         EXPECT_TRUE(found) << "report " << id << " not listed";
         if (!found)
             return {};
         rec.texts.clear();
-        w->mrecnum->setFocus();
-        QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+        w->controls().mrecnum->setFocus();
+        QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
-        return w->CrystalReport1;
+        return w->controls().CrystalReport1;
     }
     static QString file(const report::ReportRunner& r) { return QFileInfo(r.reportFileName()).baseName(); }
 

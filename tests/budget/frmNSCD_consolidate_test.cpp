@@ -29,8 +29,8 @@ protected:
         ASSERT_TRUE(mo());
         frmtbao::setOwnerWindow(main);
         setUpMessageDialog();
-        click(w->Cmdchuyenchedo);
-        ASSERT_EQ(w->Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+        click(w->controls().Cmdchuyenchedo);
+        ASSERT_EQ(w->controls().Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
     }
     void TearDown() override
     {
@@ -41,12 +41,12 @@ protected:
     // "&Nhập mới", then the kind and the period from the header lists.
     void moiBaoCao(const QString& title, const QString& period)
     {
-        w->cmdAdd->setFocus();
+        w->controls().cmdAdd->setFocus();
         alt(Qt::Key_N);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        chon(w->Combotenloaibaocao, title);
-        chon(w->Combotenkybaocao, period);
-        w->Mtxttendonvi->setFocus();
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+        chon(w->controls().Combotenloaibaocao, title);
+        chon(w->controls().Combotenkybaocao, period);
+        w->controls().Mtxttendonvi->setFocus();
     }
     // Alt+T with the dialogs answered by keys; the texts they showed.
     QStringList tongHop(const QStringList& answers = {})
@@ -65,7 +65,7 @@ protected:
     // A cell of the grid on show, by item, sub-item and bound field.
     QString luoi(const QString& item, const QString& sub, const QString& field)
     {
-        forms::DataGrid* g = w->mLuoiHienHanh;
+        forms::DataGrid* g = w->state().mLuoiHienHanh;
         const int cm = g->columnOf(QStringLiteral("masomuc")), cs = g->columnOf(QStringLiteral("masotieumuc"));
         const int cf = g->columnOf(field);
         EXPECT_GE(cf, 0) << field.toStdString();
@@ -76,7 +76,7 @@ protected:
     }
     QStringList cotLuoi(const QString& field)
     {
-        forms::DataGrid* g = w->mLuoiHienHanh;
+        forms::DataGrid* g = w->state().mLuoiHienHanh;
         const int c = g->columnOf(field);
         EXPECT_GE(c, 0) << field.toStdString();
         QStringList out;
@@ -100,9 +100,9 @@ TEST_F(ConsolidateWindow, EstimateOfTheSubordinateUnitsInItsGrid)
     report(kB15b, QStringLiteral("Cả năm"), kC, kCKind, {{"22", "01", "sodutoan", 2000000}, {"22", "00", "sodutoan", 2000000}});
     moiBaoCao(kB15, QStringLiteral("Cả năm"));
     EXPECT_EQ(tongHop(), QStringList());
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    EXPECT_EQ(w->Txttendonvi->text(), kOwn);
-    EXPECT_EQ(w->mDuLieuHienHanh, &w->DataChitieuNSCD);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+    EXPECT_EQ(w->controls().Txttendonvi->text(), kOwn);
+    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DataChitieuNSCD);
     const std::tuple<const char*, const char*, const char*, const char*> expected[] = {
         {"01", "00", "Strsodutoan", "2"},           {"05", "01", "Strsodutoan", "120"},
         {"05", "02", "Strsodutoan", "300"},         {"05", "00", "Strsodutoan", "420"},
@@ -114,7 +114,7 @@ TEST_F(ConsolidateWindow, EstimateOfTheSubordinateUnitsInItsGrid)
             << item << "." << sub << " " << field;
     // The lines are the report's: saved with Alt+G, they are stored under it.
     alt(Qt::Key_G);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(text("SELECT c.Strsodutoan FROM finance.chitieutonghopNSCD c JOIN finance.TonghopbaocaoNSCD h ON "
                    "c.IDdonvi = h.id WHERE h.loaibaocao = ? AND c.masomuc = '22' AND c.masotieumuc = '00'",
                    {QVariant(kB15)}),
@@ -182,23 +182,23 @@ TEST_F(ConsolidateWindow, RefusalsLeaveTheLines)
          "BEGIN SELECT RAISE(ABORT, 'hỏng'); END");
     EXPECT_EQ(tongHop({QStringLiteral("ok")}), QStringList{QStringLiteral("Gặp lỗi khi đang tổng hợp báo cáo!")});
     EXPECT_EQ(allLines(), lines);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
 }
 
 TEST_F(ConsolidateWindow, OwnReportOfABlockAgainAndAgain)
 {
     estimates();
     moiBaoCao(kB15, QStringLiteral("Cả năm"));
-    box(w->Txtkhoidonvi, QStringLiteral("Khối Giáo dục"));
+    box(w->controls().Txtkhoidonvi, QStringLiteral("Khối Giáo dục"));
     EXPECT_EQ(tongHop(), QStringList());
     const QString named = kOwn + QStringLiteral("(Khối Giáo dục)");
-    EXPECT_EQ(w->Txttendonvi->text(), named);
-    EXPECT_EQ(w->Mtxttendonvi->text(), named);
+    EXPECT_EQ(w->controls().Txttendonvi->text(), named);
+    EXPECT_EQ(w->controls().Mtxttendonvi->text(), named);
     EXPECT_EQ(luoi("05", "00", "Strsodutoan"), QStringLiteral("120"));
     EXPECT_EQ(luoi("22", "00", "Strsodutoan"), QStringLiteral("10.000.000"));
     const QStringList lines = allLines();
     EXPECT_EQ(tongHop(), QStringList());
-    EXPECT_EQ(w->Txttendonvi->text(), named);
+    EXPECT_EQ(w->controls().Txttendonvi->text(), named);
     EXPECT_EQ(allLines(), lines);
 }
 
@@ -211,13 +211,13 @@ TEST_F(ConsolidateWindow, LandscapeBookOfStoredRows)
            {{"IDdonvi", id}, {"tendonvibc", "Xí nghiệp 1"}, {"ploaibc", 1}, {"f55", 0.0}});
     moiBaoCao(kB13, QStringLiteral("Cả năm"));
     EXPECT_EQ(tongHop(), QStringList());
-    EXPECT_EQ(w->mDuLieuHienHanh, &w->DatachitietTHSNCT);
+    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DatachitietTHSNCT);
     EXPECT_EQ(cotLuoi(QStringLiteral("STT")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(cotLuoi(QStringLiteral("tendonvibc")), (QStringList{QStringLiteral("Xí nghiệp 1"), QStringLiteral("Xí nghiệp 2")}));
     EXPECT_EQ(cotLuoi(QStringLiteral("Strf55")), (QStringList{QString(), QStringLiteral("1.234.568")}));
     // Saved, the rows are the consolidated report's.
     alt(Qt::Key_G);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(number("SELECT count(*) FROM finance.TonghopchitietTHSNCT t JOIN finance.TonghopbaocaoNSCD h ON "
                      "t.IDdonvi = h.id WHERE h.loaibaocao = ?",
                      {QVariant(kB13)}),
@@ -229,7 +229,7 @@ TEST_F(ConsolidateWindow, LandscapeBookOfStoredRows)
     exec("DELETE FROM finance.baocaoNSCD WHERE id = ?", {id});
     EXPECT_EQ(tongHop({QStringLiteral("ok")}),
               QStringList{QStringLiteral("Các báo cáo đầu vào chưa có số liệu để tổng hợp!")});
-    EXPECT_EQ(w->mLuoiHienHanh->rowCount(), 0);
+    EXPECT_EQ(w->state().mLuoiHienHanh->rowCount(), 0);
 }
 
 } // namespace

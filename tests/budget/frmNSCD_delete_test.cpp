@@ -56,10 +56,10 @@ protected:
     }
     void xoa(qint64 id, const QString& answer = QStringLiteral("yes"))
     {
-        w->Data1.findFirst(QStringLiteral("id"), id);
+        w->controls().Data1.findFirst(QStringLiteral("id"), id);
         w->Data1_Reposition();
         rec.answers = {answer};
-        click(w->cmdDelete);
+        click(w->controls().cmdDelete);
     }
     qint64 idMinh = 0;
     int soCt = 0;
@@ -82,9 +82,9 @@ TEST_F(ReportDelete, OwnHalfYearSettlementTakesItsClosingVouchersAlong)
                                      QStringLiteral("(k/cB07-6T2) Chi hội nghị"),
                                      QStringLiteral("(k/cB08-6T2) Kết chuyển chi")}));
     EXPECT_GT(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_GT(w->currentId(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
 }
 
 TEST_F(ReportDelete, LockedVouchersStayWhileTheReportGoes)
@@ -136,15 +136,15 @@ TEST_F(ReportDelete, DeletingEveryReportEmptiesTheBookAndStopsEditing)
     const int n = int(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")));
     for (int i = 0; i < n; ++i) {
         rec.answers = {QStringLiteral("yes")};
-        click(w->cmdDelete);
+        click(w->controls().cmdDelete);
     }
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 0);
-    EXPECT_EQ(w->Data1.recordCount(), 0);
-    EXPECT_FALSE(w->cmdsua->isEnabled());
+    EXPECT_EQ(w->controls().Data1.recordCount(), 0);
+    EXPECT_FALSE(w->controls().cmdsua->isEnabled());
     // Nothing left to delete: no question.
     rec.texts.clear();
-    click(w->cmdDelete);
+    click(w->controls().cmdDelete);
     EXPECT_TRUE(rec.texts.isEmpty());
 }
 
@@ -162,27 +162,27 @@ TEST_F(ReportDelete, LandscapeRowGoesFromTheEntryOnly)
 {
     // A portrait report being entered: nothing is asked.
     moi(kB07);
-    click(w->cmdDelete);
+    click(w->controls().cmdDelete);
     EXPECT_TRUE(rec.texts.isEmpty());
-    click(w->cmdAdd); // "&Huỷ nhập"
+    click(w->controls().cmdAdd); // "&Huỷ nhập"
 
     // The consolidated B12- with its three unit rows, edited.
-    click(w->Cmdchuyenchedo);
-    w->Data1.findFirst(QStringLiteral("id"), idB12);
+    click(w->controls().Cmdchuyenchedo);
+    w->controls().Data1.findFirst(QStringLiteral("id"), idB12);
     w->Data1_Reposition();
-    click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
-    ASSERT_EQ(w->mDuLieuHienHanh->recordCount(), 3);
-    g = w->mLuoiHienHanh;
-    w->mDuLieuHienHanh->moveFirst();
+    click(w->controls().cmdsua);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
+    ASSERT_EQ(w->state().mDuLieuHienHanh->recordCount(), 3);
+    g = w->state().mLuoiHienHanh;
+    w->state().mDuLieuHienHanh->moveFirst();
     rec.answers = {QStringLiteral("no")};
-    click(w->cmdDelete);
+    click(w->controls().cmdDelete);
     EXPECT_EQ(rec.last(), QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(1-Trường A ; 12 ;  ; ... )"));
-    EXPECT_EQ(w->mDuLieuHienHanh->recordCount(), 3);
+    EXPECT_EQ(w->state().mDuLieuHienHanh->recordCount(), 3);
     g->setFocus();
     rec.answers = {QStringLiteral("yes")};
     QTest::keyClick(g, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->mDuLieuHienHanh->recordCount(), 2);
+    EXPECT_EQ(w->state().mDuLieuHienHanh->recordCount(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.tonghopchitietTHSNCT WHERE IDdonvi = ?"), {idB12}), 3);
 }
 

@@ -35,7 +35,7 @@ protected:
         StarterEntryFixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::sToday = [] { return QDate(2015, 4, 10); };
+        frmNSCD::setToday([] { return QDate(2015, 4, 10); });
     }
     void TearDown() override
     {
@@ -48,7 +48,7 @@ protected:
     void install(const QString& name, const QString& kind, const QString& superior, bool grassroots)
     {
         if (w) {
-            w->Txtchedorieng = QStringLiteral("xem");
+            w->setWindowMode(WindowMode::View);
             delete w;
             w = nullptr;
             flush();
@@ -73,18 +73,18 @@ protected:
                         const QList<std::tuple<QString, QString, double>>& lines)
     {
         activateMain();
-        w->mrecnum->setFocus();
+        w->controls().mrecnum->setFocus();
         alt(Qt::Key_N);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        chon(w->Combotenloaibaocao, title);
-        chon(w->Combotenkybaocao, period);
-        w->Mtxttendonvi->setFocus();
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+        chon(w->controls().Combotenloaibaocao, title);
+        chon(w->controls().Combotenkybaocao, period);
+        w->controls().Mtxttendonvi->setFocus();
         type(unit);
         key(Qt::Key_Return);
         // The own unit's header from its information.
-        EXPECT_EQ(w->Txtloaidonvi->text(), kind);
-        EXPECT_EQ(w->TxttencaptrenTT->text(), kDistrict);
-        g = w->mLuoiHienHanh;
+        EXPECT_EQ(w->controls().Txtloaidonvi->text(), kind);
+        EXPECT_EQ(w->controls().TxttencaptrenTT->text(), kDistrict);
+        g = w->state().mLuoiHienHanh;
         const int col = g->columnOf(title.startsWith(QLatin1String("B14")) ? QStringLiteral("StrSodutoan")
                                                                           : QStringLiteral("StrSoquyettoan"));
         for (const auto& [item, sub, v] : lines) {
@@ -98,10 +98,10 @@ protected:
         // against the accounts, and the unit saves them as they are.
         rec.texts.clear();
         rec.answers = {QStringLiteral("no")};
-        click(w->cmdUpdate);
+        click(w->controls().cmdUpdate);
         rec.answers.clear();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
-        click(w->Cmdxuatfile);
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        click(w->controls().Cmdxuatfile);
         const QString name = budget::exchangeFileName(unit, title, period, QStringLiteral("2015"), QDate(2015, 4, 10));
         const QString sent = pf.path() + QStringLiteral("/BCgui/2015/") + name;
         EXPECT_TRUE(QFileInfo::exists(sent)) << rec.texts.join(u'\n').toStdString();
@@ -125,13 +125,13 @@ protected:
         install(kDistrict, kDistrictKind, kProvince, false);
         useStarterChart();
         for (const QString& f : sent) {
-            frmNSCD::sChooseFile = [f](QWidget*) { return f; };
+            frmNSCD::setFileChooser([f](QWidget*) { return f; });
             rec.texts.clear();
-            click(w->Cmdnhapfile);
+            click(w->controls().Cmdnhapfile);
             EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
         }
-        click(w->Cmdchuyenchedo);
-        ASSERT_EQ(w->Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+        click(w->controls().Cmdchuyenchedo);
+        ASSERT_EQ(w->controls().Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
         struct Target {
             QString title, period, total, level;
         };
@@ -151,7 +151,7 @@ protected:
         for (const auto& [title, period] : {std::pair{kS84, QStringLiteral("Quý I")}, std::pair{kS83, QStringLiteral("Cả năm")}}) {
             SCOPED_TRACE(title.left(4).toStdString());
             consolidate(title, period);
-            forms::DataGrid* grid = w->mLuoiHienHanh;
+            forms::DataGrid* grid = w->state().mLuoiHienHanh;
             const QStringList shown = bookRowsShown(
                 grid->rowCount(), [&](int r) { return grid->textAt(r, grid->columnOf(QStringLiteral("tendonvibc"))); },
                 [&](int r, const QString& c) {
@@ -169,29 +169,29 @@ protected:
     void consolidate(const QString& title, const QString& period)
     {
         activateMain();
-        w->mrecnum->setFocus();
+        w->controls().mrecnum->setFocus();
         alt(Qt::Key_N);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        chon(w->Combotenloaibaocao, title);
-        chon(w->Combotenkybaocao, period);
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+        chon(w->controls().Combotenloaibaocao, title);
+        chon(w->controls().Combotenkybaocao, period);
         rec.texts.clear();
         activateMain();
-        w->Mtxttendonvi->setFocus();
+        w->controls().Mtxttendonvi->setFocus();
         alt(Qt::Key_T);
         // The working notice alone.
         EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Máy tính đang tổng hợp...")});
-        g = w->mLuoiHienHanh;
+        g = w->state().mLuoiHienHanh;
     }
     void save()
     {
         rec.texts.clear();
-        click(w->cmdUpdate);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        click(w->controls().cmdUpdate);
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     }
     // A cell of the grid on show, by item, sub-item and bound field.
     QString gridCell(const QString& item, const QString& sub, const QString& field)
     {
-        forms::DataGrid* grid = w->mLuoiHienHanh;
+        forms::DataGrid* grid = w->state().mLuoiHienHanh;
         const int cm = grid->columnOf(QStringLiteral("masomuc")), cs = grid->columnOf(QStringLiteral("masotieumuc"));
         const int cf = grid->columnOf(field);
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -239,10 +239,10 @@ TEST_F(DistrictQuarter, AnAgencyAnEnterpriseAndAGuildAgreeInBothBooks)
     useStarterChart();
     copyReportTemplates();
     for (const QString& f : sent) {
-        frmNSCD::sChooseFile = [f](QWidget*) { return f; };
-        click(w->Cmdnhapfile);
+        frmNSCD::setFileChooser([f](QWidget*) { return f; });
+        click(w->controls().Cmdnhapfile);
     }
-    click(w->Cmdchuyenchedo);
+    click(w->controls().Cmdchuyenchedo);
 
     // The consolidated report's figures: "item.sub" with the units' sum in
     // its total column, or in the grassroots level column ("level"). The
@@ -286,19 +286,19 @@ TEST_F(DistrictQuarter, AnAgencyAnEnterpriseAndAGuildAgreeInBothBooks)
         if (b.target == kB08) {
             // The printed header counts the units, workers and members.
             activateMain();
-            w->CrystalReport1.clear();
-            w->mrecnum->setFocus();
-            QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+            w->controls().CrystalReport1.clear();
+            w->controls().mrecnum->setFocus();
+            QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
             flush();
-            ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
-            const QString page = testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b08.pdf")));
+            ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+            const QString page = testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("b08.pdf")));
             for (const char* c : {"Tổng số CĐCS: 3", "CĐCS khu vực HCSN: 1", "CĐCS khu vực SXKD: 1", "Số nghiệp đoàn: 1",
                                   "Tổng số lao động: 160", "Tổng số đoàn viên: 200", "Số ĐV nghiệp đoàn: 55"})
                 EXPECT_TRUE(page.contains(QString::fromUtf8(c))) << c;
         }
 
         consolidate(b.summary, QStringLiteral("Cả năm"));
-        forms::DataGrid* grid = w->mLuoiHienHanh;
+        forms::DataGrid* grid = w->state().mLuoiHienHanh;
         const int name = grid->columnOf(QStringLiteral("tendonvibc"));
         QStringList named;
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -363,10 +363,10 @@ TEST_F(DistrictQuarter, TheRegisterTellsAUnitsQuarterFromItsYear)
     install(kDistrict, kDistrictKind, kProvince, false);
     useStarterChart();
     for (const QString& f : {quarter, year}) {
-        frmNSCD::sChooseFile = [f](QWidget*) { return f; };
-        click(w->Cmdnhapfile);
+        frmNSCD::setFileChooser([f](QWidget*) { return f; });
+        click(w->controls().Cmdnhapfile);
     }
-    forms::DataGrid* list = w->DBGrid1;
+    forms::DataGrid* list = w->controls().DBGrid1;
     const int unit = list->columnOf(QStringLiteral("tendonvimoi")), period = list->columnOf(QStringLiteral("kybaocao"));
     ASSERT_GE(period, 0);
     EXPECT_EQ(list->columnCaption(period), QStringLiteral("Kỳ báo cáo"));
@@ -377,10 +377,10 @@ TEST_F(DistrictQuarter, TheRegisterTellsAUnitsQuarterFromItsYear)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Cả năm"),
                                   QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Quý II")}));
     // The quarter again: the question names it; "Không" keeps the report.
-    frmNSCD::sChooseFile = [quarter](QWidget*) { return quarter; };
+    frmNSCD::setFileChooser([quarter](QWidget*) { return quarter; });
     rec.texts.clear();
     rec.answers = {QStringLiteral("no")};
-    click(w->Cmdnhapfile);
+    click(w->controls().Cmdnhapfile);
     rec.answers.clear();
     ASSERT_FALSE(rec.texts.isEmpty());
     EXPECT_EQ(rec.texts.first(), QStringLiteral("Đã có báo cáo ") + kB07 + QStringLiteral(" kỳ Quý II của đơn vị ") + kUnitA +

@@ -45,11 +45,11 @@ protected:
     // "&Sửa" on report `id`.
     void sua(qint64 id)
     {
-        w->Data1.refresh();
-        ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), id));
-        click(w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
-        g = w->mLuoiHienHanh;
+        w->controls().Data1.refresh();
+        ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), id));
+        click(w->controls().cmdsua);
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
+        g = w->state().mLuoiHienHanh;
     }
 };
 
@@ -82,8 +82,8 @@ TEST_F(ReportEdit, DerivedLinesAreWorkedOutAgainOnlyForTheKindsThatHaveThem)
                            .arg(c.column),
                        {QString::fromLatin1(c.muc)}),
                   c.expect);
-        click(w->cmdsua); // "&Huỷ sửa"
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        click(w->controls().cmdsua); // "&Huỷ sửa"
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         // The saved report is as it was.
         EXPECT_EQ(number(QStringLiteral("SELECT %1 FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
                                         "masotieumuc = '00'")
@@ -112,8 +112,8 @@ TEST_F(ReportEdit, RowAddedToTheLayoutSinceTheSaveComesInAndIsSaved)
     den(QStringLiteral("31"));
     o(4, QStringLiteral("7"));
     ghi();
-    click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    click(w->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
                      {w->currentId()}),
               7000);
@@ -133,8 +133,8 @@ TEST_F(ReportEdit, ItemRowWithAnEmptyNameKeepsItsLineAndFigures)
     ASSERT_TRUE(mo());
     sua(id);
     EXPECT_EQ(dong(QStringLiteral("31"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("40"));
-    click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    click(w->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
                      {id}),
               40000);
@@ -149,7 +149,7 @@ TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
     ASSERT_TRUE(mo());
     // The settlement's lines are in the scratch table first.
     sua(idHoaBinh);
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     exec(QStringLiteral("ALTER TABLE reference.MLNSCD RENAME COLUMN dutoan TO dutoan_cu"));
     auto stored = [this] {
         return rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD WHERE id = %1").arg(idB14)) +
@@ -163,30 +163,30 @@ TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
         ASSERT_FALSE(rec.texts.isEmpty());
         EXPECT_TRUE(rec.last().startsWith(message)) << rec.last().toStdString();
         EXPECT_FALSE(rec.last().contains(QStringLiteral("dutoan"))) << rec.last().toStdString();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-        EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
-        EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
-        EXPECT_FALSE(w->cmdUpdate->isEnabled());
-        click(w->cmdUpdate);
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+        EXPECT_EQ(w->controls().cmdAdd->text(), QStringLiteral("&Nhập mới"));
+        EXPECT_EQ(w->controls().cmdsua->text(), QStringLiteral("&Sửa"));
+        EXPECT_FALSE(w->controls().cmdUpdate->isEnabled());
+        click(w->controls().cmdUpdate);
         EXPECT_EQ(stored(), before);
         rec.texts.clear();
     };
     // "&Sửa" on the estimate.
-    w->Data1.refresh();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idB14));
-    click(w->cmdsua);
+    w->controls().Data1.refresh();
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), idB14));
+    click(w->controls().cmdsua);
     stopped("edit");
     EXPECT_EQ(rec.texts, QStringList());
     // "&Nhập mới" of an estimate, and a new settlement turned into one.
     moi(kB14);
     stopped("new");
     moi(kB07);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    chon(w->Combotenloaibaocao, kB14);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+    chon(w->controls().Combotenloaibaocao, kB14);
     stopped("kind");
     // Ctrl+S: the run ends at the estimate.
     rec.answers = {QStringLiteral("yes")};
-    QTest::keyClick(w->DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(w->controls().DBGrid1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(rec.texts.filter(message).size(), 1) << rec.texts.join(u'\n').toStdString();
     stopped("ctrl+s");
 }

@@ -30,61 +30,61 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
     };
     for (bool tongHop : {false, true}) {
         if (tongHop)
-            click(w->Cmdchuyenchedo);
+            click(w->controls().Cmdchuyenchedo);
         for (const Expect& e : table) {
             const QString mode = QLatin1String(e.mode);
             SCOPED_TRACE((tongHop ? "consolidated " : "input ") + mode.toStdString());
             if (mode == QLatin1String("nap"))
                 moi(QString());
             else if (mode == QLatin1String("sua"))
-                click(w->cmdsua);
+                click(w->controls().cmdsua);
             const bool xem = e.viewOnly;
-            EXPECT_EQ(w->Txtchedorieng, mode);
-            EXPECT_EQ(w->cmdAdd->text(), QString::fromUtf8(e.add));
-            EXPECT_EQ(w->cmdsua->text(), QString::fromUtf8(e.edit));
-            EXPECT_EQ(w->cmdAdd->isEnabled(), e.addOn);
-            EXPECT_EQ(w->cmdsua->isEnabled(), e.editOn);
-            EXPECT_EQ(w->cmdUpdate->isEnabled(), e.saveOn);
-            EXPECT_EQ(w->cmdclose->isEnabled(), e.closeOn);
-            EXPECT_EQ(w->Cmdin->isEnabled(), e.closeOn);
-            EXPECT_EQ(w->Cmdcapnhatdulieu->isEnabled(), e.dataOn);
-            EXPECT_EQ(w->Combotenloaibaocao->isEnabled(), e.kindsOn);
-            EXPECT_EQ(w->Combotenkybaocao->isEnabled(), e.periodsOn);
-            for (QWidget* c : {static_cast<QWidget*>(w->Cmdchuyenchedo), static_cast<QWidget*>(w->Cmdxuatfile),
-                               static_cast<QWidget*>(w->CmdlapBCchuaQT), static_cast<QWidget*>(w->mrecnum),
-                               static_cast<QWidget*>(w->mLuoiDanhSach), static_cast<QWidget*>(w->Checkloc)})
+            EXPECT_EQ(modeWord(w->windowMode()), mode);
+            EXPECT_EQ(w->controls().cmdAdd->text(), QString::fromUtf8(e.add));
+            EXPECT_EQ(w->controls().cmdsua->text(), QString::fromUtf8(e.edit));
+            EXPECT_EQ(w->controls().cmdAdd->isEnabled(), e.addOn);
+            EXPECT_EQ(w->controls().cmdsua->isEnabled(), e.editOn);
+            EXPECT_EQ(w->controls().cmdUpdate->isEnabled(), e.saveOn);
+            EXPECT_EQ(w->controls().cmdclose->isEnabled(), e.closeOn);
+            EXPECT_EQ(w->controls().Cmdin->isEnabled(), e.closeOn);
+            EXPECT_EQ(w->controls().Cmdcapnhatdulieu->isEnabled(), e.dataOn);
+            EXPECT_EQ(w->controls().Combotenloaibaocao->isEnabled(), e.kindsOn);
+            EXPECT_EQ(w->controls().Combotenkybaocao->isEnabled(), e.periodsOn);
+            for (QWidget* c : {static_cast<QWidget*>(w->controls().Cmdchuyenchedo), static_cast<QWidget*>(w->controls().Cmdxuatfile),
+                               static_cast<QWidget*>(w->controls().CmdlapBCchuaQT), static_cast<QWidget*>(w->controls().mrecnum),
+                               static_cast<QWidget*>(w->state().mLuoiDanhSach), static_cast<QWidget*>(w->controls().Checkloc)})
                 EXPECT_EQ(c->isEnabled(), xem) << c->objectName().toStdString();
-            EXPECT_EQ(w->Data1.isEnabled(), xem);
-            EXPECT_EQ(w->cmdchon->isEnabled(), xem && !tongHop);
-            EXPECT_EQ(w->Cmdnhapfile->isEnabled(), xem && !tongHop);
-            for (QLineEdit* b : {w->Txtkhoidonvi, w->TxttencaptrenTT, w->TxtTendonvicap2, w->TxtTendonvicap3,
-                                 w->Txtnhanxet, w->Txtthuyetminh})
+            EXPECT_EQ(w->controls().Data1.isEnabled(), xem);
+            EXPECT_EQ(w->controls().cmdchon->isEnabled(), xem && !tongHop);
+            EXPECT_EQ(w->controls().Cmdnhapfile->isEnabled(), xem && !tongHop);
+            for (QLineEdit* b : {w->controls().Txtkhoidonvi, w->controls().TxttencaptrenTT, w->controls().TxtTendonvicap2, w->controls().TxtTendonvicap3,
+                                 w->controls().Txtnhanxet, w->controls().Txtthuyetminh})
                 EXPECT_EQ(b->isReadOnly(), xem) << b->objectName().toStdString();
-            EXPECT_TRUE(w->TxtloaiTS->isReadOnly());
-            ASSERT_NE(w->mLuoiHienHanh, nullptr);
-            EXPECT_EQ(w->mLuoiHienHanh->allowUpdate(), !xem);
+            EXPECT_TRUE(w->controls().TxtloaiTS->isReadOnly());
+            ASSERT_NE(w->state().mLuoiHienHanh, nullptr);
+            EXPECT_EQ(w->state().mLuoiHienHanh->allowUpdate(), !xem);
             // The consolidated book's reports are landscape: rows may be
             // deleted while entering.
             if (tongHop) {
-                EXPECT_EQ(w->mLuoiHienHanh->allowDelete(), !xem);
+                EXPECT_EQ(w->state().mLuoiHienHanh->allowDelete(), !xem);
             }
             const char* status = xem ? (tongHop ? "Tổng hợp BC gửi cấp trên" : "Nhập BC của cấp dưới")
                                      : mode == QLatin1String("nap")
                                          ? (tongHop ? "Tổng hợp báo cáo mới" : "Nhập báo cáo mới")
                                          : (tongHop ? "Sửa báo cáo tổng hợp" : "Sửa báo cáo");
-            EXPECT_EQ(w->lbltrangthai->text(), QString::fromUtf8(status));
-            EXPECT_EQ(w->lbltrangthai->palette().color(QPalette::Window),
+            EXPECT_EQ(w->controls().lbltrangthai->text(), QString::fromUtf8(status));
+            EXPECT_EQ(w->controls().lbltrangthai->palette().color(QPalette::Window),
                       xem ? (tongHop ? QColor(255, 255, 128) : QColor(128, 128, 255)) : QColor(255, 0, 0));
             if (!xem) {
-                EXPECT_EQ(w->lbltrangthai->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+                EXPECT_EQ(w->controls().lbltrangthai->palette().color(QPalette::WindowText), QColor(255, 255, 0));
             }
             if (xem)
                 continue;
-            EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+            EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
             // Back to view mode for the next row of the table.
-            click(mode == QLatin1String("nap") ? w->cmdAdd : w->cmdsua);
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-            EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+            click(mode == QLatin1String("nap") ? w->controls().cmdAdd : w->controls().cmdsua);
+            EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+            EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
         }
     }
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
@@ -95,20 +95,20 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
 TEST_F(ReportEntry, ViewModeGridsTakeNoChangeAfterAKindChange)
 {
     ASSERT_TRUE(mo());
-    click(w->Cmdchuyenchedo); // the consolidated book, with its B12- report
+    click(w->controls().Cmdchuyenchedo); // the consolidated book, with its B12- report
     const QString rows = QStringLiteral("SELECT group_concat(STT || ':' || ifnull(Strf05, '') || '/' || ifnull(f05, ''), "
                                         "' ') FROM finance.tonghopchitietTHSNCT WHERE IDdonvi = ?");
     const QString before = text(rows, {idB12});
     const qlonglong stamp0 = stamp(db::schema::Finance, QStringLiteral("khoa"));
     moi(QString());
-    chon(w->Combotenloaibaocao, kB12);
-    ASSERT_EQ(w->mLuoiHienHanh, w->DBGridchitietSNCT);
-    chon(w->Combotenloaibaocao, kB07);
-    click(w->cmdAdd); // "&Huỷ nhập"
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idB12));
-    g = w->mLuoiHienHanh;
-    ASSERT_EQ(g, w->DBGridchitietSNCT);
+    chon(w->controls().Combotenloaibaocao, kB12);
+    ASSERT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridchitietSNCT);
+    chon(w->controls().Combotenloaibaocao, kB07);
+    click(w->controls().cmdAdd); // "&Huỷ nhập"
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), idB12));
+    g = w->state().mLuoiHienHanh;
+    ASSERT_EQ(g, w->controls().DBGridchitietSNCT);
     EXPECT_FALSE(g->allowUpdate());
     EXPECT_FALSE(g->allowDelete());
     // A unit row's cell and the new line at the end, typed over.
@@ -137,11 +137,11 @@ TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
         if (QLatin1String(mode) == QLatin1String("nap")) {
             moi(kB07);
         } else {
-            ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idHoaBinh));
-            click(w->cmdsua);
+            ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), idHoaBinh));
+            click(w->controls().cmdsua);
         }
-        ASSERT_EQ(w->Txtchedorieng, QLatin1String(mode));
-        for (QLineEdit* b : {w->Txtloaibaocao, w->Txtkybaocao, w->Txtloaidonvi, w->MtxtMadonvi}) {
+        ASSERT_EQ(modeWord(w->windowMode()), QLatin1String(mode));
+        for (QLineEdit* b : {w->controls().Txtloaibaocao, w->controls().Txtkybaocao, w->controls().Txtloaidonvi, w->controls().MtxtMadonvi}) {
             const QString was = b->text();
             b->setFocus();
             key(Qt::Key_End);
@@ -149,26 +149,26 @@ TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
             type(QStringLiteral("B14-Báo cáo Quy 5"));
             EXPECT_EQ(b->text(), was) << b->objectName().toStdString();
         }
-        click(QLatin1String(mode) == QLatin1String("nap") ? w->cmdAdd : w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        click(QLatin1String(mode) == QLatin1String("nap") ? w->controls().cmdAdd : w->controls().cmdsua);
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     }
 }
 
 TEST_F(ReportEntry, FilterFrameHidesWhileEnteringAndComesBack)
 {
     ASSERT_TRUE(mo());
-    click(w->cmdchon);
-    ASSERT_TRUE(w->Framedieukiendonvidutoan->isVisibleTo(w));
+    click(w->controls().cmdchon);
+    ASSERT_TRUE(w->controls().Framedieukiendonvidutoan->isVisibleTo(w));
     moi(QString());
-    EXPECT_TRUE(w->Framedieukiendonvidutoan->isHidden());
-    click(w->cmdAdd);
-    EXPECT_TRUE(w->Framedieukiendonvidutoan->isVisibleTo(w));
+    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
+    click(w->controls().cmdAdd);
+    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isVisibleTo(w));
     // Closed before, closed after.
-    click(w->cmdchon);
-    ASSERT_TRUE(w->Framedieukiendonvidutoan->isHidden());
-    click(w->cmdsua);
-    click(w->cmdsua);
-    EXPECT_TRUE(w->Framedieukiendonvidutoan->isHidden());
+    click(w->controls().cmdchon);
+    ASSERT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
+    click(w->controls().cmdsua);
+    click(w->controls().cmdsua);
+    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
 }
 
 TEST_F(ReportEntry, UnsettledBoxCannotBeChangedInViewMode)
@@ -176,14 +176,14 @@ TEST_F(ReportEntry, UnsettledBoxCannotBeChangedInViewMode)
     ASSERT_TRUE(mo());
     for (const char* pos : {"1", "2"}) { // an ordinary and a temporary report
         trang(w, QLatin1String(pos));
-        const bool before = w->CheckDaduyet->isChecked();
-        click(w->CheckDaduyet);
-        EXPECT_EQ(w->CheckDaduyet->isChecked(), before) << pos;
+        const bool before = w->controls().CheckDaduyet->isChecked();
+        click(w->controls().CheckDaduyet);
+        EXPECT_EQ(w->controls().CheckDaduyet->isChecked(), before) << pos;
     }
     moi(QString());
-    EXPECT_FALSE(w->CheckDaduyet->isChecked());
-    click(w->CheckDaduyet);
-    EXPECT_TRUE(w->CheckDaduyet->isChecked());
+    EXPECT_FALSE(w->controls().CheckDaduyet->isChecked());
+    click(w->controls().CheckDaduyet);
+    EXPECT_TRUE(w->controls().CheckDaduyet->isChecked());
 }
 
 TEST_F(ReportEntry, NewReportInAnEmptyBookTakesTheBooksDefaultKind)
@@ -199,17 +199,17 @@ TEST_F(ReportEntry, NewReportInAnEmptyBookTakesTheBooksDefaultKind)
         G().gLaCongDoanCoSo = c.grassroots;
         ASSERT_TRUE(mo());
         if (c.consolidated)
-            click(w->Cmdchuyenchedo);
+            click(w->controls().Cmdchuyenchedo);
         moi(QString());
-        EXPECT_EQ(w->Txtloaibaocao->text(), c.title);
-        EXPECT_EQ(w->Txtkybaocao->text(), QString());
+        EXPECT_EQ(w->controls().Txtloaibaocao->text(), c.title);
+        EXPECT_EQ(w->controls().Txtkybaocao->text(), QString());
         EXPECT_EQ(G().gIdBanGhiCu, 0);
         // Cancel shows the empty book again.
-        click(w->cmdAdd);
-        EXPECT_EQ(w->Data1.recordCount(), 0);
-        EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
-        EXPECT_TRUE(w->Txtloaibaocao->text().isEmpty());
-        w->Txtchedorieng = QStringLiteral("xem");
+        click(w->controls().cmdAdd);
+        EXPECT_EQ(w->controls().Data1.recordCount(), 0);
+        EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("0/0"));
+        EXPECT_TRUE(w->controls().Txtloaibaocao->text().isEmpty());
+        w->setWindowMode(WindowMode::View);
         delete w;
         w = nullptr;
     }
@@ -219,21 +219,21 @@ TEST_F(ReportEntry, NewReportInAnEmptyBookTakesTheBooksDefaultKind)
 TEST_F(ReportEntry, NewReportTakesTheKindAndPeriodOfTheReportOnShow)
 {
     ASSERT_TRUE(mo());
-    click(w->Cmdchuyenchedo);
+    click(w->controls().Cmdchuyenchedo);
     trang(w, QStringLiteral("2"));
-    ASSERT_EQ(w->Txtloaibaocao->text(), kS84);
+    ASSERT_EQ(w->controls().Txtloaibaocao->text(), kS84);
     moi(QString());
-    EXPECT_EQ(w->Txtloaibaocao->text(), kS84);
-    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Cả năm"));
-    EXPECT_EQ(w->mLuoiHienHanh, w->DBGridsotonghopQTNSCD);
-    EXPECT_EQ(w->mDuLieuHienHanh, &w->DatachitietTHSNCT);
-    EXPECT_EQ(w->DatachitietTHSNCT.recordCount(), 0);
-    EXPECT_EQ(w->mBangNgangTam, QStringLiteral("TonghopchitietTHNSCDtemp"));
-    EXPECT_EQ(w->mBangNgang, QStringLiteral("TonghopchitietTHNSCD"));
-    EXPECT_EQ(w->mBaoCaoTruoc.loaibaocao, kS84);
+    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kS84);
+    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridsotonghopQTNSCD);
+    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DatachitietTHSNCT);
+    EXPECT_EQ(w->controls().DatachitietTHSNCT.recordCount(), 0);
+    EXPECT_EQ(w->state().mBangNgangTam, QStringLiteral("TonghopchitietTHNSCDtemp"));
+    EXPECT_EQ(w->state().mBangNgang, QStringLiteral("TonghopchitietTHNSCD"));
+    EXPECT_EQ(w->state().mBaoCaoTruoc.loaibaocao, kS84);
     EXPECT_EQ(G().gIdBanGhiCu, idS84);
     // The pending header row is the scratch header's.
-    EXPECT_TRUE(w->Data1.isAdding());
+    EXPECT_TRUE(w->controls().Data1.isAdding());
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.TonghopbaocaoNSCDtemp")), 0);
 }
 
@@ -241,35 +241,35 @@ TEST_F(ReportEntry, BlankTitleInAFilledBookAsksForAKindAndCancelReturns)
 {
     ASSERT_TRUE(mo());
     // The list filtered to the temporary reports, standing on the second report.
-    click(w->cmdchon);
-    click(w->CheckDVchuaQT);
+    click(w->controls().cmdchon);
+    click(w->controls().CheckDVchuaQT);
     ASSERT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
-    w->Txtloaibaocao->clear();
+    w->controls().Txtloaibaocao->clear();
     moi(QString());
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới")});
     // The kind of the report on show.
-    EXPECT_EQ(w->Txtloaibaocao->text(), kB07);
-    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý I"));
-    EXPECT_EQ(w->TxtTendonvicap2->text(), QStringLiteral("Hà Nội"));
-    EXPECT_EQ(w->TxtTendonvicap3->text(), QStringLiteral("Đông Anh"));
-    EXPECT_TRUE(w->Mtxttendonvi->text().isEmpty());
-    EXPECT_TRUE(w->MtxtMadonvi->text().isEmpty());
-    EXPECT_TRUE(w->Txtloaidonvi->text().isEmpty());
-    EXPECT_EQ(w->mBaoCaoTruoc.tendonvi, kAnPhu);
-    EXPECT_EQ(w->mBaoCaoTruoc.Madonvi, QStringLiteral("02"));
+    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB07);
+    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý I"));
+    EXPECT_EQ(w->controls().TxtTendonvicap2->text(), QStringLiteral("Hà Nội"));
+    EXPECT_EQ(w->controls().TxtTendonvicap3->text(), QStringLiteral("Đông Anh"));
+    EXPECT_TRUE(w->controls().Mtxttendonvi->text().isEmpty());
+    EXPECT_TRUE(w->controls().MtxtMadonvi->text().isEmpty());
+    EXPECT_TRUE(w->controls().Txtloaidonvi->text().isEmpty());
+    EXPECT_EQ(w->state().mBaoCaoTruoc.tendonvi, kAnPhu);
+    EXPECT_EQ(w->state().mBaoCaoTruoc.Madonvi, QStringLiteral("02"));
     // Lines typed into the new report...
-    g = w->mLuoiHienHanh;
+    g = w->state().mLuoiHienHanh;
     den(QStringLiteral("30"));
     o(4, QStringLiteral("700"));
     ghi();
     ASSERT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("700"));
     // ...are abandoned: the report and the filtered list of before.
-    click(w->cmdAdd);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    click(w->controls().cmdAdd);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
     EXPECT_EQ(w->currentId(), idAnPhu);
-    EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
-    EXPECT_EQ(w->mDuLieuHienHanh->recordCount(), 2);
+    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kAnPhu);
+    EXPECT_EQ(w->state().mDuLieuHienHanh->recordCount(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
     // A new start begins from empty lines.
     moi(QString());
@@ -286,18 +286,18 @@ TEST_F(ReportEntry, NewReportLinesFollowTheKindsLayout)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp WHERE Strsoquyettoan IS NOT NULL "
                                     "OR soquyettoan IS NOT NULL")),
               0);
-    EXPECT_EQ(w->mLuoiHienHanh, w->DBGridquyettoan);
-    EXPECT_EQ(w->DBGridquyettoan->textAt(0, 0), QStringLiteral("Thu tài chính công đoàn"));
-    EXPECT_EQ(w->DataChitieuNSCD.absolutePosition(), 0);
-    click(w->cmdAdd);
+    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridquyettoan);
+    EXPECT_EQ(w->controls().DBGridquyettoan->textAt(0, 0), QStringLiteral("Thu tài chính công đoàn"));
+    EXPECT_EQ(w->controls().DataChitieuNSCD.absolutePosition(), 0);
+    click(w->controls().cmdAdd);
 
     // The autonomy report is the own unit's.
     moi(kB05);
     EXPECT_EQ(mucTam(), (QStringList{"10-00", "29-00", "29-01", "29-02", "30-00"}));
-    EXPECT_EQ(w->Mtxttendonvi->text(), kMinh);
-    EXPECT_EQ(w->Txtloaidonvi->text(), QStringLiteral("Liên đoàn lao động"));
-    EXPECT_EQ(w->mLuoiHienHanh, w->DBGridkhoanchi);
-    click(w->cmdAdd);
+    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kMinh);
+    EXPECT_EQ(w->controls().Txtloaidonvi->text(), QStringLiteral("Liên đoàn lao động"));
+    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridkhoanchi);
+    click(w->controls().cmdAdd);
 
     // A title of no kind has no lines.
     moi(QStringLiteral("X99-Không phải loại báo cáo"));
@@ -311,26 +311,26 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
     // The B15- of the own unit: items 05, 22 and 27 saved; the chart gives
     // it its layout rows back and the edit opens on item 22.
     trang(w, QStringLiteral("4"));
-    ASSERT_EQ(w->Txtloaibaocao->text(), kB15);
-    click(w->cmdsua);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->controls().Txtloaibaocao->text(), kB15);
+    click(w->controls().cmdsua);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     EXPECT_EQ(G().gIdBanGhiCu, idB15);
-    EXPECT_EQ(w->mIdBaoCao, QStringLiteral(" ") + QString::number(idB15));
-    EXPECT_EQ(w->DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("22"));
-    EXPECT_EQ(w->DataChitieuNSCD.text(QStringLiteral("masotieumuc")), QStringLiteral("00"));
+    EXPECT_EQ(w->state().mIdBaoCao, QStringLiteral(" ") + QString::number(idB15));
+    EXPECT_EQ(w->controls().DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("22"));
+    EXPECT_EQ(w->controls().DataChitieuNSCD.text(QStringLiteral("masotieumuc")), QStringLiteral("00"));
     // Item 22 (saved 2) is worked out again from its sub-items, which the
     // layout brought in empty; the group line follows it.
     EXPECT_EQ(dong(QStringLiteral("22"), QStringLiteral("01"), QStringLiteral("Sodutoan")), QString());
     EXPECT_EQ(dong(QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("Sodutoan")), QString());
     EXPECT_EQ(dong(QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("Sodutoan")), QString());
     EXPECT_EQ(dong(QStringLiteral("05"), QStringLiteral("00"), QStringLiteral("Sodutoan")), QStringLiteral("1"));
-    EXPECT_EQ(w->mCongViec, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("datinhlaidong40"));
     // A line without a layout row is kept.
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp WHERE masomuc = '27'")), 1);
-    box(w->Txtkhoidonvi, QStringLiteral("Khối mới"));
-    click(w->cmdsua);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->Txtkhoidonvi->text(), QStringLiteral("Khối huyện"));
+    box(w->controls().Txtkhoidonvi, QStringLiteral("Khối mới"));
+    click(w->controls().cmdsua);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+    EXPECT_EQ(w->controls().Txtkhoidonvi->text(), QStringLiteral("Khối huyện"));
     EXPECT_EQ(text(QStringLiteral("SELECT Khoidonvi FROM finance.baocaoNSCD WHERE id = ?"), {idB15}),
               QStringLiteral("Khối huyện"));
     // As saved: item 27, which the chart lacks, is not shown.
@@ -340,9 +340,9 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
               QStringLiteral("2"));
     // An empty register has nothing to edit.
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
-    w->Data1.refresh();
-    click(w->cmdsua);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    w->controls().Data1.refresh();
+    click(w->controls().cmdsua);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
 }
 
 } // namespace

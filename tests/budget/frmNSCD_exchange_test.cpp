@@ -17,14 +17,14 @@ protected:
         Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::sToday = [] { return QDate(2015, 7, 5); };
+        frmNSCD::setToday([] { return QDate(2015, 7, 5); });
         w = moCuaSo();
         ASSERT_NE(w, nullptr);
     }
     QString gui()
     {
         const QString folder = pf.path() + QStringLiteral("/BCgui/2015/");
-        click(w->Cmdxuatfile);
+        click(w->controls().Cmdxuatfile);
         return folder;
     }
     // A folder whose path holds no "15", for the year test.
@@ -47,7 +47,7 @@ TEST_F(ReportFiles, SendingWritesTheReportOnShow)
                               QStringLiteral("\r\n ở thư mục ") + pf.path() +
                               QStringLiteral("/BCgui/2015\r\nCần copy file này gửi cấp trên!"));
     // From the consolidated book: the same table names.
-    click(w->Cmdchuyenchedo);
+    click(w->controls().Cmdchuyenchedo);
     trang(w, QStringLiteral("2"));
     gui();
     const QString s84 = QStringLiteral("LiendoanlaodonghuyenDongAnh-S84--2015.mdb572015");
@@ -61,9 +61,9 @@ TEST_F(ReportFiles, SendingWritesTheReportOnShow)
 TEST_F(ReportFiles, SendingAReportWithoutUnitOrTitleWritesNothing)
 {
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Tendonvi = ' ', loaibaocao = '' WHERE id = ?"), {idHoaBinh});
-    w->Data1.refresh();
+    w->controls().Data1.refresh();
     trang(w, QStringLiteral("1"));
-    ASSERT_TRUE(w->Txtloaibaocao->text().isEmpty());
+    ASSERT_TRUE(w->controls().Txtloaibaocao->text().isEmpty());
     gui();
     EXPECT_EQ(rec.last(), QStringLiteral("Cần phải bổ sung : Tên đơn vị  - Loại báo cáo"));
     EXPECT_TRUE(QDir(pf.path() + QStringLiteral("/BCgui/2015")).entryList(QDir::Files).isEmpty());
@@ -75,9 +75,9 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     const QString root = folderWithoutYear(keep);
     // Last year's fourth quarter, sent in January, in a folder of this year.
     QString chosen = root + QStringLiteral("/2015/DonviA-B07--QIV.mdb1612015");
-    frmNSCD::sChooseFile = [&chosen](QWidget*) { return chosen; };
+    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
     testsupport::writeFile(chosen, "x");
-    click(w->Cmdnhapfile);
+    click(w->controls().Cmdnhapfile);
     EXPECT_EQ(rec.last(), QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ "
                                          "kế toán hoặc chọn file báo cáo tài chính của năm 2015"));
     EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan")));
@@ -92,34 +92,34 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Khoidonvi = 'Khối khác', kybaocao = 'Quý II'"));
     w->NapHopDieuKienLoc();
     rec.texts.clear();
-    click(w->Cmdnhapfile);
+    click(w->controls().Cmdnhapfile);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
     EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan/2015/DonviA-B07--QIV.mdb1022016")));
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
     EXPECT_GT(id, idS84);
-    EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
-    EXPECT_EQ(w->mIdBaoCao, QStringLiteral(" ") + QString::number(id));
+    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(w->state().mIdBaoCao, QStringLiteral(" ") + QString::number(id));
     EXPECT_EQ(muc(w), (QStringList{"05", "22", "27"}));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), 4);
     EXPECT_EQ(text(QStringLiteral("SELECT coalesce(TencaptrenTT, 'null') || '|' || IDphongban FROM finance.baocaoNSCD "
                                   "WHERE id = ?"),
                    {id}),
               QStringLiteral("Liên đoàn lao động huyện Đông Anh|0"));
-    EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
     // The filter combos offer the new report's block and period.
-    EXPECT_GE(w->Combokhoidonvidanhap->findText(QStringLiteral("Khối huyện")), 0);
-    EXPECT_GE(w->Combokybaocaodanhap->findText(QStringLiteral("Quý I")), 0);
+    EXPECT_GE(w->controls().Combokhoidonvidanhap->findText(QStringLiteral("Khối huyện")), 0);
+    EXPECT_GE(w->controls().Combokybaocaodanhap->findText(QStringLiteral("Quý I")), 0);
 
     // Again: the question; "no" keeps everything, "yes" replaces.
     rec.texts.clear();
     rec.answers << QStringLiteral("no");
-    click(w->Cmdnhapfile);
+    click(w->controls().Cmdnhapfile);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("Đã có báo cáo ") + kB07));
     EXPECT_EQ(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), id);
     rec.texts.clear();
     rec.answers << QStringLiteral("yes");
-    click(w->Cmdnhapfile);
+    click(w->controls().Cmdnhapfile);
     EXPECT_EQ(rec.texts.size(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE Tendonvi = ? AND kybaocao = 'Quý I' "
                                     "AND loaibaocao = ?"),
@@ -128,7 +128,7 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     EXPECT_GT(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), id);
 
     // In the consolidated book the button does nothing.
-    click(w->Cmdchuyenchedo);
+    click(w->controls().Cmdchuyenchedo);
     rec.texts.clear();
     w->Cmdnhapfile_Click();
     EXPECT_TRUE(rec.texts.isEmpty());
@@ -140,25 +140,25 @@ TEST_F(ReportFiles, AReportOfAnotherSuperiorIsTakenInOnlyAfterTheUsersYes)
 {
     const QString other = QStringLiteral("Liên đoàn Lao động huyện Sóc Sơn");
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET TencaptrenTT = ? WHERE id = ?"), {other, idHoaBinh});
-    w->Data1.refresh();
+    w->controls().Data1.refresh();
     trang(w, QStringLiteral("1"));
     ASSERT_EQ(w->currentId(), idHoaBinh);
     const QString sent = gui() + QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
     exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
-    frmNSCD::sChooseFile = [&sent](QWidget*) { return sent; };
+    frmNSCD::setFileChooser([&sent](QWidget*) { return sent; });
     const qint64 before = number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD"));
     const QString question = QStringLiteral("Báo cáo ") + kB07 + QStringLiteral(" của đơn vị ") + kHoaBinh +
                              QStringLiteral(" ghi cấp trên trực tiếp là ") + other + QStringLiteral(", không phải ") + kMinh +
                              QStringLiteral(". Có tiếp tục nhập báo cáo này không ?");
     rec.texts.clear();
     rec.answers << QStringLiteral("no");
-    click(w->Cmdnhapfile);
+    click(w->controls().Cmdnhapfile);
     EXPECT_EQ(rec.texts, QStringList{question});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before);
     rec.texts.clear();
     rec.answers << QStringLiteral("yes");
-    click(w->Cmdnhapfile);
+    click(w->controls().Cmdnhapfile);
     EXPECT_EQ(rec.texts, (QStringList{question, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")}));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before + 1);
 }
@@ -167,10 +167,10 @@ TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
 {
     G().gQuyenHan = QStringLiteral("Ks-Nx");
     bool asked = false;
-    frmNSCD::sChooseFile = [&asked](QWidget*) {
+    frmNSCD::setFileChooser([&asked](QWidget*) {
         asked = true;
         return QString();
-    };
+    });
     w->NhapFileBaoCao();
     EXPECT_EQ(rec.last(), QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
     EXPECT_FALSE(asked);

@@ -45,14 +45,14 @@ protected:
 
 TEST_F(ReportKeys, CtrlSAsksBeforeRecomputingEveryReport)
 {
-    w->Mtxttendonvi->setFocus();
+    w->controls().Mtxttendonvi->setFocus();
     rec.answers = {QStringLiteral("no")};
-    QTest::keyClick(w->Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(w->controls().Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?")});
     // In new mode it does nothing.
     moi(kB07);
-    w->Txtnhanxet->setFocus();
-    QTest::keyClick(w->Txtnhanxet, Qt::Key_S, Qt::ControlModifier);
+    w->controls().Txtnhanxet->setFocus();
+    QTest::keyClick(w->controls().Txtnhanxet, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(rec.texts.size(), 1);
 }
 
@@ -61,10 +61,10 @@ TEST_F(ReportKeys, CtrlSNeedsTheRightToEnterReports)
     delete w;
     G().gQuyenHan = QStringLiteral("Ks-Nx");
     ASSERT_TRUE(mo());
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     rec.texts.clear();
-    w->Mtxttendonvi->setFocus();
-    QTest::keyClick(w->Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
+    w->controls().Mtxttendonvi->setFocus();
+    QTest::keyClick(w->controls().Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
@@ -80,8 +80,8 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.title.left(4) + u' ' + QLatin1String(c.item) + u'-' + QLatin1String(c.sub)).toStdString());
-        if (w->Txtchedorieng != QLatin1String("xem"))
-            click(w->cmdAdd); // abandons the report before
+        if (modeWord(w->windowMode()) != QLatin1String("xem"))
+            click(w->controls().cmdAdd); // abandons the report before
         moi(c.title);
         const QString before = dong(QLatin1String(c.item), QLatin1String(c.sub), QStringLiteral("Soquyettoan"));
         const QString after = digit(c.item, c.sub);
@@ -94,7 +94,7 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
         }
     }
     // Moving onto a refused line, and Tab and Shift there, pass.
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     moi(kB08);
     den(QStringLiteral("17"), QStringLiteral("01"));
     g->setFocus();
@@ -104,19 +104,19 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
     key(Qt::Key_Right);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     // A recompute that is due stays due.
-    w->mCongViec = QStringLiteral("tinhlaidong40");
+    w->setLineTask(budget::LineTask::RecomputeLines);
     den(QStringLiteral("17"));
     g->setFocus();
     key(Qt::Key_Backspace);
     EXPECT_EQ(rec.texts, QStringList{kRefused});
-    EXPECT_EQ(w->mCongViec, QStringLiteral("tinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("tinhlaidong40"));
 }
 
 TEST_F(ReportKeys, LandscapeTextColumnsTurnTheNumberStepOff)
 {
-    click(w->Cmdchuyenchedo);
+    click(w->controls().Cmdchuyenchedo);
     moi(kS84);
-    ASSERT_EQ(g, w->DBGridsotonghopQTNSCD);
+    ASSERT_EQ(g, w->controls().DBGridsotonghopQTNSCD);
     for (auto [col, off] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
         G().gDangGoThapPhan = false;
         g->setFocus();
@@ -131,9 +131,9 @@ TEST_F(ReportKeys, F9PastesTheClipboardAsTyped)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("1234567"));
     // View mode: nothing.
-    w->mLuoiHienHanh->setFocus();
+    w->state().mLuoiHienHanh->setFocus();
     key(Qt::Key_F9);
-    EXPECT_EQ(w->mLuoiHienHanh->cellEditor(), nullptr);
+    EXPECT_EQ(w->state().mLuoiHienHanh->cellEditor(), nullptr);
     moi(kB07);
     den(QStringLiteral("30"));
     g->setFocus();
@@ -160,45 +160,45 @@ TEST_F(ReportKeys, F6CopiesTheCellOnTheLeft)
 
 TEST_F(ReportKeys, PageKeysStepTheRegisterWithinItsEnds)
 {
-    w->Mtxttendonvi->setFocus();
-    w->Data1.moveFirst();
+    w->controls().Mtxttendonvi->setFocus();
+    w->controls().Data1.moveFirst();
     const qint64 first = w->currentId();
     key(Qt::Key_PageUp);
     EXPECT_EQ(w->currentId(), first);
     key(Qt::Key_PageDown);
     EXPECT_NE(w->currentId(), first);
-    EXPECT_EQ(w->Data1.absolutePosition(), 1);
-    w->Data1.moveLast();
-    const int last = w->Data1.absolutePosition();
+    EXPECT_EQ(w->controls().Data1.absolutePosition(), 1);
+    w->controls().Data1.moveLast();
+    const int last = w->controls().Data1.absolutePosition();
     key(Qt::Key_PageDown);
-    EXPECT_EQ(w->Data1.absolutePosition(), last);
+    EXPECT_EQ(w->controls().Data1.absolutePosition(), last);
 }
 
 TEST_F(ReportKeys, F3PastTheLastMatchNamesTheWords)
 {
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Tendonvi = 'Công đoàn Công hoà ' || id"));
-    w->Data1.refresh();
-    w->Mtxttendonvi->setFocus();
-    w->Mtxttendonvi->selectAll();
+    w->controls().Data1.refresh();
+    w->controls().Mtxttendonvi->setFocus();
+    w->controls().Mtxttendonvi->selectAll();
     type(QStringLiteral("công hoà"));
     key(Qt::Key_Return);
-    const int n = w->Data1.recordCount();
+    const int n = w->controls().Data1.recordCount();
     rec.texts.clear();
     for (int i = 0; i < n; ++i)
         key(Qt::Key_F3);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'công hoà' nữa !")});
-    EXPECT_TRUE(w->mChuoiGhiNho.isEmpty());
+    EXPECT_TRUE(w->state().mChuoiGhiNho.isEmpty());
 }
 
 TEST_F(ReportKeys, EnterBreaksAMemoLineAtTheCaret)
 {
     moi(kB07);
-    w->Txtthuyetminh->setFocus();
-    w->Txtthuyetminh->setText(QStringLiteral("ghi chú"));
-    w->Txtthuyetminh->setCursorPosition(0);
+    w->controls().Txtthuyetminh->setFocus();
+    w->controls().Txtthuyetminh->setText(QStringLiteral("ghi chú"));
+    w->controls().Txtthuyetminh->setCursorPosition(0);
     key(Qt::Key_Return);
-    EXPECT_EQ(w->Txtthuyetminh->text(), QStringLiteral("\r\nghi chú"));
-    EXPECT_EQ(w->Txtthuyetminh->cursorPosition(), 2);
+    EXPECT_EQ(w->controls().Txtthuyetminh->text(), QStringLiteral("\r\nghi chú"));
+    EXPECT_EQ(w->controls().Txtthuyetminh->cursorPosition(), 2);
 }
 
 } // namespace

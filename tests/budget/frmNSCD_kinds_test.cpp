@@ -22,8 +22,8 @@ protected:
     // ChonLuoiChiTiet as the list calls it.
     void chon(const QString& title)
     {
-        w->Txtloaibaocao->setText(title);
-        w->ChonLuoiChiTiet(title, w->mTenLuoiHienHanh);
+        w->controls().Txtloaibaocao->setText(title);
+        w->chooseDetailGrid(title);
     }
 };
 
@@ -31,55 +31,55 @@ TEST_F(ReportKinds, EachKindShowsItsGridWithTheKindsColumns)
 {
     chon(QStringLiteral("b12-Tổng hợp"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridchitietSNCT")});
-    EXPECT_EQ(w->mTenLuoiHienHanh, QStringLiteral("DBGridchitietSNCT"));
-    EXPECT_EQ(w->mLuoiHienHanh, w->DBGridchitietSNCT);
-    EXPECT_EQ(w->mLuoiChiTiet, w->DBGridchitietSNCT);
+    EXPECT_EQ(w->state().mTenLuoiHienHanh, QStringLiteral("DBGridchitietSNCT"));
+    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridchitietSNCT);
+    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridchitietSNCT);
 
     chon(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridquyettoan")});
-    EXPECT_FALSE(w->DBGridquyettoan->isColumnVisible(5));
-    EXPECT_FALSE(w->DBGridquyettoan->isColumnVisible(6));
+    EXPECT_FALSE(w->controls().DBGridquyettoan->isColumnVisible(5));
+    EXPECT_FALSE(w->controls().DBGridquyettoan->isColumnVisible(6));
     chon(kB07);
-    EXPECT_TRUE(w->DBGridquyettoan->isColumnVisible(5));
-    EXPECT_FALSE(w->DBGridquyettoan->isColumnVisible(6));
+    EXPECT_TRUE(w->controls().DBGridquyettoan->isColumnVisible(5));
+    EXPECT_FALSE(w->controls().DBGridquyettoan->isColumnVisible(6));
 
     chon(kB15);
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopdutoan")});
-    EXPECT_FALSE(w->DBGridtonghopdutoan->isColumnVisible(9));
+    EXPECT_FALSE(w->controls().DBGridtonghopdutoan->isColumnVisible(9));
     chon(QStringLiteral("B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopdutoan")});
-    EXPECT_TRUE(w->DBGridtonghopdutoan->isColumnVisible(9));
+    EXPECT_TRUE(w->controls().DBGridtonghopdutoan->isColumnVisible(9));
 
     chon(QStringLiteral("B15b-Báo cáo dự toán"));
-    EXPECT_FALSE(w->DBGriddutoan->isColumnVisible(5));
+    EXPECT_FALSE(w->controls().DBGriddutoan->isColumnVisible(5));
     chon(kB14);
-    EXPECT_TRUE(w->DBGriddutoan->isColumnVisible(5));
+    EXPECT_TRUE(w->controls().DBGriddutoan->isColumnVisible(5));
     chon(QStringLiteral("B06-Quyết định"));
-    EXPECT_FALSE(w->DBGridkhoanchi->isColumnVisible(5));
-    EXPECT_FALSE(w->DBGridkhoanchi->isColumnVisible(6));
+    EXPECT_FALSE(w->controls().DBGridkhoanchi->isColumnVisible(5));
+    EXPECT_FALSE(w->controls().DBGridkhoanchi->isColumnVisible(6));
     chon(QStringLiteral("B08c-x"));
-    EXPECT_TRUE(w->DBGridtonghopquyettoan->isColumnVisible(9));
+    EXPECT_TRUE(w->controls().DBGridtonghopquyettoan->isColumnVisible(9));
     chon(QStringLiteral("B08-x"));
-    EXPECT_FALSE(w->DBGridtonghopquyettoan->isColumnVisible(9));
+    EXPECT_FALSE(w->controls().DBGridtonghopquyettoan->isColumnVisible(9));
 
     // A title of no kind hides the grid and keeps the one in use.
     chon(QStringLiteral("X99-không có"));
     EXPECT_TRUE(luoiHien(w).isEmpty());
-    EXPECT_EQ(w->mTenLuoiHienHanh, QStringLiteral("DBGridtonghopquyettoan"));
+    EXPECT_EQ(w->state().mTenLuoiHienHanh, QStringLiteral("DBGridtonghopquyettoan"));
     chon(QString());
     EXPECT_TRUE(luoiHien(w).isEmpty());
     chon(QStringLiteral("B08c-x"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopquyettoan")});
 
     // In new mode a landscape grid that becomes current may lose rows.
-    w->Txtchedorieng = QStringLiteral("nap");
+    w->setWindowMode(WindowMode::New);
     chon(QStringLiteral("B13-x"));
-    EXPECT_TRUE(w->DBGridchitietDN->allowDelete());
-    EXPECT_TRUE(w->DBGridchitietDN->allowUpdate());
+    EXPECT_TRUE(w->controls().DBGridchitietDN->allowDelete());
+    EXPECT_TRUE(w->controls().DBGridchitietDN->allowUpdate());
     chon(kB07);
-    EXPECT_FALSE(w->DBGridquyettoan->allowDelete());
-    EXPECT_TRUE(w->DBGridquyettoan->allowUpdate());
-    w->Txtchedorieng = QStringLiteral("xem");
+    EXPECT_FALSE(w->controls().DBGridquyettoan->allowDelete());
+    EXPECT_TRUE(w->controls().DBGridquyettoan->allowUpdate());
+    w->setWindowMode(WindowMode::View);
 }
 
 // Every grid: its columns by position (field; "-" before a hidden one), the
@@ -138,36 +138,36 @@ TEST_F(ReportKinds, TheThirteenGridsBindTheirColumns)
         for (int c = 0; c < want.size(); ++c) {
             const bool hidden = want[c].startsWith(u'-');
             EXPECT_EQ(d->columnField(c), hidden ? want[c].mid(1) : want[c]) << c;
-            if (d != w->DBGridquyettoan && d != w->DBGriddutoan && d != w->DBGridkhoanchi &&
-                d != w->DBGridtonghopdutoan && d != w->DBGridtonghopquyettoan) {
+            if (d != w->controls().DBGridquyettoan && d != w->controls().DBGriddutoan && d != w->controls().DBGridkhoanchi &&
+                d != w->controls().DBGridtonghopdutoan && d != w->controls().DBGridtonghopquyettoan) {
                 EXPECT_EQ(d->isColumnVisible(c), !hidden) << c;
             }
         }
         EXPECT_EQ(d->fixedColumns(), g.fixed);
         const bool landscape = QString::fromLatin1(g.fields).contains(QStringLiteral("tendonvibc"));
-        EXPECT_EQ(d->dataSource(), landscape ? &w->DatachitietTHSNCT : &w->DataChitieuNSCD);
+        EXPECT_EQ(d->dataSource(), landscape ? &w->controls().DatachitietTHSNCT : &w->controls().DataChitieuNSCD);
         EXPECT_FALSE(d->allowUpdate());
     }
     // Captions: blanks of two or more break the line.
-    EXPECT_EQ(w->DBGriddutoan->columnCaption(3), QStringLiteral("Số ước thực hiện\nnăm trước"));
-    EXPECT_EQ(w->DBGridsotonghopQTNSCD->columnCaption(25), QStringLiteral("Cộng thu đoàn phí"));
-    EXPECT_EQ(w->DBGridsotonghopQTNSCD->columnCaption(41), QStringLiteral("Lương, phụ cấp cán bộ trong biên chế"));
-    EXPECT_EQ(w->DBGridchitietDN->columnCaption(11), QStringLiteral("Thuế và các khoản\nphải nộp NSNN"));
-    EXPECT_EQ(w->DBGridquyettoan->columnCaption(7), QStringLiteral("soquyettoancoso"));
-    EXPECT_EQ(w->DBGrid1->columnCaption(0), QStringLiteral("Loại BC + Tên đơn vị"));
-    EXPECT_EQ(w->DBGrid2->columnCaption(0), QStringLiteral("Tên báo cáo"));
+    EXPECT_EQ(w->controls().DBGriddutoan->columnCaption(3), QStringLiteral("Số ước thực hiện\nnăm trước"));
+    EXPECT_EQ(w->controls().DBGridsotonghopQTNSCD->columnCaption(25), QStringLiteral("Cộng thu đoàn phí"));
+    EXPECT_EQ(w->controls().DBGridsotonghopQTNSCD->columnCaption(41), QStringLiteral("Lương, phụ cấp cán bộ trong biên chế"));
+    EXPECT_EQ(w->controls().DBGridchitietDN->columnCaption(11), QStringLiteral("Thuế và các khoản\nphải nộp NSNN"));
+    EXPECT_EQ(w->controls().DBGridquyettoan->columnCaption(7), QStringLiteral("soquyettoancoso"));
+    EXPECT_EQ(w->controls().DBGrid1->columnCaption(0), QStringLiteral("Loại BC + Tên đơn vị"));
+    EXPECT_EQ(w->controls().DBGrid2->columnCaption(0), QStringLiteral("Tên báo cáo"));
     // Which grids take new rows.
-    for (forms::DataGrid* d : {w->DBGridsotonghopQTNSCD, w->DBGridTSCDdoc, w->DBGridchitietTSCD, w->DBGridchitietDN,
-                               w->DBGridchitietSNCT})
+    for (forms::DataGrid* d : {w->controls().DBGridsotonghopQTNSCD, w->controls().DBGridTSCDdoc, w->controls().DBGridchitietTSCD, w->controls().DBGridchitietDN,
+                               w->controls().DBGridchitietSNCT})
         EXPECT_TRUE(d->allowAddNew()) << d->objectName().toStdString();
-    EXPECT_FALSE(w->DBGridquyettoan->allowAddNew());
+    EXPECT_FALSE(w->controls().DBGridquyettoan->allowAddNew());
 }
 
 TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
 {
     // A portrait grid: the left part never takes the cursor; Tab wraps to the
     // next row's first column of the scrolling part.
-    forms::DataGrid* g = w->DBGridquyettoan;
+    forms::DataGrid* g = w->controls().DBGridquyettoan;
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, 5));
     QTest::keyClick(g, Qt::Key_Tab);
@@ -180,8 +180,8 @@ TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
     EXPECT_EQ(g->currentRecord(), 0);
 
     // A landscape grid: Tab goes from the left part into the right one.
-    click(w->Cmdchuyenchedo);
-    forms::DataGrid* s = w->DBGridchitietSNCT;
+    click(w->controls().Cmdchuyenchedo);
+    forms::DataGrid* s = w->controls().DBGridchitietSNCT;
     ASSERT_TRUE(s->isVisible());
     s->setFocus();
     s->setCurrentIndex(s->model()->index(0, 0));
@@ -191,8 +191,8 @@ TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
     EXPECT_EQ(s->col(), 2);
 
     // DBGridchitietDN: Tab neither crosses into the other part nor wraps.
-    forms::DataGrid* dn = w->DBGridchitietDN;
-    dn->setDataSource(&w->DatachitietTHSNCT);
+    forms::DataGrid* dn = w->controls().DBGridchitietDN;
+    dn->setDataSource(&w->controls().DatachitietTHSNCT);
     dn->show();
     dn->setFocus();
     dn->setCurrentIndex(dn->model()->index(0, 1));
@@ -209,23 +209,23 @@ TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
 TEST_F(ReportKinds, KindBoxFollowsBookModeAndClass)
 {
     // View mode: the titles the book holds.
-    EXPECT_EQ(w->Combotenloaibaocao->count(), 3);
-    EXPECT_EQ(w->Combotenloaibaocao->itemText(0), kB07);
-    w->Txtchedorieng = QStringLiteral("nap");
+    EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 3);
+    EXPECT_EQ(w->controls().Combotenloaibaocao->itemText(0), kB07);
+    w->setWindowMode(WindowMode::New);
     w->NapDanhMucLoaiBaoCao();
-    EXPECT_EQ(w->Combotenloaibaocao->count(), 16);
-    w->Txtchedorieng = QStringLiteral("sua");
-    w->Combotenloaibaocao->addItem(QStringLiteral("giữ nguyên"));
+    EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 16);
+    w->setWindowMode(WindowMode::Edit);
+    w->controls().Combotenloaibaocao->addItem(QStringLiteral("giữ nguyên"));
     w->NapDanhMucLoaiBaoCao();
-    EXPECT_EQ(w->Combotenloaibaocao->count(), 17);
-    w->Txtchedorieng = QStringLiteral("nap");
+    EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 17);
+    w->setWindowMode(WindowMode::New);
     G().gLaCongDoanCoSo = true;
     w->NapDanhMucLoaiBaoCao();
     QStringList got;
-    for (int i = 0; i < w->Combotenloaibaocao->count(); ++i)
-        got << w->Combotenloaibaocao->itemText(i).left(4);
+    for (int i = 0; i < w->controls().Combotenloaibaocao->count(); ++i)
+        got << w->controls().Combotenloaibaocao->itemText(i).left(4);
     EXPECT_EQ(got, (QStringList{"B14-", "B07-", "B07b", "B20-"}));
-    w->Txtchedorieng = QStringLiteral("xem");
+    w->setWindowMode(WindowMode::View);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST_F(NameColumn, ItemNamesTakeTheRoomTheFiguresLeave)
     for (const QString& kind : {kB07, kB14}) {
         SCOPED_TRACE(kind.toStdString());
         moi(kind);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         QApplication::processEvents();
         ASSERT_NE(g, nullptr);
         const int name = g->columnOf(QStringLiteral("chitieu"));
@@ -49,7 +49,7 @@ TEST_F(NameColumn, ItemNamesTakeTheRoomTheFiguresLeave)
                                                    << " for names of " << widest;
         }
         testsupport::saveShot(w, QStringLiteral("budget-names-") + kind.left(3));
-        click(w->cmdAdd); // "Huỷ nhập"
+        click(w->controls().cmdAdd); // "Huỷ nhập"
     }
 }
 

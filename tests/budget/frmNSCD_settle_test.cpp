@@ -54,10 +54,10 @@ protected:
                    const QString& abbreviation = QStringLiteral("HB"))
     {
         moi(title);
-        chon(w->Combotenkybaocao, period);
-        box(w->Mtxttendonvi, abbreviation);
-        w->TxttencaptrenTT->setFocus(); // leaving the box takes the unit
-        box(w->Txtloaidonvi, kind);
+        chon(w->controls().Combotenkybaocao, period);
+        box(w->controls().Mtxttendonvi, abbreviation);
+        w->controls().TxttencaptrenTT->setFocus(); // leaving the box takes the unit
+        box(w->controls().Txtloaidonvi, kind);
     }
     qlonglong reports() { return number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")); }
     int n_ = 0;
@@ -74,9 +74,9 @@ TEST_F(Settle, SettlementShowingThePostingsIsSavedWithoutQuestion)
     EXPECT_EQ(dong(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("9.000.000"));
     EXPECT_EQ(dong(QStringLiteral("37"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("2.000.000"));
     const qlonglong before = reports();
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
 }
 
@@ -89,11 +89,11 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     rec.texts.clear(); // the cell's reminder to take the figure by F5
     rec.kinds.clear();
     rec.answers = {QStringLiteral("yes")};
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n") + kNote25 + kQuestion);
     EXPECT_EQ(rec.kinds[0], QStringLiteral("yesno"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(reports(), before);
     EXPECT_EQ(dong(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("10.000.000"));
 
@@ -102,10 +102,10 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     o(4, QStringLiteral("1"));
     rec.texts = QStringList{rec.texts.first()};
     rec.answers = {QStringLiteral("no")};
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 2) << rec.texts.join(u'|').toStdString();
     EXPECT_EQ(rec.texts[1], QStringLiteral("(căn trái)\r\n") + kNote25 + kNote37 + kQuestion);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '25'"),
                      {w->currentId()}),
@@ -118,11 +118,11 @@ TEST_F(Settle, ChecksAreSkippedWhileTheBuilderDrivesTheSave)
     den(QStringLiteral("25"));
     o(4, QStringLiteral("1"));
     rec.texts.clear();
-    w->mKhongHoi = -1;
-    click(w->cmdUpdate);
-    w->mKhongHoi = 0;
+    w->setNoQuestions(-1);
+    click(w->controls().cmdUpdate);
+    w->setNoQuestions(0);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
 }
 
 TEST_F(Settle, AnotherUnitsConsolidatedSettlementAgreesWithItself)
@@ -134,10 +134,10 @@ TEST_F(Settle, AnotherUnitsConsolidatedSettlementAgreesWithItself)
         o(4, QLatin1String(figure));
     }
     rec.answers = {QStringLiteral("yes")};
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n\r\n- Mục 44 không khớp với mục 37.02 !") + kQuestion);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
 }
 
 // An S84 summary book of the consolidated book: the own unit's row must hold
@@ -159,31 +159,31 @@ TEST_F(Settle, SummaryBookAsksForItem49OfTheOwnUnitsRow)
         {"own row, item 49 never typed", kMinh, QVariant(), false},
         {"no own row", kAnPhu, QStringLiteral(""), false},
     };
-    click(w->Cmdchuyenchedo);
+    click(w->controls().Cmdchuyenchedo);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (w->Txtchedorieng != QLatin1String("xem"))
-            click(w->cmdAdd); // gives the report up
+        if (modeWord(w->windowMode()) != QLatin1String("xem"))
+            click(w->controls().cmdAdd); // gives the report up
         moi(kS84);
-        ASSERT_EQ(g, w->DBGridsotonghopQTNSCD);
-        box(w->Mtxttendonvi, kMinh);
-        const QString rows = QStringLiteral("work.") + w->mBangNgangTam;
+        ASSERT_EQ(g, w->controls().DBGridsotonghopQTNSCD);
+        box(w->controls().Mtxttendonvi, kMinh);
+        const QString rows = QStringLiteral("work.") + w->state().mBangNgangTam;
         exec(QStringLiteral("DELETE FROM %1").arg(rows));
         // A subordinate's row with item 49 empty comes first.
         exec(QStringLiteral("INSERT INTO %1 (stt, tendonvi, tendonviBC, strf49) VALUES (1, '01', ?, '')").arg(rows),
              {kHoaBinh});
         exec(QStringLiteral("INSERT INTO %1 (stt, tendonvi, tendonviBC, strf49) VALUES (2, '02', ?, ?)").arg(rows),
              {c.unit, c.f49});
-        w->mDuLieuHienHanh->reread();
+        w->state().mDuLieuHienHanh->reread();
         rec.texts.clear();
         rec.answers = {QStringLiteral("yes")};
-        click(w->cmdUpdate);
+        click(w->controls().cmdUpdate);
         if (c.asks) {
             EXPECT_EQ(rec.texts, QStringList{note});
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+            EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
         } else {
             EXPECT_FALSE(rec.texts.contains(note)) << rec.texts.join(u'|').toStdString();
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+            EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
         }
     }
 }
@@ -204,30 +204,30 @@ TEST_F(Settle, PrefillRunsOnceForAHeaderByTheListsAndAgainByF5)
     // Hoà Bình's second quarter, stored: its grant of 01/04.
     moiBaoCao(kB07, QStringLiteral("Quý II"));
     ASSERT_EQ(muc25(), QStringLiteral("500.000"));
-    click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+    click(w->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
 
     // A new first quarter: without a unit F5 names what is missing.
     moi(kB07);
-    chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
+    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý I"));
     f5();
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Cần nhập tên đơn vị.")});
     EXPECT_EQ(muc25(), QString());
     // The unit taken, it runs.
-    box(w->Mtxttendonvi, QStringLiteral("HB"));
-    w->TxttencaptrenTT->setFocus();
+    box(w->controls().Mtxttendonvi, QStringLiteral("HB"));
+    w->controls().TxttencaptrenTT->setFocus();
     EXPECT_EQ(muc25(), QStringLiteral("9.000.000"));
 
     // Given up; the stored second quarter edited and moved to the first by
     // the period list: the same unit, kind and period as the last run, so
     // the list does not run it.
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    ASSERT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
-    click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
-    chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
-    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý I"));
+    click(w->controls().cmdAdd);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+    ASSERT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
+    click(w->controls().cmdsua);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
+    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý I"));
+    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý I"));
     EXPECT_EQ(muc25(), QStringLiteral("500.000"));
     // F5 does.
     f5();
@@ -285,8 +285,8 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
 {
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
-    click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    click(w->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(rec.last(), kDaLap);
     const QString tag = QStringLiteral("(k/cB07-CN)");
     EXPECT_EQ(tagged(tag), QStringList{QStringLiteral("KC 4|31/12/2015|20151231|(k/cB07-CN) Kết chuyển chi và nộp cấp "
@@ -315,11 +315,11 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
                                          "đơn vị năm 2015|6.000.000")}, 1},
     };
     for (const Step& st : steps) {
-        click(w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        click(w->controls().cmdsua);
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
         soLieu(QLatin1String(st.chi), QLatin1String(st.nop));
-        click(w->cmdUpdate);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+        click(w->controls().cmdUpdate);
+        ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
         EXPECT_EQ(tagged(tag), st.vouchers) << st.chi << " " << st.nop;
         EXPECT_EQ(lines(QStringLiteral("chitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
         EXPECT_EQ(lines(QStringLiteral("tonghopchitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
@@ -344,14 +344,14 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
         SCOPED_TRACE(c.what);
         G().gNamLamViec = c.year;
         rec.texts.clear();
-        if (w->Txtchedorieng != QLatin1String("xem"))
-            click(w->cmdAdd); // gives up what a failed case left
+        if (modeWord(w->windowMode()) != QLatin1String("xem"))
+            click(w->controls().cmdAdd); // gives up what a failed case left
         if (c.unit.isEmpty()) {
-            click(w->Cmdchuyenchedo);
+            click(w->controls().Cmdchuyenchedo);
             moi(kB08);
-            chon(w->Combotenkybaocao, c.period);
-            box(w->Mtxttendonvi, kHoaBinh);
-            box(w->Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận, huyện"));
+            chon(w->controls().Combotenkybaocao, c.period);
+            box(w->controls().Mtxttendonvi, kHoaBinh);
+            box(w->controls().Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận, huyện"));
             EntryFixture::soLieu(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan"),
                                  QStringLiteral("6.300.000"));
             EntryFixture::soLieu(QStringLiteral("37"), QStringLiteral("00"), QStringLiteral("Soquyettoan"),
@@ -361,9 +361,9 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
             soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
         }
         const qlonglong before = reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD"));
-        click(w->cmdUpdate);
+        click(w->controls().cmdUpdate);
         G().gNamLamViec = QStringLiteral("2015");
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
         EXPECT_EQ(reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD")), before + 1);
         if (!c.unit.isEmpty()) { // a report that would have made one
             EXPECT_EQ(number(QStringLiteral("SELECT soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = "
@@ -381,12 +381,12 @@ TEST_F(Closing, HalfYearOverTheYearsVoucherIsRefusedAndTheReportSaved)
 {
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(rec.last(), kDaLap);
     moiBaoCao(kB07, QStringLiteral("6 tháng đầu năm"));
     soLieu(QStringLiteral("3000000"), QStringLiteral("500000"));
     const qlonglong before = reports();
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo cả năm.\r\n\r\n"
                                          "Phần mềm sẽ không tự động tạo chứng từ kết chuyển chi và nộp cấp trên cho báo cáo "
                                          "này. \r\nNếu muốn phần mềm tự động tạo chứng từ kết chuyển cho báo cáo này cần "
@@ -402,9 +402,9 @@ TEST_F(Closing, LockedPeriodSavesTheReportAndMakesNoVoucher)
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
     const qlonglong before = reports();
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Sổ kế toán đã khoá, không tạo chứng từ kết chuyển cho báo cáo này!"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
     EXPECT_TRUE(tagged(QStringLiteral("(k/c")).isEmpty());
 }

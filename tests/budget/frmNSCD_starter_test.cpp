@@ -53,9 +53,9 @@ protected:
     void moiHoaBinh(const QString& title, const QString& period = QStringLiteral("Quý II"))
     {
         moi(title);
-        box(w->Mtxttendonvi, kHoaBinh);
-        box(w->Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
-        chon(w->Combotenkybaocao, period);
+        box(w->controls().Mtxttendonvi, kHoaBinh);
+        box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        chon(w->controls().Combotenkybaocao, period);
     }
     // Alt+I on the list, as the user presses it.
     void in()
@@ -65,8 +65,8 @@ protected:
             QApplication::setActiveWindow(main);
             (void)QTest::qWaitForWindowActive(main);
         }
-        w->mrecnum->setFocus();
-        QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+        w->controls().mrecnum->setFocus();
+        QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
     }
     // A stored amount of the saved report's line, as shown (÷1000).
@@ -80,20 +80,20 @@ protected:
     }
     qint64 luuMoi()
     {
-        click(w->cmdUpdate);
+        click(w->controls().cmdUpdate);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         return number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
     }
 };
 
 TEST_F(StarterChart, NewSettlementOpensOnTheChartAndAddsUpItsGroups)
 {
-    w->Txtloaibaocao->clear();
+    w->controls().Txtloaibaocao->clear();
     QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
-    ASSERT_EQ(w->Txtloaibaocao->text(), kB07);
-    g = w->mLuoiHienHanh;
-    ASSERT_EQ(g, w->DBGridquyettoan);
+    ASSERT_EQ(w->controls().Txtloaibaocao->text(), kB07);
+    g = w->state().mLuoiHienHanh;
+    ASSERT_EQ(g, w->controls().DBGridquyettoan);
     const QStringList l = lines();
     ASSERT_GT(l.size(), 20);
     // The basic figures first, then the receipts.
@@ -207,7 +207,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
     QStringList seen;
     for (const bool consolidated : {false, true}) {
         if (consolidated)
-            click(w->Cmdchuyenchedo);
+            click(w->controls().Cmdchuyenchedo);
         for (const bool unitClass : {false, true})
             for (const QString& title : budget::kindsForNewReport(consolidated, unitClass)) {
                 const QString key = QString::number(consolidated) + title.left(4);
@@ -221,25 +221,25 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 // The print's preview took the keys: back to the main window.
                 activateMain();
                 moi(title);
-                ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-                EXPECT_GE(w->Combotenloaibaocao->findText(title), 0);
+                ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+                EXPECT_GE(w->controls().Combotenloaibaocao->findText(title), 0);
                 ASSERT_GT(lines().size(), 1);
                 if (k->unitKind == service) {
                     // The attached unit picked from the unit list with F5, as
                     // the user does: its kind comes with it.
-                    box(w->Mtxttendonvi, QStringLiteral("bệnh viện"));
+                    box(w->controls().Mtxttendonvi, QStringLiteral("bệnh viện"));
                     testsupport::whenModal<frmphongban>(
                         [](frmphongban* list) { QTest::keyClick(list->DBGrid1, Qt::Key_Return); });
-                    QTest::keyClick(w->Mtxttendonvi, Qt::Key_F5);
-                    ASSERT_EQ(w->Mtxttendonvi->text(), kBenhVien);
-                    ASSERT_EQ(w->Txtloaidonvi->text(), QString::fromUtf8(service));
+                    QTest::keyClick(w->controls().Mtxttendonvi, Qt::Key_F5);
+                    ASSERT_EQ(w->controls().Mtxttendonvi->text(), kBenhVien);
+                    ASSERT_EQ(w->controls().Txtloaidonvi->text(), QString::fromUtf8(service));
                 } else if (*k->unitKind) {
-                    box(w->Mtxttendonvi, kHoaBinh);
-                    box(w->Txtloaidonvi, QString::fromUtf8(k->unitKind));
+                    box(w->controls().Mtxttendonvi, kHoaBinh);
+                    box(w->controls().Txtloaidonvi, QString::fromUtf8(k->unitKind));
                 }
-                chon(w->Combotenkybaocao, QStringLiteral("Quý II"));
-                g = w->mLuoiHienHanh;
-                ASSERT_TRUE(w->mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
+                chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
+                g = w->state().mLuoiHienHanh;
+                ASSERT_TRUE(w->state().mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
                     return r.text(QStringLiteral("masomuc")) == QLatin1String(k->item) &&
                            (!k->sub || r.text(QStringLiteral("masotieumuc")) == QLatin1String(k->sub));
                 }));
@@ -250,16 +250,16 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 EXPECT_EQ(figure(k->item, k->sub, k->field), QLatin1String(x));
                 for (const Total& t : k->totals)
                     EXPECT_EQ(figure(t.item, t.sub, t.field), QString::fromUtf8(t.shown)) << t.item << "-" << (t.sub ? t.sub : "");
-                click(w->cmdUpdate);
-                ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+                click(w->controls().cmdUpdate);
+                ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
                 const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.") +
                                          (consolidated ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD")));
                 ASSERT_EQ(w->currentId(), id);
-                w->CrystalReport1.clear();
+                w->controls().CrystalReport1.clear();
                 in();
-                ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+                ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
                 const QString pdf =
-                    testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("kind%1.pdf").arg(seen.size())));
+                    testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("kind%1.pdf").arg(seen.size())));
                 EXPECT_GE(pdf.count(QLatin1String(x)), 2) << pdf.toStdString();
                 rec.texts.clear();
             }
@@ -290,8 +290,8 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     // The print names the items, not their codes (the approval notice of a
     // subordinate unit's report follows it).
     in();
-    ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
-    const QString pdf = testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07.pdf")));
+    ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+    const QString pdf = testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("b07.pdf")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("Thu kinh phí công đoàn"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Chi hoạt động phong trào"))) << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("22.01"))) << pdf.toStdString();
@@ -300,14 +300,14 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     // shows and prints its lines by code and name.
     exec(QStringLiteral("UPDATE reference.MLNSCD SET ploaibc = NULL, chitieu = 'Chi phong trào (sửa)' WHERE muc = '31'"));
     trang(w, QStringLiteral("1"));
-    trang(w, QString::number(w->Data1.recordset().recordCount()));
+    trang(w, QString::number(w->controls().Data1.recordset().recordCount()));
     ASSERT_EQ(w->currentId(), id);
     shown = muc(w);
     ASSERT_TRUE(shown.contains(QStringLiteral("31")));
-    w->CrystalReport1.clear();
+    w->controls().CrystalReport1.clear();
     in();
-    ASSERT_GE(w->CrystalReport1.size(), 1u);
-    EXPECT_TRUE(testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07b.pdf")))
+    ASSERT_GE(w->controls().CrystalReport1.size(), 1u);
+    EXPECT_TRUE(testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("b07b.pdf")))
                     .contains(QStringLiteral("Chi phong trào (sửa)")));
 }
 
@@ -358,19 +358,19 @@ TEST_F(StarterChart, NewReportOpensOnItsFirstLine)
     go(QStringLiteral("400000"));
     luuMoi();
     // The saved report is on show, scrolled to its last line.
-    g = w->mLuoiHienHanh;
+    g = w->state().mLuoiHienHanh;
     ASSERT_GT(g->firstRow(), 0);
     alt(Qt::Key_N);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    g = w->mLuoiHienHanh;
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+    g = w->state().mLuoiHienHanh;
     EXPECT_EQ(g->currentRecord(), 0);
     EXPECT_EQ(g->firstRow(), 0);
     // The unit by its abbreviation typed at once, the period kept from the
     // report before.
-    ASSERT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+    ASSERT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
     type(QStringLiteral("AP"));
     key(Qt::Key_Return);
-    ASSERT_EQ(w->Txttendonvi->text(), kAnPhu);
+    ASSERT_EQ(w->controls().Txttendonvi->text(), kAnPhu);
     EXPECT_EQ(g->currentRecord(), 0);
     EXPECT_EQ(g->firstRow(), 0);
     bam("22", "00", 4);
@@ -397,10 +397,10 @@ TEST_F(StarterChart, EditModeKeepsNamesAndAmountsOnTheSameLines)
         if (t == QtWarningMsg && m.contains(QStringLiteral("does not belong to this view")))
             ADD_FAILURE() << m.toStdString();
     });
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     flush();
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
-    g = w->mLuoiHienHanh;
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
+    g = w->state().mLuoiHienHanh;
     ASSERT_GT(g->fixedColumns(), 0);
     // Opened on its last line, scrolled down: both parts at the same place.
     ASSERT_GT(g->verticalScrollBar()->value(), 0);
@@ -441,8 +441,8 @@ protected:
     void in()
     {
         activateMain();
-        w->mrecnum->setFocus();
-        QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+        w->controls().mrecnum->setFocus();
+        QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
     }
     static const QStringList& amounts()
@@ -524,7 +524,7 @@ TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
         const QString title = QString::fromUtf8(kinds[n].title);
         SCOPED_TRACE(title.toStdString());
         const auto& [id, lines] = made[n];
-        const db::Recordset list = w->Data1.recordset();
+        const db::Recordset list = w->controls().Data1.recordset();
         int at = -1;
         for (int i = 0; i < list.recordCount(); ++i)
             if (list.valueAt(i, QStringLiteral("id")).toLongLong() == id)
@@ -533,7 +533,7 @@ TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
         trang(w, QString::number(at + 1));
         ASSERT_EQ(w->currentId(), id);
         // The amount columns the window shows for the kind.
-        forms::DataGrid* shown = w->mLuoiHienHanh;
+        forms::DataGrid* shown = w->state().mLuoiHienHanh;
         QList<int> columns;
         for (int c = 0; c < shown->columnCount(); ++c) {
             const QString f = shown->columnField(c);
@@ -545,10 +545,10 @@ TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
                 columns << a;
         }
         ASSERT_GE(columns.size(), 2);
-        w->CrystalReport1.clear();
+        w->controls().CrystalReport1.clear();
         in();
-        ASSERT_GE(w->CrystalReport1.size(), 1u);
-        const QString pdf = testsupport::pdfText(*w->CrystalReport1.at(0),
+        ASSERT_GE(w->controls().CrystalReport1.size(), 1u);
+        const QString pdf = testsupport::pdfText(*w->controls().CrystalReport1.at(0),
                                                  pf.file(QStringLiteral("kind%1.pdf").arg(n)));
         // The basic figures (items below 22) print in the report's header,
         // not as lines.

@@ -103,8 +103,8 @@ protected:
     {
         Answers a(answers);
         QApplication::setActiveWindow(main);
-        w->CmdlapBCchuaQT->setFocus();
-        QTest::keyClick(w->CmdlapBCchuaQT, Qt::Key_Space);
+        w->controls().CmdlapBCchuaQT->setFocus();
+        QTest::keyClick(w->controls().CmdlapBCchuaQT, Qt::Key_Space);
         QApplication::processEvents();
         EXPECT_EQ(a.left(), 0) << a.texts.join(u'\n').toStdString();
         EXPECT_TRUE(a.unexpected.isEmpty()) << a.unexpected.join(u'\n').toStdString();
@@ -135,8 +135,8 @@ TEST_F(TempReports, MakesTheMissingReportsOnceThenDeletesThePeriodsTemporaryOnes
                                                   kBD + QStringLiteral("|B08-|6 tháng đầu năm|5555|") + kMinh + QStringLiteral("|BD|1")};
     EXPECT_EQ(baoCaoTam(), made);
     // The register marks them, and the window is back in view mode.
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->DangLapBCTamThoi, 0);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+    EXPECT_EQ(w->state().mKhongHoi, 0);
     EXPECT_TRUE(shownRows(w).join(u'\n').contains(QStringLiteral("(T)")));
 
     // Again: nothing new.
@@ -166,8 +166,8 @@ TEST_F(TempReports, ThoiAPeriodWithoutCodeAndViewRightsChangeNothing)
     {
         Answers a({QStringLiteral("thoi")});
         QApplication::setActiveWindow(main);
-        w->CmdlapBCchuaQT->setFocus();
-        QTest::keyClick(w->CmdlapBCchuaQT, Qt::Key_Space);
+        w->controls().CmdlapBCchuaQT->setFocus();
+        QTest::keyClick(w->controls().CmdlapBCchuaQT, Qt::Key_Space);
         QApplication::processEvents();
         EXPECT_EQ(a.texts, QStringList{kHoi});
     }

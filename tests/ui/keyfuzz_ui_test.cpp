@@ -528,8 +528,8 @@ protected:
     {
         out->clear();
         fields->clear();
-        forms::DataGrid* g = w->mLuoiHienHanh;
-        if (!g || !g->isVisible() || g->dataSource() != &w->DataChitieuNSCD)
+        forms::DataGrid* g = w->state().mLuoiHienHanh;
+        if (!g || !g->isVisible() || g->dataSource() != &w->controls().DataChitieuNSCD)
             return false;
         if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
             const QModelIndex at = g->currentIndex();
@@ -552,8 +552,8 @@ protected:
                 numbers << f.mid(3);
         *fields += numbers;
         std::sort(fields->begin(), fields->end());
-        const db::Recordset& rs = w->DataChitieuNSCD.recordset();
-        const int current = w->DataChitieuNSCD.absolutePosition();
+        const db::Recordset& rs = w->controls().DataChitieuNSCD.recordset();
+        const int current = w->controls().DataChitieuNSCD.absolutePosition();
         auto shown = [&](const std::function<QVariant(const QString&)>& value) {
             return lineText(*fields, [&](const QString& f) {
                 if (!numbers.contains(f))
@@ -573,8 +573,7 @@ protected:
     }
     static QString budgetTable(frmNSCD* w)
     {
-        return budget::isEnteredBook(w->Txtkieudulieu) ? QStringLiteral("chitieuNSCD")
-                                                       : QStringLiteral("chitieutonghopNSCD");
+        return w->draft().enteredBook() ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     }
 
     // After each key: a budget report the window has just said it saved
@@ -584,7 +583,7 @@ protected:
     {
         frmNSCD* w = frmNSCD::instance();
         const qlonglong changes = number(QStringLiteral("SELECT total_changes()"));
-        const QString mode = w ? w->Txtchedorieng : QString();
+        const QString mode = w ? modeWord(w->windowMode()) : QString();
         const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
         if (w && mode == QLatin1String("xem") && budgetWasTyping_ && budgetKnown_ && changes != budgetChanges_) {
             ++budgetSavesChecked_;
@@ -1046,7 +1045,7 @@ protected:
         if (frmnap* w = frmnap::instance(); w && QLatin1String(t.cls) == QLatin1String("frmnap"))
             mode = w->Txtchedorieng;
         if (frmNSCD* w = frmNSCD::instance(); w && QLatin1String(t.cls) == QLatin1String("frmNSCD"))
-            mode = w->Txtchedorieng;
+            mode = modeWord(w->windowMode());
         if (auto* w = qobject_cast<frmsodudaunam*>(homeOf(t)))
             mode = w->Txtchedorieng;
         if (auto* w = qobject_cast<frmvattu*>(homeOf(t)))

@@ -54,14 +54,12 @@ protected:
         QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
         frmNSCD::registerOpeners();
         yearend::registerMenuCommands();
-        frmNSCD::mIdBaoCaoSoNhap = 0;
-        frmNSCD::mIdBaoCaoSoTongHop = 0;
-        frmNSCD::sOwnUnit = {};
+        frmNSCD::forgetRun();
     }
     void TearDown() override
     {
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setWindowMode(WindowMode::View);
             delete f;
         }
         Fixture::TearDown();
@@ -107,21 +105,21 @@ protected:
     {
         SCOPED_TRACE(title.left(4).toStdString());
         QApplication::setActiveWindow(main); // focus moves only in the active window
-        b->Txtloaibaocao->setText(title);
-        click(b->cmdAdd);
-        ASSERT_EQ(b->Txtchedorieng, QStringLiteral("nap"));
-        QComboBox* period = b->Combotenkybaocao;
+        b->controls().Txtloaibaocao->setText(title);
+        click(b->controls().cmdAdd);
+        ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("nap"));
+        QComboBox* period = b->controls().Combotenkybaocao;
         const int i = period->findText(QStringLiteral("Cả năm"));
         ASSERT_GE(i, 0);
         period->showPopup();
         period->view()->setCurrentIndex(period->view()->model()->index(i, 0));
         QTest::keyClick(period->view(), Qt::Key_Return);
-        go(b->Mtxttendonvi, QStringLiteral("vh"));
-        b->TxttencaptrenTT->setFocus(); // leaving the box takes the unit
-        ASSERT_EQ(b->Mtxttendonvi->text(), kDonVi);
+        go(b->controls().Mtxttendonvi, QStringLiteral("vh"));
+        b->controls().TxttencaptrenTT->setFocus(); // leaving the box takes the unit
+        ASSERT_EQ(b->controls().Mtxttendonvi->text(), kDonVi);
         rec.texts.clear();
-        b->Cmdcapnhatdulieu->setFocus();
-        QTest::keyClick(b->Cmdcapnhatdulieu, Qt::Key_D, Qt::AltModifier);
+        b->controls().Cmdcapnhatdulieu->setFocus();
+        QTest::keyClick(b->controls().Cmdcapnhatdulieu, Qt::Key_D, Qt::AltModifier);
         QApplication::processEvents();
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'\n').toStdString();
     }
@@ -174,8 +172,8 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
                            "36.000.000", "10.000.000", "174.000.000"}));
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
-    click(b->cmdUpdate);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    click(b->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rec.last(), QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này."));
     // The spending less what was sent up closes 661; what was sent up, 353.
     EXPECT_EQ(rows(QStringLiteral("SELECT c.noidunggiaodich, l.matkno || '/' || l.matkco, l.Strsotienvnd FROM"
@@ -191,9 +189,9 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
               (QStringList{"", "312.000.000", "312.000.000", "126.000.000", "186.000.000"}));
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
-    click(b->cmdUpdate);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
-    click(b->cmdclose);
+    click(b->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    click(b->controls().cmdclose);
     flush();
 
     rec.texts.clear();

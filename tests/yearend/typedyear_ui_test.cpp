@@ -65,9 +65,7 @@ protected:
         frmvattu::registerOpeners();
         frmNSCD::registerOpeners();
         yearend::registerMenuCommands();
-        frmNSCD::mIdBaoCaoSoNhap = 0;
-        frmNSCD::mIdBaoCaoSoTongHop = 0;
-        frmNSCD::sOwnUnit = {};
+        frmNSCD::forgetRun();
     }
     void TearDown() override
     {
@@ -77,7 +75,7 @@ protected:
             delete v;
         }
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setWindowMode(WindowMode::View);
             delete f;
         }
         Fixture::TearDown();
@@ -215,22 +213,22 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     frmNSCD* b = frmNSCD::instance();
     ASSERT_NE(b, nullptr);
     QApplication::setActiveWindow(main);
-    b->Txtloaibaocao->setText(QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn"));
-    click(b->cmdAdd);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("nap"));
+    b->controls().Txtloaibaocao->setText(QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn"));
+    click(b->controls().cmdAdd);
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("nap"));
     {
-        QComboBox* period = b->Combotenkybaocao;
+        QComboBox* period = b->controls().Combotenkybaocao;
         const int i = period->findText(QStringLiteral("Cả năm"));
         ASSERT_GE(i, 0);
         period->showPopup();
         period->view()->setCurrentIndex(period->view()->model()->index(i, 0));
         QTest::keyClick(period->view(), Qt::Key_Return);
     }
-    go(b->Mtxttendonvi, QStringLiteral("da"));
-    b->TxttencaptrenTT->setFocus(); // leaving the box takes the unit
-    ASSERT_EQ(b->Mtxttendonvi->text(), kDonVi);
-    forms::DataGrid* g = b->mLuoiHienHanh;
-    ASSERT_TRUE(b->mDuLieuHienHanh->findFirst([](const db::RowRef& r) {
+    go(b->controls().Mtxttendonvi, QStringLiteral("da"));
+    b->controls().TxttencaptrenTT->setFocus(); // leaving the box takes the unit
+    ASSERT_EQ(b->controls().Mtxttendonvi->text(), kDonVi);
+    forms::DataGrid* g = b->state().mLuoiHienHanh;
+    ASSERT_TRUE(b->state().mDuLieuHienHanh->findFirst([](const db::RowRef& r) {
         return r.text(QStringLiteral("masomuc")) == QLatin1String("31") &&
                r.text(QStringLiteral("masotieumuc")) == QLatin1String("00");
     }));
@@ -244,8 +242,8 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     QTest::keyClick(g, Qt::Key_Up);
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
-    click(b->cmdUpdate);
-    ASSERT_EQ(b->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    click(b->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rec.last(), QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này."));
     // Every account the closing voucher posts is one the chart lets be posted.
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT a FROM (SELECT l.matkno AS a FROM finance.chitietct l JOIN"
@@ -254,7 +252,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
                                   " WHERE c.loaict = 'Chứng từ kết chuyển') WHERE a NOT IN (SELECT mataikhoan FROM"
                                   " reference.taikhoan WHERE lachitiet = 'CT')")),
               QStringList());
-    click(b->cmdclose);
+    click(b->controls().cmdclose);
     flush();
 
     // The stock, then the balances, carried from the menu.
