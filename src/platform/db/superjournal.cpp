@@ -265,8 +265,23 @@ int xClose(sqlite3_file* f)
     File* p = reinterpret_cast<File*>(f);
     if (tLastJournal == p)
         tLastJournal = nullptr;
+    const bool failed = p->mainJournal && JournalWrites::failure(p) != SQLITE_OK;
     const int kept = p->mainJournal ? JournalWrites::close(p) : SQLITE_OK;
+    // A journal the disk refused before its header was made whole (its
+    // first byte is written last, after its first sync) keeps no page: no
+    // reader plays it back, and none would remove it. It goes, as the
+    // engine's rollback removes its journal (the engine could not read it
+    // back to end that rollback). Its database's lock is still held; a copy
+    // whose session was taken removes nothing (the name may be another's).
+    bool unplayable = false;
+    if (failed && p->real->pMethods && p->path) {
+        unsigned char first = 0;
+        const int read = p->real->pMethods->xRead(p->real, &first, 1, 0);
+        unplayable = read == SQLITE_IOERR_SHORT_READ || (read == SQLITE_OK && first == 0);
+    }
     const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
+    if (unplayable && refusedSinceGuard(p->path) == SQLITE_OK)
+        gBase->xDelete(gBase, p->path, 0);
     std::free(p->path);
     p->path = nullptr;
     return kept != SQLITE_OK ? kept : rc;
