@@ -428,4 +428,56 @@ TEST_F(ImportCommand, AnImportThatMetAFullDiskGoesThroughOnceThereIsRoomAgain)
     }
 }
 
+// An all-years run while the data disk is full or nearly full: a year's file
+// the run makes from the template is there whole (or not at all), each year
+// imported whole or not at all, and nothing is told as imported that was
+// not; the same run once there is room makes what is missing and imports
+// every year.
+TEST_F(ImportCommand, AnAllYearsRunOnAFullDiskLeavesNoYearHalfMadeAndTheNextRunMakesThem)
+{
+    namespace fault = testsupport::faultvfs;
+    for (const char* y : {"2013", "2014"})
+        legacy::writeFinance(other + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)));
+    const auto yearFile = [&](const char* y) { return folder + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)); };
+    const auto whole = [&](const char* y) {
+        db::Session probe;
+        QString report;
+        const bool ok = probe.attach(QStringLiteral("x"), yearFile(y)) && probe.integrityCheck(QStringLiteral("x"), &report);
+        EXPECT_TRUE(ok) << y << ": " << report.toStdString();
+        const qint64 n = probe.scalar(QStringLiteral("SELECT count(*) FROM x.chungtu")).toLongLong();
+        probe.detachAll();
+        return n;
+    };
+    for (const auto& fill : {std::function<void()>([&] { fault::fillDisk(folder); }),
+                             std::function<void()>([&] { fault::leaveRoom(folder, 300 * 1024); })}) {
+        fill();
+        choices = {other + QStringLiteral("/TCCD2014.MDB")};
+        KeyAnswers keys(QStringList(6, QStringLiteral("yes")));
+        main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+        QApplication::processEvents();
+        fault::clear();
+        EXPECT_TRUE(keys.unexpected.isEmpty()) << keys.unexpected.join(u'\n').toStdString();
+        for (const char* y : {"2013", "2014"})
+            if (QFileInfo::exists(yearFile(y))) {
+                const qint64 n = whole(y);
+                EXPECT_TRUE(n == 0 || n == 1) << y << ": " << n;
+            }
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+        EXPECT_FALSE(db::Session::instance().isAttached(QStringLiteral("nguon")));
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*-journal"), QStringLiteral("*.tmpcopy")}, QDir::Files).isEmpty());
+    }
+    choices = {other + QStringLiteral("/TCCD2014.MDB")};
+    KeyAnswers keys(QStringList(2, QStringLiteral("yes")));
+    main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+    QApplication::processEvents();
+    EXPECT_TRUE(keys.unexpected.isEmpty()) << keys.unexpected.join(u'\n').toStdString();
+    EXPECT_EQ(keys.texts.value(keys.texts.size() - 1), S("Đã nhập xong dữ liệu của các năm có trong thư mục :\r\n") + other)
+        << keys.texts.join(u'\n').toStdString();
+    for (const char* y : {"2013", "2014"}) {
+        ASSERT_TRUE(QFileInfo::exists(yearFile(y))) << y;
+        EXPECT_EQ(whole(y), 1) << y;
+        EXPECT_EQ(count(yearFile(y), QStringLiteral("baocaoNSCD")), 2) << y;
+    }
+}
+
 } // namespace
