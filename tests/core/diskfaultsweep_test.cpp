@@ -1,7 +1,7 @@
 // The disk fills up or starts failing at any one of a save's writes, syncs or
-// truncations, under the engine's own file layer: the save says it failed,
-// every file stays sound with what was saved before all there, what was
-// typed stays, and the next save once the disk is back goes through on the
+// truncations, under the engine's own file layer: the save says it failed, by
+// its cause, every file stays sound with what was saved before all there, what
+// was typed stays, and the next save once the disk is back goes through on the
 // same connection. A voucher with a stock and an asset line commits the
 // finance and assets files together through a super-journal beside them;
 // so does the carry to the next year (the next year's file, this year's mark
@@ -362,9 +362,11 @@ void DiskFaultSweep::sweep(int which)
         int saved = 0;
         for (fault::DiskFault kind : {fault::DiskFault::Full, fault::DiskFault::Failing}) {
             const char* kindName = kind == fault::DiskFault::Full ? "full disk" : "failing disk";
-            int failedCalls = 0, byCause = 0;
+            int failedCalls = 0;
             db::WriteObstacle o;
             o.kind = kind == fault::DiskFault::Full ? db::WriteObstacle::DiskFull : db::WriteObstacle::IoError;
+            // Every failure is told by its cause, at a commit too, and never
+            // by an earlier failure's.
             const QString causeTold = obstacleMessage(o, w.words);
             QElapsedTimer clock;
             clock.start();
@@ -399,8 +401,7 @@ void DiskFaultSweep::sweep(int which)
                 step = 1;
                 ++failedCalls;
                 EXPECT_TRUE(reached) << told.toStdString();
-                if (told == causeTold)
-                    ++byCause;
+                EXPECT_EQ(told, causeTold) << s.lastError().toStdString();
                 expectSound();
                 // Nothing of the failed save, all of those before; what was
                 // typed stays for the next try.
@@ -426,8 +427,8 @@ void DiskFaultSweep::sweep(int which)
                     return;
             }
             EXPECT_GT(failedCalls, 3);
-            std::printf("[ disk     ] %s, %s: %d calls failed (%d told by their cause), %d saves in all, %lld ms\n",
-                        w.name, kindName, failedCalls, byCause, saved, (long long)clock.elapsed());
+            std::printf("[ disk     ] %s, %s: %d calls failed, %d saves in all, %lld ms\n", w.name, kindName,
+                        failedCalls, saved, (long long)clock.elapsed());
         }
     }
 }

@@ -430,15 +430,17 @@ TEST_F(ImportCommand, AnImportThatMetAFullDiskGoesThroughOnceThereIsRoomAgain)
 
 // An all-years run while the data disk is full or nearly full: a year's file
 // the run makes from the template is there whole (or not at all), each year
-// imported whole or not at all, and nothing is told as imported that was
-// not; the same run once there is room makes what is missing and imports
-// every year.
+// imported whole or not at all, the failure told by its cause (a year's file
+// that could not be made too); the same run once there is room makes what is
+// missing and imports every year.
 TEST_F(ImportCommand, AnAllYearsRunOnAFullDiskLeavesNoYearHalfMadeAndTheNextRunMakesThem)
 {
     namespace fault = testsupport::faultvfs;
     for (const char* y : {"2013", "2014"})
         legacy::writeFinance(other + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)));
     const auto yearFile = [&](const char* y) { return folder + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)); };
+    const QString full = S("Chưa nhập được dữ liệu vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n"
+                           "Các file dữ liệu vẫn giữ nguyên như trước, cần giải phóng bớt chỗ trống trên ổ đĩa rồi nhập lại!");
     const auto whole = [&](const char* y) {
         db::Session probe;
         QString report;
@@ -457,6 +459,13 @@ TEST_F(ImportCommand, AnAllYearsRunOnAFullDiskLeavesNoYearHalfMadeAndTheNextRunM
         QApplication::processEvents();
         fault::clear();
         EXPECT_TRUE(keys.unexpected.isEmpty()) << keys.unexpected.join(u'\n').toStdString();
+        // Told by its cause, a year's file that could not be made as well
+        // (that one names the folder).
+        const QStringList causes = keys.texts.filter(S("Chưa nhập được dữ liệu vì ổ đĩa chứa"));
+        EXPECT_FALSE(causes.isEmpty()) << keys.texts.join(u'\n').toStdString();
+        for (const QString& m : causes)
+            EXPECT_TRUE(m == full || m.endsWith(S(" đã đầy.\r\n") + full.section(u'\n', 1))) << m.toStdString();
+        EXPECT_TRUE(keys.texts.filter(QStringLiteral("mo file")).isEmpty()) << keys.texts.join(u'\n').toStdString();
         for (const char* y : {"2013", "2014"})
             if (QFileInfo::exists(yearFile(y))) {
                 const qint64 n = whole(y);

@@ -64,9 +64,30 @@ struct File {
     int pendingCapacity;
     sqlite3_int64 pendingAt;
     // The error the system answered when the kept writes were handed on, kept
-    // until the journal's transaction ends (see JournalWrites).
+    // until the journal's transaction ends (see JournalWrites), and the
+    // system's error number with it.
     int failed;
+    int failedErrno;
 };
+
+// The system's error number of the last file call of this thread that
+// failed. The engine keeps one only for a failed statement, and keeps it
+// after: a failed commit would be told by an older failure's number.
+thread_local int tFailedErrno = 0;
+int systemErrno()
+{
+    return gBase && gBase->xGetLastError ? gBase->xGetLastError(gBase, 0, nullptr) : 0;
+}
+// A call's answer, its failure noted.
+int noted(int rc)
+{
+    const int primary = rc & 0xff;
+    // A short read and a removal of what is not there are no failures.
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ && rc != SQLITE_IOERR_DELETE_NOENT && primary != SQLITE_BUSY &&
+        primary != SQLITE_LOCKED)
+        tFailedErrno = systemErrno();
+    return rc;
+}
 
 // A rollback journal is written a few bytes at a time (for each page, its
 // number, the page and a checksum), each write a round trip on a share. Its
@@ -99,7 +120,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex());
         if (p->failed != SQLITE_OK)
-            return p->failed;
+            return answerFailed(p);
         const sqlite3_int64 end = p->pendingAt + p->pendingSize;
         const bool inside = p->pendingSize > 0 && at >= p->pendingAt && at <= end;
         if (!inside || at + n - p->pendingAt > kMaxRun) {
@@ -137,7 +158,7 @@ public:
     static int failure(File* p)
     {
         std::lock_guard<std::mutex> lock(mutex());
-        return p->failed;
+        return p->failed != SQLITE_OK ? answerFailed(p) : SQLITE_OK;
     }
 
     // Before a call of the journal's own: what it keeps goes; the error it
@@ -145,7 +166,7 @@ public:
     static int own(File* p)
     {
         std::lock_guard<std::mutex> lock(mutex());
-        return p->failed != SQLITE_OK ? p->failed : flushLocked(p);
+        return p->failed != SQLITE_OK ? answerFailed(p) : flushLocked(p);
     }
 
     // Hands on what every journal keeps: before any change of any file.
@@ -170,7 +191,7 @@ public:
         if (p->pendingSize > 0 && p->pendingAt >= size)
             forget(p);
         if (size == 0)
-            p->failed = SQLITE_OK;
+            p->failed = p->failedErrno = 0;
     }
 
     // The journal closes: what it keeps goes first, and its run is freed.
@@ -187,7 +208,7 @@ public:
         std::free(p->pending);
         p->pending = nullptr;
         p->pendingCapacity = 0;
-        p->failed = SQLITE_OK;
+        p->failed = p->failedErrno = 0;
         return rc;
     }
 
@@ -204,9 +225,20 @@ private:
     }
     static int remember(File* p, int rc)
     {
-        if (rc != SQLITE_OK && p->failed == SQLITE_OK)
+        if (rc == SQLITE_OK)
+            return rc;
+        noted(rc);
+        if (p->failed == SQLITE_OK) {
             p->failed = rc;
+            p->failedErrno = tFailedErrno;
+        }
         return rc;
+    }
+    // The kept failure answered again, with its system error number.
+    static int answerFailed(File* p)
+    {
+        tFailedErrno = p->failedErrno;
+        return p->failed;
     }
     static void forget(File* p)
     {
@@ -294,7 +326,7 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
     }
-    return p->real->pMethods->xRead(p->real, buf, n, at);
+    return noted(p->real->pMethods->xRead(p->real, buf, n, at));
 }
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
 {
@@ -305,7 +337,7 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
         return JournalWrites::keep(p, buf, n, at);
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
         return rc;
-    return real(f)->pMethods->xWrite(real(f), buf, n, at);
+    return noted(real(f)->pMethods->xWrite(real(f), buf, n, at));
 }
 // A call that changes a file or what others may see of it: every journal's
 // kept writes go first.
@@ -313,7 +345,7 @@ template <class Call>
 int afterJournals(Call call)
 {
     const int rc = JournalWrites::flushAll();
-    return rc != SQLITE_OK ? rc : call();
+    return rc != SQLITE_OK ? rc : noted(call());
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
@@ -342,7 +374,7 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
     if (p->mainJournal)
         if (const int rc = JournalWrites::failure(p); rc != SQLITE_OK)
             return rc;
-    const int rc = real(f)->pMethods->xFileSize(real(f), size);
+    const int rc = noted(real(f)->pMethods->xFileSize(real(f), size));
     if (rc == SQLITE_OK && p->mainJournal)
         *size = std::max(*size, JournalWrites::keptEnd(p));
     return rc;
@@ -355,12 +387,12 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 int xLock(sqlite3_file* f, int lock)
 {
     (void)JournalWrites::flushAll();
-    return real(f)->pMethods->xLock(real(f), lock);
+    return noted(real(f)->pMethods->xLock(real(f), lock));
 }
 int xUnlock(sqlite3_file* f, int lock)
 {
     (void)JournalWrites::flushAll();
-    return real(f)->pMethods->xUnlock(real(f), lock);
+    return noted(real(f)->pMethods->xUnlock(real(f), lock));
 }
 int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
 using Calls = vfswrap::FileCalls<real>;
@@ -409,6 +441,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->pendingCapacity = 0;
     p->pendingAt = 0;
     p->failed = SQLITE_OK;
+    p->failedErrno = 0;
     // The system's layer gets the engine's own name, which lasts until the
     // file closes: the file's parameters follow its terminating zero, and
     // the layer reads them there. A super-journal found elsewhere is opened
@@ -427,7 +460,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     // The layer's own copy of the name, for the look for a super-journal.
     if (!p->path && name)
         p->path = strdup(name);
-    const int rc = gBase->xOpen(gBase, handed, p->real, flags, outFlags);
+    const int rc = noted(gBase->xOpen(gBase, handed, p->real, flags, outFlags));
     if (rc != SQLITE_OK) {
         std::free(p->path);
         p->path = nullptr;
@@ -445,7 +478,7 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
         return rc;
     const QString here = name ? foundFor(name) : QString();
     if (here.isEmpty())
-        return gBase->xDelete(gBase, name, syncDir);
+        return noted(gBase->xDelete(gBase, name, syncDir));
     // Found beside the journal: the engine asks for its removal once the
     // journals it reached by the names the record gives are done, and it
     // could reach none of them by those names. It goes only once every
@@ -612,6 +645,11 @@ void forgetLostSuperJournal()
 {
     QMutexLocker lock(&layer().mutex);
     layer().lost.reset();
+}
+
+int failedCallErrno()
+{
+    return tFailedErrno;
 }
 
 int lostSuperJournalCode()
