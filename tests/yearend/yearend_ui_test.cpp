@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "support/faultvfs.h"
 #include "support/msgkeys_ui.h"
+#include "support/seed.h"
 #include "yearend/yearend_ui.h"
 
 #include <QtCore/QDir>
@@ -227,6 +228,38 @@ TEST_F(YearEndMenu, ACarryOnAFullOrFailingDiskIsToldByItsCauseAndGoesThroughOnce
         QFile::remove(next);
         testsupport::writeFile(next, before);
     }
+}
+
+// A next year's file of an older edition, which the check before the carry
+// brings up to date, while the data disk is full: the carry is told by that
+// cause, the file is neither taken for damaged nor repaired nor changed, and
+// the carry goes through once there is room.
+TEST_F(YearEndMenu, AnOlderNextYearsFileOnAFullDiskIsNeitherRepairedNorTakenAsMade)
+{
+    namespace fault = testsupport::faultvfs;
+    fillYear();
+    {
+        db::Session other;
+        ASSERT_TRUE(other.attach(QStringLiteral("n"), next));
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("ALTER TABLE n.khoa DROP COLUMN ngaycapnhatchuan")));
+        other.detachAll();
+    }
+    const QString folder = QFileInfo(next).absolutePath();
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    const QByteArray bytes = testsupport::readFile(next);
+    fault::fillDisk(folder);
+    const QStringList texts = menu("mnuchuyensodu", {"ok"});
+    fault::clear();
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n"
+                                                "Số liệu của năm nay và năm sau vẫn giữ nguyên như trước, cần giải phóng "
+                                                "bớt chỗ trống trên ổ đĩa rồi chuyển lại!")});
+    EXPECT_EQ(testsupport::readFile(next), bytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+
+    EXPECT_EQ(menu("mnuchuyensodu", {"ok"}), QStringList{kDone});
+    EXPECT_EQ(nextBalances(), QStringList({"008||2.000.000|", "111||14.000.000|", "112||42.000.000|", "461|||56.000.000"}));
+    EXPECT_EQ(nextRows(QStringLiteral("SELECT count(*) FROM pragma_table_info('khoa', 'n') WHERE name = 'ngaycapnhatchuan'")),
+              QStringList{QStringLiteral("1")});
 }
 
 } // namespace
