@@ -201,6 +201,10 @@ QString unreachableAtStartMessage(const db::WriteObstacle& o)
                               " lại các file này!");
     case db::WriteObstacle::SaveRecordAway:
         return savedRecordAwayMessage(o);
+    case db::WriteObstacle::DiskFull:
+        return QStringLiteral("Ổ đĩa chứa các file dữ liệu đã đầy nên chưa mở được các file dữ liệu.") + kCrLf +
+               QStringLiteral("Các file này không bị sửa hay thay thế, cần giải phóng bớt chỗ trống trên ổ đĩa rồi mở"
+                              " lại các file này!");
     default:
         return QString();
     }

@@ -59,7 +59,8 @@ QString readOnlyAtStartMessage(const db::WriteObstacle& o);
 QString cannotStartMessage(const db::WriteObstacle& o);
 // What the start says, before it offers the machine's own files, when the
 // data files in use could not be read for their disk failing or their folder
-// gone: nothing of them was repaired or replaced. "" for other kinds.
+// gone, or not brought up to date for their disk full: nothing of them was
+// repaired or replaced. "" for other kinds.
 QString unreachableAtStartMessage(const db::WriteObstacle& o);
 // What the start says of data files left with a save cut short on another
 // machine whose record this machine cannot see (they are not opened).

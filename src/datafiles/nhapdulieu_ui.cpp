@@ -13,6 +13,8 @@
 #include "startup/referencelists.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "platform/db/writeobstacle.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -218,12 +220,24 @@ void NhapDuLieuMayKhac()
             const QString srcHt = findFileInFolder(folder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
             const QString tgtTc = findFileInFolder(c.dataFolder, QStringLiteral("TCCD") + y + QStringLiteral(".MDB"));
             const QString tgtHt = findFileInFolder(c.dataFolder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
-            if (!QFileInfo(tgtTc).isFile())
-                copyDatabaseFile(financeTemplate, tgtTc, QStringLiteral("NhapDuLieuMayKhac"));
-            if (!QFileInfo(tgtHt).isFile())
-                copyDatabaseFile(referenceTemplate, tgtHt, QStringLiteral("NhapDuLieuMayKhac"));
-            keep(NhapDuLieuKeToan(ctx, srcTc, tgtTc, {}, {}, &chosen));
-            if (QFileInfo(srcHt).isFile())
+            // A year's file that could not be made (a full disk) is told by
+            // its cause, and the year is left to the next run, which makes it.
+            const auto made = [&](const QString& from, const QString& to, bool importDue) {
+                db::WriteObstacle why;
+                if (QFileInfo(to).isFile() || copyDatabaseFile(from, to, QStringLiteral("NhapDuLieuMayKhac"), &why))
+                    return true;
+                const QString cause = obstacleMessage(why, importFailureWords());
+                if (!cause.isEmpty() && !told.contains(cause))
+                    told << cause;
+                else if (cause.isEmpty() && importDue)
+                    failed << QStringLiteral("mo file");
+                return false;
+            };
+            const bool financeMade = made(financeTemplate, tgtTc, true);
+            const bool referenceMade = made(referenceTemplate, tgtHt, QFileInfo(srcHt).isFile());
+            if (financeMade)
+                keep(NhapDuLieuKeToan(ctx, srcTc, tgtTc, {}, {}, &chosen));
+            if (referenceMade && QFileInfo(srcHt).isFile())
                 keep(NhapBangThamKhao(ctx, srcHt, tgtHt, {}, {}));
         }
         shell::waitCursor(false);

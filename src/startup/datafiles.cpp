@@ -1077,10 +1077,13 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         // The disk failing or the folder gone: the file is neither damaged
         // nor of another kind as far as anyone can tell, and nothing is
         // repaired on that guess. The caller tells the cause.
-        if (isUnreachable(cause)) {
+        // So is a full disk that stopped the check's bringing the file up to
+        // date: no damage, and a repair would rewrite the file on it.
+        if (isUnreachable(cause) || cause.kind == db::WriteObstacle::DiskFull) {
             unreachable() = cause;
             GhiLog(QStringLiteral("Sub KiemtraMDB : Khong doc duoc file ") + path +
-                   (cause.kind == db::WriteObstacle::IoError ? QStringLiteral(" (loi doc ghi o dia)")
+                   (cause.kind == db::WriteObstacle::DiskFull  ? QStringLiteral(" (o dia day)")
+                    : cause.kind == db::WriteObstacle::IoError ? QStringLiteral(" (loi doc ghi o dia)")
                     : cause.kind == db::WriteObstacle::SaveRecordAway
                         ? QStringLiteral(" (khong thay ban ghi cua lan ghi do dang ") + cause.path + u')'
                         : QStringLiteral(" (mat thu muc ") + cause.path + u')') +

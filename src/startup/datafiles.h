@@ -63,7 +63,8 @@ void reportBusy(const QString& path, const QString& context);
 QString busyMessage(const QString& path);
 // Why the last KiemtraMDB could not look at its file, when no one can tell
 // its state: the disk failing its reads and writes (IoError) or the file's
-// folder gone (FolderGone, a disk taken out, a share away); kind None
+// folder gone (FolderGone, a disk taken out, a share away), or its disk
+// full when the check had to bring it up to date (DiskFull); kind None
 // otherwise. Such a file is neither repaired nor rebuilt; the caller tells
 // the cause (obstacleMessage).
 db::WriteObstacle unreachableFile();

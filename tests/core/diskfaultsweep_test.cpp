@@ -1,9 +1,14 @@
 // The disk fills up or starts failing at any one of a save's writes, syncs or
-// truncations, under the engine's own file layer: the save says it failed,
-// every file stays sound with what was saved before all there, what was
-// typed stays, and the next save once the disk is back goes through on the
+// truncations, under the engine's own file layer: the save says it failed, by
+// its cause, every file stays sound with what was saved before all there, what
+// was typed stays, and the next save once the disk is back goes through on the
 // same connection. A voucher with a stock and an asset line commits the
-// finance and assets files together through a super-journal beside them.
+// finance and assets files together through a super-journal beside them;
+// so does the carry to the next year (the next year's file, this year's mark
+// and the work file's summaries). The import from another machine's files
+// writes each of its parts in a transaction of its own and compacts its
+// target after: a part is there whole or not at all, and the same import
+// goes through once the disk is back.
 #include "core/writers_fixture.h"
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
@@ -13,6 +18,10 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "datafiles/importdata.h"
+#include "platform/db/writeobstacle.h"
+#include "yearend/carryforward.h"
 #include "materials/materials.h"
 #include "platform/db/session.h"
 #include "platform/db/superjournal.h"
@@ -21,6 +30,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <sqlite3.h>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -38,7 +49,52 @@ struct Writer {
     std::function<std::vector<qint64>()> held;
     // What `held` gives after `saved` saves.
     std::function<std::vector<qint64>(int)> expected;
+    // How a failure is told when its cause is named.
+    FailureWords words;
+    // What a failed save may leave, `saved` saves made before: a writer of
+    // parts, each its own transaction, leaves each part whole or not at all.
+    // Null: only what the saves before left.
+    std::function<std::vector<std::vector<qint64>>(int)> mayLeave = nullptr;
 };
+
+// A year of another machine: three vouchers of two lines, two opening
+// balances, two stock rows, its opening stock and stock summary, and one
+// budget report of three lines.
+const QString kAccountingSource = QStringLiteral(
+    "INSERT INTO chungtu (id, IDloaict, Loaict, sohieuct, Ngayct, Ngayctchuan, tsovnd, Strtsovnd) VALUES "
+    "(1, 1, 'PT', 'NK1', '05/01/2015', '20150105', 2000, '2.000'), (2, 2, 'PT', 'NK2', '06/01/2015', '20150106', 2000, "
+    "'2.000'), (3, 3, 'PC', 'NK3', '07/01/2015', '20150107', 2000, '2.000');"
+    "WITH RECURSIVE i(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM i WHERE k < 6) "
+    "INSERT INTO chitietct (chitietctid, idct, Matkno, Matkco, Sotienvnd, StrSotienvnd, Loaitien) "
+    "SELECT k, (k + 1) / 2, '1111', '4611', 1000, '1.000', 'Đồng Việt Nam' FROM i;"
+    "INSERT INTO sodudaunam (matk, Loaitien, Sodudaunamvndno, Sodudaunamvndco) VALUES "
+    "('1111', 'Đồng Việt Nam', 5000, 0), ('4611', '', 0, 5000);"
+    "INSERT INTO vattuHH (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, idct, idchitietct, soluongnhap, "
+    "SotienVNDnhap) VALUES ('Kho', 'Giấy', 'G1', 50000, 'ram', '152', 1, 1, 2, 100000), ('Kho', 'Bút', 'B1', 5000, "
+    "'cái', '152', 2, 3, 4, 20000);"
+    "INSERT INTO vattuHHdaunam (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton, sotienvndton) "
+    "VALUES ('Kho', 'Giấy', 'G1', 50000, 'ram', '152', 1, 50000);"
+    "INSERT INTO tonghopvattuHH (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton, sotienvndton) "
+    "VALUES ('Kho', 'Giấy', 'G1', 50000, 'ram', '152', 3, 150000);"
+    "INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi) VALUES "
+    "(1, 'B07-Báo cáo quyết toán thu, chi tài chính công đoàn', 'Quý I', 'CĐ', 'Công đoàn cơ sở');"
+    "INSERT INTO chitieuNSCD (IDdonvi, STT, masomuc, masotieumuc, Soquyettoan) VALUES (1, 1, '22', '01', 1000), "
+    "(1, 2, '23', '00', 2000), (1, 3, '24', '01', 3000);");
+// What the finance file holds after `accounting` imports of the accounting
+// part and `reports` of the report part.
+std::vector<qint64> accountingImport(int accounting, int reports)
+{
+    const qint64 a = accounting, r = reports;
+    return {3 * a, 6 * a, 2 * a, 2 * a, a > 0 ? 1 : 0, a > 0 ? 1 : 0, r, 3 * r};
+}
+// Two assets of another machine, each with its row of the increase.
+const QString kAssetsSource = QStringLiteral(
+    "INSERT INTO TSCD (ID, SohieuTS, TenTS, MaloaiTS, Donvitinh, soluong, Strsoluong, Nguyengia, StrNguyengia) "
+    "VALUES (1, 'S1', 'Máy', '1', 'cái', 1, '1', 1000000, '1.000.000'), (2, 'S2', 'Máy', '1', 'cái', 1, '1', "
+    "2000000, '2.000.000');"
+    "INSERT INTO ChitietNGHM (IDTSCD, Sohieuct, Ngayct, Ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
+    "nguyengiatang) VALUES (1, 'T1', '01/01/2015', '20150101', '2015', 'Ghi tăng TS', 1, 1000000), "
+    "(2, 'T2', '01/01/2015', '20150101', '2015', 'Ghi tăng TS', 1, 2000000);");
 
 class DiskFaultSweep : public ::testing::Test {
 protected:
@@ -91,6 +147,31 @@ protected:
 
     // Sweeps the writer `which` of the table below.
     void sweep(int which);
+
+    // The next year's file beside this year's, attached as the carry's
+    // command attaches it.
+    void attachNextYear()
+    {
+        if (s.isAttached(kNext))
+            return;
+        const QString path = data + QStringLiteral("/TCCD2016.MDB");
+        ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(s.attach(kNext, path)) << s.lastError().toStdString();
+    }
+    // The other machine's file changed between imports (by a connection of
+    // its own, outside the data folder).
+    bool onSource(const QString& sql)
+    {
+        sqlite3* db = nullptr;
+        const bool ok = sqlite3_open(QFile::encodeName(source).constData(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok;
+    }
+    static bool yes(const QString&) { return true; }
+    inline static const QString kNext = QStringLiteral("nextyear");
+    QString source;
 
     testsupport::ProgramFolder pf;
     QString data;
@@ -162,6 +243,119 @@ void DiskFaultSweep::sweep(int which)
          },
          // The rows typed stay until they are saved; the saved scratch goes.
          [](int saved) { return std::vector<qint64>{saved > 0 ? 1 : 0, -1}; }},
+        // Another machine's year: each import finds a first voucher and a
+        // first report it has not seen (renamed before it), so that each
+        // brings its rows again. The accounting part and the report part
+        // are written apart.
+        {"import of accounting data",
+         [&](int n) {
+             if (source.isEmpty())
+                 source = writerstest::otherComputerFile(pf, "TCCDgoc.MDB", "TCCD2015.MDB", kAccountingSource);
+             ASSERT_FALSE(source.isEmpty());
+             ASSERT_TRUE(onSource(QStringLiteral("UPDATE chungtu SET sohieuct = 'NK%1-' || id; "
+                                                 "UPDATE baocaoNSCD SET Tendonvi = 'CĐ %1'")
+                                      .arg(n)));
+         },
+         [&](int) {
+             const datafiles::ImportResult r =
+                 datafiles::NhapDuLieuKeToan(ctx, source, ctx.finance.path(), yes, {});
+             return r.ok ? QString() : r.message;
+         },
+         [&] {
+             return std::vector<qint64>{rows("finance.chungtu"),      rows("finance.chitietct"),
+                                        rows("finance.sodudaunam"),   rows("finance.vattuHH"),
+                                        rows("finance.vattuHHdaunam"), rows("finance.tonghopvattuHH"),
+                                        rows("finance.baocaoNSCD"),   rows("finance.chitieuNSCD")};
+         },
+         [](int saved) { return accountingImport(saved, saved); },
+         datafiles::importFailureWords(),
+         [](int saved) {
+             return std::vector<std::vector<qint64>>{accountingImport(saved, saved), accountingImport(saved + 1, saved),
+                                                     accountingImport(saved, saved + 1)};
+         }},
+        {"import of assets",
+         [&](int n) {
+             if (source.isEmpty())
+                 source = writerstest::otherComputerFile(pf, "VTTSgoc.mdb", "VTTS.MDB", kAssetsSource);
+             ASSERT_FALSE(source.isEmpty());
+             ASSERT_TRUE(onSource(QStringLiteral("UPDATE TSCD SET TenTS = 'Máy %1-' || ID").arg(n)));
+         },
+         [&](int) {
+             const datafiles::ImportResult r = datafiles::NhapDuLieuTaiSan(ctx, source, ctx.assets.path(), yes, {});
+             return r.ok ? QString() : r.message;
+         },
+         [&] { return std::vector<qint64>{rows("assets.TSCD"), rows("assets.ChitietNGHM")}; },
+         [](int saved) { return std::vector<qint64>{2 * saved, 2 * saved}; }, datafiles::importFailureWords()},
+        {"import of reference lists",
+         [&](int n) {
+             if (source.isEmpty())
+                 source = writerstest::otherComputerFile(pf, "HTTKgoc.MDB", "HT2015.MDB");
+             ASSERT_FALSE(source.isEmpty());
+             ASSERT_TRUE(onSource(
+                 QStringLiteral("INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng %1', 'P%1')").arg(n)));
+         },
+         [&](int) {
+             const datafiles::ImportResult r =
+                 datafiles::NhapBangThamKhao(ctx, source, ctx.reference.path(), yes, {});
+             return r.ok ? QString() : r.message;
+         },
+         [&] { return std::vector<qint64>{rows("reference.phongban")}; },
+         [](int saved) { return std::vector<qint64>{saved}; }, datafiles::importFailureWords()},
+        // This year's opening balance of 1111 is the carry's number times
+        // 1.000: the next year holds the last carry's, the one before kept
+        // aside.
+        {"carry of balances",
+         [&](int n) {
+             attachNextYear();
+             if (HasFatalFailure())
+                 return;
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.sodudaunam")));
+             ASSERT_TRUE(testsupport::seed(
+                 s, QStringLiteral("INSERT INTO finance.sodudaunam (matk, loaitien, sodudaunamvndno, "
+                                   "sodudaunamvndco) VALUES ('1111', 'Đồng Việt Nam', ?, 0)"),
+                 {n * 1000.0}));
+         },
+         [&](int) {
+             using namespace carryforward;
+             const CarryResult r = carryBalances(ctx, kNext, plan(accounts(ctx, codesInUse(ctx))));
+             return r.ok ? QString() : r.message;
+         },
+         [&] {
+             return std::vector<qint64>{
+                 rows("nextyear.sodudaunam"), count(QStringLiteral("SELECT total(sodudaunamvndno) FROM nextyear.sodudaunam")),
+                 rows("nextyear.sodudaunamluu"),
+                 count(QStringLiteral("SELECT total(sodudaunamvndno) FROM nextyear.sodudaunamluu")),
+                 count(QStringLiteral("SELECT count(*) FROM finance.khoa WHERE namchuyensodu = '2016'"))};
+         },
+         [](int saved) {
+             return std::vector<qint64>{saved > 0 ? 1 : 0, saved * 1000, saved > 1 ? 1 : 0,
+                                        saved > 1 ? (saved - 1) * 1000 : 0, saved > 0 ? 1 : 0};
+         },
+         carryforward::failureWords()},
+        // This year's opening stock is the carry's number of reams.
+        {"carry of stock",
+         [&](int n) {
+             attachNextYear();
+             if (HasFatalFailure())
+                 return;
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM finance.vattuHHdaunam")));
+             ASSERT_TRUE(testsupport::seed(
+                 s, QStringLiteral("INSERT INTO finance.vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk, "
+                                   "dongia, strdongia, soluongton, strsoluongton, sotienvndton, strsotienvndton) "
+                                   "VALUES ('Kho', 'Giấy', 'G1', 'ram', '152', 50000, '50.000', ?, '', ?, '')"),
+                 {n, n * 50000.0}));
+         },
+         [&](int) {
+             const carryforward::CarryResult r = carryforward::carryStock(ctx, kNext);
+             return r.ok ? QString() : r.message;
+         },
+         [&] {
+             return std::vector<qint64>{
+                 rows("nextyear.vattuHHdaunam"), count(QStringLiteral("SELECT total(soluongton) FROM nextyear.vattuHHdaunam")),
+                 count(QStringLiteral("SELECT count(*) FROM finance.khoa WHERE namchuyenvattu = '2016'"))};
+         },
+         [](int saved) { return std::vector<qint64>{saved > 0 ? 1 : 0, saved, saved > 0 ? 1 : 0}; },
+         carryforward::failureWords()},
     };
     {
         const Writer& w = writers[which];
@@ -169,9 +363,18 @@ void DiskFaultSweep::sweep(int which)
         for (fault::DiskFault kind : {fault::DiskFault::Full, fault::DiskFault::Failing}) {
             const char* kindName = kind == fault::DiskFault::Full ? "full disk" : "failing disk";
             int failedCalls = 0;
+            db::WriteObstacle o;
+            o.kind = kind == fault::DiskFault::Full ? db::WriteObstacle::DiskFull : db::WriteObstacle::IoError;
+            // Every failure is told by its cause, at a commit too, and never
+            // by an earlier failure's.
+            const QString causeTold = obstacleMessage(o, w.words);
             QElapsedTimer clock;
             clock.start();
-            for (int k = 1; k <= 400; ++k) {
+            // Calls the engine passes over with the save whole (past a
+            // save's commit: an import's compaction, whose failure loses
+            // nothing) are taken ever more sparsely, till the next failure.
+            int step = 1, quiet = 0;
+            for (int k = 1; k <= 4000; k += step) {
                 SCOPED_TRACE(std::string(w.name) + ", " + kindName + " at call " + std::to_string(k));
                 w.type(saved + 1);
                 if (HasFatalFailure())
@@ -188,17 +391,28 @@ void DiskFaultSweep::sweep(int which)
                     EXPECT_EQ(w.held(), w.expected(saved));
                     expectSound();
                     expectNoJournals();
-                    if (!reached)
+                    if (!reached || HasFailure())
                         break;
+                    if (++quiet >= 8)
+                        step = std::min(step * 2, 32);
                     continue;
                 }
+                quiet = 0;
+                step = 1;
                 ++failedCalls;
                 EXPECT_TRUE(reached) << told.toStdString();
+                EXPECT_EQ(told, causeTold) << s.lastError().toStdString();
                 expectSound();
                 // Nothing of the failed save, all of those before; what was
                 // typed stays for the next try.
                 const std::vector<qint64> after = w.held();
-                EXPECT_EQ(after, before);
+                if (w.mayLeave) {
+                    const std::vector<std::vector<qint64>> left = w.mayLeave(saved);
+                    EXPECT_NE(std::find(left.begin(), left.end(), after), left.end())
+                        << ::testing::PrintToString(after) << " after " << ::testing::PrintToString(before);
+                } else {
+                    EXPECT_EQ(after, before);
+                }
                 // The disk back: the same save goes through, on the same
                 // connection.
                 const QString again = w.save(saved + 1);
@@ -232,6 +446,31 @@ TEST_F(DiskFaultSweep, ABudgetReportFailsWholeAtAnyCallAndTheNextSaveGoesThrough
 TEST_F(DiskFaultSweep, TheOpeningStockFailsWholeAtAnyCallAndTheNextSaveGoesThrough)
 {
     sweep(2);
+}
+
+TEST_F(DiskFaultSweep, AnImportOfAccountingDataLeavesEachPartWholeOrAbsentAndGoesThroughAgain)
+{
+    sweep(3);
+}
+
+TEST_F(DiskFaultSweep, AnImportOfAssetsFailsWholeAtAnyCallAndGoesThroughAgain)
+{
+    sweep(4);
+}
+
+TEST_F(DiskFaultSweep, AnImportOfReferenceListsFailsWholeAtAnyCallAndGoesThroughAgain)
+{
+    sweep(5);
+}
+
+TEST_F(DiskFaultSweep, ACarryOfBalancesFailsWholeAtAnyCallAndGoesThroughAgain)
+{
+    sweep(6);
+}
+
+TEST_F(DiskFaultSweep, ACarryOfStockFailsWholeAtAnyCallAndGoesThroughAgain)
+{
+    sweep(7);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "core/shell.h"
 #include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
+#include "core/writers_fixture.h"
+#include "support/faultvfs.h"
 #include "support/sharedfiles.h"
 
 #include "startup/appearance_ui.h"
@@ -344,6 +346,147 @@ TEST_F(ImportCommand, AnImportThatMeetsAnotherMachinesWriteSaysSoAndChangesNothi
         command({QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
     EXPECT_TRUE(texts.contains(S("Đã nhập xong dữ liệu kế toán, vật tư!"))) << texts.join(u'|').toStdString();
     EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 11);
+}
+
+} // namespace
+
+namespace {
+
+// The data disk full, or nearly, while the command runs: the import says
+// so and leaves each part whole or absent, and the next import of the same
+// file, once there is room again, brings what is missing in the same run of
+// the program (the files in use were reopened and nothing of the failed
+// import was left attached). The file of each case has its own first
+// voucher and report.
+TEST_F(ImportCommand, AnImportThatMetAFullDiskGoesThroughOnceThereIsRoomAgain)
+{
+    namespace fault = testsupport::faultvfs;
+    const struct {
+        const char* what;
+        std::function<void()> fill;
+    } cases[] = {
+        {"no room", [&] { fault::fillDisk(folder); }},
+        {"4 KB free", [&] { fault::leaveRoom(folder, 4 * 1024); }},
+        {"16 KB free", [&] { fault::leaveRoom(folder, 16 * 1024); }},
+        {"64 KB free", [&] { fault::leaveRoom(folder, 64 * 1024); }},
+    };
+    const QString full = S("Chưa nhập được dữ liệu vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n"
+                           "Các file dữ liệu vẫn giữ nguyên như trước, cần giải phóng bớt chỗ trống trên ổ đĩa rồi nhập lại!");
+    const auto held = [&] {
+        return std::pair{count(c.financePath, QStringLiteral("chungtu")), count(c.financePath, QStringLiteral("baocaoNSCD"))};
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ++n;
+        const QString source = writerstest::otherComputerFile(
+            pf, "TCCDgoc.MDB", "TCCD2015.MDB",
+            QStringLiteral("INSERT INTO chungtu (id, IDloaict, Loaict, sohieuct, Ngayct, Ngayctchuan, tsovnd, Strtsovnd) "
+                           "VALUES (1, 1, 'PT', 'NK%1', '05/01/2015', '20150105', 1000, '1.000');"
+                           "INSERT INTO chitietct (chitietctid, idct, Matkno, Matkco, Sotienvnd) VALUES (1, 1, '1111', "
+                           "'4611', 1000);"
+                           "INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi) VALUES (1, "
+                           "'B07-Báo cáo quyết toán thu, chi tài chính công đoàn', 'Quý I', 'CĐ %1', 'Công đoàn cơ sở');"
+                           "INSERT INTO chitieuNSCD (IDdonvi, STT, masomuc, masotieumuc, Soquyettoan) VALUES (1, 1, '22', "
+                           "'01', 1000);")
+                .arg(n));
+        ASSERT_FALSE(source.isEmpty());
+        const auto [vouchers, reports] = held();
+        // Twice on the full disk, then with room.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            k.fill();
+            choices = {source};
+            KeyAnswers keys(QStringList(6, QStringLiteral("yes")));
+            main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+            QApplication::processEvents();
+            fault::clear();
+            EXPECT_TRUE(keys.unexpected.isEmpty()) << keys.unexpected.join(u'\n').toStdString();
+            const QStringList told = keys.texts.filter(QStringLiteral("Gặp lỗi"));
+            EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+            // Each part whole or not there.
+            const auto [v, r] = held();
+            EXPECT_TRUE(v == vouchers || v == vouchers + 1) << v;
+            EXPECT_TRUE(r == reports || r == reports + 1) << r;
+            if (v == vouchers || r == reports) {
+                EXPECT_TRUE(keys.texts.contains(full)) << keys.texts.join(u'\n').toStdString();
+            }
+            EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+            EXPECT_FALSE(db::Session::instance().isAttached(QStringLiteral("nguon")));
+        }
+        choices = {source};
+        KeyAnswers keys(QStringList(4, QStringLiteral("yes")));
+        main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+        QApplication::processEvents();
+        EXPECT_TRUE(keys.unexpected.isEmpty()) << keys.unexpected.join(u'\n').toStdString();
+        EXPECT_TRUE(keys.texts.filter(QStringLiteral("Chưa nhập được")).isEmpty()) << keys.texts.join(u'\n').toStdString();
+        EXPECT_EQ(held(), std::pair(vouchers + 1, reports + 1));
+        EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toLongLong(),
+                  vouchers + 1);
+        QString report;
+        EXPECT_TRUE(db::Session::instance().integrityCheck(QStringLiteral("finance"), &report)) << report.toStdString();
+    }
+}
+
+// An all-years run while the data disk is full or nearly full: a year's file
+// the run makes from the template is there whole (or not at all), each year
+// imported whole or not at all, the failure told by its cause (a year's file
+// that could not be made too); the same run once there is room makes what is
+// missing and imports every year.
+TEST_F(ImportCommand, AnAllYearsRunOnAFullDiskLeavesNoYearHalfMadeAndTheNextRunMakesThem)
+{
+    namespace fault = testsupport::faultvfs;
+    for (const char* y : {"2013", "2014"})
+        legacy::writeFinance(other + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)));
+    const auto yearFile = [&](const char* y) { return folder + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)); };
+    const QString full = S("Chưa nhập được dữ liệu vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n"
+                           "Các file dữ liệu vẫn giữ nguyên như trước, cần giải phóng bớt chỗ trống trên ổ đĩa rồi nhập lại!");
+    const auto whole = [&](const char* y) {
+        db::Session probe;
+        QString report;
+        const bool ok = probe.attach(QStringLiteral("x"), yearFile(y)) && probe.integrityCheck(QStringLiteral("x"), &report);
+        EXPECT_TRUE(ok) << y << ": " << report.toStdString();
+        const qint64 n = probe.scalar(QStringLiteral("SELECT count(*) FROM x.chungtu")).toLongLong();
+        probe.detachAll();
+        return n;
+    };
+    for (const auto& fill : {std::function<void()>([&] { fault::fillDisk(folder); }),
+                             std::function<void()>([&] { fault::leaveRoom(folder, 300 * 1024); })}) {
+        fill();
+        choices = {other + QStringLiteral("/TCCD2014.MDB")};
+        KeyAnswers keys(QStringList(6, QStringLiteral("yes")));
+        main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+        QApplication::processEvents();
+        fault::clear();
+        EXPECT_TRUE(keys.unexpected.isEmpty()) << keys.unexpected.join(u'\n').toStdString();
+        // Told by its cause, a year's file that could not be made as well
+        // (that one names the folder).
+        const QStringList causes = keys.texts.filter(S("Chưa nhập được dữ liệu vì ổ đĩa chứa"));
+        EXPECT_FALSE(causes.isEmpty()) << keys.texts.join(u'\n').toStdString();
+        for (const QString& m : causes)
+            EXPECT_TRUE(m == full || m.endsWith(S(" đã đầy.\r\n") + full.section(u'\n', 1))) << m.toStdString();
+        EXPECT_TRUE(keys.texts.filter(QStringLiteral("mo file")).isEmpty()) << keys.texts.join(u'\n').toStdString();
+        for (const char* y : {"2013", "2014"})
+            if (QFileInfo::exists(yearFile(y))) {
+                const qint64 n = whole(y);
+                EXPECT_TRUE(n == 0 || n == 1) << y << ": " << n;
+            }
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+        EXPECT_FALSE(db::Session::instance().isAttached(QStringLiteral("nguon")));
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*-journal"), QStringLiteral("*.tmpcopy")}, QDir::Files).isEmpty());
+    }
+    choices = {other + QStringLiteral("/TCCD2014.MDB")};
+    KeyAnswers keys(QStringList(2, QStringLiteral("yes")));
+    main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+    QApplication::processEvents();
+    EXPECT_TRUE(keys.unexpected.isEmpty()) << keys.unexpected.join(u'\n').toStdString();
+    EXPECT_EQ(keys.texts.value(keys.texts.size() - 1), S("Đã nhập xong dữ liệu của các năm có trong thư mục :\r\n") + other)
+        << keys.texts.join(u'\n').toStdString();
+    for (const char* y : {"2013", "2014"}) {
+        ASSERT_TRUE(QFileInfo::exists(yearFile(y))) << y;
+        EXPECT_EQ(whole(y), 1) << y;
+        EXPECT_EQ(count(yearFile(y), QStringLiteral("baocaoNSCD")), 2) << y;
+    }
 }
 
 } // namespace

@@ -7,10 +7,15 @@
 #include "platform/forms/datagrid.h"
 #include "ui/frmtbao.h"
 #include "core/numbers.h"
+#include "support/faultvfs.h"
 #include "support/msgkeys_ui.h"
+#include "support/seed.h"
 #include "yearend/yearend_ui.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
+
+#include <functional>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -180,6 +185,81 @@ TEST_F(YearEndMenu, AccountingCheckOpensTheResultsInCheckMode)
               QStringLiteral("Thiếu tên đơn vị nợ hoặc đối tượng nợ ứng với TK 3311; "));
     const int distinct = s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)")).toInt();
     EXPECT_EQ(w->Txttsochungtu->text(), DinhDangSo(distinct, 0));
+}
+
+// The carry through the menu while the data disk is full, or fails from its
+// first write: told by that cause, the next year's file as it was, nothing
+// of it left attached or half written; the same command goes through once
+// the disk is back, in the same run.
+TEST_F(YearEndMenu, ACarryOnAFullOrFailingDiskIsToldByItsCauseAndGoesThroughOnceTheDiskIsBack)
+{
+    namespace fault = testsupport::faultvfs;
+    fillYear();
+    const QString folder = QFileInfo(next).absolutePath();
+    const QString kept = QStringLiteral("Số liệu của năm nay và năm sau vẫn giữ nguyên như trước, ");
+    const struct {
+        const char* what;
+        std::function<void()> arm;
+        QString told;
+    } cases[] = {
+        {"full disk", [&] { fault::fillDisk(folder); },
+         QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n") + kept +
+             QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi chuyển lại!")},
+        {"disk failing from its first write", [&] { fault::failDiskAtCall(folder, 1, fault::DiskFault::Failing); },
+         QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\n") +
+             kept + QStringLiteral("cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")},
+    };
+    const QByteArray before = testsupport::readFile(next);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(testsupport::readFile(next), before);
+        k.arm();
+        const QStringList texts = menu("mnuchuyensodu", {"ok"});
+        fault::clear();
+        EXPECT_EQ(texts, QStringList{k.told});
+        EXPECT_EQ(testsupport::readFile(next), before);
+        EXPECT_TRUE(s.schemaOfPath(next).isEmpty());
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*-journal")}, QDir::Files).isEmpty());
+        EXPECT_EQ(nextBalances(), QStringList());
+
+        EXPECT_EQ(menu("mnuchuyensodu", {"ok"}), QStringList{kDone});
+        EXPECT_EQ(nextBalances(), QStringList({"008||2.000.000|", "111||14.000.000|", "112||42.000.000|", "461|||56.000.000"}));
+        // The next year's file as it was, for the next case.
+        QFile::remove(next);
+        testsupport::writeFile(next, before);
+    }
+}
+
+// A next year's file of an older edition, which the check before the carry
+// brings up to date, while the data disk is full: the carry is told by that
+// cause, the file is neither taken for damaged nor repaired nor changed, and
+// the carry goes through once there is room.
+TEST_F(YearEndMenu, AnOlderNextYearsFileOnAFullDiskIsNeitherRepairedNorTakenAsMade)
+{
+    namespace fault = testsupport::faultvfs;
+    fillYear();
+    {
+        db::Session other;
+        ASSERT_TRUE(other.attach(QStringLiteral("n"), next));
+        ASSERT_TRUE(testsupport::seed(other, QStringLiteral("ALTER TABLE n.khoa DROP COLUMN ngaycapnhatchuan")));
+        other.detachAll();
+    }
+    const QString folder = QFileInfo(next).absolutePath();
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    const QByteArray bytes = testsupport::readFile(next);
+    fault::fillDisk(folder);
+    const QStringList texts = menu("mnuchuyensodu", {"ok"});
+    fault::clear();
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n"
+                                                "Số liệu của năm nay và năm sau vẫn giữ nguyên như trước, cần giải phóng "
+                                                "bớt chỗ trống trên ổ đĩa rồi chuyển lại!")});
+    EXPECT_EQ(testsupport::readFile(next), bytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+
+    EXPECT_EQ(menu("mnuchuyensodu", {"ok"}), QStringList{kDone});
+    EXPECT_EQ(nextBalances(), QStringList({"008||2.000.000|", "111||14.000.000|", "112||42.000.000|", "461|||56.000.000"}));
+    EXPECT_EQ(nextRows(QStringLiteral("SELECT count(*) FROM pragma_table_info('khoa', 'n') WHERE name = 'ngaycapnhatchuan'")),
+              QStringList{QStringLiteral("1")});
 }
 
 } // namespace

@@ -67,8 +67,10 @@ struct File {
     int pendingCapacity;
     sqlite3_int64 pendingAt;
     // The error the system answered when the kept writes were handed on, kept
-    // until the journal's transaction ends (see JournalWrites).
+    // until the journal's transaction ends (see JournalWrites), and the
+    // system's error number with it.
     int failed;
+    int failedErrno;
     // A database file: the lock the engine holds on it, and the change count
     // its header gave when the lock was taken (see versionMoved).
     bool mainDb;
@@ -83,6 +85,25 @@ struct File {
     // clock, ms; 0 none since its lock).
     qint64 lastWriteMs;
 };
+
+// The system's error number of the last file call of this thread that
+// failed. The engine keeps one only for a failed statement, and keeps it
+// after: a failed commit would be told by an older failure's number.
+thread_local int tFailedErrno = 0;
+int systemErrno()
+{
+    return gBase && gBase->xGetLastError ? gBase->xGetLastError(gBase, 0, nullptr) : 0;
+}
+// A call's answer, its failure noted.
+int noted(int rc)
+{
+    const int primary = rc & 0xff;
+    // A short read and a removal of what is not there are no failures.
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ && rc != SQLITE_IOERR_DELETE_NOENT && primary != SQLITE_BUSY &&
+        primary != SQLITE_LOCKED)
+        tFailedErrno = systemErrno();
+    return rc;
+}
 
 // The database files open through the layer, for the look of a journal at
 // its file (versionMoved).
@@ -175,7 +196,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex());
         if (p->failed != SQLITE_OK)
-            return p->failed;
+            return answerFailed(p);
         const sqlite3_int64 end = p->pendingAt + p->pendingSize;
         const bool inside = p->pendingSize > 0 && at >= p->pendingAt && at <= end;
         if (!inside || at + n - p->pendingAt > kMaxRun) {
@@ -213,7 +234,7 @@ public:
     static int failure(File* p)
     {
         std::lock_guard<std::mutex> lock(mutex());
-        return p->failed;
+        return p->failed != SQLITE_OK ? answerFailed(p) : SQLITE_OK;
     }
 
     // Before a call of the journal's own: what it keeps goes; the error it
@@ -221,7 +242,7 @@ public:
     static int own(File* p)
     {
         std::lock_guard<std::mutex> lock(mutex());
-        return p->failed != SQLITE_OK ? p->failed : flushLocked(p);
+        return p->failed != SQLITE_OK ? answerFailed(p) : flushLocked(p);
     }
 
     // Hands on what every journal keeps: before any change of any file.
@@ -246,7 +267,7 @@ public:
         if (p->pendingSize > 0 && p->pendingAt >= size)
             forget(p);
         if (size == 0)
-            p->failed = SQLITE_OK;
+            p->failed = p->failedErrno = 0;
     }
 
     // The journal closes: what it keeps goes first, and its run is freed.
@@ -263,7 +284,7 @@ public:
         std::free(p->pending);
         p->pending = nullptr;
         p->pendingCapacity = 0;
-        p->failed = SQLITE_OK;
+        p->failed = p->failedErrno = 0;
         return rc;
     }
 
@@ -280,9 +301,20 @@ private:
     }
     static int remember(File* p, int rc)
     {
-        if (rc != SQLITE_OK && p->failed == SQLITE_OK)
+        if (rc == SQLITE_OK)
+            return rc;
+        noted(rc);
+        if (p->failed == SQLITE_OK) {
             p->failed = rc;
+            p->failedErrno = tFailedErrno;
+        }
         return rc;
+    }
+    // The kept failure answered again, with its system error number.
+    static int answerFailed(File* p)
+    {
+        tFailedErrno = p->failedErrno;
+        return p->failed;
     }
     static void forget(File* p)
     {
@@ -460,13 +492,28 @@ int xClose(sqlite3_file* f)
     File* p = reinterpret_cast<File*>(f);
     if (tLastJournal == p)
         tLastJournal = nullptr;
+    const bool failed = p->mainJournal && JournalWrites::failure(p) != SQLITE_OK;
     const int kept = p->mainJournal ? JournalWrites::close(p) : SQLITE_OK;
     if (p->mainDb || p->mainJournal) {
         QMutexLocker lock(&layer().mutex);
         auto& all = p->mainDb ? databases() : journals();
         all.erase(std::remove(all.begin(), all.end(), p), all.end());
     }
+    // A journal the disk refused before its header was made whole (its
+    // first byte is written last, after its first sync) keeps no page: no
+    // reader plays it back, and none would remove it. It goes, as the
+    // engine's rollback removes its journal (the engine could not read it
+    // back to end that rollback). Its database's lock is still held; a copy
+    // whose session was taken removes nothing (the name may be another's).
+    bool unplayable = false;
+    if (failed && p->real->pMethods && p->path) {
+        unsigned char first = 0;
+        const int read = p->real->pMethods->xRead(p->real, &first, 1, 0);
+        unplayable = read == SQLITE_IOERR_SHORT_READ || (read == SQLITE_OK && first == 0);
+    }
     const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
+    if (unplayable && refusedSinceGuard(p->path) == SQLITE_OK)
+        gBase->xDelete(gBase, p->path, 0);
     std::free(p->path);
     p->path = nullptr;
     return kept != SQLITE_OK ? kept : rc;
@@ -479,7 +526,7 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
     }
-    const int rc = p->real->pMethods->xRead(p->real, buf, n, at);
+    const int rc = noted(p->real->pMethods->xRead(p->real, buf, n, at));
     if (rc == SQLITE_OK)
         noteVersion(p, buf, n, at, false);
     return rc;
@@ -495,7 +542,7 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
         return rc;
     if (const int rc = p->mainDb ? pausedCommitTaken(p) : SQLITE_OK; rc != SQLITE_OK)
         return rc;
-    const int rc = real(f)->pMethods->xWrite(real(f), buf, n, at);
+    const int rc = noted(real(f)->pMethods->xWrite(real(f), buf, n, at));
     if (rc == SQLITE_OK)
         noteVersion(p, buf, n, at, true);
     return rc;
@@ -506,7 +553,7 @@ template <class Call>
 int afterJournals(Call call)
 {
     const int rc = JournalWrites::flushAll();
-    return rc != SQLITE_OK ? rc : call();
+    return rc != SQLITE_OK ? rc : noted(call());
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
@@ -539,7 +586,7 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
     if (p->mainJournal)
         if (const int rc = JournalWrites::failure(p); rc != SQLITE_OK)
             return rc;
-    const int rc = real(f)->pMethods->xFileSize(real(f), size);
+    const int rc = noted(real(f)->pMethods->xFileSize(real(f), size));
     if (rc == SQLITE_OK && p->mainJournal)
         *size = std::max(*size, JournalWrites::keptEnd(p));
     return rc;
@@ -552,7 +599,7 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 int xLock(sqlite3_file* f, int lock)
 {
     (void)JournalWrites::flushAll();
-    const int rc = real(f)->pMethods->xLock(real(f), lock);
+    const int rc = noted(real(f)->pMethods->xLock(real(f), lock));
     if (rc == SQLITE_OK)
         reinterpret_cast<File*>(f)->lockLevel = lock;
     return rc;
@@ -573,7 +620,7 @@ int xUnlock(sqlite3_file* f, int lock)
                 gMovedCount = int(movedUnder().size());
         }
     }
-    return real(f)->pMethods->xUnlock(real(f), lock);
+    return noted(real(f)->pMethods->xUnlock(real(f), lock));
 }
 int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
 using Calls = vfswrap::FileCalls<real>;
@@ -628,6 +675,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->pendingCapacity = 0;
     p->pendingAt = 0;
     p->failed = SQLITE_OK;
+    p->failedErrno = 0;
     // The system's layer gets the engine's own name, which lasts until the
     // file closes: the file's parameters follow its terminating zero, and
     // the layer reads them there. A super-journal found elsewhere is opened
@@ -646,7 +694,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     // The layer's own copy of the name, for the look for a super-journal.
     if (!p->path && name)
         p->path = strdup(name);
-    const int rc = gBase->xOpen(gBase, handed, p->real, flags, outFlags);
+    const int rc = noted(gBase->xOpen(gBase, handed, p->real, flags, outFlags));
     if (rc != SQLITE_OK) {
         std::free(p->path);
         p->path = nullptr;
@@ -671,7 +719,7 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
         return rc;
     const QString here = name ? foundFor(name) : QString();
     if (here.isEmpty())
-        return gBase->xDelete(gBase, name, syncDir);
+        return noted(gBase->xDelete(gBase, name, syncDir));
     // Found beside the journal: the engine asks for its removal once the
     // journals it reached by the names the record gives are done, and it
     // could reach none of them by those names. It goes only once every
@@ -843,6 +891,11 @@ void forgetLostSuperJournal()
 void setCommitPauseMs(int ms)
 {
     gCommitPauseMs = ms;
+}
+
+int failedCallErrno()
+{
+    return tFailedErrno;
 }
 
 int lostSuperJournalCode()

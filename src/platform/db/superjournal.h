@@ -38,6 +38,11 @@ struct LostSuperJournal {
 std::optional<LostSuperJournal> lostSuperJournal();
 void forgetLostSuperJournal();
 
+// The system's error number of the last file call of this thread that
+// failed (0 when none has): what a failure was, where the engine keeps no
+// number or an older one.
+int failedCallErrno();
+
 // The result code the layer answers for a file whose super-journal it cannot
 // see.
 int lostSuperJournalCode();

@@ -209,9 +209,13 @@ QString goneFolder(const QStringList& paths)
 WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
 {
     WriteObstacle o;
-    // The connection keeps the system's error number of its last failed open
-    // or input/output, the only failures that have one.
-    o.kind = obstacleKind(s.lastErrorCode(), s.handle() ? sqlite3_system_errno(s.handle()) : 0);
+    // The system's error number of the failure: the file layer's, of the
+    // last call that failed; the connection keeps one only for a failed
+    // statement (not a failed commit), and keeps it after, when it would
+    // name an older failure's cause.
+    const int layerErrno = failedCallErrno();
+    o.kind = obstacleKind(s.lastErrorCode(),
+                          layerErrno != 0 ? layerErrno : s.handle() ? sqlite3_system_errno(s.handle()) : 0);
     // A hot journal whose super-journal this machine cannot see: the file
     // was left as it is.
     // A commit this copy's own guard refused: its cause as the guard told it.
