@@ -175,10 +175,10 @@ N2 = {"field": "n2", "hideWhenEmpty": True, "labelBy": ["n1", "n2"],
                  "2/2": "2. Nộp cấp trên, cấp cho cấp dưới, bàn giao"}}
 N2_TSCD = {"field": "n2", "hideWhenEmpty": True,
            "labels": {"1": "I. TÀI SẢN CỐ ĐỊNH HỮU HÌNH", "2": "II. TÀI SẢN CỐ ĐỊNH VÔ HÌNH"}}
-# A public-service unit's settlement: its receipts are the funds from above
-# and its opening alone (no sections to number), its second spending section
-# is what it sends up, and its closing balance is a part of its own, not a
-# line of the section above it.
+# A public-service unit's estimate and settlement (both of the same lines):
+# its receipts are the funds from above and its opening alone (no sections to
+# number), its second spending section is what it sends up, and its closing
+# balance is a part of its own, not a line of the section above it.
 N1_SERVICE = {"field": "n1", "hideWhenEmpty": True,
               "labels": {"1": "I. PHẦN THU", "2": "II. PHẦN CHI", "3": "III. TÍCH LUỸ CUỐI KỲ"}}
 N2_SERVICE = {"field": "n2", "hideWhenEmpty": True, "labelBy": ["n1", "n2"],
@@ -264,7 +264,7 @@ PORTRAITS = [
     ("brbcquyettoansnct", "Báo cáo quyết toán thu, chi tài chính công đoàn của đơn vị sự nghiệp", "B08b",
      "quyettoan", "others", {"bands": "service"}),
     ("brbcdutoansnct", "Báo cáo dự toán thu, chi tài chính công đoàn của đơn vị sự nghiệp", "B15b", "dutoan",
-     "others", {}),
+     "others", {"bands": "service"}),
     ("brbctonghopdutoanb15c", "Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", "B15c", "thdutoan",
      "consolidated", {"bands": "parts"}),
     ("brbctonghopdutoan2a", "Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", "B15-", "thdutoan",

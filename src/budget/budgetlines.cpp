@@ -254,14 +254,17 @@ bool GhiDongTong(LineContext& c, const QString& code, const ColumnSums& sums, co
     const QStringList& texts = amountTextColumns();
     for (size_t i = 0; i < 12; ++i) {
         const bool note = isNoteColumn(c.title, texts[int(i)]);
-        if (!sums.v[i]) {
+        const double less = minus.ok && minus.v[i] ? *minus.v[i] : 0.0;
+        // A difference whose first side is empty is still the second side
+        // taken away (a quarter that received nothing and spent); only a
+        // column empty on both sides stays empty.
+        if (!sums.v[i] && less == 0.0) {
             sets << nums[int(i)] + QStringLiteral(" = NULL");
             if (!note)
                 sets << texts[int(i)] + QStringLiteral(" = ''");
             continue;
         }
-        const double less = minus.ok && minus.v[i] ? *minus.v[i] : 0.0;
-        const double value = std::round(*sums.v[i] - less);
+        const double value = std::round(sums.v[i].value_or(0.0) - less);
         sets << nums[int(i)] + QStringLiteral(" = ?");
         params << value;
         if (!note) {

@@ -273,7 +273,9 @@ bool mendBankKinds(const db::Database& finance, const db::Database& reference, Q
     return false;
 }
 
-bool mendChartLayouts(const db::Database& finance, const db::Database& reference, QString* error)
+namespace {
+
+bool mendLayouts(const db::Database& finance, const db::Database& reference, QString* error)
 {
     if (!reference.isOpen() || !reference.hasTable(QStringLiteral("MLNSCD")))
         return true;
@@ -429,6 +431,93 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     if (error)
         *error = s.lastError();
     return false;
+}
+
+} // namespace
+
+bool mendServiceItems(const db::Database& reference, QString* error)
+{
+    if (!reference.isOpen() || !reference.hasTable(QStringLiteral("MLNSCD")))
+        return true;
+    db::Session& s = *reference.session();
+    const QString chart = reference.qualify(QStringLiteral("MLNSCD"));
+    const QStringList& columns = schemadef::reportLayoutColumns();
+    {
+        const QStringList have = s.columns(reference.schemaName(), QStringLiteral("MLNSCD"));
+        for (const QString& c : QStringList{QStringLiteral("ketoan"), QStringLiteral("ketoansnct")} + columns)
+            if (!have.contains(c, Qt::CaseInsensitive))
+                return true;
+    }
+    const schemadef::StarterChartRow* fresh34[2] = {nullptr, nullptr};
+    const schemadef::StarterChartRow* fresh51 = nullptr;
+    for (const schemadef::StarterChartRow& r : schemadef::starterChart()) {
+        if (r.group != QLatin1String("1"))
+            continue;
+        if (r.item == QLatin1String("34") && r.subItem == QLatin1String("01"))
+            fresh34[0] = &r;
+        else if (r.item == QLatin1String("34") && r.subItem == QLatin1String("02"))
+            fresh34[1] = &r;
+        else if (r.item == QLatin1String("51") && r.subItem == QLatin1String("00"))
+            fresh51 = &r;
+    }
+    if (!fresh34[0] || !fresh34[1] || !fresh51)
+        return true;
+    // Any row of item 51, the unit's or the starter's: nothing is due.
+    const QVariant has51 =
+        s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE trim(muc) = '51')").arg(chart));
+    if (has51.isNull() || has51.toBool())
+        return true;
+    // Both sub-lines of item 34 as that starter left them: its names, offered
+    // to a union, not to a public-service unit, in the forms where it put them.
+    QStringList orders;
+    for (const QString& c : columns)
+        orders << QStringLiteral("ifnull([%1], 0)").arg(c);
+    qint64 ids[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const schemadef::StarterChartRow& f = *fresh34[i];
+        const db::Recordset rows = s.query(
+            QStringLiteral("SELECT id, chitieu, ifnull(ketoan, 0), ifnull(ketoansnct, 0), %1 FROM %2 WHERE trim(muc) = ?"
+                           " AND trim(tieumuc) = ? AND ifnull(nullif(trim(ploaibc), ''), '1') = '1'")
+                .arg(orders.join(u','), chart),
+            {f.item, f.subItem});
+        if (!rows.ok() || rows.recordCount() != 1 || rows.valueAt(0, 1).toString() != f.name ||
+            rows.valueAt(0, 2).toInt() != 1 || rows.valueAt(0, 3).toInt() != 0)
+            return true;
+        for (int c = 0; c < columns.size(); ++c)
+            if (rows.valueAt(0, 4 + c).toInt() != f.orders.value(c))
+                return true;
+        ids[i] = rows.valueAt(0, 0).toLongLong();
+    }
+    db::WriteTransaction tx(s, {reference.schemaName()}); // the chart alone
+    bool ok = tx.ok() &&
+              s.exec(QStringLiteral("UPDATE %1 SET ketoansnct = 1 WHERE id IN (?, ?)").arg(chart), {ids[0], ids[1]});
+    QStringList insertCols{QStringLiteral("muc"),    QStringLiteral("tieumuc"), QStringLiteral("chitieu"),
+                           QStringLiteral("cothesua"), QStringLiteral("ketoan"), QStringLiteral("ketoansnct"),
+                           QStringLiteral("ploaibc")};
+    for (const QString& c : columns)
+        insertCols << QStringLiteral("[%1]").arg(c);
+    db::Params p{fresh51->item,
+                 fresh51->subItem,
+                 fresh51->name,
+                 QString(),
+                 fresh51->postable ? 1 : 0,
+                 fresh51->servicePostable ? 1 : 0,
+                 fresh51->group};
+    for (int o : fresh51->orders)
+        p << o;
+    ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(chart, insertCols.join(u','), QStringList(insertCols.size(), QStringLiteral("?")).join(u',')),
+                      p);
+    if (ok && tx.commit())
+        return true;
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+
+bool mendChartLayouts(const db::Database& finance, const db::Database& reference, QString* error)
+{
+    return mendLayouts(finance, reference, error) && mendServiceItems(reference, error);
 }
 
 } // namespace startermend

@@ -50,8 +50,21 @@ bool mendFundAccount(const db::Database& finance, const db::Database& reference,
 // report line or a posting names stays, placed where it stood. A row whose
 // layout the unit changed is the unit's. One transaction; a chart that needs
 // nothing is not written. False with `error` set when a statement failed
-// (nothing is then changed).
+// (nothing is then changed). Then mendServiceItems.
 bool mendChartLayouts(const db::Database& finance, const db::Database& reference, QString* error);
+
+// The chart of the install before a public-service unit posted on item 34's
+// sub-lines and had an item for its own income: 34-01 and 34-02 offered to a
+// union's accounting only, and no item 51. When both sub-lines of
+// `reference` still stand as that starter left them (its names, offered to a
+// union and not to a public-service unit, its layouts) and the chart has no
+// row of item 51, both are offered to a public-service unit too and the row
+// 51-00 a fresh install ships is added. Once 51 is there nothing is due
+// again, so a flag the unit sets afterwards stays its own; a chart the unit
+// shaped otherwise is left as it is. One transaction; nothing is written when
+// nothing is due. False with `error` set when a statement failed (nothing is
+// then changed).
+bool mendServiceItems(const db::Database& reference, QString* error);
 
 // Earlier installs listed the quick-entry kinds that pay out of the bank
 // account to a payee (CKPTG, NOPNSTG, CCDTG, CQXHTG, GTTG, CDTTCTG, CTGTG,

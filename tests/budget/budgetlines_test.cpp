@@ -293,6 +293,67 @@ TEST_F(BudgetLines, ServiceUnitsItemTotalWithNothingUnderItIsKept)
     EXPECT_EQ((QStringList{shown("34-00"), shown("II"), shown("48-00")}), (QStringList{"40", "340", "660"}));
 }
 
+// A quarter that spends more than it receives leaves a negative figure on
+// the difference lines, also when nothing at all was received: the empty
+// side counts as nothing, not the whole line as empty.
+TEST_F(BudgetLines, DifferenceLinesGoNegativeWhenOnlyTheSubtractedSideHasFigures)
+{
+    const QString b08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
+    const QString b09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
+    struct Line {
+        const char* item;
+        const char* sub;
+        const char* figure;
+    };
+    struct Case {
+        const char* name;
+        QString title;
+        QList<Line> lines;
+        QStringList codes;
+        QStringList expected;
+    } cases[] = {
+        {"B08b, nothing received: 48 = 0 - (600 + 200)", b08b,
+         {{"I", "", ""}, {"25", "00", ""}, {"26", "00", ""}, {"II", "", ""}, {"27", "00", "600"}, {"34", "00", ""},
+          {"34", "01", "200"}, {"48", "00", ""}},
+         {"I", "II", "48-00"}, {"", "800", "-800"}},
+        {"B08b, received less than spent: 300 - 800", b08b,
+         {{"I", "", ""}, {"25", "00", "300"}, {"II", "", ""}, {"27", "00", "800"}, {"48", "00", ""}},
+         {"I", "II", "48-00"}, {"300", "800", "-500"}},
+        {"B08b, neither side: 48 stays empty", b08b,
+         {{"I", "", ""}, {"25", "00", ""}, {"II", "", ""}, {"27", "00", ""}, {"48", "00", "9"}},
+         {"I", "II", "48-00"}, {"", "", ""}},
+        {"B07, nothing received: 48 = 0 - 400", kB07,
+         {{"I", "A", ""}, {"I", "B", ""}, {"22", "00", ""}, {"II", "A", ""}, {"II", "B", ""}, {"27", "00", "400"},
+          {"48", "00", ""}},
+         {"I - B", "II- B", "48-00"}, {"", "400", "-400"}},
+        {"B09, no income: 03 = 0 - 100, 04 = -100 - 50", b09,
+         {{"01", "00", ""}, {"01", "01", ""}, {"02", "00", "100"}, {"03", "00", ""}, {"04", "00", ""}, {"72", "00", "50"}},
+         {"01-00", "03-00", "04-00"}, {"", "-100", "-150"}},
+    };
+    for (const Case& k : cases) {
+        exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+        int n = 0;
+        for (const Line& l : k.lines) {
+            QMap<QString, QString> figures;
+            if (*l.figure)
+                figures[Q] = QString::fromLatin1(l.figure);
+            line(QString::fromLatin1(l.item), QString::fromLatin1(l.sub), ++n, figures);
+        }
+        LineContext c = arith(k.title);
+        QString task = QStringLiteral("tinhlaidong40");
+        ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString())) << k.name;
+        QStringList got;
+        for (const QString& code : k.codes)
+            got << shown(code);
+        EXPECT_EQ(got, k.expected) << k.name;
+        // The stored number follows the shown text.
+        const QString last = k.expected.last();
+        if (!last.isEmpty()) {
+            EXPECT_EQ(stored(k.codes.last()).toDouble(), budget::numberOfText(last)) << k.name;
+        }
+    }
+}
+
 TEST_F(BudgetLines, EstimateNoteIsNotRewritten)
 {
     line("I", "A", 1, {{QStringLiteral("Soduyetdutoan"), "ghi chú"}});

@@ -391,8 +391,8 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         ASSERT_EQ(previews.size(), *k.notice ? 2u : 1u);
         EXPECT_EQ(file(*previews.at(0)), QLatin1String(k.layout));
         QList<QStringList> rows = g.rows;
-        // The public-service unit's settlement heads its closing balance.
-        if (qstrcmp(k.layout, "brbcquyettoansnct") == 0)
+        // The public-service unit's settlement and estimate head their closing balance.
+        if (qstrcmp(k.layout, "brbcquyettoansnct") == 0 || qstrcmp(k.layout, "brbcdutoansnct") == 0)
             rows.insert(rows.size() - 1, QStringList{QStringLiteral("III. TÍCH LUỸ CUỐI KỲ")} +
                                              QStringList(g.captions.size() - 1, QString()));
         if (k.parts)
@@ -739,6 +739,49 @@ TEST_F(ColumnsFixture, ServiceUnitsSettlementPrintsEachPartUnderItsOwnHeading)
                  row("Kinh phí đã nộp cấp trên", "37", "00", "10.000"),
                  heading("III. TÍCH LUỸ CUỐI KỲ"),
                  row("Tài chính công đoàn tích luỹ cuối kỳ", "48", "00", "664.000")});
+}
+
+// Its estimate is of the same lines and prints under the same headings; a
+// year planned to spend more than it receives shows its closing balance
+// negative.
+TEST_F(ColumnsFixture, ServiceUnitsEstimatePrintsEachPartUnderItsOwnHeading)
+{
+    copyStarterChart(s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QList<Typed> lines{{"I", "B", {"640.000", "700.000", ""}},    {"25", "00", {"600.000", "650.000", "Tăng 8%"}},
+                             {"26", "00", {"40.000", "50.000", ""}},   {"II", "B", {"630.000", "760.000", ""}},
+                             {"27", "00", {"300.000", "320.000", ""}}, {"31", "00", {"200.000", "240.000", ""}},
+                             {"34", "00", {"100.000", "160.000", ""}}, {"34", "01", {"", "120.000", ""}},
+                             {"34", "02", {"100.000", "40.000", ""}},  {"37", "00", {"30.000", "40.000", ""}},
+                             {"48", "00", {"10.000", "-60.000", ""}}};
+    const qint64 id = saveTyped(QStringLiteral("B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN"), false, kMinhIn,
+                                {"SouocTHnamtruoc", "Sodutoan", "Soduyetdutoan"}, lines);
+    const auto previews = print(id, false);
+    ASSERT_GE(previews.size(), 1u);
+    EXPECT_EQ(file(*previews.at(0)), QStringLiteral("brbcdutoansnct"));
+    const auto heading = [](const char* t) { return QStringList{QString::fromUtf8(t), "", "", "", "", ""}; };
+    const auto row = [](const char* t, const char* m, const char* tm, const char* last, const char* now,
+                        const char* note = "") {
+        return QStringList{QString::fromUtf8(t), m, tm, last, now, QString::fromUtf8(note)};
+    };
+    expectTable(printedTable(*previews.at(0)),
+                {"Chỉ tiêu", "Mục", "T.mục", "Số ước thực hiện năm trước", "Dự toán năm nay", "Ghi chú"},
+                {heading("I. PHẦN THU"),
+                 row("Tổng cộng thu", "I", "B", "640.000", "700.000"),
+                 row("Kinh phí cấp trên cấp", "25", "00", "600.000", "650.000", "Tăng 8%"),
+                 row("Tài chính công đoàn tích luỹ đầu kỳ", "26", "00", "40.000", "50.000"),
+                 heading("II. PHẦN CHI"),
+                 row("Tổng cộng chi", "II", "B", "630.000", "760.000"),
+                 heading("1. Chi tài chính công đoàn"),
+                 row("Lương, phụ cấp", "27", "00", "300.000", "320.000"),
+                 row("Chi hoạt động phong trào", "31", "00", "200.000", "240.000"),
+                 row("Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", "34", "00", "100.000", "160.000"),
+                 row("Chi xây dựng cơ bản", "34", "01", "", "120.000"),
+                 row("Mua sắm, sửa chữa lớn TSCĐ", "34", "02", "100.000", "40.000"),
+                 heading("2. Nộp cấp trên"),
+                 row("Kinh phí đã nộp cấp trên", "37", "00", "30.000", "40.000"),
+                 heading("III. TÍCH LUỸ CUỐI KỲ"),
+                 row("Tài chính công đoàn tích luỹ cuối kỳ", "48", "00", "10.000", "-60.000")});
 }
 
 } // namespace

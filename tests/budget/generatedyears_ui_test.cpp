@@ -413,6 +413,8 @@ private:
             const qint64 left = lines.value({QStringLiteral("48"), QStringLiteral("00")});
             if (left != receipts - spending)
                 f.add(Fault::TotalsWrong, at + QStringLiteral("line 48 %1, postings %2").arg(shown(left), shown(receipts - spending)));
+            else if (left != 0)
+                printable << shown(left); // a quarter that spent more than it received prints its minus
         }
 
         // The book of the accounts by budget item tells each item as the

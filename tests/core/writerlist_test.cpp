@@ -274,7 +274,7 @@ TEST(WriterList, OnlyTheStepsNamedHereOpenATransactionOutsideAWriter)
          " damaged file's copy rebuilt"},
         {"startup/userlogin.cpp", 1, "a password stored again under its hash at login"},
         {"startup/databases.cpp", 1, "the lock table of an older finance file"},
-        {"startup/startermend.cpp", 4, "the start-up mends of files from earlier charts"},
+        {"startup/startermend.cpp", 5, "the start-up mends of files from earlier charts"},
         {"startup/unitinfo.cpp", 1, "the machine's own print setting"},
         {"catalogs/accounts.cpp", 1, "the detail marks of a chart"},
         {"assets/assetsearch.cpp", 2, "the marks of an asset search"},

@@ -955,6 +955,89 @@ TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
     }
 }
 
+// The chart of the install before a public-service unit posted item 34 on
+// its sub-lines and had an item for its own income: opening it offers both
+// sub-lines to such a unit and adds the starter's 51-00, once; a chart the
+// unit shaped there is left as it is.
+TEST_F(OldStarterChart, ItsServiceUnitsItemLinesComeOnce)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString chart = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
+    const QStringList forms{"khoanchi", "quyettoan", "B07b", "THquyettoan", "B08b", "BCketquaSNCT",
+                            "dutoan", "THdutoan", "B15b", "dutoanSNCT", "THquyettoancstv", "THDutoancstv"};
+    // "item-sub-item:name:offered to a union:to a public-service unit:group:order,order..."
+    const auto rowsOf = [&] {
+        QStringList orders;
+        for (const QString& f : forms)
+            orders << QStringLiteral("ifnull([%1], 0)").arg(f);
+        const db::Recordset rs = s().query(
+            QStringLiteral("SELECT muc || '-' || tieumuc || ':' || chitieu || ':' || ifnull(ketoan, 0) || ':' ||"
+                           " ifnull(ketoansnct, 0) || ':' || ifnull(ploaibc, '') || ':' || %1 FROM %2"
+                           " WHERE muc IN ('34', '51') ORDER BY muc, tieumuc, id")
+                .arg(orders.join(QStringLiteral(" || ',' || ")), chart));
+        EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString();
+        return out;
+    };
+    const QStringList fresh = rowsOf();
+    ASSERT_EQ(fresh.size(), 4);
+    EXPECT_TRUE(fresh.at(1).startsWith(QStringLiteral("34-01:Chi xây dựng cơ bản:1:1:1:"))) << fresh.at(1).toStdString();
+    EXPECT_TRUE(fresh.at(2).startsWith(QStringLiteral("34-02:Mua sắm, sửa chữa lớn TSCĐ:1:1:1:")));
+    EXPECT_EQ(fresh.at(3), QStringLiteral("51-00:Thu hoạt động sự nghiệp:0:1:1:0,0,0,0,0,0,0,0,0,0,0,0"));
+
+    struct Case {
+        const char* name;
+        const char* unitsChange; // made on that starter's chart, or empty
+        bool mended;
+    };
+    const Case cases[] = {
+        {"as that starter left it", "", true},
+        {"34-01 renamed by the unit", "UPDATE %1 SET chitieu = 'XDCB' WHERE muc = '34' AND tieumuc = '01'", false},
+        {"34-02 moved in the settlement", "UPDATE %1 SET B08b = 95 WHERE muc = '34' AND tieumuc = '02'", false},
+        {"an item 51 row of the unit's own",
+         "INSERT INTO %1 (muc, tieumuc, chitieu, ploaibc, ketoan, ketoansnct) VALUES ('51', '01', 'Thu dịch vụ', '1', 0, 1)",
+         false},
+    };
+    const QVariant placed = s().scalar(QStringLiteral("SELECT B08b FROM %1 WHERE muc = '34' AND tieumuc = '02'").arg(chart));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // That starter's chart.
+        exec(QStringLiteral("UPDATE %1 SET ketoansnct = 0, chitieu = CASE tieumuc WHEN '01' THEN 'Chi xây dựng cơ bản'"
+                            " ELSE chitieu END, B08b = CASE tieumuc WHEN '02' THEN ? ELSE B08b END"
+                            " WHERE muc = '34' AND tieumuc IN ('01', '02')")
+                 .arg(chart),
+             {placed});
+        exec(QStringLiteral("DELETE FROM %1 WHERE muc = '51'").arg(chart));
+        if (*c.unitsChange)
+            exec(QString::fromUtf8(c.unitsChange).arg(chart));
+        const QStringList before = rowsOf();
+        for (int open = 1; open <= 2; ++open) {
+            msg::Recorder rec;
+            // Opened again, nothing is left to mend: nothing is written.
+            testsupport::OtherMachineWrite reference;
+            if (open == 2) {
+                ASSERT_TRUE(reference.hold(G().gDuongDanHT));
+            }
+            testsupport::ShortWriteWait wait(s());
+            ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(wait.waits, 0) << "opening " << open;
+            EXPECT_EQ(rowsOf(), c.mended ? fresh : before) << "opening " << open;
+            EXPECT_TRUE(rec.texts.isEmpty());
+        }
+    }
+    // A flag the unit sets after the mend stays its own.
+    exec(QStringLiteral("UPDATE %1 SET ketoansnct = 0 WHERE muc = '34' AND tieumuc IN ('01', '02')").arg(chart));
+    exec(QStringLiteral("DELETE FROM %1 WHERE muc = '51'").arg(chart));
+    ASSERT_TRUE(MoCacFileDuLieu());
+    ASSERT_EQ(rowsOf(), fresh);
+    exec(QStringLiteral("UPDATE %1 SET ketoansnct = 0 WHERE muc = '34' AND tieumuc IN ('01', '02')").arg(chart));
+    const QStringList unitsOwn = rowsOf();
+    ASSERT_TRUE(MoCacFileDuLieu());
+    EXPECT_EQ(rowsOf(), unitsOwn);
+}
+
 } // namespace
 
 // The opening reads the lock date with the files' stored queries and the
