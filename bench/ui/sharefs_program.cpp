@@ -305,8 +305,8 @@ int run(const QString& folder, const QString& then)
         const double ms = double(wall.nsecsElapsed()) / 1e6;
         mark("voucher", ms);
         traceStatements(false);
-        if (v->Txtchedorieng != QLatin1String("xem")) {
-            std::fprintf(stderr, "the voucher was not saved (window mode %s)\n", qPrintable(v->Txtchedorieng));
+        if (v->modeText() != QLatin1String("xem")) {
+            std::fprintf(stderr, "the voucher was not saved (window mode %s)\n", qPrintable(v->modeText()));
             return 2;
         }
     }

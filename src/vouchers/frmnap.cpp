@@ -570,7 +570,7 @@ void frmnap::Form_Load()
         DBGridchitietct->setColumnWidth(12, forms::twips(w));
     }
 
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = vouchers::DraftMode::View;
     mDaDoiLoaiCT = false;
     mGiaTriBanDau.clear();
     g.gDangGoThapPhan = false;
@@ -579,8 +579,8 @@ void frmnap::Form_Load()
     mKindEdited = false;
 
     if (g.gCoDungTaiKhoan) {
-        for (QString* v : {&mDiaChiDienThoaiCu, &mTenNganHangCu, &mTaiKhoanCu, &mMaSoNSNNCu, &mMaKhoBacCu, &mNgayCTCu,
-                           &mNgayNhapCu, &mNguoiGiaoDichCu, &mNoiDungGiaoDichCu, &mSoCTCu, &mSoCTGocCu})
+        for (QString* v : {&mDraft.previous.address, &mDraft.previous.bankName, &mDraft.previous.bankAccount, &mDraft.previous.stateBudgetCode, &mDraft.previous.treasuryCode, &mDraft.previous.date,
+                           &mDraft.previous.entryDate, &mDraft.previous.party, &mDraft.previous.content, &mDraft.previous.number, &mDraft.previous.originalNumber})
             v->clear();
         mDongDem = QStringList(26, QString());
         Lblthongbao->setText(
@@ -611,7 +611,7 @@ void frmnap::Form_Load()
         List1->addItems(mTenNhomNghiepVu);
         framesOnLoad();
     }
-    DatCheDoForm(QStringLiteral("xem"));
+    DatCheDoForm(vouchers::DraftMode::View);
 }
 
 // --- binding ---
@@ -676,7 +676,7 @@ void frmnap::formUnload()
 {
     SharedState& g = G();
     g.gDangNhapChungTu = false;
-    Txtkiemtra.clear();
+    mDraft.review = vouchers::ReviewList::None;
     // The next opening loads a new window.
     if (loaded() == this)
         loaded() = nullptr;
@@ -853,15 +853,9 @@ bool frmnap::eventFilter(QObject* watched, QEvent* event)
 
 // --- modes ---
 
-bool frmnap::isReviewing() const
+void frmnap::DatCheDoForm(vouchers::DraftMode chosenMode)
 {
-    return Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0 ||
-           Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0;
-}
-
-void frmnap::DatCheDoForm(const QString& chosenMode)
-{
-    const bool v = windowModeOf(chosenMode) == WindowMode::View;
+    const bool v = chosenMode == vouchers::DraftMode::View;
     Cmdsuabangtonghop->setEnabled(v);
     Data1Bar->setEnabled(v);
     Data1.setEnabled(v);
@@ -877,7 +871,7 @@ void frmnap::DatCheDoForm(const QString& chosenMode)
     TxtTsoVND->setReadOnly(true);
     DBGridchitietct->setAllowUpdate(!v);
     framesOnMode(v);
-    DBGridchitietct->setAllowAddNew(!v && !chosenMode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive));
+    DBGridchitietct->setAllowAddNew(!v && chosenMode != vouchers::DraftMode::SummaryEdit);
     if (!v)
         return;
 
@@ -895,11 +889,7 @@ void frmnap::DatCheDoForm(const QString& chosenMode)
     }
     cmdsua->setEnabled(true);
     cmdclose->setEnabled(true);
-    lbltrangthai->setText(QStringLiteral("Xem chứng từ"));
-    if (Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
-        lbltrangthai->setText(QStringLiteral("Xem chứng từ có lỗi"));
-    else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
-        lbltrangthai->setText(QStringLiteral("Xem chứng từ đã chọn"));
+    lbltrangthai->setText(vouchers::statusText(vouchers::DraftMode::View, mDraft.review));
     {
         const QColor teal(0, 192, 192);
         QPalette p = lbltrangthai->palette();
@@ -910,7 +900,7 @@ void frmnap::DatCheDoForm(const QString& chosenMode)
         p1.setColor(QPalette::Window, teal);
         Lbltrangthai1->setPalette(p1);
     }
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = vouchers::DraftMode::View;
     Txtsotientonquy->hide();
     // The buttons that depend on the voucher shown (rights, lock date, an
     // empty list) are set as the list's move sets them.

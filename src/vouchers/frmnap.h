@@ -5,25 +5,31 @@
 // it as a child of the main window that fills the client area.
 //
 // The window's handler families live in files named after it:
-//   frmnap.cpp         building the window, loading, closing, keys, modes
-//   frmnap_list.cpp    paging, the voucher lists, the record number box
-//   frmnap_new.cpp     starting and cancelling a new voucher, numbers
-//   frmnap_header.cpp  the header boxes and their checks
-//   frmnap_save.cpp    save, edit, delete and the posting summary buttons
-//   frmnap_print.cpp   printing the vouchers' slips
-//   frmnap_search.cpp  "&Tìm đến..." and the search results' way back in
-//   frmnap_lines.cpp   the line grid: cell checks, completion, totals, line
-//                      delete and move, material and asset picks, lookups' write-back
-//   frmnap_keys.cpp    the key driver's branches: F4-F9, Esc, copies, lookups
-//   frmnap_quick.cpp   the quick-entry style: kinds, their frames and boxes,
-//                      the running balances and the bank and budget code boxes
-// Every state member is public: the families share it as one window did.
+//   frmnap.cpp            building the window, loading, closing, keys, modes
+//   frmnap_list.cpp       paging, the voucher lists, the record number box
+//   frmnap_new.cpp        starting and cancelling a new voucher, numbers
+//   frmnap_header.cpp     the header boxes and their checks, the draft's header
+//   frmnap_save.cpp       save, edit, delete and the posting summary buttons
+//   frmnap_print.cpp      printing the vouchers' slips
+//   frmnap_search.cpp     "&Tìm đến..." and the search results' way back in
+//   frmnap_lines.cpp      the line grid: cell checks, completion, totals, line
+//                         delete and move, material and asset picks
+//   frmnap_lookup.cpp     the window as a lookup's caller: its write-back
+//   frmnap_keys.cpp       the key driver's branches: F4-F9, Esc, copies, lookups
+//   frmnap_quick.cpp      the quick-entry style: kinds and their frames, the
+//                         running balances
+//   frmnap_quickframe.*   one quick-entry frame as a widget
+//   frmnap_codes.cpp      the bank and budget code boxes
+// The mode, the list paged and the remembered previous voucher are a
+// vouchers::VoucherDraft (voucherdraft.h), whose rules are tested without a
+// window.
 #include "core/windowmode.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "lookup/lookuptarget.h"
 #include "lookup/pick.h"
 #include "vouchers/runningbalances.h"
+#include "vouchers/voucherdraft.h"
 #include "vouchers/voucherlines.h"
 
 #include <QtCore/QPointer>
@@ -42,6 +48,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class QuickEntryFrame;
 struct VoucherBinding;
 
 namespace forms {
@@ -67,9 +74,21 @@ public:
     // shows the window in the main window and puts the focus on the lines.
     static void openVoucherEntry();
 
-    // --- mode fields ---
-    QString Txtchedorieng = QStringLiteral("xem");
-    QString Txtkiemtra = QStringLiteral("Txtkiemtra");
+    // --- mode ---
+    vouchers::DraftMode mode() const { return mDraft.mode; }
+    // The mode's word, as the lookup window and the tests read it.
+    QString modeText() const { return vouchers::modeWord(mDraft.mode); }
+    void setMode(vouchers::DraftMode m) { mDraft.mode = m; }
+    vouchers::ReviewList reviewList() const { return mDraft.review; }
+    void setReviewList(vouchers::ReviewList r) { mDraft.review = r; }
+    // What the previous voucher left for F6 (tests set the number).
+    vouchers::PreviousVoucher& previousVoucher() { return mDraft.previous; }
+    // The voucher as the window holds it, the header as its boxes show it.
+    vouchers::VoucherDraft draft() const;
+    // The box of a header field.
+    QLineEdit* headerBox(vouchers::HeaderField f) const;
+    // F6's copies of the remembered voucher into the header boxes of `fields`.
+    void copyPreviousToBoxes(const QList<vouchers::HeaderField>& fields);
 
     // --- controls ---
     QFrame* Frame1 = nullptr;
@@ -191,10 +210,6 @@ public:
     bool mKindEdited = false; // modified mark of TxtloaiCT
     bool mLeftByTab = false; // the focus last left a box by Tab
 
-    // Remembered values of the previous voucher (F6 copies them back).
-    QString mDiaChiDienThoaiCu, mTenNganHangCu, mTaiKhoanCu, mMaSoNSNNCu, mMaKhoBacCu, mNgayNhapCu, mNgayCTCu,
-        mNguoiGiaoDichCu, mNoiDungGiaoDichCu, mSoCTCu, mSoCTGocCu, mMaNVCu;
-    bool mWasPaymentOrder = false; // the voucher shown at "&Nhập mới" was a payment order
     QString mNguonDanhSachCT;
     db::Params mListParams; // bound values of mNguonDanhSachCT
     // The list's rows while a new voucher is entered: the save puts the new
@@ -215,11 +230,11 @@ public:
     void bindVoucherKinds();
 
     // --- modes ---
-    void DatCheDoForm(const QString& chosenMode);
+    void DatCheDoForm(vouchers::DraftMode chosenMode);
     void DatConTroSauCheDo();
-    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
-    bool isEnteringOrEditing() const { return isEntering(windowMode()); }
-    bool isReviewing() const; // review list ("tracuu" or "kiemtra")
+    WindowMode windowMode() const { return vouchers::windowModeOf(mDraft.mode); }
+    bool isEnteringOrEditing() const { return vouchers::isTyping(mDraft.mode); }
+    bool isReviewing() const { return mDraft.review != vouchers::ReviewList::None; }
 
     // --- list ---
     void Data1_Reposition();
@@ -274,11 +289,11 @@ public:
     // raises its busy flag.
     void reshow();
     // Binds the window to the vouchers marked for review (chungtu.idcu 1) in
-    // the review mode "tracuu" or "kiemtra", standing on the voucher of `id`
+    // the review list `review`, standing on the voucher of `id`
     // when it is among them, else on the first; loads it when needed.
     // `rebuildSummaries`: the search asked for the vouchers without a posting
     // summary (rebuildSummariesOnce).
-    static frmnap* openReview(const QString& checkMode, const QString& id, bool rebuildSummaries = false);
+    static frmnap* openReview(vouchers::ReviewList review, const QString& id, bool rebuildSummaries = false);
     // Moves the list to a found voucher, switching to the list of its kind
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
@@ -333,7 +348,9 @@ public:
     // The bank balance of the current line once its bank account is on it
     // (`afterBox` as for KiemTraTonQuy).
     void checkBankLine(bool afterBox);
-    void HienSoDuTaiKhoan(const QString& accountText, const QString& ten, const QString& chosenMode);
+    // `refresh`: the balance is worked again for the line being edited
+    // rather than shown as it stands.
+    void HienSoDuTaiKhoan(const QString& accountText, const QString& ten, bool refresh);
     void XoaDongChiTiet();
     void ChuyenDongChiTiet(bool up);
     // Puts a picked stock row ("xuatvattu") or asset in use (the line's asset
@@ -371,23 +388,8 @@ public:
     bool offersReceiptItems() const override;
     void focusLookupControl(const QString& control, int index = -1) override;
     // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
-    // One frame ff(i) of a transaction kind with its elements of the control
-    // arrays; an element the frame does not use stays null.
-    struct TransactionFrame {
-        QFrame* ff = nullptr;
-        QLabel *lblff = nullptr, *lblnguoigiaodich = nullptr, *lbldiachidienthoai = nullptr,
-               *lblnoidunggiaodich = nullptr, *lblsotienvnd = nullptr, *lbltaikhoanNH = nullptr,
-               *lbltennganhang = nullptr, *lblmasonsnn = nullptr, *lbltaikhoanNHnoco = nullptr,
-               *lblnganhangnoco = nullptr, *lblmuc = nullptr, *lbltieumuc = nullptr, *lblchitieu = nullptr,
-               *lbltonquy = nullptr, *lbldoituongnoco = nullptr;
-        QLineEdit *Mtxtnguoigiaodich = nullptr, *Mtxtdiachidienthoai = nullptr, *Mtxtnoidunggiaodich = nullptr,
-                  *MtxtStrsotienvnd = nullptr, *MtxttaikhoanNH = nullptr, *Mtxttennganhang = nullptr,
-                  *Mtxtmasonsnn = nullptr, *MtxtSHtaikhoannganhangnoco = nullptr, *Mtxttennganhangnoco = nullptr,
-                  *MtxtmucNSCD = nullptr, *MtxttieumucNSCD = nullptr, *MtxtchitieuNSCD = nullptr,
-                  *Mtxttendoituongnoco = nullptr;
-        QList<QLineEdit*> boxes() const;
-    };
-    std::array<TransactionFrame, 9> ff;
+    // The frames ff(0)..ff(8) of the transaction kinds.
+    QuickEntryFrame& frame(int i) const { return *ff[size_t(i)]; }
     QLineEdit* MtxtStrsotienvndthuathieu = nullptr; // the further amount (frame 1, not built)
     QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
     db::Recordset mRsNghiepVu;
@@ -400,7 +402,7 @@ public:
     bool mFramesLowered = false; // the frames stand 3800 twips lower (new voucher)
     bool mSkipKindChange = false; // the kinds list is re-queried by a mode change
 
-    TransactionFrame& currentFrame(); // the current frame, gChiSoKhungNghiepVu
+    QuickEntryFrame& currentFrame(); // the current frame, gChiSoKhungNghiepVu
     void HienKhungNghiepVu(const QString& code);
     void Datanghiepvu_Reposition();
     void List1_Click();
@@ -462,6 +464,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The mode, the list paged and the remembered voucher; the header and
+    // the lines stay in the boxes and the grid and are read into draft().
+    vouchers::VoucherDraft mDraft;
+    std::array<QuickEntryFrame*, 9> ff{};
+
     void buildControls();
     void buildQuickFrames();
     void buildGrid();

@@ -187,3 +187,48 @@ void frmnap::DienThongTinDoiTuong()
     }
     g.gDaThayDoi = false;
 }
+
+// --- the header as the draft reads it ---
+
+QLineEdit* frmnap::headerBox(vouchers::HeaderField f) const
+{
+    using F = vouchers::HeaderField;
+    switch (f) {
+    case F::Kind:
+        return TxtloaiCT;
+    case F::Number:
+        return Txtsoct;
+    case F::Code:
+        return txtSohieuct;
+    case F::Date:
+        return Txtngayct;
+    case F::EntryDate:
+        return Txtngaynhap;
+    case F::Party:
+        return Txtnguoigiaodich;
+    case F::Address:
+        return Txtdiachidienthoai;
+    case F::BankName:
+        return Txttennganhang;
+    case F::BankAccount:
+        return Txttaikhoan;
+    case F::StateBudgetCode:
+        return Txtmasonsnn;
+    case F::TreasuryCode:
+        return Txtmakhobac;
+    case F::Content:
+        return Txtnoidunggiaodich;
+    case F::OriginalNumber:
+        return Txtsoctgoc;
+    }
+    return nullptr;
+}
+
+vouchers::VoucherDraft frmnap::draft() const
+{
+    vouchers::VoucherDraft d = mDraft;
+    for (int i = 0; i < vouchers::kHeaderFieldCount; ++i)
+        if (const QLineEdit* b = headerBox(vouchers::HeaderField(i)))
+            d.header.values[i] = b->text();
+    return d;
+}

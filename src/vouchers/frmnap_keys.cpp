@@ -4,6 +4,7 @@
 // the focus, Ctrl+L / Ctrl+X move a line, Ctrl+Shift+D deletes it, PgUp and
 // PgDn page; and Enter in the lines and the line boxes.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_quickframe.h"
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
 #include "lookup/frmthamkhao.h"
@@ -293,7 +294,7 @@ void frmnap::keyF4()
         clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
     } else if (box && !G().gCoDungTaiKhoan) {
         // The code groups of the kind frame on show go together.
-        TransactionFrame& k = currentFrame();
+        QuickEntryFrame& k = currentFrame();
         const QList<QLineEdit*> item{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD};
         const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco};
         for (const QList<QLineEdit*>& group : {item, bank})
@@ -334,7 +335,7 @@ enum class F5FrameOutcome { NotFrame, CommonEnd, Ended };
 // kind's side. Conditions and the focus memory are already set by the caller.
 F5FrameOutcome frameKeyF5(frmnap& w, QWidget* f)
 {
-    frmnap::TransactionFrame& k = w.currentFrame();
+    QuickEntryFrame& k = w.currentFrame();
     auto* box = qobject_cast<QLineEdit*>(f);
     if (!box || !k.boxes().contains(box))
         return F5FrameOutcome::NotFrame;
@@ -658,14 +659,14 @@ void frmnap::gridKeyF5()
         };
         if (unit) {
             if (!n[PhongBanNo].trimmed().isEmpty() && accountStartsWith(n[TkNo], "341"))
-                HienSoDuTaiKhoan(n[TkNo], n[PhongBanNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkNo], n[PhongBanNo], true);
             if (!n[PhongBanCo].trimmed().isEmpty() && begins(n[TkCo], {"341", "354"}))
-                HienSoDuTaiKhoan(n[TkCo], n[PhongBanCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkCo], n[PhongBanCo], true);
         } else {
             if (!n[DoiTuongNo].trimmed().isEmpty() && begins(n[TkNo], {"311", "312", "331", "4624"}))
-                HienSoDuTaiKhoan(n[TkNo], n[DoiTuongNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkNo], n[DoiTuongNo], true);
             if (!n[DoiTuongCo].trimmed().isEmpty() && begins(n[TkCo], {"311", "312", "331", "4624"}))
-                HienSoDuTaiKhoan(n[TkCo], n[DoiTuongCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkCo], n[DoiTuongCo], true);
         }
         break;
     }
@@ -786,6 +787,14 @@ void frmnap::gridKeyF5()
 
 // --- F6, Ctrl+F6 ---
 
+void frmnap::copyPreviousToBoxes(const QList<vouchers::HeaderField>& fields)
+{
+    vouchers::VoucherDraft d = draft();
+    vouchers::copyPrevious(d, fields);
+    for (vouchers::HeaderField f : fields)
+        headerBox(f)->setText(d.header[f]);
+}
+
 void frmnap::keyF6(int shift)
 {
     SharedState& g = G();
@@ -798,17 +807,11 @@ void frmnap::keyF6(int shift)
         if (g.gCoDungTaiKhoan) {
             QString errorText;
             const WriteContext c = fromSharedState();
-            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mWasPaymentOrder, &errorText))
+            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mDraft.previous.paymentOrder, &errorText))
                 showNotice(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), errorText), QStringLiteral("ok"));
             Datachitietct.refresh();
             updateTotal();
-            Txtnguoigiaodich->setText(mNguoiGiaoDichCu);
-            Txtnoidunggiaodich->setText(mNoiDungGiaoDichCu);
-            Txtdiachidienthoai->setText(mDiaChiDienThoaiCu);
-            Txttennganhang->setText(mTenNganHangCu);
-            Txttaikhoan->setText(mTaiKhoanCu);
-            Txtmakhobac->setText(mMaKhoBacCu);
-            Txtmasonsnn->setText(mMaSoNSNNCu);
+            copyPreviousToBoxes(vouchers::wholeVoucherFields());
             if (Datachitietct.recordCount() > 0) {
                 Datachitietct.moveFirst();
                 grid->setCol(TkNo);
@@ -823,21 +826,14 @@ void frmnap::keyF6(int shift)
         txtSohieuct->setText(LaySoChungTuMoi(0));
         return;
     }
-    const std::pair<QLineEdit*, QString*> header[] = {
-        {Txtdiachidienthoai, &mDiaChiDienThoaiCu}, {Txtngaynhap, &mNgayNhapCu},     {Txtngayct, &mNgayCTCu},
-        {Txtnguoigiaodich, &mNguoiGiaoDichCu},    {Txtnoidunggiaodich, &mNoiDungGiaoDichCu}, {Txtsoctgoc, &mSoCTGocCu}};
-    for (const auto& [b, v] : header)
-        if (f == b) {
-            b->setText(*v);
-            return;
+    for (int i = 0; i < vouchers::kHeaderFieldCount; ++i)
+        if (f == headerBox(vouchers::HeaderField(i))) {
+            const QList<vouchers::HeaderField> fields = vouchers::previousFieldsFor(vouchers::HeaderField(i));
+            if (!fields.isEmpty()) {
+                copyPreviousToBoxes(fields);
+                return;
+            }
         }
-    if (f == Txttennganhang || f == Txttaikhoan || f == Txtmasonsnn || f == Txtmakhobac) {
-        Txttennganhang->setText(mTenNganHangCu);
-        Txttaikhoan->setText(mTaiKhoanCu);
-        Txtmasonsnn->setText(mMaSoNSNNCu);
-        Txtmakhobac->setText(mMaKhoBacCu);
-        return;
-    }
     static const char* const lineBoxes[] = {"TxtTennganhangco", "TxtSHtaikhoannganhangco", "TxtTennganhangno",
                                             "TxtSHtaikhoannganhangno", "TxtmucNSNN", "TxttieumucNSNN",
                                             "TxtchitieuNSNN", "TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"};

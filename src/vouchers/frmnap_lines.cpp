@@ -2,7 +2,7 @@
 // completion from the reference lists, the derived amounts), the line's
 // defaults and the voucher total after it, the grid's row and column events,
 // deleting and moving a line, a picked material or asset applied to a line,
-// the row buffer the copy keys read, and the write-back of the lookups.
+// and the row buffer the copy keys read.
 #include "vouchers/frmnap.h"
 #include "startup/referencelists.h"
 #include "materials/frmvattu.h"
@@ -541,13 +541,13 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
                 return QString::fromLatin1(list).split(u',').contains(a.left(3));
             };
             if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], "311,312,331"))
-                HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], true);
             if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], "311,312,331"))
-                HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], true);
             if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
-                HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], true);
             if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
-                HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], true);
         }
     }
 }
@@ -618,13 +618,13 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
             return false;
         };
         if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], {"311", "312", "331", "4624"}))
-            HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], false);
         if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], {"311", "312", "331", "4624"}))
-            HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], false);
         if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
-            HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], false);
         if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
-            HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], false);
     }
     const int pos = Datachitietct.absolutePosition();
     if (pos != mGridRowPosition) {
@@ -980,59 +980,4 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
     } else if (word.compare(QLatin1String("trangtruoc"), Qt::CaseInsensitive) == 0) {
         save();
     }
-}
-
-// --- lookups' write-back ---
-
-QString frmnap::lookupMode() const
-{
-    return Txtchedorieng;
-}
-
-bool frmnap::offersReceiptItems() const
-{
-    return !mMaNghiepVu.isEmpty() &&
-           QStringLiteral("-tkptm-tkptg-gttm-gttg-").contains(mMaNghiepVu, Qt::CaseInsensitive);
-}
-
-namespace {
-// The box a lookup names; frame boxes share names and carry their frame's
-// index, and a lookup without an index takes the first of the name.
-QLineEdit* lookupBox(const QWidget* w, const QString& control, int index)
-{
-    for (QLineEdit* e : w->findChildren<QLineEdit*>())
-        if (e->objectName().compare(control, Qt::CaseInsensitive) == 0 &&
-            (index < 0 || !e->property("index").isValid() || e->property("index").toInt() == index))
-            return e;
-    return nullptr;
-}
-} // namespace
-
-void frmnap::setLookupText(const QString& control, const QString& text, int index)
-{
-    if (QLineEdit* e = lookupBox(this, control, index))
-        e->setText(text);
-}
-
-QString frmnap::lookupText(const QString& control, int index) const
-{
-    const QLineEdit* e = lookupBox(this, control, index);
-    return e ? e->text() : QString();
-}
-
-void frmnap::setLineCell(int column, const QString& text)
-{
-    if (column >= 0 && column < 25)
-        DBGridchitietct->setColumnText(column, text);
-}
-
-int frmnap::lineColumn() const
-{
-    return DBGridchitietct->col();
-}
-
-void frmnap::focusLookupControl(const QString& control, int)
-{
-    if (control.compare(QLatin1String("DBGridchitietct"), Qt::CaseInsensitive) == 0)
-        DBGridchitietct->setFocus(Qt::OtherFocusReason);
 }

@@ -77,7 +77,7 @@ protected:
         delete frmketquatracuu::instance();
         delete frmtracuu::instance();
         if (frmnap* f = frmnap::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setMode(vouchers::DraftMode::View);
             delete f;
         }
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -396,7 +396,7 @@ TEST_F(SearchWindows, TheNoSummaryChoiceReachesOnlyTheReviewItOpens)
         ASSERT_TRUE(nap && shown(nap)) << c.withoutSummary;
         EXPECT_EQ(nap->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
         EXPECT_EQ(nap->rebuildSummariesOnce, c.rebuild) << c.withoutSummary;
-        nap->Txtchedorieng = QStringLiteral("xem");
+        nap->setMode(vouchers::DraftMode::View);
         delete nap;
         activate();
     }

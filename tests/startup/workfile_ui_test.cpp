@@ -87,7 +87,7 @@ int voucherCopy(const QStringList& a)
     for (std::string line; std::getline(std::cin, line) && line != "end";) {
         if (line == "save") {
             Keys::click(w->cmdUpdate);
-            testsupport::say("mode", w->Txtchedorieng);
+            testsupport::say("mode", w->modeText());
             testsupport::say("saved", joined(db::Recordset::snapshot(
                              db::Session::instance(),
                              QStringLiteral("SELECT l.diengiai, l.StrSotienVND FROM finance.chitietct l JOIN"
@@ -96,7 +96,7 @@ int voucherCopy(const QStringList& a)
             testsupport::say("scratch", scratchLines());
         }
     }
-    w->Txtchedorieng = QStringLiteral("xem");
+    w->setMode(vouchers::DraftMode::View);
     delete w;
     delete m;
     db::Session::instance().detachAll();

@@ -160,7 +160,7 @@ protected:
     void closeAll()
     {
         if (frmnap* f = frmnap::instance())
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setMode(vouchers::DraftMode::View);
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
                 d->reject();
@@ -402,7 +402,7 @@ protected:
         previewsAsCounted(failure);
         frmnap* w = frmnap::instance();
         const qlonglong st = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
-        const QString mode = w ? w->Txtchedorieng : QString();
+        const QString mode = w ? w->modeText() : QString();
         const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
         if (chungtuFields_.isEmpty()) {
             chungtuFields_ = tableFields(G().gBangChungTu);

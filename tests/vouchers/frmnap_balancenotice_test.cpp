@@ -121,9 +121,9 @@ TEST_F(BalanceNotice, TheBankBalanceCountsTheLineWhoseAccountComesAfterTheAmount
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.debit) + "/" + c.credit + (c.inTheGrid ? " grid" : " box"));
-        if (w->Txtchedorieng != QLatin1String("nap"))
+        if (w->modeText() != QLatin1String("nap"))
             click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         dongMoi(w);
         o(w, 5, QString::fromLatin1(c.debit));
         o(w, 6, QString::fromLatin1(c.credit));

@@ -44,7 +44,7 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
     ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("CKPTG"));
     EXPECT_EQ(w->Datanghiepvu.text(QStringLiteral("TenNV")), QStringLiteral("Chi kinh phí bằng tiền gửi"));
     const QString kind = w->TxtloaiCT->text();
-    frmnap::TransactionFrame& k = w->currentFrame();
+    QuickEntryFrame& k = w->currentFrame();
     go(k.Mtxtnguoigiaodich, QStringLiteral("Công ty Điện lực Ba Đình"));
     go(k.MtxttaikhoanNH, QStringLiteral("1200345678"));
     go(k.Mtxttennganhang, QStringLiteral("Ngân hàng Nông nghiệp"));
@@ -65,7 +65,7 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
     rec.texts.clear();
     rec.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
     QTest::keyClick(here(), Qt::Key_G, Qt::AltModifier);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT c.loaict, c.taikhoan, c.tennganhang, l.matkno, l.matkco, l.StrSotienVND "
                                   "FROM finance.chungtu c JOIN finance.chitietct l ON l.idct = c.id")),
               QStringList{kind + QStringLiteral("|1200345678|Ngân hàng Nông nghiệp|661|1121|105.000")});

@@ -141,9 +141,9 @@ TEST_F(KeyFlow, TabPastTheLastColumnMakesNoLine)
     int saved = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        if (w->Txtchedorieng != QLatin1String("nap"))
+        if (w->modeText() != QLatin1String("nap"))
             click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
         dongMoi(w);
         o(w, 5, QStringLiteral("1111"));
@@ -169,7 +169,7 @@ TEST_F(KeyFlow, TabPastTheLastColumnMakesNoLine)
         rec.texts.clear();
         QTest::keyClick(keys(), Qt::Key_G, Qt::AltModifier); // "&Ghi đĩa"
         EXPECT_EQ(rec.texts, QStringList());
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
         ++saved;
         const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.chungtu"));
         EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, diengiai FROM finance.chitietct WHERE idct = %1").arg(id)),
@@ -281,7 +281,7 @@ TEST_F(KeyFlow, AForeignCurrencyFundShowsOnlyTheCurrencyItHolds)
         else
             click(w->cmdAdd); // a new voucher reads the balances anew
         ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         dongMoi(w);
         o(w, 5, QStringLiteral("1112"));
         o(w, 6, QStringLiteral("4611"));

@@ -229,7 +229,7 @@ TEST_F(LineLookups, PartyBoxF5OpensUnitsOrCounterpartiesAndFillsFromTheRow)
 
     // In view mode a unit picked is not written.
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
     const QString party = w->Txtnguoigiaodich->text(), address = w->Txtdiachidienthoai->text();
     testsupport::whenModal<frmphongban>([](frmphongban* list) {
         ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), QStringLiteral("Hội Nông dân")));
@@ -356,7 +356,7 @@ TEST_F(LineLookups, ViewModeAssetPickLeavesTheLine)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE idct = ? AND coalesce(masovtts, '') <> ''"),
                      {pt3}),
               0);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 TEST_F(LineLookups, F8CopiesTheSelectionOrTheWholeText)
@@ -555,7 +555,7 @@ TEST_F(LineLookups, F4EmptiesTheFieldWithWhatBelongsToIt)
 
     // View mode: only the voucher kind box is emptied.
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
     const QString party = w->Txtnguoigiaodich->text();
     key(w->Txtnguoigiaodich, Qt::Key_F4);
     EXPECT_EQ(w->Txtnguoigiaodich->text(), party);

@@ -257,7 +257,7 @@ TEST_F(Lines, BankAccountNumbersAreShownAndStoredWhole)
     // The receipt without a cash line asks; "no" saves it as it stands.
     rec.answers << QStringLiteral("no");
     key(w, Qt::Key_G, Qt::AltModifier);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.chungtu"));
     EXPECT_EQ(rows(QStringLiteral("SELECT SHtaikhoannganhangno, SHtaikhoannganhangco FROM finance.chitietct WHERE idct = %1 "
                                   "ORDER BY chitietctid")

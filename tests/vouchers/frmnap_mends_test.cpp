@@ -93,7 +93,7 @@ TEST_F(Mends, AmountsThatAreNoNumbersAreRefusedAndNothingIsWritten)
         alt(Qt::Key_G);
         ASSERT_FALSE(rec.texts.isEmpty());
         EXPECT_TRUE(rec.texts.join(u'\n').contains(QString::fromUtf8(c.saveMessage))) << rec.last().toStdString();
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(checksum(), before);
         click(w->cmdAdd); // "&Huỷ nhập"
         rec.texts.clear();
@@ -157,7 +157,7 @@ TEST_F(Mends, AmountsHaveARangeAndTotalsStayExact)
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
     alt(Qt::Key_G);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu ORDER BY id DESC LIMIT 1")), total);
     EXPECT_EQ(number(QStringLiteral("SELECT CAST(tsovnd AS INTEGER) FROM finance.chungtu ORDER BY id DESC LIMIT 1")),
               8999999999991000LL);
@@ -272,7 +272,7 @@ TEST_F(Mends, TheSummaryEditOffersNoNewRow)
     typeCell(w, QStringLiteral("Mới"));
     QTest::keyClick(here(), Qt::Key_Return);
     alt(Qt::Key_G);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.tonghopchitietct WHERE idct = ?"), {id}), rowsBefore);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.tonghopchitietct WHERE coalesce(matkno, '') = '' AND "
                                     "coalesce(matkco, '') = ''")),
@@ -307,7 +307,7 @@ TEST_F(Mends, CtrlF6CopiesTheLinesOfTheVoucherShown)
         w->MoDanhSachChungTu();
         w->Data1Last->click();
         click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(w->DBGridchitietct, Qt::Key_F6, Qt::ControlModifier);
         EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, diengiai FROM work.chitietcttemp ORDER BY chitietctid")),

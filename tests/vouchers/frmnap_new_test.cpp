@@ -24,7 +24,7 @@ TEST_F(NewVoucher, StartsWithTheNextNumberTodayInTheWorkingYearAndCancelsToTheSa
     const qlonglong before = demChungTu();
 
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nhập"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nhập chứng từ"));
     EXPECT_TRUE(w->cmdUpdate->isEnabled());
@@ -41,15 +41,15 @@ TEST_F(NewVoucher, StartsWithTheNextNumberTodayInTheWorkingYearAndCancelsToTheSa
     EXPECT_EQ(w->Datachitietct.recordCount(), 0);
     EXPECT_EQ(QApplication::focusWidget(), w->Txtngayct);
     EXPECT_EQ(G().gIdBanGhiCu, number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 2'")));
-    EXPECT_EQ(w->mNguoiGiaoDichCu, QStringLiteral("Trần Thị B"));
-    EXPECT_EQ(w->mSoCTCu, QStringLiteral("2"));
+    EXPECT_EQ(w->previousVoucher().party, QStringLiteral("Trần Thị B"));
+    EXPECT_EQ(w->previousVoucher().number, QStringLiteral("2"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 
     // Typing lands in the scratch header only.
     go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
     tab(w->Txtnguoigiaodich);
     click(w->cmdAdd);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
@@ -118,7 +118,7 @@ TEST_F(NewVoucher, KindChangeDrawsANewNumberAndAllKindsIsRefused)
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
     EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("3"));
     EXPECT_TRUE(w->mDaDoiLoaiCT);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
 
     // The abbreviation of a kind works too.
     go(w->TxtloaiCT, QStringLiteral("db"));
@@ -166,7 +166,7 @@ TEST_F(NewVoucher, NumbersAndCodes)
             const QSignalBlocker block(w->TxtloaiCT);
             w->TxtloaiCT->setText(c.kind);
         }
-        w->mSoCTCu = c.remembered;
+        w->previousVoucher().number = c.remembered;
         EXPECT_EQ(w->LaySoChungTuMoi(c.mode), c.code) << c.kind.toStdString();
         EXPECT_EQ(w->Txtsoct->text(), c.number) << c.kind.toStdString();
     }
@@ -377,7 +377,7 @@ TEST_F(NewVoucher, EnterEscAndCtrlEnterTypeNothingInTheHeader)
         QTest::keyClick(b, Qt::Key_Return);
         EXPECT_EQ(b->text(), QStringLiteral("abc")) << b->objectName().toStdString();
     }
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
 }
 
 TEST_F(NewVoucher, SecondEnterInAHeaderBoxGoesToTheLines)

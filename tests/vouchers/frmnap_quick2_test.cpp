@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         if (frmnap* f = frmnap::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setMode(vouchers::DraftMode::View);
             delete f;
         }
         testsupport::deleteUnitListWindows();
@@ -104,7 +104,7 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
            {{"tennganhang", "BIDV"}, {"Sohieutaikhoannganhang", "5566"}, {"chutat", "bidv"}, {"matt", "2"}});
     frmnap* w = nhapMoi(QStringLiteral("CKPTG"));
     ASSERT_NE(w, nullptr);
-    frmnap::TransactionFrame& f = k(w, 3);
+    QuickEntryFrame& f = k(w, 3);
     int offered = 0;
     answer(0, &offered);
     key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);
@@ -151,7 +151,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
 {
     frmnap* w = nhapMoi(QStringLiteral("TKPTM"));
     ASSERT_NE(w, nullptr);
-    frmnap::TransactionFrame& f = k(w, 0);
+    QuickEntryFrame& f = k(w, 0);
     // A receipt kind: the receipt items (25/01, 25/02), the second picked.
     int offered = 0;
     answer(1, &offered);
@@ -164,7 +164,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
 
     // A payment kind: the expenditure items, positioned on the typed name.
     chonNghiepVu(w, QStringLiteral("CKPTG"));
-    frmnap::TransactionFrame& b = k(w, 3);
+    QuickEntryFrame& b = k(w, 3);
     go(b.MtxtchitieuNSCD, QStringLiteral("khác 1"));
     QString positioned;
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
@@ -191,7 +191,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     bankKind("CCDTG", "Cấp cho đơn vị cấp dưới bằng tiền gửi", "341", "1121");
     frmnap* w = nhapMoi(QStringLiteral("CCDTG"));
     ASSERT_NE(w, nullptr);
-    frmnap::TransactionFrame& b = k(w, 3);
+    QuickEntryFrame& b = k(w, 3);
     // A lower-unit kind paid from the bank: the unit list, and the unit's
     // details into the header and the frame.
     go(b.Mtxtnguoigiaodich, QStringLiteral("Tài"));
@@ -210,7 +210,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     // A cash lower-unit kind: the party is a person, from the counterparty
     // list, found by the unit typed; its unit becomes the address.
     chonNghiepVu(w, QStringLiteral("CCDTM"));
-    frmnap::TransactionFrame& f = k(w, 0);
+    QuickEntryFrame& f = k(w, 0);
     go(f.Mtxtnguoigiaodich, QStringLiteral("Tài vụ"));
     answerList<frmdoituong>("tendoituong", &shown);
     key(f.Mtxtnguoigiaodich, Qt::Key_F5);
@@ -259,7 +259,7 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     click(w->cmdAdd);
     chonNghiepVu(w, QStringLiteral("CKPTG"));
-    frmnap::TransactionFrame& f = k(w, 3);
+    QuickEntryFrame& f = k(w, 3);
 
     // F6, box by box.
     key(f.Mtxtnguoigiaodich, Qt::Key_F6);
@@ -316,13 +316,13 @@ TEST_F(QuickKeys, F5InViewModeWritesNothingIntoTheFrame)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
-    frmnap::TransactionFrame& f = k(w, 3);
+    QuickEntryFrame& f = k(w, 3);
     ASSERT_EQ(shown(w), QList<int>{3});
     answer(0);
     key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);
     EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
     EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("ACB"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 // --- the full style: the grid's calls of the running balances, the code boxes ---
@@ -349,7 +349,7 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     // Paying 5.000.000 out of a fund holding 3.000.000.
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));

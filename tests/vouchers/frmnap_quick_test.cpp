@@ -15,11 +15,11 @@ TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    const int top = k(w, 0).ff->y();
+    const int top = k(w, 0).y();
     EXPECT_FALSE(w->Frame3->isVisible());
     click(w->cmdAdd);
     EXPECT_TRUE(w->Frame3->isVisible());
-    EXPECT_EQ(k(w, 0).ff->y(), top + forms::twips(3800));
+    EXPECT_EQ(k(w, 0).y(), top + forms::twips(3800));
     EXPECT_EQ(shown(w), QList<int>{0});
     EXPECT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
     EXPECT_EQ(k(w, 0).lblff->text(), QStringLiteral("Đang nhập nghiệp vụ : Thu kinh phí bằng tiền mặt"));
@@ -51,7 +51,7 @@ TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
     // Cancel: the frames go back, the kinds list away.
     click(w->cmdAdd);
     EXPECT_FALSE(w->Frame3->isVisible());
-    EXPECT_EQ(k(w, 0).ff->y(), top);
+    EXPECT_EQ(k(w, 0).y(), top);
 }
 
 TEST_F(QuickWindow, GroupsListTheirKindsAndAKindOfAnotherTypeDrawsANewCode)
@@ -280,7 +280,7 @@ TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType
     go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("2.500.000"));
     rec.texts.clear();
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT c.sohieuct, c.loaict, c.manv, c.nguoigiaodich, c.strtsovnd, l.matkno, l.matkco, "
                                   "l.tendoituongno, l.diengiai FROM finance.chungtu c JOIN finance.chitietct l ON l.idct = c.id "
                                   "WHERE c.manv = 'TUTM'")),
@@ -296,7 +296,7 @@ TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType
     click(w->cmdAdd);
     rec.texts.clear();
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)\r\n- Cần nhập tên người"))) << rec.last().toStdString();
     click(w->cmdAdd);
 }
@@ -321,14 +321,14 @@ TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     ASSERT_TRUE(w->cmdsua->isEnabled());
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua")) << rec.last().toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua")) << rec.last().toStdString();
     // Measured at its date without its own line, then the line added again.
     EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
     EXPECT_EQ(w->mBalances.mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
     click(w->cmdsua);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 9")));
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     EXPECT_EQ(w->Txtsotientonquy->text(), QString());
     EXPECT_TRUE(w->mBalances.mDsSoDuDaTru.isEmpty());
     click(w->cmdsua);
@@ -408,7 +408,7 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
     EXPECT_EQ(rec.texts.count(datafiles::busySaveMessage()), 1);
     EXPECT_EQ(rec.last(), datafiles::busySaveMessage());
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QStringLiteral("nguyễn an"));
     EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.500.000"));
     other.release();
@@ -416,7 +416,7 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
 
     rec.texts.clear();
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers + 1);
 }
 

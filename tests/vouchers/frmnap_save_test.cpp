@@ -88,7 +88,7 @@ protected:
         if (!w)
             return nullptr;
         alt(Qt::Key_N);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         // The lines take the focus, as after the header is typed.
         w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
         return w;
@@ -107,7 +107,7 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
 
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
     EXPECT_FALSE(w->cmdUpdate->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(SaveWindow, KindChosenDuringEntryOpensItsListOnTheNewVoucher)
     w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_FALSE(w->mDaDoiLoaiCT);
     EXPECT_EQ(w->TxtloaiCT->text(), kChi);
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
@@ -162,13 +162,13 @@ TEST_F(SaveWindow, CorrectionSavedWithoutLinesIsCancelledAndKeepsTheStoredLines)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
     alt(Qt::Key_S);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp"));
     w->Datachitietct.refresh();
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Lê C dòng %'")), 2);
     EXPECT_EQ(w->Datachitietct.recordCount(), 2);
@@ -202,7 +202,7 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
         w->Txtngaynhap->setText(QLatin1String(c.entry));
         alt(Qt::Key_G);
         EXPECT_EQ(rec.texts, QStringList{c.message}) << c.code << " " << c.date << " " << c.entry;
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     }
     // Both dates after the lock date: saved.
@@ -212,7 +212,7 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
     w->Txtngaynhap->setText(QStringLiteral("01/01/2016"));
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("ngayctchuan = '20160101'")), 1);
 }
 
@@ -223,7 +223,7 @@ TEST_F(SaveWindow, NoLinesCancelsTheNewVoucher)
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
@@ -242,7 +242,7 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
         alt(Qt::Key_G);
         ASSERT_EQ(rec.texts.size(), 1) << code;
         EXPECT_TRUE(rec.last().endsWith(QStringLiteral("ví dụ ") + QLatin1String(code) + QStringLiteral("a."))) << code;
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     }
 
     // Line 3 without amount and with a foreign currency name: both rules.
@@ -254,7 +254,7 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)Dòng 3 :\r\n- Phải nhập số tiền VNĐ"))) << rec.last().toStdString();
     EXPECT_TRUE(rec.last().contains(QStringLiteral("Phải dùng F5 để chọn loại tiền là Đồng Việt Nam")));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(w->Datachitietct.recordCount(), 3);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
 }
@@ -273,7 +273,7 @@ TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
         << rec.last().toStdString();
     EXPECT_TRUE(rec.last().contains(QStringLiteral("- Dòng 1: Nhớ đánh dấu ô ghi giảm TCCĐ nếu đang ghi giảm tài khoản có 661")));
     EXPECT_TRUE(rec.last().endsWith(QStringLiteral("\r\n\r\nCó muốn kiểm tra lại trước khi ghi đĩa không ?")));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     EXPECT_EQ(text(QStringLiteral("SELECT tennguonkinhphino || '|' || tennguonkinhphico FROM work.chitietcttemp")),
               QStringLiteral("Kinh phí CĐ|Kinh phí CĐ"));
@@ -284,7 +284,7 @@ TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
     rec.answers << QStringLiteral("no");
     alt(Qt::Key_G);
     EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
 }
 
@@ -299,18 +299,18 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
 
     // Start, type, cancel: nothing written, view mode again.
     alt(Qt::Key_S);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Huỷ sửa"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa chứng từ"));
     EXPECT_TRUE(w->cmdUpdate->isEnabled());
     for (QPushButton* b : {w->cmdAdd, w->cmdclose, w->Cmdin, w->cmdtracuu})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(w->mNguoiGiaoDichCu, QStringLiteral("Lê C")); // PT 3 stands before it
+    EXPECT_EQ(w->previousVoucher().party, QStringLiteral("Lê C")); // PT 3 stands before it
     EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
     EXPECT_EQ(w->mDongDem.value(12), QStringLiteral("Cũ 2")); // F6 copies the last line
     go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
     alt(Qt::Key_H);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Người PT 7"));
     EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
@@ -318,14 +318,14 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
 
     // Start again, change the header and the lines, save.
     alt(Qt::Key_S);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp WHERE diengiai = 'Cũ 1'"));
     scratchTableRows(w, {dong("112", "461", "4.000", "Mới")});
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 7"));
     EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 7'")), id);
     EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
@@ -398,7 +398,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
               QStringList{QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 30/06/2015")});
     w->cmdsua_Click();
     EXPECT_EQ(rec.texts.size(), 2);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 1);
 
     G().gNgayKhoaSo = QStringLiteral(" ");
@@ -424,8 +424,8 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 8"));
 
     QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
-    ASSERT_TRUE(w->isEditingSummary()) << w->Txtchedorieng.toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("suasuatonghopct"));
+    ASSERT_TRUE(w->isEditingSummary()) << w->modeText().toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("suasuatonghopct"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa diễn giải"));
     EXPECT_FALSE(w->cmdAdd->isEnabled());
     EXPECT_FALSE(w->cmdDelete->isEnabled());
@@ -466,7 +466,7 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(QStringLiteral("SELECT diengiai, CAST(sotienvnd AS INTEGER) FROM finance.tonghopchitietct WHERE idct = %1 ORDER BY chitietctid")
                        .arg(id)),
               (QStringList{QStringLiteral("X + XY gọn|3000000"), QStringLiteral("Z|1000000")}));
@@ -479,7 +479,7 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     w->TxtloaiCT->setText(kUNC);
     w->MoDanhSachChungTu();
     QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
@@ -501,10 +501,10 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
     ASSERT_TRUE(bulk.commit());
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->Txtkiemtra = QStringLiteral("tracuu");
+    w->setReviewList(vouchers::ReviewList::Chosen);
     w->TxtloaiCT->setText(kTatCa);
     w->MoDanhSachChungTu();
-    w->DatCheDoForm(QStringLiteral("xem"));
+    w->DatCheDoForm(vouchers::DraftMode::View);
     ASSERT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
     ASSERT_EQ(w->Data1.recordCount(), 120);
     w->rebuildSummariesOnce = true;
@@ -540,10 +540,10 @@ TEST_F(SaveWindow, SummaryButtonOutsideTheRebuildEditsTheShownVoucher)
     QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
     EXPECT_TRUE(w->isEditingSummary());
     alt(Qt::Key_H);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     // The word served one start: "&Sửa" now edits the voucher itself.
     alt(Qt::Key_S);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
     EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
 }
 
@@ -564,7 +564,7 @@ TEST_F(SaveWindow, CancelFreesOnlyThePaymentOrderLinesThisEntryReserved)
     w->mDaLayDongUNC = true;
     w->mKeptOrderLines = {ids[0]};
     alt(Qt::Key_H);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_FALSE(w->mDaLayDongUNC);
     EXPECT_EQ(rows(QStringLiteral("SELECT donvitinh || '|' || tenvtts FROM finance.chitietUNC WHERE idct = %1 ORDER BY id").arg(unc)),
               (QStringList{QStringLiteral("|"), QStringLiteral("2|x")}));
@@ -592,7 +592,7 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts, QStringList{kSaveFailed});
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
     EXPECT_EQ(w->Datachitietct.recordCount(), 2);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
@@ -604,7 +604,7 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     rec.texts.clear();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
 }
 
@@ -626,7 +626,7 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa"
                                                     " nhập vẫn còn nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi"
                                                     " lại!")});
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
     EXPECT_EQ(w->Datachitietct.recordCount(), 2);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
@@ -635,7 +635,7 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
     rec.texts.clear();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Thu %'")), 2);
 }
@@ -656,7 +656,7 @@ TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgai
                                                     " đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!")});
     EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
     // Told after the save, which is done and shown.
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = 'PT 4'")), 1);
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
 
@@ -808,7 +808,7 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
                         : 0;
         const QString on = c.act(w);
         EXPECT_LE(rec.texts.size(), 1) << rec.texts.join(u'\n').toStdString(); // the delete's question only
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
         const db::Recordset shown = w->Data1.recordset();
         db::Recordset full = db::Recordset::dynaset(*w->Data1.session(), w->Data1.recordSource(),
                                                     w->Data1.recordSourceParams());

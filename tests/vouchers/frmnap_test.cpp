@@ -38,7 +38,7 @@ TEST_F(VoucherWindow, OpensOnTheLastVoucherOfTheLatestKindAndClosesCleanly)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(G().gDangNhapChungTu);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
     EXPECT_EQ(w->TxtloaiCT->text(), kThu);
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("3/3"));
@@ -118,7 +118,7 @@ TEST_F(VoucherWindow, ClosedYearIsViewOnlyAndTheLockDateLocksItsVouchers)
     trang(w, QStringLiteral("1"));
     EXPECT_FALSE(w->cmdAdd->isEnabled());
     EXPECT_EQ(rec.texts.size(), 1); // once per opening
-    w->Txtchedorieng = QStringLiteral("xem");
+    w->setMode(vouchers::DraftMode::View);
     click(w->cmdclose);
     flush();
 
@@ -146,7 +146,7 @@ TEST_F(VoucherWindow, NewModeRefusesToCloseTheMainWindow)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_FALSE(w->cmdclose->isEnabled());
     rec.texts.clear();
     main->close();
@@ -154,7 +154,7 @@ TEST_F(VoucherWindow, NewModeRefusesToCloseTheMainWindow)
     EXPECT_EQ(rec.texts,
               QStringList{QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!")});
     EXPECT_EQ(frmnap::instance(), w);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_EQ(main->mdiArea->subWindowList().size(), 1);
 }

@@ -48,7 +48,7 @@ protected:
             insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                    {{"muc", muc}, {"tieumuc", tm}, {"chitieu", QString::fromUtf8(ct)}, {"ketoan", 1}});
     }
-    frmnap::TransactionFrame& k(frmnap* w, int i) { return w->ff[size_t(i)]; }
+    QuickEntryFrame& k(frmnap* w, int i) { return w->frame(i); }
     // Starts a new voucher and moves the kinds list to `code` with the keys.
     frmnap* nhapMoi(const QString& code = {})
     {
@@ -56,7 +56,7 @@ protected:
         if (!w)
             return nullptr;
         click(w->cmdAdd);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         if (!code.isEmpty())
             chonNghiepVu(w, code);
         return w;
@@ -93,7 +93,7 @@ protected:
     {
         QList<int> out;
         for (int i = 0; i < 9; ++i)
-            if (w->ff[size_t(i)].ff->isVisible())
+            if (w->frame(i).isVisible())
                 out << i;
         return out;
     }

@@ -11,6 +11,7 @@
 #include "core/shell.h"
 #include "core/voucherdata.h"
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_quickframe.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 
@@ -79,7 +80,7 @@ protected:
     void TearDown() override
     {
         if (frmnap* f = frmnap::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setMode(vouchers::DraftMode::View);
             delete f;
         }
         testsupport::closeMainWindow(main);
@@ -176,7 +177,7 @@ protected:
         if (!w)
             return nullptr;
         click(w->cmdAdd);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         return w;
     }
     // Types a cell of the grid's current line and commits it with Enter.

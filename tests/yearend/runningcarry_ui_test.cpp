@@ -151,7 +151,7 @@ int yearOpenCopy(const QStringList& a)
         }
     }
     if (frmnap* w = frmnap::instance()) {
-        w->Txtchedorieng = QStringLiteral("xem");
+        w->setMode(vouchers::DraftMode::View);
         delete w;
     }
     frmtbao::setOwnerWindow(nullptr);

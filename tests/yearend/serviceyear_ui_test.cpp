@@ -81,7 +81,7 @@ protected:
     {
         SCOPED_TRACE(text);
         click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         kind(w, QLatin1String(kindAbbreviation), kindName);
         dongMoi(w);
         const auto typed = [&](int col, const QString& t) {
@@ -99,7 +99,7 @@ protected:
         rec.texts.clear();
         rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
         alt(Qt::Key_G);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     }
     // A new report of the own unit for the year, filled from the accounts
     // with Alt+D.

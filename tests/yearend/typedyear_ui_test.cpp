@@ -97,7 +97,7 @@ protected:
         rec.texts.clear();
         rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
         alt(Qt::Key_G);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << what << ": " << rec.texts.join(u'\n').toStdString();
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << what << ": " << rec.texts.join(u'\n').toStdString();
     }
     // Closes the voucher window from its own button, as a task window
     // closes before another opens.
@@ -125,7 +125,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     ASSERT_NE(w, nullptr);
     click(w->cmdAdd);
     ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
-    frmnap::TransactionFrame& k = w->currentFrame();
+    QuickEntryFrame& k = w->currentFrame();
     go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu kinh phí, đoàn phí"));
     go(k.MtxtStrsotienvnd, QStringLiteral("68500000"));
@@ -159,7 +159,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
 
     // An issue of 4 picked with F5 from the stock picker.
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     kind(w, QStringLiteral("px"), QStringLiteral("Phiếu xuất"));
     dongMoi(w);
     typed(5, QStringLiteral("661"));
