@@ -2,6 +2,7 @@
 // strip under the lines: what each remembers on entry and completes or
 // checks on leaving.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
 #include "platform/forms/datagrid.h"
@@ -40,9 +41,9 @@ void frmnap::codeBoxLostFocus(QLineEdit* box)
     const auto writeBudgetCells = [this](bool focusGrid) {
         if (focusGrid)
             DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        DBGridchitietct->setCol(15);
-        DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
-        DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
+        mLineGrid.goTo(vouchers::lines::Muc);
+        mLineGrid.setCell(vouchers::lines::Muc, TxtmucNSCD->text());
+        mLineGrid.setCell(vouchers::lines::TieuMuc, TxttieumucNSCD->text());
         DBGridchitietct->viewport()->update();
     };
     const auto check = [](QLineEdit* item, QLineEdit* sub, QLineEdit* ind, db::Recordset& list) {
@@ -94,8 +95,8 @@ void frmnap::codeBoxLostFocus(QLineEdit* box)
     }
     if (box == TxtchitieuNSCD) {
         if (boxChanged(box) && check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD)) {
-            DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
-            DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
+            mLineGrid.setCell(vouchers::lines::Muc, TxtmucNSCD->text());
+            mLineGrid.setCell(vouchers::lines::TieuMuc, TxttieumucNSCD->text());
         }
         return;
     }

@@ -2,6 +2,7 @@
 // the focus, the change test when it is left, and what each box does then
 // (kind, number, dates, party, address, content, source document).
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 
 #include <QtCore/QTimer>
 #include "core/dates.h"
@@ -82,7 +83,7 @@ void frmnap::boxLostFocus(QLineEdit* box)
     if (box == Txtnoidunggiaodich && KiemTraPhimTab()) {
         // Tab from the content goes straight to the voucher's lines.
         DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        DBGridchitietct->setCol(5);
+        mLineGrid.goTo(vouchers::lines::TkNo);
     }
 }
 

@@ -325,16 +325,13 @@ void frmnap::keyEsc()
 
 // --- F5 in the boxes of the quick-entry frames ---
 
-namespace {
-
-enum class F5FrameOutcome { NotFrame, CommonEnd, Ended };
-
 // F5 in a box of the current transaction-kind frame: the party and name
 // boxes open the unit or counterparty list, the bank boxes the bank list (with
 // the 1121 balance afterwards), the budget boxes the union budget items of the
 // kind's side. Conditions and the focus memory are already set by the caller.
-F5FrameOutcome frameKeyF5(frmnap& w, QWidget* f)
+frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
 {
+    frmnap& w = *this;
     QuickEntryFrame& k = w.currentFrame();
     auto* box = qobject_cast<QLineEdit*>(f);
     if (!box || !k.boxes().contains(box))
@@ -461,8 +458,6 @@ F5FrameOutcome frameKeyF5(frmnap& w, QWidget* f)
     return F5FrameOutcome::CommonEnd; // content, address, amount: no list
 }
 
-} // namespace
-
 // --- F5 ---
 
 void frmnap::keyF5()
@@ -505,7 +500,7 @@ void frmnap::keyF5()
         commonEnd();
         return;
     }
-    switch (frameKeyF5(*this, f)) {
+    switch (frameKeyF5(f)) {
     case F5FrameOutcome::NotFrame:
         break;
     case F5FrameOutcome::CommonEnd:

@@ -4,6 +4,7 @@
 // deleting and moving a line, a picked material or asset applied to a line,
 // and the row buffer the copy keys read.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 #include "startup/referencelists.h"
 #include "materials/frmvattu.h"
 #include "lookup/codebox_ui.h"
@@ -110,13 +111,7 @@ void frmnap::connectLineGrid()
     mCurrentBox = DBGridchitietct;
 }
 
-Cells frmnap::currentRowCells() const
-{
-    Cells c;
-    for (int i = 0; i < 25; ++i)
-        c[i] = DBGridchitietct->columnText(i);
-    return c;
-}
+Cells frmnap::currentRowCells() const { return mLineGrid.cells(); }
 
 // --- the cell check ---
 
@@ -567,7 +562,6 @@ void frmnap::updateTotal()
     const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
                                         Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
     TxtSoTsovnd->setText(ts.isNull() ? QString() : plainNumberText(ts.toDouble()));
-    mVoucherTotal = ts.toDouble() / 1000.0;
     TxtTsoVND->setText(shownTotal(ts.toDouble()));
 }
 
@@ -773,7 +767,6 @@ void frmnap::XoaDongChiTiet()
     if (Datachitietct.recordCount() == 0) {
         TxtTsoVND->clear();
         TxtSoTsovnd->clear();
-        mVoucherTotal = 0;
         return;
     }
     grid->setCol(SoTienVND);

@@ -4,6 +4,7 @@
 // shown while a voucher is typed; the bank and budget code boxes of the header
 // and of the strip under the lines.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 #include "vouchers/frmnap_quickframe.h"
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
@@ -601,10 +602,10 @@ vouchers::BalanceInput frmnap::balanceInput() const
         in.voucherId = Data1.value(QStringLiteral("id")).toLongLong();
         in.voucherDateKey = Data1.text(QStringLiteral("ngayctchuan"));
     }
-    in.lineDebit = DBGridchitietct->columnText(5);
-    in.lineCredit = DBGridchitietct->columnText(6);
-    in.lineDebitBank = DBGridchitietct->columnText(4);
-    in.lineCreditBank = DBGridchitietct->columnText(11);
+    in.lineDebit = mLineGrid.cell(vouchers::lines::TkNo);
+    in.lineCredit = mLineGrid.cell(vouchers::lines::TkCo);
+    in.lineDebitBank = mLineGrid.cell(vouchers::lines::TaiKhoanNHNo);
+    in.lineCreditBank = mLineGrid.cell(vouchers::lines::TaiKhoanNHCo);
     in.kindCode = mMaNghiepVu;
     const bool row = Datanghiepvu.recordCount() > 0 && Datanghiepvu.absolutePosition() >= 0;
     in.kindDebit = row ? Datanghiepvu.text(QStringLiteral("tkno")) : mTkNoNghiepVu;

@@ -2,6 +2,7 @@
 // "Sửa bảng tổng hợp". The window asks the questions and shows; every write
 // is one call of a voucher writer, each one transaction.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 #include "vouchers/frmnap_quickframe.h"
 #include "core/dates.h"
 #include "core/globals.h"
@@ -349,7 +350,7 @@ void frmnap::beginVoucherEdit()
         cmdDelete->setEnabled(false);
         cmdAdd->setEnabled(false);
         DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        DBGridchitietct->setCol(12);
+        mLineGrid.goTo(vouchers::lines::DienGiai);
         return;
     }
 

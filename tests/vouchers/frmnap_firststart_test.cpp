@@ -46,9 +46,9 @@ protected:
         if (!w)
             return nullptr;
         // No voucher yet: the kind is typed by its abbreviation.
-        go(w->TxtloaiCT, QStringLiteral("pt"));
-        QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
-        EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
+        go(w->ui().TxtloaiCT, QStringLiteral("pt"));
+        QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
+        EXPECT_EQ(w->ui().TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
         dongMoi(w);
         o(w, 5, QStringLiteral("1111"));
         o(w, 6, QStringLiteral("461"));
@@ -124,9 +124,9 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
     EXPECT_EQ(G().gNguonKPMacDinh, QStringLiteral("Kinh phí CĐ"));
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
     QuickEntryFrame& k = currentFrame(w);
     go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu đoàn phí tháng 6"));
@@ -175,16 +175,16 @@ TEST_F(FirstStart, QuickSaveAsksNothingTheFrameCannotAnswer)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     // A unit to hand the accumulated funds to.
     phongBan(QStringLiteral("Công đoàn Trường A"), QStringLiteral("A"));
     ASSERT_TRUE(NapDanhMucThamKhao());
     exec(QStringLiteral("DELETE FROM reference.taikhoan WHERE mataikhoan = '354'"));
     ASSERT_TRUE(NapDanhMucThamKhao());
-    w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->mMaNghiepVu != QLatin1String("BGTL"); ++n)
-        QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("BGTL"));
+    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("BGTL"); ++n)
+        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("BGTL"));
     QuickEntryFrame& k = currentFrame(w);
     if (k.Mtxtnguoigiaodich && k.Mtxtnguoigiaodich->isVisibleTo(&k))
         go(k.Mtxtnguoigiaodich, QStringLiteral("Ban chấp hành"));
@@ -208,11 +208,11 @@ TEST_F(FirstStart, F4EmptiesTheFramesCodeGroupTogether)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
-    w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->mMaNghiepVu != QLatin1String("TKPTG"); ++n)
-        QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTG"));
+    click(w->ui().cmdAdd);
+    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("TKPTG"); ++n)
+        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTG"));
     QuickEntryFrame& k = currentFrame(w);
     ASSERT_NE(k.MtxtmucNSCD, nullptr);
     ASSERT_NE(k.MtxtSHtaikhoannganhangnoco, nullptr);

@@ -61,11 +61,11 @@ TEST_F(RefusedCells, CancellingAfterRefusedCellsAndARefusedSaveKeepsTheWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (w->modeText() != QLatin1String("nap"))
-            click(w->cmdAdd);
+            click(w->ui().cmdAdd);
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         // Every message answered by Enter, as it comes.
         testsupport::KeyAnswers answers(QStringList(20, QStringLiteral("ok")));
-        forms::DataGrid* g = w->DBGridchitietct;
+        forms::DataGrid* g = w->ui().DBGridchitietct;
         dongMoi(w);
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(5);
