@@ -658,8 +658,9 @@ void frmnap::KiemTraTonQuy(const QString& accountText, const QString& currencyTe
 
 void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, bool refresh)
 {
-    const QString box = mBalances.HienSoDuTaiKhoan(balanceInput(), account, name,
-                                                   refresh ? QStringLiteral("capnhat") : QStringLiteral("xem"), Txtsotientonquy->text());
+    using Refresh = vouchers::RunningBalances::PartyRefresh;
+    const QString box = mBalances.HienSoDuTaiKhoan(balanceInput(), account, name, refresh ? Refresh::Recompute : Refresh::Show,
+                                                   Txtsotientonquy->text());
     Txtsotientonquy->setText(box);
     if (box.isEmpty())
         return;
