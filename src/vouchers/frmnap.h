@@ -355,7 +355,11 @@ public:
     // posting kind) on the current line; any other pick, or none, changes nothing.
     void ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::Pick>& picked);
     void ListloaibuttoanTS_DblClick();
-    void GhiNhoDongChiTiet(const QString& word);
+    // What the row buffer remembers: the last line of the voucher shown (kept
+    // for the first line of a new or edited voucher), the line above the
+    // current one, or the kept copy back.
+    enum class RowMemory { LastLineShown, LineAbove, KeptCopy };
+    void GhiNhoDongChiTiet(RowMemory what);
     // frmvattu as the stock-row picker (its window is a seam for tests).
     static void setStockPickerForTesting(std::function<std::optional<lookup::Pick>()> picker);
     std::optional<lookup::Pick> openStockPicker();

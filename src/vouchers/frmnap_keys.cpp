@@ -849,12 +849,12 @@ void frmnap::keyF6(int shift)
     const int markerPos = marker.toInt(&numeric);
     if (p == 0 || n == 0) {
         if (marker != QLatin1String("f6cu"))
-            GhiNhoDongChiTiet(QStringLiteral("f6cu"));
+            GhiNhoDongChiTiet(RowMemory::KeptCopy);
     } else if (p == -1) {
         if (!numeric || markerPos != n - 1)
-            GhiNhoDongChiTiet(QStringLiteral("donghienhanh"));
+            GhiNhoDongChiTiet(RowMemory::LineAbove);
     } else if (!numeric || markerPos != p - 1) {
-        GhiNhoDongChiTiet(QStringLiteral("donghienhanh"));
+        GhiNhoDongChiTiet(RowMemory::LineAbove);
     }
     auto ten = [this](const char* k) { return mRowCounterNames.value(QString::fromLatin1(k).toLower()); };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco) {

@@ -914,7 +914,7 @@ void frmnap::ListloaibuttoanTS_DblClick()
 
 // --- the row buffer ---
 
-void frmnap::GhiNhoDongChiTiet(const QString& word)
+void frmnap::GhiNhoDongChiTiet(RowMemory what)
 {
     if (mDongDem.size() != 26)
         mDongDem = QStringList(26, QString());
@@ -943,14 +943,14 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
         }
         mDongDem[25] = QString::number(row);
     };
-    if (word.compare(QLatin1String("chuanbinapsua"), Qt::CaseInsensitive) == 0) {
+    if (what == RowMemory::LastLineShown) {
         const db::Recordset rs = db::Recordset::snapshot(*Datachitietct.session(), Datachitietct.recordSource(),
                                                          Datachitietct.recordSourceParams());
         if (!rs.ok() || rs.recordCount() == 0)
             return;
         read(rs, rs.recordCount() - 1, false);
         save();
-    } else if (word.compare(QLatin1String("donghienhanh"), Qt::CaseInsensitive) == 0) {
+    } else if (what == RowMemory::LineAbove) {
         const WriteContext ctx = fromSharedState();
         const db::Recordset rs = db::Recordset::snapshot(
             ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(QStringLiteral("chitietcttemp"))));
@@ -965,12 +965,10 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
         const int row = newLine || pos < 0 ? rs.recordCount() - 1 : pos - 1;
         if (row >= 0 && row < rs.recordCount())
             read(rs, row, true);
-    } else if (word.compare(QLatin1String("f6cu"), Qt::CaseInsensitive) == 0) {
+    } else if (what == RowMemory::KeptCopy) {
         for (int i = 0; i < 25; ++i)
             mDongDem[i] = mDongDemLuu[i];
         mRowCounterNames = mRowCounterNamesKept;
         mDongDem[25] = QStringLiteral("f6cu");
-    } else if (word.compare(QLatin1String("trangtruoc"), Qt::CaseInsensitive) == 0) {
-        save();
     }
 }

@@ -103,7 +103,7 @@ void frmnap::beginNewVoucher()
     }
     // F6 on the first line copies from the last line of the voucher shown.
     if (Datachitietct.recordCount() > 0)
-        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
+        GhiNhoDongChiTiet(RowMemory::LastLineShown);
     mKeptOrderLines.clear();
 
     mDraft.mode = vouchers::DraftMode::New;

@@ -364,7 +364,7 @@ void frmnap::beginVoucherEdit()
     vouchers::rememberVoucher(mDraft.previous, previous, rs.valueAt(prev, QStringLiteral("soct")));
     // F6 on a line copies from the edited voucher's last line.
     if (Datachitietct.recordCount() > 0)
-        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
+        GhiNhoDongChiTiet(RowMemory::LastLineShown);
 
     DatCheDoForm(vouchers::DraftMode::Edit);
     const QString err = vouchers::copyLinesToScratch(ctx, id, kind);
