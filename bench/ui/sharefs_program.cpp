@@ -193,7 +193,7 @@ bool typeLines(frmnap* w)
     }
     if (!tx.commit())
         return false;
-    w->Datachitietct.refresh();
+    w->ui().Datachitietct.refresh();
     return true;
 }
 
@@ -286,14 +286,14 @@ int run(const QString& folder, const QString& then)
         (void)QTest::qWaitForWindowActive(w);
         altKey(v, Qt::Key_N);
         const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        for (const auto& [box, text] : {qMakePair(v->Txtngayct, today), qMakePair(v->Txtngaynhap, today),
-                                        qMakePair(v->Txtnguoigiaodich, QStringLiteral("Nguyen Van Hung"))}) {
+        for (const auto& [box, text] : {qMakePair(v->ui().Txtngayct, today), qMakePair(v->ui().Txtngaynhap, today),
+                                        qMakePair(v->ui().Txtnguoigiaodich, QStringLiteral("Nguyen Van Hung"))}) {
             box->setFocus(Qt::MouseFocusReason);
             box->selectAll();
             QTest::keyClick(box, Qt::Key_Delete);
             QTest::keyClicks(box, text);
         }
-        v->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        v->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
         if (!typeLines(v))
             return 2;
         if (!colleagueSaves(G().gDuongDanTCCD, G().gDuongDanVTTS))
@@ -305,8 +305,8 @@ int run(const QString& folder, const QString& then)
         const double ms = double(wall.nsecsElapsed()) / 1e6;
         mark("voucher", ms);
         traceStatements(false);
-        if (v->Txtchedorieng != QLatin1String("xem")) {
-            std::fprintf(stderr, "the voucher was not saved (window mode %s)\n", qPrintable(v->Txtchedorieng));
+        if (v->modeText() != QLatin1String("xem")) {
+            std::fprintf(stderr, "the voucher was not saved (window mode %s)\n", qPrintable(v->modeText()));
             return 2;
         }
     }

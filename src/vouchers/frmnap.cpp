@@ -1,6 +1,7 @@
 // The voucher window: its controls, loading, closing, the characters it
 // swallows, the two mode routines and its place in the run.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 #include "platform/forms/entrykeys.h"
 #include "platform/forms/namedwidgets.h"
 #include "mainwindow/frmmain.h"
@@ -43,41 +44,6 @@ QPointer<frmnap>& loaded()
     static QPointer<frmnap> w;
     return w;
 }
-
-struct GridColumn {
-    const char* field;
-    const char* caption;
-    int width; // twips
-    bool shown;
-};
-
-const GridColumn kColumns[25] = {
-    {"tennguonkinhphino", "KP (nợ)", 900, false},
-    {"Tenphongbanno", "Đơn vị (nợ)", 1244, true},
-    {"Tendoituongno", "Đối tượng (nợ)", 1535, true},
-    {"Tennganhangno", "NH (nợ)", 1032, false},
-    {"SHtaikhoannganhangno", "T.khoản NH (nợ)", 1296, true},
-    {"Matkno", "TK nợ", 1032, true},
-    {"Matkco", "TK có", 1032, true},
-    {"Tennguonkinhphico", "KP (có)", 794, false},
-    {"Tenphongbanco", "Đơn vị (có)", 1349, true},
-    {"Tendoituongco", "Đối tượng (có)", 1561, true},
-    {"Tennganhangco", "NH (có)", 1032, false},
-    {"SHtaikhoannganhangco", "T.khoản NH (có)", 1296, true},
-    {"Diengiai", "Diễn giải", 4551, true},
-    {"Loaitien", "Loại tiền", 820, true},
-    {"Strsotienvnd", "Số tiền VND", 2381, true},
-    {"Mucnscd", "Mục CĐ", 767, true},
-    {"Tieumucnscd", "TM CĐ", 767, true},
-    {"strtygia", "Tỷ giá", 1561, true},
-    {"Strsotienngoaite", "Số tiền ngoại tệ", 1931, true},
-    {"LoaibuttoanTS", "Loại bút toán TS", 1482, true},
-    {"TenVTTS", "Tên vật tư, tài sản", 2355, true},
-    {"MasoVTTS", "Mã số vật tư tài sản", 1429, true},
-    {"Donvitinh", "Đơn vị tính", 1164, true},
-    {"StrSoluong", "Số lượng", 1535, true},
-    {"StrDongia", "Đơn giá (VNĐ)", 2223, true},
-};
 
 QLabel* label(QWidget* parent, const QString& text)
 {
@@ -502,14 +468,8 @@ void frmnap::buildControls()
 
 void frmnap::buildGrid()
 {
-    DBGridchitietct = new forms::DataGrid(this);
-    DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
-    DBGridchitietct->setDataSource(&Datachitietct);
-    for (const GridColumn& c : kColumns) {
-        const int col = DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption),
-                                                   forms::twips(c.width));
-        DBGridchitietct->setColumnVisible(col, c.shown);
-    }
+    DBGridchitietct = VoucherLineGrid::build(this, &Datachitietct);
+    mLineGrid = VoucherLineGrid(DBGridchitietct);
     // Nearly every line is in dong: the currency cell shows it whole.
     DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QStringLiteral("Loaitien")), QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
@@ -543,8 +503,8 @@ void frmnap::Form_Load()
     const QString accounts = lookup::bankAccountNumbers();
     for (const char* field : {"SHtaikhoannganhangno", "SHtaikhoannganhangco"})
         DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QLatin1String(field)), accounts);
-    for (int c = 0; c < 25; ++c)
-        mDoRongCot[c] = kColumns[c].shown ? forms::toTwips(DBGridchitietct->columnWidth(c)) : 0;
+    for (const VoucherLineGrid::Column& c : VoucherLineGrid::columns())
+        mDoRongCot[c.col] = c.shown ? forms::toTwips(DBGridchitietct->columnWidth(c.col)) : 0;
     mDaLayDongUNC = false;
     mKeptOrderLines.clear();
 
@@ -558,19 +518,19 @@ void frmnap::Form_Load()
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
 
     // Several funding sources show the two funding columns.
-    DBGridchitietct->setColumnVisible(0, g.gDungNhieuNguonKP);
-    DBGridchitietct->setColumnVisible(7, g.gDungNhieuNguonKP);
+    mLineGrid.setShown(vouchers::lines::NguonNo, g.gDungNhieuNguonKP);
+    mLineGrid.setShown(vouchers::lines::NguonCo, g.gDungNhieuNguonKP);
     int total = 0;
     for (int c = 0; c < 25; ++c)
         if (DBGridchitietct->isColumnVisible(c))
             total += forms::toTwips(DBGridchitietct->columnWidth(c));
     const int gridWidth = forms::toTwips(qMax(DBGridchitietct->viewport()->width(), width() * 98 / 100));
     if (gridWidth - total > 2000) {
-        const int w = qMin(4500, forms::toTwips(DBGridchitietct->columnWidth(12)) + gridWidth - total - 1000);
-        DBGridchitietct->setColumnWidth(12, forms::twips(w));
+        const int w = qMin(4500, forms::toTwips(DBGridchitietct->columnWidth(vouchers::lines::DienGiai)) + gridWidth - total - 1000);
+        DBGridchitietct->setColumnWidth(vouchers::lines::DienGiai, forms::twips(w));
     }
 
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = vouchers::DraftMode::View;
     mDaDoiLoaiCT = false;
     mGiaTriBanDau.clear();
     g.gDangGoThapPhan = false;
@@ -579,8 +539,8 @@ void frmnap::Form_Load()
     mKindEdited = false;
 
     if (g.gCoDungTaiKhoan) {
-        for (QString* v : {&mDiaChiDienThoaiCu, &mTenNganHangCu, &mTaiKhoanCu, &mMaSoNSNNCu, &mMaKhoBacCu, &mNgayCTCu,
-                           &mNgayNhapCu, &mNguoiGiaoDichCu, &mNoiDungGiaoDichCu, &mSoCTCu, &mSoCTGocCu})
+        for (QString* v : {&mDraft.previous.address, &mDraft.previous.bankName, &mDraft.previous.bankAccount, &mDraft.previous.stateBudgetCode, &mDraft.previous.treasuryCode, &mDraft.previous.date,
+                           &mDraft.previous.entryDate, &mDraft.previous.party, &mDraft.previous.content, &mDraft.previous.number, &mDraft.previous.originalNumber})
             v->clear();
         mDongDem = QStringList(26, QString());
         Lblthongbao->setText(
@@ -611,7 +571,7 @@ void frmnap::Form_Load()
         List1->addItems(mTenNhomNghiepVu);
         framesOnLoad();
     }
-    DatCheDoForm(QStringLiteral("xem"));
+    DatCheDoForm(vouchers::DraftMode::View);
 }
 
 // --- binding ---
@@ -676,7 +636,7 @@ void frmnap::formUnload()
 {
     SharedState& g = G();
     g.gDangNhapChungTu = false;
-    Txtkiemtra.clear();
+    mDraft.review = vouchers::ReviewList::None;
     // The next opening loads a new window.
     if (loaded() == this)
         loaded() = nullptr;
@@ -756,11 +716,11 @@ bool frmnap::formKeyUp(QKeyEvent* e)
                     // The last header box: Enter goes on into the lines.
                     mODaEnter = f->objectName();
                     DBGridchitietct->setFocus(Qt::OtherFocusReason);
-                    DBGridchitietct->setCol(5);
+                    mLineGrid.goTo(vouchers::lines::TkNo);
                     return true;
                 } else if (mODaEnter == f->objectName()) {
                     if (Datachitietct.recordCount() > 0) {
-                        DBGridchitietct->setCol(5);
+                        mLineGrid.goTo(vouchers::lines::TkNo);
                         DBGridchitietct->setFocus(Qt::OtherFocusReason);
                         return true; // this Enter only enters the lines
                     }
@@ -853,15 +813,9 @@ bool frmnap::eventFilter(QObject* watched, QEvent* event)
 
 // --- modes ---
 
-bool frmnap::isReviewing() const
+void frmnap::DatCheDoForm(vouchers::DraftMode chosenMode)
 {
-    return Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0 ||
-           Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0;
-}
-
-void frmnap::DatCheDoForm(const QString& chosenMode)
-{
-    const bool v = windowModeOf(chosenMode) == WindowMode::View;
+    const bool v = chosenMode == vouchers::DraftMode::View;
     Cmdsuabangtonghop->setEnabled(v);
     Data1Bar->setEnabled(v);
     Data1.setEnabled(v);
@@ -877,7 +831,7 @@ void frmnap::DatCheDoForm(const QString& chosenMode)
     TxtTsoVND->setReadOnly(true);
     DBGridchitietct->setAllowUpdate(!v);
     framesOnMode(v);
-    DBGridchitietct->setAllowAddNew(!v && !chosenMode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive));
+    DBGridchitietct->setAllowAddNew(!v && chosenMode != vouchers::DraftMode::SummaryEdit);
     if (!v)
         return;
 
@@ -895,11 +849,7 @@ void frmnap::DatCheDoForm(const QString& chosenMode)
     }
     cmdsua->setEnabled(true);
     cmdclose->setEnabled(true);
-    lbltrangthai->setText(QStringLiteral("Xem chứng từ"));
-    if (Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
-        lbltrangthai->setText(QStringLiteral("Xem chứng từ có lỗi"));
-    else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
-        lbltrangthai->setText(QStringLiteral("Xem chứng từ đã chọn"));
+    lbltrangthai->setText(vouchers::statusText(vouchers::DraftMode::View, mDraft.review));
     {
         const QColor teal(0, 192, 192);
         QPalette p = lbltrangthai->palette();
@@ -910,7 +860,7 @@ void frmnap::DatCheDoForm(const QString& chosenMode)
         p1.setColor(QPalette::Window, teal);
         Lbltrangthai1->setPalette(p1);
     }
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = vouchers::DraftMode::View;
     Txtsotientonquy->hide();
     // The buttons that depend on the voucher shown (rights, lock date, an
     // empty list) are set as the list's move sets them.
@@ -925,7 +875,7 @@ void frmnap::DatConTroSauCheDo()
         return;
     }
     DBGridchitietct->setFocus(Qt::OtherFocusReason);
-    DBGridchitietct->setCol(5);
+    mLineGrid.goTo(vouchers::lines::TkNo);
 }
 
 // --- the window in the run ---
@@ -952,7 +902,7 @@ void frmnap::openVoucherEntry()
     }
     shell::waitCursor(false);
     w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
-    w->DBGridchitietct->setCol(5);
+    w->mLineGrid.goTo(vouchers::lines::TkNo);
 }
 
 void frmnap::registerOpeners()

@@ -5,25 +5,34 @@
 // it as a child of the main window that fills the client area.
 //
 // The window's handler families live in files named after it:
-//   frmnap.cpp         building the window, loading, closing, keys, modes
-//   frmnap_list.cpp    paging, the voucher lists, the record number box
-//   frmnap_new.cpp     starting and cancelling a new voucher, numbers
-//   frmnap_header.cpp  the header boxes and their checks
-//   frmnap_save.cpp    save, edit, delete and the posting summary buttons
-//   frmnap_print.cpp   printing the vouchers' slips
-//   frmnap_search.cpp  "&Tìm đến..." and the search results' way back in
-//   frmnap_lines.cpp   the line grid: cell checks, completion, totals, line
-//                      delete and move, material and asset picks, lookups' write-back
-//   frmnap_keys.cpp    the key driver's branches: F4-F9, Esc, copies, lookups
-//   frmnap_quick.cpp   the quick-entry style: kinds, their frames and boxes,
-//                      the running balances and the bank and budget code boxes
-// Every state member is public: the families share it as one window did.
+//   frmnap.cpp            building the window, loading, closing, keys, modes
+//   frmnap_list.cpp       paging, the voucher lists, the record number box
+//   frmnap_new.cpp        starting and cancelling a new voucher, numbers
+//   frmnap_header.cpp     the header boxes and their checks, the draft's header
+//   frmnap_save.cpp       save, edit, delete and the posting summary buttons
+//   frmnap_print.cpp      printing the vouchers' slips
+//   frmnap_search.cpp     "&Tìm đến..." and the search results' way back in
+//   frmnap_lines.cpp      the line grid: cell checks, completion, totals, line
+//                         delete and move, material and asset picks
+//   frmnap_linegrid.*     the line grid's columns by the column enum, and its
+//                         cells read and written by column
+//   frmnap_lookup.cpp     the window as a lookup's caller: its write-back
+//   frmnap_keys.cpp       the key driver's branches: F4-F9, Esc, copies, lookups
+//   frmnap_quick.cpp      the quick-entry style: kinds and their frames, the
+//                         running balances
+//   frmnap_quickframe.*   one quick-entry frame as a widget
+//   frmnap_codes.cpp      the bank and budget code boxes
+// The mode, the list paged and the remembered previous voucher are a
+// vouchers::VoucherDraft (voucherdraft.h), whose rules are tested without a
+// window.
 #include "core/windowmode.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "lookup/lookuptarget.h"
 #include "lookup/pick.h"
 #include "vouchers/runningbalances.h"
+#include "vouchers/voucherdraft.h"
+#include "vouchers/frmnap_linegrid.h"
 #include "vouchers/voucherlines.h"
 
 #include <QtCore/QPointer>
@@ -42,6 +51,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class QuickEntryFrame;
 struct VoucherBinding;
 
 namespace forms {
@@ -49,29 +59,10 @@ class DataCombo;
 class DataGrid;
 } // namespace forms
 
-class frmnap : public forms::FormWindow, public lookup::LookupTarget {
-    Q_OBJECT
-public:
-    explicit frmnap(QWidget* parent = nullptr);
-    ~frmnap() override;
-
-    // The loaded window, or nullptr.
-    static frmnap* instance();
-    // The loaded window, loading it (Form_Load) first when needed.
-    static frmnap* load();
-    // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
-    // the rebinding of the kind list after a catalogue editor, the toolbar's
-    // voucher command and what the search windows ask of the window.
-    static void registerOpeners();
-    // The toolbar's voucher command after the main window's checks: binds,
-    // shows the window in the main window and puts the focus on the lines.
-    static void openVoucherEntry();
-
-    // --- mode fields ---
-    QString Txtchedorieng = QStringLiteral("xem");
-    QString Txtkiemtra = QStringLiteral("Txtkiemtra");
-
-    // --- controls ---
+// The voucher window's controls and data views by their object names. The
+// window holds them as a private base; tests reach them through
+// frmnap::ui().
+struct VoucherWindowControls {
     QFrame* Frame1 = nullptr;
     QLabel* lbltrangthai = nullptr;
     QLabel* Lbltrangthai1 = nullptr;
@@ -169,38 +160,76 @@ public:
     forms::DataView Datachitietct;
     forms::DataView Dataloaict;
     forms::DataView Datanghiepvu;
+    QLineEdit* MtxtStrsotienvndthuathieu = nullptr; // the further amount (frame 1, not built)
+};
+
+class frmnap : public forms::FormWindow, public lookup::LookupTarget, private VoucherWindowControls {
+    Q_OBJECT
+public:
+    // The controls and data views, for the tests that drive them.
+    VoucherWindowControls& ui() { return *this; }
+    const VoucherWindowControls& ui() const { return *this; }
+
+    // --- state the tests read ---
+    // The transaction kind of the quick-entry style and its debit account.
+    const QString& transactionKind() const { return mMaNghiepVu; }
+    const QString& transactionDebit() const { return mTkNoNghiepVu; }
+    // The voucher shown may be changed and deleted by the user.
+    bool mayChangeShown() const { return mChoPhepSua; }
+    // The kind was changed while the new voucher was typed.
+    bool kindChangedDuringEntry() const { return mDaDoiLoaiCT; }
+    // The payment-order lines this entry reserved with F7.
+    bool tookOrderLines() const { return mDaLayDongUNC; }
+    void setTakenOrderLines(const QList<qint64>& ids)
+    {
+        mDaLayDongUNC = true;
+        mKeptOrderLines = ids;
+    }
+    bool rebuildsSummariesOnce() const { return rebuildSummariesOnce; }
+    void setRebuildSummariesOnce(bool on) { rebuildSummariesOnce = on; }
+    // The first column of the line grid's zone 1..4 (-1 before it is worked out).
+    int zoneLeftColumn(int zone) const
+    {
+        return zone == 1 ? mCotTraiNhom1 : zone == 2 ? mCotTraiNhom2 : zone == 3 ? mCotTraiNhom3 : mCotTraiNhom4;
+    }
+    // The code of the last key released in the window.
+    void setLastKey(int code) { mMaPhimCuoi = code; }
+    // The row buffer the copy keys read (25 slots and the marker).
+    const QStringList& rowBuffer() const { return mDongDem; }
+    const vouchers::RunningBalances& balances() const { return mBalances; }
+
+    explicit frmnap(QWidget* parent = nullptr);
+    ~frmnap() override;
+
+    // The loaded window, or nullptr.
+    static frmnap* instance();
+    // The loaded window, loading it (Form_Load) first when needed.
+    static frmnap* load();
+    // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
+    // the rebinding of the kind list after a catalogue editor, the toolbar's
+    // voucher command and what the search windows ask of the window.
+    static void registerOpeners();
+    // The toolbar's voucher command after the main window's checks: binds,
+    // shows the window in the main window and puts the focus on the lines.
+    static void openVoucherEntry();
+
+    // --- mode ---
+    vouchers::DraftMode mode() const { return mDraft.mode; }
+    // The mode's word, as the lookup window and the tests read it.
+    QString modeText() const { return vouchers::modeWord(mDraft.mode); }
+    void setMode(vouchers::DraftMode m) { mDraft.mode = m; }
+    vouchers::ReviewList reviewList() const { return mDraft.review; }
+    void setReviewList(vouchers::ReviewList r) { mDraft.review = r; }
+    // What the previous voucher left for F6 (tests set the number).
+    vouchers::PreviousVoucher& previousVoucher() { return mDraft.previous; }
+    // The voucher as the window holds it, the header as its boxes show it.
+    vouchers::VoucherDraft draft() const;
+    // The box of a header field.
+    QLineEdit* headerBox(vouchers::HeaderField f) const;
+    // F6's copies of the remembered voucher into the header boxes of `fields`.
+    void copyPreviousToBoxes(const QList<vouchers::HeaderField>& fields);
 
     // --- window state ---
-    bool mChoPhepSua = true;
-    QString mIdChungTu;
-    QString mSql;
-    bool mDaDoiLoaiCT = false;
-    bool mDaCanhBaoNam = false;
-    bool mDaLayDongUNC = false;
-    QString mODaEnter;
-    bool mDangXoa = false;
-    std::array<int, 25> mDoRongCot{};
-    int mCotTraiNhom1 = -1, mCotTraiNhom2 = -1, mCotTraiNhom3 = -1, mCotTraiNhom4 = -1;
-    int mCotTruoc = -1;
-    int mRememberedGridColumn = -1; // grid column remembered by the grid's focus handling
-    QStringList mTenNhomNghiepVu;
-    QStringList mMaNhomNghiepVu;
-    QString mGiaTriBanDau;
-    int mMaPhimCuoi = 0;    // key code of the last key released in the window
-    int mKeyModifiers = 0; // its Shift/Ctrl/Alt state (1 Shift, 2 Ctrl, 3 both)
-    bool mKindEdited = false; // modified mark of TxtloaiCT
-    bool mLeftByTab = false; // the focus last left a box by Tab
-
-    // Remembered values of the previous voucher (F6 copies them back).
-    QString mDiaChiDienThoaiCu, mTenNganHangCu, mTaiKhoanCu, mMaSoNSNNCu, mMaKhoBacCu, mNgayNhapCu, mNgayCTCu,
-        mNguoiGiaoDichCu, mNoiDungGiaoDichCu, mSoCTCu, mSoCTGocCu, mMaNVCu;
-    bool mWasPaymentOrder = false; // the voucher shown at "&Nhập mới" was a payment order
-    QString mNguonDanhSachCT;
-    db::Params mListParams; // bound values of mNguonDanhSachCT
-    // The list's rows while a new voucher is entered: the save puts the new
-    // one into them rather than reading the whole list again.
-    db::Recordset mListBeforeNew;
-    QStringList mDongDem;         // row buffer of the detail lines (25 slots and the marker)
 
     // --- load, close ---
     void Form_Load();
@@ -215,11 +244,11 @@ public:
     void bindVoucherKinds();
 
     // --- modes ---
-    void DatCheDoForm(const QString& chosenMode);
+    void DatCheDoForm(vouchers::DraftMode chosenMode);
     void DatConTroSauCheDo();
-    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
-    bool isEnteringOrEditing() const { return isEntering(windowMode()); }
-    bool isReviewing() const; // review list ("tracuu" or "kiemtra")
+    WindowMode windowMode() const { return vouchers::windowModeOf(mDraft.mode); }
+    bool isEnteringOrEditing() const { return vouchers::isTyping(mDraft.mode); }
+    bool isReviewing() const { return mDraft.review != vouchers::ReviewList::None; }
 
     // --- list ---
     void Data1_Reposition();
@@ -274,11 +303,11 @@ public:
     // raises its busy flag.
     void reshow();
     // Binds the window to the vouchers marked for review (chungtu.idcu 1) in
-    // the review mode "tracuu" or "kiemtra", standing on the voucher of `id`
+    // the review list `review`, standing on the voucher of `id`
     // when it is among them, else on the first; loads it when needed.
     // `rebuildSummaries`: the search asked for the vouchers without a posting
     // summary (rebuildSummariesOnce).
-    static frmnap* openReview(const QString& checkMode, const QString& id, bool rebuildSummaries = false);
+    static frmnap* openReview(vouchers::ReviewList review, const QString& id, bool rebuildSummaries = false);
     // Moves the list to a found voucher, switching to the list of its kind
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
@@ -288,22 +317,6 @@ public:
     static void linkSearch();
 
     // --- line grid (frmnap_lines.cpp) ---
-    // The stock or asset quantity of the last pick, the line it filled (its
-    // record id, 0 for the new line) and the material it named: the cap of a
-    // stock issue holds for that line and that material only.
-    QString mPickedStockQuantity;
-    qint64 mPickedStockRow = -1;
-    QString mPickedStockMaterial;
-    int mGridRowPosition = 0;
-    int mScrolledColumn = 0;
-    double mVoucherTotal = 0;
-    QPointer<QWidget> mCurrentBox;
-    QString mCondition1, mCondition2, mCondition3;
-    // Named values of the row buffer beside its 26 slots, and the saved copy.
-    QHash<QString, QString> mRowCounterNames;
-    QStringList mDongDemLuu;
-    QHash<QString, QString> mRowCounterNamesKept;
-    int mJustCompletedColumn = -1; // column the last commit completed
 
     void connectLineGrid();
     vouchers::lines::Cells currentRowCells() const;
@@ -333,14 +346,20 @@ public:
     // The bank balance of the current line once its bank account is on it
     // (`afterBox` as for KiemTraTonQuy).
     void checkBankLine(bool afterBox);
-    void HienSoDuTaiKhoan(const QString& accountText, const QString& ten, const QString& chosenMode);
+    // `refresh`: the balance is worked again for the line being edited
+    // rather than shown as it stands.
+    void HienSoDuTaiKhoan(const QString& accountText, const QString& ten, bool refresh);
     void XoaDongChiTiet();
     void ChuyenDongChiTiet(bool up);
     // Puts a picked stock row ("xuatvattu") or asset in use (the line's asset
     // posting kind) on the current line; any other pick, or none, changes nothing.
     void ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::Pick>& picked);
     void ListloaibuttoanTS_DblClick();
-    void GhiNhoDongChiTiet(const QString& word);
+    // What the row buffer remembers: the last line of the voucher shown (kept
+    // for the first line of a new or edited voucher), the line above the
+    // current one, or the kept copy back.
+    enum class RowMemory { LastLineShown, LineAbove, KeptCopy };
+    void GhiNhoDongChiTiet(RowMemory what);
     // frmvattu as the stock-row picker (its window is a seam for tests).
     static void setStockPickerForTesting(std::function<std::optional<lookup::Pick>()> picker);
     std::optional<lookup::Pick> openStockPicker();
@@ -356,8 +375,6 @@ public:
     void gridKeyEnter(int key);
     // Enter's move in the line grid after column `col` was committed.
     void advanceByEnter(int col);
-    bool mCellRefused = false; // the last cell commit was refused
-    QString mToldAccount;        // line, column and account of the last account message
     // The control with the focus, the line grid for its cell editor too.
     QWidget* focusedBox() const;
 
@@ -371,36 +388,10 @@ public:
     bool offersReceiptItems() const override;
     void focusLookupControl(const QString& control, int index = -1) override;
     // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
-    // One frame ff(i) of a transaction kind with its elements of the control
-    // arrays; an element the frame does not use stays null.
-    struct TransactionFrame {
-        QFrame* ff = nullptr;
-        QLabel *lblff = nullptr, *lblnguoigiaodich = nullptr, *lbldiachidienthoai = nullptr,
-               *lblnoidunggiaodich = nullptr, *lblsotienvnd = nullptr, *lbltaikhoanNH = nullptr,
-               *lbltennganhang = nullptr, *lblmasonsnn = nullptr, *lbltaikhoanNHnoco = nullptr,
-               *lblnganhangnoco = nullptr, *lblmuc = nullptr, *lbltieumuc = nullptr, *lblchitieu = nullptr,
-               *lbltonquy = nullptr, *lbldoituongnoco = nullptr;
-        QLineEdit *Mtxtnguoigiaodich = nullptr, *Mtxtdiachidienthoai = nullptr, *Mtxtnoidunggiaodich = nullptr,
-                  *MtxtStrsotienvnd = nullptr, *MtxttaikhoanNH = nullptr, *Mtxttennganhang = nullptr,
-                  *Mtxtmasonsnn = nullptr, *MtxtSHtaikhoannganhangnoco = nullptr, *Mtxttennganhangnoco = nullptr,
-                  *MtxtmucNSCD = nullptr, *MtxttieumucNSCD = nullptr, *MtxtchitieuNSCD = nullptr,
-                  *Mtxttendoituongnoco = nullptr;
-        QList<QLineEdit*> boxes() const;
-    };
-    std::array<TransactionFrame, 9> ff;
-    QLineEdit* MtxtStrsotienvndthuathieu = nullptr; // the further amount (frame 1, not built)
-    QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
-    db::Recordset mRsNghiepVu;
-    // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,
-    // mBangSoDuDoiTuong, mDsSoDuDaTru).
-    vouchers::RunningBalances mBalances;
-    // The overdraw notice waiting for the cell's update to finish (empty:
-    // none).
-    QString mPendingWarning;
-    bool mFramesLowered = false; // the frames stand 3800 twips lower (new voucher)
-    bool mSkipKindChange = false; // the kinds list is re-queried by a mode change
+    // The frames ff(0)..ff(8) of the transaction kinds.
+    QuickEntryFrame& frame(int i) const { return *ff[size_t(i)]; }
 
-    TransactionFrame& currentFrame(); // the current frame, gChiSoKhungNghiepVu
+    QuickEntryFrame& currentFrame(); // the current frame, gChiSoKhungNghiepVu
     void HienKhungNghiepVu(const QString& code);
     void Datanghiepvu_Reposition();
     void List1_Click();
@@ -432,15 +423,6 @@ public:
     void placeFrames(); // Frame3 and the frames over the window
 
     // --- save side state (frmnap_save.cpp) ---
-    // Ids of the chitietUNC lines this entry reserved with F7 (donvitinh '2'),
-    // set with mDaLayDongUNC: the save takes exactly these, "&Huỷ nhập" and
-    // "&Huỷ sửa" free exactly these.
-    QList<qint64> mKeptOrderLines;
-    // The next edit start opens the posting summary instead of the voucher.
-    bool mEditingSummary = false;
-    // Set by a review of vouchers found without a posting summary: the
-    // summary button rebuilds the summaries of them all, once.
-    bool rebuildSummariesOnce = false;
     // The posting summary's descriptions are being edited ("suasuatonghopct").
     bool isEditingSummary() const;
     void beginVoucherEdit();
@@ -462,6 +444,80 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // --- window state ---
+    bool mChoPhepSua = true;
+    QString mIdChungTu;
+    QString mSql;
+    bool mDaDoiLoaiCT = false;
+    bool mDaCanhBaoNam = false;
+    bool mDaLayDongUNC = false;
+    QString mODaEnter;
+    bool mDangXoa = false;
+    std::array<int, 25> mDoRongCot{};
+    int mCotTraiNhom1 = -1, mCotTraiNhom2 = -1, mCotTraiNhom3 = -1, mCotTraiNhom4 = -1;
+    int mCotTruoc = -1;
+    int mRememberedGridColumn = -1; // grid column remembered by the grid's focus handling
+    QStringList mTenNhomNghiepVu;
+    QStringList mMaNhomNghiepVu;
+    QString mGiaTriBanDau;
+    int mMaPhimCuoi = 0;    // key code of the last key released in the window
+    int mKeyModifiers = 0; // its Shift/Ctrl/Alt state (1 Shift, 2 Ctrl, 3 both)
+    bool mKindEdited = false; // modified mark of TxtloaiCT
+    bool mLeftByTab = false; // the focus last left a box by Tab
+    QString mNguonDanhSachCT;
+    db::Params mListParams; // bound values of mNguonDanhSachCT
+    // The list's rows while a new voucher is entered: the save puts the new
+    // one into them rather than reading the whole list again.
+    db::Recordset mListBeforeNew;
+    QStringList mDongDem;         // row buffer of the detail lines (25 slots and the marker)
+    // The stock or asset quantity of the last pick, the line it filled (its
+    // record id, 0 for the new line) and the material it named: the cap of a
+    // stock issue holds for that line and that material only.
+    QString mPickedStockQuantity;
+    qint64 mPickedStockRow = -1;
+    QString mPickedStockMaterial;
+    int mGridRowPosition = 0;
+    int mScrolledColumn = 0;
+    QPointer<QWidget> mCurrentBox;
+    QString mCondition1, mCondition2, mCondition3;
+    // Named values of the row buffer beside its 26 slots, and the saved copy.
+    QHash<QString, QString> mRowCounterNames;
+    QStringList mDongDemLuu;
+    QHash<QString, QString> mRowCounterNamesKept;
+    int mJustCompletedColumn = -1; // column the last commit completed
+    bool mCellRefused = false; // the last cell commit was refused
+    QString mToldAccount;        // line, column and account of the last account message
+    QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
+    db::Recordset mRsNghiepVu;
+    // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,
+    // mBangSoDuDoiTuong, mDsSoDuDaTru).
+    vouchers::RunningBalances mBalances;
+    // The overdraw notice waiting for the cell's update to finish (empty:
+    // none).
+    QString mPendingWarning;
+    bool mFramesLowered = false; // the frames stand 3800 twips lower (new voucher)
+    bool mSkipKindChange = false; // the kinds list is re-queried by a mode change
+    // Ids of the chitietUNC lines this entry reserved with F7 (donvitinh '2'),
+    // set with mDaLayDongUNC: the save takes exactly these, "&Huỷ nhập" and
+    // "&Huỷ sửa" free exactly these.
+    QList<qint64> mKeptOrderLines;
+    // The next edit start opens the posting summary instead of the voucher.
+    bool mEditingSummary = false;
+    // Set by a review of vouchers found without a posting summary: the
+    // summary button rebuilds the summaries of them all, once.
+    bool rebuildSummariesOnce = false;
+
+    // The mode, the list paged and the remembered voucher; the header and
+    // the lines stay in the boxes and the grid and are read into draft().
+    vouchers::VoucherDraft mDraft;
+    // The line grid by column (frmnap_linegrid.h).
+    VoucherLineGrid mLineGrid;
+    std::array<QuickEntryFrame*, 9> ff{};
+
+    // F5 in a box of the current quick-entry frame (frmnap_keys.cpp).
+    enum class F5FrameOutcome { NotFrame, CommonEnd, Ended };
+    F5FrameOutcome frameKeyF5(QWidget* f);
+
     void buildControls();
     void buildQuickFrames();
     void buildGrid();

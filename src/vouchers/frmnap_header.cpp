@@ -2,6 +2,7 @@
 // the focus, the change test when it is left, and what each box does then
 // (kind, number, dates, party, address, content, source document).
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 
 #include <QtCore/QTimer>
 #include "core/dates.h"
@@ -82,7 +83,7 @@ void frmnap::boxLostFocus(QLineEdit* box)
     if (box == Txtnoidunggiaodich && KiemTraPhimTab()) {
         // Tab from the content goes straight to the voucher's lines.
         DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        DBGridchitietct->setCol(5);
+        mLineGrid.goTo(vouchers::lines::TkNo);
     }
 }
 
@@ -186,4 +187,49 @@ void frmnap::DienThongTinDoiTuong()
         return;
     }
     g.gDaThayDoi = false;
+}
+
+// --- the header as the draft reads it ---
+
+QLineEdit* frmnap::headerBox(vouchers::HeaderField f) const
+{
+    using F = vouchers::HeaderField;
+    switch (f) {
+    case F::Kind:
+        return TxtloaiCT;
+    case F::Number:
+        return Txtsoct;
+    case F::Code:
+        return txtSohieuct;
+    case F::Date:
+        return Txtngayct;
+    case F::EntryDate:
+        return Txtngaynhap;
+    case F::Party:
+        return Txtnguoigiaodich;
+    case F::Address:
+        return Txtdiachidienthoai;
+    case F::BankName:
+        return Txttennganhang;
+    case F::BankAccount:
+        return Txttaikhoan;
+    case F::StateBudgetCode:
+        return Txtmasonsnn;
+    case F::TreasuryCode:
+        return Txtmakhobac;
+    case F::Content:
+        return Txtnoidunggiaodich;
+    case F::OriginalNumber:
+        return Txtsoctgoc;
+    }
+    return nullptr;
+}
+
+vouchers::VoucherDraft frmnap::draft() const
+{
+    vouchers::VoucherDraft d = mDraft;
+    for (int i = 0; i < vouchers::kHeaderFieldCount; ++i)
+        if (const QLineEdit* b = headerBox(vouchers::HeaderField(i)))
+            d.header.values[i] = b->text();
+    return d;
 }

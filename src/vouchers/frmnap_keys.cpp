@@ -4,6 +4,7 @@
 // the focus, Ctrl+L / Ctrl+X move a line, Ctrl+Shift+D deletes it, PgUp and
 // PgDn page; and Enter in the lines and the line boxes.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_quickframe.h"
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
 #include "lookup/frmthamkhao.h"
@@ -293,7 +294,7 @@ void frmnap::keyF4()
         clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
     } else if (box && !G().gCoDungTaiKhoan) {
         // The code groups of the kind frame on show go together.
-        TransactionFrame& k = currentFrame();
+        QuickEntryFrame& k = currentFrame();
         const QList<QLineEdit*> item{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD};
         const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco};
         for (const QList<QLineEdit*>& group : {item, bank})
@@ -324,17 +325,14 @@ void frmnap::keyEsc()
 
 // --- F5 in the boxes of the quick-entry frames ---
 
-namespace {
-
-enum class F5FrameOutcome { NotFrame, CommonEnd, Ended };
-
 // F5 in a box of the current transaction-kind frame: the party and name
 // boxes open the unit or counterparty list, the bank boxes the bank list (with
 // the 1121 balance afterwards), the budget boxes the union budget items of the
 // kind's side. Conditions and the focus memory are already set by the caller.
-F5FrameOutcome frameKeyF5(frmnap& w, QWidget* f)
+frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
 {
-    frmnap::TransactionFrame& k = w.currentFrame();
+    frmnap& w = *this;
+    QuickEntryFrame& k = w.currentFrame();
     auto* box = qobject_cast<QLineEdit*>(f);
     if (!box || !k.boxes().contains(box))
         return F5FrameOutcome::NotFrame;
@@ -460,8 +458,6 @@ F5FrameOutcome frameKeyF5(frmnap& w, QWidget* f)
     return F5FrameOutcome::CommonEnd; // content, address, amount: no list
 }
 
-} // namespace
-
 // --- F5 ---
 
 void frmnap::keyF5()
@@ -504,7 +500,7 @@ void frmnap::keyF5()
         commonEnd();
         return;
     }
-    switch (frameKeyF5(*this, f)) {
+    switch (frameKeyF5(f)) {
     case F5FrameOutcome::NotFrame:
         break;
     case F5FrameOutcome::CommonEnd:
@@ -658,14 +654,14 @@ void frmnap::gridKeyF5()
         };
         if (unit) {
             if (!n[PhongBanNo].trimmed().isEmpty() && accountStartsWith(n[TkNo], "341"))
-                HienSoDuTaiKhoan(n[TkNo], n[PhongBanNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkNo], n[PhongBanNo], true);
             if (!n[PhongBanCo].trimmed().isEmpty() && begins(n[TkCo], {"341", "354"}))
-                HienSoDuTaiKhoan(n[TkCo], n[PhongBanCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkCo], n[PhongBanCo], true);
         } else {
             if (!n[DoiTuongNo].trimmed().isEmpty() && begins(n[TkNo], {"311", "312", "331", "4624"}))
-                HienSoDuTaiKhoan(n[TkNo], n[DoiTuongNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkNo], n[DoiTuongNo], true);
             if (!n[DoiTuongCo].trimmed().isEmpty() && begins(n[TkCo], {"311", "312", "331", "4624"}))
-                HienSoDuTaiKhoan(n[TkCo], n[DoiTuongCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(n[TkCo], n[DoiTuongCo], true);
         }
         break;
     }
@@ -786,6 +782,14 @@ void frmnap::gridKeyF5()
 
 // --- F6, Ctrl+F6 ---
 
+void frmnap::copyPreviousToBoxes(const QList<vouchers::HeaderField>& fields)
+{
+    vouchers::VoucherDraft d = draft();
+    vouchers::copyPrevious(d, fields);
+    for (vouchers::HeaderField f : fields)
+        headerBox(f)->setText(d.header[f]);
+}
+
 void frmnap::keyF6(int shift)
 {
     SharedState& g = G();
@@ -798,17 +802,11 @@ void frmnap::keyF6(int shift)
         if (g.gCoDungTaiKhoan) {
             QString errorText;
             const WriteContext c = fromSharedState();
-            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mWasPaymentOrder, &errorText))
+            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mDraft.previous.paymentOrder, &errorText))
                 showNotice(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), errorText), QStringLiteral("ok"));
             Datachitietct.refresh();
             updateTotal();
-            Txtnguoigiaodich->setText(mNguoiGiaoDichCu);
-            Txtnoidunggiaodich->setText(mNoiDungGiaoDichCu);
-            Txtdiachidienthoai->setText(mDiaChiDienThoaiCu);
-            Txttennganhang->setText(mTenNganHangCu);
-            Txttaikhoan->setText(mTaiKhoanCu);
-            Txtmakhobac->setText(mMaKhoBacCu);
-            Txtmasonsnn->setText(mMaSoNSNNCu);
+            copyPreviousToBoxes(vouchers::wholeVoucherFields());
             if (Datachitietct.recordCount() > 0) {
                 Datachitietct.moveFirst();
                 grid->setCol(TkNo);
@@ -823,21 +821,14 @@ void frmnap::keyF6(int shift)
         txtSohieuct->setText(LaySoChungTuMoi(0));
         return;
     }
-    const std::pair<QLineEdit*, QString*> header[] = {
-        {Txtdiachidienthoai, &mDiaChiDienThoaiCu}, {Txtngaynhap, &mNgayNhapCu},     {Txtngayct, &mNgayCTCu},
-        {Txtnguoigiaodich, &mNguoiGiaoDichCu},    {Txtnoidunggiaodich, &mNoiDungGiaoDichCu}, {Txtsoctgoc, &mSoCTGocCu}};
-    for (const auto& [b, v] : header)
-        if (f == b) {
-            b->setText(*v);
-            return;
+    for (int i = 0; i < vouchers::kHeaderFieldCount; ++i)
+        if (f == headerBox(vouchers::HeaderField(i))) {
+            const QList<vouchers::HeaderField> fields = vouchers::previousFieldsFor(vouchers::HeaderField(i));
+            if (!fields.isEmpty()) {
+                copyPreviousToBoxes(fields);
+                return;
+            }
         }
-    if (f == Txttennganhang || f == Txttaikhoan || f == Txtmasonsnn || f == Txtmakhobac) {
-        Txttennganhang->setText(mTenNganHangCu);
-        Txttaikhoan->setText(mTaiKhoanCu);
-        Txtmasonsnn->setText(mMaSoNSNNCu);
-        Txtmakhobac->setText(mMaKhoBacCu);
-        return;
-    }
     static const char* const lineBoxes[] = {"TxtTennganhangco", "TxtSHtaikhoannganhangco", "TxtTennganhangno",
                                             "TxtSHtaikhoannganhangno", "TxtmucNSNN", "TxttieumucNSNN",
                                             "TxtchitieuNSNN", "TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"};
@@ -858,12 +849,12 @@ void frmnap::keyF6(int shift)
     const int markerPos = marker.toInt(&numeric);
     if (p == 0 || n == 0) {
         if (marker != QLatin1String("f6cu"))
-            GhiNhoDongChiTiet(QStringLiteral("f6cu"));
+            GhiNhoDongChiTiet(RowMemory::KeptCopy);
     } else if (p == -1) {
         if (!numeric || markerPos != n - 1)
-            GhiNhoDongChiTiet(QStringLiteral("donghienhanh"));
+            GhiNhoDongChiTiet(RowMemory::LineAbove);
     } else if (!numeric || markerPos != p - 1) {
-        GhiNhoDongChiTiet(QStringLiteral("donghienhanh"));
+        GhiNhoDongChiTiet(RowMemory::LineAbove);
     }
     auto ten = [this](const char* k) { return mRowCounterNames.value(QString::fromLatin1(k).toLower()); };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco) {

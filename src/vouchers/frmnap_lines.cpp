@@ -2,8 +2,9 @@
 // completion from the reference lists, the derived amounts), the line's
 // defaults and the voucher total after it, the grid's row and column events,
 // deleting and moving a line, a picked material or asset applied to a line,
-// the row buffer the copy keys read, and the write-back of the lookups.
+// and the row buffer the copy keys read.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
 #include "startup/referencelists.h"
 #include "materials/frmvattu.h"
 #include "lookup/codebox_ui.h"
@@ -110,13 +111,7 @@ void frmnap::connectLineGrid()
     mCurrentBox = DBGridchitietct;
 }
 
-Cells frmnap::currentRowCells() const
-{
-    Cells c;
-    for (int i = 0; i < 25; ++i)
-        c[i] = DBGridchitietct->columnText(i);
-    return c;
-}
+Cells frmnap::currentRowCells() const { return mLineGrid.cells(); }
 
 // --- the cell check ---
 
@@ -541,13 +536,13 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
                 return QString::fromLatin1(list).split(u',').contains(a.left(3));
             };
             if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], "311,312,331"))
-                HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], true);
             if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], "311,312,331"))
-                HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], true);
             if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
-                HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], true);
             if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
-                HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("capnhat"));
+                HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], true);
         }
     }
 }
@@ -567,7 +562,6 @@ void frmnap::updateTotal()
     const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
                                         Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
     TxtSoTsovnd->setText(ts.isNull() ? QString() : plainNumberText(ts.toDouble()));
-    mVoucherTotal = ts.toDouble() / 1000.0;
     TxtTsoVND->setText(shownTotal(ts.toDouble()));
 }
 
@@ -618,13 +612,13 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
             return false;
         };
         if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], {"311", "312", "331", "4624"}))
-            HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], false);
         if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], {"311", "312", "331", "4624"}))
-            HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], false);
         if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
-            HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], false);
         if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
-            HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("xem"));
+            HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], false);
     }
     const int pos = Datachitietct.absolutePosition();
     if (pos != mGridRowPosition) {
@@ -773,7 +767,6 @@ void frmnap::XoaDongChiTiet()
     if (Datachitietct.recordCount() == 0) {
         TxtTsoVND->clear();
         TxtSoTsovnd->clear();
-        mVoucherTotal = 0;
         return;
     }
     grid->setCol(SoTienVND);
@@ -921,7 +914,7 @@ void frmnap::ListloaibuttoanTS_DblClick()
 
 // --- the row buffer ---
 
-void frmnap::GhiNhoDongChiTiet(const QString& word)
+void frmnap::GhiNhoDongChiTiet(RowMemory what)
 {
     if (mDongDem.size() != 26)
         mDongDem = QStringList(26, QString());
@@ -950,14 +943,14 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
         }
         mDongDem[25] = QString::number(row);
     };
-    if (word.compare(QLatin1String("chuanbinapsua"), Qt::CaseInsensitive) == 0) {
+    if (what == RowMemory::LastLineShown) {
         const db::Recordset rs = db::Recordset::snapshot(*Datachitietct.session(), Datachitietct.recordSource(),
                                                          Datachitietct.recordSourceParams());
         if (!rs.ok() || rs.recordCount() == 0)
             return;
         read(rs, rs.recordCount() - 1, false);
         save();
-    } else if (word.compare(QLatin1String("donghienhanh"), Qt::CaseInsensitive) == 0) {
+    } else if (what == RowMemory::LineAbove) {
         const WriteContext ctx = fromSharedState();
         const db::Recordset rs = db::Recordset::snapshot(
             ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(QStringLiteral("chitietcttemp"))));
@@ -972,67 +965,10 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
         const int row = newLine || pos < 0 ? rs.recordCount() - 1 : pos - 1;
         if (row >= 0 && row < rs.recordCount())
             read(rs, row, true);
-    } else if (word.compare(QLatin1String("f6cu"), Qt::CaseInsensitive) == 0) {
+    } else if (what == RowMemory::KeptCopy) {
         for (int i = 0; i < 25; ++i)
             mDongDem[i] = mDongDemLuu[i];
         mRowCounterNames = mRowCounterNamesKept;
         mDongDem[25] = QStringLiteral("f6cu");
-    } else if (word.compare(QLatin1String("trangtruoc"), Qt::CaseInsensitive) == 0) {
-        save();
     }
-}
-
-// --- lookups' write-back ---
-
-QString frmnap::lookupMode() const
-{
-    return Txtchedorieng;
-}
-
-bool frmnap::offersReceiptItems() const
-{
-    return !mMaNghiepVu.isEmpty() &&
-           QStringLiteral("-tkptm-tkptg-gttm-gttg-").contains(mMaNghiepVu, Qt::CaseInsensitive);
-}
-
-namespace {
-// The box a lookup names; frame boxes share names and carry their frame's
-// index, and a lookup without an index takes the first of the name.
-QLineEdit* lookupBox(const QWidget* w, const QString& control, int index)
-{
-    for (QLineEdit* e : w->findChildren<QLineEdit*>())
-        if (e->objectName().compare(control, Qt::CaseInsensitive) == 0 &&
-            (index < 0 || !e->property("index").isValid() || e->property("index").toInt() == index))
-            return e;
-    return nullptr;
-}
-} // namespace
-
-void frmnap::setLookupText(const QString& control, const QString& text, int index)
-{
-    if (QLineEdit* e = lookupBox(this, control, index))
-        e->setText(text);
-}
-
-QString frmnap::lookupText(const QString& control, int index) const
-{
-    const QLineEdit* e = lookupBox(this, control, index);
-    return e ? e->text() : QString();
-}
-
-void frmnap::setLineCell(int column, const QString& text)
-{
-    if (column >= 0 && column < 25)
-        DBGridchitietct->setColumnText(column, text);
-}
-
-int frmnap::lineColumn() const
-{
-    return DBGridchitietct->col();
-}
-
-void frmnap::focusLookupControl(const QString& control, int)
-{
-    if (control.compare(QLatin1String("DBGridchitietct"), Qt::CaseInsensitive) == 0)
-        DBGridchitietct->setFocus(Qt::OtherFocusReason);
 }

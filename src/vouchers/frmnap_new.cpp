@@ -78,7 +78,7 @@ void frmnap::beginNewVoucher()
     }
 
     mDaDoiLoaiCT = false;
-    lbltrangthai->setText(QStringLiteral("Nhập chứng từ"));
+    lbltrangthai->setText(vouchers::statusText(vouchers::DraftMode::New, mDraft.review));
     {
         QPalette p = lbltrangthai->palette();
         p.setColor(QPalette::Window, Qt::red);
@@ -92,38 +92,28 @@ void frmnap::beginNewVoucher()
 
     // The voucher shown: what F6 copies back later, and where "&Huỷ nhập" returns.
     g.gIdBanGhiCu = 0;
-    mWasPaymentOrder = false;
+    mDraft.previous.paymentOrder = false;
     if (Data1.recordCount() > 0 && Data1.absolutePosition() >= 0) {
         g.gIdBanGhiCu = Data1.value(QStringLiteral("id")).toInt();
         // A payment order's lines are in chitietUNC, not under its id in chitietct.
-        mWasPaymentOrder = isPaymentOrder(Data1.value(QStringLiteral("Loaict")).toString());
-        mDiaChiDienThoaiCu = remembered(Data1, "diachidienthoai");
-        mTenNganHangCu = remembered(Data1, "tennganhang");
-        mTaiKhoanCu = remembered(Data1, "taikhoan");
-        mMaSoNSNNCu = remembered(Data1, "masonsnn");
-        mMaKhoBacCu = remembered(Data1, "makhobac");
-        mNgayNhapCu = remembered(Data1, "ngaynhap");
-        mNgayCTCu = remembered(Data1, "ngayct");
-        mNguoiGiaoDichCu = remembered(Data1, "nguoigiaodich");
-        mNoiDungGiaoDichCu = remembered(Data1, "noidunggiaodich");
-        const QVariant voucherNo = Data1.value(QStringLiteral("soct"));
-        mSoCTCu = voucherNo.isNull() ? QString() : QString::number(qRound64(voucherNo.toDouble()));
-        mSoCTGocCu = remembered(Data1, "soctgoc");
-        mMaNVCu = remembered(Data1, "manv");
+        mDraft.previous.paymentOrder = isPaymentOrder(Data1.value(QStringLiteral("Loaict")).toString());
+        vouchers::rememberVoucher(mDraft.previous, [this](const char* f) { return remembered(Data1, f); },
+                                  Data1.value(QStringLiteral("soct")));
+        mDraft.previous.kindCode = remembered(Data1, "manv");
     }
     // F6 on the first line copies from the last line of the voucher shown.
     if (Datachitietct.recordCount() > 0)
-        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
+        GhiNhoDongChiTiet(RowMemory::LastLineShown);
     mKeptOrderLines.clear();
 
-    Txtchedorieng = QStringLiteral("nap");
+    mDraft.mode = vouchers::DraftMode::New;
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
     cmdUpdate->setEnabled(true);
     cmdsua->setEnabled(false);
     cmdclose->setEnabled(false);
     Cmdin->setEnabled(false);
     cmdtracuu->setEnabled(false);
-    DatCheDoForm(QStringLiteral("nap"));
+    DatCheDoForm(vouchers::DraftMode::New);
 
     mNguonDanhSachCT = Data1.recordSource();
     mListParams = Data1.recordSourceParams();
@@ -171,7 +161,7 @@ void frmnap::cancelNewVoucher()
         Datachitietct.recordset().cancelUpdate();
     Data1.updateControls();
 
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = vouchers::DraftMode::View;
     Data1.setDatabase(ctx.finance);
     Data1.setRecordSource(mNguonDanhSachCT, mListParams);
     mListBeforeNew = db::Recordset();
@@ -187,7 +177,7 @@ void frmnap::cancelNewVoucher()
     }
     Data1_Reposition();
     TxtloaiCT->setText(Mloaict->text());
-    DatCheDoForm(QStringLiteral("xem"));
+    DatCheDoForm(vouchers::DraftMode::View);
 }
 
 QString frmnap::codePrefix() const
@@ -212,7 +202,7 @@ QString frmnap::LaySoChungTuMoi(int chosenMode)
                                         {kind});
         voucherNo = somax.isNull() || somax.toString().isEmpty() ? 1 : qint64(std::llround(somax.toDouble())) + 1;
     } else {
-        voucherNo = qint64(std::llround(mSoCTCu.trimmed().toDouble())) + 1;
+        voucherNo = vouchers::nextNumberAfter(mDraft.previous);
     }
 
     Txtsoct->setText(QString::number(voucherNo));

@@ -4,6 +4,8 @@
 // shown while a voucher is typed; the bank and budget code boxes of the header
 // and of the strip under the lines.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
+#include "vouchers/frmnap_quickframe.h"
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
 #include "platform/forms/datacombo.h"
@@ -189,21 +191,10 @@ void colour(QLabel* l, const QColor& fore, const QColor& back)
 
 } // namespace
 
-QList<QLineEdit*> frmnap::TransactionFrame::boxes() const
-{
-    QList<QLineEdit*> out;
-    for (QLineEdit* e : {Mtxtnguoigiaodich, Mtxtdiachidienthoai, MtxttaikhoanNH, Mtxttennganhang, Mtxtmasonsnn,
-                         Mtxtnoidunggiaodich, MtxtStrsotienvnd, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco,
-                         MtxtmucNSCD, MtxttieumucNSCD, MtxtchitieuNSCD, Mtxttendoituongnoco})
-        if (e)
-            out << e;
-    return out;
-}
-
-frmnap::TransactionFrame& frmnap::currentFrame()
+QuickEntryFrame& frmnap::currentFrame()
 {
     const int i = G().gChiSoKhungNghiepVu;
-    return ff[size_t(i >= 0 && i < 9 ? i : 0)];
+    return *ff[size_t(i >= 0 && i < 9 ? i : 0)];
 }
 
 // --- building ---
@@ -211,146 +202,8 @@ frmnap::TransactionFrame& frmnap::currentFrame()
 void frmnap::buildQuickFrames()
 {
     auto* relay = new FocusRelay(this, false);
-    for (int i = 0; i < 9; ++i) {
-        TransactionFrame& k = ff[size_t(i)];
-        k.ff = new QFrame(this);
-        k.ff->setObjectName(QStringLiteral("ff(%1)").arg(i));
-        k.ff->setFrameShape(QFrame::StyledPanel);
-        k.ff->setAutoFillBackground(true);
-        k.ff->hide();
-        if (i == 1)
-            continue; // never chosen
-        auto* g = new QGridLayout(k.ff);
-        g->setHorizontalSpacing(6);
-        g->setVerticalSpacing(4);
-        auto lbl = [&](const char* name, const QString& caption = {}) {
-            auto* l = new QLabel(caption, k.ff);
-            l->setObjectName(QLatin1String(name));
-            return l;
-        };
-        auto box = [&](const char* name, int length) {
-            QLineEdit* e = forms::namedLineEdit(k.ff, name, length);
-            e->setReadOnly(true); // every frame field is locked at load
-            // A lookup writes its pick into the element of the current frame.
-            e->setProperty("index", i);
-            return e;
-        };
-        k.lblff = lbl("lblff");
-        k.lblff->setAutoFillBackground(true);
-        QFont f = k.lblff->font();
-        f.setBold(true);
-        k.lblff->setFont(f);
-        g->addWidget(k.lblff, 0, 0, 1, 6);
-        if (i == 7) {
-            k.lblff->setText(QStringLiteral("Chưa có chứng từ."));
-            g->setRowStretch(1, 1);
-            continue;
-        }
-        int r = 1;
-        const bool party = i != 8;
-        const bool otherBank = i == 3 || i == 6;
-        const bool ownBank = i == 2 || i == 3 || i == 5 || i == 6;
-        const bool itemRow = i == 0 || i == 2 || i == 3;
-        if (party) {
-            k.lblnguoigiaodich = lbl("lblnguoigiaodich", i == 3 || i == 6 ? QStringLiteral("Đơn vị nhận tiền :") : QString());
-            k.Mtxtnguoigiaodich = box("Mtxtnguoigiaodich", 150);
-            g->addWidget(k.lblnguoigiaodich, r, 0);
-            g->addWidget(k.Mtxtnguoigiaodich, r++, 1, 1, 5);
-            k.lbldiachidienthoai = lbl("lbldiachidienthoai", QStringLiteral("Địa chỉ :"));
-            k.Mtxtdiachidienthoai = box("Mtxtdiachidienthoai", 255);
-            g->addWidget(k.lbldiachidienthoai, r, 0);
-            g->addWidget(k.Mtxtdiachidienthoai, r++, 1, 1, 5);
-        }
-        if (otherBank) {
-            k.lbltaikhoanNH = lbl("lbltaikhoanNH", QStringLiteral("Tài khoản nhận tiền :"));
-            k.MtxttaikhoanNH = box("MtxttaikhoanNH", 50);
-            k.lbltennganhang = lbl("lbltennganhang", QStringLiteral("Ngân hàng"));
-            k.Mtxttennganhang = box("Mtxttennganhang", 255);
-            k.lblmasonsnn = lbl("lblmasonsnn", i == 3 ? QStringLiteral("Mã số NSNN ") : QStringLiteral("Mã số NSNN"));
-            k.Mtxtmasonsnn = box("Mtxtmasonsnn", 50);
-            g->addWidget(k.lbltaikhoanNH, r, 0);
-            g->addWidget(k.MtxttaikhoanNH, r, 1);
-            g->addWidget(k.lbltennganhang, r, 2);
-            g->addWidget(k.Mtxttennganhang, r, 3);
-            g->addWidget(k.lblmasonsnn, r, 4);
-            g->addWidget(k.Mtxtmasonsnn, r++, 5);
-        }
-        k.lblnoidunggiaodich = lbl("lblnoidunggiaodich", i == 3 || i == 6 ? QStringLiteral("Nội dung chuyển tiền :")
-                                                         : i == 8            ? QStringLiteral("Nội dung :")
-                                                                             : QString());
-        k.Mtxtnoidunggiaodich = box("Mtxtnoidunggiaodich", 255);
-        g->addWidget(k.lblnoidunggiaodich, r, 0);
-        g->addWidget(k.Mtxtnoidunggiaodich, r++, 1, 1, 5);
-        k.lblsotienvnd = lbl("lblsotienvnd", i == 8 ? QStringLiteral("Số tích luỹ bàn giao : ") : QStringLiteral("Số tiền : "));
-        k.MtxtStrsotienvnd = box("MtxtStrsotienvnd", 150);
-        k.MtxtStrsotienvnd->setAlignment(Qt::AlignRight);
-        g->addWidget(k.lblsotienvnd, r, 0);
-        g->addWidget(k.MtxtStrsotienvnd, r++, 1);
-        if (ownBank) {
-            k.lbltaikhoanNHnoco =
-                lbl("lbltaikhoanNHnoco", i == 3 || i == 6 ? QStringLiteral("Tài khoản chuyển tiền :") : QString());
-            k.MtxtSHtaikhoannganhangnoco = box("MtxtSHtaikhoannganhangnoco", 255);
-            k.lblnganhangnoco = lbl(i == 6 ? "Label3" : "lblnganhangnoco", QStringLiteral("Ngân hàng"));
-            k.Mtxttennganhangnoco = box("Mtxttennganhangnoco", 255);
-            g->addWidget(k.lbltaikhoanNHnoco, r, 0);
-            g->addWidget(k.MtxtSHtaikhoannganhangnoco, r, 1);
-            g->addWidget(k.lblnganhangnoco, r, 2);
-            g->addWidget(k.Mtxttennganhangnoco, r++, 3, 1, 3);
-        }
-        if (itemRow) {
-            k.lblmuc = lbl("lblmuc");
-            k.MtxtmucNSCD = box("MtxtmucNSCD", 10);
-            k.lbltieumuc = lbl("lbltieumuc", QStringLiteral("Tiểu mục"));
-            k.MtxttieumucNSCD = box("MtxttieumucNSCD", 10);
-            k.lblchitieu = lbl("lblchitieu", QStringLiteral("Chỉ tiêu"));
-            k.MtxtchitieuNSCD = box("MtxtchitieuNSCD", 150);
-            g->addWidget(k.lblmuc, r, 0);
-            g->addWidget(k.MtxtmucNSCD, r, 1);
-            g->addWidget(k.lbltieumuc, r, 2);
-            g->addWidget(k.MtxttieumucNSCD, r, 3);
-            g->addWidget(k.lblchitieu, r, 4);
-            g->addWidget(k.MtxtchitieuNSCD, r, 5);
-            // Only frame 0 shows its item row when the window is loaded.
-            for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.MtxtmucNSCD, k.lbltieumuc, k.MtxttieumucNSCD,
-                                                              k.lblchitieu, k.MtxtchitieuNSCD})
-                w->setVisible(i == 0);
-        }
-        // The name row: in frames 0, 2 and 3 on the item row's line.
-        const QByteArray nameLabel = i == 6 ? QByteArray("Label2") : "lbldoituongnocoff" + QByteArray::number(i);
-        k.lbldoituongnoco = lbl(nameLabel.constData(), i == 6   ? QStringLiteral("Chi số tiền này từ quỹ :")
-                                                       : i == 8 ? QStringLiteral("Tên đơn vị có tích luỹ bàn giao :")
-                                                                : QString());
-        k.Mtxttendoituongnoco = box("Mtxttendoituongnoco", 150);
-        if (i == 5 || i == 6)
-            k.Mtxttendoituongnoco->setText(QStringLiteral(" "));
-        g->addWidget(k.lbldoituongnoco, r, 0);
-        g->addWidget(k.Mtxttendoituongnoco, r, 1, 1, 5);
-        if (itemRow) {
-            k.lbldoituongnoco->hide();
-            k.Mtxttendoituongnoco->hide();
-        }
-        ++r;
-        k.lbltonquy = lbl("lbltonquy");
-        k.lbltonquy->setWordWrap(true);
-        k.lbltonquy->hide();
-        colour(k.lbltonquy, Qt::blue, palette().color(QPalette::Window));
-        g->addWidget(k.lbltonquy, r++, 0, 1, 6);
-        g->setRowStretch(r, 1);
-        g->setColumnStretch(1, 2);
-        g->setColumnStretch(3, 2);
-        g->setColumnStretch(5, 3);
-
-        for (QLineEdit* e : {k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtSHtaikhoannganhangnoco, k.Mtxtnguoigiaodich,
-                             k.Mtxttendoituongnoco, k.MtxtStrsotienvnd})
-            if (e)
-                e->installEventFilter(relay);
-        QWidget* previous = nullptr;
-        for (QLineEdit* e : k.boxes()) {
-            if (previous)
-                setTabOrder(previous, e);
-            previous = e;
-        }
-    }
+    for (int i = 0; i < 9; ++i)
+        ff[size_t(i)] = new QuickEntryFrame(i, this, relay);
     MtxtStrsotienvndthuathieu = forms::namedLineEdit(this, "MtxtStrsotienvndthuathieu", 150);
     MtxtStrsotienvndthuathieu->hide();
 
@@ -397,15 +250,15 @@ void frmnap::buildQuickFrames()
 // of the window; the frames 3800 twips lower while a voucher is entered.
 void frmnap::placeFrames()
 {
-    if (!ff[0].ff || !Txtnguoigiaodich)
+    if (!ff[0] || !Txtnguoigiaodich)
         return;
     const int top = Txtnguoigiaodich->mapTo(this, QPoint(0, 0)).y() - 2;
     const QRect a(forms::twips(30), top, width() - forms::twips(60), height() - top);
     const int down = mFramesLowered ? forms::twips(3800) : 0;
     Frame3->setGeometry(a.x(), a.y(), a.width(), forms::twips(3800));
-    for (TransactionFrame& k : ff) {
-        k.ff->setGeometry(a.x(), a.y() + down, a.width(), qMax(forms::twips(3000), a.height() - down));
-        k.ff->raise();
+    for (QuickEntryFrame* k : ff) {
+        k->setGeometry(a.x(), a.y() + down, a.width(), qMax(forms::twips(3000), a.height() - down));
+        k->raise();
     }
     Frame3->raise();
 }
@@ -426,7 +279,7 @@ void frmnap::framesOnMode(bool view)
     SharedState& g = G();
     if (!g.gCoDungTaiKhoan) {
         // The current frame's fields follow the mode; frame 6's name stays locked.
-        TransactionFrame& k = currentFrame();
+        QuickEntryFrame& k = currentFrame();
         const int i = g.gChiSoKhungNghiepVu;
         for (QLineEdit* e : k.boxes())
             if (e != k.Mtxttendoituongnoco)
@@ -479,8 +332,8 @@ void frmnap::framesForNew()
     // On the kind of the voucher that was shown, or the first kind; the move
     // sets up that kind's frame.
     bool found = false;
-    if (!mMaNVCu.isEmpty()) {
-        const QString code = mMaNVCu;
+    if (!mDraft.previous.kindCode.isEmpty()) {
+        const QString code = mDraft.previous.kindCode;
         const int before = Datanghiepvu.absolutePosition();
         found = Datanghiepvu.findFirst([code](const db::RowRef& r) { return vntext::equalNoCase(r.text(QStringLiteral("manv")), code); });
         if (!found && before >= 0)
@@ -488,7 +341,7 @@ void frmnap::framesForNew()
     } else {
         Datanghiepvu.moveFirst();
     }
-    if (!found && mMaNVCu.isEmpty())
+    if (!found && mDraft.previous.kindCode.isEmpty())
         return;
 }
 
@@ -523,13 +376,13 @@ void frmnap::balancesWhileEditing()
         return like(a, "31*") || like(a, "33*") || like(a, "4624*");
     };
     if (like(no, "341"))
-        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tenphongbanno")).toString(), QStringLiteral("capnhat"));
+        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tenphongbanno")).toString(), true);
     if (like(co, "354"))
-        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tenphongbanco")).toString(), QStringLiteral("capnhat"));
+        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tenphongbanco")).toString(), true);
     if (like3(no))
-        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tendoituongno")).toString(), QStringLiteral("capnhat"));
+        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tendoituongno")).toString(), true);
     if (like3(co))
-        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tendoituongco")).toString(), QStringLiteral("capnhat"));
+        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tendoituongco")).toString(), true);
 }
 
 // --- kinds and frames ---
@@ -543,22 +396,22 @@ void frmnap::HienKhungNghiepVu(const QString& code)
         mTkNoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkno"));
         mTkCoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkco"));
     }
-    for (TransactionFrame& k : ff)
-        vis(k.ff, false);
+    for (QuickEntryFrame* k : ff)
+        vis(k, false);
     {
-        TransactionFrame& k = currentFrame();
+        QuickEntryFrame& k = currentFrame();
         for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
                                                           k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
             vis(w, false);
         for (int n : {0, 2, 3}) {
-            vis(ff[size_t(n)].lbldoituongnoco, false);
-            vis(ff[size_t(n)].Mtxttendoituongnoco, false);
+            vis(ff[size_t(n)]->lbldoituongnoco, false);
+            vis(ff[size_t(n)]->Mtxttendoituongnoco, false);
         }
         vis(k.lbltonquy, false);
         setText(k.lbltonquy, QString());
     }
     if (same(code, "trang")) {
-        vis(ff[7].ff, true);
+        vis(ff[7], true);
         g.gChiSoKhungNghiepVu = 7;
         return;
     }
@@ -566,8 +419,8 @@ void frmnap::HienKhungNghiepVu(const QString& code)
     if (!kf)
         return;
     g.gChiSoKhungNghiepVu = qint16(kf->frame);
-    TransactionFrame& k = ff[size_t(kf->frame)];
-    vis(k.ff, true);
+    QuickEntryFrame& k = *ff[size_t(kf->frame)];
+    vis(&k, true);
     const int i = kf->frame;
 
     switch (kf->captions) {
@@ -688,7 +541,7 @@ void frmnap::Datanghiepvu_Reposition()
     if (Datanghiepvu.recordCount() == 0 || Datanghiepvu.absolutePosition() < 0)
         return;
     HienKhungNghiepVu(Datanghiepvu.text(QStringLiteral("manv")));
-    TransactionFrame& k = currentFrame();
+    QuickEntryFrame& k = currentFrame();
     setText(k.lblff, QStringLiteral("Đang nhập nghiệp vụ : ") + Datanghiepvu.text(QStringLiteral("TenNV")));
     colour(k.lblff, kYellow, kRed);
     mBalances.clearMarks();
@@ -740,7 +593,7 @@ vouchers::BalanceInput frmnap::balanceInput() const
 {
     const SharedState& g = G();
     vouchers::BalanceInput in;
-    in.mode = windowModeOf(Txtchedorieng);
+    in.mode = windowMode();
     in.year = g.gNamLamViec;
     in.fullStyle = g.gCoDungTaiKhoan;
     in.work = g.gDbHTLocal;
@@ -749,16 +602,16 @@ vouchers::BalanceInput frmnap::balanceInput() const
         in.voucherId = Data1.value(QStringLiteral("id")).toLongLong();
         in.voucherDateKey = Data1.text(QStringLiteral("ngayctchuan"));
     }
-    in.lineDebit = DBGridchitietct->columnText(5);
-    in.lineCredit = DBGridchitietct->columnText(6);
-    in.lineDebitBank = DBGridchitietct->columnText(4);
-    in.lineCreditBank = DBGridchitietct->columnText(11);
+    in.lineDebit = mLineGrid.cell(vouchers::lines::TkNo);
+    in.lineCredit = mLineGrid.cell(vouchers::lines::TkCo);
+    in.lineDebitBank = mLineGrid.cell(vouchers::lines::TaiKhoanNHNo);
+    in.lineCreditBank = mLineGrid.cell(vouchers::lines::TaiKhoanNHCo);
     in.kindCode = mMaNghiepVu;
     const bool row = Datanghiepvu.recordCount() > 0 && Datanghiepvu.absolutePosition() >= 0;
     in.kindDebit = row ? Datanghiepvu.text(QStringLiteral("tkno")) : mTkNoNghiepVu;
     in.kindCredit = row ? Datanghiepvu.text(QStringLiteral("tkco")) : mTkCoNghiepVu;
     const int i = g.gChiSoKhungNghiepVu;
-    in.frameAmount = text(ff[size_t(i >= 0 && i < 9 ? i : 0)].MtxtStrsotienvnd);
+    in.frameAmount = text(ff[size_t(i >= 0 && i < 9 ? i : 0)]->MtxtStrsotienvnd);
     return in;
 }
 
@@ -803,9 +656,11 @@ void frmnap::KiemTraTonQuy(const QString& accountText, const QString& currencyTe
     g.gThongBao = r.warning;
 }
 
-void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const QString& mode)
+void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, bool refresh)
 {
-    const QString box = mBalances.HienSoDuTaiKhoan(balanceInput(), account, name, mode, Txtsotientonquy->text());
+    using Refresh = vouchers::RunningBalances::PartyRefresh;
+    const QString box = mBalances.HienSoDuTaiKhoan(balanceInput(), account, name, refresh ? Refresh::Recompute : Refresh::Show,
+                                                   Txtsotientonquy->text());
     Txtsotientonquy->setText(box);
     if (box.isEmpty())
         return;
@@ -821,7 +676,7 @@ void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const
 bool frmnap::saveTransactionFrame()
 {
     SharedState& g = G();
-    TransactionFrame& k = currentFrame();
+    QuickEntryFrame& k = currentFrame();
     vouchers::QuickKind kind;
     if (windowMode() == WindowMode::New) {
         kind.code = Datanghiepvu.text(QStringLiteral("manv"));
@@ -903,7 +758,7 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
     if (!isEnteringOrEditing())
         return;
     SharedState& g = G();
-    TransactionFrame& k = currentFrame();
+    QuickEntryFrame& k = currentFrame();
     const QString name = box->objectName();
     const Refresh* rf = refreshOf(mMaNghiepVu);
     const QString account = rf ? (rf->debit ? mTkNoNghiepVu : mTkCoNghiepVu) : QString();
@@ -913,7 +768,7 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
         const QString n = text(which == 'P' ? k.Mtxtnguoigiaodich : k.Mtxttendoituongnoco);
         if (n.trimmed().isEmpty() && which != 'B')
             return;
-        HienSoDuTaiKhoan(account, n, QStringLiteral("capnhat"));
+        HienSoDuTaiKhoan(account, n, true);
     };
 
     if (name == QLatin1String("MtxtmucNSCD") || name == QLatin1String("MtxttieumucNSCD")) {
@@ -987,127 +842,13 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
     }
 }
 
-// --- bank and budget code boxes of the header and of the line strip ---
-
-void frmnap::codeBoxGotFocus(QLineEdit* box)
-{
-    if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac)
-        return; // they remember nothing
-    if (box == Txtloai || box == Txtkhoan) {
-        // Both remember the Khoản text under one key.
-        mGiaTriBanDau = QStringLiteral("Txtloai") + Txtkhoan->text();
-        box->selectAll();
-        return;
-    }
-    mGiaTriBanDau = box->objectName() + box->text();
-    if (box == TxtmucNSCD || box == TxttieumucNSCD || box == TxtmucNSNN || box == TxttieumucNSNN)
-        box->selectAll();
-}
-
-void frmnap::codeBoxLostFocus(QLineEdit* box)
-{
-    if (!isEnteringOrEditing())
-        return;
-    SharedState& g = G();
-    if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac) {
-        cutAndClean(box, box == Txttennganhang ? 253 : 50);
-        return;
-    }
-    const auto writeBudgetCells = [this](bool focusGrid) {
-        if (focusGrid)
-            DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        DBGridchitietct->setCol(15);
-        DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
-        DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
-        DBGridchitietct->viewport()->update();
-    };
-    const auto check = [](QLineEdit* item, QLineEdit* sub, QLineEdit* ind, db::Recordset& list) {
-        lookup::LineEditBox a(item), b(sub), c(ind);
-        G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, list);
-        return G().gDaThayDoi;
-    };
-    if (box == TxtTennganhangno || box == TxtTennganhangco) {
-        if (!boxChanged(box))
-            return;
-        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
-        if (!g.gDaThayDoi)
-            return;
-        QLineEdit* account = box == TxtTennganhangno ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco;
-        account->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
-        if (Datachitietct.absolutePosition() >= 0)
-            Datachitietct.updateRecord();
-        DBGridchitietct->viewport()->update();
-        account->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (box == TxtSHtaikhoannganhangno || box == TxtSHtaikhoannganhangco) {
-        if (!boxChanged(box))
-            return;
-        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
-        if (!g.gDaThayDoi)
-            return;
-        (box == TxtSHtaikhoannganhangno ? TxtTennganhangno : TxtTennganhangco)
-            ->setText(g.gRsNganHang.text(QStringLiteral("tennganhang")));
-        box->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
-        box->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (box == TxtmucNSCD) {
-        if (!boxChanged(box) && !TxttieumucNSCD->text().isEmpty())
-            return;
-        TxtchitieuNSCD->clear();
-        if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
-            writeBudgetCells(false);
-        return;
-    }
-    if (box == TxttieumucNSCD) {
-        if (!boxChanged(box))
-            return;
-        TxtchitieuNSCD->clear();
-        if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
-            writeBudgetCells(true);
-        return;
-    }
-    if (box == TxtchitieuNSCD) {
-        if (boxChanged(box) && check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD)) {
-            DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
-            DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
-        }
-        return;
-    }
-    if (box == TxtmucNSNN || box == TxttieumucNSNN) {
-        if (!boxChanged(box) && !(box == TxtmucNSNN && TxttieumucNSNN->text().isEmpty()))
-            return;
-        TxtchitieuNSNN->clear();
-        check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
-        return;
-    }
-    if (box == TxtchitieuNSNN || box == Txtchitieuloaikhoan) {
-        if (boxChanged(box)) {
-            if (box == TxtchitieuNSNN)
-                check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
-            else
-                check(Txtloai, Txtkhoan, Txtchitieuloaikhoan, g.gRsLoaiKhoan);
-        }
-        cutAndClean(box, 150);
-        return;
-    }
-    if (box == Txtloai || box == Txtkhoan) {
-        const bool changed = !vntext::equalNoCase(QStringLiteral("Txtloai") + Txtkhoan->text(), mGiaTriBanDau);
-        if (!changed && !(box == Txtloai && Txtkhoan->text().isEmpty()))
-            return;
-        Txtchitieuloaikhoan->clear();
-        check(Txtloai, Txtkhoan, Txtchitieuloaikhoan, g.gRsLoaiKhoan);
-    }
-}
-
 // --- F6 and Ctrl+F6 ---
 
 bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
 {
     if (G().gCoDungTaiKhoan || !isEnteringOrEditing())
         return false;
-    TransactionFrame& k = currentFrame();
+    QuickEntryFrame& k = currentFrame();
     const auto slot = [this](int n) { return n < mDongDem.size() ? mDongDem.at(n) : QString(); };
     // The bank pair of the remembered line: its credit side when it has one.
     const auto bankPair = [&] {
@@ -1133,13 +874,13 @@ bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
     const auto shown = [](const QLineEdit* e) { return e && !e->isHidden(); };
     if (wholeVoucher) {
         if (shown(k.Mtxtnguoigiaodich))
-            k.Mtxtnguoigiaodich->setText(mNguoiGiaoDichCu);
+            k.Mtxtnguoigiaodich->setText(mDraft.previous.party);
         if (shown(k.Mtxtnoidunggiaodich))
-            k.Mtxtnoidunggiaodich->setText(mNoiDungGiaoDichCu);
+            k.Mtxtnoidunggiaodich->setText(mDraft.previous.content);
         if (shown(k.Mtxttennganhang)) {
-            k.Mtxttennganhang->setText(mTenNganHangCu);
-            setText(k.MtxttaikhoanNH, mTaiKhoanCu);
-            setText(k.Mtxtmasonsnn, mMaSoNSNNCu);
+            k.Mtxttennganhang->setText(mDraft.previous.bankName);
+            setText(k.MtxttaikhoanNH, mDraft.previous.bankAccount);
+            setText(k.Mtxtmasonsnn, mDraft.previous.stateBudgetCode);
         }
         if (shown(k.Mtxttennganhangnoco))
             bankPair();
@@ -1153,13 +894,13 @@ bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
     if (!box || !k.boxes().contains(box))
         return false;
     if (box == k.Mtxtnguoigiaodich) {
-        box->setText(mNguoiGiaoDichCu);
+        box->setText(mDraft.previous.party);
     } else if (box == k.Mtxtnoidunggiaodich) {
-        box->setText(mNoiDungGiaoDichCu);
+        box->setText(mDraft.previous.content);
     } else if (box == k.Mtxttennganhang || box == k.MtxttaikhoanNH || box == k.Mtxtmasonsnn) {
-        setText(k.Mtxttennganhang, mTenNganHangCu);
-        setText(k.MtxttaikhoanNH, mTaiKhoanCu);
-        setText(k.Mtxtmasonsnn, mMaSoNSNNCu);
+        setText(k.Mtxttennganhang, mDraft.previous.bankName);
+        setText(k.MtxttaikhoanNH, mDraft.previous.bankAccount);
+        setText(k.Mtxtmasonsnn, mDraft.previous.stateBudgetCode);
     } else if (box == k.Mtxttennganhangnoco || box == k.MtxtSHtaikhoannganhangnoco) {
         bankPair();
     } else if (box == k.Mtxttendoituongnoco) {

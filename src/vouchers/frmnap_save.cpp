@@ -2,6 +2,8 @@
 // "Sửa bảng tổng hợp". The window asks the questions and shows; every write
 // is one call of a voucher writer, each one transaction.
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_linegrid.h"
+#include "vouchers/frmnap_quickframe.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -70,7 +72,7 @@ QList<Row> scratchTableRows(const WriteContext& ctx, const QString& table)
 
 bool frmnap::isEditingSummary() const
 {
-    return Txtchedorieng.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive);
+    return mDraft.mode == vouchers::DraftMode::SummaryEdit;
 }
 
 void frmnap::connectSaveParts()
@@ -134,8 +136,7 @@ void frmnap::cmdUpdate_Click()
     if (!isEnteringOrEditing())
         return;
 
-    const QString errorText = vouchers::checkHeader(TxtloaiCT->text(), Txtsoct->text(), txtSohieuct->text(),
-                                              Txtngayct->text(), Txtngaynhap->text(), g.gNgayKhoaSo);
+    const QString errorText = vouchers::checkHeader(draft(), g.gNgayKhoaSo);
     if (!errorText.isEmpty()) {
         tellOk(errorText);
         return;
@@ -152,7 +153,7 @@ void frmnap::cmdUpdate_Click()
     // Quick-entry style with a kind frame on show: the frame is checked and
     // becomes the voucher's one line. Without a frame the lines are saved the
     // full style's way.
-    const bool quickFrameShown = !g.gCoDungTaiKhoan && currentFrame().ff && !currentFrame().ff->isHidden();
+    const bool quickFrameShown = !g.gCoDungTaiKhoan && !currentFrame().isHidden();
     if (quickFrameShown && !saveTransactionFrame())
         return;
 
@@ -242,7 +243,7 @@ void frmnap::afterSave(qint64 id)
     if (Datachitietct.isAdding() || Datachitietct.isEditing())
         Datachitietct.recordset().cancelUpdate();
     Data1.updateControls();
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = vouchers::DraftMode::View;
     Datachitietct.setDatabase(g.gDbTaiChinh);
     Data1.setDatabase(g.gDbTaiChinh);
     // The list gets the saved voucher's row in its place; the other rows stay
@@ -277,7 +278,7 @@ void frmnap::afterSave(qint64 id)
             Data1.moveLast();
     }
     Data1_Reposition();
-    DatCheDoForm(QStringLiteral("xem"));
+    DatCheDoForm(vouchers::DraftMode::View);
 }
 
 // --- "&Sửa" / "&Huỷ sửa" ---
@@ -312,14 +313,9 @@ void frmnap::beginVoucherEdit()
     if (!mayChange(ctx, id, kind))
         return;
 
-    QString statusText = QStringLiteral("Sửa chứng từ");
-    if (Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
-        statusText = QStringLiteral("Sửa chứng từ có lỗi");
-    else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
-        statusText = QStringLiteral("Sửa chứng từ đã chọn");
-    lbltrangthai->setText(statusText);
+    lbltrangthai->setText(vouchers::statusText(vouchers::DraftMode::Edit, mDraft.review));
     paintLabels(lbltrangthai, Lbltrangthai1, Qt::red, Qt::yellow);
-    Txtchedorieng = QStringLiteral("sua");
+    mDraft.mode = vouchers::DraftMode::Edit;
     mDaLayDongUNC = false;
     mKeptOrderLines.clear();
     cmdsua->setText(kCancelEdit);
@@ -336,7 +332,7 @@ void frmnap::beginVoucherEdit()
     g.gIdBanGhiCu = qint32(id);
 
     if (summary) {
-        DatCheDoForm(QStringLiteral("sua"));
+        DatCheDoForm(vouchers::DraftMode::Edit);
         if (!vouchers::LapBangTongHopCT(ctx, QStringLiteral("suatonghop"), id)) {
             tellOk(vouchers::saveFailedMessage());
             cancelEdit();
@@ -347,14 +343,14 @@ void frmnap::beginVoucherEdit()
         Datachitietct.setDatabase(ctx.work);
         Datachitietct.setRecordSource(mSql);
         Datachitietct.refresh();
-        Txtchedorieng += QStringLiteral("suatonghopct");
+        mDraft.mode = vouchers::DraftMode::SummaryEdit;
         // Only the descriptions of the summary's own rows change: no new row.
         DBGridchitietct->setAllowAddNew(false);
-        lbltrangthai->setText(QStringLiteral("Sửa diễn giải"));
+        lbltrangthai->setText(vouchers::statusText(mDraft.mode, mDraft.review));
         cmdDelete->setEnabled(false);
         cmdAdd->setEnabled(false);
         DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        DBGridchitietct->setCol(12);
+        mLineGrid.goTo(vouchers::lines::DienGiai);
         return;
     }
 
@@ -365,25 +361,12 @@ void frmnap::beginVoucherEdit()
         const QVariant v = rs.valueAt(prev, QLatin1String(f));
         return v.isNull() ? QString() : forms::shownText(v);
     };
-    mDiaChiDienThoaiCu = previous("diachidienthoai");
-    mTenNganHangCu = previous("tennganhang");
-    mTaiKhoanCu = previous("taikhoan");
-    mMaSoNSNNCu = previous("masonsnn");
-    mMaKhoBacCu = previous("makhobac");
-    mNgayNhapCu = previous("ngaynhap");
-    mNgayCTCu = previous("ngayct");
-    mNguoiGiaoDichCu = previous("nguoigiaodich");
-    mNoiDungGiaoDichCu = previous("noidunggiaodich");
-    {
-        const QVariant isNumber = rs.valueAt(prev, QStringLiteral("soct"));
-        mSoCTCu = isNumber.isNull() ? QString() : QString::number(qRound64(isNumber.toDouble()));
-    }
-    mSoCTGocCu = previous("soctgoc");
+    vouchers::rememberVoucher(mDraft.previous, previous, rs.valueAt(prev, QStringLiteral("soct")));
     // F6 on a line copies from the edited voucher's last line.
     if (Datachitietct.recordCount() > 0)
-        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
+        GhiNhoDongChiTiet(RowMemory::LastLineShown);
 
-    DatCheDoForm(QStringLiteral("sua"));
+    DatCheDoForm(vouchers::DraftMode::Edit);
     const QString err = vouchers::copyLinesToScratch(ctx, id, kind);
     if (!err.isEmpty()) {
         tellOk(err);
@@ -413,9 +396,9 @@ void frmnap::cancelEdit()
     if (Datachitietct.isAdding() || Datachitietct.isEditing())
         Datachitietct.recordset().cancelUpdate();
     Data1.updateControls();
-    Txtchedorieng = QStringLiteral("xem");
+    mDraft.mode = vouchers::DraftMode::View;
     Datachitietct.setDatabase(G().gDbTaiChinh);
-    DatCheDoForm(QStringLiteral("xem"));
+    DatCheDoForm(vouchers::DraftMode::View);
     Data1_Reposition();
 }
 

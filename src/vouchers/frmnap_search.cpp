@@ -64,17 +64,16 @@ void frmnap::reshow()
     DBGridchitietct->setFocus(Qt::OtherFocusReason);
 }
 
-frmnap* frmnap::openReview(const QString& checkMode, const QString& id, bool rebuildSummaries)
+frmnap* frmnap::openReview(vouchers::ReviewList review, const QString& id, bool rebuildSummaries)
 {
     NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
                     QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"));
     frmnap* w = load();
-    w->Txtkiemtra = checkMode;
+    w->mDraft.review = review;
     w->rebuildSummariesOnce = rebuildSummaries;
-    w->DatCheDoForm(QStringLiteral("xem"));
-    w->lbltrangthai->setText(vntext::equalNoCase(checkMode, QStringLiteral("kiemtra"))
-                                 ? QStringLiteral("Xem chứng từ có lỗi")
-                                 : QStringLiteral("Xem chứng từ đã chọn"));
+    w->DatCheDoForm(vouchers::DraftMode::View);
+    w->lbltrangthai->setText(review == vouchers::ReviewList::Faulty ? QStringLiteral("Xem chứng từ có lỗi")
+                                                                    : QStringLiteral("Xem chứng từ đã chọn"));
     w->cmdAdd->setEnabled(false);
     w->cmdtracuu->setEnabled(false);
     if (!id.isEmpty()) {
@@ -115,6 +114,6 @@ void frmnap::linkSearch()
                 w->goToVoucher(kind, id);
             return w != nullptr;
         },
-        [](const QString& mode, const QString& id, bool rebuildSummaries) { openReview(mode, id, rebuildSummaries); },
+        [](const QString& mode, const QString& id, bool rebuildSummaries) { openReview(vouchers::reviewListOf(mode), id, rebuildSummaries); },
     };
 }

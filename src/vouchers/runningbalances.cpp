@@ -397,7 +397,18 @@ double RunningBalances::partyVoucherSum(const BalanceInput& in, const QString& a
 QString RunningBalances::HienSoDuTaiKhoan(const BalanceInput& in, const QString& account, const QString& name,
                                           const QString& mode, const QString& oldBox)
 {
-    if (mode.compare(QLatin1String("reset"), Qt::CaseInsensitive) == 0)
+    const auto is = [&mode](const char* w) { return mode.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+    return HienSoDuTaiKhoan(in, account, name,
+                            is("reset")     ? PartyRefresh::Reset
+                            : is("capnhat") ? PartyRefresh::Recompute
+                                            : PartyRefresh::Show,
+                            oldBox);
+}
+
+QString RunningBalances::HienSoDuTaiKhoan(const BalanceInput& in, const QString& account, const QString& name,
+                                          PartyRefresh how, const QString& oldBox)
+{
+    if (how == PartyRefresh::Reset)
         mBangSoDuDoiTuong.clear();
     PartyBalance* entry = nullptr;
     for (PartyBalance& e : mBangSoDuDoiTuong)
@@ -405,7 +416,7 @@ QString RunningBalances::HienSoDuTaiKhoan(const BalanceInput& in, const QString&
             entry = &e;
             break;
         }
-    const bool update = mode.compare(QLatin1String("capnhat"), Qt::CaseInsensitive) == 0;
+    const bool update = how == PartyRefresh::Recompute;
     if (!entry) {
         PartyBalance e;
         e.account = account;

@@ -88,6 +88,11 @@ public:
     // recomputes a kept pair's after-balance, "reset" empties the table first.
     QString HienSoDuTaiKhoan(const BalanceInput& in, const QString& account, const QString& name,
                              const QString& mode, const QString& oldBox);
+    // The same with the mode named: shown as kept, recomputed, or the table
+    // emptied first.
+    enum class PartyRefresh { Show, Recompute, Reset };
+    QString HienSoDuTaiKhoan(const BalanceInput& in, const QString& account, const QString& name, PartyRefresh how,
+                             const QString& oldBox);
 
     // The sentence of a pair's after-balance ("Số dư nợ TK 331 của Công ty B: 1.250.000 VNĐ; ").
     static QString partyMessage(const QString& account, const QString& name, double after);

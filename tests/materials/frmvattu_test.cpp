@@ -442,9 +442,9 @@ TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
     ASSERT_NE(v, nullptr);
     const auto f5 = [&] {
         QApplication::setActiveWindow(main);
-        v->DBGridchitietct->setFocus();
-        v->DBGridchitietct->setCol(20);
-        QTest::keyClick(v->DBGridchitietct, Qt::Key_F5);
+        v->ui().DBGridchitietct->setFocus();
+        v->ui().DBGridchitietct->setCol(20);
+        QTest::keyClick(v->ui().DBGridchitietct, Qt::Key_F5);
     };
     // "&Kết thúc": nothing picked, the line unchanged.
     const QString before = cell(v, 20) + u'|' + cell(v, 23);
@@ -493,9 +493,9 @@ TEST_F(MaterialsWindow, StockPickReachesTheLineWhateverTheSharedAnswerHolds)
         G().gBanGhiDaChon = db::Recordset();
     });
     QApplication::setActiveWindow(main);
-    v->DBGridchitietct->setFocus();
-    v->DBGridchitietct->setCol(20);
-    QTest::keyClick(v->DBGridchitietct, Qt::Key_F5);
+    v->ui().DBGridchitietct->setFocus();
+    v->ui().DBGridchitietct->setCol(20);
+    QTest::keyClick(v->ui().DBGridchitietct, Qt::Key_F5);
     EXPECT_EQ((QStringList{cell(v, 20), cell(v, 9), cell(v, 21), cell(v, 23)}),
               (QStringList{QStringLiteral("Giấy A4"), QStringLiteral("Kho A"), QStringLiteral("GA4"),
                            QStringLiteral("15")}));
@@ -510,7 +510,7 @@ TEST_F(MaterialsWindow, F5AfterTabPicksByEnterAndByDoubleClick)
     ASSERT_NE(v, nullptr);
     const auto tabThenF5 = [&] {
         QApplication::setActiveWindow(main);
-        forms::DataGrid* g = v->DBGridchitietct;
+        forms::DataGrid* g = v->ui().DBGridchitietct;
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(19);
         QTest::keyClick(g, Qt::Key_F2);

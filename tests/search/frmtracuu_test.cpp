@@ -77,7 +77,7 @@ protected:
         delete frmketquatracuu::instance();
         delete frmtracuu::instance();
         if (frmnap* f = frmnap::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setMode(vouchers::DraftMode::View);
             delete f;
         }
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -364,11 +364,11 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
     EXPECT_EQ(frmketquatracuu::instance(), nullptr);
     frmnap* nap = frmnap::instance();
     ASSERT_TRUE(nap && shown(nap));
-    EXPECT_EQ(nap->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
-    EXPECT_FALSE(nap->cmdAdd->isEnabled());
-    EXPECT_FALSE(nap->cmdtracuu->isEnabled());
-    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
-    EXPECT_EQ(nap->Data1.recordCount(), 3);
+    EXPECT_EQ(nap->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
+    EXPECT_FALSE(nap->ui().cmdAdd->isEnabled());
+    EXPECT_FALSE(nap->ui().cmdtracuu->isEnabled());
+    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
+    EXPECT_EQ(nap->ui().Data1.recordCount(), 3);
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_FALSE(shown(w));
@@ -394,9 +394,9 @@ TEST_F(SearchWindows, TheNoSummaryChoiceReachesOnlyTheReviewItOpens)
         click(r->Cmdsua);
         frmnap* nap = frmnap::instance();
         ASSERT_TRUE(nap && shown(nap)) << c.withoutSummary;
-        EXPECT_EQ(nap->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
-        EXPECT_EQ(nap->rebuildSummariesOnce, c.rebuild) << c.withoutSummary;
-        nap->Txtchedorieng = QStringLiteral("xem");
+        EXPECT_EQ(nap->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
+        EXPECT_EQ(nap->rebuildsSummariesOnce(), c.rebuild) << c.withoutSummary;
+        nap->setMode(vouchers::DraftMode::View);
         delete nap;
         activate();
     }
@@ -511,8 +511,8 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
     main->tbStandard_ButtonClick(QStringLiteral("nap"));
     frmnap* nap = frmnap::instance();
     ASSERT_TRUE(nap && shown(nap));
-    const QString before = nap->Data1.text(QStringLiteral("sohieuct"));
-    click(nap->cmdtracuu);
+    const QString before = nap->ui().Data1.text(QStringLiteral("sohieuct"));
+    click(nap->ui().cmdtracuu);
     EXPECT_FALSE(shown(nap));
     EXPECT_FALSE(G().gDangNhapChungTu);
     EXPECT_TRUE(G().gDangMoTraCuu);
@@ -524,14 +524,14 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
     G().gChoPhepMenu = false;
     click(w->cmdclose);
     EXPECT_TRUE(shown(nap));
-    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), before);
+    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), before);
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_FALSE(G().gChoPhepMenu); // the toolbar state is left alone
     EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
 
     // A found voucher of another kind: the window takes that kind's list.
-    click(nap->cmdtracuu);
+    click(nap->ui().cmdtracuu);
     type(w->Txtdiengiai, QStringLiteral("thăm hỏi"));
     frmketquatracuu* r = search(w);
     ASSERT_TRUE(r);
@@ -539,9 +539,9 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
     EXPECT_EQ(frmketquatracuu::instance(), nullptr);
     EXPECT_TRUE(shown(nap));
     EXPECT_FALSE(shown(w));
-    EXPECT_EQ(nap->TxtloaiCT->text(), QStringLiteral("Phiếu chi"));
-    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
-    EXPECT_EQ(nap->Data1.recordCount(), 2);
+    EXPECT_EQ(nap->ui().TxtloaiCT->text(), QStringLiteral("Phiếu chi"));
+    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
+    EXPECT_EQ(nap->ui().Data1.recordCount(), 2);
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
@@ -592,11 +592,11 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     click(r->Cmdsua);
     frmnap* nap = frmnap::instance();
     ASSERT_TRUE(nap && shown(nap));
-    EXPECT_EQ(nap->lbltrangthai->text(), QStringLiteral("Xem chứng từ có lỗi"));
-    EXPECT_EQ(nap->Data1.recordCount(), 2);
-    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC1"));
-    EXPECT_FALSE(nap->cmdAdd->isEnabled());
-    EXPECT_FALSE(nap->cmdtracuu->isEnabled());
+    EXPECT_EQ(nap->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ có lỗi"));
+    EXPECT_EQ(nap->ui().Data1.recordCount(), 2);
+    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC1"));
+    EXPECT_FALSE(nap->ui().cmdAdd->isEnabled());
+    EXPECT_FALSE(nap->ui().cmdtracuu->isEnabled());
     EXPECT_FALSE(G().gDbTaiChinh.hasTable(QStringLiteral("temp")));
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());

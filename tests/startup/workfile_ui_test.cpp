@@ -67,13 +67,13 @@ int voucherCopy(const QStringList& a)
     if (!w)
         return 5;
     QApplication::setActiveWindow(m);
-    Keys::click(w->cmdAdd);
-    Keys::go(w->TxtloaiCT, QStringLiteral("pt"));
-    QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
+    Keys::click(w->ui().cmdAdd);
+    Keys::go(w->ui().TxtloaiCT, QStringLiteral("pt"));
+    QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
     // A fresh file has no earlier voucher to take the dates from.
     const QString date = QStringLiteral("15/06/") + g.gNamLamViec;
-    Keys::go(w->Txtngayct, date);
-    Keys::go(w->Txtngaynhap, date);
+    Keys::go(w->ui().Txtngayct, date);
+    Keys::go(w->ui().Txtngaynhap, date);
     for (int n = 1; n <= a[2].toInt(); ++n) {
         Keys::dongMoi(w);
         Keys::o(w, 5, QStringLiteral("1111"));
@@ -86,8 +86,8 @@ int voucherCopy(const QStringList& a)
     testsupport::say("typed", scratchLines());
     for (std::string line; std::getline(std::cin, line) && line != "end";) {
         if (line == "save") {
-            Keys::click(w->cmdUpdate);
-            testsupport::say("mode", w->Txtchedorieng);
+            Keys::click(w->ui().cmdUpdate);
+            testsupport::say("mode", w->modeText());
             testsupport::say("saved", joined(db::Recordset::snapshot(
                              db::Session::instance(),
                              QStringLiteral("SELECT l.diengiai, l.StrSotienVND FROM finance.chitietct l JOIN"
@@ -96,7 +96,7 @@ int voucherCopy(const QStringList& a)
             testsupport::say("scratch", scratchLines());
         }
     }
-    w->Txtchedorieng = QStringLiteral("xem");
+    w->setMode(vouchers::DraftMode::View);
     delete w;
     delete m;
     db::Session::instance().detachAll();

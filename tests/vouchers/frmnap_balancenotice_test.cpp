@@ -30,7 +30,7 @@ protected:
     }
     static bool inGrid(frmnap* w, QWidget* f)
     {
-        return f && (f == w->DBGridchitietct || w->DBGridchitietct->isAncestorOf(f));
+        return f && (f == w->ui().DBGridchitietct || w->ui().DBGridchitietct->isAncestorOf(f));
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
     ASSERT_NE(w, nullptr);
     frmtbao::setOwnerWindow(main);
     setUpMessageDialog();
-    forms::DataGrid* g = w->DBGridchitietct;
+    forms::DataGrid* g = w->ui().DBGridchitietct;
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));
     o(w, 6, QStringLiteral("1111"));
@@ -79,7 +79,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
         EXPECT_EQ(answers.texts.first(), QStringLiteral("Quỹ âm :  -3.000.000 VNĐ;  "));
     }
     QApplication::processEvents();
-    EXPECT_EQ(w->Datachitietct.text(QStringLiteral("Strsotienvnd")), QStringLiteral("3.000.000"));
+    EXPECT_EQ(w->ui().Datachitietct.text(QStringLiteral("Strsotienvnd")), QStringLiteral("3.000.000"));
     ASSERT_TRUE(inGrid(w, keys()));
     // Tab goes on along the line.
     const int before = g->col();
@@ -97,7 +97,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
     });
     QTest::keyClick(keys(), Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }));
-    click(w->cmdAdd); // "&Huỷ nhập"
+    click(w->ui().cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(rest.unexpected, QStringList());
 }
 
@@ -121,9 +121,9 @@ TEST_F(BalanceNotice, TheBankBalanceCountsTheLineWhoseAccountComesAfterTheAmount
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.debit) + "/" + c.credit + (c.inTheGrid ? " grid" : " box"));
-        if (w->Txtchedorieng != QLatin1String("nap"))
-            click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        if (w->modeText() != QLatin1String("nap"))
+            click(w->ui().cmdAdd);
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         dongMoi(w);
         o(w, 5, QString::fromLatin1(c.debit));
         o(w, 6, QString::fromLatin1(c.credit));
@@ -132,14 +132,14 @@ TEST_F(BalanceNotice, TheBankBalanceCountsTheLineWhoseAccountComesAfterTheAmount
         if (c.inTheGrid) {
             o(w, debitBank ? 4 : 11, QStringLiteral("vcb"));
         } else {
-            QLineEdit* box = debitBank ? w->TxtTennganhangno : w->TxtTennganhangco;
+            QLineEdit* box = debitBank ? w->ui().TxtTennganhangno : w->ui().TxtTennganhangco;
             go(box, QStringLiteral("vcb"));
             QTest::keyClick(box, Qt::Key_Return);
         }
         QApplication::processEvents();
         EXPECT_EQ(cell(w, debitBank ? 4 : 11), QStringLiteral("0011-VCB"));
-        EXPECT_TRUE(w->Txtsotientonquy->text().contains(QString::fromUtf8(c.shown))) << w->Txtsotientonquy->text().toStdString();
-        click(w->cmdAdd); // "&Huỷ nhập"
+        EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QString::fromUtf8(c.shown))) << w->ui().Txtsotientonquy->text().toStdString();
+        click(w->ui().cmdAdd); // "&Huỷ nhập"
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(BalanceNotice, TheKeyHelpBarStaysWholeBesideTheBalanceBox)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    QLabel* help = w->Lblthongbao;
+    QLabel* help = w->ui().Lblthongbao;
     const auto cut = [help] {
         QStringList out;
         for (const QString& line : help->text().split(QRegularExpression(QStringLiteral("\r?\n"))))
@@ -163,18 +163,18 @@ TEST_F(BalanceNotice, TheKeyHelpBarStaysWholeBesideTheBalanceBox)
     o(w, 6, QStringLiteral("4611"));
     o(w, 14, QStringLiteral("10.350.000"));
     QApplication::processEvents();
-    ASSERT_TRUE(w->Txtsotientonquy->isVisible());
+    ASSERT_TRUE(w->ui().Txtsotientonquy->isVisible());
     EXPECT_EQ(cut(), QStringList());
-    const QRect box(w->Txtsotientonquy->mapTo(w, QPoint(0, 0)), w->Txtsotientonquy->size());
+    const QRect box(w->ui().Txtsotientonquy->mapTo(w, QPoint(0, 0)), w->ui().Txtsotientonquy->size());
     const QRect bar(help->mapTo(w, QPoint(0, 0)), help->size());
     EXPECT_FALSE(box.intersects(bar));
-    EXPECT_GE(w->Txtsotientonquy->width(), w->Txtsotientonquy->fontMetrics().horizontalAdvance(w->Txtsotientonquy->text()));
+    EXPECT_GE(w->ui().Txtsotientonquy->width(), w->ui().Txtsotientonquy->fontMetrics().horizontalAdvance(w->ui().Txtsotientonquy->text()));
     // The line's currency reads whole in its cell.
     EXPECT_EQ(cell(w, 13), QStringLiteral("Đồng Việt Nam"));
-    EXPECT_GE(w->DBGridchitietct->columnWidth(13),
-              w->DBGridchitietct->fontMetrics().horizontalAdvance(QStringLiteral("Đồng Việt Nam")) + 6);
+    EXPECT_GE(w->ui().DBGridchitietct->columnWidth(13),
+              w->ui().DBGridchitietct->fontMetrics().horizontalAdvance(QStringLiteral("Đồng Việt Nam")) + 6);
     testsupport::saveShot(w, QStringLiteral("voucher-key-help-and-balances"));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 // "Nội dung giao dịch" grown over the line grid's header: a click on the
@@ -183,12 +183,12 @@ TEST_F(BalanceNotice, AClickOnTheGridHeaderBelowTheGrownContentBoxGoesToTheGrid)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    auto* box = qobject_cast<forms::GrowingLineEdit*>(w->Txtnoidunggiaodich);
+    auto* box = qobject_cast<forms::GrowingLineEdit*>(w->ui().Txtnoidunggiaodich);
     ASSERT_NE(box, nullptr);
     box->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(box->isGrown());
-    QHeaderView* header = w->DBGridchitietct->horizontalHeader();
+    QHeaderView* header = w->ui().DBGridchitietct->horizontalHeader();
     const QRect boxOnMain(box->mapTo(main, QPoint(0, 0)), box->size());
     const QRect headerOnMain(header->mapTo(main, QPoint(0, 0)), header->size());
     const QRect both = boxOnMain.intersected(headerOnMain);
@@ -200,7 +200,7 @@ TEST_F(BalanceNotice, AClickOnTheGridHeaderBelowTheGrownContentBoxGoesToTheGrid)
     const QString kept = box->text();
     testsupport::typeKeys(QApplication::focusWidget(), QStringLiteral("6612"));
     EXPECT_EQ(box->text(), kept);
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 } // namespace

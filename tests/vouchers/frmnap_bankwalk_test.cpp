@@ -37,14 +37,14 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
     ASSERT_FALSE(G().gCoDungTaiKhoan);
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
-    w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->mMaNghiepVu != QLatin1String("CKPTG"); ++n)
-        QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("CKPTG"));
-    EXPECT_EQ(w->Datanghiepvu.text(QStringLiteral("TenNV")), QStringLiteral("Chi kinh phí bằng tiền gửi"));
-    const QString kind = w->TxtloaiCT->text();
-    frmnap::TransactionFrame& k = w->currentFrame();
+    click(w->ui().cmdAdd);
+    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("CKPTG"); ++n)
+        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("CKPTG"));
+    EXPECT_EQ(w->ui().Datanghiepvu.text(QStringLiteral("TenNV")), QStringLiteral("Chi kinh phí bằng tiền gửi"));
+    const QString kind = w->ui().TxtloaiCT->text();
+    QuickEntryFrame& k = w->currentFrame();
     go(k.Mtxtnguoigiaodich, QStringLiteral("Công ty Điện lực Ba Đình"));
     go(k.MtxttaikhoanNH, QStringLiteral("1200345678"));
     go(k.Mtxttennganhang, QStringLiteral("Ngân hàng Nông nghiệp"));
@@ -65,13 +65,13 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
     rec.texts.clear();
     rec.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
     QTest::keyClick(here(), Qt::Key_G, Qt::AltModifier);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT c.loaict, c.taikhoan, c.tennganhang, l.matkno, l.matkco, l.StrSotienVND "
                                   "FROM finance.chungtu c JOIN finance.chitietct l ON l.idct = c.id")),
               QStringList{kind + QStringLiteral("|1200345678|Ngân hàng Nông nghiệp|661|1121|105.000")});
     EXPECT_FALSE(vntext::jetLikeMatch(QStringLiteral("Gi?y r?t*"), kind)) << kind.toStdString();
 
-    w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(here(), Qt::Key_I, Qt::AltModifier);
     QList<report::ReportPreview*> shown;
     for (QMdiSubWindow* sub : main->mdiArea->subWindowList())

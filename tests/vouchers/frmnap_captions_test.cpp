@@ -19,14 +19,14 @@ TEST_F(VoucherCaptions, EveryCaptionAndGridHeaderShowsWhole)
     QApplication::processEvents();
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     QApplication::processEvents();
     EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
     // The dong, the currency of most lines, shows whole in its cell.
-    EXPECT_TRUE(testsupport::cellShowsWhole(w->DBGridchitietct, w->DBGridchitietct->columnOf(QStringLiteral("Loaitien")),
+    EXPECT_TRUE(testsupport::cellShowsWhole(w->ui().DBGridchitietct, w->ui().DBGridchitietct->columnOf(QStringLiteral("Loaitien")),
                                             QStringLiteral("Đồng Việt Nam")));
     testsupport::saveShot(w, QStringLiteral("voucher-window"));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 } // namespace

@@ -46,9 +46,9 @@ protected:
         if (!w)
             return nullptr;
         // No voucher yet: the kind is typed by its abbreviation.
-        go(w->TxtloaiCT, QStringLiteral("pt"));
-        QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
-        EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
+        go(w->ui().TxtloaiCT, QStringLiteral("pt"));
+        QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
+        EXPECT_EQ(w->ui().TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
         dongMoi(w);
         o(w, 5, QStringLiteral("1111"));
         o(w, 6, QStringLiteral("461"));
@@ -58,7 +58,7 @@ protected:
         o(w, 16, QStringLiteral("00"));
         return w;
     }
-    frmnap::TransactionFrame& currentFrame(frmnap* w) { return w->currentFrame(); }
+    QuickEntryFrame& currentFrame(frmnap* w) { return w->currentFrame(); }
     // Answers the next lookup with Enter on its first row; `offered` gets
     // the number of rows it showed.
     static void pickFirst(int* offered)
@@ -124,10 +124,10 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
     EXPECT_EQ(G().gNguonKPMacDinh, QStringLiteral("Kinh phí CĐ"));
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
-    frmnap::TransactionFrame& k = currentFrame(w);
+    click(w->ui().cmdAdd);
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
+    QuickEntryFrame& k = currentFrame(w);
     go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu đoàn phí tháng 6"));
     go(k.MtxtStrsotienvnd, QStringLiteral("1000000"));
@@ -141,7 +141,7 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
     rec.texts.clear();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'\n').toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND, CAST(sotienvnd AS INTEGER), tennguonkinhphino, "
                                   "tennguonkinhphico, loaitien FROM finance.chitietct")),
               QStringList{QStringLiteral("1111|461|1.000.000|1000000000|Kinh phí CĐ|Kinh phí CĐ|Đồng Việt Nam")});
@@ -163,7 +163,7 @@ TEST_F(FirstStart, TheFirstReceiptInTheFullStyleTakesTheDefaultFund)
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
     alt(Qt::Key_G);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT tennguonkinhphino, tennguonkinhphico FROM finance.chitietct")),
               QStringList{QStringLiteral("Kinh phí CĐ|Kinh phí CĐ")});
 }
@@ -175,30 +175,30 @@ TEST_F(FirstStart, QuickSaveAsksNothingTheFrameCannotAnswer)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     // A unit to hand the accumulated funds to.
     phongBan(QStringLiteral("Công đoàn Trường A"), QStringLiteral("A"));
     ASSERT_TRUE(NapDanhMucThamKhao());
     exec(QStringLiteral("DELETE FROM reference.taikhoan WHERE mataikhoan = '354'"));
     ASSERT_TRUE(NapDanhMucThamKhao());
-    w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->mMaNghiepVu != QLatin1String("BGTL"); ++n)
-        QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("BGTL"));
-    frmnap::TransactionFrame& k = currentFrame(w);
-    if (k.Mtxtnguoigiaodich && k.Mtxtnguoigiaodich->isVisibleTo(k.ff))
+    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("BGTL"); ++n)
+        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("BGTL"));
+    QuickEntryFrame& k = currentFrame(w);
+    if (k.Mtxtnguoigiaodich && k.Mtxtnguoigiaodich->isVisibleTo(&k))
         go(k.Mtxtnguoigiaodich, QStringLiteral("Ban chấp hành"));
-    if (k.Mtxtnoidunggiaodich && k.Mtxtnoidunggiaodich->isVisibleTo(k.ff))
+    if (k.Mtxtnoidunggiaodich && k.Mtxtnoidunggiaodich->isVisibleTo(&k))
         go(k.Mtxtnoidunggiaodich, QStringLiteral("Bàn giao tích luỹ"));
     go(k.MtxtStrsotienvnd, QStringLiteral("200000"));
-    if (k.Mtxttendoituongnoco && k.Mtxttendoituongnoco->isVisibleTo(k.ff))
+    if (k.Mtxttendoituongnoco && k.Mtxttendoituongnoco->isVisibleTo(&k))
         k.Mtxttendoituongnoco->setText(QStringLiteral("Công đoàn Trường A"));
     rec.texts.clear();
     alt(Qt::Key_G);
     const QString all = rec.texts.join(u'\n');
     EXPECT_FALSE(all.contains(QStringLiteral("Nhớ đánh dấu ô ghi giảm TCCĐ"))) << all.toStdString();
     EXPECT_LE(all.count(QStringLiteral("Không có tài khoản 354")), 1) << all.toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << all.toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << all.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND FROM finance.chitietct")),
               QStringList{QStringLiteral("461|354|200.000")});
 }
@@ -208,12 +208,12 @@ TEST_F(FirstStart, F4EmptiesTheFramesCodeGroupTogether)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
-    w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->mMaNghiepVu != QLatin1String("TKPTG"); ++n)
-        QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTG"));
-    frmnap::TransactionFrame& k = currentFrame(w);
+    click(w->ui().cmdAdd);
+    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("TKPTG"); ++n)
+        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTG"));
+    QuickEntryFrame& k = currentFrame(w);
     ASSERT_NE(k.MtxtmucNSCD, nullptr);
     ASSERT_NE(k.MtxtSHtaikhoannganhangnoco, nullptr);
     const QList<QList<QLineEdit*>> groups{{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD},
@@ -237,13 +237,13 @@ TEST_F(FirstStart, WithoutAKindFrameTheLinesAreSaved)
     frmnap* w = fullStyleReceipt(QStringLiteral("300.000"));
     ASSERT_NE(w, nullptr);
     G().gCoDungTaiKhoan = false;
-    for (auto& f : w->ff)
-        f.ff->hide();
+    for (int i = 0; i < 9; ++i)
+        w->frame(i).hide();
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
     alt(Qt::Key_G);
     EXPECT_FALSE(rec.texts.join(u'\n').contains(QStringLiteral("- Cần nhập ô số tiền.")));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND FROM finance.chitietct")),
               QStringList{QStringLiteral("1111|461|300.000")});
 }

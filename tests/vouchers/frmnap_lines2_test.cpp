@@ -74,8 +74,8 @@ protected:
     // F5 on a column of the grid's current line.
     void f5(frmnap* w, int col)
     {
-        w->DBGridchitietct->setCol(col);
-        key(w->DBGridchitietct, Qt::Key_F5);
+        w->ui().DBGridchitietct->setCol(col);
+        key(w->ui().DBGridchitietct, Qt::Key_F5);
     }
     // The assets-in-use list: picks the row that shows this asset code.
     static void pickAsset(const QString& code, int* rows = nullptr)
@@ -129,7 +129,7 @@ TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
     o(w, 4, QStringLiteral("9988-AGR"));
     EXPECT_EQ(cell(w, 3), QStringLiteral("Agribank"));
     EXPECT_EQ(cell(w, 4), QStringLiteral("9988-AGR"));
-    EXPECT_EQ(w->TxtTennganhangno->text(), QStringLiteral("Agribank"));
+    EXPECT_EQ(w->ui().TxtTennganhangno->text(), QStringLiteral("Agribank"));
     // The counterparty typed in full is no refusal.
     o(w, 2, QStringLiteral("Công ty Hải Âu"));
     EXPECT_EQ(cell(w, 2), QStringLiteral("Công ty Hải Âu"));
@@ -137,14 +137,14 @@ TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
 
     // F5 on the party box offers the colleague's counterparty.
     QString shown;
-    w->Txtnguoigiaodich->setText(QStringLiteral("Hải"));
+    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Hải"));
     testsupport::whenModal<frmdoituong>([&shown](frmdoituong* list) {
         shown = list->Data1->text(QStringLiteral("tendoituong"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->Txtnguoigiaodich, Qt::Key_F5);
+    key(w->ui().Txtnguoigiaodich, Qt::Key_F5);
     EXPECT_EQ(shown, QStringLiteral("Công ty Hải Âu"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Hải Âu"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Hải Âu"));
 }
 
 // A bank account another machine adds after this one read its lists is in
@@ -192,52 +192,52 @@ TEST_F(LineLookups, PartyBoxF5OpensUnitsOrCounterpartiesAndFillsFromTheRow)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     // Shift+F5: the units, positioned on the typed part of the name.
-    w->Txtnguoigiaodich->setText(QStringLiteral("Nông"));
+    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Nông"));
     QString shown;
     testsupport::whenModal<frmphongban>([&shown](frmphongban* list) {
         shown = list->Data1->text(QStringLiteral("tenphongban"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    key(w->ui().Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_EQ(shown, QStringLiteral("Hội Nông dân"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Hội Nông dân"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Hội Nông dân"));
     // The ";" of the address stays in the address; the others keep their boxes.
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("5 Trần Phú; Hà Đông"));
-    EXPECT_EQ(w->Txttaikhoan->text(), QStringLiteral("0022"));
-    EXPECT_EQ(w->Txttennganhang->text(), QStringLiteral("BIDV"));
-    EXPECT_EQ(w->Txtmasonsnn->text(), QStringLiteral("NS7"));
-    EXPECT_EQ(w->Txtmakhobac->text(), QStringLiteral("KB2"));
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("5 Trần Phú; Hà Đông"));
+    EXPECT_EQ(w->ui().Txttaikhoan->text(), QStringLiteral("0022"));
+    EXPECT_EQ(w->ui().Txttennganhang->text(), QStringLiteral("BIDV"));
+    EXPECT_EQ(w->ui().Txtmasonsnn->text(), QStringLiteral("NS7"));
+    EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB2"));
 
     // F5 alone: the counterparties; the address box takes the counterparty's unit.
-    w->Txtnguoigiaodich->setText(QStringLiteral("Sao"));
+    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Sao"));
     shown.clear();
     testsupport::whenModal<frmdoituong>([&shown](frmdoituong* list) {
         shown = list->Data1->text(QStringLiteral("tendoituong"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->Txtnguoigiaodich, Qt::Key_F5);
+    key(w->ui().Txtnguoigiaodich, Qt::Key_F5);
     EXPECT_EQ(shown, QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
 
     // A list closed without a pick writes nothing.
-    w->Txtnguoigiaodich->setText(QStringLiteral("Nông"));
+    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Nông"));
     testsupport::whenModal<frmphongban>([](frmphongban* list) { list->reject(); });
-    key(w->Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Nông"));
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+    key(w->ui().Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Nông"));
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
 
     // In view mode a unit picked is not written.
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    const QString party = w->Txtnguoigiaodich->text(), address = w->Txtdiachidienthoai->text();
+    click(w->ui().cmdAdd);
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
+    const QString party = w->ui().Txtnguoigiaodich->text(), address = w->ui().Txtdiachidienthoai->text();
     testsupport::whenModal<frmphongban>([](frmphongban* list) {
         ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), QStringLiteral("Hội Nông dân")));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), party);
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), address);
+    key(w->ui().Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), party);
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), address);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
@@ -246,8 +246,8 @@ TEST_F(LineLookups, PostingKindListSitsBesideItsColumnAndEnterPicks)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("214"), QStringLiteral("2112"));
-    forms::DataGrid* g = w->DBGridchitietct;
-    QListWidget* list = w->ListloaibuttoanTS;
+    forms::DataGrid* g = w->ui().DBGridchitietct;
+    QListWidget* list = w->ui().ListloaibuttoanTS;
     // Wherever column 19 stands, the list opens against its right edge, on
     // the side that keeps it inside the window.
     for (int left : {0, 14}) {
@@ -273,7 +273,7 @@ TEST_F(LineLookups, PostingKindListSitsBesideItsColumnAndEnterPicks)
     EXPECT_EQ(cell(w, 19), QStringLiteral("Ghi giảm GT còn lại"));
     EXPECT_EQ(g->col(), 19);
     EXPECT_EQ(QApplication::focusWidget() == g || g->isAncestorOf(QApplication::focusWidget()), true);
-    EXPECT_EQ(w->Datachitietct.value(QStringLiteral("loaibuttoanTS")).toString(), QStringLiteral("Ghi giảm GT còn lại"));
+    EXPECT_EQ(w->ui().Datachitietct.value(QStringLiteral("loaibuttoanTS")).toString(), QStringLiteral("Ghi giảm GT còn lại"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
@@ -295,13 +295,13 @@ TEST_F(LineLookups, AssetDecreaseFromTheAssetsInUse)
     EXPECT_EQ(cell(w, 8), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(cell(w, 14), QStringLiteral("10.000.000"));
     EXPECT_EQ(cell(w, 24), QStringLiteral("2.500.000"));
-    EXPECT_EQ(w->TxtIDloaitien->text(), QStringLiteral("9999"));
-    EXPECT_EQ(w->TxtIDTSCD->text(), QStringLiteral("123456"));
-    EXPECT_EQ(w->DBGridchitietct->col(), 20);
+    EXPECT_EQ(w->ui().TxtIDloaitien->text(), QStringLiteral("9999"));
+    EXPECT_EQ(w->ui().TxtIDTSCD->text(), QStringLiteral("123456"));
+    EXPECT_EQ(w->ui().DBGridchitietct->col(), 20);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     // The line holds the amount as shown, and the total follows it.
     EXPECT_EQ(number(QStringLiteral("SELECT sotienvnd FROM work.chitietcttemp")), 10000000000LL);
-    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("10.000.000"));
+    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("10.000.000"));
 
     // An asset whose depreciation of the year is worked out cannot be written
     // off: the message shows even right after F5, and the asset cells empty.
@@ -316,7 +316,7 @@ TEST_F(LineLookups, AssetDecreaseFromTheAssetsInUse)
                              "Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính hao mòn năm 2015 trước đã."));
     for (int c = 20; c <= 24; ++c)
         EXPECT_EQ(cell(w, c), QString()) << c;
-    EXPECT_EQ(w->TxtIDloaitien->text(), QStringLiteral("9999"));
+    EXPECT_EQ(w->ui().TxtIDloaitien->text(), QStringLiteral("9999"));
     // Typing a code that is not in use is refused.
     rec.texts.clear();
     o(w, 21, QStringLiteral("TS99"));
@@ -330,7 +330,7 @@ TEST_F(LineLookups, AssetDecreaseFromTheAssetsInUse)
     EXPECT_EQ(cell(w, 21), QStringLiteral("TS01"));
     EXPECT_EQ(cell(w, 24), QStringLiteral("5.000.000"));
     EXPECT_EQ(cell(w, 14), amount);
-    EXPECT_EQ(w->DBGridchitietct->col(), 21);
+    EXPECT_EQ(w->ui().DBGridchitietct->col(), 21);
     // Nothing reaches the assets file before the save.
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.TSCD WHERE IDCTtang NOT IN (123456, 223344)")), 0);
 }
@@ -344,8 +344,8 @@ TEST_F(LineLookups, ViewModeAssetPickLeavesTheLine)
             {"loaibuttoanTS", "Ghi giảm GT còn lại"}, {"diengiai", "write-off"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
-    w->DBGridchitietct->setRow(2);
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
+    w->ui().DBGridchitietct->setRow(2);
     ASSERT_EQ(cell(w, 12), QStringLiteral("write-off"));
     int rows = 0;
     pickAsset(QStringLiteral("TS01"), &rows);
@@ -356,7 +356,7 @@ TEST_F(LineLookups, ViewModeAssetPickLeavesTheLine)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE idct = ? AND coalesce(masovtts, '') <> ''"),
                      {pt3}),
               0);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 TEST_F(LineLookups, F8CopiesTheSelectionOrTheWholeText)
@@ -366,22 +366,22 @@ TEST_F(LineLookups, F8CopiesTheSelectionOrTheWholeText)
     QClipboard* cb = QGuiApplication::clipboard();
     // View mode: a box's whole text, then only its selection.
     cb->setText(QStringLiteral("old"));
-    key(w->Txtnguoigiaodich, Qt::Key_F8);
+    key(w->ui().Txtnguoigiaodich, Qt::Key_F8);
     EXPECT_EQ(cb->text(), QStringLiteral("Lê C"));
-    w->Txtnoidunggiaodich->setFocus();
-    w->Txtnoidunggiaodich->setSelection(0, 3);
-    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_F8);
+    w->ui().Txtnoidunggiaodich->setFocus();
+    w->ui().Txtnoidunggiaodich->setSelection(0, 3);
+    QTest::keyClick(w->ui().Txtnoidunggiaodich, Qt::Key_F8);
     EXPECT_EQ(cb->text(), QStringLiteral("Nội"));
     // The grid's current cell.
-    w->DBGridchitietct->setRow(1);
-    w->DBGridchitietct->setCol(12);
-    key(w->DBGridchitietct, Qt::Key_F8);
+    w->ui().DBGridchitietct->setRow(1);
+    w->ui().DBGridchitietct->setCol(12);
+    key(w->ui().DBGridchitietct, Qt::Key_F8);
     EXPECT_EQ(cb->text(), QStringLiteral("Lê C dòng 2"));
     // F9 brings it into a box of a new voucher.
-    click(w->cmdAdd);
-    w->Txtnoidunggiaodich->clear();
-    key(w->Txtnoidunggiaodich, Qt::Key_F9);
-    EXPECT_EQ(w->Txtnoidunggiaodich->text(), QStringLiteral("Lê C dòng 2"));
+    click(w->ui().cmdAdd);
+    w->ui().Txtnoidunggiaodich->clear();
+    key(w->ui().Txtnoidunggiaodich, Qt::Key_F9);
+    EXPECT_EQ(w->ui().Txtnoidunggiaodich->text(), QStringLiteral("Lê C dòng 2"));
 }
 
 TEST_F(LineLookups, PaymentOrderLineMarkedThenUnmarkedReservesNothing)
@@ -401,11 +401,11 @@ TEST_F(LineLookups, PaymentOrderLineMarkedThenUnmarkedReservesNothing)
         QTest::keyClick(t, Qt::Key_Return);
         l->cmdCancel_Click();
     });
-    key(w->DBGridchitietct, Qt::Key_F7);
+    key(w->ui().DBGridchitietct, Qt::Key_F7);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2' OR tenvtts = 'x'")), 0);
-    EXPECT_EQ(w->Datachitietct.recordCount(), 1);
-    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("3.000"));
-    click(w->cmdAdd);
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 1);
+    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("3.000"));
+    click(w->ui().cmdAdd);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh <> ''")), 0);
 }
 
@@ -435,8 +435,8 @@ TEST_F(LineLookups, BudgetItemWithALeadingBlankAndAssetKindsByColumn)
         o(w, c, QStringLiteral("1"));
         EXPECT_TRUE(rec.texts.isEmpty()) << c << ": " << rec.texts.join(QLatin1Char('|')).toStdString();
         // (Enter in the last column goes on to the next line.)
-        EXPECT_EQ(w->DBGridchitietct->textAt(1, c), QStringLiteral("1")) << c;
-        w->DBGridchitietct->setRow(1);
+        EXPECT_EQ(w->ui().DBGridchitietct->textAt(1, c), QStringLiteral("1")) << c;
+        w->ui().DBGridchitietct->setRow(1);
     }
 }
 
@@ -467,13 +467,13 @@ TEST_F(LineLookups, F4EmptiesTheFieldWithWhatBelongsToIt)
     G().gLaCongDoanCoSo = true; // item 27 completes to its total line 27/00
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->DBGridchitietct;
+    forms::DataGrid* g = w->ui().DBGridchitietct;
     dong(w, QStringLiteral("6612"), QStringLiteral("1121"));
-    QLineEdit* const nsnn[] = {w->TxtmucNSNN, w->TxttieumucNSNN, w->TxtchitieuNSNN};
-    QLineEdit* const loai[] = {w->Txtloai, w->Txtkhoan, w->Txtchitieuloaikhoan};
-    QLineEdit* const nscd[] = {w->TxtmucNSCD, w->TxttieumucNSCD, w->TxtchitieuNSCD};
-    QLineEdit* const no[] = {w->TxtTennganhangno, w->TxtSHtaikhoannganhangno};
-    QLineEdit* const co[] = {w->TxtTennganhangco, w->TxtSHtaikhoannganhangco};
+    QLineEdit* const nsnn[] = {w->ui().TxtmucNSNN, w->ui().TxttieumucNSNN, w->ui().TxtchitieuNSNN};
+    QLineEdit* const loai[] = {w->ui().Txtloai, w->ui().Txtkhoan, w->ui().Txtchitieuloaikhoan};
+    QLineEdit* const nscd[] = {w->ui().TxtmucNSCD, w->ui().TxttieumucNSCD, w->ui().TxtchitieuNSCD};
+    QLineEdit* const no[] = {w->ui().TxtTennganhangno, w->ui().TxtSHtaikhoannganhangno};
+    QLineEdit* const co[] = {w->ui().TxtTennganhangco, w->ui().TxtSHtaikhoannganhangco};
     auto fill = [&] {
         o(w, 4, QStringLiteral("vcb"));
         o(w, 11, QStringLiteral("vcb"));
@@ -536,32 +536,32 @@ TEST_F(LineLookups, F4EmptiesTheFieldWithWhatBelongsToIt)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE coalesce(diengiai, '') <> ''")), 0);
     // The budget name box under the grid: the three boxes and the line's cells.
     fill();
-    key(w->TxtchitieuNSCD, Qt::Key_F4);
+    key(w->ui().TxtchitieuNSCD, Qt::Key_F4);
     EXPECT_EQ(gone({15, 16}, {nscd[0], nscd[1], nscd[2]}), "");
     EXPECT_EQ(filled({3, 11, 12}, {nsnn[0], loai[0]}), "");
     // The credit bank name box: both boxes and columns 10, 11.
     fill();
-    key(w->TxtTennganhangco, Qt::Key_F4);
+    key(w->ui().TxtTennganhangco, Qt::Key_F4);
     EXPECT_EQ(gone({10, 11}, {co[0], co[1]}), "");
     EXPECT_EQ(filled({3, 4}, {no[0], no[1]}), "");
     // The state budget and loai/khoan rows: their three boxes each.
     fill();
-    key(w->TxttieumucNSNN, Qt::Key_F4);
+    key(w->ui().TxttieumucNSNN, Qt::Key_F4);
     EXPECT_EQ(gone({}, {nsnn[0], nsnn[1], nsnn[2]}), "");
     EXPECT_EQ(filled({15, 16}, {loai[0], nscd[0]}), "");
-    key(w->Txtkhoan, Qt::Key_F4);
+    key(w->ui().Txtkhoan, Qt::Key_F4);
     EXPECT_EQ(gone({}, {loai[0], loai[1], loai[2]}), "");
     EXPECT_EQ(filled({15, 16}, {nscd[0]}), "");
 
     // View mode: only the voucher kind box is emptied.
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    const QString party = w->Txtnguoigiaodich->text();
-    key(w->Txtnguoigiaodich, Qt::Key_F4);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), party);
-    ASSERT_FALSE(w->TxtloaiCT->isReadOnly());
-    key(w->TxtloaiCT, Qt::Key_F4);
-    EXPECT_EQ(w->TxtloaiCT->text(), QString());
+    click(w->ui().cmdAdd);
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
+    const QString party = w->ui().Txtnguoigiaodich->text();
+    key(w->ui().Txtnguoigiaodich, Qt::Key_F4);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), party);
+    ASSERT_FALSE(w->ui().TxtloaiCT->isReadOnly());
+    key(w->ui().TxtloaiCT, Qt::Key_F4);
+    EXPECT_EQ(w->ui().TxtloaiCT->text(), QString());
 }
 
 } // namespace
@@ -596,8 +596,8 @@ TEST_F(LineLookups, SpendingItemsOfDebit661FollowTheUnitsSettlement)
         else
             EXPECT_FALSE(rec.texts.join(u'|').contains(QStringLiteral("Chỉ được nhập các mục chi sau")))
                 << c.item << " " << rec.texts.join(u'|').toStdString();
-        click(w->cmdAdd); // "&Huỷ nhập"
-        click(w->cmdclose);
+        click(w->ui().cmdAdd); // "&Huỷ nhập"
+        click(w->ui().cmdclose);
         flush();
     }
 }
@@ -637,11 +637,11 @@ TEST_F(LineLookups, PaymentOrderAssetLinesTakenWithF7KeepTheirNames)
         }
         l->cmdCancel_Click();
     });
-    key(w->DBGridchitietct, Qt::Key_F7);
+    key(w->ui().DBGridchitietct, Qt::Key_F7);
     EXPECT_EQ(rows(QStringLiteral("SELECT tenvtts, donvitinh, tenloaivtts, masovtts, coalesce(linkCTTS, ''), IDloaitien"
                                   " FROM work.chitietcttemp WHERE matkno = '2112' ORDER BY chitietctid")),
               (QStringList{QStringLiteral("Máy photocopy|cái|Máy photocopy, máy fax|402||6666"),
                            QStringLiteral("Điều hoà|bộ|Máy điều hoà, tủ lạnh|403||6666")}));
-    click(w->cmdAdd); // "&Huỷ nhập"
+    click(w->ui().cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh <> ''")), 0);
 }

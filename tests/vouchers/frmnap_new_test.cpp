@@ -19,45 +19,45 @@ TEST_F(NewVoucher, StartsWithTheNextNumberTodayInTheWorkingYearAndCancelsToTheSa
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->Data1Previous->click();
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
+    w->ui().Data1Previous->click();
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 2"));
     const qlonglong before = demChungTu();
 
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nhập"));
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nhập chứng từ"));
-    EXPECT_TRUE(w->cmdUpdate->isEnabled());
-    for (QPushButton* b : {w->cmdsua, w->cmdclose, w->Cmdin, w->cmdtracuu, w->Cmdsuabangtonghop})
+    click(w->ui().cmdAdd);
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
+    EXPECT_EQ(w->ui().cmdAdd->text(), QStringLiteral("&Huỷ nhập"));
+    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Nhập chứng từ"));
+    EXPECT_TRUE(w->ui().cmdUpdate->isEnabled());
+    for (QPushButton* b : {w->ui().cmdsua, w->ui().cmdclose, w->ui().Cmdin, w->ui().cmdtracuu, w->ui().Cmdsuabangtonghop})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(w->mrecnum->isEnabled());
-    EXPECT_FALSE(w->Txtnguoigiaodich->isReadOnly());
-    EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("4"));
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
-    EXPECT_EQ(w->Mloaict->text(), kThu);
-    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("15/06/2015"));
-    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("15/06/2015"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QString());
-    EXPECT_EQ(w->Datachitietct.recordCount(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtngayct);
+    EXPECT_FALSE(w->ui().mrecnum->isEnabled());
+    EXPECT_FALSE(w->ui().Txtnguoigiaodich->isReadOnly());
+    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_EQ(w->ui().Mloaict->text(), kThu);
+    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("15/06/2015"));
+    EXPECT_EQ(w->ui().Txtngaynhap->text(), QStringLiteral("15/06/2015"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QString());
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().Txtngayct);
     EXPECT_EQ(G().gIdBanGhiCu, number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 2'")));
-    EXPECT_EQ(w->mNguoiGiaoDichCu, QStringLiteral("Trần Thị B"));
-    EXPECT_EQ(w->mSoCTCu, QStringLiteral("2"));
+    EXPECT_EQ(w->previousVoucher().party, QStringLiteral("Trần Thị B"));
+    EXPECT_EQ(w->previousVoucher().number, QStringLiteral("2"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 
     // Typing lands in the scratch header only.
-    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
-    tab(w->Txtnguoigiaodich);
-    click(w->cmdAdd);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/3"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Trần Thị B"));
-    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
-    EXPECT_TRUE(w->cmdclose->isEnabled());
-    EXPECT_FALSE(w->cmdUpdate->isEnabled());
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+    tab(w->ui().Txtnguoigiaodich);
+    click(w->ui().cmdAdd);
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_EQ(w->ui().cmdAdd->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 2"));
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/3"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Trần Thị B"));
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_TRUE(w->ui().cmdclose->isEnabled());
+    EXPECT_FALSE(w->ui().cmdUpdate->isEnabled());
     EXPECT_EQ(demChungTu(), before);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE nguoigiaodich = 'Ai do'")), 0);
 }
@@ -66,12 +66,12 @@ TEST_F(NewVoucher, CancelAfterTheVoucherWasDeletedElsewhereShowsTheLastOne)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->Data1First->click();
-    click(w->cmdAdd);
+    w->ui().Data1First->click();
+    click(w->ui().cmdAdd);
     testsupport::seed(s, QStringLiteral("DELETE FROM finance.chungtu WHERE sohieuct = 'PT 1'"));
-    click(w->cmdAdd);
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+    click(w->ui().cmdAdd);
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
 }
 
 TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
@@ -82,13 +82,13 @@ TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
     const QString warning =
         QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm 2015, không phải là năm hiện hành trên máy tính là 2016");
     EXPECT_EQ(rec.texts, QStringList{warning});
-    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("28/02/2015"));
-    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("28/02/2015"));
-    click(w->cmdAdd);
-    click(w->cmdAdd);
+    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("28/02/2015"));
+    EXPECT_EQ(w->ui().Txtngaynhap->text(), QStringLiteral("28/02/2015"));
+    click(w->ui().cmdAdd);
+    click(w->ui().cmdAdd);
     EXPECT_EQ(rec.texts.size(), 1);
-    click(w->cmdAdd);
-    click(w->cmdclose);
+    click(w->ui().cmdAdd);
+    click(w->ui().cmdclose);
     flush();
     ASSERT_EQ(frmnap::instance(), nullptr);
 
@@ -96,7 +96,7 @@ TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
     w = moi();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.texts.size(), 2);
-    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("07/03/2015"));
+    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("07/03/2015"));
 }
 
 TEST_F(NewVoucher, WithoutDatePrefillTheDatesStayEmpty)
@@ -104,35 +104,35 @@ TEST_F(NewVoucher, WithoutDatePrefillTheDatesStayEmpty)
     G().gCoNhapNgayCT = false;
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Txtngayct->text(), QString());
-    EXPECT_EQ(w->Txtngaynhap->text(), QString());
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtngayct);
+    EXPECT_EQ(w->ui().Txtngayct->text(), QString());
+    EXPECT_EQ(w->ui().Txtngaynhap->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().Txtngayct);
 }
 
 TEST_F(NewVoucher, KindChangeDrawsANewNumberAndAllKindsIsRefused)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    go(w->TxtloaiCT, kChi);
-    tab(w->TxtloaiCT);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
-    EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("3"));
-    EXPECT_TRUE(w->mDaDoiLoaiCT);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    go(w->ui().TxtloaiCT, kChi);
+    tab(w->ui().TxtloaiCT);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w->kindChangedDuringEntry());
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
 
     // The abbreviation of a kind works too.
-    go(w->TxtloaiCT, QStringLiteral("db"));
-    tab(w->TxtloaiCT);
-    EXPECT_EQ(w->TxtloaiCT->text(), kKhac);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("DB 2"));
+    go(w->ui().TxtloaiCT, QStringLiteral("db"));
+    tab(w->ui().TxtloaiCT);
+    EXPECT_EQ(w->ui().TxtloaiCT->text(), kKhac);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("DB 2"));
 
     rec.texts.clear();
-    go(w->TxtloaiCT, kTatCa);
-    tab(w->TxtloaiCT);
+    go(w->ui().TxtloaiCT, kTatCa);
+    tab(w->ui().TxtloaiCT);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải chọn loại chứng từ hợp lệ.")});
-    EXPECT_EQ(w->TxtloaiCT->text(), kKhac);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("DB 2"));
-    EXPECT_EQ(QApplication::focusWidget(), w->TxtloaiCT);
+    EXPECT_EQ(w->ui().TxtloaiCT->text(), kKhac);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("DB 2"));
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().TxtloaiCT);
 }
 
 TEST_F(NewVoucher, NumbersAndCodes)
@@ -163,12 +163,12 @@ TEST_F(NewVoucher, NumbersAndCodes)
     };
     for (const Case& c : cases) {
         {
-            const QSignalBlocker block(w->TxtloaiCT);
-            w->TxtloaiCT->setText(c.kind);
+            const QSignalBlocker block(w->ui().TxtloaiCT);
+            w->ui().TxtloaiCT->setText(c.kind);
         }
-        w->mSoCTCu = c.remembered;
+        w->previousVoucher().number = c.remembered;
         EXPECT_EQ(w->LaySoChungTuMoi(c.mode), c.code) << c.kind.toStdString();
-        EXPECT_EQ(w->Txtsoct->text(), c.number) << c.kind.toStdString();
+        EXPECT_EQ(w->ui().Txtsoct->text(), c.number) << c.kind.toStdString();
     }
     // PT 1 exists too: the check finds a code of any kind.
     EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : PT 42"),
@@ -179,9 +179,9 @@ TEST_F(NewVoucher, NewModeNumberRebuildsTheCode)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    go(w->Txtsoct, QStringLiteral("12"));
-    tab(w->Txtsoct);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 12"));
+    go(w->ui().Txtsoct, QStringLiteral("12"));
+    tab(w->ui().Txtsoct);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 12"));
 }
 
 // A kind brought in with an older file, which the kind list does not hold,
@@ -195,29 +195,29 @@ TEST_F(NewVoucher, ANumberTypedForAKindOutsideTheKindListIsKept)
     chungTu(imported, 316, QStringLiteral("31/12/2015"), QStringLiteral("Ngân hàng"));
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->TxtloaiCT->text(), imported);
-    EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("317"));
-    EXPECT_EQ(w->txtSohieuct->text(), imported + QStringLiteral(" 317"));
+    ASSERT_EQ(w->ui().TxtloaiCT->text(), imported);
+    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("317"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), imported + QStringLiteral(" 317"));
     const struct {
         const char* typed;
         const char* code;
     } cases[] = {{"320", "Giấy báo nợ 320"}, {"7", "Giấy báo nợ 7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        go(w->Txtsoct, QString::fromUtf8(c.typed));
-        tab(w->Txtsoct);
-        EXPECT_EQ(w->Txtsoct->text(), QString::fromUtf8(c.typed));
-        EXPECT_EQ(w->txtSohieuct->text(), QString::fromUtf8(c.code));
+        go(w->ui().Txtsoct, QString::fromUtf8(c.typed));
+        tab(w->ui().Txtsoct);
+        EXPECT_EQ(w->ui().Txtsoct->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->ui().txtSohieuct->text(), QString::fromUtf8(c.code));
     }
     // With no kind at all the number has nothing to belong to.
     {
-        const QSignalBlocker block(w->TxtloaiCT);
-        w->TxtloaiCT->clear();
+        const QSignalBlocker block(w->ui().TxtloaiCT);
+        w->ui().TxtloaiCT->clear();
     }
-    go(w->Txtsoct, QStringLiteral("5"));
-    tab(w->Txtsoct);
-    EXPECT_EQ(w->Txtsoct->text(), w->Data1.text(QStringLiteral("SOCT")));
-    EXPECT_EQ(w->txtSohieuct->text(), QString::fromUtf8("Giấy báo nợ 7"));
+    go(w->ui().Txtsoct, QStringLiteral("5"));
+    tab(w->ui().Txtsoct);
+    EXPECT_EQ(w->ui().Txtsoct->text(), w->ui().Data1.text(QStringLiteral("SOCT")));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QString::fromUtf8("Giấy báo nợ 7"));
 }
 
 // Tab walks the header in the order of its fields, the kind first, both
@@ -228,9 +228,9 @@ TEST_F(NewVoucher, TabWalksTheHeaderFromTheKindAndF5OpensTheKindList)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), w->Txtngayct);
-    const QList<QWidget*> order = {w->TxtloaiCT, w->Txtsoct,     w->txtSohieuct,      w->Txtngayct,
-                                   w->Txtngaynhap, w->TxtSTT,   w->Txtnguoigiaodich, w->Txtdiachidienthoai};
+    ASSERT_EQ(QApplication::focusWidget(), w->ui().Txtngayct);
+    const QList<QWidget*> order = {w->ui().TxtloaiCT, w->ui().Txtsoct,     w->ui().txtSohieuct,      w->ui().Txtngayct,
+                                   w->ui().Txtngaynhap, w->ui().TxtSTT,   w->ui().Txtnguoigiaodich, w->ui().Txtdiachidienthoai};
     for (int i = 3; i > 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), order[i - 1]) << "Shift+Tab to " << order[i - 1]->objectName().toStdString();
@@ -241,18 +241,18 @@ TEST_F(NewVoucher, TabWalksTheHeaderFromTheKindAndF5OpensTheKindList)
     }
 
     // F5 in the kind box: the list opens; Down and Enter pick the next kind.
-    w->TxtloaiCT->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(w->TxtloaiCT->text(), kThu);
-    QTest::keyClick(w->TxtloaiCT, Qt::Key_F5);
-    QAbstractItemView* list = w->DBComboloaiCT->view();
+    w->ui().TxtloaiCT->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(w->ui().TxtloaiCT->text(), kThu);
+    QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_F5);
+    QAbstractItemView* list = w->ui().DBComboloaiCT->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); })) << "F5 opens the kind list";
-    const int chi = w->DBComboloaiCT->findListText(QStringLiteral("- ") + kChi);
+    const int chi = w->ui().DBComboloaiCT->findListText(QStringLiteral("- ") + kChi);
     ASSERT_GE(chi, 0);
-    list->setCurrentIndex(list->model()->index(chi, w->DBComboloaiCT->modelColumn()));
+    list->setCurrentIndex(list->model()->index(chi, w->ui().DBComboloaiCT->modelColumn()));
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
-    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
 }
 
 TEST_F(NewVoucher, HeaderDates)
@@ -260,106 +260,106 @@ TEST_F(NewVoucher, HeaderDates)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     rec.texts.clear();
-    go(w->Txtngayct, QStringLiteral("5/3"));
-    tab(w->Txtngayct);
-    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("05/03/2015"));
-    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("05/03/2015"));
+    go(w->ui().Txtngayct, QStringLiteral("5/3"));
+    tab(w->ui().Txtngayct);
+    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("05/03/2015"));
+    EXPECT_EQ(w->ui().Txtngaynhap->text(), QStringLiteral("05/03/2015"));
 
-    go(w->Txtngayct, QStringLiteral("15/03/2014"));
-    tab(w->Txtngayct);
-    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("15/03/2015"));
-    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("15/03/2015"));
+    go(w->ui().Txtngayct, QStringLiteral("15/03/2014"));
+    tab(w->ui().Txtngayct);
+    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("15/03/2015"));
+    EXPECT_EQ(w->ui().Txtngaynhap->text(), QStringLiteral("15/03/2015"));
     EXPECT_TRUE(rec.texts.isEmpty());
 
-    go(w->Txtngaynhap, QStringLiteral("29/02/2016"));
-    tab(w->Txtngaynhap);
+    go(w->ui().Txtngaynhap, QStringLiteral("29/02/2016"));
+    tab(w->ui().Txtngaynhap);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")});
-    EXPECT_EQ(w->Txtngaynhap->text(), QString());
-    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("15/03/2015"));
+    EXPECT_EQ(w->ui().Txtngaynhap->text(), QString());
+    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("15/03/2015"));
 
     // An emptied voucher date leaves the entry date.
-    go(w->Txtngaynhap, QStringLiteral("16/03"));
-    tab(w->Txtngaynhap);
-    go(w->Txtngayct, QString());
-    tab(w->Txtngayct);
-    EXPECT_EQ(w->Txtngayct->text(), QString());
-    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("16/03/2015"));
+    go(w->ui().Txtngaynhap, QStringLiteral("16/03"));
+    tab(w->ui().Txtngaynhap);
+    go(w->ui().Txtngayct, QString());
+    tab(w->ui().Txtngayct);
+    EXPECT_EQ(w->ui().Txtngayct->text(), QString());
+    EXPECT_EQ(w->ui().Txtngaynhap->text(), QStringLiteral("16/03/2015"));
 }
 
 TEST_F(NewVoucher, PartyUnitAndCounterparty)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    w->Txtmasonsnn->setText(QStringLiteral("cũ"));
+    w->ui().Txtmasonsnn->setText(QStringLiteral("cũ"));
     // A unit's code: its name and its five boxes, emptied where it has none.
-    go(w->Txtnguoigiaodich, QStringLiteral("TV01"));
-    tab(w->Txtnguoigiaodich);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
-    EXPECT_EQ(w->Txttennganhang->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(w->Txttaikhoan->text(), QStringLiteral("0011"));
-    EXPECT_EQ(w->Txtmasonsnn->text(), QString());
-    EXPECT_EQ(w->Txtmakhobac->text(), QStringLiteral("KB9"));
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("TV01"));
+    tab(w->ui().Txtnguoigiaodich);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
+    EXPECT_EQ(w->ui().Txttennganhang->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(w->ui().Txttaikhoan->text(), QStringLiteral("0011"));
+    EXPECT_EQ(w->ui().Txtmasonsnn->text(), QString());
+    EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB9"));
 
     // A counterparty's abbreviation left by Enter expands...
-    w->Txtdiachidienthoai->clear();
-    go(w->Txtnguoigiaodich, QStringLiteral("csm"));
-    QTest::keyClick(w->Txtnguoigiaodich, Qt::Key_Return);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+    w->ui().Txtdiachidienthoai->clear();
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("csm"));
+    QTest::keyClick(w->ui().Txtnguoigiaodich, Qt::Key_Return);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
     // ... left by a click it does not.
-    go(w->Txtnguoigiaodich, QStringLiteral("csm"));
-    clickOn(w->Txtsoctgoc);
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtsoctgoc);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("csm"));
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("csm"));
+    clickOn(w->ui().Txtsoctgoc);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().Txtsoctgoc);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("csm"));
 
     // A change of letter case alone is no change: nothing is looked up.
-    w->Txtnguoigiaodich->setText(QStringLiteral("TV01"));
-    w->Txtdiachidienthoai->setText(QStringLiteral("giữ"));
-    go(w->Txtnguoigiaodich, QStringLiteral("tv01"));
-    clickOn(w->Txtsoctgoc);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("tv01"));
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("giữ"));
+    w->ui().Txtnguoigiaodich->setText(QStringLiteral("TV01"));
+    w->ui().Txtdiachidienthoai->setText(QStringLiteral("giữ"));
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("tv01"));
+    clickOn(w->ui().Txtsoctgoc);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("tv01"));
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("giữ"));
 }
 
 TEST_F(NewVoucher, FreeTextBoxesExpandCutAndClean)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    go(w->Txtdiachidienthoai, QStringLiteral("Phố \"Huế\" hn"));
-    tab(w->Txtdiachidienthoai);
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phố Huế Hà Nội"));
+    go(w->ui().Txtdiachidienthoai, QStringLiteral("Phố \"Huế\" hn"));
+    tab(w->ui().Txtdiachidienthoai);
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("Phố Huế Hà Nội"));
 
-    w->Txtdiachidienthoai->setFocus(Qt::MouseFocusReason);
-    w->Txtdiachidienthoai->setText(QString(254, u'a'));
-    tab(w->Txtdiachidienthoai);
-    EXPECT_EQ(w->Txtdiachidienthoai->text().size(), 253);
+    w->ui().Txtdiachidienthoai->setFocus(Qt::MouseFocusReason);
+    w->ui().Txtdiachidienthoai->setText(QString(254, u'a'));
+    tab(w->ui().Txtdiachidienthoai);
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text().size(), 253);
 
-    go(w->Txtsoctgoc, QStringLiteral("a'b  c"));
-    tab(w->Txtsoctgoc);
-    EXPECT_EQ(w->Txtsoctgoc->text(), QStringLiteral("ab c"));
+    go(w->ui().Txtsoctgoc, QStringLiteral("a'b  c"));
+    tab(w->ui().Txtsoctgoc);
+    EXPECT_EQ(w->ui().Txtsoctgoc->text(), QStringLiteral("ab c"));
 
     // Tab from the content goes to the lines, column 5.
-    go(w->Txtnoidunggiaodich, QStringLiteral("Thu tiền"));
-    tab(w->Txtnoidunggiaodich);
-    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
-    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+    go(w->ui().Txtnoidunggiaodich, QStringLiteral("Thu tiền"));
+    tab(w->ui().Txtnoidunggiaodich);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().DBGridchitietct);
+    EXPECT_EQ(w->ui().DBGridchitietct->col(), 5);
 }
 
 TEST_F(NewVoucher, ViewModeLeavingBoxesChangesNothing)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->Txtnguoigiaodich->isReadOnly());
-    w->Txtnguoigiaodich->setFocus(Qt::MouseFocusReason);
-    tab(w->Txtnguoigiaodich);
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Lê C"));
-    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Địa chỉ Lê C"));
+    EXPECT_TRUE(w->ui().Txtnguoigiaodich->isReadOnly());
+    w->ui().Txtnguoigiaodich->setFocus(Qt::MouseFocusReason);
+    tab(w->ui().Txtnguoigiaodich);
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Lê C"));
+    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("Địa chỉ Lê C"));
     // Tab from the content also reaches the lines in view mode.
-    w->Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
-    tab(w->Txtnoidunggiaodich);
-    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
-    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+    w->ui().Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
+    tab(w->ui().Txtnoidunggiaodich);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().DBGridchitietct);
+    EXPECT_EQ(w->ui().DBGridchitietct->col(), 5);
     EXPECT_TRUE(rec.texts.isEmpty());
 }
 
@@ -367,7 +367,7 @@ TEST_F(NewVoucher, EnterEscAndCtrlEnterTypeNothingInTheHeader)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    for (QLineEdit* b : {w->Txtnguoigiaodich, w->Txtdiachidienthoai, w->Txtnoidunggiaodich, w->Txtsoctgoc}) {
+    for (QLineEdit* b : {w->ui().Txtnguoigiaodich, w->ui().Txtdiachidienthoai, w->ui().Txtnoidunggiaodich, w->ui().Txtsoctgoc}) {
         go(b, QStringLiteral("abc"));
         b->setFocus(Qt::MouseFocusReason);
         b->end(false);
@@ -377,37 +377,37 @@ TEST_F(NewVoucher, EnterEscAndCtrlEnterTypeNothingInTheHeader)
         QTest::keyClick(b, Qt::Key_Return);
         EXPECT_EQ(b->text(), QStringLiteral("abc")) << b->objectName().toStdString();
     }
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
 }
 
 TEST_F(NewVoucher, SecondEnterInAHeaderBoxGoesToTheLines)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtnoidunggiaodich);
-    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
-    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+    w->ui().Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->ui().Txtnoidunggiaodich, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().Txtnoidunggiaodich);
+    QTest::keyClick(w->ui().Txtnoidunggiaodich, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().DBGridchitietct);
+    EXPECT_EQ(w->ui().DBGridchitietct->col(), 5);
 
     // A kind's abbreviation and Space switch the list in view mode.
-    go(w->TxtloaiCT, QStringLiteral("pc"));
-    QTest::keyClick(w->TxtloaiCT, Qt::Key_Space);
-    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
+    go(w->ui().TxtloaiCT, QStringLiteral("pc"));
+    QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Space);
+    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
 
     // With no line shown the second Enter stays; the last header box alone
     // goes on into the new voucher's lines.
-    click(w->cmdAdd);
-    w->Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
-    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtnoidunggiaodich);
-    w->Txtsoctgoc->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(w->Txtsoctgoc, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
-    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+    click(w->ui().cmdAdd);
+    w->ui().Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->ui().Txtnoidunggiaodich, Qt::Key_Return);
+    QTest::keyClick(w->ui().Txtnoidunggiaodich, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().Txtnoidunggiaodich);
+    w->ui().Txtsoctgoc->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->ui().Txtsoctgoc, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().DBGridchitietct);
+    EXPECT_EQ(w->ui().DBGridchitietct->col(), 5);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
             t->setCurrentIndex(t->model()->index(at, 0));
             QTest::keyClick(t, Qt::Key_Return);
         });
-        forms::DataGrid* g = w->DBGridchitietct;
+        forms::DataGrid* g = w->ui().DBGridchitietct;
         QApplication::setActiveWindow(main);
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(col);
@@ -89,7 +89,7 @@ protected:
         o(w, 5, QLatin1String(no));
         o(w, 6, QLatin1String(co));
         if (kind)
-            w->DBGridchitietct->setColumnText(19, QString::fromUtf8(kind));
+            w->ui().DBGridchitietct->setColumnText(19, QString::fromUtf8(kind));
     }
 };
 

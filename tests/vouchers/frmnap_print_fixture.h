@@ -112,11 +112,11 @@ protected:
         frmnap* w = frmnap::instance() ? frmnap::instance() : moCuaSo();
         if (!w)
             return {};
-        w->TxtloaiCT->setText(kind);
+        w->ui().TxtloaiCT->setText(kind);
         w->MoDanhSachChungTu();
-        w->Data1Last->click();
-        EXPECT_EQ(w->txtSohieuct->text(), sohieu()) << kind.toStdString();
-        w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        w->ui().Data1Last->click();
+        EXPECT_EQ(w->ui().txtSohieuct->text(), sohieu()) << kind.toStdString();
+        w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
         if (before)
             before(w);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);

@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         if (frmnap* f = frmnap::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setMode(vouchers::DraftMode::View);
             delete f;
         }
         testsupport::deleteUnitListWindows();
@@ -104,7 +104,7 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
            {{"tennganhang", "BIDV"}, {"Sohieutaikhoannganhang", "5566"}, {"chutat", "bidv"}, {"matt", "2"}});
     frmnap* w = nhapMoi(QStringLiteral("CKPTG"));
     ASSERT_NE(w, nullptr);
-    frmnap::TransactionFrame& f = k(w, 3);
+    QuickEntryFrame& f = k(w, 3);
     int offered = 0;
     answer(0, &offered);
     key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);
@@ -113,9 +113,9 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
     EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
     // Into this frame's boxes, not those of another frame of the same names.
     EXPECT_EQ(k(w, 2).MtxtSHtaikhoannganhangnoco->text(), QString());
-    EXPECT_TRUE(w->Txtsotientonquy->text().endsWith(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")))
-        << w->Txtsotientonquy->text().toStdString();
-    EXPECT_EQ(f.lbltonquy->text(), w->Txtsotientonquy->text());
+    EXPECT_TRUE(w->ui().Txtsotientonquy->text().endsWith(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")))
+        << w->ui().Txtsotientonquy->text().toStdString();
+    EXPECT_EQ(f.lbltonquy->text(), w->ui().Txtsotientonquy->text());
 
     // Positioned on the typed name (the account number, when typed, must
     // match as well); nothing chosen still shows the balance.
@@ -126,11 +126,11 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
         positioned = l->Data1.text(QStringLiteral("tennganhang"));
         l->cmdCancel_Click();
     });
-    w->Txtsotientonquy->clear();
+    w->ui().Txtsotientonquy->clear();
     key(f.Mtxttennganhangnoco, Qt::Key_F5);
     EXPECT_EQ(positioned, QStringLiteral("BIDV"));
     EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("BID"));
-    EXPECT_TRUE(w->Txtsotientonquy->text().contains(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")));
+    EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")));
 
     // The receiving party's bank has no list outside CTG.
     noLookup(f.MtxttaikhoanNH);
@@ -142,16 +142,16 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
     key(f.MtxttaikhoanNH, Qt::Key_F5);
     EXPECT_EQ(f.MtxttaikhoanNH->text(), QStringLiteral("5566"));
     EXPECT_EQ(f.Mtxttennganhang->text(), QStringLiteral("BIDV"));
-    EXPECT_TRUE(w->Txtsotientonquy->text().contains(QStringLiteral("TK 5566 : 0 VNĐ;")))
-        << w->Txtsotientonquy->text().toStdString();
-    click(w->cmdAdd);
+    EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 5566 : 0 VNĐ;")))
+        << w->ui().Txtsotientonquy->text().toStdString();
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
 {
     frmnap* w = nhapMoi(QStringLiteral("TKPTM"));
     ASSERT_NE(w, nullptr);
-    frmnap::TransactionFrame& f = k(w, 0);
+    QuickEntryFrame& f = k(w, 0);
     // A receipt kind: the receipt items (25/01, 25/02), the second picked.
     int offered = 0;
     answer(1, &offered);
@@ -164,7 +164,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
 
     // A payment kind: the expenditure items, positioned on the typed name.
     chonNghiepVu(w, QStringLiteral("CKPTG"));
-    frmnap::TransactionFrame& b = k(w, 3);
+    QuickEntryFrame& b = k(w, 3);
     go(b.MtxtchitieuNSCD, QStringLiteral("khác 1"));
     QString positioned;
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
@@ -183,7 +183,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
     EXPECT_EQ(b.MtxttieumucNSCD->text(), QStringLiteral("01"));
     EXPECT_EQ(b.MtxtchitieuNSCD->text(), QStringLiteral("Chi khác 1"));
     EXPECT_EQ(k(w, 0).MtxtmucNSCD->text(), QString()); // emptied by the kind change, left alone
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
@@ -191,7 +191,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     bankKind("CCDTG", "Cấp cho đơn vị cấp dưới bằng tiền gửi", "341", "1121");
     frmnap* w = nhapMoi(QStringLiteral("CCDTG"));
     ASSERT_NE(w, nullptr);
-    frmnap::TransactionFrame& b = k(w, 3);
+    QuickEntryFrame& b = k(w, 3);
     // A lower-unit kind paid from the bank: the unit list, and the unit's
     // details into the header and the frame.
     go(b.Mtxtnguoigiaodich, QStringLiteral("Tài"));
@@ -204,20 +204,20 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     EXPECT_EQ(b.MtxttaikhoanNH->text(), QStringLiteral("0011"));
     EXPECT_EQ(b.Mtxttennganhang->text(), QStringLiteral("Vietcombank"));
     EXPECT_EQ(b.Mtxtmasonsnn->text(), QStringLiteral("NS7"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->Txtmakhobac->text(), QStringLiteral("KB9"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB9"));
 
     // A cash lower-unit kind: the party is a person, from the counterparty
     // list, found by the unit typed; its unit becomes the address.
     chonNghiepVu(w, QStringLiteral("CCDTM"));
-    frmnap::TransactionFrame& f = k(w, 0);
+    QuickEntryFrame& f = k(w, 0);
     go(f.Mtxtnguoigiaodich, QStringLiteral("Tài vụ"));
     answerList<frmdoituong>("tendoituong", &shown);
     key(f.Mtxtnguoigiaodich, Qt::Key_F5);
     EXPECT_EQ(shown, QStringLiteral("Công ty Sao Mai"));
     EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
     EXPECT_EQ(f.Mtxtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
     // Its name row takes a unit.
     answerList<frmphongban>("tenphongban", &shown);
     key(f.Mtxttendoituongnoco, Qt::Key_F5);
@@ -236,7 +236,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     EXPECT_EQ(shown, QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(f.Mtxtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
@@ -257,9 +257,9 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     chonNghiepVu(w, QStringLiteral("CKPTG"));
-    frmnap::TransactionFrame& f = k(w, 3);
+    QuickEntryFrame& f = k(w, 3);
 
     // F6, box by box.
     key(f.Mtxtnguoigiaodich, Qt::Key_F6);
@@ -288,13 +288,13 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
     EXPECT_EQ(f.MtxtmucNSCD->text(), QStringLiteral("43"));
     EXPECT_EQ(f.MtxtStrsotienvnd->text(), QString());
-    EXPECT_EQ(w->Datachitietct.recordCount(), 0); // no line copied
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 0); // no line copied
 
     // A counterparty kind with a name row: the line's debit counterparty.
     chonNghiepVu(w, QStringLiteral("TUTG"));
     key(f.Mtxttendoituongnoco, Qt::Key_F6);
     EXPECT_EQ(f.Mtxttendoituongnoco->text(), QStringLiteral("Tổ 2"));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 
     // In view mode F6 changes nothing.
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
@@ -316,13 +316,13 @@ TEST_F(QuickKeys, F5InViewModeWritesNothingIntoTheFrame)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
-    frmnap::TransactionFrame& f = k(w, 3);
+    QuickEntryFrame& f = k(w, 3);
     ASSERT_EQ(shown(w), QList<int>{3});
     answer(0);
     key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);
     EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
     EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("ACB"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 // --- the full style: the grid's calls of the running balances, the code boxes ---
@@ -348,16 +348,16 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     opening(QStringLiteral("1121"), 1000000, {{"SHtaikhoannganhang", "0011223"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    click(w->ui().cmdAdd);
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     // Paying 5.000.000 out of a fund holding 3.000.000.
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));
     o(w, 6, QStringLiteral("1111"));
     rec.texts.clear();
     o(w, 14, QStringLiteral("5.000.000"));
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ;"));
-    EXPECT_TRUE(w->Txtsotientonquy->isVisible());
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ;"));
+    EXPECT_TRUE(w->ui().Txtsotientonquy->isVisible());
     // The notice comes once the cell's update is over.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.texts.isEmpty(); }));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -2.000.000 VNĐ;  "));
@@ -365,16 +365,16 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     // A line from the fund into the bank account moves both.
     dongMoi(w);
     o(w, 5, QStringLiteral("1121"));
-    go(w->TxtTennganhangno, QStringLiteral("vcb"));
-    tab(w->TxtTennganhangno);
+    go(w->ui().TxtTennganhangno, QStringLiteral("vcb"));
+    tab(w->ui().TxtTennganhangno);
     EXPECT_EQ(cell(w, 4), QStringLiteral("0011223"));
     o(w, 6, QStringLiteral("1111"));
     rec.texts.clear();
     o(w, 14, QStringLiteral("2.500.000"));
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -4.500.000 VNĐ;  TK 0011223 : 3.500.000 VNĐ;"));
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -4.500.000 VNĐ;  TK 0011223 : 3.500.000 VNĐ;"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.texts.isEmpty(); }));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -4.500.000 VNĐ;  "));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(FullStyle, ACounterpartyOnALineShowsItsOwnBalanceBesideTheFund)
@@ -386,50 +386,50 @@ TEST_F(FullStyle, ACounterpartyOnALineShowsItsOwnBalanceBesideTheFund)
     opening(QStringLiteral("331"), 9000000, {{"tendoituong", "Công ty Sao Mai Hai"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     dongMoi(w);
     o(w, 5, QStringLiteral("331"));
     o(w, 2, QStringLiteral("csm"));
     ASSERT_EQ(cell(w, 2), QStringLiteral("Công ty Sao Mai"));
     o(w, 6, QStringLiteral("1111"));
     o(w, 14, QStringLiteral("250.000"));
-    EXPECT_EQ(w->Txtsotientonquy->text(),
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(),
               QStringLiteral("Quỹ :  2.750.000 VNĐ; -- Số dư nợ TK 331 của Công ty Sao Mai: 1.500.000 VNĐ; "));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(FullStyle, CodeBoxesWriteTheCurrentLine)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));
     o(w, 6, QStringLiteral("1111"));
-    ASSERT_EQ(w->Datachitietct.recordCount(), 1);
+    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 1);
 
     // Item 43 alone: sub-item 00, the name from the list, the line's cells.
-    go(w->TxtmucNSCD, QStringLiteral("43"));
-    tab(w->TxtmucNSCD);
-    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("00"));
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi khác"));
+    go(w->ui().TxtmucNSCD, QStringLiteral("43"));
+    tab(w->ui().TxtmucNSCD);
+    EXPECT_EQ(w->ui().TxttieumucNSCD->text(), QStringLiteral("00"));
+    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QStringLiteral("Chi khác"));
     EXPECT_EQ(cell(w, 15), QStringLiteral("43"));
     EXPECT_EQ(cell(w, 16), QStringLiteral("00"));
     // A sub-item the list has: the grid takes the focus and both cells.
-    go(w->TxttieumucNSCD, QStringLiteral("01"));
-    tab(w->TxttieumucNSCD);
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi khác 1"));
+    go(w->ui().TxttieumucNSCD, QStringLiteral("01"));
+    tab(w->ui().TxttieumucNSCD);
+    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QStringLiteral("Chi khác 1"));
     EXPECT_EQ(cell(w, 16), QStringLiteral("01"));
-    EXPECT_TRUE(QApplication::focusWidget() == w->DBGridchitietct ||
-                w->DBGridchitietct->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(QApplication::focusWidget() == w->ui().DBGridchitietct ||
+                w->ui().DBGridchitietct->isAncestorOf(QApplication::focusWidget()));
 
     // A bank abbreviation in "NH nợ": account filled, line written, focus on
     // the account.
-    go(w->TxtTennganhangno, QStringLiteral("vcb"));
-    tab(w->TxtTennganhangno);
-    EXPECT_EQ(w->TxtTennganhangno->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(w->TxtSHtaikhoannganhangno->text(), QStringLiteral("0011223"));
-    EXPECT_EQ(QApplication::focusWidget(), w->TxtSHtaikhoannganhangno);
+    go(w->ui().TxtTennganhangno, QStringLiteral("vcb"));
+    tab(w->ui().TxtTennganhangno);
+    EXPECT_EQ(w->ui().TxtTennganhangno->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(w->ui().TxtSHtaikhoannganhangno->text(), QStringLiteral("0011223"));
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().TxtSHtaikhoannganhangno);
     EXPECT_EQ(cell(w, 3), QStringLiteral("Vietcombank"));
     EXPECT_EQ(cell(w, 4), QStringLiteral("0011223"));
     EXPECT_EQ(rows(QStringLiteral("SELECT tennganhangno, shtaikhoannganhangno, mucnscd, tieumucnscd FROM work.chitietcttemp")),
@@ -437,12 +437,12 @@ TEST_F(FullStyle, CodeBoxesWriteTheCurrentLine)
 
     // A sub-item the list has not: the cells are left, no message.
     rec.texts.clear();
-    go(w->TxttieumucNSCD, QStringLiteral("07"));
-    tab(w->TxttieumucNSCD);
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QString());
+    go(w->ui().TxttieumucNSCD, QStringLiteral("07"));
+    tab(w->ui().TxttieumucNSCD);
+    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QString());
     EXPECT_EQ(cell(w, 16), QStringLiteral("01"));
     EXPECT_TRUE(rec.texts.isEmpty());
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 // A payment raised past the fund and saved by Alt+G straight from its amount
@@ -463,8 +463,8 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
         go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("50.000"));
         tab(k(w, 0).MtxtStrsotienvnd);
         QApplication::processEvents();
-        EXPECT_TRUE(w->Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  50.000 VNĐ;")))
-            << w->Txtsotientonquy->text().toStdString();
+        EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  50.000 VNĐ;")))
+            << w->ui().Txtsotientonquy->text().toStdString();
         EXPECT_EQ(none.texts, QStringList());
     }
     {
@@ -475,9 +475,9 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
         ASSERT_FALSE(answers.texts.isEmpty());
         EXPECT_EQ(answers.texts.first(), QStringLiteral("Quỹ âm :  -33.000 VNĐ;  "));
     }
-    EXPECT_TRUE(w->Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
-        << w->Txtsotientonquy->text().toStdString();
-    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->Txtsotientonquy->text());
+    EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
+        << w->ui().Txtsotientonquy->text().toStdString();
+    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->ui().Txtsotientonquy->text());
     dismissNotice();
 }
 

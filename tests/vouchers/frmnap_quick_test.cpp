@@ -15,20 +15,20 @@ TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    const int top = k(w, 0).ff->y();
-    EXPECT_FALSE(w->Frame3->isVisible());
-    click(w->cmdAdd);
-    EXPECT_TRUE(w->Frame3->isVisible());
-    EXPECT_EQ(k(w, 0).ff->y(), top + forms::twips(3800));
+    const int top = k(w, 0).y();
+    EXPECT_FALSE(w->ui().Frame3->isVisible());
+    click(w->ui().cmdAdd);
+    EXPECT_TRUE(w->ui().Frame3->isVisible());
+    EXPECT_EQ(k(w, 0).y(), top + forms::twips(3800));
     EXPECT_EQ(shown(w), QList<int>{0});
-    EXPECT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
+    EXPECT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
     EXPECT_EQ(k(w, 0).lblff->text(), QStringLiteral("Đang nhập nghiệp vụ : Thu kinh phí bằng tiền mặt"));
     EXPECT_EQ(k(w, 0).lblnguoigiaodich->text(), QStringLiteral("Người nộp tiền :"));
     EXPECT_EQ(k(w, 0).lblmuc->text(), QStringLiteral("Mục thu TCCĐ :"));
     EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
     EXPECT_FALSE(k(w, 0).Mtxtnguoigiaodich->isReadOnly());
-    EXPECT_TRUE(w->TxtloaiCT->isReadOnly());
-    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_TRUE(w->ui().TxtloaiCT->isReadOnly());
+    EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
 
     // NKPTM after TKPTM: the same frame, emptied, without the item row.
     go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("Lê Văn Tám"));
@@ -49,42 +49,42 @@ TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
     EXPECT_EQ(k(w, 0).lblnguoigiaodich->text(), QStringLiteral("Người nhận tiền :"));
 
     // Cancel: the frames go back, the kinds list away.
-    click(w->cmdAdd);
-    EXPECT_FALSE(w->Frame3->isVisible());
-    EXPECT_EQ(k(w, 0).ff->y(), top);
+    click(w->ui().cmdAdd);
+    EXPECT_FALSE(w->ui().Frame3->isVisible());
+    EXPECT_EQ(k(w, 0).y(), top);
 }
 
 TEST_F(QuickWindow, GroupsListTheirKindsAndAKindOfAnotherTypeDrawsANewCode)
 {
     frmnap* w = nhapMoi();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
-    EXPECT_FALSE(w->mDaDoiLoaiCT);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_FALSE(w->kindChangedDuringEntry());
     chonNghiepVu(w, QStringLiteral("TUTM"));
-    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
-    EXPECT_TRUE(w->mDaDoiLoaiCT);
+    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_TRUE(w->kindChangedDuringEntry());
 
     // Group 5 lists NTL and BGTL only and sets the first one up.
-    const QRect r = w->List1->visualItemRect(w->List1->item(5));
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(w->Datanghiepvu.recordCount(), 2);
-    EXPECT_EQ(w->mMaNghiepVu, QStringLiteral("NTL"));
+    const QRect r = w->ui().List1->visualItemRect(w->ui().List1->item(5));
+    QTest::mouseClick(w->ui().List1->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 2);
+    EXPECT_EQ(w->transactionKind(), QStringLiteral("NTL"));
     EXPECT_EQ(shown(w), QList<int>{8});
     EXPECT_EQ(k(w, 8).lbldoituongnoco->text(), QStringLiteral("Tên đơn vị có tích luỹ bàn giao :"));
     EXPECT_FALSE(k(w, 8).Mtxttendoituongnoco->isReadOnly());
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
-    QTest::keyClick(w->List1, Qt::Key_Up);
-    EXPECT_EQ(w->Datanghiepvu.recordCount(), 2); // bank payments: CKPTG and CTG, none of the cash ones
-    EXPECT_EQ(w->mMaNghiepVu, QStringLiteral("CKPTG"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
+    QTest::keyClick(w->ui().List1, Qt::Key_Up);
+    EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 2); // bank payments: CKPTG and CTG, none of the cash ones
+    EXPECT_EQ(w->transactionKind(), QStringLiteral("CKPTG"));
     EXPECT_EQ(shown(w), QList<int>{3});
 
     // A group without kinds changes no frame.
     exec(QStringLiteral("DELETE FROM finance.nghiepvu WHERE manv IN ('NTL','BGTL')"));
-    QTest::keyClick(w->List1, Qt::Key_Down);
-    EXPECT_EQ(w->Datanghiepvu.recordCount(), 0);
+    QTest::keyClick(w->ui().List1, Qt::Key_Down);
+    EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 0);
     EXPECT_EQ(shown(w), QList<int>{3});
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickWindow, KindCodesIgnoreCaseAndUnknownCodesShowNoFrame)
@@ -94,14 +94,14 @@ TEST_F(QuickWindow, KindCodesIgnoreCaseAndUnknownCodesShowNoFrame)
     w->HienKhungNghiepVu(QStringLiteral("tkptm"));
     EXPECT_EQ(shown(w), QList<int>{0});
     EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
-    EXPECT_EQ(w->mTkNoNghiepVu, QStringLiteral("1111"));
+    EXPECT_EQ(w->transactionDebit(), QStringLiteral("1111"));
     w->HienKhungNghiepVu(QStringLiteral("XYZ"));
     EXPECT_TRUE(shown(w).isEmpty());
-    EXPECT_EQ(w->mTkNoNghiepVu, QStringLiteral("1111")); // kept
+    EXPECT_EQ(w->transactionDebit(), QStringLiteral("1111")); // kept
     w->HienKhungNghiepVu(QStringLiteral("trang"));
     EXPECT_EQ(shown(w), QList<int>{7});
     EXPECT_EQ(k(w, 7).lblff->text(), QStringLiteral("Chưa có chứng từ."));
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
@@ -167,16 +167,16 @@ TEST_F(QuickWindow, AmountBoxEmptiesZeroAndRefreshesTheCashBalance)
     go(amount, QStringLiteral("5.000.000"));
     tab(amount);
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -2.000.000 VNĐ;  "));
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ; -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ; -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
     EXPECT_TRUE(k(w, 0).lbltonquy->isVisible());
-    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->Txtsotientonquy->text());
+    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->ui().Txtsotientonquy->text());
 
     // TUTM: leaving the party unchanged still refreshes its balance.
-    w->Txtsotientonquy->clear();
+    w->ui().Txtsotientonquy->clear();
     k(w, 0).Mtxtnguoigiaodich->setFocus(Qt::MouseFocusReason);
     tab(k(w, 0).Mtxtnguoigiaodich);
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
-    click(w->cmdAdd);
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAccount)
@@ -186,7 +186,7 @@ TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAcco
     rec.texts.clear();
     go(k(w, 4).MtxtStrsotienvnd, QStringLiteral("100"));
     tab(k(w, 4).MtxtStrsotienvnd);
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -100 VNĐ; -- Số dư nợ TK 4624 của : 100 VNĐ; "));
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -100 VNĐ; -- Số dư nợ TK 4624 của : 100 VNĐ; "));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -100 VNĐ;  "));
 
     chonNghiepVu(w, QStringLiteral("CTG"));
@@ -194,9 +194,9 @@ TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAcco
     go(k(w, 3).MtxtSHtaikhoannganhangnoco, QStringLiteral("777"));
     go(k(w, 3).MtxtStrsotienvnd, QStringLiteral("300"));
     tab(k(w, 3).MtxtStrsotienvnd);
-    EXPECT_TRUE(w->Txtsotientonquy->text().contains(QStringLiteral("TK 555 : 300 VNĐ;"))) << w->Txtsotientonquy->text().toStdString();
-    EXPECT_FALSE(w->Txtsotientonquy->text().contains(QStringLiteral("777")));
-    click(w->cmdAdd);
+    EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 555 : 300 VNĐ;"))) << w->ui().Txtsotientonquy->text().toStdString();
+    EXPECT_FALSE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("777")));
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
@@ -210,7 +210,7 @@ TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
     EXPECT_EQ(k(w, 3).Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
     EXPECT_EQ(QApplication::focusWidget(), own);
     // The cash fund of the kind's set-up, held at 0, and the bank account.
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  0 VNĐ;  TK 0011223 : 0 VNĐ;"));
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  0 VNĐ;  TK 0011223 : 0 VNĐ;"));
     tab(own); // unchanged: nothing more
     EXPECT_EQ(own->text(), QStringLiteral("0011223"));
 
@@ -219,15 +219,15 @@ TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
     tab(k(w, 0).Mtxtnguoigiaodich);
     EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(k(w, 0).Mtxtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
-    EXPECT_EQ(w->Txtmakhobac->text(), QStringLiteral("KB9")); // the header only
+    EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB9")); // the header only
     // NTL: a unit abbreviation in the name box.
-    const QRect r = w->List1->visualItemRect(w->List1->item(5));
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = w->ui().List1->visualItemRect(w->ui().List1->item(5));
+    QTest::mouseClick(w->ui().List1->viewport(), Qt::LeftButton, {}, r.center());
     go(k(w, 8).Mtxttendoituongnoco, QStringLiteral("ptv"));
     tab(k(w, 8).Mtxttendoituongnoco);
     EXPECT_EQ(k(w, 8).Mtxttendoituongnoco->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_TRUE(w->Txtsotientonquy->text().endsWith(QStringLiteral("Số dư TK 341 của Phòng Tài vụ: 0 VNĐ; ")));
-    click(w->cmdAdd);
+    EXPECT_TRUE(w->ui().Txtsotientonquy->text().endsWith(QStringLiteral("Số dư TK 341 của Phòng Tài vụ: 0 VNĐ; ")));
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
@@ -250,9 +250,9 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     go(k(w, 0).MtxtmucNSCD, QStringLiteral("23"));
     go(k(w, 0).MtxttieumucNSCD, QStringLiteral("01"));
     ASSERT_TRUE(w->saveTransactionFrame());
-    EXPECT_EQ(w->Txtmanv->text(), QStringLiteral("TKPTM"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Lê Văn Tám"));
-    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("1.500.000"));
+    EXPECT_EQ(w->ui().Txtmanv->text(), QStringLiteral("TKPTM"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Lê Văn Tám"));
+    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("1.500.000"));
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, strsotienvnd, CAST(sotienvnd AS INTEGER), diengiai, mucnscd, tennguonkinhphino "
                                   "FROM work.chitietcttemp")),
               QStringList{QStringLiteral("1111|4611|1.500.000|1500000000|Lê Văn Tám: Thu đoàn phí|23|Kinh phí CĐ")});
@@ -265,40 +265,40 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     ASSERT_TRUE(w->saveTransactionFrame());
     EXPECT_EQ(rows(QStringLiteral("SELECT mucnscd, tieumucnscd, chitieunscd FROM work.chitietcttemp")),
               QStringList{QStringLiteral("25|01|Kinh phí cấp trên cấp")});
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType)
 {
     frmnap* w = nhapMoi(QStringLiteral("TUTM"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
     insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
     go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
     go(k(w, 0).Mtxtdiachidienthoai, QStringLiteral("Tổ 3"));
     go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng công tác"));
     go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("2.500.000"));
     rec.texts.clear();
-    click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    click(w->ui().cmdUpdate);
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT c.sohieuct, c.loaict, c.manv, c.nguoigiaodich, c.strtsovnd, l.matkno, l.matkco, "
                                   "l.tendoituongno, l.diengiai FROM finance.chungtu c JOIN finance.chitietct l ON l.idct = c.id "
                                   "WHERE c.manv = 'TUTM'")),
               QStringList{QStringLiteral("PC 3|Phiếu chi|TUTM|nguyễn an|2.500.000|312|1111|nguyễn an|nguyễn an - Tổ 3: Tạm ứng công tác")});
     // The list of the kind chosen, on the new voucher, its frame in view mode.
-    EXPECT_EQ(w->Mloaict->text(), kChi);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(w->ui().Mloaict->text(), kChi);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
     EXPECT_EQ(shown(w), QList<int>{0});
     EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.500.000"));
-    EXPECT_FALSE(w->Frame3->isVisible());
+    EXPECT_FALSE(w->ui().Frame3->isVisible());
 
     // A failing frame check keeps everything typed and writes nothing.
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     rec.texts.clear();
-    click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    click(w->ui().cmdUpdate);
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)\r\n- Cần nhập tên người"))) << rec.last().toStdString();
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
 }
 
 TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
@@ -319,19 +319,19 @@ TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
-    ASSERT_TRUE(w->cmdsua->isEnabled());
-    click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua")) << rec.last().toStdString();
+    ASSERT_TRUE(w->ui().cmdsua->isEnabled());
+    click(w->ui().cmdsua);
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua")) << rec.last().toStdString();
     // Measured at its date without its own line, then the line added again.
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
-    EXPECT_EQ(w->mBalances.mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
-    click(w->cmdsua);
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
+    EXPECT_EQ(w->balances().mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
+    click(w->ui().cmdsua);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 9")));
-    click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
-    EXPECT_EQ(w->Txtsotientonquy->text(), QString());
-    EXPECT_TRUE(w->mBalances.mDsSoDuDaTru.isEmpty());
-    click(w->cmdsua);
+    click(w->ui().cmdsua);
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
+    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QString());
+    EXPECT_TRUE(w->balances().mDsSoDuDaTru.isEmpty());
+    click(w->ui().cmdsua);
 }
 
 // --- bank and budget code boxes, full style ---
@@ -350,39 +350,39 @@ TEST_F(CodeBoxes, BudgetAndBankBoxesCompleteTheirCodes)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
-    go(w->TxtmucNSCD, QStringLiteral("43"));
-    tab(w->TxtmucNSCD);
-    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("00"));
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi khác"));
-    go(w->TxtmucNSNN, QStringLiteral("1234"));
-    tab(w->TxtmucNSNN);
-    EXPECT_EQ(w->TxttieumucNSNN->text(), QStringLiteral("0000"));
-    EXPECT_EQ(w->TxtchitieuNSNN->text(), QStringLiteral("Mục NN"));
+    click(w->ui().cmdAdd);
+    go(w->ui().TxtmucNSCD, QStringLiteral("43"));
+    tab(w->ui().TxtmucNSCD);
+    EXPECT_EQ(w->ui().TxttieumucNSCD->text(), QStringLiteral("00"));
+    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QStringLiteral("Chi khác"));
+    go(w->ui().TxtmucNSNN, QStringLiteral("1234"));
+    tab(w->ui().TxtmucNSNN);
+    EXPECT_EQ(w->ui().TxttieumucNSNN->text(), QStringLiteral("0000"));
+    EXPECT_EQ(w->ui().TxtchitieuNSNN->text(), QStringLiteral("Mục NN"));
 
     // Loại changed alone, Khoản kept: no check.
-    w->Txtkhoan->setText(QStringLiteral("002"));
-    w->Txtchitieuloaikhoan->setText(QStringLiteral("giữ"));
-    go(w->Txtloai, QStringLiteral("9"));
-    tab(w->Txtloai);
-    EXPECT_EQ(w->Txtchitieuloaikhoan->text(), QStringLiteral("giữ"));
+    w->ui().Txtkhoan->setText(QStringLiteral("002"));
+    w->ui().Txtchitieuloaikhoan->setText(QStringLiteral("giữ"));
+    go(w->ui().Txtloai, QStringLiteral("9"));
+    tab(w->ui().Txtloai);
+    EXPECT_EQ(w->ui().Txtchitieuloaikhoan->text(), QStringLiteral("giữ"));
 
     // A bank abbreviation in "NH nợ": the account follows and takes the focus.
-    go(w->TxtTennganhangno, QStringLiteral("vcb"));
-    tab(w->TxtTennganhangno);
-    EXPECT_EQ(w->TxtTennganhangno->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(w->TxtSHtaikhoannganhangno->text(), QStringLiteral("0011223"));
-    EXPECT_EQ(QApplication::focusWidget(), w->TxtSHtaikhoannganhangno);
+    go(w->ui().TxtTennganhangno, QStringLiteral("vcb"));
+    tab(w->ui().TxtTennganhangno);
+    EXPECT_EQ(w->ui().TxtTennganhangno->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(w->ui().TxtSHtaikhoannganhangno->text(), QStringLiteral("0011223"));
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().TxtSHtaikhoannganhangno);
 
     // Header bank boxes are cut to what is kept.
-    w->Txttennganhang->setText(QString(255, u'n'));
-    w->Txttennganhang->setFocus(Qt::MouseFocusReason);
-    tab(w->Txttennganhang);
-    EXPECT_EQ(w->Txttennganhang->text().size(), 253);
-    go(w->Txttaikhoan, QStringLiteral("  12   34 "));
-    tab(w->Txttaikhoan);
-    EXPECT_LE(w->Txttaikhoan->text().size(), 50);
-    click(w->cmdAdd);
+    w->ui().Txttennganhang->setText(QString(255, u'n'));
+    w->ui().Txttennganhang->setFocus(Qt::MouseFocusReason);
+    tab(w->ui().Txttennganhang);
+    EXPECT_EQ(w->ui().Txttennganhang->text().size(), 253);
+    go(w->ui().Txttaikhoan, QStringLiteral("  12   34 "));
+    tab(w->ui().Txttaikhoan);
+    EXPECT_LE(w->ui().Txttaikhoan->text().size(), 50);
+    click(w->ui().cmdAdd);
 }
 
 // Another machine holds a write on the finance file: the frame becomes the
@@ -403,20 +403,20 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
     testsupport::OtherMachineWrite other;
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     rec.texts.clear();
-    click(w->cmdUpdate);
+    click(w->ui().cmdUpdate);
     // The save's own notes on the voucher come first; the busy message once, last.
     EXPECT_EQ(rec.texts.count(datafiles::busySaveMessage()), 1);
     EXPECT_EQ(rec.last(), datafiles::busySaveMessage());
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QStringLiteral("nguyễn an"));
     EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.500.000"));
     other.release();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers);
 
     rec.texts.clear();
-    click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    click(w->ui().cmdUpdate);
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers + 1);
 }
 

@@ -60,12 +60,12 @@ TEST_F(RefusedCells, CancellingAfterRefusedCellsAndARefusedSaveKeepsTheWindow)
     const qlonglong lines = number(QStringLiteral("SELECT count(*) FROM finance.chitietct"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (w->Txtchedorieng != QLatin1String("nap"))
-            click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        if (w->modeText() != QLatin1String("nap"))
+            click(w->ui().cmdAdd);
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         // Every message answered by Enter, as it comes.
         testsupport::KeyAnswers answers(QStringList(20, QStringLiteral("ok")));
-        forms::DataGrid* g = w->DBGridchitietct;
+        forms::DataGrid* g = w->ui().DBGridchitietct;
         dongMoi(w);
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(5);
@@ -92,7 +92,7 @@ TEST_F(RefusedCells, CancellingAfterRefusedCellsAndARefusedSaveKeepsTheWindow)
         settle();
         flush();
         ASSERT_EQ(frmnap::instance(), w);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
         EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(u'|').toStdString();
         // The messages were the cells' and the save's, each once.
         EXPECT_TRUE(answers.texts.contains(QStringLiteral("Không nhập vào cột này quá 10 ký tự!")))

@@ -53,7 +53,7 @@ protected:
             m.insert(QStringLiteral("chitietctid"), ++n);
             insert(db::schema::Work, QStringLiteral("chitietcttemp"), m);
         }
-        w->Datachitietct.refresh();
+        w->ui().Datachitietct.refresh();
     }
     // A stored voucher saved as the window saves one; returns its id.
     qint64 luu(const QString& kind, int so, const QString& code, const QString& date, const QList<QVariantMap>& lines)
@@ -88,9 +88,9 @@ protected:
         if (!w)
             return nullptr;
         alt(Qt::Key_N);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         // The lines take the focus, as after the header is typed.
-        w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
         return w;
     }
 };
@@ -99,23 +99,23 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
-    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.500", "Thu B"),
                 dong("112", "461", "500", "Thu C")});
     const int before = stamp();
 
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
-    EXPECT_FALSE(w->cmdUpdate->isEnabled());
-    EXPECT_TRUE(w->cmdsua->isEnabled());
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("4/4"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
-    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("4.000"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
+    EXPECT_EQ(w->ui().cmdAdd->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_FALSE(w->ui().cmdUpdate->isEnabled());
+    EXPECT_TRUE(w->ui().cmdsua->isEnabled());
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("4.000"));
 
     const qint64 id = number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 4'"));
     ASSERT_GT(id, 0);
@@ -133,26 +133,26 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
               (QStringList{QStringLiteral("111|461|3500000|Thu A + Thu B"), QStringLiteral("112|461|500000|Thu C")}));
     EXPECT_EQ(stamp(), before + 1);
     // The grid shows the stored lines.
-    ASSERT_EQ(w->Datachitietct.recordCount(), 3);
-    EXPECT_EQ(w->DBGridchitietct->textAt(2, 12), QStringLiteral("Thu C"));
+    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 3);
+    EXPECT_EQ(w->ui().DBGridchitietct->textAt(2, 12), QStringLiteral("Thu C"));
 }
 
 TEST_F(SaveWindow, KindChosenDuringEntryOpensItsListOnTheNewVoucher)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    go(w->TxtloaiCT, kChi);
-    tab(w->TxtloaiCT);
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    go(w->ui().TxtloaiCT, kChi);
+    tab(w->ui().TxtloaiCT);
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
     scratchTableRows(w, {dong("661", "111", "1.000", "Chi A")});
-    w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_FALSE(w->mDaDoiLoaiCT);
-    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_FALSE(w->kindChangedDuringEntry());
+    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3"));
     EXPECT_EQ(text(QStringLiteral("SELECT loaict FROM finance.chungtu WHERE sohieuct = 'PC 3'")), kChi);
 }
 
@@ -160,18 +160,18 @@ TEST_F(SaveWindow, CorrectionSavedWithoutLinesIsCancelledAndKeepsTheStoredLines)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
     alt(Qt::Key_S);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp"));
-    w->Datachitietct.refresh();
+    w->ui().Datachitietct.refresh();
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_EQ(w->ui().cmdsua->text(), QStringLiteral("&Sửa"));
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Lê C dòng %'")), 2);
-    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
     EXPECT_EQ(stamp(), before);
 }
 
@@ -197,22 +197,22 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     for (const Case& c : cases) {
         rec.texts.clear();
-        w->txtSohieuct->setText(QLatin1String(c.code));
-        w->Txtngayct->setText(QLatin1String(c.date));
-        w->Txtngaynhap->setText(QLatin1String(c.entry));
+        w->ui().txtSohieuct->setText(QLatin1String(c.code));
+        w->ui().Txtngayct->setText(QLatin1String(c.date));
+        w->ui().Txtngaynhap->setText(QLatin1String(c.entry));
         alt(Qt::Key_G);
         EXPECT_EQ(rec.texts, QStringList{c.message}) << c.code << " " << c.date << " " << c.entry;
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     }
     // Both dates after the lock date: saved.
     rec.texts.clear();
-    w->txtSohieuct->setText(QStringLiteral("PT 4"));
-    w->Txtngayct->setText(QStringLiteral("01/01/2016"));
-    w->Txtngaynhap->setText(QStringLiteral("01/01/2016"));
+    w->ui().txtSohieuct->setText(QStringLiteral("PT 4"));
+    w->ui().Txtngayct->setText(QStringLiteral("01/01/2016"));
+    w->ui().Txtngaynhap->setText(QStringLiteral("01/01/2016"));
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("ngayctchuan = '20160101'")), 1);
 }
 
@@ -223,9 +223,9 @@ TEST_F(SaveWindow, NoLinesCancelsTheNewVoucher)
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_EQ(w->ui().cmdAdd->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
 }
 
@@ -238,24 +238,24 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     for (const char* code : {"PT 12", "pt 12"}) {
         rec.texts.clear();
-        w->txtSohieuct->setText(QLatin1String(code));
+        w->ui().txtSohieuct->setText(QLatin1String(code));
         alt(Qt::Key_G);
         ASSERT_EQ(rec.texts.size(), 1) << code;
         EXPECT_TRUE(rec.last().endsWith(QStringLiteral("ví dụ ") + QLatin1String(code) + QStringLiteral("a."))) << code;
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     }
 
     // Line 3 without amount and with a foreign currency name: both rules.
     rec.texts.clear();
-    w->txtSohieuct->setText(QStringLiteral("PT 13"));
+    w->ui().txtSohieuct->setText(QStringLiteral("PT 13"));
     scratchTableRows(w, {dong("111", "461", "2.000", "Thu B"),
                 dong("111", "461", "", "Thu C", {{"loaitien", QStringLiteral("Đô la Mỹ")}})});
     alt(Qt::Key_G);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)Dòng 3 :\r\n- Phải nhập số tiền VNĐ"))) << rec.last().toStdString();
     EXPECT_TRUE(rec.last().contains(QStringLiteral("Phải dùng F5 để chọn loại tiền là Đồng Việt Nam")));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    EXPECT_EQ(w->Datachitietct.recordCount(), 3);
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 3);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
 }
 
@@ -273,7 +273,7 @@ TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
         << rec.last().toStdString();
     EXPECT_TRUE(rec.last().contains(QStringLiteral("- Dòng 1: Nhớ đánh dấu ô ghi giảm TCCĐ nếu đang ghi giảm tài khoản có 661")));
     EXPECT_TRUE(rec.last().endsWith(QStringLiteral("\r\n\r\nCó muốn kiểm tra lại trước khi ghi đĩa không ?")));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     EXPECT_EQ(text(QStringLiteral("SELECT tennguonkinhphino || '|' || tennguonkinhphico FROM work.chitietcttemp")),
               QStringLiteral("Kinh phí CĐ|Kinh phí CĐ"));
@@ -284,7 +284,7 @@ TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
     rec.answers << QStringLiteral("no");
     alt(Qt::Key_G);
     EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
 }
 
@@ -294,39 +294,39 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
                           {dong("111", "461", "1.000", "Cũ 1"), dong("111", "461", "2.000", "Cũ 2")});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->Data1Last->click(); // the list of receipts runs by number
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 7"));
+    w->ui().Data1Last->click(); // the list of receipts runs by number
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 7"));
 
     // Start, type, cancel: nothing written, view mode again.
     alt(Qt::Key_S);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
-    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Huỷ sửa"));
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa chứng từ"));
-    EXPECT_TRUE(w->cmdUpdate->isEnabled());
-    for (QPushButton* b : {w->cmdAdd, w->cmdclose, w->Cmdin, w->cmdtracuu})
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
+    EXPECT_EQ(w->ui().cmdsua->text(), QStringLiteral("&Huỷ sửa"));
+    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Sửa chứng từ"));
+    EXPECT_TRUE(w->ui().cmdUpdate->isEnabled());
+    for (QPushButton* b : {w->ui().cmdAdd, w->ui().cmdclose, w->ui().Cmdin, w->ui().cmdtracuu})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(w->mNguoiGiaoDichCu, QStringLiteral("Lê C")); // PT 3 stands before it
+    EXPECT_EQ(w->previousVoucher().party, QStringLiteral("Lê C")); // PT 3 stands before it
     EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
-    EXPECT_EQ(w->mDongDem.value(12), QStringLiteral("Cũ 2")); // F6 copies the last line
-    go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
+    EXPECT_EQ(w->rowBuffer().value(12), QStringLiteral("Cũ 2")); // F6 copies the last line
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("Đổi tên"));
     alt(Qt::Key_H);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Người PT 7"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_EQ(w->ui().cmdsua->text(), QStringLiteral("&Sửa"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Người PT 7"));
     EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
               QStringLiteral("Người PT 7"));
 
     // Start again, change the header and the lines, save.
     alt(Qt::Key_S);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
-    go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("Đổi tên"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp WHERE diengiai = 'Cũ 1'"));
     scratchTableRows(w, {dong("112", "461", "4.000", "Mới")});
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 7"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 7"));
     EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 7'")), id);
     EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
               QStringLiteral("Đổi tên"));
@@ -336,7 +336,7 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
                        .arg(id)),
               (QStringList{QStringLiteral("111|Cũ 2"), QStringLiteral("112|Mới")}));
     EXPECT_EQ(stamp(), before + 1);
-    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
 }
 
 TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
@@ -344,8 +344,8 @@ TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     // PT 1..3: delete the middle one.
-    w->Data1Previous->click();
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
+    w->ui().Data1Previous->click();
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 2"));
     const qint64 pt2 = number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 2'"));
 
     // "no" changes nothing; the question starts with the line break.
@@ -360,21 +360,21 @@ TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(pt2)), 0);
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = %1").arg(pt2)), 0);
     EXPECT_EQ(stamp(), before + 1);
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3")); // the one that followed
-    EXPECT_EQ(w->DBGridchitietct->textAt(0, 12), QStringLiteral("Lê C dòng 1"));
-    EXPECT_EQ(QApplication::focusWidget(), w->txtSohieuct);
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3")); // the one that followed
+    EXPECT_EQ(w->ui().DBGridchitietct->textAt(0, 12), QStringLiteral("Lê C dòng 1"));
+    EXPECT_EQ(QApplication::focusWidget(), w->ui().txtSohieuct);
 
     // The last one: the new last is shown.
     alt(Qt::Key_X);
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/1"));
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 1"));
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 1"));
     // The only one: an empty list, nothing to edit.
     alt(Qt::Key_X);
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
-    EXPECT_FALSE(w->cmdsua->isEnabled());
-    EXPECT_FALSE(w->cmdDelete->isEnabled());
-    EXPECT_EQ(w->Datachitietct.recordCount(), 0);
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("0/0"));
+    EXPECT_FALSE(w->ui().cmdsua->isEnabled());
+    EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 0);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("loaict = 'Phiếu thu'")), 0);
 }
 
@@ -387,9 +387,9 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
     ASSERT_EQ(count(QStringLiteral("finance.vattuHH"), QStringLiteral("idct = %1").arg(id)), 1);
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->TxtloaiCT->setText(QStringLiteral("Phiếu nhập"));
+    w->ui().TxtloaiCT->setText(QStringLiteral("Phiếu nhập"));
     w->MoDanhSachChungTu();
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PN 1"));
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PN 1"));
 
     // Called directly on a locked voucher: refused before any question.
     G().gNgayKhoaSo = QStringLiteral("30/06/2015");
@@ -398,7 +398,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
               QStringList{QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 30/06/2015")});
     w->cmdsua_Click();
     EXPECT_EQ(rec.texts.size(), 2);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 1);
 
     G().gNgayKhoaSo = QStringLiteral(" ");
@@ -408,7 +408,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
                                                     "Có chắc chắn muốn xoá chứng từ này không ?")});
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 0);
     EXPECT_EQ(count(QStringLiteral("finance.vattuHH"), QStringLiteral("idct = %1").arg(id)), 0);
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
+    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("0/0"));
 }
 
 TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
@@ -420,23 +420,23 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
               (QStringList{QStringLiteral("X + XY"), QStringLiteral("Z")}));
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->Data1Last->click();
-    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 8"));
+    w->ui().Data1Last->click();
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 8"));
 
-    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
-    ASSERT_TRUE(w->isEditingSummary()) << w->Txtchedorieng.toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("suasuatonghopct"));
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa diễn giải"));
-    EXPECT_FALSE(w->cmdAdd->isEnabled());
-    EXPECT_FALSE(w->cmdDelete->isEnabled());
-    ASSERT_EQ(w->Datachitietct.recordCount(), 2);
-    EXPECT_EQ(w->DBGridchitietct->textAt(0, 12), QStringLiteral("X + XY"));
+    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
+    ASSERT_TRUE(w->isEditingSummary()) << w->modeText().toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("suasuatonghopct"));
+    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Sửa diễn giải"));
+    EXPECT_FALSE(w->ui().cmdAdd->isEnabled());
+    EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
+    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(w->ui().DBGridchitietct->textAt(0, 12), QStringLiteral("X + XY"));
 
     // Another column is refused.
     auto gridType = [w](int col, const QString& t) {
-        w->DBGridchitietct->setFocus();
-        w->DBGridchitietct->setCol(col);
-        QTest::keyClick(w->DBGridchitietct, Qt::Key_F2);
+        w->ui().DBGridchitietct->setFocus();
+        w->ui().DBGridchitietct->setCol(col);
+        QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         for (QChar ch : t)
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -445,18 +445,18 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     gridType(14, QStringLiteral("9"));
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chỉ được sửa cột diễn giải !")});
     // A refused cell still open when "&Ghi đĩa" is pressed stops the save.
-    QTest::keyClick(w->DBGridchitietct, Qt::Key_F2);
+    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F2);
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts.size(), 2);
     EXPECT_TRUE(w->isEditingSummary());
     // So does a click on the button: the refused cell keeps the focus.
-    QTest::keyClick(w->DBGridchitietct, Qt::Key_F2);
+    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F2);
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->ui().cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(rec.texts.size(), 3);
     EXPECT_TRUE(w->isEditingSummary());
-    EXPECT_TRUE(w->DBGridchitietct->hasFocus());
+    EXPECT_TRUE(w->ui().DBGridchitietct->hasFocus());
     EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM finance.tonghopchitietct WHERE idct = %1 AND matkno = '111'").arg(id)),
               QStringLiteral("X + XY"));
     rec.texts.clear();
@@ -466,20 +466,20 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(QStringLiteral("SELECT diengiai, CAST(sotienvnd AS INTEGER) FROM finance.tonghopchitietct WHERE idct = %1 ORDER BY chitietctid")
                        .arg(id)),
               (QStringList{QStringLiteral("X + XY gọn|3000000"), QStringLiteral("Z|1000000")}));
     EXPECT_EQ(stamp(), before + 1);
     // The lines stay as they were, and are shown again.
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = %1").arg(id)), 4);
-    EXPECT_EQ(w->Datachitietct.recordCount(), 4);
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 4);
 
     // On the payment-order list the button does nothing.
-    w->TxtloaiCT->setText(kUNC);
+    w->ui().TxtloaiCT->setText(kUNC);
     w->MoDanhSachChungTu();
-    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
@@ -501,13 +501,13 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
     ASSERT_TRUE(bulk.commit());
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->Txtkiemtra = QStringLiteral("tracuu");
-    w->TxtloaiCT->setText(kTatCa);
+    w->setReviewList(vouchers::ReviewList::Chosen);
+    w->ui().TxtloaiCT->setText(kTatCa);
     w->MoDanhSachChungTu();
-    w->DatCheDoForm(QStringLiteral("xem"));
-    ASSERT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
-    ASSERT_EQ(w->Data1.recordCount(), 120);
-    w->rebuildSummariesOnce = true;
+    w->DatCheDoForm(vouchers::DraftMode::View);
+    ASSERT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
+    ASSERT_EQ(w->ui().Data1.recordCount(), 120);
+    w->setRebuildSummariesOnce(true);
 
     // Each notice notes how many vouchers had their summary when it came up.
     QList<int> shownAt;
@@ -520,7 +520,7 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
             return QString();
         },
         [&] { ++closes; });
-    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
+    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
     flush();
     EXPECT_EQ(shownAt, (QList<int>{0, 1, 51, 101}));
     EXPECT_EQ(closes, 4);
@@ -536,14 +536,14 @@ TEST_F(SaveWindow, SummaryButtonOutsideTheRebuildEditsTheShownVoucher)
     // The review list without the rebuild word: the shown voucher's summary.
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->rebuildSummariesOnce = false;
-    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
+    w->setRebuildSummariesOnce(false);
+    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
     EXPECT_TRUE(w->isEditingSummary());
     alt(Qt::Key_H);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     // The word served one start: "&Sửa" now edits the voucher itself.
     alt(Qt::Key_S);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
     EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
 }
 
@@ -561,18 +561,16 @@ TEST_F(SaveWindow, CancelFreesOnlyThePaymentOrderLinesThisEntryReserved)
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
     // This entry reserved the first line; another machine's entry the second.
-    w->mDaLayDongUNC = true;
-    w->mKeptOrderLines = {ids[0]};
+    w->setTakenOrderLines({ids[0]});
     alt(Qt::Key_H);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_FALSE(w->mDaLayDongUNC);
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+    EXPECT_FALSE(w->tookOrderLines());
     EXPECT_EQ(rows(QStringLiteral("SELECT donvitinh || '|' || tenvtts FROM finance.chitietUNC WHERE idct = %1 ORDER BY id").arg(unc)),
               (QStringList{QStringLiteral("|"), QStringLiteral("2|x")}));
 
     // A save takes exactly the reserved lines.
     alt(Qt::Key_N);
-    w->mDaLayDongUNC = true;
-    w->mKeptOrderLines = {ids[1]};
+    w->setTakenOrderLines({ids[1]});
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu")});
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
@@ -584,7 +582,7 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
     exec(QStringLiteral("CREATE TRIGGER finance.no_summary BEFORE INSERT ON tonghopchitietct "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
@@ -592,9 +590,9 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts, QStringList{kSaveFailed});
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
-    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Thu %'")), 0);
     EXPECT_EQ(stamp(), before);
@@ -604,7 +602,7 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     rec.texts.clear();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
 }
 
@@ -615,7 +613,7 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
+    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     const int before = stamp();
@@ -626,16 +624,16 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa"
                                                     " nhập vẫn còn nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi"
                                                     " lại!")});
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
-    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
+    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     EXPECT_EQ(stamp(), before);
 
     rec.texts.clear();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Thu %'")), 2);
 }
@@ -656,9 +654,9 @@ TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgai
                                                     " đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!")});
     EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
     // Told after the save, which is done and shown.
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = 'PT 4'")), 1);
-    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
 
     rec.texts.clear();
     rec.kinds.clear();
@@ -686,7 +684,7 @@ TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
     const auto reopen = [&] {
         frmnap* w = frmnap::instance();
         if (w) {
-            click(w->cmdclose);
+            click(w->ui().cmdclose);
             flush();
         }
         EXPECT_EQ(frmnap::instance(), nullptr);
@@ -746,9 +744,9 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
     // A new receipt numbered 4, saved with one line of that amount.
     const auto newFour = [&](frmnap* w, const QString& amount) {
         alt(Qt::Key_N);
-        go(w->Txtsoct, QStringLiteral("4"));
-        go(w->txtSohieuct, QStringLiteral("PT 4"));
-        w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        go(w->ui().Txtsoct, QStringLiteral("4"));
+        go(w->ui().txtSohieuct, QStringLiteral("PT 4"));
+        w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
         scratchTableRows(w, {dong("111", "461", amount, QStringLiteral("Thu số 4"))});
         alt(Qt::Key_G);
         return QStringLiteral("PT 4");
@@ -757,34 +755,34 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
         {"a new voucher numbered into the middle", [&](frmnap* w) { return newFour(w, QStringLiteral("1.250")); }, 0},
         {"an edited voucher whose number moves it first",
          [&](frmnap* w) {
-             w->Data1Last->click();
-             EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 5"));
+             w->ui().Data1Last->click();
+             EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 5"));
              alt(Qt::Key_S);
-             go(w->Txtsoct, QStringLiteral("0"));
-             go(w->Txtnguoigiaodich, QStringLiteral("Đổi số"));
-             w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+             go(w->ui().Txtsoct, QStringLiteral("0"));
+             go(w->ui().Txtnguoigiaodich, QStringLiteral("Đổi số"));
+             w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
              alt(Qt::Key_G);
              return QStringLiteral("PT 0"); // the code follows the number
          },
          0},
         {"an edited voucher whose date moves it before its equal number",
          [&](frmnap* w) {
-             w->Data1Last->click();
-             EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 5"));
+             w->ui().Data1Last->click();
+             EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 5"));
              alt(Qt::Key_S);
-             go(w->Txtsoct, QStringLiteral("1"));
-             go(w->txtSohieuct, QStringLiteral("PT 1b"));
-             go(w->Txtngayct, QStringLiteral("04/01/2015"));
-             tab(w->Txtngayct);
-             w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+             go(w->ui().Txtsoct, QStringLiteral("1"));
+             go(w->ui().txtSohieuct, QStringLiteral("PT 1b"));
+             go(w->ui().Txtngayct, QStringLiteral("04/01/2015"));
+             tab(w->ui().Txtngayct);
+             w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
              alt(Qt::Key_G);
              return QStringLiteral("PT 1b");
          },
          0},
         {"a deleted voucher in the middle",
          [&](frmnap* w) {
-             w->Data1Previous->click();
-             EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+             w->ui().Data1Previous->click();
+             EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
              rec.answers << QStringLiteral("yes");
              alt(Qt::Key_X);
              return QStringLiteral("PT 5"); // the one that followed
@@ -801,17 +799,17 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
         luu(kThu, 5, QStringLiteral("PT 5"), QStringLiteral("20/06/2015"), {dong("111", "461", "5.000", "Thu năm")});
         frmnap* w = moCuaSo();
         ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 5"));
+        ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 5"));
         const qint64 colleague =
             c.colleague ? luu(kThu, c.colleague, QStringLiteral("PT %1").arg(c.colleague), QStringLiteral("21/06/2015"),
                               {dong("111", "461", "700", "Của đồng nghiệp")})
                         : 0;
         const QString on = c.act(w);
         EXPECT_LE(rec.texts.size(), 1) << rec.texts.join(u'\n').toStdString(); // the delete's question only
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-        const db::Recordset shown = w->Data1.recordset();
-        db::Recordset full = db::Recordset::dynaset(*w->Data1.session(), w->Data1.recordSource(),
-                                                    w->Data1.recordSourceParams());
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+        const db::Recordset shown = w->ui().Data1.recordset();
+        db::Recordset full = db::Recordset::dynaset(*w->ui().Data1.session(), w->ui().Data1.recordSource(),
+                                                    w->ui().Data1.recordSourceParams());
         ASSERT_TRUE(full.ok()) << full.error().toStdString();
         QStringList expected = listRows(full);
         if (colleague) {
@@ -821,15 +819,15 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
             expected.removeAt(at);
         }
         EXPECT_EQ(listRows(shown), expected);
-        EXPECT_EQ(w->txtSohieuct->text(), on);
-        EXPECT_EQ(w->mrecnum->text(), QStringLiteral("%1/%2")
+        EXPECT_EQ(w->ui().txtSohieuct->text(), on);
+        EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("%1/%2")
                                           .arg(int(expected.indexOf(QRegularExpression(
                                                    QStringLiteral(".*\\|sohieuct=%1/.*").arg(QRegularExpression::escape(on))))) +
                                                1)
                                           .arg(expected.size()));
         if (colleague) {
             w->MoDanhSachChungTu(); // the kind's list opened again
-            EXPECT_EQ(listRows(w->Data1.recordset()), listRows(full));
+            EXPECT_EQ(listRows(w->ui().Data1.recordset()), listRows(full));
         }
         w->close();
         flush();

@@ -48,52 +48,52 @@ protected:
             insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                    {{"muc", muc}, {"tieumuc", tm}, {"chitieu", QString::fromUtf8(ct)}, {"ketoan", 1}});
     }
-    frmnap::TransactionFrame& k(frmnap* w, int i) { return w->ff[size_t(i)]; }
+    QuickEntryFrame& k(frmnap* w, int i) { return w->frame(i); }
     // Starts a new voucher and moves the kinds list to `code` with the keys.
     frmnap* nhapMoi(const QString& code = {})
     {
         frmnap* w = moCuaSo();
         if (!w)
             return nullptr;
-        click(w->cmdAdd);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        click(w->ui().cmdAdd);
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         if (!code.isEmpty())
             chonNghiepVu(w, code);
         return w;
     }
     void chonNghiepVu(frmnap* w, const QString& code)
     {
-        w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+        w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
         int target = -1;
-        const db::Recordset& rs = w->Datanghiepvu.recordset();
+        const db::Recordset& rs = w->ui().Datanghiepvu.recordset();
         for (int r = 0; r < rs.recordCount(); ++r)
             if (vntext::equalNoCase(rs.valueAt(r, QStringLiteral("manv")).toString(), code))
                 target = r;
         ASSERT_GE(target, 0) << code.toStdString();
-        for (int n = 0; n < 20 && w->Datanghiepvu.absolutePosition() != target; ++n)
-            QTest::keyClick(w->DBGridnghiepvu, w->Datanghiepvu.absolutePosition() < target ? Qt::Key_Down : Qt::Key_Up);
-        EXPECT_EQ(w->mMaNghiepVu, code);
+        for (int n = 0; n < 20 && w->ui().Datanghiepvu.absolutePosition() != target; ++n)
+            QTest::keyClick(w->ui().DBGridnghiepvu, w->ui().Datanghiepvu.absolutePosition() < target ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(w->transactionKind(), code);
     }
     // Pages the voucher list with PgUp / PgDn from the lines until the
     // voucher `code` is shown.
     static bool goToVoucher(frmnap* w, const QString& code)
     {
-        const int n = w->Data1.recordCount();
+        const int n = w->ui().Data1.recordCount();
         for (int i = 0; i < n; ++i)
-            QTest::keyClick(w->DBGridchitietct, Qt::Key_PageUp);
+            QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageUp);
         for (int i = 0; i < n; ++i) {
-            if (w->txtSohieuct->text() == code)
+            if (w->ui().txtSohieuct->text() == code)
                 return true;
-            QTest::keyClick(w->DBGridchitietct, Qt::Key_PageDown);
+            QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageDown);
         }
-        return w->txtSohieuct->text() == code;
+        return w->ui().txtSohieuct->text() == code;
     }
     // The frames on show.
     static QList<int> shown(frmnap* w)
     {
         QList<int> out;
         for (int i = 0; i < 9; ++i)
-            if (w->ff[size_t(i)].ff->isVisible())
+            if (w->frame(i).isVisible())
                 out << i;
         return out;
     }

@@ -11,6 +11,7 @@
 #include "core/shell.h"
 #include "core/voucherdata.h"
 #include "vouchers/frmnap.h"
+#include "vouchers/frmnap_quickframe.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 
@@ -79,7 +80,7 @@ protected:
     void TearDown() override
     {
         if (frmnap* f = frmnap::instance()) {
-            f->Txtchedorieng = QStringLiteral("xem");
+            f->setMode(vouchers::DraftMode::View);
             delete f;
         }
         testsupport::closeMainWindow(main);
@@ -175,14 +176,14 @@ protected:
         frmnap* w = moCuaSo();
         if (!w)
             return nullptr;
-        click(w->cmdAdd);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        click(w->ui().cmdAdd);
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         return w;
     }
     // Types a cell of the grid's current line and commits it with Enter.
     static void o(frmnap* w, int col, const QString& t)
     {
-        forms::DataGrid* g = w->DBGridchitietct;
+        forms::DataGrid* g = w->ui().DBGridchitietct;
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(col);
         QTest::keyClick(g, Qt::Key_F2);
@@ -205,9 +206,9 @@ protected:
         return frmnap::instance();
     }
     // Goes to the empty line after the last one.
-    static void dongMoi(frmnap* w) { w->DBGridchitietct->setRow(w->Datachitietct.recordCount()); }
+    static void dongMoi(frmnap* w) { w->ui().DBGridchitietct->setRow(w->ui().Datachitietct.recordCount()); }
     // The text of a cell of the grid's current line.
-    static QString cell(frmnap* w, int col) { return w->DBGridchitietct->columnText(col); }
+    static QString cell(frmnap* w, int col) { return w->ui().DBGridchitietct->columnText(col); }
 
     // Types a text into a box that has the focus (its old text replaced).
     static void go(QLineEdit* box, const QString& t)

@@ -137,7 +137,7 @@ int yearOpenCopy(const QStringList& a)
             say("watched", QString::number(dialogs.unexpected.size()) + u' ' + dialogs.unexpected.join(u'|'));
         } else if (line == "carried") {
             dialogs.unexpected.clear();
-            frmnap::instance()->cmdclose->click();
+            frmnap::instance()->ui().cmdclose->click();
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (frmnap::instance())
@@ -151,7 +151,7 @@ int yearOpenCopy(const QStringList& a)
         }
     }
     if (frmnap* w = frmnap::instance()) {
-        w->Txtchedorieng = QStringLiteral("xem");
+        w->setMode(vouchers::DraftMode::View);
         delete w;
     }
     frmtbao::setOwnerWindow(nullptr);

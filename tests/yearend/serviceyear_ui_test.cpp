@@ -68,9 +68,9 @@ protected:
     static void alt(Qt::Key k) { QTest::keyClick(here(), k, Qt::AltModifier); }
     static void kind(frmnap* w, const QString& abbreviation, const QString& name)
     {
-        go(w->TxtloaiCT, abbreviation);
-        QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
-        ASSERT_EQ(w->TxtloaiCT->text(), name);
+        go(w->ui().TxtloaiCT, abbreviation);
+        QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
+        ASSERT_EQ(w->ui().TxtloaiCT->text(), name);
     }
     // A voucher of one line typed and saved with Alt+G, the questions
     // answered "no".
@@ -78,12 +78,12 @@ protected:
                  const char* credit, const char* text, const char* amount, const char* item, const char* sub)
     {
         SCOPED_TRACE(text);
-        click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        click(w->ui().cmdAdd);
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         kind(w, QLatin1String(kindAbbreviation), kindName);
         dongMoi(w);
         const auto typed = [&](int col, const QString& t) {
-            w->DBGridchitietct->setRow(0);
+            w->ui().DBGridchitietct->setRow(0);
             o(w, col, t);
         };
         typed(5, QLatin1String(debit));
@@ -92,12 +92,12 @@ protected:
         typed(14, QLatin1String(amount));
         typed(15, QLatin1String(item));
         typed(16, QLatin1String(sub));
-        w->DBGridchitietct->setRow(0);
+        w->ui().DBGridchitietct->setRow(0);
         ASSERT_EQ(cell(w, 14), QLatin1String(amount));
         rec.texts.clear();
         rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
         alt(Qt::Key_G);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     }
     // A new report of the own unit for the year, filled from the accounts
     // with Alt+D.
@@ -153,7 +153,7 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
     voucher(w, "pc", chi, "661", "1111", "Chi hội diễn", "30.000.000", "31", "00");
     voucher(w, "pc", chi, "661", "466", "Mua máy chiếu", "36.000.000", "34", "02");
     voucher(w, "pc", chi, "353", "1111", "Nộp kinh phí cấp trên", "10.000.000", "37", "00");
-    click(w->cmdclose);
+    click(w->ui().cmdclose);
     flush();
     ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), 6);
 

@@ -85,9 +85,9 @@ protected:
     // The voucher's kind typed by its abbreviation.
     static void kind(frmnap* w, const QString& abbreviation, const QString& name)
     {
-        go(w->TxtloaiCT, abbreviation);
-        QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
-        ASSERT_EQ(w->TxtloaiCT->text(), name);
+        go(w->ui().TxtloaiCT, abbreviation);
+        QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
+        ASSERT_EQ(w->ui().TxtloaiCT->text(), name);
     }
     // Saves the voucher on show with Alt+G, the questions answered "no".
     void save(frmnap* w, const char* what)
@@ -95,7 +95,7 @@ protected:
         rec.texts.clear();
         rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
         alt(Qt::Key_G);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << what << ": " << rec.texts.join(u'\n').toStdString();
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << what << ": " << rec.texts.join(u'\n').toStdString();
     }
     // Closes the voucher window from its own button, as a task window
     // closes before another opens.
@@ -103,7 +103,7 @@ protected:
     {
         frmnap* w = frmnap::instance();
         ASSERT_NE(w, nullptr);
-        click(w->cmdclose);
+        click(w->ui().cmdclose);
         flush();
         ASSERT_EQ(frmnap::instance(), nullptr);
     }
@@ -121,9 +121,9 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     G().gCoDungTaiKhoan = false;
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->cmdAdd);
-    ASSERT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
-    frmnap::TransactionFrame& k = w->currentFrame();
+    click(w->ui().cmdAdd);
+    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
+    QuickEntryFrame& k = w->currentFrame();
     go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu kinh phí, đoàn phí"));
     go(k.MtxtStrsotienvnd, QStringLiteral("68500000"));
@@ -141,7 +141,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     dongMoi(w);
     // Each cell on the voucher's one line, whichever line Enter went to.
     const auto typed = [&](int col, const QString& text) {
-        w->DBGridchitietct->setRow(0);
+        w->ui().DBGridchitietct->setRow(0);
         o(w, col, text);
     };
     typed(5, QStringLiteral("152"));
@@ -151,13 +151,13 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     ASSERT_EQ(cell(w, 20) + u'|' + cell(w, 21) + u'|' + cell(w, 22), QStringLiteral("Giấy A4|GA4|Ram"));
     typed(24, QStringLiteral("50.000"));
     typed(23, QStringLiteral("10"));
-    w->DBGridchitietct->setRow(0);
+    w->ui().DBGridchitietct->setRow(0);
     ASSERT_EQ(cell(w, 14), QStringLiteral("500.000"));
     save(w, "stock receipt");
 
     // An issue of 4 picked with F5 from the stock picker.
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    click(w->ui().cmdAdd);
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     kind(w, QStringLiteral("px"), QStringLiteral("Phiếu xuất"));
     dongMoi(w);
     typed(5, QStringLiteral("661"));
@@ -177,20 +177,20 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
             QTest::mouseClick(p->cmdclose, Qt::LeftButton);
     });
     QApplication::setActiveWindow(main);
-    w->DBGridchitietct->setFocus();
-    w->DBGridchitietct->setRow(0);
-    w->DBGridchitietct->setCol(20);
-    QTest::keyClick(w->DBGridchitietct, Qt::Key_F5);
+    w->ui().DBGridchitietct->setFocus();
+    w->ui().DBGridchitietct->setRow(0);
+    w->ui().DBGridchitietct->setCol(20);
+    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F5);
     // The picker offers the received paper as one stock row.
     EXPECT_EQ(offered, QStringList{QStringLiteral("|Giấy A4|10")});
     ASSERT_EQ(cell(w, 20), QStringLiteral("Giấy A4"));
     typed(23, QStringLiteral("4"));
-    w->DBGridchitietct->setRow(0);
+    w->ui().DBGridchitietct->setRow(0);
     ASSERT_EQ(cell(w, 14), QStringLiteral("200.000"));
     save(w, "stock issue");
 
     // A payment of 50 dollars on the expenditure account.
-    click(w->cmdAdd);
+    click(w->ui().cmdAdd);
     kind(w, QStringLiteral("pc"), QStringLiteral("Phiếu chi"));
     dongMoi(w);
     typed(5, QStringLiteral("661"));
@@ -201,7 +201,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     typed(17, QStringLiteral("23.000"));
     typed(15, QStringLiteral("31"));
     typed(16, QStringLiteral("00"));
-    w->DBGridchitietct->setRow(0);
+    w->ui().DBGridchitietct->setRow(0);
     ASSERT_EQ(cell(w, 14), QStringLiteral("1.150.000"));
     save(w, "dollar payment");
     closeVouchers();

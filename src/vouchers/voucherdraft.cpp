@@ -1,0 +1,171 @@
+#include "vouchers/voucherdraft.h"
+#include "vouchers/voucherchecks.h"
+
+#include <cmath>
+
+namespace vouchers {
+
+QString modeWord(DraftMode mode)
+{
+    switch (mode) {
+    case DraftMode::View:
+        return QStringLiteral("xem");
+    case DraftMode::New:
+        return QStringLiteral("nap");
+    case DraftMode::Edit:
+        return QStringLiteral("sua");
+    case DraftMode::SummaryEdit:
+        // The edit's word with the summary's after it, as the lookup reads it.
+        return QStringLiteral("suasuatonghopct");
+    }
+    return QString();
+}
+
+WindowMode windowModeOf(DraftMode mode)
+{
+    switch (mode) {
+    case DraftMode::View:
+        return WindowMode::View;
+    case DraftMode::New:
+        return WindowMode::New;
+    case DraftMode::Edit:
+        return WindowMode::Edit;
+    case DraftMode::SummaryEdit:
+        break;
+    }
+    return WindowMode::Other;
+}
+
+ReviewList reviewListOf(const QString& word)
+{
+    if (word.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
+        return ReviewList::Chosen;
+    if (word.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
+        return ReviewList::Faulty;
+    return ReviewList::None;
+}
+
+QString statusText(DraftMode mode, ReviewList review)
+{
+    switch (mode) {
+    case DraftMode::New:
+        return QStringLiteral("Nhập chứng từ");
+    case DraftMode::SummaryEdit:
+        return QStringLiteral("Sửa diễn giải");
+    case DraftMode::Edit:
+        switch (review) {
+        case ReviewList::Faulty:
+            return QStringLiteral("Sửa chứng từ có lỗi");
+        case ReviewList::Chosen:
+            return QStringLiteral("Sửa chứng từ đã chọn");
+        case ReviewList::None:
+            break;
+        }
+        return QStringLiteral("Sửa chứng từ");
+    case DraftMode::View:
+        break;
+    }
+    switch (review) {
+    case ReviewList::Faulty:
+        return QStringLiteral("Xem chứng từ có lỗi");
+    case ReviewList::Chosen:
+        return QStringLiteral("Xem chứng từ đã chọn");
+    case ReviewList::None:
+        break;
+    }
+    return QStringLiteral("Xem chứng từ");
+}
+
+void rememberVoucher(PreviousVoucher& p, const std::function<QString(const char* field)>& text, const QVariant& number)
+{
+    p.address = text("diachidienthoai");
+    p.bankName = text("tennganhang");
+    p.bankAccount = text("taikhoan");
+    p.stateBudgetCode = text("masonsnn");
+    p.treasuryCode = text("makhobac");
+    p.entryDate = text("ngaynhap");
+    p.date = text("ngayct");
+    p.party = text("nguoigiaodich");
+    p.content = text("noidunggiaodich");
+    p.number = number.isNull() ? QString() : QString::number(qRound64(number.toDouble()));
+    p.originalNumber = text("soctgoc");
+}
+
+QString previousValue(const PreviousVoucher& p, HeaderField f)
+{
+    switch (f) {
+    case HeaderField::Number:
+        return p.number;
+    case HeaderField::Date:
+        return p.date;
+    case HeaderField::EntryDate:
+        return p.entryDate;
+    case HeaderField::Party:
+        return p.party;
+    case HeaderField::Address:
+        return p.address;
+    case HeaderField::BankName:
+        return p.bankName;
+    case HeaderField::BankAccount:
+        return p.bankAccount;
+    case HeaderField::StateBudgetCode:
+        return p.stateBudgetCode;
+    case HeaderField::TreasuryCode:
+        return p.treasuryCode;
+    case HeaderField::Content:
+        return p.content;
+    case HeaderField::OriginalNumber:
+        return p.originalNumber;
+    case HeaderField::Kind:
+    case HeaderField::Code:
+        break;
+    }
+    return QString();
+}
+
+QList<HeaderField> previousFieldsFor(HeaderField focus)
+{
+    switch (focus) {
+    case HeaderField::Address:
+    case HeaderField::EntryDate:
+    case HeaderField::Date:
+    case HeaderField::Party:
+    case HeaderField::Content:
+    case HeaderField::OriginalNumber:
+        return {focus};
+    case HeaderField::BankName:
+    case HeaderField::BankAccount:
+    case HeaderField::StateBudgetCode:
+    case HeaderField::TreasuryCode:
+        // The bank's name, account and codes go together.
+        return {HeaderField::BankName, HeaderField::BankAccount, HeaderField::StateBudgetCode, HeaderField::TreasuryCode};
+    case HeaderField::Kind:
+    case HeaderField::Number:
+    case HeaderField::Code:
+        break;
+    }
+    return {};
+}
+
+QList<HeaderField> wholeVoucherFields()
+{
+    return {HeaderField::Party,       HeaderField::Content,      HeaderField::Address,        HeaderField::BankName,
+            HeaderField::BankAccount, HeaderField::TreasuryCode, HeaderField::StateBudgetCode};
+}
+
+void copyPrevious(VoucherDraft& d, const QList<HeaderField>& fields)
+{
+    for (HeaderField f : fields)
+        d.header[f] = previousValue(d.previous, f);
+}
+
+qint64 nextNumberAfter(const PreviousVoucher& p) { return qint64(std::llround(p.number.trimmed().toDouble())) + 1; }
+
+QString checkHeader(const VoucherDraft& d, const QString& lockDate)
+{
+    const DraftHeader& h = d.header;
+    return checkHeader(h[HeaderField::Kind], h[HeaderField::Number], h[HeaderField::Code], h[HeaderField::Date],
+                       h[HeaderField::EntryDate], lockDate);
+}
+
+} // namespace vouchers
