@@ -271,7 +271,8 @@ TEST_F(Exchange, LinesWithoutTheUnitIdColumnGoToTheNewReport)
 TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
 {
     const QString bad = pf.path() + QStringLiteral("/x15.mdb");
-    testsupport::writeFile(bad, QByteArray("Standard Jet DB\0\0\0 not a database here", 40));
+    static const char notADatabase[] = "Standard Jet DB\0\0\0 not a database here";
+    testsupport::writeFile(bad, QByteArray(notADatabase, sizeof notADatabase - 1));
     ReportImport r = importReport(ctx(), bad, {});
     EXPECT_EQ(r.outcome, ReportImport::Outcome::NotAReport);
     EXPECT_EQ(r.message, QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"));

@@ -221,6 +221,10 @@ TEST_F(OfficeGoodCheck, AMachineWhoseClockIsBehindTheServersLeavesTheFilesKnownG
     QProcess a;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), testsupport::clockBehindLibrary());
+    // In the sanitizer build the preloaded library comes ahead of the
+    // sanitizer's runtime, which would refuse to start; it only moves the clock.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
     a.setProcessEnvironment(env);
     a.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=goodcheck-behind"), pathA});
     ASSERT_TRUE(a.waitForFinished(60000));
