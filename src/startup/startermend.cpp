@@ -275,19 +275,26 @@ bool mendBankKinds(const db::Database& finance, const db::Database& reference, Q
 
 namespace {
 
-bool mendLayouts(const db::Database& finance, const db::Database& reference, QString* error)
+// Whether the file has the item chart with every one of `columns` (a chart
+// without them is an edition the mends leave alone).
+bool chartHasColumns(const db::Database& reference, const QStringList& columns)
 {
     if (!reference.isOpen() || !reference.hasTable(QStringLiteral("MLNSCD")))
+        return false;
+    const QStringList have = reference.session()->columns(reference.schemaName(), QStringLiteral("MLNSCD"));
+    for (const QString& c : columns)
+        if (!have.contains(c, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+bool mendLayouts(const db::Database& finance, const db::Database& reference, QString* error)
+{
+    const QStringList& columns = schemadef::reportLayoutColumns();
+    if (!chartHasColumns(reference, columns))
         return true;
     db::Session& s = *reference.session();
     const QString chart = reference.qualify(QStringLiteral("MLNSCD"));
-    const QStringList& columns = schemadef::reportLayoutColumns();
-    {
-        const QStringList have = s.columns(reference.schemaName(), QStringLiteral("MLNSCD"));
-        for (const QString& c : columns)
-            if (!have.contains(c, Qt::CaseInsensitive))
-                return true;
-    }
     QStringList picked;
     for (const QString& c : columns)
         picked << QStringLiteral("ifnull([%1], 0)").arg(c);
@@ -437,17 +444,11 @@ bool mendLayouts(const db::Database& finance, const db::Database& reference, QSt
 
 bool mendServiceItems(const db::Database& reference, QString* error)
 {
-    if (!reference.isOpen() || !reference.hasTable(QStringLiteral("MLNSCD")))
+    const QStringList& columns = schemadef::reportLayoutColumns();
+    if (!chartHasColumns(reference, QStringList{QStringLiteral("ketoan"), QStringLiteral("ketoansnct")} + columns))
         return true;
     db::Session& s = *reference.session();
     const QString chart = reference.qualify(QStringLiteral("MLNSCD"));
-    const QStringList& columns = schemadef::reportLayoutColumns();
-    {
-        const QStringList have = s.columns(reference.schemaName(), QStringLiteral("MLNSCD"));
-        for (const QString& c : QStringList{QStringLiteral("ketoan"), QStringLiteral("ketoansnct")} + columns)
-            if (!have.contains(c, Qt::CaseInsensitive))
-                return true;
-    }
     const schemadef::StarterChartRow* fresh34[2] = {nullptr, nullptr};
     const schemadef::StarterChartRow* fresh51 = nullptr;
     for (const schemadef::StarterChartRow& r : schemadef::starterChart()) {

@@ -14,6 +14,7 @@
 #include "budget/budgetsave.h"
 #include "support/faultvfs.h"
 #include "support/killchild.h"
+#include "support/officemachines.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
 #include "platform/db/superjournal.h"
@@ -52,72 +53,7 @@ const char* kStepVar = "DORVANEL_OTHER_MACHINE_STEP";
 // other machine's path to it.
 const char* kPathVar = "DORVANEL_OTHER_MACHINE_PATH";
 
-const QStringList kShared{QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
-
-QString templateFor(const QString& name)
-{
-    if (name.startsWith(QLatin1String("TCCD")))
-        return QStringLiteral("TCCDgoc.MDB");
-    if (name.startsWith(QLatin1String("VTTS")))
-        return QStringLiteral("VTTSgoc.mdb");
-    return name == QLatin1String("HT2015.MDB") ? QStringLiteral("HTTKgoc.MDB") : QStringLiteral("HTgoc.MDB");
-}
-
-void copyTemplate(const QString& name, const QString& to)
-{
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    QFile::copy(testsupport::templateDir() + u'/' + templateFor(name), to);
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-// A machine's program folder: the templates in data/ and, for a start
-// without the share, the machine's own files of 2015.
-void makeProgramFolder(const QString& program)
-{
-    QDir(program).removeRecursively();
-    for (const char* t : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
-        const QString to = program + QStringLiteral("/data/") + QLatin1String(t);
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        QFile::copy(testsupport::templateDir() + u'/' + QLatin1String(t), to);
-        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    for (const QString& f : kShared)
-        copyTemplate(f, program + QStringLiteral("/data/") + f);
-}
-
-// Starts a machine as the start-up does once its files passed their check:
-// its paths and session, the data files of `dataFolder` opened, the
-// leftovers of cut saves removed. The machine's own work file is made from
-// its template.
-bool startMachine(const QString& program, const QString& dataFolder)
-{
-    SharedState& g = G();
-    db::Session::instance().detachAll();
-    resetSharedState();
-    g.gThuMucChuongTrinh = program;
-    startup::buildPaths();
-    g.gNamLamViec = QStringLiteral("2015");
-    buildProgramPaths(program, g.gNamLamViec);
-    copyTemplate(QStringLiteral("HT.MDB"), g.gDuongDanHTLocal);
-    g.gDuongDanTCCD = dataFolder + QStringLiteral("/TCCD2015.MDB");
-    deriveDataPaths(g.gDuongDanTCCD);
-    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-    if (!MoCacFileDuLieu())
-        return false;
-    startup::removeLeftoverJournals();
-    g.gNgayKhoaSo = QStringLiteral(" ");
-    return true;
-}
-
-// Ends the machine of this process as the program does at its end.
-void stopMachine()
-{
-    db::Session& s = db::Session::instance();
-    s.detachAll();
-    releaseSession();
-    QFile::remove(G().gDuongDanHTLocal);
-}
+using namespace testsupport::office;
 
 struct Step {
     // What the step writes, run in the child with the kill armed.
@@ -311,7 +247,7 @@ protected:
         ASSERT_TRUE(root.isValid());
         QDir().mkpath(share);
         makeProgramFolder(pcB);
-        for (const QString& f : kShared)
+        for (const QString& f : sharedFiles())
             copyTemplate(f, share + u'/' + f);
     }
     // Another file of the share the step writes, made from its template.
@@ -390,7 +326,7 @@ protected:
     QString pathA = share;
     // What the share holds besides the files when the killed machine starts.
     std::function<void()> setUpShare;
-    QStringList shared = kShared;
+    QStringList shared = sharedFiles();
     QHash<QString, QByteArray> pristine;
 
     // The server's folder `real` (under "server") as before the first kill,

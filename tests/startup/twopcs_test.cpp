@@ -25,6 +25,7 @@
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
 #include "support/killchild.h"
+#include "support/officemachines.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDateTime>
@@ -51,65 +52,7 @@ const char* kRootVar = "DORVANEL_TWO_PCS_DIR";
 const char* kPathVar = "DORVANEL_TWO_PCS_PATH";
 const char* kCaseVar = "DORVANEL_TWO_PCS_CASE";
 
-const QStringList kShared{QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
-
-QString templateFor(const QString& name)
-{
-    if (name.startsWith(QLatin1String("TCCD")))
-        return QStringLiteral("TCCDgoc.MDB");
-    if (name.startsWith(QLatin1String("VTTS")))
-        return QStringLiteral("VTTSgoc.mdb");
-    return name == QLatin1String("HT2015.MDB") ? QStringLiteral("HTTKgoc.MDB") : QStringLiteral("HTgoc.MDB");
-}
-
-void copyTemplate(const QString& name, const QString& to)
-{
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    QFile::copy(testsupport::templateDir() + u'/' + templateFor(name), to);
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-void makeProgramFolder(const QString& program)
-{
-    QDir(program).removeRecursively();
-    for (const char* t : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
-        const QString to = program + QStringLiteral("/data/") + QLatin1String(t);
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        QFile::copy(testsupport::templateDir() + u'/' + QLatin1String(t), to);
-        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    // The machine's own files of the year.
-    for (const QString& f : kShared)
-        copyTemplate(f, program + QStringLiteral("/data/") + f);
-}
-
-// A machine started as the start-up does once its files passed their check.
-bool startMachine(const QString& program, const QString& dataFolder)
-{
-    SharedState& g = G();
-    db::Session::instance().detachAll();
-    resetSharedState();
-    g.gThuMucChuongTrinh = program;
-    startup::buildPaths();
-    g.gNamLamViec = QStringLiteral("2015");
-    buildProgramPaths(program, g.gNamLamViec);
-    copyTemplate(QStringLiteral("HT.MDB"), g.gDuongDanHTLocal);
-    g.gDuongDanTCCD = dataFolder + QStringLiteral("/TCCD2015.MDB");
-    deriveDataPaths(g.gDuongDanTCCD);
-    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-    if (!MoCacFileDuLieu())
-        return false;
-    startup::removeLeftoverJournals();
-    g.gNgayKhoaSo = QStringLiteral(" ");
-    return true;
-}
-
-void stopMachine()
-{
-    db::Session::instance().detachAll();
-    releaseSession();
-}
+using namespace testsupport::office;
 
 QString code(int n)
 {
@@ -221,26 +164,26 @@ protected:
             GTEST_SKIP() << "needs the administrator and mount namespaces";
         ASSERT_TRUE(root.isValid());
         makeProgramFolder(pcB);
-        for (const QString& f : kShared)
+        for (const QString& f : sharedFiles())
             copyTemplate(f, share + u'/' + f);
         // The other machine's first voucher, told saved.
         ASSERT_TRUE(startMachine(pcB, share));
         ASSERT_EQ(saveVoucher(201), QString());
-        stopMachine();
+        stopMachine(true);
         QDir(share + QStringLiteral("/phien")).removeRecursively();
-        for (const QString& f : kShared)
+        for (const QString& f : sharedFiles())
             pristine.insert(f, testsupport::readFile(share + u'/' + f));
     }
     void TearDown() override
     {
-        stopMachine();
+        stopMachine(true);
         fault::clear();
     }
     // The share as before the first run, without its session folder; the
     // first machine's program folder made anew.
     void restore()
     {
-        stopMachine();
+        stopMachine(true);
         QDir(share).removeRecursively();
         QDir().mkpath(share);
         for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
@@ -310,7 +253,7 @@ TEST(TwoPcsChild, Run)
     else
         std::printf("a2 refused %s\n", QString(told).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8().constData());
     std::fflush(stdout);
-    stopMachine();
+    stopMachine(true);
     std::printf("done\n");
     std::fflush(stdout);
 }
@@ -338,10 +281,10 @@ TEST_F(TwoPcs, AStartOnAFullShareWithoutItsSessionFolderKilledInItsSaveLeavesThe
         expectVouchers({201}, {101});
         whole += int(count(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = 'PC 101'")));
         ASSERT_EQ(saveVoucher(202), QString());
-        stopMachine();
+        stopMachine(true);
         ASSERT_TRUE(startMachine(pcB, share));
         expectVouchers({201, 202}, {101});
-        stopMachine();
+        stopMachine(true);
         if (HasFailure())
             break;
     }
@@ -406,10 +349,10 @@ TEST_F(TwoPcs, AMachineAsleepInItsSaveWhileTheShareDropsItsLocksUndoesNoSaveOfTh
                 EXPECT_EQ(QString::fromUtf8(result.mid(11)), QString(swept).replace(QStringLiteral("\r\n"), QStringLiteral("|")))
                     << out.constData();
             }
-            stopMachine();
+            stopMachine(true);
             ASSERT_TRUE(startMachine(pcB, share));
             expectVouchers(told);
-            stopMachine();
+            stopMachine(true);
             if (HasFailure())
                 return;
         }

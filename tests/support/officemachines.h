@@ -1,0 +1,92 @@
+#pragma once
+// The machines of an office whose data files are on a share: each its own
+// program folder (the templates in data/ and its own files of 2015, for a
+// start without the share) and start as the start-up makes it once its
+// files passed their check.
+#include "core/globals.h"
+#include "core/paths.h"
+#include "platform/db/session.h"
+#include "startup/databases.h"
+#include "startup/sessionfile.h"
+#include "startup/startup.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
+
+namespace testsupport::office {
+
+// The year's files the machines share.
+inline const QStringList& sharedFiles()
+{
+    static const QStringList files{QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"),
+                                   QStringLiteral("VTTS.MDB")};
+    return files;
+}
+
+inline QString templateFor(const QString& name)
+{
+    if (name.startsWith(QLatin1String("TCCD")))
+        return QStringLiteral("TCCDgoc.MDB");
+    if (name.startsWith(QLatin1String("VTTS")))
+        return QStringLiteral("VTTSgoc.mdb");
+    return name == QLatin1String("HT2015.MDB") ? QStringLiteral("HTTKgoc.MDB") : QStringLiteral("HTgoc.MDB");
+}
+
+inline void copyTemplate(const QString& name, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    QFile::copy(templateDir() + u'/' + templateFor(name), to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+inline void makeProgramFolder(const QString& program)
+{
+    QDir(program).removeRecursively();
+    for (const char* t : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
+        const QString to = program + QStringLiteral("/data/") + QLatin1String(t);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::copy(templateDir() + u'/' + QLatin1String(t), to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    for (const QString& f : sharedFiles())
+        copyTemplate(f, program + QStringLiteral("/data/") + f);
+}
+
+// Starts the machine of this process: its paths and session, the data files
+// of `dataFolder` opened, the leftovers of cut saves removed; its own work
+// file is made from its template.
+inline bool startMachine(const QString& program, const QString& dataFolder)
+{
+    SharedState& g = G();
+    db::Session::instance().detachAll();
+    resetSharedState();
+    g.gThuMucChuongTrinh = program;
+    startup::buildPaths();
+    g.gNamLamViec = QStringLiteral("2015");
+    buildProgramPaths(program, g.gNamLamViec);
+    copyTemplate(QStringLiteral("HT.MDB"), g.gDuongDanHTLocal);
+    g.gDuongDanTCCD = dataFolder + QStringLiteral("/TCCD2015.MDB");
+    deriveDataPaths(g.gDuongDanTCCD);
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+    if (!MoCacFileDuLieu())
+        return false;
+    startup::removeLeftoverJournals();
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    return true;
+}
+
+// Ends the machine of this process as the program does at its end (its work
+// file goes with it unless kept for a look after).
+inline void stopMachine(bool keepWorkFile = false)
+{
+    db::Session::instance().detachAll();
+    releaseSession();
+    if (!keepWorkFile)
+        QFile::remove(G().gDuongDanHTLocal);
+}
+
+} // namespace testsupport::office
