@@ -1043,7 +1043,7 @@ protected:
     {
         QString mode = QStringLiteral("(closed)");
         if (frmnap* w = frmnap::instance(); w && QLatin1String(t.cls) == QLatin1String("frmnap"))
-            mode = w->Txtchedorieng;
+            mode = w->modeText();
         if (frmNSCD* w = frmNSCD::instance(); w && QLatin1String(t.cls) == QLatin1String("frmNSCD"))
             mode = modeWord(w->windowMode());
         if (auto* w = qobject_cast<frmsodudaunam*>(homeOf(t)))
