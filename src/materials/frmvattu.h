@@ -112,6 +112,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Grid columns of the summary grid.
+    enum Col { Kho = 0, Ten = 1, MaSo = 2, DonVi = 3, MaTK = 4, DonGia = 5, SoLuong = 6, GiaTri = 7 };
+
     std::optional<lookup::Pick> pick_;
     void buildControls();
     void setState(WindowMode mode);
