@@ -405,7 +405,7 @@ void frmsodudaunam::Form_Load()
         List1->clear();
         List1->addItems(balances::kindCaptions());
     }
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     mSoLanDiChuyen = 0;
     mDieuKhienTraCuu = DBGridchitietct;
     CheDoXemSoDu();
@@ -487,7 +487,7 @@ void frmsodudaunam::CheDoXemSoDu()
     p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     setBudgetLocked(true);
     DBGridchitietct->setAllowUpdate(false);
     setViewControls(true);
@@ -622,7 +622,7 @@ void frmsodudaunam::Undodata1()
 
 // --- commands --------------------------------------------------------------
 
-void frmsodudaunam::beginEntry(const QString& mode, const QString& status, QPushButton* own,
+void frmsodudaunam::beginEntry(WindowMode mode, const QString& status, QPushButton* own,
                                   const QString& cancelCaption, QPushButton* other)
 {
     lbltrangthai->setText(status);
@@ -631,7 +631,7 @@ void frmsodudaunam::beginEntry(const QString& mode, const QString& status, QPush
     p.setColor(QPalette::WindowText, Qt::yellow);
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    Txtchedorieng = mode;
+    mode_ = mode;
     setViewControls(false);
     own->setText(cancelCaption);
     cmdUpdate->setEnabled(true);
@@ -648,7 +648,7 @@ void frmsodudaunam::cmdAdd_Click()
             Undodata1();
         else
             Data1.updateControls();
-        Txtchedorieng = QStringLiteral("xem");
+        mode_ = WindowMode::View;
         Trolaivitricu();
         CheDoXemSoDu();
         if (!accounts_)
@@ -664,7 +664,7 @@ void frmsodudaunam::cmdAdd_Click()
             return;
         }
     }
-    beginEntry(QStringLiteral("nap"), QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
+    beginEntry(WindowMode::New, QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
     if (accounts_) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
@@ -717,7 +717,7 @@ void frmsodudaunam::cmdsua_Click()
         showNotice(error, QStringLiteral("ok"));
         return;
     }
-    beginEntry(QStringLiteral("sua"), QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
+    beginEntry(WindowMode::Edit, QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
     setBudgetLocked(false);
     DBGridchitietct->setAllowUpdate(accounts_);
     mEditedId = currentRowId();
@@ -844,7 +844,7 @@ void frmsodudaunam::cmdUpdate_Click()
     Trolaivitricu();
     mRestoring = false;
     DBGridchitietct->setFocus();
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     Data1.updateControls();
     CheDoXemSoDu();
     if (!accounts_)
