@@ -131,7 +131,7 @@ void frmTSCD::cmdDelete_Click()
         XoaDongChiTietTaiSan();
         if (detailKind_ == 0) {
             Data1.updateRecord();
-            assets::recomputeScratch(ctx(), modeWord(mode_));
+            assets::recomputeScratch(ctx());
             recomputing_ = true;
             DatachitietNGHM.requery();
             Data1.requery();
