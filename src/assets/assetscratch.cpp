@@ -71,14 +71,15 @@ bool prepareDepreciationEdit(const WriteContext& ctx, const QString& nam)
     return tx.commit() || failed(ctx, "sửa bảng hao mòn");
 }
 
-bool recomputeScratch(const WriteContext& ctx, const QString& chosenMode)
+bool recomputeScratch(const WriteContext& ctx)
 {
     db::Recordset r = db::Recordset::dynaset(
         ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(ctx.work.qualify(QStringLiteral("TSCDtemp"))));
     if (!r.ok() || r.recordCount() == 0)
         return false;
     r.moveFirst();
-    return recomputeAssetLedger(ctx, r, 0, chosenMode);
+    // Any source word but the assets file's own names the work ledger.
+    return recomputeAssetLedger(ctx, r, 0, QStringLiteral("temp"));
 }
 
 IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, const QString& text, const QString& quantity,
@@ -133,7 +134,7 @@ IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& f,
         return IncreaseLineOutcome::NotDone;
     if (!tx.commit())
         return IncreaseLineOutcome::NotDone;
-    recomputeScratch(ctx, editing ? QStringLiteral("sua") : QStringLiteral("nap"));
+    recomputeScratch(ctx);
     return IncreaseLineOutcome::Written;
 }
 

@@ -22,8 +22,9 @@ bool prepareEdit(const WriteContext& ctx, qint64 id, const QString& tableName);
 // An edit of year `nam`'s saved table: haomontscdtemp holds its rows.
 bool prepareDepreciationEdit(const WriteContext& ctx, const QString& nam);
 
-// Recomputes the work ledger and writes the totals into the TSCDtemp row.
-bool recomputeScratch(const WriteContext& ctx, const QString& chosenMode);
+// Recomputes the work ledger and writes the totals into the TSCDtemp row
+// (whether the asset is new or edited).
+bool recomputeScratch(const WriteContext& ctx);
 
 // Carries a header amount into the asset's opening ledger row of the work
 // ledger (`field` "soluongtang", "nguyengiatang" or "sohaomontang", `text` as

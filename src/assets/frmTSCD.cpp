@@ -39,7 +39,6 @@ W* named(W* w, const char* name)
     return w;
 }
 
-bool isViewWord(const QString& m) { return windowModeOf(m) == WindowMode::View; }
 } // namespace
 
 frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)
@@ -59,7 +58,7 @@ frmTSCD* frmTSCD::instance() { return g_window; }
 
 bool frmTSCD::inDepreciationMode() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
 
-bool frmTSCD::inEditMode() const { return !isViewWord(Txtchedorieng); }
+bool frmTSCD::inEditMode() const { return mode_ != WindowMode::View; }
 
 WriteContext frmTSCD::ctx() const { return fromSharedState(); }
 
@@ -403,7 +402,7 @@ void frmTSCD::Form_Load()
     cmdDelete->setEnabled(mayEdit_);
     cmdsua->setEnabled(mayEdit_);
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     loadStage_ = 0;
     g.gDangGoThapPhan = false;
     Data1.setDatabase(g.gDbVTTS);
@@ -431,7 +430,7 @@ void frmTSCD::Form_Load()
         lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
         cmdDelete->setEnabled(mayEdit_);
         Cmdindanhmuc->setText(QStringLiteral("In &Bảng hao mòn"));
-        DatCheDoTaiSan(QStringLiteral("xem"));
+        DatCheDoTaiSan(WindowMode::View);
         return;
     }
     Framehaomon->hide();
@@ -444,12 +443,12 @@ void frmTSCD::Form_Load()
     loadStage_ = 2;
     NapDanhSachTaiSan();
     NapDanhSachLocTaiSan();
-    DatCheDoTaiSan(QStringLiteral("xem"));
+    DatCheDoTaiSan(WindowMode::View);
 }
 
-void frmTSCD::DatCheDoTaiSan(const QString& m)
+void frmTSCD::DatCheDoTaiSan(WindowMode m)
 {
-    const bool v = isViewWord(m);
+    const bool v = m == WindowMode::View;
     for (QLineEdit* b : {Txtstrsoluong, Txtstrnguyengia, TxtStrsotienhaomondauso, Txtstrgiatriconlai})
         b->setProperty("carried", QVariant());
     if (v) {
@@ -477,7 +476,7 @@ void frmTSCD::DatCheDoTaiSan(const QString& m)
         p.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0));
         lbltrangthai->setPalette(p);
         Lbltrangthai1->setPalette(p);
-        Txtchedorieng = QStringLiteral("xem");
+        mode_ = WindowMode::View;
     }
     if (inDepreciationMode()) {
         DBGridhaomon->setAllowUpdate(!v);
@@ -727,7 +726,7 @@ void frmTSCD::assetFilterChanged(QLineEdit* box)
 
 bool frmTSCD::queryUnload()
 {
-    if (isViewWord(Txtchedorieng))
+    if (mode_ == WindowMode::View)
         return true;
     showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
                  QStringLiteral("ok"));

@@ -54,7 +54,7 @@ public:
     void Form_Load();
 
     // Modes and lists.
-    void DatCheDoTaiSan(const QString& m);
+    void DatCheDoTaiSan(WindowMode m);
     void NapDanhSachTaiSan();
     void NapDanhSachLocTaiSan();
     void Data1_Reposition();
@@ -89,16 +89,17 @@ public:
     void cmdUpdate_Click();
     void cmdDelete_Click();
 
-    // Hidden mode word: "xem", "nap" or "sua".
-    QString Txtchedorieng = QStringLiteral("xem");
     // The lookup marker: "F5" after F5 in the kind boxes until the kind box
     // is next left.
     QString lookupMarker;
 
     // LookupTarget: the lists see the mode (a group kind is refused while an
     // asset is entered or edited); the window writes a pick back itself.
-    QString lookupMode() const override { return Txtchedorieng; }
-    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
+    QString lookupMode() const override { return modeWord(mode_); }
+    WindowMode windowMode() const { return mode_; }
+    // The mode as its word, as the lists and the tests read it.
+    QString modeText() const { return modeWord(mode_); }
+    void setWindowMode(WindowMode mode) { mode_ = mode; }
     void setLookupText(const QString&, const QString&, int) override {}
     QString lookupText(const QString&, int) const override { return {}; }
     void setLineCell(int, const QString&) override {}
@@ -167,7 +168,8 @@ protected:
 private:
     friend class frmTSCDTest;
     bool inDepreciationMode() const;
-    bool inEditMode() const; // "nap" or "sua"
+    bool inEditMode() const; // entering or editing
+    WindowMode mode_ = WindowMode::View;
     WriteContext ctx() const;
     void buildControls();
     void setUpData();

@@ -89,7 +89,7 @@ void frmTSCD::cmdAdd_Click()
     }
     lbltrangthai->setText(inDepreciationMode() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
     paintRed(lbltrangthai, Lbltrangthai1);
-    Txtchedorieng = QStringLiteral("nap");
+    mode_ = WindowMode::New;
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
     cmdUpdate->setEnabled(true);
     cmdsua->setEnabled(false);
@@ -103,7 +103,7 @@ void frmTSCD::cmdAdd_Click()
     Cmdin->setEnabled(false);
     Cmdtracuu->setEnabled(false);
     chooseDetail(0);
-    DatCheDoTaiSan(QStringLiteral("nap"));
+    DatCheDoTaiSan(WindowMode::New);
     if (inDepreciationMode()) {
         TinhHaoMonNam(g.gNamLamViec);
         return;
@@ -137,7 +137,7 @@ void frmTSCD::cmdAdd_Click()
         QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID").arg(g.gDbHTLocal.qualify(QStringLiteral("ChitietNGHMtemp"))));
     DatachitietNGHM.refresh();
     recomputing_ = false;
-    DatCheDoTaiSan(QStringLiteral("nap"));
+    DatCheDoTaiSan(WindowMode::New);
     TxtloaiTS->setFocus();
 }
 
@@ -148,15 +148,15 @@ void frmTSCD::cancelEntry()
         Data1.updateControls();
     if (currentView()->isAdding() || currentView()->isEditing())
         currentView()->updateControls();
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     if (inDepreciationMode()) {
-        DatCheDoTaiSan(QStringLiteral("xem"));
+        DatCheDoTaiSan(WindowMode::View);
         Combonamhaomon->setEditText(loadedYear_);
         NapDanhSachTaiSan();
         return;
     }
     openAssetList(listQuery, listParams);
-    DatCheDoTaiSan(QStringLiteral("xem"));
+    DatCheDoTaiSan(WindowMode::View);
     if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0) {
         if (!Data1.findFirst(QStringLiteral("ID"), g.gIdBanGhiCu))
             Data1.moveLast();
@@ -192,13 +192,13 @@ void frmTSCD::cmdsua_Click()
         Cmdindanhmuc->setEnabled(false);
         cmdtinhlaihaomon->show();
         Combonamhaomon->setEnabled(false);
-        DatCheDoTaiSan(QStringLiteral("sua"));
+        DatCheDoTaiSan(WindowMode::Edit);
     } else {
         lbltrangthai->setText(vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()) ? QStringLiteral("Sửa tài sản đã chọn")
                                                                                     : QStringLiteral("Sửa tài sản"));
     }
     paintRed(lbltrangthai, Lbltrangthai1);
-    Txtchedorieng = QStringLiteral("sua");
+    mode_ = WindowMode::Edit;
     cmdsua->setText(QStringLiteral("&Huỷ sửa"));
     cmdsua->setEnabled(true);
     cmdUpdate->setEnabled(true);
@@ -226,16 +226,16 @@ void frmTSCD::cmdsua_Click()
     if (d->recordCount() > 0)
         d->moveLast();
     recomputing_ = false;
-    DatCheDoTaiSan(QStringLiteral("sua"));
+    DatCheDoTaiSan(WindowMode::Edit);
     Txttents->setFocus();
 }
 
 void frmTSCD::cancelEdit()
 {
     // The edit worked on copies: dropping them leaves the assets file as it was.
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     if (inDepreciationMode()) {
-        DatCheDoTaiSan(QStringLiteral("xem"));
+        DatCheDoTaiSan(WindowMode::View);
         NapDanhSachTaiSan();
         return;
     }
@@ -243,7 +243,7 @@ void frmTSCD::cancelEdit()
     openAssetList(listQuery, listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), id))
         Data1.moveLast();
-    DatCheDoTaiSan(QStringLiteral("xem"));
+    DatCheDoTaiSan(WindowMode::View);
 }
 
 QString frmTSCD::TaoSoHieuTaiSan()

@@ -197,7 +197,7 @@ void frmTSCD::recomputeDetail()
     }
     const int col = DBGridchitietNGHM->col();
     Data1.updateRecord();
-    assets::recomputeScratch(ctx(), Txtchedorieng);
+    assets::recomputeScratch(ctx());
     recomputing_ = true;
     d.refresh();
     if (!d.findFirst(QStringLiteral("ID"), id) && d.recordCount() > 0)

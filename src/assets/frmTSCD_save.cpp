@@ -65,13 +65,13 @@ void frmTSCD::saveCurrentAsset()
         return;
     }
     g.gIdBanGhiCu = r.id;
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     openAssetList(listQuery, listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), r.id))
         Data1.moveLast();
     if (currentView()->recordCount() > 0)
         currentView()->moveLast();
-    DatCheDoTaiSan(QStringLiteral("xem"));
+    DatCheDoTaiSan(WindowMode::View);
     NapDanhSachLocTaiSan();
 }
 
@@ -115,11 +115,11 @@ void frmTSCD::saveDepreciationTable()
         showNotice(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), QStringLiteral("ok"));
     if (editing && nam != g.gNamLamViec)
         showNotice(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, QStringLiteral("ok"));
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     NapNamHaoMon();
     Combonamhaomon->setEditText(nam);
     NapDanhSachTaiSan();
-    DatCheDoTaiSan(QStringLiteral("xem"));
+    DatCheDoTaiSan(WindowMode::View);
     carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa ghi"));
 }
 
@@ -131,7 +131,7 @@ void frmTSCD::cmdDelete_Click()
         XoaDongChiTietTaiSan();
         if (detailKind_ == 0) {
             Data1.updateRecord();
-            assets::recomputeScratch(ctx(), Txtchedorieng);
+            assets::recomputeScratch(ctx());
             recomputing_ = true;
             DatachitietNGHM.requery();
             Data1.requery();

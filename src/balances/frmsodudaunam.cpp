@@ -38,10 +38,6 @@
 
 namespace {
 
-const QString kVndName = QStringLiteral("Đồng Việt Nam");
-const QString kUnionFunds = QStringLiteral("Kinh phí CĐ");
-const QString kSaveError = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
-
 // Grid columns: field and caption.
 const char* const kFields[13] = {"Matk",
                                  "Tenphongban",
@@ -63,7 +59,6 @@ const char* const kCaptions[13] = {"Số hiệu TK",        "Đơn vị",       
 const int kWidths[13] = {80, 150, 150, 110, 100, 100, 120, 120, 130, 140, 100, 70, 100};
 // Numeric twins of the four amount columns (grid columns 4 to 7).
 const char* const kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"};
-const char* const kBudgetFields[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
 
 // "name = 'text'" with a quote inside doubled.
 QString formula(const QString& name, const QString& value)
@@ -405,7 +400,7 @@ void frmsodudaunam::Form_Load()
         List1->clear();
         List1->addItems(balances::kindCaptions());
     }
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     mSoLanDiChuyen = 0;
     mDieuKhienTraCuu = DBGridchitietct;
     CheDoXemSoDu();
@@ -487,7 +482,7 @@ void frmsodudaunam::CheDoXemSoDu()
     p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    Txtchedorieng = QStringLiteral("xem");
+    mode_ = WindowMode::View;
     setBudgetLocked(true);
     DBGridchitietct->setAllowUpdate(false);
     setViewControls(true);
@@ -622,7 +617,7 @@ void frmsodudaunam::Undodata1()
 
 // --- commands --------------------------------------------------------------
 
-void frmsodudaunam::beginEntry(const QString& mode, const QString& status, QPushButton* own,
+void frmsodudaunam::beginEntry(WindowMode mode, const QString& status, QPushButton* own,
                                   const QString& cancelCaption, QPushButton* other)
 {
     lbltrangthai->setText(status);
@@ -631,7 +626,7 @@ void frmsodudaunam::beginEntry(const QString& mode, const QString& status, QPush
     p.setColor(QPalette::WindowText, Qt::yellow);
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    Txtchedorieng = mode;
+    mode_ = mode;
     setViewControls(false);
     own->setText(cancelCaption);
     cmdUpdate->setEnabled(true);
@@ -648,7 +643,7 @@ void frmsodudaunam::cmdAdd_Click()
             Undodata1();
         else
             Data1.updateControls();
-        Txtchedorieng = QStringLiteral("xem");
+        mode_ = WindowMode::View;
         Trolaivitricu();
         CheDoXemSoDu();
         if (!accounts_)
@@ -664,7 +659,7 @@ void frmsodudaunam::cmdAdd_Click()
             return;
         }
     }
-    beginEntry(QStringLiteral("nap"), QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
+    beginEntry(WindowMode::New, QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
     if (accounts_) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
@@ -717,7 +712,7 @@ void frmsodudaunam::cmdsua_Click()
         showNotice(error, QStringLiteral("ok"));
         return;
     }
-    beginEntry(QStringLiteral("sua"), QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
+    beginEntry(WindowMode::Edit, QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
     setBudgetLocked(false);
     DBGridchitietct->setAllowUpdate(accounts_);
     mEditedId = currentRowId();
@@ -818,171 +813,6 @@ void frmsodudaunam::Cmdin_Click()
     CrystalReport1->setDataSource(Data1.recordset());
     frmmain* m = frmmain::instance();
     CrystalReport1->Run(m ? m->mdiArea : nullptr);
-}
-
-// --- save ------------------------------------------------------------------
-
-void frmsodudaunam::cmdUpdate_Click()
-{
-    DBGridchitietct->setEnabled(true);
-    DBGridchitietct->setFocus();
-    // A cell still being typed is committed and checked first.
-    DBGridchitietct->commitEdit();
-    if (DBGridchitietct->currentRecord() >= 0) {
-        mRestoring = true;
-        DBGridchitietct->setCol(DBGridchitietct->col() == 3 ? 4 : 3);
-        mRestoring = false;
-    }
-    mStaleCarry = {};
-    const bool ok = accounts_ ? saveAccounts() : saveGrassroots();
-    if (!ok)
-        return;
-    Tinhsoduvnd();
-    mRestoring = true;
-    Data1.requery();
-    requeryLists();
-    Trolaivitricu();
-    mRestoring = false;
-    DBGridchitietct->setFocus();
-    Txtchedorieng = QStringLiteral("xem");
-    Data1.updateControls();
-    CheDoXemSoDu();
-    if (!accounts_)
-        HienThiTheoLoaiSoDu();
-    tellStaleCarry();
-}
-
-bool frmsodudaunam::saveGrassroots()
-{
-    const QString caption = lblff->text().trimmed();
-    const int kind = balances::kindOfCaption(caption);
-    if (caption.isEmpty() || kind < 0) {
-        showNotice(QStringLiteral("Cần chọn loại số dư trước!"), QStringLiteral("ok"));
-        return false;
-    }
-    QString lines;
-    if (Mtxtnguoigiaodich->isEnabled() && Mtxtnguoigiaodich->text().trimmed().isEmpty()) {
-        if (kind == 2 || kind == 3)
-            lines += QStringLiteral("- Cần nhập tên người tạm ứng hoặc tên khoản cho vay,đầu tư vào ô tên đối tượng.\r\n");
-        else if (kind == 4)
-            lines += QStringLiteral("- Cần nhập tên khoản phải trả vào ô tên đối tượng.\r\n");
-        else if (kind == 6)
-            lines += QStringLiteral("- Cần nhập tên quỹ liên quan vào ô tên đối tượng.\r\n");
-    }
-    const QString amount = MtxtStrsotienvnd->text().trimmed();
-    if (amount.isEmpty() || balances::leadingNumber(amount) == 0)
-        lines += QStringLiteral("- Cần nhập số tiền.\r\n");
-    else if (balances::amountTooLarge(amount))
-        lines += QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999.\r\n");
-    if (MtxtSHtaikhoannganhangnoco->isEnabled() && MtxtSHtaikhoannganhangnoco->text().trimmed().isEmpty() &&
-        balances::kindHasBank(kind))
-        lines += QStringLiteral("- Cần nhập tài khoản ngân hàng.\r\n");
-    if (!lines.isEmpty()) {
-        showNotice(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
-        return false;
-    }
-    const bool adding = windowMode() == WindowMode::New;
-    QVariantMap f;
-    if (adding) {
-        f.insert(QStringLiteral("matk"), balances::kindAccount(kind));
-        if (kind == 5) {
-            f.insert(QStringLiteral("MucNSCD"), QStringLiteral("26"));
-            f.insert(QStringLiteral("TieumucNSCD"), QStringLiteral("00"));
-        }
-        f.insert(QStringLiteral("Loaitien"), kVndName);
-        f.insert(QStringLiteral("Tennguonkinhphi"), kUnionFunds);
-    } else if (currentRowId() == mEditedId) {
-        // Budget codes typed into the boxes of the row on show.
-        const QLineEdit* boxes[6] = {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN};
-        for (int i = 0; i < 6; ++i)
-            if (Data1.dataChanged(const_cast<QLineEdit*>(boxes[i])))
-                f.insert(QLatin1String(kBudgetFields[i]), boxes[i]->text());
-    }
-    if (kind == 2 || kind == 3 || kind == 4 || kind == 6)
-        f.insert(QStringLiteral("tendoituong"), Mtxtnguoigiaodich->text());
-    if (kind == 7)
-        f.insert(QStringLiteral("tenphongban"), Mtxtnguoigiaodich->text());
-    if (kind == 1) {
-        f.insert(QStringLiteral("tennganhang"), Mtxttennganhangnoco->text());
-        f.insert(QStringLiteral("SHtaikhoannganhang"), MtxtSHtaikhoannganhangnoco->text());
-    }
-    const QString typed = MtxtStrsotienvnd->text();
-    if (balances::kindIsCredit(kind)) {
-        f.insert(QStringLiteral("Strsodudaunamvndco"), typed);
-        f.insert(QStringLiteral("Sodudaunamvndco"), balances::storedAmount(typed));
-    } else {
-        f.insert(QStringLiteral("Strsodudaunamvndno"), typed);
-        f.insert(QStringLiteral("Sodudaunamvndno"), balances::storedAmount(typed));
-    }
-    Data1.updateControls();
-    const balances::RowResult r = balances::saveRow(fromSharedState(), adding ? 0 : mEditedId, f);
-    if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
-        return false;
-    }
-    mKeptId = r.id;
-    mStaleCarry = r.staleCarry;
-    return true;
-}
-
-bool frmsodudaunam::saveAccounts()
-{
-    forms::DataGrid* g = DBGridchitietct;
-    if (g->currentRecord() < 0) {
-        showNotice(kSaveError, QStringLiteral("ok"));
-        return false;
-    }
-    QStringList c;
-    for (int i = 0; i < 13; ++i)
-        c << g->columnText(i);
-    QString lines;
-    if (c[0].trimmed().isEmpty() && TxtmucNSCD->text() != QLatin1String("26"))
-        lines += QStringLiteral("- Chưa nhập mã tài khoản\r\n");
-    if (c[4].trimmed().isEmpty() && c[5].trimmed().isEmpty())
-        lines += QStringLiteral("- Chưa nhập số dư VNĐ\r\n");
-    for (int i = 4; i <= 7; ++i) {
-        if (balances::amountTooLarge(c[i])) {
-            lines += QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999.\r\n");
-            break;
-        }
-    }
-    const bool foreign = !c[6].trimmed().isEmpty() || !c[7].trimmed().isEmpty();
-    if (foreign && (c[3].trimmed().isEmpty() || c[3].trimmed().endsWith(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive)))
-        lines += QStringLiteral("- Cần nhập tên loại tiền ngoại tệ\r\n");
-    if (!foreign && c[3].trimmed().isEmpty()) {
-        g->setColumnText(3, kVndName);
-        c[3] = kVndName;
-        Data1.updateRecord();
-    }
-    if (!lines.isEmpty()) {
-        showNotice(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
-        g->setFocus();
-        return false;
-    }
-    if (c[10].trimmed().isEmpty())
-        c[10] = kUnionFunds;
-    QVariantMap f;
-    for (int i = 0; i < 13; ++i)
-        f.insert(g->columnField(i), c[i]);
-    for (int i = 0; i < 4; ++i)
-        f.insert(QLatin1String(kAmounts[i]), balances::storedAmount(c[4 + i]));
-    const QLineEdit* boxes[6] = {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN};
-    for (int i = 0; i < 6; ++i)
-        f.insert(QLatin1String(kBudgetFields[i]), boxes[i]->text());
-    // Columns 11 and 12 show the same fields as the union boxes; the boxes win
-    // as they are written last.
-    f.remove(QStringLiteral("mucnscd"));
-    f.remove(QStringLiteral("tieumucnscd"));
-    const balances::RowResult r = balances::saveRow(fromSharedState(), currentRowId(), f);
-    if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
-        g->setFocus();
-        return false;
-    }
-    mKeptId = r.id;
-    mStaleCarry = r.staleCarry;
-    Data1.updateControls();
-    return true;
 }
 
 // --- LookupTarget ------------------------------------------------------------

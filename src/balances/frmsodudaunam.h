@@ -38,8 +38,9 @@ public:
     static frmsodudaunam* openWindow();
     static void registerOpeners();
 
-    // Hidden mode field: "xem", "nap" or "sua".
-    QString Txtchedorieng = QStringLiteral("xem");
+    WindowMode windowMode() const { return mode_; }
+    // The mode as its word, as the lists and the tests read it.
+    QString modeText() const { return modeWord(mode_); }
 
     // Data views: the rows, and the three lists of the filter combos.
     forms::DataView Data1;
@@ -121,7 +122,7 @@ public:
     qint64 currentRowId() const;
 
     // LookupTarget.
-    QString lookupMode() const override { return Txtchedorieng; }
+    QString lookupMode() const override { return modeWord(mode_); }
     void setLookupText(const QString& control, const QString& text, int index = -1) override;
     QString lookupText(const QString& control, int index = -1) const override;
     void setLineCell(int column, const QString& text) override;
@@ -140,14 +141,14 @@ private:
     void setBudgetLocked(bool locked);
     void setEntryLocked(bool locked);
     void setViewControls(bool on);
-    // New row or edit begins: status, mode word, the command buttons.
-    void beginEntry(const QString& mode, const QString& status, QPushButton* own, const QString& cancelCaption,
+    // New row or edit begins: status, mode, the command buttons.
+    void beginEntry(WindowMode mode, const QString& status, QPushButton* own, const QString& cancelCaption,
                        QPushButton* other);
     void Undodata1();
     void requeryLists();
     void findRow(qint64 id);
     bool isEditMode() const { return isEntering(windowMode()); }
-    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
+    WindowMode mode_ = WindowMode::View;
     balances::Filter currentFilter() const;
 
     // Grid events.

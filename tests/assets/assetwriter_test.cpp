@@ -115,9 +115,10 @@ TEST_F(AssetWriter, TheTypedAssetIsRecomputedFromItsContextsWorkLedger)
     exec(QStringLiteral("UPDATE work.TSCDtemp SET Nguyengia = 0, StrNguyengia = ''"));
     const WriteContext c = ctx();
     G().gDbHTLocal = db::Database();
-    for (const char* mode : {"nap", "sua"}) {
-        SCOPED_TRACE(mode);
-        EXPECT_TRUE(assets::recomputeScratch(c, QLatin1String(mode)));
+    // Twice: a second run over its own totals gives them again.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_TRUE(assets::recomputeScratch(c));
         EXPECT_EQ(rows(QStringLiteral("SELECT StrNguyengia FROM work.TSCDtemp")), QStringList{"4.000.000"});
     }
 }

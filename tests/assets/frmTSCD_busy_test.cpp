@@ -24,7 +24,7 @@ TEST_F(DepreciationBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheTable)
     steps.enter = [&] {
         rec->texts.clear();
         click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap")) << rec->texts.join(u'\n').toStdString();
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap")) << rec->texts.join(u'\n').toStdString();
         w->DBGridhaomon->setFocus();
         w->DBGridhaomon->setRow(rowOf(QStringLiteral("1010101-0001")));
         cell(w->DBGridhaomon, 4, QStringLiteral("10"));
@@ -39,14 +39,14 @@ TEST_F(DepreciationBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheTable)
     steps.busyTexts = {QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2015 không?"),
                        datafiles::busySaveMessage()};
     steps.kept = [&] {
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(at(QStringLiteral("1010101-0001"), 4), QStringLiteral("10"));
         EXPECT_EQ(at(QStringLiteral("1010101-0001"), 5), QStringLiteral("1.000.000"));
         EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd"), saved);
         EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 0);
     };
     steps.saved = [&] {
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
         EXPECT_TRUE(rec->texts.contains(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!")));
         EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'"), 3);
         EXPECT_EQ(number("SELECT sohaomonnam FROM assets.haomontscd WHERE namhaomon = '2015' AND idtscd = ?", {A}),

@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         if (w) {
-            w->Txtchedorieng = QStringLiteral("xem");
+            w->setWindowMode(WindowMode::View);
             w->close();
             delete w.data();
         }

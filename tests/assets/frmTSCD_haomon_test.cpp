@@ -28,7 +28,7 @@ TEST_F(DepreciationWindow, NewTableSavedWithItsVoucher)
     EXPECT_EQ(w->Combonamhaomon->currentText(), QStringLiteral("2014"));
     EXPECT_EQ(w->Txttonggiatrihaomon->text(), QStringLiteral("1.200.000"));
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(w->Combonamhaomon->currentText(), QStringLiteral("2015"));
     EXPECT_FALSE(w->Combonamhaomon->isEnabled());
     EXPECT_TRUE(w->cmdtinhlaihaomon->isVisible());
@@ -41,7 +41,7 @@ TEST_F(DepreciationWindow, NewTableSavedWithItsVoucher)
 
     rec->answers = {QStringLiteral("yes")};
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
     EXPECT_TRUE(rec->texts.contains(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2015 không?")));
     EXPECT_TRUE(rec->texts.contains(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!")));
     EXPECT_EQ(field(A, QStringLiteral("StrSotienhaomonluyke")), QStringLiteral("3.600.000"));
@@ -60,11 +60,11 @@ TEST_F(DepreciationWindow, NewTableSavedWithItsVoucher)
     EXPECT_EQ(rec->last(), QStringLiteral("Số hao mòn của năm 2015 đã được tính, không nhập mới được!\r\n"
                                           "Chỉ có thể sửa số hao mòn đã nhập (thay đổi tỷ lệ hao mòn), "
                                           "hoặc tính lại hao mòn (bấm nút sửa rồi bấm tiếp 'Tính lại hao mòn'). "));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 
     // Edit, recompute: the values before the year's depreciation.
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     rec->answers = {QStringLiteral("yes")};
     click(w->cmdtinhlaihaomon);
     EXPECT_EQ(at(QStringLiteral("1010101-0001"), 3), QStringLiteral("7.600.000"));
@@ -72,7 +72,7 @@ TEST_F(DepreciationWindow, NewTableSavedWithItsVoucher)
     EXPECT_EQ(w->Txttonggiatrihaomon->text(), QStringLiteral("1.900.000"));
     rec->answers = {QStringLiteral("yes")};
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 1);
     EXPECT_EQ(field(A, QStringLiteral("StrGiatriconlai")), QStringLiteral("6.400.000"));
 
@@ -109,7 +109,7 @@ TEST_F(DepreciationWindow, RateAndAmountRulesOfTheGrid)
     click(w->cmdUpdate);
     EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Một số tài sản đã tính số hao mòn vượt quá")));
     EXPECT_EQ(at(QStringLiteral("6010101-0001"), 5), QString());
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 0);
 }
@@ -137,11 +137,11 @@ TEST_F(DepreciationWindow, InACarriedYearTheVoucherSavedOrDeletedSaysTheCarryMus
     ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
     open("haomon");
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     rec->texts.clear();
     rec->answers = {QStringLiteral("yes")};
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rec->texts, (QStringList{QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2015 không?"),
                                        QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...\r\n\r\nTài sản 1"),
                                        QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"),

@@ -206,7 +206,7 @@ TEST_F(AssetKeys, F5OnTheUnitAndDepartmentBoxes)
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     box(w->Txttenphongban, QStringLiteral("Tài"));
     QString shown;
     pickUnit(QStringLiteral("Phòng Tài vụ"), &shown);
@@ -221,7 +221,7 @@ TEST_F(AssetKeys, F5OnTheUnitAndDepartmentBoxes)
     f5(w->Txtbophan);
     EXPECT_EQ(w->Txtbophan->text(), QStringLiteral("Văn phòng"));
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->last().toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(field(A, QStringLiteral("Tenphongban")), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(field(A, QStringLiteral("Bophan")), QStringLiteral("Văn phòng"));
 
@@ -287,7 +287,7 @@ TEST_F(AssetKeys, F5InTheGrids)
     EXPECT_EQ(g->columnText(2), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ")) << "the header's unit follows the pick";
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->last().toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT ngaygiao, Tenphongbannhan FROM assets.ChuyengiaoTSCD WHERE IDTSCD = %1").arg(A)),
               QStringList{today + QStringLiteral("|Phòng Tài vụ")});
 }
@@ -313,7 +313,7 @@ TEST_F(AssetKeys, F6FromThePreviousAssetF8AndF9ThroughTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Nhà"));
 
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     for (auto [b, expected] : {std::pair<QLineEdit*, const char*>{w->Txtxuatxu, "Việt Nam 2012"},
                                {w->Txttents, "Nhà A"},
                                {w->Txtstrsoluong, "1"},
@@ -366,7 +366,7 @@ TEST_F(AssetKeys, CtrlShiftDDeletesTheCurrentLedgerRow)
     EXPECT_EQ(w->DatachitietNGHM.recordCount(), 2);
     EXPECT_EQ(w->Txtstrgiatriconlai->text(), QStringLiteral("8.800.000")) << "the 2014 depreciation went away";
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->last().toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(field(A, QStringLiteral("StrGiatriconlai")), QStringLiteral("8.800.000"));
 }
 
@@ -393,7 +393,7 @@ TEST_F(AssetKeys, CtrlShiftDOnTheDepreciationTableRefreshesTheTotal)
     EXPECT_EQ(w->Txttonggiatrihaomon->text(), QStringLiteral("1.500.000"));
     rec->answers = {QStringLiteral("yes")};
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu")), QStringList{QStringLiteral("1.500.000")});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'")), 2);
 }
@@ -462,13 +462,13 @@ TEST_F(AssetKeys, OlderRatesNoticeBeforeATableOf2009)
         rec->texts.clear();
         open("haomon");
         click(w->cmdAdd);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(rec->texts.contains(assets::oldRatesNotice()), c.notice);
         ASSERT_EQ(w->Data1.recordCount(), 1);
         EXPECT_EQ(w->DBGridhaomon->textAt(0, 4), QLatin1String(c.rate));
         EXPECT_EQ(w->DBGridhaomon->textAt(0, 5), QLatin1String(c.amount));
         click(w->cmdAdd);
-        w->Txtchedorieng = QStringLiteral("xem");
+        w->setWindowMode(WindowMode::View);
         w->close();
         delete w.data();
     }

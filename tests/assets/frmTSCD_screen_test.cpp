@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         if (w) {
-            w->Txtchedorieng = QStringLiteral("xem");
+            w->setWindowMode(WindowMode::View);
             w->close();
         }
         delete main;
@@ -103,7 +103,7 @@ TEST_F(AssetScreen, RegisterAndDepreciationTableShowWholeOnTheScreen)
     // Entering: each long-text box grows over the boxes below; Tab leaves it
     // for the next box, which takes the focus whole and uncovered.
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     w->Txttents->setFocus();
     const int normal = w->Txtnamsudung->height();
     for (auto [b, next] : {std::pair<QLineEdit*, QLineEdit*>{w->Txtquycach, w->Txtphukien},
@@ -123,14 +123,14 @@ TEST_F(AssetScreen, RegisterAndDepreciationTableShowWholeOnTheScreen)
         EXPECT_EQ(w->childAt(r.center()), next) << "nothing lies over the box Tab went to";
     }
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
     w->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
 
     openFromMain("mnutinhhaomontscd");
     ASSERT_TRUE(w->Framehaomon->isVisible());
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     QApplication::processEvents();
     EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
     EXPECT_GE(w->DBGridhaomon->height(), 8 * w->fontMetrics().height());
@@ -145,7 +145,7 @@ TEST_F(AssetScreen, AClickBelowAGrownBoxGoesToTheBoxThere)
     fixture2015();
     openFromMain("tscd");
     click(w->cmdAdd);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     for (auto [grown, below] : {std::pair<QLineEdit*, QLineEdit*>{w->Txtquycach, w->Txtxuatxu},
                                 {w->Txtphukien, w->Txtnamsudung}}) {
         SCOPED_TRACE(grown->objectName().toStdString());

@@ -53,7 +53,7 @@ TEST_F(AssetWindow, NewAssetByTheKindsAbbreviation)
     key(Qt::Key_Return);
     const qlonglong st = stamp(QStringLiteral("assets"), QStringLiteral("khoa"));
     click(w->cmdAdd);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nhập"));
     EXPECT_EQ(QApplication::focusWidget(), w->TxtloaiTS);
     box(w->TxtloaiTS, QStringLiteral("nlv"));
@@ -73,7 +73,7 @@ TEST_F(AssetWindow, NewAssetByTheKindsAbbreviation)
     ASSERT_EQ(w->DatachitietNGHM.recordCount(), 1);
     EXPECT_EQ(w->DatachitietNGHM.text(QStringLiteral("Strdongiatang")), QStringLiteral("1.000.000"));
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
     const qint64 id = number("SELECT max(ID) FROM assets.TSCD");
     EXPECT_EQ(rows(QStringLiteral("SELECT SohieuTS, SoTS, Strsoluong, Strdongia, StrNguyengia, Strtylehaomon FROM"
                                   " assets.TSCD WHERE ID = %1")
@@ -98,7 +98,7 @@ TEST_F(AssetWindow, EmptyQuantityIsSavedAsOne)
     box(w->Txtstrnguyengia, QStringLiteral("2000000"));
     key(Qt::Key_Tab);
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Strsoluong, StrNguyengia, Strdongia FROM assets.TSCD")),
               QStringList{QStringLiteral("1|2.000.000|2.000.000")});
 }
@@ -136,7 +136,7 @@ TEST_F(AssetWindow, ChecksBeforeSaving)
     EXPECT_EQ(rec->last(), QStringLiteral("(căn trái)\r\n - Phải dùng F5 để nhập đủ tên loại TS và mã loại TS;\r\n"
                                           " - Phải nhập tên TS;\r\n - Phải nhập nguyên giá của tài sản;\r\n"
                                           " - Phải nhập đơn vị tính tài sản;"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     box(w->TxtloaiTS, QStringLiteral("mm"));
     key(Qt::Key_Tab);
     box(w->TxtStrtylehaomon, QStringLiteral("150"));
@@ -150,7 +150,7 @@ TEST_F(AssetWindow, ChecksBeforeSaving)
     key(Qt::Key_Tab);
     box(w->TxtStrtylehaomon, QStringLiteral("150"));
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->last().toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(number("SELECT count(*) FROM assets.TSCD"), 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(AssetWindow, LedgerCellsOfAnEditedAsset)
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), q));
     click(w->cmdsua);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     forms::DataGrid* g = w->DBGridchitietNGHM;
     g->setFocus();
     g->setRow(w->DatachitietNGHM.recordCount());
@@ -187,7 +187,7 @@ TEST_F(AssetWindow, LedgerCellsOfAnEditedAsset)
                                           "Nếu muốn ghi giảm, cần phải xoá bảng tính hao mòn năm 2015 trước đã."));
     EXPECT_EQ(text("SELECT coalesce(Strsoluonggiam, '') FROM work.ChitietNGHMtemp ORDER BY ID DESC LIMIT 1"), QString());
     click(w->cmdsua);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 TEST_F(AssetWindow, TransferToAUnitByItsAbbreviation)
@@ -250,9 +250,9 @@ TEST_F(AssetWindow, ClosingDuringAnEntryIsRefused)
     w->close();
     EXPECT_EQ(rec->last(), QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"));
     ASSERT_FALSE(alive.isNull());
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     click(w->cmdAdd);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     w->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     EXPECT_FALSE(G().gDangNhapTaiSan);
@@ -282,7 +282,7 @@ TEST_F(AssetWindow, TabFromATypedDateMovesOnInTheLedgerAndTheRepairGrid)
         SCOPED_TRACE(c.what);
         click(c.detail);
         click(w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
         forms::DataGrid* g = c.grid;
         testsupport::QtWarnings warnings;
         g->setFocus();
@@ -301,7 +301,7 @@ TEST_F(AssetWindow, TabFromATypedDateMovesOnInTheLedgerAndTheRepairGrid)
         EXPECT_TRUE(rec->texts.filter(QStringLiteral("ngày tháng")).isEmpty()) << qPrintable(rec->texts.join(u'|'));
         EXPECT_TRUE(warnings.texts().isEmpty()) << qPrintable(warnings.texts().join(u'\n'));
         click(w->cmdsua);
-        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
     }
 }
 
@@ -326,7 +326,7 @@ TEST_F(AssetWindow, ARepairAmountIsGroupedAsTyped)
     key(Qt::Key_Return);
     EXPECT_EQ(g->columnText(7), QStringLiteral("1.200.000"));
     click(w->cmdUpdate);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->last().toStdString();
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT StrSotiensua, CAST(sotiensua AS INTEGER) FROM assets.SuachuaTSCD WHERE IDTSCD = %1")
                        .arg(A)),
               QStringList{QStringLiteral("1.200.000|1200000000")});

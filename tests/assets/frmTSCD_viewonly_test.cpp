@@ -25,7 +25,7 @@ TEST_F(AssetWindowViewOnly, OpeningWritesNothingToTheSharedFiles)
         QTest::keyClick(w, Qt::Key_PageDown);
         QTest::qWait(1);
         EXPECT_EQ(testsupport::sharedFileBytes(), before);
-        w->Txtchedorieng = QStringLiteral("xem");
+        w->setWindowMode(WindowMode::View);
         w->close();
         delete w.data();
     }

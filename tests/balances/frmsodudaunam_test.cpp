@@ -72,12 +72,12 @@ TEST_F(Balances, MenuCommandChecksRightAndOpensAChildWindow)
 
     // A new row holds the main window's exit too.
     win->cmdAdd->click();
-    EXPECT_EQ(win->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(win->modeText(), QStringLiteral("nap"));
     EXPECT_FALSE(m->Unload());
     EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
     ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);
     win->cmdAdd->click();
-    EXPECT_EQ(win->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(win->modeText(), QStringLiteral("xem"));
 
     // Totals 1.500 and empty: closing asks, "no" closes.
     rec.answers << QStringLiteral("no");
@@ -271,7 +271,7 @@ TEST_F(Balances, AmountCellEvaluatesAndStoresThousandths)
 {
     open();
     click(w->cmdAdd);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(rows(), 1);
     cell(0, QStringLiteral("1111"));
     cell(4, QStringLiteral("5000+2500"));
@@ -332,7 +332,7 @@ TEST_F(Balances, AnAmountOverTheVouchersLargestIsRefusedAndKept)
         }
     }
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
 }
@@ -430,10 +430,10 @@ TEST_F(Balances, AccountSaveChecks)
         if (*c.message) {
             ASSERT_GT(rec.texts.size(), before);
             EXPECT_EQ(rec.last(), QString::fromUtf8(c.message));
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+            EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         } else {
             EXPECT_EQ(rec.texts.size(), before) << rec.last().toStdString();
-            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+            EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
             EXPECT_EQ(at(QStringLiteral("SELECT MucNSCD || '|' || ifnull(matk, '') || '|' || Loaitien || '|' || "
                                         "tennguonkinhphi FROM finance.sodudaunam")),
                       QStringLiteral("26||Đồng Việt Nam|Kinh phí CĐ"));
@@ -445,7 +445,7 @@ TEST_F(Balances, AccountSaveChecks)
             EXPECT_TRUE(testsupport::cellShowsWhole(w->DBGridchitietct, 3, QStringLiteral("Đồng Việt Nam")));
         }
         rec.answers << QStringLiteral("yes");
-        if (w->Txtchedorieng == QLatin1String("nap"))
+        if (w->modeText() == QLatin1String("nap"))
             click(w->cmdAdd);
         delete w.data();
     }
@@ -463,7 +463,7 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
                                       "'read only'); END")));
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0);
     EXPECT_TRUE(s.hasTable(QStringLiteral("work"), QStringLiteral("sodudaunamtemp")));
     // Closing is refused while the edit is open (the main window closing too).
@@ -472,7 +472,7 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     EXPECT_TRUE(w->isVisible());
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.nokhoa")));
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 2000000);
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
 }
@@ -490,11 +490,11 @@ TEST_F(Balances, AfterTheYearWasCarriedASavedOrDeletedBalanceSaysTheCarryMustBeM
     ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
     open();
     key(Qt::Key_S, Qt::AltModifier);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     cell(4, QStringLiteral("2.000"));
     rec.texts.clear();
     key(Qt::Key_G, Qt::AltModifier);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam WHERE matk = '1111'")), 2000000);
     EXPECT_EQ(rec.texts, QStringList{stale});
 
@@ -510,7 +510,7 @@ TEST_F(Balances, AfterTheYearWasCarriedASavedOrDeletedBalanceSaysTheCarryMustBeM
     key(Qt::Key_S, Qt::AltModifier);
     cell(4, QStringLiteral("3.000"));
     key(Qt::Key_G, Qt::AltModifier);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
@@ -531,7 +531,7 @@ TEST_F(Balances, BusyFinanceFileSaysTheFilesAreBusy)
     click(w->cmdsua);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(waits, 0);
-    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
 
     // The row is deleted from the shared file at once, or not at all.
     w->Data1.moveLast();
@@ -539,11 +539,11 @@ TEST_F(Balances, BusyFinanceFileSaysTheFilesAreBusy)
     w->cmdDelete_Click();
     EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), datafiles::busySaveMessage()}));
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
     other.release();
     EXPECT_EQ(rows(), 2);
     click(w->cmdsua); // "&Huỷ sửa"
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 // A table that refuses a write: the system's own words, the engine's only
@@ -585,7 +585,7 @@ TEST_F(Balances, CancelNewRowReturnsToTheKeptRow)
     EXPECT_EQ(grid->columnText(0), QStringLiteral("312"));
     EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("312"));
     click(w->cmdAdd); // "&Huỷ nhập"
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.sodudaunam WHERE matk = '312'")), 0);
     EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
@@ -605,7 +605,7 @@ TEST_F(Balances, CancelEditRestoresChangesAndDeletedRows)
     w->cmdDelete_Click();
     EXPECT_EQ(rows(), 1);
     click(w->cmdsua); // "&Huỷ sửa"
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam WHERE matk = '1111'")), 1500000);
     EXPECT_FALSE(s.hasTable(QStringLiteral("work"), QStringLiteral("sodudaunamtemp")));
@@ -621,7 +621,7 @@ TEST_F(Balances, CancelWithoutBackupKeepsTheTable)
     click(w->cmdsua);
     EXPECT_EQ(rows(), 2);
     EXPECT_TRUE(rec.last().contains(QStringLiteral("giữ nguyên")));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
 // --- keys ----------------------------------------------------------------------
@@ -812,7 +812,7 @@ TEST_F(Grassroots, SaveChecksAndRows)
     click(w->cmdAdd);
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Cần chọn loại số dư trước!"));
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
 
     // Subordinate units: no name needed.
     kind(7);
@@ -824,7 +824,7 @@ TEST_F(Grassroots, SaveChecksAndRows)
     }
     w->MtxtStrsotienvnd->setText(QStringLiteral("-5"));
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(at(QStringLiteral("SELECT matk || '|' || ifnull(tenphongban,'') || '|' || Sodudaunamvndno FROM "
                                 "finance.sodudaunam")),
               QStringLiteral("341||-5000.0"));
@@ -861,13 +861,13 @@ TEST_F(Grassroots, AnAmountOverTheVouchersLargestIsRefusedAndKept)
         w->MtxtStrsotienvnd->setText(QString::fromUtf8(typed));
         click(w->cmdUpdate);
         EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Số tiền không được lớn hơn 999.999.999.999.\r\n")) << typed;
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(w->MtxtStrsotienvnd->text(), QString::fromUtf8(typed));
         EXPECT_EQ(rows(), 0);
     }
     w->MtxtStrsotienvnd->setText(QStringLiteral("999999999999"));
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
 }
 
@@ -893,7 +893,7 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
     EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp C"));
     w->MtxtStrsotienvnd->setText(QStringLiteral("650"));
     click(w->cmdUpdate);
-    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(at(QStringLiteral("SELECT matk || '|' || tendoituong || '|' || tenphongban || '|' || StrSodudaunamvndco || '|' "
                                 "|| Sodudaunamvndco || '|' || Sodudaunamvndno FROM finance.sodudaunam WHERE id = ?"),
                  {a}),

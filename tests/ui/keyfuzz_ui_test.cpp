@@ -634,9 +634,9 @@ protected:
                 tops << top;
         for (QWidget* top : tops) {
             if (auto* f = qobject_cast<frmsodudaunam*>(top)) {
-                out = {f, f->DBGridchitietct, f->Txtchedorieng};
+                out = {f, f->DBGridchitietct, f->modeText()};
             } else if (auto* f = qobject_cast<frmTSCD*>(top)) {
-                out = {f, f->DBGrid1, f->Txtchedorieng};
+                out = {f, f->DBGrid1, f->modeText()};
             } else if (auto* f = qobject_cast<frmvattu*>(top)) {
                 auto* g = visible(f->DBGridchitietvattuHH) ? f->DBGridchitietvattuHH : f->DBGridtonghoptvthh;
                 out = {f, g, f->chosenMode()};
@@ -1047,11 +1047,11 @@ protected:
         if (frmNSCD* w = frmNSCD::instance(); w && QLatin1String(t.cls) == QLatin1String("frmNSCD"))
             mode = modeWord(w->windowMode());
         if (auto* w = qobject_cast<frmsodudaunam*>(homeOf(t)))
-            mode = w->Txtchedorieng;
+            mode = w->modeText();
         if (auto* w = qobject_cast<frmvattu*>(homeOf(t)))
             mode = w->chosenMode();
         if (auto* w = qobject_cast<frmTSCD*>(homeOf(t)))
-            mode = w->Txtchedorieng;
+            mode = w->modeText();
         const qlonglong now = savedStamps();
         if (mode != QLatin1String("xem") || now == stampBefore)
             *failure = QStringLiteral("what the first keys typed whole was not saved (the window in \"%1\", the "
