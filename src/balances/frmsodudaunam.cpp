@@ -57,8 +57,6 @@ const char* const kCaptions[13] = {"Số hiệu TK",        "Đơn vị",       
                                    "Ngân hàng",         "Tài khoản ngân hàng", "Nguồn KP", "Mục NSCĐ",
                                    "Tiểu mục NSCĐ"};
 const int kWidths[13] = {80, 150, 150, 110, 100, 100, 120, 120, 130, 140, 100, 70, 100};
-// Numeric twins of the four amount columns (grid columns 4 to 7).
-const char* const kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"};
 
 // "name = 'text'" with a quote inside doubled.
 QString formula(const QString& name, const QString& value)

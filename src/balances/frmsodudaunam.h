@@ -137,6 +137,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Numeric twins of the grid's four amount columns (4 to 7).
+    static constexpr const char* kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno",
+                                                "Sodudaunamngoaiteco"};
     void buildControls();
     void setBudgetLocked(bool locked);
     void setEntryLocked(bool locked);

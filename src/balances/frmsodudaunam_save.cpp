@@ -14,8 +14,6 @@ namespace {
 const QString kVndName = QStringLiteral("Đồng Việt Nam");
 const QString kUnionFunds = QStringLiteral("Kinh phí CĐ");
 const QString kSaveError = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
-// Numeric twins of the grid's four amount columns (4 to 7).
-const char* const kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"};
 const char* const kBudgetFields[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
 
 } // namespace
