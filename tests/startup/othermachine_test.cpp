@@ -727,34 +727,6 @@ namespace {
 // The program folder of the opening machine, under the root.
 const char* kProgramVar = "DORVANEL_OTHER_MACHINE_PROGRAM";
 
-// Another machine of the office as a process of its own: its own host name,
-// the share mounted at its own path (no other process sees that mount), run
-// as `user` when given. The command line that starts a child so.
-// Its temporary files go to `temp`, open to all.
-QStringList asMachine(const QString& host, const QString& share, const QString& path, const QString& temp,
-                      const QString& user = {})
-{
-    QDir().mkpath(temp);
-    ::chmod(QFile::encodeName(temp).constData(), 01777);
-    QString script = QStringLiteral("printf %s \"$1\" > /proc/sys/kernel/hostname && mkdir -p \"$3\" && mount --bind \"$2\" \"$3\" || exit 97; "
-                                    "export TMPDIR=\"$4\"; shift 4; ");
-    script += user.isEmpty() ? QStringLiteral("exec \"$@\"")
-                             : QStringLiteral("exec setpriv --reuid=%1 --regid=%1 --clear-groups \"$@\"").arg(user);
-    return {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--uts"),
-            QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
-            QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), host, share, path, temp};
-}
-
-// Whether this process may start others as machines of their own.
-bool machinesApart()
-{
-    if (::geteuid() != 0)
-        return false;
-    QProcess p;
-    p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--uts"), QStringLiteral("true")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 // Every folder under `root` searchable and writable by all, every file
 // readable and writable by all: a share and program folders another user
 // of the office may use.

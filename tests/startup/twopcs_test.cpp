@@ -66,28 +66,6 @@ QString saveVoucher(int n)
     return r.ok ? QString() : r.message;
 }
 
-// Another machine of the office: its own host name, the share mounted at
-// its own path. The command line that starts a child so.
-QStringList asMachine(const QString& host, const QString& share, const QString& path, const QString& temp)
-{
-    QDir().mkpath(temp);
-    const QString script =
-        QStringLiteral("printf %s \"$1\" > /proc/sys/kernel/hostname && mkdir -p \"$3\" && mount --bind \"$2\" \"$3\" ||"
-                       " exit 97; export TMPDIR=\"$4\"; shift 4; exec \"$@\"");
-    return {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--uts"),
-            QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
-            QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), host, share, path, temp};
-}
-
-bool machinesApart()
-{
-    if (::geteuid() != 0)
-        return false;
-    QProcess p;
-    p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--uts"), QStringLiteral("true")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 qint64 count(const QString& sql, const db::Params& p = {})
 {
     return db::Session::instance().scalar(sql, p).toLongLong();
