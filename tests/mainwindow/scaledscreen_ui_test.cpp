@@ -17,6 +17,7 @@
 #include "platform/db/session.h"
 #include "support/captions_ui.h"
 #include "support/programcopy_ui.h"
+#include "support/screenchild_ui.h"
 #include "support/windowwalk_ui.h"
 #include "support/testsupport.h"
 
@@ -135,16 +136,9 @@ QStringList faultsOf(QWidget* window)
 
 // The child's side: the program started in a fresh folder, then each window
 // opened in turn.
-class ScaledScreenChild : public ::testing::Test {
+class ScaledScreenChild : public testsupport::ScreenChild {
 protected:
-    void SetUp() override
-    {
-        if (!qEnvironmentVariableIsSet(kChildVariable))
-            GTEST_SKIP() << "started by ScaledScreen only";
-        testsupport::endProgramRun();
-    }
-    void TearDown() override { testsupport::endProgramRun(); }
-    testsupport::ProgramFolder pf{true, true};
+    ScaledScreenChild() : ScreenChild(kChildVariable) {}
 };
 
 TEST_F(ScaledScreenChild, EveryWindowLiesWithinReachAndShowsItsDatesAndAmountsWhole)
@@ -234,24 +228,9 @@ TEST_F(ScaledScreenChild, EveryWindowLiesWithinReachAndShowsItsDatesAndAmountsWh
 // The parent's side: the child at a scale factor of 1.5, read to its end.
 TEST(ScaledScreen, EveryWindowIsWholeAtAScaleOfOneAndAHalf)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
-        GTEST_SKIP() << "the child itself";
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-    // A run split into shards runs the whole child in every shard.
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(env);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=ScaledScreenChild.*")});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(600000));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    QProcessEnvironment screen;
+    screen.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+    testsupport::runScreenChild(kChildVariable, QStringLiteral("ScaledScreenChild.*"), screen);
 }
 
 } // namespace

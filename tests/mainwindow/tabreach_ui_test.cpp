@@ -13,6 +13,7 @@
 #include "support/cashvouchers.h"
 #include "support/captions_ui.h"
 #include "support/programcopy_ui.h"
+#include "support/screenchild_ui.h"
 #include "support/windowwalk_ui.h"
 #include "support/testsupport.h"
 
@@ -237,16 +238,9 @@ QStringList walkByTab(QWidget* window, int& stops)
     return faults;
 }
 
-class TabWalkChild : public ::testing::Test {
+class TabWalkChild : public testsupport::ScreenChild {
 protected:
-    void SetUp() override
-    {
-        if (!qEnvironmentVariableIsSet(kChildVariable))
-            GTEST_SKIP() << "started by TabWalk only";
-        testsupport::endProgramRun();
-    }
-    void TearDown() override { testsupport::endProgramRun(); }
-    testsupport::ProgramFolder pf{true, true};
+    TabWalkChild() : ScreenChild(kChildVariable) {}
 };
 
 TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
@@ -323,24 +317,10 @@ class TabWalk : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(TabWalk, EveryWindowOnTheScreen)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
-        GTEST_SKIP() << "the child itself";
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam().scale));
-    env.insert(QStringLiteral("DORVANEL_TEST_SCREEN"), QLatin1String(GetParam().size));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(env);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=TabWalkChild.*")});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(600000));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    QProcessEnvironment screen;
+    screen.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam().scale));
+    screen.insert(QStringLiteral("DORVANEL_TEST_SCREEN"), QLatin1String(GetParam().size));
+    testsupport::runScreenChild(kChildVariable, QStringLiteral("TabWalkChild.*"), screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabWalk,
