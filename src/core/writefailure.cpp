@@ -87,6 +87,12 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
                                " thôi dùng các file dữ liệu và có thể đã ghi vào đó");
         todo = QStringLiteral("cần xem lại số liệu rồi ");
         break;
+    case db::WriteObstacle::AlteredFile:
+        cause = QStringLiteral("file dữ liệu đang dùng ") + o.path +
+                QStringLiteral(" đã bị lỗi: một chương trình khác đã sửa file này, thêm vào đó lệnh chặn việc ghi số"
+                               " liệu (trigger)");
+        todo = QStringLiteral("cần nhờ người đã sửa file (hoặc người hỗ trợ) bỏ lệnh đó ra khỏi file rồi ");
+        break;
     case db::WriteObstacle::NotReopened:
         cause = QStringLiteral("sau khi ổ đĩa chứa file dữ liệu ") + o.path +
                 QStringLiteral(" (hoặc đường nối mạng tới nó) bị ngắt rồi trả lời lại, chương trình không mở lại được"

@@ -3,6 +3,7 @@
 // checks, the year of entry, arithmetic on Enter, ledger cells, transfers,
 // cancelling an edit and closing during an entry.
 #include "frmTSCD_fixture.h"
+#include "support/alteredfile.h"
 #include "support/qtwarnings.h"
 
 using namespace assetstest;
@@ -85,6 +86,40 @@ TEST_F(AssetWindow, NewAssetByTheKindsAbbreviation)
               QStringList{QStringLiteral("Ghi tăng TS|3|1.000.000")});
     EXPECT_EQ(stamp(QStringLiteral("assets"), QStringLiteral("khoa")), st + 1);
     EXPECT_EQ(w->Data1.value(QStringLiteral("ID")).toLongLong(), id);
+}
+
+// A trigger another tool put into the assets file refuses the new asset:
+// the save tells the file altered by its name, writes nothing and keeps
+// what was typed, which saves once the trigger is gone.
+TEST_F(AssetWindow, AWriteAForeignTriggerRefusesIsToldAsTheFileAlteredWithWhatWasTypedKept)
+{
+    fixture2015();
+    open();
+    const qlonglong st = stamp(QStringLiteral("assets"), QStringLiteral("khoa"));
+    const qint64 assets = number("SELECT count(*) FROM assets.TSCD");
+    exec(testsupport::foreignTrigger(QStringLiteral("assets"), QStringLiteral("TSCD")));
+    click(w->cmdAdd);
+    box(w->TxtloaiTS, QStringLiteral("nlv"));
+    key(Qt::Key_Tab);
+    box(w->Txtstrsoluong, QStringLiteral("3"));
+    box(w->Txtstrnguyengia, QStringLiteral("3000000"));
+    key(Qt::Key_Tab);
+    rec->texts.clear();
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec->texts, QStringList{testsupport::alteredFileMessage(s.pathOf(db::schema::Assets))});
+    EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
+    EXPECT_EQ(w->TxtloaiTS->text(), QStringLiteral("Nhà làm việc"));
+    EXPECT_EQ(w->Txtstrnguyengia->text(), QStringLiteral("3.000.000"));
+    EXPECT_EQ(w->DatachitietNGHM.recordCount(), 1);
+    EXPECT_EQ(number("SELECT count(*) FROM assets.TSCD"), assets);
+    EXPECT_EQ(stamp(QStringLiteral("assets"), QStringLiteral("khoa")), st);
+
+    exec(QStringLiteral("DROP TRIGGER assets.chan_ghi"));
+    rec->texts.clear();
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
+    EXPECT_EQ(number("SELECT count(*) FROM assets.TSCD"), assets + 1);
+    EXPECT_EQ(stamp(QStringLiteral("assets"), QStringLiteral("khoa")), st + 1);
 }
 
 TEST_F(AssetWindow, EmptyQuantityIsSavedAsOne)

@@ -31,6 +31,9 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTableView>
 #include "support/seed.h"
+#include "support/statementfault.h"
+
+#include <optional>
 
 using namespace balancestest;
 
@@ -459,8 +462,8 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     cell(4, QStringLiteral("2.000"));
     const qlonglong stamp0 = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
     // The stamp table refuses writes: the save cannot finish.
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
-                                      "'read only'); END")));
+    std::optional<testsupport::FailingStatement> nokhoa;
+    nokhoa.emplace(QStringLiteral("UPDATE"), QStringLiteral("khoa"), QStringList{}, QStringLiteral("read only"));
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
     EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
@@ -470,7 +473,7 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     w->close();
     EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
     EXPECT_TRUE(w->isVisible());
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.nokhoa")));
+    nokhoa.reset();
     click(w->cmdUpdate);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 2000000);
@@ -553,14 +556,15 @@ TEST_F(Balances, RefusedWriteShowsTheSystemsOwnMessage)
     dong(QStringLiteral("1111"), 1500, 0);
     open();
     click(w->cmdsua);
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.nodelete BEFORE DELETE ON sodudaunam BEGIN SELECT RAISE(ABORT, "
-                                      "'no delete'); END")));
-    rec.texts.clear();
-    rec.answers << QStringLiteral("yes");
-    w->cmdDelete_Click();
-    EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi truy cập dữ liệu!"));
-    EXPECT_EQ(rows(), 1);
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.nodelete")));
+    {
+        const testsupport::FailingStatement nodelete(QStringLiteral("DELETE"), QStringLiteral("sodudaunam"), {},
+                                                     QStringLiteral("no delete"));
+        rec.texts.clear();
+        rec.answers << QStringLiteral("yes");
+        w->cmdDelete_Click();
+        EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi truy cập dữ liệu!"));
+        EXPECT_EQ(rows(), 1);
+    }
     click(w->cmdsua); // "&Huỷ sửa"
 }
 

@@ -2,6 +2,7 @@
 #include "catalogs/catalogs_fixture.h"
 #include "support/seed.h"
 #include "core/numbers.h"
+#include "support/statementfault.h"
 
 #include <limits>
 
@@ -49,11 +50,12 @@ TEST_F(Writers, DeleteAndStampGoTogether)
     const qlonglong k0 = khoa();
     EXPECT_FALSE(balances::deleteRow(c, a + 100).ok);
     EXPECT_EQ(khoa(), k0);
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
-                                      "'no'); END")));
-    EXPECT_FALSE(balances::deleteRow(c, a).ok);
-    EXPECT_EQ(count(), 1);
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.nokhoa")));
+    {
+        const testsupport::FailingStatement nokhoa(QStringLiteral("UPDATE"), QStringLiteral("khoa"), {},
+                                                   QStringLiteral("no"));
+        EXPECT_FALSE(balances::deleteRow(c, a).ok);
+        EXPECT_EQ(count(), 1);
+    }
     EXPECT_TRUE(balances::deleteRow(c, a).ok);
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(khoa(), k0 + 1);

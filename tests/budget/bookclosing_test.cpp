@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "support/sharedfiles.h"
 #include "core/writefailure.h"
+#include "support/statementfault.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace budget;
@@ -319,8 +320,7 @@ TEST_F(BookClosingFiles, AFailedWriteKeepsTheOldVouchers)
     const QStringList before = all();
     exec(u"UPDATE finance.TonghopchitietTHNSCD SET fIIA = 7000 WHERE TendonviBC = 'B'"_s);
     // The second voucher's second line fails.
-    exec(u"CREATE TRIGGER finance.refuse BEFORE INSERT ON chitietct WHEN NEW.sotienvnd = 7000 "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    const testsupport::FailingStatement refused(u"INSERT"_s, u"chitietct"_s, {u"7000"_s});
     const S84ClosingResult k = makeS84ClosingVouchers(ctx(), in(id));
     EXPECT_FALSE(k.ok);
     EXPECT_EQ(k.message, s84ClosingFailedMessage());

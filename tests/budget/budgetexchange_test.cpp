@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/jet/jet3reader.h"
 #include "support/jet3writer.h"
+#include "support/statementfault.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -304,7 +305,8 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
 
     // A failure while the lines go in leaves the old report where it was.
     const qint64 before = number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD"));
-    exec(QStringLiteral("CREATE TRIGGER finance.stop BEFORE INSERT ON chitieuNSCD BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    const testsupport::FailingStatement refused(QStringLiteral("INSERT"), QStringLiteral("chitieuNSCD"), {},
+                                                QStringLiteral("x"));
     r = importReport(ctx(), sent.folder + u'/' + sent.fileName, [](const QString&) { return true; });
     EXPECT_EQ(r.outcome, ReportImport::Outcome::Failed);
     EXPECT_EQ(r.message, QStringLiteral("Chưa nhập được dữ liệu trong file báo cáo được chọn!"));

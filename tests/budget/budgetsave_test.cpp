@@ -3,6 +3,9 @@
 #include "budget/budgetlines_fixture.h"
 #include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
+#include "support/statementfault.h"
+
+#include <optional>
 
 using namespace budgettest;
 using namespace budget;
@@ -187,8 +190,8 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
     line("27", "00", 2, {{"Soquyettoan", "7"}});
     const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
     insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", id}, {"masomuc", "05"}});
-    exec(QStringLiteral("CREATE TRIGGER finance.refuse BEFORE INSERT ON chitieuNSCD WHEN new.masomuc = '27' BEGIN "
-                        "SELECT RAISE(ABORT, 'refused'); END"));
+    std::optional<testsupport::FailingStatement> refused;
+    refused.emplace(QStringLiteral("INSERT"), QStringLiteral("chitieuNSCD"));
     const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
     for (bool edit : {false, true}) {
         ReportToSave r = moi(kB07, kAnPhu);
@@ -202,7 +205,7 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
         EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before);
     }
     // Without the right to enter reports nothing is tried.
-    exec(QStringLiteral("DROP TRIGGER finance.refuse"));
+    refused.reset();
     G().gQuyenHan = QStringLiteral("Ks");
     EXPECT_FALSE(saveReport(ctx(), moi(kB07, kAnPhu)).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);

@@ -11,6 +11,7 @@
 #include "budget/consolidate.h"
 #include "catalogs/catalogs_fixture.h"
 #include "support/testsupport.h"
+#include "support/statementfault.h"
 
 #include <QtCore/QFile>
 
@@ -301,10 +302,10 @@ TEST_F(ConsolidateTest, AFailingStatementLeavesTheLinesLoggedAndSaysSo)
     load(kB15);
     exec("UPDATE work.chitieuNSCDtemp SET Strsodutoan = 'trước' WHERE masomuc = '22'");
     const QStringList before = allLines();
-    // The total column of item 22 cannot be written: the computation fails
-    // after every copy has run.
-    exec("CREATE TRIGGER work.hong BEFORE UPDATE OF sodutoan ON chitieuNSCDtemp WHEN NEW.masomuc = '22' "
-         "BEGIN SELECT RAISE(ABORT, 'hỏng'); END");
+    // The total column of the scratch lines cannot be written: the
+    // computation fails after the copies have run.
+    const testsupport::FailingStatement refused(QStringLiteral("UPDATE"), QStringLiteral("chitieuNSCDtemp"),
+                                                {QStringLiteral(" sodutoan =")}, QStringLiteral("hỏng"));
     QFile::remove(pf.file(QStringLiteral("data/log.txt")));
     const budget::ConsolidationResult r = portrait(input(kB15, QStringLiteral("Cả năm")));
     EXPECT_FALSE(r.ok);

@@ -8,6 +8,9 @@
 #include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "support/msgkeys_ui.h"
+#include "support/statementfault.h"
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using testsupport::KeyAnswers;
@@ -336,8 +339,8 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
 
     // A failed write: logged, the message, the old vouchers as they were.
     exec(u"UPDATE finance.TonghopchitietTHNSCD SET fIIA = 7000 WHERE TendonviBC = 'B'"_s);
-    exec(u"CREATE TRIGGER finance.hong BEFORE INSERT ON chitietct WHEN NEW.sotienvnd = 7000 "
-         "BEGIN SELECT RAISE(ABORT, 'hỏng'); END"_s);
+    std::optional<testsupport::FailingStatement> hong;
+    hong.emplace(u"INSERT"_s, u"chitietct"_s, QStringList{u"7000"_s}, u"hỏng"_s);
     const QString loi = u"Gặp lỗi khi đang lập chứng từ kết chuyển!"_s;
     EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s}), (QStringList{kHoiNam, loi}));
     EXPECT_EQ(tatCa(), before);
@@ -351,7 +354,7 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
     EXPECT_EQ(tatCa(), before);
     EXPECT_GT(stamp(), stamped);
-    exec(u"DROP TRIGGER finance.hong"_s);
+    hong.reset();
 
     // The books locked at the period's end: refused before the question.
     G().gNgayKhoaSo = u"31/12/2015"_s;

@@ -6,6 +6,7 @@
 #include "budget/consolidate_fixture.h"
 #include "budget/starterchart_fixture.h"
 #include "support/msgkeys_ui.h"
+#include "support/statementfault.h"
 
 #include <QtWidgets/QAbstractItemView>
 
@@ -178,8 +179,8 @@ TEST_F(ConsolidateWindow, RefusalsLeaveTheLines)
     EXPECT_EQ(allLines(), lines);
     // A statement that fails: the lines as before, the message.
     exec("DELETE FROM finance.baocaoNSCD WHERE id = (SELECT max(id) FROM finance.baocaoNSCD)");
-    exec("CREATE TRIGGER work.hong BEFORE UPDATE OF sodutoan ON chitieuNSCDtemp WHEN NEW.masomuc = '22' "
-         "BEGIN SELECT RAISE(ABORT, 'hỏng'); END");
+    const testsupport::FailingStatement refused(QStringLiteral("UPDATE"), QStringLiteral("chitieuNSCDtemp"),
+                                                {QStringLiteral(" sodutoan =")}, QStringLiteral("hỏng"));
     EXPECT_EQ(tongHop({QStringLiteral("ok")}), QStringList{QStringLiteral("Gặp lỗi khi đang tổng hợp báo cáo!")});
     EXPECT_EQ(allLines(), lines);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));

@@ -2,6 +2,10 @@
 // a new report, the "Chưa quyết toán" mark of a new and an edited report, a
 // failed save, and the kind and period lists of the header.
 #include "budget/budgetentry_fixture.h"
+#include "support/alteredfile.h"
+#include "support/statementfault.h"
+
+#include <optional>
 
 using namespace budgettest;
 
@@ -82,8 +86,8 @@ TEST_F(ReportSave, NewReportIsWrittenAndShownInViewMode)
 
 TEST_F(ReportSave, FailedSaveKeepsTheEntry)
 {
-    exec(QStringLiteral("CREATE TRIGGER finance.refuse BEFORE INSERT ON chitieuNSCD WHEN new.masomuc = '30' BEGIN "
-                        "SELECT RAISE(ABORT, 'refused'); END"));
+    std::optional<testsupport::FailingStatement> refused;
+    refused.emplace(QStringLiteral("INSERT"), QStringLiteral("chitieuNSCD"));
     const qlonglong before = stampNow();
     moiB07(QStringLiteral("Quý II"));
     click(w->controls().cmdUpdate);
@@ -95,7 +99,29 @@ TEST_F(ReportSave, FailedSaveKeepsTheEntry)
     EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
     EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
     // Once the cause is gone the same entry saves.
-    exec(QStringLiteral("DROP TRIGGER finance.refuse"));
+    refused.reset();
+    click(w->controls().cmdUpdate);
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);
+}
+
+// A trigger another tool put into the finance file refuses the report's
+// lines: the save tells the file altered by its name, writes nothing and
+// keeps the entry, which saves once the trigger is gone.
+TEST_F(ReportSave, AWriteAForeignTriggerRefusesIsToldAsTheFileAlteredWithTheEntryKept)
+{
+    exec(testsupport::foreignTrigger(QStringLiteral("finance"), QStringLiteral("chitieuNSCD")));
+    const qlonglong before = stampNow();
+    moiB07(QStringLiteral("Quý II"));
+    click(w->controls().cmdUpdate);
+    EXPECT_EQ(rec.texts, QStringList{testsupport::alteredFileMessage(s.pathOf(db::schema::Finance))});
+    EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
+    EXPECT_EQ(stampNow(), before);
+    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
+    EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
+    exec(QStringLiteral("DROP TRIGGER finance.chan_ghi"));
     click(w->controls().cmdUpdate);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);

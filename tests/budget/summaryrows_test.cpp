@@ -4,6 +4,7 @@
 #include "budget/budgetamounts.h"
 #include "budget/budgetlines_fixture.h"
 #include "budget/summaryrows.h"
+#include "support/statementfault.h"
 
 #include <algorithm>
 
@@ -492,8 +493,7 @@ TEST_F(SummaryRowsFiles, AFailedRegroupLeavesTheBookAsItWas)
     ASSERT_EQ(LapSoTongHopTheoDonVi(ctx(), input(kS84, {dl, may}, {}, {})), QString());
     const QStringList before = table();
     // The second row written back fails.
-    exec(u"CREATE TRIGGER work.refuse BEFORE INSERT ON TonghopchitietTHNSCDtemp WHEN NEW.tendonvi = 'MAY' "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    const testsupport::FailingStatement refused(u"INSERT"_s, u"TonghopchitietTHNSCDtemp"_s, {u"'MAY'"_s});
     EXPECT_FALSE(GopDongTongHop(ctx(), u"TonghopchitietTHNSCDtemp"_s).isEmpty());
     EXPECT_EQ(table(), before);
     // And a failed build adds nothing.

@@ -21,6 +21,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include "support/seed.h"
+#include "support/alteredfile.h"
+#include "support/statementfault.h"
 
 using namespace catalogstest;
 
@@ -121,15 +123,40 @@ TEST_F(CounterpartyWindow, AFailedSaveShowsTheSystemsOwnMessage)
         EXPECT_EQ(w->mode(), QStringLiteral("nap"));
         EXPECT_EQ(w->Mtendoituong->toPlainText(), QStringLiteral("Công ty Mới"));
     }
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER reference.noinsert BEFORE INSERT ON doituong BEGIN SELECT RAISE(ABORT, "
-                                      "'no insert'); END")));
+    {
+        const testsupport::FailingStatement refused(QStringLiteral("INSERT"), QStringLiteral("doituong"), {},
+                                                    QStringLiteral("no insert"));
+        rec.texts.clear();
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi truy cập dữ liệu!")});
+        EXPECT_EQ(w->mode(), QStringLiteral("nap"));
+        EXPECT_EQ(number("SELECT count(*) FROM reference.doituong"), before);
+    }
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton); // "&Huỷ nạp"
+}
+
+// A trigger another tool put into the reference file (HT) refuses the new
+// counterparty: the save tells the file altered by its name, writes nothing
+// and keeps the typed row.
+TEST_F(CounterpartyWindow, AWriteAForeignTriggerRefusesIsToldAsTheFileAltered)
+{
+    moEditor();
+    chonDong(QStringLiteral("Công ty A"));
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    go(w->Mtendoituong, QStringLiteral("Công ty Mới"));
+    const qlonglong before = number("SELECT count(*) FROM reference.doituong");
+    ASSERT_TRUE(testsupport::seed(s, testsupport::foreignTrigger(QStringLiteral("reference"), QStringLiteral("doituong"))));
     rec.texts.clear();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi truy cập dữ liệu!")});
+    EXPECT_EQ(rec.texts, QStringList{testsupport::alteredFileMessage(s.pathOf(db::schema::Reference))});
     EXPECT_EQ(w->mode(), QStringLiteral("nap"));
+    EXPECT_EQ(w->Mtendoituong->toPlainText(), QStringLiteral("Công ty Mới"));
     EXPECT_EQ(number("SELECT count(*) FROM reference.doituong"), before);
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER reference.noinsert")));
-    QTest::mouseClick(w->cmdAdd, Qt::LeftButton); // "&Huỷ nạp"
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER reference.chan_ghi")));
+    rec.texts.clear();
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    EXPECT_EQ(number("SELECT count(*) FROM reference.doituong"), before + 1);
 }
 
 TEST_F(CounterpartyWindow, AbbreviationRulesEmptyTheBoxOnLeaving)

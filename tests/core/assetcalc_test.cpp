@@ -1,6 +1,7 @@
 #include "core/assetcalc.h"
 #include "computations_fixture.h"
 #include "support/seed.h"
+#include "support/statementfault.h"
 
 using computationstest::Fixture;
 
@@ -46,6 +47,15 @@ protected:
     }
     // The ledger in the order written (a row the walk did not reach keeps
     // its stored date key) as "kind|qty|price|cost in|cost out|cost|dep out|cum. dep|residual|last" lines.
+    // The statement that writes the ledger row `sohieuct` of asset `id` (by
+    // its row id or its ID), as a pattern.
+    QString rowOf(qint64 id, const char* sohieuct)
+    {
+        const qint64 row = s.scalar(QStringLiteral("SELECT ID FROM assets.ChitietNGHM WHERE IDTSCD = ? AND Sohieuct = ?"),
+                                    {id, QString::fromLatin1(sohieuct)})
+                               .toLongLong();
+        return QStringLiteral(R"(\b(rowid|ID)\s*=\s*%1\b)").arg(row);
+    }
     std::string ledger(qint64 id, const QString& table = QStringLiteral("assets.ChitietNGHM"))
     {
         const db::Recordset rs = s.query(QStringLiteral("SELECT LoaichitietNGHM, soluongcuoinam, dongiacuoinam,"
@@ -322,8 +332,8 @@ TEST_F(AssetCalc, FailureHalfWayChangesNothing)
     const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"},
                              {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, "HM"}});
     // The second row cannot be saved.
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
-                                      " BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
+    const testsupport::FailingStatement chan(QStringLiteral("UPDATE"), QStringLiteral("ChitietNGHM"), {rowOf(id, "HM")},
+                                             QStringLiteral("blocked"));
     const std::string before = ledger(id);
     db::Recordset a = assetRow(id);
     EXPECT_FALSE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
@@ -340,8 +350,8 @@ TEST_F(AssetCalc, ManyAtOnceFailingChangesNothing)
     const qint64 a = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"}});
     const qint64 b = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 2"},
                             {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, "HM"}});
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
-                                      " BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
+    const testsupport::FailingStatement chan(QStringLiteral("UPDATE"), QStringLiteral("ChitietNGHM"), {rowOf(b, "HM")},
+                                             QStringLiteral("blocked"));
     const std::string before = ledger(a) + ledger(b);
     EXPECT_FALSE(recomputeAssets(s, db::Database(&s, QStringLiteral("assets")), {a, b}));
     EXPECT_EQ(ledger(a) + ledger(b), before);

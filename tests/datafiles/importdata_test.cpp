@@ -10,6 +10,9 @@
 #include "core/writefailure.h"
 #include "support/faultvfs.h"
 #include "support/sharedfiles.h"
+#include "support/statementfault.h"
+
+#include <optional>
 
 #include <functional>
 
@@ -309,6 +312,7 @@ TEST_F(Import, AFailedPartIsToldByItsCauseAndTheTargetStaysAsItWas)
     const QString pristine = pf.path() + QStringLiteral("/pristine.MDB");
     ASSERT_TRUE(QFile::copy(target, pristine));
     testsupport::OtherMachineWrite other;
+    std::optional<testsupport::FailingStatement> stop;
     const QString kept = QStringLiteral("Các file dữ liệu vẫn giữ nguyên như trước, ");
     const QString busy = QStringLiteral("Chưa nhập được dữ liệu vì máy khác đang ghi dữ liệu vào các file này quá lâu.\r\n") +
                          kept + QStringLiteral("cần đợi một lát rồi nhập lại!");
@@ -325,9 +329,16 @@ TEST_F(Import, AFailedPartIsToldByItsCauseAndTheTargetStaysAsItWas)
          QStringLiteral("Chưa nhập được dữ liệu vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n") + kept +
              QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi nhập lại!")},
         {"a failing statement",
+         [&] { stop.emplace(QStringLiteral("INSERT"), QStringLiteral("TSCD"), QStringList{}, QStringLiteral("x")); },
+         [&] { stop.reset(); }, S("Gặp lỗi khi đang ghép dữ liệu! (tài sản)\r\nCần kiểm tra và thực hiện lại nếu cần!")},
+        // Another tool put a trigger refusing the rows into the target.
+        {"a foreign trigger",
          [&] { run(target, {QStringLiteral("CREATE TRIGGER x.stop BEFORE INSERT ON TSCD BEGIN SELECT RAISE(ABORT, 'x'); END")}); },
          [&] { run(target, {QStringLiteral("DROP TRIGGER x.stop")}); },
-         S("Gặp lỗi khi đang ghép dữ liệu! (tài sản)\r\nCần kiểm tra và thực hiện lại nếu cần!")},
+         QStringLiteral("Chưa nhập được dữ liệu vì file dữ liệu đang dùng ") + target +
+             QStringLiteral(" đã bị lỗi: một chương trình khác đã sửa file này, thêm vào đó lệnh chặn việc ghi số liệu"
+                            " (trigger).\r\n") +
+             kept + QStringLiteral("cần nhờ người đã sửa file (hoặc người hỗ trợ) bỏ lệnh đó ra khỏi file rồi nhập lại!")},
     };
     testsupport::ShortWriteWait wait(db::Session::instance());
     for (const auto& k : cases) {

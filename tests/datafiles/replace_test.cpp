@@ -4,6 +4,7 @@
 #include "datafiles_fixture.h"
 #include "core/log.h"
 #include "support/seed.h"
+#include "support/statementfault.h"
 
 using namespace dftest;
 using namespace datafiles;
@@ -200,8 +201,8 @@ TEST_F(Replace, ValuesAreBoundNeverSpliced)
 
 TEST_F(Replace, AFailureInTheAssetsFileLeavesAllThreeFilesAsTheyWere)
 {
-    ASSERT_TRUE(testsupport::seed(db::Session::instance(), 
-        QStringLiteral("CREATE TRIGGER assets.refuse BEFORE UPDATE OF bophan ON tscd BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const testsupport::FailingStatement refuse(QStringLiteral("UPDATE"), QStringLiteral("tscd"),
+                                               {QStringLiteral(R"(\bbophan\s*=)")}, QStringLiteral("refused"));
     const QString before = dump();
     const WriteResult r = replaceValue(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Tổ chức"), QString());
     EXPECT_FALSE(r.ok);

@@ -7,6 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include "support/seed.h"
+#include "support/statementfault.h"
 
 namespace {
 
@@ -128,9 +129,7 @@ TEST_F(LockBooks, AnEmptyLockTableGetsItsFirstRow)
 TEST_F(LockBooks, AWriteTheFileRefusesLeavesTheBooksAsTheyWere)
 {
     // The finance file refuses every change of `khoa`.
-    ASSERT_TRUE(testsupport::seedScript(s(), QStringLiteral(
-        "CREATE TRIGGER finance.khoa_u BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, 'read-only'); END;"
-        "CREATE TRIGGER finance.khoa_i BEFORE INSERT ON khoa BEGIN SELECT RAISE(ABORT, 'read-only'); END;")));
+    const testsupport::FailingStatement refused(QString(), QStringLiteral("khoa"), {}, QStringLiteral("read-only"));
 
     login(QStringLiteral("quantri"), QStringLiteral("mk1"));
     lockDate(QStringLiteral("30/06"));

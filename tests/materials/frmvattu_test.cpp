@@ -15,6 +15,7 @@
 
 #include "platform/report/reportrunner.h"
 #include "startup/datafiles.h"
+#include "support/statementfault.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -323,13 +324,15 @@ TEST_F(MaterialsWindow, StockViewFiltersPositionAndRebuild)
     EXPECT_EQ(w->Data1.recordCount(), 3);
     EXPECT_EQ(w->openCount(), opened + 2);
     // A rebuild that fails keeps the tables and says so.
-    exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
-                        " SELECT RAISE(ABORT, 'disk full'); END"));
-    const QStringList ledger = ledgerRows(s);
-    rec.texts.clear();
-    QTest::mouseClick(w->cmdtinhlaibangvattu, Qt::LeftButton);
-    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!")});
-    EXPECT_EQ(ledgerRows(s), ledger);
+    {
+        const testsupport::FailingStatement refused(QStringLiteral("INSERT"), QStringLiteral("tonghopvattuHH"), {},
+                                                    QStringLiteral("disk full"));
+        const QStringList ledger = ledgerRows(s);
+        rec.texts.clear();
+        QTest::mouseClick(w->cmdtinhlaibangvattu, Qt::LeftButton);
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!")});
+        EXPECT_EQ(ledgerRows(s), ledger);
+    }
 
     // The view cannot be edited; Esc leaves it open; "&Kết thúc" closes it.
     EXPECT_FALSE(w->DBGridtonghoptvthh->allowUpdate());

@@ -4,6 +4,7 @@
 #include "materials/materials.h"
 #include "support/writeresults.h"
 #include "catalogs/catalogs_fixture.h"
+#include "support/statementfault.h"
 
 using namespace materialstest;
 
@@ -131,15 +132,16 @@ TEST_F(MaterialsLedger, AFailureChangesNothingAndEmptySourcesLeaveEmptyTables)
     // A summary that cannot be written: the rebuild fails as a whole.
     ASSERT_TRUE(materials::TinhLaiBangVatTu(c()).ok);
     const QStringList before = ledgerRows(s), sum = summaryRows(s);
-    exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
-                        " SELECT RAISE(ABORT, 'disk full'); END"));
-    const materials::RebuildResult failed = materials::TinhLaiBangVatTu(c());
-    EXPECT_FALSE(failed.ok);
-    EXPECT_TRUE(failed.reason.contains(QStringLiteral("disk full"))) << failed.reason.toStdString();
-    EXPECT_EQ(ledgerRows(s), before);
-    EXPECT_EQ(summaryRows(s), sum);
+    {
+        const testsupport::FailingStatement refused(QStringLiteral("INSERT"), QStringLiteral("tonghopvattuHH"), {},
+                                                    QStringLiteral("disk full"));
+        const materials::RebuildResult failed = materials::TinhLaiBangVatTu(c());
+        EXPECT_FALSE(failed.ok);
+        EXPECT_TRUE(failed.reason.contains(QStringLiteral("disk full"))) << failed.reason.toStdString();
+        EXPECT_EQ(ledgerRows(s), before);
+        EXPECT_EQ(summaryRows(s), sum);
+    }
 
-    exec(QStringLiteral("DROP TRIGGER finance.nope"));
     exec(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));
     exec(QStringLiteral("DELETE FROM finance.chitietct"));
     ASSERT_TRUE(materials::TinhLaiBangVatTu(c()).ok);
@@ -223,8 +225,8 @@ TEST_F(MaterialsLedger, AFailedSaveWritesNothingAndKeepsTheScratchCopy)
     exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET strsoluongton = '99'"));
     const QStringList opening = rows("SELECT * FROM finance.vattuHHdaunam ORDER BY id");
     const QStringList ledger = ledgerRows(s);
-    exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
-                        " SELECT RAISE(ABORT, 'disk full'); END"));
+    const testsupport::FailingStatement refused(QStringLiteral("INSERT"), QStringLiteral("tonghopvattuHH"), {},
+                                                QStringLiteral("disk full"));
     EXPECT_FALSE(materials::saveOpeningStock(ctx).ok);
     EXPECT_EQ(rows("SELECT * FROM finance.vattuHHdaunam ORDER BY id"), opening);
     EXPECT_EQ(ledgerRows(s), ledger);

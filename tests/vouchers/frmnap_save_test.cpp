@@ -2,6 +2,8 @@
 // or edited voucher, "&Sửa" / "&Huỷ sửa", "&Xoá" with its question and where
 // the list stands after it, the posting summary's edit and its bulk rebuild.
 #include "support/seed.h"
+#include "support/alteredfile.h"
+#include "support/statementfault.h"
 #include "vouchers/voucher_fixture.h"
 #include "support/faultvfs.h"
 #include "core/carrymark.h"
@@ -13,6 +15,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QLabel>
 #include <functional>
+#include <optional>
 
 using namespace vouchertest;
 
@@ -584,8 +587,8 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     ASSERT_NE(w, nullptr);
     go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
-    exec(QStringLiteral("CREATE TRIGGER finance.no_summary BEFORE INSERT ON tonghopchitietct "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    std::optional<testsupport::FailingStatement> refused;
+    refused.emplace(QStringLiteral("INSERT"), QStringLiteral("tonghopchitietct"));
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     const int before = stamp();
     alt(Qt::Key_G);
@@ -598,12 +601,47 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     EXPECT_EQ(stamp(), before);
 
     // Once the fault is gone the same entry saves.
-    exec(QStringLiteral("DROP TRIGGER finance.no_summary"));
+    refused.reset();
     rec.texts.clear();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
+}
+
+// A trigger another tool put into the finance file, refusing the voucher's
+// header or its summary: the save tells the file altered by its name, not
+// the entry wrong; nothing is written and the entry stays to be saved once
+// the trigger is gone.
+TEST_F(SaveWindow, AWriteAForeignTriggerRefusesIsToldAsTheFileAlteredWithWhatWasTypedKept)
+{
+    for (const char* table : {"chungtu", "tonghopchitietct"}) {
+        SCOPED_TRACE(table);
+        frmnap* w = moiPhieuThu();
+        ASSERT_NE(w, nullptr);
+        go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+        scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
+        exec(testsupport::foreignTrigger(QStringLiteral("finance"), QString::fromLatin1(table)));
+        const int vouchers = count(QStringLiteral("finance.chungtu"));
+        const int lines = count(QStringLiteral("finance.chitietct"));
+        const int before = stamp();
+        rec.texts.clear();
+        alt(Qt::Key_G);
+        EXPECT_EQ(rec.texts, QStringList{testsupport::alteredFileMessage(s.pathOf(db::schema::Finance))});
+        EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
+        EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
+        EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+        EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
+        EXPECT_EQ(count(QStringLiteral("finance.chitietct")), lines);
+        EXPECT_EQ(stamp(), before);
+
+        // The trigger taken out, the same entry saves.
+        exec(QStringLiteral("DROP TRIGGER finance.chan_ghi"));
+        rec.texts.clear();
+        alt(Qt::Key_G);
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+        EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
+    }
 }
 
 // A save on a full disk says that the disk is full and that what was typed

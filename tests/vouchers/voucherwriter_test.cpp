@@ -4,6 +4,7 @@
 #include "core/writeresult.h"
 #include "vouchers/vouchersummary.h"
 #include "support/seed.h"
+#include "support/statementfault.h"
 
 using namespace vouchers;
 using vouchertest::line;
@@ -151,9 +152,7 @@ TEST_F(VoucherWriterTest, RefusalsWriteNothing)
 TEST_F(VoucherWriterTest, AFailingStepRollsBackTheWholeSave)
 {
     // The summary, written after the header and the lines, cannot be stored.
-    ASSERT_TRUE(testsupport::seed(s, "CREATE TRIGGER finance.summary_refused BEFORE INSERT ON tonghopchitietct"
-                       " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
-        << s.lastError().toStdString();
+    const testsupport::FailingStatement refused(QStringLiteral("INSERT"), QStringLiteral("tonghopchitietct"));
     const int stamp0 = stampCount();
     const SaveResult r = saveVoucher(ctx, makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 1"), QStringLiteral("05/03/2015"),
                                                   {line("1111", "4611", "1")}));
@@ -195,12 +194,13 @@ TEST_F(VoucherWriterTest, ReleasingReservedPaymentLinesIsAllOrNothing)
         return out;
     };
     // The second line cannot be written: the first stays reserved too.
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("CREATE TRIGGER finance.no_free BEFORE UPDATE ON chitietUNC WHEN old.id = %1 "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                           .arg(b)));
-    EXPECT_FALSE(releasePaymentLines(ctx, {a, b}).ok);
+    {
+        const testsupport::FailingStatement refused(QStringLiteral("UPDATE"), QStringLiteral("chitietUNC"),
+                                                    {QString::number(b)});
+        EXPECT_FALSE(releasePaymentLines(ctx, {a, b}).ok);
+        EXPECT_EQ(refused.matched(), 1);
+    }
     EXPECT_EQ(marks(), (QStringList{"2/x", "2/x", "1/x"}));
-    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER finance.no_free")));
     // A line a saved voucher took is never freed by a cancel.
     EXPECT_TRUE(releasePaymentLines(ctx, {a, b, taken}).ok);
     EXPECT_EQ(marks(), (QStringList{"/", "/", "1/x"}));

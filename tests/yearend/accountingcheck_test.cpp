@@ -1,6 +1,7 @@
 #include "yearend/yearend_fixture.h"
 #include "core/postingcheck.h"
 #include "yearend/accountingcheck.h"
+#include "support/statementfault.h"
 
 using namespace yearendtest;
 
@@ -192,7 +193,8 @@ TEST_F(AccountingCheck, AFailedStatementLeavesEveryFileAsBefore)
     insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"), {{"matk", "1111"}, {"loaitien", ""}});
     account("343");
     insert(QStringLiteral("work"), QStringLiteral("chitietcttemp"), {{"idct", 77}});
-    exec(QStringLiteral("CREATE TRIGGER work.hong BEFORE INSERT ON chitietcttemp BEGIN SELECT RAISE(ABORT, 'hỏng'); END"));
+    const testsupport::FailingStatement hong(QStringLiteral("INSERT"), QStringLiteral("chitietcttemp"), {},
+                                             QStringLiteral("hỏng"));
     const QStringList fin = dump(QStringLiteral("finance")), ref = dump(QStringLiteral("reference")),
                       work = dump(QStringLiteral("work"));
     KiemTraDuLieuKeToan();

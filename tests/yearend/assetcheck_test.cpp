@@ -4,6 +4,7 @@
 #include "core/sortcode.h"
 #include "core/writecontext.h"
 #include "yearend/assetcheck.h"
+#include "support/statementfault.h"
 
 using namespace yearendtest;
 
@@ -199,9 +200,10 @@ TEST_F(AssetCheck, AFailedStatementLeavesTheAssetsFileAsBefore)
     move(first, "", QStringLiteral("Ghi tăng TS(L)"), 1, 100, 0, 0, {{"ngayctchuan", "20150201"}});
     const qint64 last = asset({{"MaloaiTS", "213"}});
     move(last, "01/02/2015", QStringLiteral("Ghi tăng TS"), 1, 100, 0);
-    exec(QStringLiteral("CREATE TRIGGER assets.hong BEFORE UPDATE OF giatriconlai ON TSCD WHEN OLD.ID = %1"
-                        " BEGIN SELECT RAISE(ABORT, 'hỏng'); END")
-             .arg(last));
+    const testsupport::FailingStatement hong(QStringLiteral("UPDATE"), QStringLiteral("TSCD"),
+                                             {QStringLiteral("giatriconlai"),
+                                              QStringLiteral(R"(\b(rowid|ID)\s*=\s*%1\b)").arg(last)},
+                                             QStringLiteral("hỏng"));
     const QStringList before = dump(QStringLiteral("assets"));
     KiemTraDuLieuTaiSan();
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu TSCĐ"));

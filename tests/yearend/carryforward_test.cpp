@@ -2,6 +2,7 @@
 #include "core/numbers.h"
 #include "yearend/carryforward.h"
 #include "support/faultvfs.h"
+#include "support/statementfault.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -336,8 +337,9 @@ TEST_F(CarryForward, AFailureAtTheLastAccountLeavesBothFilesAsBefore)
     balance("1111", 1000, 0);
     balance("4611", 0, 1000);
     nextBalance(QStringLiteral("999"), QStringLiteral("7"));
-    nextExec(QStringLiteral("CREATE TRIGGER n.hong BEFORE INSERT ON sodudaunam WHEN NEW.matk = '461'"
-                            " BEGIN SELECT RAISE(ABORT, 'không ghi được'); END"));
+    // The balances go in as one statement: it fails whole.
+    const testsupport::FailingStatement hong(QStringLiteral("INSERT"), QStringLiteral("sodudaunam"), {},
+                                             QStringLiteral("không ghi được"));
     const QStringList before = nextDump(), thisYear = dump(QStringLiteral("finance"));
     run();
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang chuyển số dư sang năm sau"));

@@ -1,4 +1,5 @@
 #include "platform/db/preparedwrite.h"
+#include "platform/db/statementfault.h"
 
 #include <sqlite3.h>
 
@@ -21,6 +22,10 @@ bool PreparedWrite::run(const Params& values)
     bool bound = true;
     for (int i = 0; i < values.size(); ++i)
         bound = bindValue(st_, i + 1, values[i]) && bound;
+    if (bound && statementFaults(s_, st_)) {
+        sqlite3_reset(st_);
+        return false;
+    }
     const int rc = bound ? sqlite3_step(st_) : SQLITE_MISUSE;
     sqlite3_reset(st_);
     if (rc != SQLITE_DONE) {

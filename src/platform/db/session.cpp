@@ -3,6 +3,7 @@
 #include "platform/db/functions.h"
 #include "platform/db/layerfile.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statementfault.h"
 #include "platform/db/superjournal.h"
 #include "platform/text/vntext.h"
 
@@ -775,6 +776,10 @@ bool Session::exec(const QString& sql, const Params& params)
         setError(QStringLiteral("more than one statement [") + sql + u']', SQLITE_MISUSE);
         return false;
     }
+    if (statementFaults(*this, st)) {
+        sqlite3_finalize(st);
+        return false;
+    }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
@@ -812,6 +817,10 @@ QVariant Session::scalar(const QString& sql, const Params& params)
     if (!st)
         return QVariant();
     QVariant v;
+    if (statementFaults(*this, st)) {
+        sqlite3_finalize(st);
+        return v;
+    }
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW)
         v = columnValue(st, 0);

@@ -204,10 +204,56 @@ QString goneFolder(const QStringList& paths)
     return QString();
 }
 
+// 2: the file of `schema` carries a trigger that raises an error, 1: only
+// others, 0: none (or its schema cannot be read). Asked of the connection
+// itself: the session's last error stays as it is.
+int triggersIn(const Session& s, const QString& schema)
+{
+    const QByteArray sql = "SELECT max(instr(upper(sql), 'RAISE') > 0) + 1 FROM " +
+                           quoteIdent(schema).toUtf8() + ".sqlite_master WHERE type = 'trigger'";
+    sqlite3_stmt* st = nullptr;
+    int found = 0;
+    if (sqlite3_prepare_v2(s.handle(), sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        found = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return found;
+}
+
+// The file that carries the trigger which refused the last write, "" none
+// found: a trigger lies in the file of the table it watches, one of the
+// files the write touched.
+QString alteredFile(const Session& s, const QStringList& schemas)
+{
+    QStringList attached = s.attachedSchemas();
+    attached.sort();
+    QStringList order;
+    for (const QString& sc : schemas + attached + QStringList{QStringLiteral("main")})
+        if (sc.compare(QLatin1String("temp"), Qt::CaseInsensitive) != 0 && !order.contains(sc, Qt::CaseInsensitive))
+            order << sc;
+    QString anyTrigger;
+    for (const QString& sc : std::as_const(order)) {
+        const int found = triggersIn(s, sc);
+        const QString path =
+            sc.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ? s.mainFile() : s.pathOf(sc);
+        if (found == 2)
+            return path;
+        if (found == 1 && anyTrigger.isEmpty())
+            anyTrigger = path;
+    }
+    return anyTrigger;
+}
+
 } // namespace
 
 WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
 {
+    // A trigger another tool put into a file refused the write: whatever it
+    // said, the file is no longer as the program made it.
+    if (s.lastErrorCode() == SQLITE_CONSTRAINT_TRIGGER && s.handle()) {
+        const QString altered = alteredFile(s, schemas);
+        return altered.isEmpty() ? WriteObstacle{} : WriteObstacle{WriteObstacle::AlteredFile, altered};
+    }
     WriteObstacle o;
     // The system's error number of the failure: the file layer's, of the
     // last call that failed; the connection keeps one only for a failed

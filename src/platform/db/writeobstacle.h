@@ -33,6 +33,9 @@ struct WriteObstacle {
         // answering its handle) attaches no more for a lasting cause
         // (`path`: the file): only a new start opens it.
         NotReopened,
+        // A trigger in a file refused the write (`path`: the file). The
+        // program declares none: another tool altered the file.
+        AlteredFile,
     };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the
@@ -83,7 +86,10 @@ bool failsAReadNow(const QString& path);
 // not be opened or written, in a folder of `schemas` that is no longer
 // there, names that folder (a disk taken out, a network folder gone). A
 // failure the engine calls damage is an input/output error when the disk of
-// one of `schemas` fails a read now, else None. "main" is the session's own
+// one of `schemas` fails a read now, else None. A write a trigger refused
+// names the first of `schemas` (then of the attached files) that carries a
+// trigger refusing writes, else one carrying any trigger; None when none
+// does (a trigger of the connection alone). "main" is the session's own
 // file.
 WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas);
 
