@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include "support/seed.h"
+#include "support/alteredfile.h"
 
 namespace {
 
@@ -231,6 +232,92 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
         }
     }
     EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), qint64(std::size(kAllCauses)));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// A trigger another tool put into the file a save writes, refusing the
+// change stamp every save writes last: each save tells the file altered by
+// its name, not the generic failure; nothing is written, what was typed
+// stays, and the save goes through once the trigger is gone. A trigger the
+// connection alone made (no file holds it) is no file altered.
+TEST_F(WriteObstacles, ATriggerAnotherToolPutIntoTheFileIsToldAsTheFileAltered)
+{
+    int voucherNo = 100;
+    struct Writer {
+        const char* name;
+        QString schema;
+        QString typed;
+        std::function<void()> type;
+        std::function<QString()> save;
+    };
+    const Writer writers[] = {
+        {"voucher", db::schema::Finance, QString(), [] {},
+         [&] {
+             ++voucherNo;
+             const vouchers::SaveResult r =
+                 vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(voucherNo), voucherNo, 2));
+             return r.ok ? QString() : r.message;
+         }},
+        {"opening balance", db::schema::Finance, QStringLiteral("work.sodudaunamtemp"),
+         [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
+         [&] {
+             return messageOf(balances::saveRow(ctx, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}}));
+         }},
+        {"budget report", db::schema::Finance, QStringLiteral("work.chitieuNSCDtemp"),
+         [&] {
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
+                                               " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
+         },
+         [&] { return saveReport(QStringLiteral("Quý II"), QStringLiteral("Công đoàn B")); }},
+        {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
+         [&] {
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.TSCDtemp")));
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral(
+                 "INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
+                 " StrNguyengia, Ngaycttang) VALUES ('1010101', 'Nhà làm việc', 'Nhà B', 'Cái', '1010101-0002', 2, '1',"
+                 " '3.000.000', '02/03/2015')")))
+                 << s.lastError().toStdString();
+         },
+         [&] {
+             const WriteResult r = assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0);
+             return r.ok ? QString() : r.message;
+         }},
+        {"opening stock", db::schema::Finance, QStringLiteral("work.vattuHHdaunamtemp"),
+         [&] {
+             ASSERT_TRUE(materials::makeScratch(ctx));
+             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
+                                               " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
+                                               " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
+         },
+         [&] { return messageOf(materials::saveOpeningStock(ctx)); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        w.type();
+        const qint64 typed = rows(w.typed);
+        ASSERT_TRUE(testsupport::seedScript(
+            s, QStringLiteral("CREATE TRIGGER %1.khac_u BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, 'khong'); END;"
+                              "CREATE TRIGGER %1.khac_i BEFORE INSERT ON khoa BEGIN SELECT RAISE(ABORT, 'khong'); END;")
+                   .arg(w.schema)));
+        const QByteArray before = sharedFiles();
+        EXPECT_EQ(w.save(), testsupport::alteredFileMessage(s.pathOf(w.schema)));
+        EXPECT_FALSE(s.inTransaction());
+        EXPECT_EQ(sharedFiles(), before);
+        EXPECT_EQ(rows(w.typed), typed);
+        ASSERT_TRUE(testsupport::seedScript(
+            s, QStringLiteral("DROP TRIGGER %1.khac_u; DROP TRIGGER %1.khac_i;").arg(w.schema)));
+        EXPECT_EQ(w.save(), QString()) << s.lastError().toStdString();
+    }
+    // The same refusal from a trigger of the connection alone is told as a
+    // failure without a cause.
+    ASSERT_TRUE(testsupport::seed(
+        s, QStringLiteral("CREATE TEMP TRIGGER khac BEFORE UPDATE ON finance.khoa BEGIN SELECT RAISE(ABORT, 'khong'); END")));
+    const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC 1"), 1, 2));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, vouchers::saveFailedMessage());
+    ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TRIGGER temp.khac")));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
