@@ -1,5 +1,5 @@
 #pragma once
-// For tests: a statement that changes a file fails as the engine fails one
+// For tests: a statement that writes fails as the engine fails one
 // for a cause the program cannot name, so that a test can stop a save at a
 // chosen statement and see it undone whole and told. Inert unless a test
 // sets it (one relaxed load per statement run).
