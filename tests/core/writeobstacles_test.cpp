@@ -235,6 +235,34 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
+// A failing disk's error number is not kept for a failure that comes later:
+// a save refused for want of room right after one that met a failing disk
+// is told as the full disk it is.
+TEST_F(WriteObstacles, AnOlderFailuresCauseDoesNotNameALaterOne)
+{
+    int voucherNo = 200;
+    const auto save = [&] {
+        ++voucherNo;
+        const vouchers::SaveResult r =
+            vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(voucherNo), voucherNo, 2));
+        return r.ok ? QString() : r.message;
+    };
+    for (const Cause later : {Cause::NoNewFiles, Cause::DiskFull, Cause::Room4K}) {
+        SCOPED_TRACE("later cause " + std::to_string(int(later)));
+        // The disk itself fails the save's first write, under the engine's
+        // own file layer, which keeps the failure's number.
+        fault::failDiskAtCall(pf.path(), 1, fault::DiskFault::Failing);
+        EXPECT_EQ(save(), expected(Cause::IoError, db::schema::Finance));
+        EXPECT_TRUE(fault::diskFaultReached());
+        fault::clear();
+        // Nothing between the two: the older failure's number is the last one.
+        arm(later, db::schema::Finance);
+        EXPECT_EQ(save(), expected(later, db::schema::Finance));
+        lift(later, db::schema::Finance);
+        EXPECT_EQ(save(), QString()) << s.lastError().toStdString();
+    }
+}
+
 // A trigger another tool put into the file a save writes, refusing the
 // change stamp every save writes last: each save tells the file altered by
 // its name, not the generic failure; nothing is written, what was typed

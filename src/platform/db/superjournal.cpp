@@ -599,6 +599,10 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 int xLock(sqlite3_file* f, int lock)
 {
     (void)JournalWrites::flushAll();
+    // A file taken up afresh starts a statement: an older failure's system
+    // error number must not name the cause of one that comes now.
+    if (reinterpret_cast<File*>(f)->lockLevel == SQLITE_LOCK_NONE)
+        tFailedErrno = 0;
     const int rc = noted(real(f)->pMethods->xLock(real(f), lock));
     if (rc == SQLITE_OK)
         reinterpret_cast<File*>(f)->lockLevel = lock;
