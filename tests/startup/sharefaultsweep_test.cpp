@@ -1,0 +1,334 @@
+// The share fills up or starts failing at any one of a machine's writes,
+// syncs or truncations of a save, on two machines of an office, each a
+// process of its own with its own program folder and path to the share: the
+// machine whose save met the fault is told so by its cause and saves again
+// on the same connection once the share is back; the other, opening the
+// files after each failure, finds every file sound, every save either
+// machine was told of there whole and nothing of the failed one, and saves
+// meanwhile.
+#include "budget/budgetsave.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "platform/db/session.h"
+#include "platform/db/superjournal.h"
+#include "platform/db/writeobstacle.h"
+#include "support/faultvfs.h"
+#include "support/killchild.h"
+#include "support/officemachines.h"
+#include "support/seed.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+
+namespace {
+
+namespace fault = testsupport::faultvfs;
+using namespace testsupport::office;
+
+const char* kRootVar = "DORVANEL_SHARE_SWEEP_DIR";
+const char* kPathVar = "DORVANEL_SHARE_SWEEP_PATH";
+const char* kWriterVar = "DORVANEL_SHARE_SWEEP_WRITER";
+const char* kKindVar = "DORVANEL_SHARE_SWEEP_KIND";
+
+// The first machine's saves are numbered from here, the other's from 5001.
+constexpr int kFirstOfA = 1000;
+constexpr int kFirstOfB = 5000;
+
+// A budget report of twenty lines, its unit named after the save's number.
+const QString kReportTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+QString unitOf(int n)
+{
+    return QStringLiteral("Công đoàn %1").arg(n);
+}
+
+// The first machine's side of one writer: what is typed before the save (in
+// its own work file), the save ("" when saved, else its message), and a look
+// at what was typed after a failed one.
+struct Saver {
+    std::function<void(int)> type;
+    std::function<QString(int)> save;
+    std::function<void()> typedStays;
+};
+
+Saver saverOf(const QString& writer)
+{
+    if (writer == QLatin1String("voucher"))
+        return {[](int) {}, [](int n) { return saveVoucher(n); }, [] {}};
+    const auto typed = [] {
+        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")), 20);
+    };
+    return {[](int n) {
+                db::Session& s = db::Session::instance();
+                ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+                ASSERT_TRUE(testsupport::seed(
+                    s, QStringLiteral("WITH RECURSIVE i(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM i WHERE k < 20) "
+                                      "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, "
+                                      "Strsoquyettoan) SELECT 20 + k, '00', 'Thu', k, ? FROM i"),
+                    {QString::number(n)}));
+            },
+            [](int n) {
+                budget::ReportToSave r;
+                r.book = QStringLiteral("baocaoNSCD");
+                r.title = kReportTitle;
+                r.period = QStringLiteral("Quý I");
+                r.unitName = unitOf(n);
+                r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+                const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+                return k.ok ? QString() : k.message;
+            },
+            typed};
+}
+
+// The other machine's look at what the first was told saved by the writer.
+void expectSavedOf(const QString& writer, const QList<int>& toldA, const QList<int>& toldB)
+{
+    if (writer == QLatin1String("voucher")) {
+        expectVouchers(toldA + toldB);
+        return;
+    }
+    expectVouchers(toldB);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), toldA.size());
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 20 * toldA.size());
+    for (const int n : toldA)
+        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD r ON"
+                                           " r.id = l.IDdonvi WHERE r.Tendonvi = ?"),
+                            {unitOf(n)}),
+                  20)
+            << unitOf(n).toStdString() << " was told saved";
+}
+
+// No journal on the share, and a super-journal only where no journal needs it.
+void expectNoJournals(const QString& share)
+{
+    QDirIterator it(share, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        EXPECT_FALSE(f.endsWith(QLatin1String("-journal"))) << f.toStdString();
+        if (it.fileName().contains(QLatin1String("-mj"))) {
+            EXPECT_TRUE(db::superJournalStale(f)) << f.toStdString();
+        }
+    }
+}
+
+// The next line of the child's output (without its end), reading on into
+// `buffer`; nothing when the child ended or a minute passed first.
+QByteArray nextLine(QProcess& child, QByteArray& buffer, QByteArray& all)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qsizetype end = buffer.indexOf('\n');
+        if (end >= 0) {
+            const QByteArray line = buffer.left(end);
+            buffer.remove(0, end + 1);
+            return line;
+        }
+        if (child.state() != QProcess::Running && child.bytesAvailable() == 0)
+            return QByteArray();
+        if (clock.elapsed() > 60000)
+            return QByteArray();
+        child.waitForReadyRead(1000);
+        const QByteArray more = child.readAllStandardOutput();
+        buffer += more;
+        all += more;
+    }
+}
+
+class ShareFaultSweep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!machinesApart())
+            GTEST_SKIP() << "needs the administrator and mount namespaces";
+        ASSERT_TRUE(root.isValid());
+    }
+    void TearDown() override
+    {
+        stopMachine(true);
+        fault::clear();
+    }
+    // A fresh share with one voucher of the other machine, told saved; the
+    // first machine's program folder made anew.
+    void freshOffice()
+    {
+        stopMachine(true);
+        QDir(share).removeRecursively();
+        makeProgramFolder(pcA);
+        makeProgramFolder(pcB);
+        for (const QString& f : sharedFiles())
+            copyTemplate(f, share + u'/' + f);
+        ASSERT_TRUE(startMachine(pcB, share));
+        ASSERT_EQ(saveVoucher(kFirstOfB), QString());
+        stopMachine(true);
+    }
+    void sweep(const char* writer);
+
+    QTemporaryDir root;
+    const QString share = root.filePath(QStringLiteral("server/ketoan"));
+    const QString pathA = root.filePath(QStringLiteral("mayA/ketoan"));
+    const QString pcA = root.filePath(QStringLiteral("pcA"));
+    const QString pcB = root.filePath(QStringLiteral("pcB"));
+};
+
+// The parent is the other machine: after each failure the first machine
+// tells of, it opens the files afresh, looks at them, saves a voucher of its
+// own and lets the first one go on.
+void ShareFaultSweep::sweep(const char* writer)
+{
+    const QString name = QString::fromLatin1(writer);
+    for (const char* kind : {"full", "failing"}) {
+        SCOPED_TRACE(std::string(writer) + ", share " + kind);
+        freshOffice();
+        if (HasFatalFailure())
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        QList<int> toldA, toldB{kFirstOfB};
+        QProcess child;
+        ASSERT_TRUE(testsupport::startChild(
+            child, QStringLiteral("ShareFaultSweepChild.Run"),
+            {{kRootVar, root.path()}, {kPathVar, pathA}, {kWriterVar, name}, {kKindVar, QString::fromLatin1(kind)}},
+            asMachine(QStringLiteral("MAY-A"), share, pathA, root.filePath(QStringLiteral("tmpA")))));
+        QByteArray buffer, all;
+        int failures = 0;
+        bool done = false;
+        for (;;) {
+            const QByteArray line = nextLine(child, buffer, all);
+            if (line.isNull())
+                break;
+            if (line.startsWith("saved ")) {
+                toldA << line.mid(6).toInt();
+            } else if (line.startsWith("failed ")) {
+                ++failures;
+                const int n = line.mid(7).toInt();
+                SCOPED_TRACE("after the first machine's save " + std::to_string(n) + " failed");
+                // A journal the failing share kept is rolled back as the other
+                // opens the file.
+                ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
+                expectSavedOf(name, toldA, toldB);
+                expectNoJournals(share);
+                const int b = kFirstOfB + failures;
+                EXPECT_EQ(saveVoucher(b), QString());
+                toldB << b;
+                stopMachine(true);
+                if (HasFailure())
+                    break;
+                child.write("go\n");
+            } else if (line.startsWith("done")) {
+                done = true;
+                break;
+            }
+        }
+        child.closeWriteChannel();
+        EXPECT_TRUE(child.waitForFinished(60000));
+        all += child.readAllStandardOutput();
+        ASSERT_TRUE(done) << all.constData() << child.readAllStandardError().constData();
+        ASSERT_FALSE(all.contains("Failure")) << all.constData();
+        // Everything either machine was told saved, once both are done.
+        ASSERT_TRUE(startMachine(pcB, share));
+        expectSavedOf(name, toldA, toldB);
+        stopMachine(true);
+        EXPECT_GT(failures, 3);
+        std::printf("[ share    ] %s, share %s: %d saves failed, %lld saves of the first machine and %lld of the "
+                    "other told saved, %lld ms\n",
+                    writer, kind, failures, (long long)toldA.size(), (long long)toldB.size(),
+                    (long long)clock.elapsed());
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace
+
+// The first machine: for each K, its writer's save with the K-th write, sync
+// or truncation on the share failing (the share full, or failing, from then
+// on); each save told saved is named ("saved n"); after a failure, which must
+// be told by its cause, it names it ("failed n"), waits for the other
+// machine's look, and saves the same again once the share is back. Calls
+// past the save's commit are taken ever more sparsely, as the local sweep
+// takes them.
+TEST(ShareFaultSweepChild, Run)
+{
+    const QString root = qEnvironmentVariable(kRootVar);
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by ShareFaultSweep only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    const QString path = qEnvironmentVariable(kPathVar);
+    const fault::DiskFault kind =
+        qEnvironmentVariable(kKindVar) == QLatin1String("full") ? fault::DiskFault::Full : fault::DiskFault::Failing;
+    const Saver w = saverOf(qEnvironmentVariable(kWriterVar));
+    ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));
+    // The share's files are scratch copies: what a sync makes safe is the
+    // power model's to test.
+    fault::skipDiskSyncs(path);
+    db::WriteObstacle o;
+    o.kind = kind == fault::DiskFault::Full ? db::WriteObstacle::DiskFull : db::WriteObstacle::IoError;
+    const QString cause = obstacleMessage(o);
+    const auto tell = [](const char* word, int n) {
+        std::printf("%s %d\n", word, n);
+        std::fflush(stdout);
+    };
+    int n = kFirstOfA, step = 1, quiet = 0;
+    for (int k = 1; k <= 4000; k += step) {
+        SCOPED_TRACE("file call " + std::to_string(k));
+        w.type(++n);
+        if (::testing::Test::HasFatalFailure())
+            break;
+        fault::failDiskAtCall(path, k, kind);
+        const QString told = w.save(n);
+        const bool reached = fault::diskFaultReached();
+        fault::clear();
+        if (told.isEmpty()) {
+            tell("saved", n);
+            if (!reached)
+                break;
+            if (++quiet >= 8)
+                step = std::min(step * 2, 32);
+            continue;
+        }
+        quiet = 0;
+        step = 1;
+        EXPECT_TRUE(reached) << told.toStdString();
+        EXPECT_EQ(told, cause) << db::Session::instance().lastError().toStdString();
+        w.typedStays();
+        if (::testing::Test::HasFailure())
+            break;
+        tell("failed", n);
+        std::string go;
+        if (!std::getline(std::cin, go) || go != "go")
+            break;
+        // The share back: the same save on the same connection.
+        const QString again = w.save(n);
+        EXPECT_EQ(again, QString()) << db::Session::instance().lastError().toStdString();
+        EXPECT_FALSE(db::Session::instance().inTransaction());
+        if (!again.isEmpty())
+            break;
+        tell("saved", n);
+    }
+    stopMachine(true);
+    if (!::testing::Test::HasFailure()) {
+        std::printf("done\n");
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(ShareFaultSweep, AVoucherWithStockAndAssetLinesFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
+{
+    sweep("voucher");
+}
+
+TEST_F(ShareFaultSweep, ABudgetReportFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
+{
+    sweep("budget");
+}
