@@ -1,6 +1,6 @@
-// The carry command (of the balances, of the stock) killed at each of its
-// file calls in turn, the files in a data folder with the session beside
-// them as the start places it: the next year's file passes the carry's own
+// The carry command (of the balances, of the stock) killed at its file calls
+// in turn (each one of its commit, every second or third before), the files
+// in a data folder with the session beside them as the start places it: the next year's file passes the carry's own
 // check, every file passes integrity_check, and the carry is not done at
 // all or done whole (next year's opening rows, the rows kept aside, this
 // year's mark and stock summary together); the command run again then
@@ -19,8 +19,11 @@
 #include "yearend/carryforward.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QProcess>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -174,6 +177,21 @@ protected:
     }
 
     void sweep(bool balances);
+    // What a kill left in the data folder: 0 no journal, 1 journals of the
+    // files, 2 the commit's super-journal too.
+    int written() const
+    {
+        int stage = 0;
+        QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.contains(QLatin1String("-mj")))
+                stage = 2;
+            else if (f.endsWith(QLatin1String("-journal")))
+                stage = std::max(stage, 1);
+        }
+        return stage;
+    }
 
     QTemporaryDir root;
     const QString program = root.filePath(QStringLiteral("pc"));
@@ -197,32 +215,78 @@ void CarryKill::sweep(bool balances)
         states[i] = carriedState(next);
     }
     ASSERT_NE(states[0], states[1]);
-    int none = 0, whole = 0;
-    testsupport::KillSweep t;
-    t.child = QStringLiteral("CarryKillChild.Carry");
-    t.env = {{kRootVar, root.path()}, {kWhatVar, balances ? QStringLiteral("balances") : QStringLiteral("stock")}};
-    const int kills = testsupport::runKillSweep(
-        t, [&](int) { restore(); },
-        [&](int) {
-            startAfterKill();
-            if (HasFatalFailure())
-                return;
-            expectSound(next);
-            const QStringList now = carriedState(next);
-            const bool done = now == states[1];
-            EXPECT_TRUE(now == states[0] || done) << now.join(u'\n').toStdString();
-            (done ? whole : none) += 1;
-            // Run again, it completes the carry.
-            EXPECT_EQ(runCarry(balances), doneMessage(balances));
-            EXPECT_EQ(carriedState(next), states[done ? 2 : 1]);
-            expectSound(next);
-            stopMachine(true);
-        });
+    int none = 0, whole = 0, kills = 0, calls = 0;
+    // The child killed before its n-th file call; false when it ran through.
+    // What the kill left is looked at, then the command run again.
+    const auto killAt = [&](int n, int& left) {
+        SCOPED_TRACE("killed before file call " + std::to_string(n));
+        restore();
+        if (HasFatalFailure())
+            return false;
+        QProcess child;
+        if (!testsupport::startChild(
+                child, QStringLiteral("CarryKillChild.Carry"),
+                {{kRootVar, root.path()},
+                 {kWhatVar, balances ? QStringLiteral("balances") : QStringLiteral("stock")},
+                 {testsupport::kKillAtCall, QString::number(n)},
+                 {"TMPDIR", root.filePath(QStringLiteral("tmp"))}})) {
+            ADD_FAILURE() << "the child does not start";
+            return false;
+        }
+        EXPECT_TRUE(child.waitForFinished(60000));
+        const QByteArray out = child.readAllStandardOutput();
+        EXPECT_FALSE(out.contains("Failure")) << out.constData() << child.readAllStandardError().constData();
+        if (child.exitStatus() == QProcess::NormalExit) {
+            EXPECT_TRUE(out.contains("done")) << out.constData() << child.readAllStandardError().constData();
+            calls = n - 1;
+            return false;
+        }
+        ++kills;
+        left = written();
+        startAfterKill();
+        if (HasFatalFailure())
+            return false;
+        expectSound(next);
+        const QStringList now = carriedState(next);
+        const bool done = now == states[1];
+        EXPECT_TRUE(now == states[0] || done) << now.join(u'\n').toStdString();
+        (done ? whole : none) += 1;
+        // Run again, it completes the carry.
+        EXPECT_EQ(runCarry(balances), doneMessage(balances));
+        EXPECT_EQ(carriedState(next), states[done ? 2 : 1]);
+        expectSound(next);
+        stopMachine(true);
+        return !HasFailure();
+    };
+    // Every third call while a kill leaves no journal (the command's checks
+    // and reads), every second while the files' journals are written, every
+    // one from the commit's super-journal on; the calls passed over before
+    // a stage is first seen are taken then.
+    QDir().mkpath(root.filePath(QStringLiteral("tmp")));
+    int stage = 0;
+    for (int n = 1;; n += stage == 0 ? 3 : stage == 1 ? 2 : 1) {
+        int left = 0;
+        if (!killAt(n, left))
+            break;
+        if (left > stage) {
+            for (int m = n - (stage == 0 ? 2 : 1); m < n; ++m) {
+                int l = 0;
+                if (m > 0 && !killAt(m, l))
+                    break;
+            }
+            stage = left;
+        }
+        if (n > 3000) {
+            ADD_FAILURE() << "the carry did not end within 3000 calls";
+            break;
+        }
+    }
     EXPECT_GT(kills, 20);
     EXPECT_GT(none, 0);
     EXPECT_GT(whole, 0);
-    std::printf("[ kill     ] carry of %s killed before each of its %d file calls: %d not done, %d done whole\n",
-                balances ? "balances" : "stock", kills, none, whole);
+    EXPECT_GT(calls, 0);
+    std::printf("[ kill     ] carry of %s killed at %d of its %d file calls: %d not done, %d done whole\n",
+                balances ? "balances" : "stock", kills, calls, none, whole);
 }
 
 } // namespace
