@@ -7,6 +7,8 @@
 // machine was told of there whole and nothing of the failed one, and saves
 // meanwhile.
 #include "budget/budgetsave.h"
+#include "materials/materials.h"
+#include "yearend/carryforward.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/writecontext.h"
@@ -19,6 +21,7 @@
 #include "support/officemachines.h"
 #include "support/seed.h"
 #include "support/testsupport.h"
+#include "support/yearfiles.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -52,55 +55,147 @@ QString unitOf(int n)
     return QStringLiteral("Công đoàn %1").arg(n);
 }
 
-// The first machine's side of one writer: what is typed before the save (in
-// its own work file), the save ("" when saved, else its message), and a look
-// at what was typed after a failed one.
+// The next year's file on the share, for the carries, attached under this
+// schema by the first machine as the carry's command attaches it.
+const QString kNext = QStringLiteral("nextyear");
+const QString kNextFile = QStringLiteral("TCCD2016.MDB");
+
+// The first machine's side of one writer: what is typed before the save
+// (in its own work file, or what the carry carries), the save ("" when
+// saved, else its message), a look at what was typed after a failed one,
+// and how a failure is told when its cause is named.
 struct Saver {
     std::function<void(int)> type;
     std::function<QString(int)> save;
-    std::function<void()> typedStays;
+    std::function<void()> typedStays = [] {};
+    FailureWords words = {};
 };
 
-Saver saverOf(const QString& writer)
+void seedRows(const QString& sql, const db::Params& p = {})
 {
-    if (writer == QLatin1String("voucher"))
-        return {[](int) {}, [](int n) { return saveVoucher(n); }, [] {}};
-    const auto typed = [] {
-        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")), 20);
-    };
-    return {[](int n) {
-                db::Session& s = db::Session::instance();
-                ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-                ASSERT_TRUE(testsupport::seed(
-                    s, QStringLiteral("WITH RECURSIVE i(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM i WHERE k < 20) "
-                                      "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, "
-                                      "Strsoquyettoan) SELECT 20 + k, '00', 'Thu', k, ? FROM i"),
-                    {QString::number(n)}));
-            },
-            [](int n) {
-                budget::ReportToSave r;
-                r.book = QStringLiteral("baocaoNSCD");
-                r.title = kReportTitle;
-                r.period = QStringLiteral("Quý I");
-                r.unitName = unitOf(n);
-                r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
-                const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
-                return k.ok ? QString() : k.message;
-            },
-            typed};
+    ASSERT_TRUE(testsupport::seed(db::Session::instance(), sql, p)) << db::Session::instance().lastError().toStdString();
 }
 
-// The other machine's look at what the first was told saved by the writer.
-void expectSavedOf(const QString& writer, const QList<int>& toldA, const QList<int>& toldB)
+// A budget report of twenty lines typed in the work file of the machine of
+// this process, its unit named after `n`, and its save.
+void typeReport(int n)
 {
-    if (writer == QLatin1String("voucher")) {
-        expectVouchers(toldA + toldB);
-        return;
+    seedRows(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+    seedRows(QStringLiteral("WITH RECURSIVE i(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM i WHERE k < 20) "
+                            "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, "
+                            "Strsoquyettoan) SELECT 20 + k, '00', 'Thu', k, ? FROM i"),
+             {QString::number(n)});
+}
+QString saveReport(int n)
+{
+    budget::ReportToSave r;
+    r.book = QStringLiteral("baocaoNSCD");
+    r.title = kReportTitle;
+    r.period = QStringLiteral("Quý I");
+    r.unitName = unitOf(n);
+    r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+    const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+    return k.ok ? QString() : k.message;
+}
+
+Saver saverOf(const QString& writer, const QString& path)
+{
+    if (writer == QLatin1String("voucher"))
+        return {[](int) {}, [](int n) { return saveVoucher(n); }};
+    if (writer == QLatin1String("budget"))
+        return {typeReport, saveReport, [] {
+                    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")), 20);
+                }};
+    if (writer == QLatin1String("openingstock")) {
+        const auto typed = [] {
+            return countRows(QStringLiteral("SELECT count(*) FROM work.sqlite_master WHERE name = 'vattuHHdaunamtemp'")) > 0;
+        };
+        // One row typed over what was saved before; the rows typed stay
+        // until they are saved.
+        return {[typed](int n) {
+                    if (typed())
+                        return;
+                    ASSERT_TRUE(materials::makeScratch(fromSharedState()));
+                    seedRows(QStringLiteral("DELETE FROM work.vattuHHdaunamtemp"));
+                    seedRows(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
+                                            " matk, strdongia, strsoluongton, strsotienvndton) VALUES ('Kho', 'Giấy',"
+                                            " ?, 'ram', '152', '50.000', '2', '100.000')"),
+                             {QStringLiteral("G%1").arg(n)});
+                },
+                [](int) {
+                    const materials::OpeningStockResult r = materials::saveOpeningStock(fromSharedState());
+                    return r.ok ? QString() : r.message;
+                },
+                [typed] {
+                    EXPECT_TRUE(typed());
+                    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM work.vattuHHdaunamtemp")), 1);
+                }};
     }
-    expectVouchers(toldB);
-    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), toldA.size());
-    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 20 * toldA.size());
-    for (const int n : toldA)
+    // The carries: this year's opening balance of 1111 is the carry's
+    // number in thousands, its opening stock the number of reams.
+    const auto attachNext = [path] {
+        db::Session& s = db::Session::instance();
+        if (!s.isAttached(kNext)) {
+            ASSERT_TRUE(s.attach(kNext, path + u'/' + kNextFile)) << s.lastError().toStdString();
+        }
+    };
+    if (writer == QLatin1String("carrybalances"))
+        return {[attachNext](int n) {
+                    attachNext();
+                    seedRows(QStringLiteral("DELETE FROM finance.sodudaunam"));
+                    seedRows(QStringLiteral("INSERT INTO finance.sodudaunam (matk, loaitien, sodudaunamvndno, "
+                                            "sodudaunamvndco) VALUES ('1111', 'Đồng Việt Nam', ?, 0)"),
+                             {n * 1000.0});
+                },
+                [](int) {
+                    using namespace carryforward;
+                    const WriteContext ctx = fromSharedState();
+                    const CarryResult r = carryBalances(ctx, kNext, plan(accounts(ctx, codesInUse(ctx))));
+                    return r.ok ? QString() : r.message;
+                },
+                [] {}, carryforward::failureWords()};
+    return {[attachNext](int n) {
+                attachNext();
+                seedRows(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));
+                seedRows(QStringLiteral("INSERT INTO finance.vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk, "
+                                        "dongia, strdongia, soluongton, strsoluongton, sotienvndton, strsotienvndton) "
+                                        "VALUES ('Kho', 'Giấy', 'G1', 'ram', '152', 50000, '50.000', ?, '', ?, '')"),
+                         {n, n * 50000.0});
+            },
+            [](int) {
+                const carryforward::CarryResult r = carryforward::carryStock(fromSharedState(), kNext);
+                return r.ok ? QString() : r.message;
+            },
+            [] {}, carryforward::failureWords()};
+}
+
+bool carries(const QString& writer)
+{
+    return writer.startsWith(QLatin1String("carry"));
+}
+// Whether the other machine saves budget reports meanwhile: beside the
+// opening stock and the carries, whose rows and amounts a voucher with a
+// stock line would change.
+bool otherSavesReports(const QString& writer)
+{
+    return carries(writer) || writer == QLatin1String("openingstock");
+}
+
+// The other machine's own save meanwhile: a voucher or a budget report.
+QString saveOfOther(const QString& writer, int n)
+{
+    if (!otherSavesReports(writer))
+        return saveVoucher(n);
+    typeReport(n);
+    return saveReport(n);
+}
+
+// The budget reports of `told` there, each with its twenty lines, and no other.
+void expectReports(const QList<int>& told)
+{
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), told.size());
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 20 * told.size());
+    for (const int n : told)
         EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD r ON"
                                            " r.id = l.IDdonvi WHERE r.Tendonvi = ?"),
                             {unitOf(n)}),
@@ -108,7 +203,68 @@ void expectSavedOf(const QString& writer, const QList<int>& toldA, const QList<i
             << unitOf(n).toStdString() << " was told saved";
 }
 
-// No journal on the share, and a super-journal only where no journal needs it.
+// The other machine's look at what either was told saved.
+void expectSavedOf(const QString& writer, const QString& share, const QList<int>& toldA, const QList<int>& toldB)
+{
+    if (writer == QLatin1String("voucher")) {
+        expectVouchers(toldA + toldB);
+        return;
+    }
+    if (writer == QLatin1String("budget")) {
+        expectVouchers(toldB);
+        expectReports(toldA);
+        return;
+    }
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
+        QString report;
+        EXPECT_TRUE(db::Session::instance().integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
+    }
+    expectReports(toldB);
+    if (!carries(writer)) {
+        const QStringList stock = testsupport::joinedRows(
+            db::Session::instance().query(QStringLiteral("SELECT masovtts FROM finance.vattuHHdaunam")));
+        EXPECT_EQ(stock, toldA.isEmpty() ? QStringList() : QStringList{QStringLiteral("G%1").arg(toldA.last())});
+        return;
+    }
+    db::Session next;
+    ASSERT_TRUE(next.attach(QStringLiteral("n"), share + u'/' + kNextFile));
+    QString report;
+    EXPECT_TRUE(next.integrityCheck(QStringLiteral("n"), &report)) << "next year: " << report.toStdString();
+    const auto value = [&](const char* sql) { return next.scalar(QString::fromLatin1(sql)).toLongLong(); };
+    const qint64 last = toldA.isEmpty() ? 0 : toldA.last();
+    const qint64 before = toldA.size() > 1 ? toldA[toldA.size() - 2] : 0;
+    if (writer == QLatin1String("carrybalances")) {
+        EXPECT_EQ(value("SELECT count(*) FROM n.sodudaunam"), last > 0 ? 1 : 0);
+        EXPECT_EQ(value("SELECT total(sodudaunamvndno) FROM n.sodudaunam"), last * 1000);
+        EXPECT_EQ(value("SELECT total(sodudaunamvndno) FROM n.sodudaunamluu"), before * 1000);
+        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.khoa WHERE namchuyensodu = '2016'")),
+                  last > 0 ? 1 : 0);
+    } else {
+        EXPECT_EQ(value("SELECT count(*) FROM n.vattuHHdaunam"), last > 0 ? 1 : 0);
+        EXPECT_EQ(value("SELECT total(soluongton) FROM n.vattuHHdaunam"), last);
+        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.khoa WHERE namchuyenvattu = '2016'")),
+                  last > 0 ? 1 : 0);
+    }
+    next.detachAll();
+}
+
+// No journal beside the files on the share is hot once the other machine
+// has opened them: a journal the first machine's failed save left either
+// was rolled back so or was never made valid (its header unwritten, as the
+// engine leaves it after a failure before the journal's first sync; the
+// next write of its file reuses it).
+void expectNoHotJournals(const QString& share)
+{
+    for (const QString& j : QDir(share).entryList({QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden)) {
+        QFile f(share + u'/' + j);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << j.toStdString();
+        const QByteArray first = f.read(1);
+        EXPECT_TRUE(first.isEmpty() || first[0] == 0) << j.toStdString() << " is hot";
+    }
+}
+
+// Once both machines are done: no journal on the share, and a super-journal
+// only where no journal needs it.
 void expectNoJournals(const QString& share)
 {
     QDirIterator it(share, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -158,9 +314,10 @@ protected:
         stopMachine(true);
         fault::clear();
     }
-    // A fresh share with one voucher of the other machine, told saved; the
-    // first machine's program folder made anew.
-    void freshOffice()
+    // A fresh share (with the next year's file for a carry) with one save
+    // of the other machine, told saved; the first machine's program folder
+    // made anew.
+    void freshOffice(const QString& writer)
     {
         stopMachine(true);
         QDir(share).removeRecursively();
@@ -168,8 +325,10 @@ protected:
         makeProgramFolder(pcB);
         for (const QString& f : sharedFiles())
             copyTemplate(f, share + u'/' + f);
+        if (carries(writer))
+            copyTemplate(kNextFile, share + u'/' + kNextFile);
         ASSERT_TRUE(startMachine(pcB, share));
-        ASSERT_EQ(saveVoucher(kFirstOfB), QString());
+        ASSERT_EQ(saveOfOther(writer, kFirstOfB), QString());
         stopMachine(true);
     }
     void sweep(const char* writer);
@@ -189,7 +348,7 @@ void ShareFaultSweep::sweep(const char* writer)
     const QString name = QString::fromLatin1(writer);
     for (const char* kind : {"full", "failing"}) {
         SCOPED_TRACE(std::string(writer) + ", share " + kind);
-        freshOffice();
+        freshOffice(name);
         if (HasFatalFailure())
             return;
         QElapsedTimer clock;
@@ -216,10 +375,10 @@ void ShareFaultSweep::sweep(const char* writer)
                 // A journal the failing share kept is rolled back as the other
                 // opens the file.
                 ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
-                expectSavedOf(name, toldA, toldB);
-                expectNoJournals(share);
+                expectSavedOf(name, share, toldA, toldB);
+                expectNoHotJournals(share);
                 const int b = kFirstOfB + failures;
-                EXPECT_EQ(saveVoucher(b), QString());
+                EXPECT_EQ(saveOfOther(name, b), QString());
                 toldB << b;
                 stopMachine(true);
                 if (HasFailure())
@@ -237,8 +396,9 @@ void ShareFaultSweep::sweep(const char* writer)
         ASSERT_FALSE(all.contains("Failure")) << all.constData();
         // Everything either machine was told saved, once both are done.
         ASSERT_TRUE(startMachine(pcB, share));
-        expectSavedOf(name, toldA, toldB);
+        expectSavedOf(name, share, toldA, toldB);
         stopMachine(true);
+        expectNoJournals(share);
         EXPECT_GT(failures, 3);
         std::printf("[ share    ] %s, share %s: %d saves failed, %lld saves of the first machine and %lld of the "
                     "other told saved, %lld ms\n",
@@ -267,14 +427,14 @@ TEST(ShareFaultSweepChild, Run)
     const QString path = qEnvironmentVariable(kPathVar);
     const fault::DiskFault kind =
         qEnvironmentVariable(kKindVar) == QLatin1String("full") ? fault::DiskFault::Full : fault::DiskFault::Failing;
-    const Saver w = saverOf(qEnvironmentVariable(kWriterVar));
+    const Saver w = saverOf(qEnvironmentVariable(kWriterVar), path);
     ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));
     // The share's files are scratch copies: what a sync makes safe is the
     // power model's to test.
     fault::skipDiskSyncs(path);
     db::WriteObstacle o;
     o.kind = kind == fault::DiskFault::Full ? db::WriteObstacle::DiskFull : db::WriteObstacle::IoError;
-    const QString cause = obstacleMessage(o);
+    const QString cause = obstacleMessage(o, w.words);
     const auto tell = [](const char* word, int n) {
         std::printf("%s %d\n", word, n);
         std::fflush(stdout);
@@ -331,4 +491,19 @@ TEST_F(ShareFaultSweep, AVoucherWithStockAndAssetLinesFailsWholeAtAnyCallOnTheSh
 TEST_F(ShareFaultSweep, ABudgetReportFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
 {
     sweep("budget");
+}
+
+TEST_F(ShareFaultSweep, TheOpeningStockFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
+{
+    sweep("openingstock");
+}
+
+TEST_F(ShareFaultSweep, ACarryOfBalancesFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
+{
+    sweep("carrybalances");
+}
+
+TEST_F(ShareFaultSweep, ACarryOfStockFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
+{
+    sweep("carrystock");
 }
