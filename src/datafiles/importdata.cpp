@@ -982,10 +982,8 @@ const QList<List>& lists()
         {"loaitien", "cothesua IS NOT 'K'", {QStringLiteral("loaitien")}},
         {"loaits", "cothesua IS NOT 'K'", {QStringLiteral("maloaits")}},
         {"loaivattu", "", {QStringLiteral("mavt")}},
-        {"mlnscd",
-         "cothesua IS NOT 'K' AND dutoan+quyettoan+thdutoan+thquyettoan+dutoansnct+bcketquasnct+kddv+dn = 0 "
-         "AND ketoan+ketoansnct > 0",
-         {QStringLiteral("muc"), QStringLiteral("tieumuc")}},
+        // Also none of its report columns set (see placedInNoReport).
+        {"mlnscd", "cothesua IS NOT 'K' AND ketoan+ketoansnct > 0", {QStringLiteral("muc"), QStringLiteral("tieumuc")}},
         {"mlnsnn", "length(muc) > 3", {QStringLiteral("muc"), QStringLiteral("tieumuc")}},
         {"loaikhoan", "", {QStringLiteral("loai"), QStringLiteral("khoan")}},
         {"nganhang", "", {QStringLiteral("tennganhang"), QStringLiteral("Sohieutaikhoannganhang")}},
@@ -1005,6 +1003,19 @@ QString keyExpr(const QString& alias, const QStringList& key)
     return parts.join(QStringLiteral(" || "));
 }
 
+// The union budget items a report layout places are the program's own: of
+// the source's chart only rows in no layout are brought. A file of this
+// program has no column for some layouts of earlier ones: a layout whose
+// column the source lacks places none of its rows.
+QString placedInNoReport(const QStringList& sourceColumns)
+{
+    QStringList placed;
+    for (const char* c : {"dutoan", "quyettoan", "thdutoan", "thquyettoan", "dutoansnct", "bcketquasnct", "kddv", "dn"})
+        if (hasCol(sourceColumns, QString::fromLatin1(c)))
+            placed << QString::fromLatin1(c);
+    return placed.isEmpty() ? QString() : QStringLiteral(" AND ") + placed.join(u'+') + QStringLiteral(" = 0");
+}
+
 void mergeList(Part& p, const List& l, const QString& year, bool& any)
 {
     const QString t = QString::fromLatin1(l.table);
@@ -1019,6 +1030,8 @@ void mergeList(Part& p, const List& l, const QString& year, bool& any)
         }
     const bool before2009 = year < QLatin1String("2009");
     QString cond = QString::fromLatin1(l.rows);
+    if (t == QLatin1String("mlnscd"))
+        cond += placedInNoReport(p.cols(kSrc, t));
     if ((t == QLatin1String("loaits") || t == QLatin1String("mlnsnn")) && before2009)
         cond.clear();
     if (t == QLatin1String("taikhoan")) {
