@@ -19,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -526,6 +527,9 @@ struct Files {
     QString tgt;
     bool ownTarget = false;
     bool ok = false;
+    // The engine refused to attach a file (the session's last error is that
+    // refusal's).
+    bool attachRefused = false;
     QTemporaryDir copyDir;
     Files(const WriteContext& ctx, db::Database WriteContext::*slot, const QString& sourcePath,
           const QString& targetPath, const ImportSource* opened)
@@ -558,12 +562,19 @@ struct Files {
         }
         const QString uri = QUrl::fromLocalFile(QFileInfo(from->readPath()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                             QStringLiteral("?mode=ro");
-        if (!s.attach(kSrc, uri, true))
+        if (!s.attach(kSrc, uri, true)) {
+            attachRefused = true;
             return;
+        }
         tgt = s.schemaOfPath(targetPath);
         if (tgt.isEmpty()) {
             tgt = QStringLiteral("dich");
-            if (!QFileInfo(targetPath).isFile() || !s.attach(tgt, targetPath)) {
+            if (!QFileInfo(targetPath).isFile()) {
+                s.detach(kSrc);
+                return;
+            }
+            if (!s.attach(tgt, targetPath)) {
+                attachRefused = true;
                 s.detach(kSrc);
                 return;
             }
@@ -587,9 +598,22 @@ struct Files {
 };
 
 // The import's own refusal when its files cannot be attached: told as
-// before, the part "mo file" failed.
-ImportResult openFailed(Write<ImportResult>& w, const ImportNotice& tell, const QString& words)
+// before, the part "mo file" failed. A disk full or failing as they are
+// attached (the engine then reads the files, and rolls back a journal a
+// failed write left) is told by its cause.
+ImportResult openFailed(Write<ImportResult>& w, const Files& f, const ImportNotice& tell, const QString& words)
 {
+    w.result.failedParts = {QStringLiteral("mo file")};
+    if (f.attachRefused) {
+        const int code = w.db().lastErrorCode() & 0xff;
+        if (code == SQLITE_IOERR || code == SQLITE_FULL) {
+            const QString cause = writeObstacleMessage(w.ctx(), {}, importFailureWords());
+            if (!cause.isEmpty()) {
+                GhiLog(QStringLiteral("Nhap du lieu (mo file) : ") + w.db().lastError());
+                return w.refuse(cause);
+            }
+        }
+    }
     if (tell)
         tell(words);
     w.result.failedParts = {QStringLiteral("mo file")};
@@ -758,7 +782,7 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
         return w.refuse(reports.result.message);
     Files f(ctx, &WriteContext::finance, source, target, opened);
     if (!f.ok)
-        return openFailed(w, tell,
+        return openFailed(w, f, tell,
                           QStringLiteral("Gặp lỗi, không nhập được dữ liệu kế toán, vật tư và báo cáo tài chính!\r\n"
                                          " Có thể chọn file TCCDxxxx.MDB để nhập lại! "));
     ImportResult& result = w.result;
@@ -920,7 +944,7 @@ ImportResult NhapDuLieuTaiSan(const WriteContext& ctx, const QString& source, co
         return w.result;
     Files f(ctx, &WriteContext::assets, source, target, opened);
     if (!f.ok)
-        return openFailed(w, tell,
+        return openFailed(w, f, tell,
                           QStringLiteral("Gặp lỗi, không nhập được dữ liệu tài sản! Có thể chọn file VTTS.MDB để nhập lại! "));
     ImportResult& result = w.result;
     result.ok = true;
@@ -1092,7 +1116,7 @@ ImportResult NhapBangThamKhao(const WriteContext& ctx, const QString& source, co
         return w.result;
     Files f(ctx, &WriteContext::reference, source, target, opened);
     if (!f.ok)
-        return openFailed(w, tell,
+        return openFailed(w, f, tell,
                           QStringLiteral("Gặp lỗi, không nhập được các bảng tham khảo!\r\n Có thể chọn file HTxxxx.MDB để nhập lại! "));
     ImportResult& result = w.result;
     result.ok = true;

@@ -13,10 +13,12 @@
 #include "core/messages.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
+#include "datafiles/importdata.h"
 #include "platform/db/session.h"
 #include "platform/db/superjournal.h"
 #include "platform/db/writeobstacle.h"
 #include "support/faultvfs.h"
+#include "support/importsources.h"
 #include "support/killchild.h"
 #include "support/officemachines.h"
 #include "support/seed.h"
@@ -24,6 +26,7 @@
 #include "support/yearfiles.h"
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -32,6 +35,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 
 namespace {
@@ -69,6 +73,10 @@ struct Saver {
     std::function<QString(int)> save;
     std::function<void()> typedStays = [] {};
     FailureWords words = {};
+    // After a save told saved whose fault the engine passed over (a failed
+    // compaction), the files are read before the next one: a journal the
+    // failure left is rolled back then, not by the next save's first calls.
+    bool settle = false;
 };
 
 void seedRows(const QString& sql, const db::Params& p = {})
@@ -96,6 +104,32 @@ QString saveReport(int n)
     r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
     const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
     return k.ok ? QString() : k.message;
+}
+
+// Another machine's file `name` to import from, on the disk of the machine
+// of this process.
+QString sourceOf(const char* name)
+{
+    return G().gThuMucChuongTrinh + QStringLiteral("/maykhac/") + QLatin1String(name);
+}
+// Makes it from the template `tpl` and `script` the first time, then runs
+// `sql` on it (through a connection of its own).
+void onSource(const char* tpl, const char* name, const QString& script, const QString& sql)
+{
+    const QString path = sourceOf(name);
+    const bool made = QFileInfo::exists(path);
+    if (!made) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(QFile::copy(G().gThuMucChuongTrinh + QStringLiteral("/data/") + QLatin1String(tpl), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                    (made || sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) &&
+                    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    ASSERT_TRUE(ok) << error.toStdString();
 }
 
 Saver saverOf(const QString& writer, const QString& path)
@@ -130,6 +164,52 @@ Saver saverOf(const QString& writer, const QString& path)
                     EXPECT_TRUE(typed());
                     EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM work.vattuHHdaunamtemp")), 1);
                 }};
+    }
+    // The imports: another machine's file on this machine's own disk, each
+    // import finding a first voucher, report, asset or department it has not
+    // seen (renamed or added before it), so that each brings its rows again.
+    if (writer.startsWith(QLatin1String("import"))) {
+        const auto yes = [](const QString&) { return true; };
+        if (writer == QLatin1String("importaccounting"))
+            return {[](int n) {
+                        onSource("TCCDgoc.MDB", "TCCD2015.MDB", testsupport::kAccountingSource,
+                                 QStringLiteral("UPDATE chungtu SET sohieuct = 'NK%1-' || id; "
+                                                "UPDATE baocaoNSCD SET Tendonvi = 'CĐ %1'")
+                                     .arg(n));
+                    },
+                    [yes](int) {
+                        const WriteContext ctx = fromSharedState();
+                        const datafiles::ImportResult r = datafiles::NhapDuLieuKeToan(
+                            ctx, sourceOf("TCCD2015.MDB"), ctx.finance.path(), yes, {});
+                        return r.ok ? QString() : r.message;
+                    },
+                    [] {}, datafiles::importFailureWords(),
+                    // Its compaction's journal is long: the assets and reference
+                    // imports sweep the calls of rolling one back.
+                    true};
+        if (writer == QLatin1String("importassets"))
+            return {[](int n) {
+                        onSource("VTTSgoc.mdb", "VTTS.MDB", testsupport::kAssetsSource,
+                                 QStringLiteral("UPDATE TSCD SET TenTS = 'Máy %1-' || ID").arg(n));
+                    },
+                    [yes](int) {
+                        const WriteContext ctx = fromSharedState();
+                        const datafiles::ImportResult r =
+                            datafiles::NhapDuLieuTaiSan(ctx, sourceOf("VTTS.MDB"), ctx.assets.path(), yes, {});
+                        return r.ok ? QString() : r.message;
+                    },
+                    [] {}, datafiles::importFailureWords()};
+        return {[](int n) {
+                    onSource("HTTKgoc.MDB", "HT2015.MDB", QString(),
+                             QStringLiteral("INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng %1', 'P%1')").arg(n));
+                },
+                [yes](int) {
+                    const WriteContext ctx = fromSharedState();
+                    const datafiles::ImportResult r =
+                        datafiles::NhapBangThamKhao(ctx, sourceOf("HT2015.MDB"), ctx.reference.path(), yes, {});
+                    return r.ok ? QString() : r.message;
+                },
+                [] {}, datafiles::importFailureWords()};
     }
     // The carries: this year's opening balance of 1111 is the carry's
     // number in thousands, its opening stock the number of reams.
@@ -178,7 +258,7 @@ bool carries(const QString& writer)
 // stock line would change.
 bool otherSavesReports(const QString& writer)
 {
-    return carries(writer) || writer == QLatin1String("openingstock");
+    return writer != QLatin1String("voucher") && writer != QLatin1String("budget");
 }
 
 // The other machine's own save meanwhile: a voucher or a budget report.
@@ -190,11 +270,15 @@ QString saveOfOther(const QString& writer, int n)
     return saveReport(n);
 }
 
-// The budget reports of `told` there, each with its twenty lines, and no other.
+// The budget reports of `told` there, each with its twenty lines, and no
+// other of the machines' (an import brings others).
 void expectReports(const QList<int>& told)
 {
-    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), told.size());
-    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 20 * told.size());
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE Tendonvi LIKE 'Công đoàn %'")),
+              told.size());
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD r ON"
+                                       " r.id = l.IDdonvi WHERE r.Tendonvi LIKE 'Công đoàn %'")),
+              20 * told.size());
     for (const int n : told)
         EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD r ON"
                                            " r.id = l.IDdonvi WHERE r.Tendonvi = ?"),
@@ -203,8 +287,23 @@ void expectReports(const QList<int>& told)
             << unitOf(n).toStdString() << " was told saved";
 }
 
-// The other machine's look at what either was told saved.
-void expectSavedOf(const QString& writer, const QString& share, const QList<int>& toldA, const QList<int>& toldB)
+// What the finance file holds of the accounting imports: its rows of the
+// other machine's year, the reports counted apart.
+std::vector<qint64> accountingImported()
+{
+    std::vector<qint64> held;
+    for (const char* t : {"chungtu", "chitietct", "sodudaunam", "vattuHH", "vattuHHdaunam", "tonghopvattuHH"})
+        held.push_back(countRows(QStringLiteral("SELECT count(*) FROM finance.") + QLatin1String(t)));
+    held.push_back(countRows(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE Tendonvi LIKE 'CĐ %'")));
+    held.push_back(countRows(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD r ON"
+                                            " r.id = l.IDdonvi WHERE r.Tendonvi LIKE 'CĐ %'")));
+    return held;
+}
+
+// The other machine's look at what either was told saved; `pending`: the
+// first machine's last save failed, and is to be made again.
+void expectSavedOf(const QString& writer, const QString& share, const QList<int>& toldA, const QList<int>& toldB,
+                   bool pending)
 {
     if (writer == QLatin1String("voucher")) {
         expectVouchers(toldA + toldB);
@@ -220,6 +319,28 @@ void expectSavedOf(const QString& writer, const QString& share, const QList<int>
         EXPECT_TRUE(db::Session::instance().integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
     }
     expectReports(toldB);
+    const int k = int(toldA.size());
+    if (writer == QLatin1String("importaccounting")) {
+        // Its accounting part and its report part are written apart: a
+        // failed import leaves each whole or absent.
+        const std::vector<qint64> held = accountingImported();
+        std::vector<std::vector<qint64>> may{testsupport::accountingImport(k, k)};
+        if (pending) {
+            may.push_back(testsupport::accountingImport(k + 1, k));
+            may.push_back(testsupport::accountingImport(k, k + 1));
+        }
+        EXPECT_NE(std::find(may.begin(), may.end(), held), may.end()) << ::testing::PrintToString(held);
+        return;
+    }
+    if (writer == QLatin1String("importassets")) {
+        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM assets.TSCD")), 2 * k);
+        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")), 2 * k);
+        return;
+    }
+    if (writer == QLatin1String("importreference")) {
+        EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM reference.phongban WHERE tenphongban LIKE 'Phòng %'")), k);
+        return;
+    }
     if (!carries(writer)) {
         const QStringList stock = testsupport::joinedRows(
             db::Session::instance().query(QStringLiteral("SELECT masovtts FROM finance.vattuHHdaunam")));
@@ -375,7 +496,7 @@ void ShareFaultSweep::sweep(const char* writer)
                 // A journal the failing share kept is rolled back as the other
                 // opens the file.
                 ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
-                expectSavedOf(name, share, toldA, toldB);
+                expectSavedOf(name, share, toldA, toldB, true);
                 expectNoHotJournals(share);
                 const int b = kFirstOfB + failures;
                 EXPECT_EQ(saveOfOther(name, b), QString());
@@ -390,13 +511,13 @@ void ShareFaultSweep::sweep(const char* writer)
             }
         }
         child.closeWriteChannel();
-        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
         all += child.readAllStandardOutput();
         ASSERT_TRUE(done) << all.constData() << child.readAllStandardError().constData();
         ASSERT_FALSE(all.contains("Failure")) << all.constData();
         // Everything either machine was told saved, once both are done.
         ASSERT_TRUE(startMachine(pcB, share));
-        expectSavedOf(name, share, toldA, toldB);
+        expectSavedOf(name, share, toldA, toldB, false);
         stopMachine(true);
         expectNoJournals(share);
         EXPECT_GT(failures, 3);
@@ -429,6 +550,8 @@ TEST(ShareFaultSweepChild, Run)
         qEnvironmentVariable(kKindVar) == QLatin1String("full") ? fault::DiskFault::Full : fault::DiskFault::Failing;
     const Saver w = saverOf(qEnvironmentVariable(kWriterVar), path);
     ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));
+    // An import asks for the administrator's right.
+    G().gQuyenHan = QStringLiteral("Q-Ks-Ts-Ns");
     // The share's files are scratch copies: what a sync makes safe is the
     // power model's to test.
     fault::skipDiskSyncs(path);
@@ -453,6 +576,10 @@ TEST(ShareFaultSweepChild, Run)
             tell("saved", n);
             if (!reached)
                 break;
+            if (w.settle) {
+                for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets})
+                    EXPECT_GE(countRows(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(sc)), 1);
+            }
             if (++quiet >= 8)
                 step = std::min(step * 2, 32);
             continue;
@@ -506,4 +633,19 @@ TEST_F(ShareFaultSweep, ACarryOfBalancesFailsWholeAtAnyCallOnTheShareAndBothMach
 TEST_F(ShareFaultSweep, ACarryOfStockFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
 {
     sweep("carrystock");
+}
+
+TEST_F(ShareFaultSweep, AnImportOfAccountingDataLeavesEachPartWholeOrAbsentOnTheShareAndBothMachinesGoOn)
+{
+    sweep("importaccounting");
+}
+
+TEST_F(ShareFaultSweep, AnImportOfAssetsFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
+{
+    sweep("importassets");
+}
+
+TEST_F(ShareFaultSweep, AnImportOfReferenceListsFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
+{
+    sweep("importreference");
 }
