@@ -1,11 +1,13 @@
 // The share fills up or starts failing at any one of a machine's writes,
-// syncs or truncations of a save, on two machines of an office, each a
-// process of its own with its own program folder and path to the share: the
-// machine whose save met the fault is told so by its cause and saves again
-// on the same connection once the share is back; the other, opening the
-// files after each failure, finds every file sound, every save either
-// machine was told of there whole and nothing of the failed one, and saves
-// meanwhile.
+// syncs or truncations of a save (a voucher with a stock and an asset line,
+// a budget report, the opening stock, a carry of balances or of stock, an
+// import), on two machines of an office, each a process of its own with its
+// own program folder and path to the share: the machine whose save met the
+// fault is told so by its cause and saves again on the same connection once
+// the share is back; the other, opening the files after each failure, finds
+// every file sound, every save either machine was told of there whole and
+// nothing of the failed one (of an import's two parts, each whole or
+// absent), and saves meanwhile. Once both are done no journal is left.
 #include "budget/budgetsave.h"
 #include "materials/materials.h"
 #include "yearend/carryforward.h"
