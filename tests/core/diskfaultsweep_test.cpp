@@ -31,6 +31,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <sqlite3.h>
 #include <algorithm>
 #include <functional>
@@ -452,3 +453,48 @@ TEST_F(DiskFaultSweep, ACarryOfStockFailsWholeAtAnyCallAndGoesThroughAgain)
 }
 
 } // namespace
+
+// The disk fails in an import's compaction (after its part was written: the
+// import is told done) where the journal stays, and again as the next import
+// opens the files, whose first read rolls back that journal: that import
+// is told the disk's cause, not a file it could not open, and goes through
+// once the disk is back.
+TEST_F(DiskFaultSweep, AnImportWhoseFilesFailAsTheyAreOpenedIsToldByItsCause)
+{
+    source = writerstest::otherComputerFile(pf, "VTTSgoc.mdb", "VTTS.MDB", kAssetsSource);
+    ASSERT_FALSE(source.isEmpty());
+    const auto import = [&](int n) {
+        EXPECT_TRUE(onSource(QStringLiteral("UPDATE TSCD SET TenTS = 'Máy %1-' || ID").arg(n)));
+        const datafiles::ImportResult r = datafiles::NhapDuLieuTaiSan(ctx, source, ctx.assets.path(), yes, {});
+        return r.ok ? QString() : r.message;
+    };
+    db::WriteObstacle o;
+    o.kind = db::WriteObstacle::IoError;
+    const QString cause = obstacleMessage(o, datafiles::importFailureWords());
+    int n = 0, compactionFailed = 0;
+    for (int k = 1; k <= 400 && compactionFailed == 0; ++k) {
+        fault::failDiskAtCall(data, k, fault::DiskFault::Failing);
+        const QString told = import(++n);
+        const bool reached = fault::diskFaultReached();
+        fault::clear();
+        // A failure the rollback could not undo on the failing disk leaves
+        // the journal.
+        if (told.isEmpty() && reached && QFileInfo::exists(ctx.assets.path() + QStringLiteral("-journal"))) {
+            compactionFailed = n;
+        } else if (!told.isEmpty()) {
+            ASSERT_EQ(import(n), QString());
+        }
+    }
+    ASSERT_GT(compactionFailed, 0) << "no fault in the compaction left its journal";
+    fault::failDiskAtCall(data, 1, fault::DiskFault::Failing);
+    const QString told = import(++n);
+    const bool reached = fault::diskFaultReached();
+    fault::clear();
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(told, cause) << s.lastError().toStdString();
+    expectSound();
+    EXPECT_EQ(import(n), QString()) << s.lastError().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.TSCD")), 2 * n);
+    expectSound();
+    expectNoJournals();
+}
