@@ -19,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -526,6 +527,9 @@ struct Files {
     QString tgt;
     bool ownTarget = false;
     bool ok = false;
+    // The engine refused to attach a file (the session's last error is that
+    // refusal's).
+    bool attachRefused = false;
     QTemporaryDir copyDir;
     Files(const WriteContext& ctx, db::Database WriteContext::*slot, const QString& sourcePath,
           const QString& targetPath, const ImportSource* opened)
@@ -558,12 +562,19 @@ struct Files {
         }
         const QString uri = QUrl::fromLocalFile(QFileInfo(from->readPath()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                             QStringLiteral("?mode=ro");
-        if (!s.attach(kSrc, uri, true))
+        if (!s.attach(kSrc, uri, true)) {
+            attachRefused = true;
             return;
+        }
         tgt = s.schemaOfPath(targetPath);
         if (tgt.isEmpty()) {
             tgt = QStringLiteral("dich");
-            if (!QFileInfo(targetPath).isFile() || !s.attach(tgt, targetPath)) {
+            if (!QFileInfo(targetPath).isFile()) {
+                s.detach(kSrc);
+                return;
+            }
+            if (!s.attach(tgt, targetPath)) {
+                attachRefused = true;
                 s.detach(kSrc);
                 return;
             }
@@ -587,9 +598,22 @@ struct Files {
 };
 
 // The import's own refusal when its files cannot be attached: told as
-// before, the part "mo file" failed.
-ImportResult openFailed(Write<ImportResult>& w, const ImportNotice& tell, const QString& words)
+// before, the part "mo file" failed. A disk full or failing as they are
+// attached (the engine then reads the files, and rolls back a journal a
+// failed write left) is told by its cause.
+ImportResult openFailed(Write<ImportResult>& w, const Files& f, const ImportNotice& tell, const QString& words)
 {
+    w.result.failedParts = {QStringLiteral("mo file")};
+    if (f.attachRefused) {
+        const int code = w.db().lastErrorCode() & 0xff;
+        if (code == SQLITE_IOERR || code == SQLITE_FULL) {
+            const QString cause = writeObstacleMessage(w.ctx(), {}, importFailureWords());
+            if (!cause.isEmpty()) {
+                GhiLog(QStringLiteral("Nhap du lieu (mo file) : ") + w.db().lastError());
+                return w.refuse(cause);
+            }
+        }
+    }
     if (tell)
         tell(words);
     w.result.failedParts = {QStringLiteral("mo file")};
@@ -758,7 +782,7 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
         return w.refuse(reports.result.message);
     Files f(ctx, &WriteContext::finance, source, target, opened);
     if (!f.ok)
-        return openFailed(w, tell,
+        return openFailed(w, f, tell,
                           QStringLiteral("Gặp lỗi, không nhập được dữ liệu kế toán, vật tư và báo cáo tài chính!\r\n"
                                          " Có thể chọn file TCCDxxxx.MDB để nhập lại! "));
     ImportResult& result = w.result;
@@ -920,7 +944,7 @@ ImportResult NhapDuLieuTaiSan(const WriteContext& ctx, const QString& source, co
         return w.result;
     Files f(ctx, &WriteContext::assets, source, target, opened);
     if (!f.ok)
-        return openFailed(w, tell,
+        return openFailed(w, f, tell,
                           QStringLiteral("Gặp lỗi, không nhập được dữ liệu tài sản! Có thể chọn file VTTS.MDB để nhập lại! "));
     ImportResult& result = w.result;
     result.ok = true;
@@ -982,10 +1006,8 @@ const QList<List>& lists()
         {"loaitien", "cothesua IS NOT 'K'", {QStringLiteral("loaitien")}},
         {"loaits", "cothesua IS NOT 'K'", {QStringLiteral("maloaits")}},
         {"loaivattu", "", {QStringLiteral("mavt")}},
-        {"mlnscd",
-         "cothesua IS NOT 'K' AND dutoan+quyettoan+thdutoan+thquyettoan+dutoansnct+bcketquasnct+kddv+dn = 0 "
-         "AND ketoan+ketoansnct > 0",
-         {QStringLiteral("muc"), QStringLiteral("tieumuc")}},
+        // Also none of its report columns set (see placedInNoReport).
+        {"mlnscd", "cothesua IS NOT 'K' AND ketoan+ketoansnct > 0", {QStringLiteral("muc"), QStringLiteral("tieumuc")}},
         {"mlnsnn", "length(muc) > 3", {QStringLiteral("muc"), QStringLiteral("tieumuc")}},
         {"loaikhoan", "", {QStringLiteral("loai"), QStringLiteral("khoan")}},
         {"nganhang", "", {QStringLiteral("tennganhang"), QStringLiteral("Sohieutaikhoannganhang")}},
@@ -1005,6 +1027,19 @@ QString keyExpr(const QString& alias, const QStringList& key)
     return parts.join(QStringLiteral(" || "));
 }
 
+// The union budget items a report layout places are the program's own: of
+// the source's chart only rows in no layout are brought. A file of this
+// program has no column for some layouts of earlier ones: a layout whose
+// column the source lacks places none of its rows.
+QString placedInNoReport(const QStringList& sourceColumns)
+{
+    QStringList placed;
+    for (const char* c : {"dutoan", "quyettoan", "thdutoan", "thquyettoan", "dutoansnct", "bcketquasnct", "kddv", "dn"})
+        if (hasCol(sourceColumns, QString::fromLatin1(c)))
+            placed << QString::fromLatin1(c);
+    return placed.isEmpty() ? QString() : QStringLiteral(" AND ") + placed.join(u'+') + QStringLiteral(" = 0");
+}
+
 void mergeList(Part& p, const List& l, const QString& year, bool& any)
 {
     const QString t = QString::fromLatin1(l.table);
@@ -1019,6 +1054,8 @@ void mergeList(Part& p, const List& l, const QString& year, bool& any)
         }
     const bool before2009 = year < QLatin1String("2009");
     QString cond = QString::fromLatin1(l.rows);
+    if (t == QLatin1String("mlnscd"))
+        cond += placedInNoReport(p.cols(kSrc, t));
     if ((t == QLatin1String("loaits") || t == QLatin1String("mlnsnn")) && before2009)
         cond.clear();
     if (t == QLatin1String("taikhoan")) {
@@ -1079,7 +1116,7 @@ ImportResult NhapBangThamKhao(const WriteContext& ctx, const QString& source, co
         return w.result;
     Files f(ctx, &WriteContext::reference, source, target, opened);
     if (!f.ok)
-        return openFailed(w, tell,
+        return openFailed(w, f, tell,
                           QStringLiteral("Gặp lỗi, không nhập được các bảng tham khảo!\r\n Có thể chọn file HTxxxx.MDB để nhập lại! "));
     ImportResult& result = w.result;
     result.ok = true;

@@ -12,6 +12,7 @@
 #include "core/writers_fixture.h"
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
+#include "support/importsources.h"
 #include "support/seed.h"
 #include "support/testsupport.h"
 #include "budget/budgetsave.h"
@@ -30,6 +31,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <sqlite3.h>
 #include <algorithm>
 #include <functional>
@@ -39,6 +41,9 @@
 namespace {
 
 namespace fault = testsupport::faultvfs;
+using testsupport::accountingImport;
+using testsupport::kAccountingSource;
+using testsupport::kAssetsSource;
 
 // One writer under the sweep: what is typed before each save, the save ("" when
 // saved, else its message), and what the files hold of the saves so far.
@@ -56,45 +61,6 @@ struct Writer {
     // Null: only what the saves before left.
     std::function<std::vector<std::vector<qint64>>(int)> mayLeave = nullptr;
 };
-
-// A year of another machine: three vouchers of two lines, two opening
-// balances, two stock rows, its opening stock and stock summary, and one
-// budget report of three lines.
-const QString kAccountingSource = QStringLiteral(
-    "INSERT INTO chungtu (id, IDloaict, Loaict, sohieuct, Ngayct, Ngayctchuan, tsovnd, Strtsovnd) VALUES "
-    "(1, 1, 'PT', 'NK1', '05/01/2015', '20150105', 2000, '2.000'), (2, 2, 'PT', 'NK2', '06/01/2015', '20150106', 2000, "
-    "'2.000'), (3, 3, 'PC', 'NK3', '07/01/2015', '20150107', 2000, '2.000');"
-    "WITH RECURSIVE i(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM i WHERE k < 6) "
-    "INSERT INTO chitietct (chitietctid, idct, Matkno, Matkco, Sotienvnd, StrSotienvnd, Loaitien) "
-    "SELECT k, (k + 1) / 2, '1111', '4611', 1000, '1.000', 'Đồng Việt Nam' FROM i;"
-    "INSERT INTO sodudaunam (matk, Loaitien, Sodudaunamvndno, Sodudaunamvndco) VALUES "
-    "('1111', 'Đồng Việt Nam', 5000, 0), ('4611', '', 0, 5000);"
-    "INSERT INTO vattuHH (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, idct, idchitietct, soluongnhap, "
-    "SotienVNDnhap) VALUES ('Kho', 'Giấy', 'G1', 50000, 'ram', '152', 1, 1, 2, 100000), ('Kho', 'Bút', 'B1', 5000, "
-    "'cái', '152', 2, 3, 4, 20000);"
-    "INSERT INTO vattuHHdaunam (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton, sotienvndton) "
-    "VALUES ('Kho', 'Giấy', 'G1', 50000, 'ram', '152', 1, 50000);"
-    "INSERT INTO tonghopvattuHH (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton, sotienvndton) "
-    "VALUES ('Kho', 'Giấy', 'G1', 50000, 'ram', '152', 3, 150000);"
-    "INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi) VALUES "
-    "(1, 'B07-Báo cáo quyết toán thu, chi tài chính công đoàn', 'Quý I', 'CĐ', 'Công đoàn cơ sở');"
-    "INSERT INTO chitieuNSCD (IDdonvi, STT, masomuc, masotieumuc, Soquyettoan) VALUES (1, 1, '22', '01', 1000), "
-    "(1, 2, '23', '00', 2000), (1, 3, '24', '01', 3000);");
-// What the finance file holds after `accounting` imports of the accounting
-// part and `reports` of the report part.
-std::vector<qint64> accountingImport(int accounting, int reports)
-{
-    const qint64 a = accounting, r = reports;
-    return {3 * a, 6 * a, 2 * a, 2 * a, a > 0 ? 1 : 0, a > 0 ? 1 : 0, r, 3 * r};
-}
-// Two assets of another machine, each with its row of the increase.
-const QString kAssetsSource = QStringLiteral(
-    "INSERT INTO TSCD (ID, SohieuTS, TenTS, MaloaiTS, Donvitinh, soluong, Strsoluong, Nguyengia, StrNguyengia) "
-    "VALUES (1, 'S1', 'Máy', '1', 'cái', 1, '1', 1000000, '1.000.000'), (2, 'S2', 'Máy', '1', 'cái', 1, '1', "
-    "2000000, '2.000.000');"
-    "INSERT INTO ChitietNGHM (IDTSCD, Sohieuct, Ngayct, Ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
-    "nguyengiatang) VALUES (1, 'T1', '01/01/2015', '20150101', '2015', 'Ghi tăng TS', 1, 1000000), "
-    "(2, 'T2', '01/01/2015', '20150101', '2015', 'Ghi tăng TS', 1, 2000000);");
 
 class DiskFaultSweep : public ::testing::Test {
 protected:
@@ -289,7 +255,12 @@ void DiskFaultSweep::sweep(int which)
         {"import of reference lists",
          [&](int n) {
              if (source.isEmpty())
-                 source = writerstest::otherComputerFile(pf, "HTTKgoc.MDB", "HT2015.MDB");
+                 source = writerstest::otherComputerFile(
+                     pf, "HTTKgoc.MDB", "HT2015.MDB",
+                     QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, chutat, cothesua, ketoan, ketoansnct, "
+                                    "dutoan, quyettoan, THdutoan, THquyettoan, dutoanSNCT, BCketquaSNCT) VALUES "
+                                    "('98', '01', 'Thu khác', 'TK', 'C', 1, 0, 0, 0, 0, 0, 0, 0), "
+                                    "('98', '02', 'Thu báo cáo', 'TB', 'C', 1, 0, 1, 0, 0, 0, 0, 0)"));
              ASSERT_FALSE(source.isEmpty());
              ASSERT_TRUE(onSource(
                  QStringLiteral("INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng %1', 'P%1')").arg(n)));
@@ -299,8 +270,16 @@ void DiskFaultSweep::sweep(int which)
                  datafiles::NhapBangThamKhao(ctx, source, ctx.reference.path(), yes, {});
              return r.ok ? QString() : r.message;
          },
-         [&] { return std::vector<qint64>{rows("reference.phongban")}; },
-         [](int saved) { return std::vector<qint64>{saved}; }, datafiles::importFailureWords()},
+         // The source's item of the union budget chart in no report comes
+         // with the first import, the one a report places never.
+         [&] {
+             return std::vector<qint64>{rows("reference.phongban"),
+                                        count(QStringLiteral("SELECT count(*) FROM reference.MLNSCD WHERE muc = '98'")),
+                                        count(QStringLiteral("SELECT count(*) FROM reference.MLNSCD WHERE muc = '98' "
+                                                             "AND tieumuc = '01'"))};
+         },
+         [](int saved) { return std::vector<qint64>{saved, saved > 0 ? 1 : 0, saved > 0 ? 1 : 0}; },
+         datafiles::importFailureWords()},
         // This year's opening balance of 1111 is the carry's number times
         // 1.000: the next year holds the last carry's, the one before kept
         // aside.
@@ -474,3 +453,48 @@ TEST_F(DiskFaultSweep, ACarryOfStockFailsWholeAtAnyCallAndGoesThroughAgain)
 }
 
 } // namespace
+
+// The disk fails in an import's compaction (after its part was written: the
+// import is told done) where the journal stays, and again as the next import
+// opens the files, whose first read rolls back that journal: that import
+// is told the disk's cause, not a file it could not open, and goes through
+// once the disk is back.
+TEST_F(DiskFaultSweep, AnImportWhoseFilesFailAsTheyAreOpenedIsToldByItsCause)
+{
+    source = writerstest::otherComputerFile(pf, "VTTSgoc.mdb", "VTTS.MDB", kAssetsSource);
+    ASSERT_FALSE(source.isEmpty());
+    const auto import = [&](int n) {
+        EXPECT_TRUE(onSource(QStringLiteral("UPDATE TSCD SET TenTS = 'Máy %1-' || ID").arg(n)));
+        const datafiles::ImportResult r = datafiles::NhapDuLieuTaiSan(ctx, source, ctx.assets.path(), yes, {});
+        return r.ok ? QString() : r.message;
+    };
+    db::WriteObstacle o;
+    o.kind = db::WriteObstacle::IoError;
+    const QString cause = obstacleMessage(o, datafiles::importFailureWords());
+    int n = 0, compactionFailed = 0;
+    for (int k = 1; k <= 400 && compactionFailed == 0; ++k) {
+        fault::failDiskAtCall(data, k, fault::DiskFault::Failing);
+        const QString told = import(++n);
+        const bool reached = fault::diskFaultReached();
+        fault::clear();
+        // A failure the rollback could not undo on the failing disk leaves
+        // the journal.
+        if (told.isEmpty() && reached && QFileInfo::exists(ctx.assets.path() + QStringLiteral("-journal"))) {
+            compactionFailed = n;
+        } else if (!told.isEmpty()) {
+            ASSERT_EQ(import(n), QString());
+        }
+    }
+    ASSERT_GT(compactionFailed, 0) << "no fault in the compaction left its journal";
+    fault::failDiskAtCall(data, 1, fault::DiskFault::Failing);
+    const QString told = import(++n);
+    const bool reached = fault::diskFaultReached();
+    fault::clear();
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(told, cause) << s.lastError().toStdString();
+    expectSound();
+    EXPECT_EQ(import(n), QString()) << s.lastError().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.TSCD")), 2 * n);
+    expectSound();
+    expectNoJournals();
+}

@@ -54,86 +54,6 @@ const char* kCaseVar = "DORVANEL_TWO_PCS_CASE";
 
 using namespace testsupport::office;
 
-QString code(int n)
-{
-    return QStringLiteral("PC %1").arg(n);
-}
-
-// A voucher with a stock and an asset line: "" when saved, else the message.
-QString saveVoucher(int n)
-{
-    const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(code(n), n));
-    return r.ok ? QString() : r.message;
-}
-
-qint64 count(const QString& sql, const db::Params& p = {})
-{
-    return db::Session::instance().scalar(sql, p).toLongLong();
-}
-
-// The machine of this process has the files open: each passes its check;
-// every voucher of `told` is there whole, those of `wholeOrAbsent` whole or
-// not at all, and no other. False for a voucher of `wholeOrAbsent` absent.
-void expectVouchers(const QList<int>& told, const QList<int>& wholeOrAbsent = {})
-{
-    db::Session& s = db::Session::instance();
-    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
-        QString report;
-        EXPECT_TRUE(s.integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
-    }
-    int present = 0;
-    for (const int n : told + wholeOrAbsent) {
-        const qint64 headers = count(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = ?"), {code(n)});
-        const qint64 lines = count(QStringLiteral("SELECT count(*) FROM finance.chitietct l JOIN finance.chungtu c ON"
-                                                  " c.id = l.idct WHERE c.sohieuct = ?"),
-                                   {code(n)});
-        if (told.contains(n)) {
-            EXPECT_EQ(headers, 1) << code(n).toStdString() << " was told saved";
-        } else {
-            EXPECT_LE(headers, 1) << code(n).toStdString();
-        }
-        EXPECT_EQ(lines, 10 * headers) << code(n).toStdString();
-        present += int(headers);
-    }
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM finance.chungtu")), present);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM finance.chitietct")), 10 * present);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM finance.vattuHH")), present);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.TSCD")), present);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")), present);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM assets.TSCD a JOIN finance.chitietct l ON l.IDTSCD ="
-                                   " a.IDCTtang")),
-              present);
-}
-
-// The marks of the copies that used the session folder of `data` made ten
-// minutes old: those copies look gone for a while to the next start.
-void ageMarks(const QString& data)
-{
-    const QDir sessions(data + QStringLiteral("/phien"));
-    for (const QString& m : sessions.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
-        QFile f(sessions.filePath(m));
-        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
-                    f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
-    }
-}
-
-// Reads `child`'s lines into `out` until one starts with one of `words`.
-QByteArray readLine(QProcess& child, QByteArray& out, std::initializer_list<const char*> words)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        for (const QByteArray& line : out.split('\n'))
-            for (const char* w : words)
-                if (line.startsWith(w))
-                    return line;
-        if (child.state() != QProcess::Running || clock.elapsed() > 60000)
-            return QByteArray();
-        child.waitForReadyRead(1000);
-        out += child.readAllStandardOutput();
-    }
-}
-
 class TwoPcs : public ::testing::Test {
 protected:
     void SetUp() override
@@ -254,10 +174,10 @@ TEST_F(TwoPcs, AStartOnAFullShareWithoutItsSessionFolderKilledInItsSaveLeavesThe
         }
         ++kills;
         // The killed machine is gone for a while when the other starts.
-        ageMarks(share);
+        ageSessionMarks(share);
         ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
         expectVouchers({201}, {101});
-        whole += int(count(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = 'PC 101'")));
+        whole += int(countRows(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = 'PC 101'")));
         ASSERT_EQ(saveVoucher(202), QString());
         stopMachine(true);
         ASSERT_TRUE(startMachine(pcB, share));
@@ -307,7 +227,7 @@ TEST_F(TwoPcs, AMachineAsleepInItsSaveWhileTheShareDropsItsLocksUndoesNoSaveOfTh
             QList<int> told{201, 101};
             if (slept.startsWith("asleep")) {
                 if (otherStartsMeanwhile) {
-                    ageMarks(share);
+                    ageSessionMarks(share);
                     ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
                 }
                 const QString other = saveVoucher(202);

@@ -9,13 +9,19 @@
 #include "startup/databases.h"
 #include "startup/sessionfile.h"
 #include "startup/startup.h"
+#include "support/cashvouchers.h"
 #include "support/testsupport.h"
+#include "core/writecontext.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
+#include <gtest/gtest.h>
+#include <initializer_list>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +125,91 @@ inline bool machinesApart()
     QProcess p;
     p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--uts"), QStringLiteral("true")});
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The marks of the copies that used the session folder of `data` made ten
+// minutes old: those copies look gone for a while to the next start.
+inline void ageSessionMarks(const QString& data)
+{
+    const QDir sessions(data + QStringLiteral("/phien"));
+    for (const QString& m : sessions.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        QFile f(sessions.filePath(m));
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+}
+
+// Reads `child`'s lines into `out` until one starts with one of `words`; that
+// line, or nothing when the child ended or a minute passed first.
+inline QByteArray readLine(QProcess& child, QByteArray& out, std::initializer_list<const char*> words)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        for (const QByteArray& line : out.split('\n'))
+            for (const char* w : words)
+                if (line.startsWith(w))
+                    return line;
+        if (child.state() != QProcess::Running || clock.elapsed() > 60000)
+            return QByteArray();
+        child.waitForReadyRead(1000);
+        out += child.readAllStandardOutput();
+    }
+}
+
+// The voucher numbered `n` of the machines' saves.
+inline QString voucherCode(int n)
+{
+    return QStringLiteral("PC %1").arg(n);
+}
+
+// A voucher with a stock and an asset line saved by the machine of this
+// process: "" when saved, else the message.
+inline QString saveVoucher(int n)
+{
+    const vouchers::SaveResult r =
+        vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(voucherCode(n), n));
+    return r.ok ? QString() : r.message;
+}
+
+inline qint64 countRows(const QString& sql, const db::Params& p = {})
+{
+    return db::Session::instance().scalar(sql, p).toLongLong();
+}
+
+// The machine of this process has the files open: each passes its check;
+// every voucher of `told` is there whole, those of `wholeOrAbsent` whole or
+// not at all, and no other.
+inline void expectVouchers(const QList<int>& told, const QList<int>& wholeOrAbsent = {})
+{
+    db::Session& s = db::Session::instance();
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
+    }
+    int present = 0;
+    for (const int n : told + wholeOrAbsent) {
+        const qint64 headers =
+            countRows(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = ?"), {voucherCode(n)});
+        const qint64 lines = countRows(QStringLiteral("SELECT count(*) FROM finance.chitietct l JOIN finance.chungtu c ON"
+                                                  " c.id = l.idct WHERE c.sohieuct = ?"),
+                                   {voucherCode(n)});
+        if (told.contains(n)) {
+            EXPECT_EQ(headers, 1) << voucherCode(n).toStdString() << " was told saved";
+        } else {
+            EXPECT_LE(headers, 1) << voucherCode(n).toStdString();
+        }
+        EXPECT_EQ(lines, 10 * headers) << voucherCode(n).toStdString();
+        present += int(headers);
+    }
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chungtu")), present);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chitietct")), 10 * present);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.vattuHH")), present);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM assets.TSCD")), present);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")), present);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM assets.TSCD a JOIN finance.chitietct l ON l.IDTSCD ="
+                                   " a.IDCTtang")),
+              present);
 }
 
 } // namespace testsupport::office
