@@ -20,7 +20,10 @@
 #include <chrono>
 #include <utility>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -1216,6 +1219,72 @@ bool Session::integrityCheck(const QString& schemaName, QString* report)
         lines << rs.valueAt(i, 0).toString();
     if (report)
         *report = lines.join(u'\n');
+    return lines.size() == 1 && lines.first() == QLatin1String("ok");
+}
+
+std::optional<bool> Session::quickCheckOnCopy(const QString& schemaName)
+{
+    if (!inTransaction() || !isAttached(schemaName))
+        return std::nullopt;
+    // The file's lock, within the transaction (held already when it read
+    // the file before).
+    if (!query(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + QStringLiteral(".sqlite_master")).ok())
+        return std::nullopt;
+    sqlite3_file* in = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db_, schemaName.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK ||
+        !in || !in->pMethods || in->pMethods->xFileSize(in, &size) != SQLITE_OK || size <= 0)
+        return std::nullopt;
+    // Named as the session's own files are: a copy left by a killed run is
+    // swept with them.
+    const QString copyPath = tempMainPath();
+    const QByteArray copyName = QFile::encodeName(copyPath);
+    const int out = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        return std::nullopt;
+    struct Remove {
+        const QByteArray& name;
+        ~Remove() { ::unlink(name.constData()); }
+    } remove{copyName};
+    // A share's server takes a read of this size in a few requests.
+    constexpr int kChunk = 1 << 20;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    bool copied = true;
+    for (sqlite3_int64 at = 0; copied && at < size; at += kChunk) {
+        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+        copied = in->pMethods->xRead(in, buffer.data(), n, at) == SQLITE_OK;
+        for (int done = 0; copied && done < n;) {
+            const ssize_t w = ::pwrite(out, buffer.constData() + done, size_t(n - done), off_t(at + done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            copied = w > 0;
+            done += copied ? int(w) : 0;
+        }
+    }
+    copied = ::close(out) == 0 && copied;
+    if (!copied)
+        return std::nullopt;
+    // The check as the attachment would run it: the same functions and
+    // collation, the same page cache.
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(copyName.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return std::nullopt;
+    }
+    registerFunctions(h);
+    sqlite3_exec(h, "PRAGMA main.cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QStringList lines;
+    int rc = sqlite3_prepare_v2(h, "PRAGMA main.quick_check", -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    if (rc != SQLITE_DONE || lines.isEmpty())
+        return std::nullopt;
     return lines.size() == 1 && lines.first() == QLatin1String("ok");
 }
 
