@@ -20,8 +20,6 @@
 #include <chrono>
 #include <utility>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1236,32 +1234,34 @@ std::optional<bool> Session::quickCheckOnCopy(const QString& schemaName)
         !in || !in->pMethods || in->pMethods->xFileSize(in, &size) != SQLITE_OK || size <= 0)
         return std::nullopt;
     // Named as the session's own files are: a copy left by a killed run is
-    // swept with them.
+    // swept with them. Scratch, gone once checked: written through the
+    // engine's layer, each write checked, and never synced.
     const QString copyPath = tempMainPath();
     const QByteArray copyName = QFile::encodeName(copyPath);
-    const int out = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0)
-        return std::nullopt;
     struct Remove {
         const QByteArray& name;
         ~Remove() { ::unlink(name.constData()); }
     } remove{copyName};
-    // A share's server takes a read of this size in a few requests.
-    constexpr int kChunk = 1 << 20;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    bool copied = true;
-    for (sqlite3_int64 at = 0; copied && at < size; at += kChunk) {
-        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
-        copied = in->pMethods->xRead(in, buffer.data(), n, at) == SQLITE_OK;
-        for (int done = 0; copied && done < n;) {
-            const ssize_t w = ::pwrite(out, buffer.constData() + done, size_t(n - done), off_t(at + done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            copied = w > 0;
-            done += copied ? int(w) : 0;
+    bool copied = false;
+    {
+        LayerFile out;
+        if (out.open(copyPath, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE) !=
+            SQLITE_OK)
+            return std::nullopt;
+        // A share's server takes a read of this size in a few requests; the
+        // layer writes at most a page of the largest size in one call.
+        constexpr int kChunk = 1 << 20;
+        constexpr int kWrite = 65536;
+        QByteArray buffer(kChunk, Qt::Uninitialized);
+        copied = true;
+        for (sqlite3_int64 at = 0; copied && at < size; at += kChunk) {
+            const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+            copied = in->pMethods->xRead(in, buffer.data(), n, at) == SQLITE_OK;
+            for (int done = 0; copied && done < n; done += kWrite)
+                copied = out.get()->pMethods->xWrite(out.get(), buffer.constData() + done, std::min(kWrite, n - done),
+                                                     at + done) == SQLITE_OK;
         }
     }
-    copied = ::close(out) == 0 && copied;
     if (!copied)
         return std::nullopt;
     // The check as the attachment would run it: the same functions and
