@@ -16,7 +16,8 @@
 #   book     then the first book of its list clicked;
 #   restart  the first start after another process saved to the finance and
 #            assets files (nothing recorded them good here): the start checks
-#            the whole finance file (its size in pages is printed after).
+#            the whole finance file, on a copy read in large reads (its size
+#            in pages is printed after).
 #
 #   bench/sharefs.sh [lines ...]          (default: 20000 200000)
 #
@@ -101,7 +102,7 @@ for lines in "$@"; do
     done
     # restart: the first start after another machine wrote the finance and
     # assets files (a save that leaves no record of them good here): the
-    # start checks the whole finance file, each of its pages a read.
+    # start checks the whole finance file, reading a copy of it in large reads.
     fin=$(cd "$work/src" && ls TCCD*.MDB | head -n 1)
     i=0
     while [ $i -lt "$runs" ]; do

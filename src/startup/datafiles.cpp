@@ -259,8 +259,14 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
 
 // SQLite's own quick check of the file's pages: a zeroed or overwritten page
 // of a table or index shows here, long before a statement trips over it.
+// It reads a copy of the file taken in large reads under the check's lock:
+// on a share each page read is a request, and a year larger than the page
+// cache would have its tables read twice. Where no copy can be made, the
+// file itself.
 bool quickCheckOk(db::Session& s)
 {
+    if (const std::optional<bool> verdict = s.quickCheckOnCopy(kSc))
+        return *verdict;
     db::Recordset rs = s.query(QStringLiteral("PRAGMA ") + db::quoteIdent(kSc) + QStringLiteral(".quick_check"));
     return rs.ok() && rs.recordCount() == 1 && rs.valueAt(0, 0).toString() == QLatin1String("ok");
 }

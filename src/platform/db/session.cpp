@@ -22,6 +22,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -1225,6 +1226,74 @@ bool Session::integrityCheck(const QString& schemaName, QString* report)
         lines << rs.valueAt(i, 0).toString();
     if (report)
         *report = lines.join(u'\n');
+    return lines.size() == 1 && lines.first() == QLatin1String("ok");
+}
+
+std::optional<bool> Session::quickCheckOnCopy(const QString& schemaName)
+{
+    if (!inTransaction() || !isAttached(schemaName))
+        return std::nullopt;
+    // The file's lock, within the transaction (held already when it read
+    // the file before).
+    if (!query(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + QStringLiteral(".sqlite_master")).ok())
+        return std::nullopt;
+    sqlite3_file* in = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db_, schemaName.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK ||
+        !in || !in->pMethods || in->pMethods->xFileSize(in, &size) != SQLITE_OK || size <= 0)
+        return std::nullopt;
+    // Named as the session's own files are: a copy left by a killed run is
+    // swept with them. Scratch, gone once checked: written through the
+    // engine's layer, each write checked, and never synced.
+    const QString copyPath = tempMainPath();
+    const QByteArray copyName = QFile::encodeName(copyPath);
+    struct Remove {
+        const QByteArray& name;
+        ~Remove() { ::unlink(name.constData()); }
+    } remove{copyName};
+    bool copied = false;
+    {
+        LayerFile out;
+        if (out.open(copyPath, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE) !=
+            SQLITE_OK)
+            return std::nullopt;
+        // A share's server takes a read of this size in a few requests; the
+        // layer writes at most a page of the largest size in one call.
+        constexpr int kChunk = 1 << 20;
+        constexpr int kWrite = 65536;
+        QByteArray buffer(kChunk, Qt::Uninitialized);
+        copied = true;
+        for (sqlite3_int64 at = 0; copied && at < size; at += kChunk) {
+            const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+            copied = in->pMethods->xRead(in, buffer.data(), n, at) == SQLITE_OK;
+            for (int done = 0; copied && done < n; done += kWrite)
+                copied = out.get()->pMethods->xWrite(out.get(), buffer.constData() + done, std::min(kWrite, n - done),
+                                                     at + done) == SQLITE_OK;
+        }
+    }
+    if (!copied)
+        return std::nullopt;
+    // The check as the attachment would run it: the same functions and
+    // collation, the same page cache.
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(copyName.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return std::nullopt;
+    }
+    registerFunctions(h);
+    sqlite3_exec(h, "PRAGMA main.cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QStringList lines;
+    int rc = sqlite3_prepare_v2(h, "PRAGMA main.quick_check", -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    if (rc != SQLITE_DONE || lines.isEmpty())
+        return std::nullopt;
     return lines.size() == 1 && lines.first() == QLatin1String("ok");
 }
 

@@ -151,6 +151,21 @@ public:
 
     // Stand-ins for repair and compaction.
     bool integrityCheck(const QString& schemaName, QString* report = nullptr);
+    // The engine's quick check of the attached file, made on a copy of its
+    // bytes taken within the read transaction the caller holds (the file is
+    // read in it first, so its lock is held: no writer commits meanwhile).
+    // On a shared folder every page the engine reads is a request, and the
+    // quick check reads a file larger than its page cache more than once
+    // (its pass over each table's rows comes after its pass over every page
+    // and index, which has evicted them); the copy is read in large reads,
+    // many pages a request, and the check's passes read the copy. The copy
+    // lies beside the session's own file (a local folder) while the check
+    // runs, at most the file's size on that disk, and goes after.
+    // True when the check finds nothing, false when it lists damage; nothing
+    // when there is no transaction, or no copy can be made or checked (a read
+    // or write that fails, a full local disk): the caller checks the file
+    // itself, where the engine tells every failure as it would.
+    std::optional<bool> quickCheckOnCopy(const QString& schemaName);
     bool vacuumInto(const QString& schemaName, const QString& targetPath);
 
     // Prepares the first statement of the text and binds the parameters;
