@@ -96,7 +96,7 @@ budget::ConsolidationInput input()
     in.period = QStringLiteral("Cả năm");
     in.headerUnit = kOwn;
     in.ownName = kOwn;
-    in.mode = QStringLiteral("nap");
+    in.mode = WindowMode::New;
     return in;
 }
 
@@ -112,7 +112,7 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
     db::Session& s = db::Session::instance();
     budget::LineLoad load;
     load.title = kB08;
-    load.mode = QStringLiteral("nap");
+    load.mode = WindowMode::New;
     load.book = QStringLiteral("TonghopbaocaoNSCD");
     benchbase::PairOptions o;
     o.beforeProgram = [&] { return budget::NapDongBaoCao(ctx, load).ok; };
@@ -275,7 +275,7 @@ budget::FillInput b07Input()
     in.ownKind = kFillKind;
     in.unitName = QStringLiteral("Công đoàn Điện lực");
     in.book = budget::kEnteredBook;
-    in.mode = QStringLiteral("nap");
+    in.mode = WindowMode::New;
     return in;
 }
 
@@ -284,7 +284,7 @@ bool loadB07(const WriteContext& ctx)
 {
     budget::LineLoad load;
     load.title = kB07Fill;
-    load.mode = QStringLiteral("nap");
+    load.mode = WindowMode::New;
     load.book = budget::kEnteredBook;
     return budget::NapDongBaoCao(ctx, load).ok;
 }

@@ -13,6 +13,7 @@
 // report's lines as they were. The window asks its questions before and shows
 // what these return; it binds its line view afterwards.
 #include "budget/budgetlines.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QString>
@@ -28,7 +29,7 @@ struct FillInput {
     QString unitName;   // Mtxttendonvi: whose B06 decision is taken
     QString ownKind;    // the own unit's type (thongtinchung.loaidonvi)
     QString book;       // Txtkieudulieu
-    QString mode;       // Txtchedorieng
+    WindowMode mode = WindowMode::View; // the window's mode
     QString rateKP, rateDP; // remittance rates for the line arithmetic
 };
 

@@ -2,7 +2,6 @@
 // work database. Sums are read with one SELECT each and a line is written
 // with one UPDATE, so that a whole report is a few dozen statements.
 #include "budget/budgetlines.h"
-#include "core/windowmode.h"
 
 #include "budget/budgetamounts.h"
 #include "core/worktransaction.h"
@@ -198,7 +197,7 @@ QString sumList()
 
 } // namespace
 
-LineContext lineContext(db::Session& s, const QString& title, const QString& mode, const QString& rateKP,
+LineContext lineContext(db::Session& s, const QString& title, WindowMode mode, const QString& rateKP,
                         const QString& rateDP)
 {
     LineContext c;
@@ -309,7 +308,7 @@ double rateOf(const QString& text)
 
 void TinhDong22Va49(LineContext& c)
 {
-    if (!isEntering(windowModeOf(c.mode)))
+    if (!isEntering(c.mode))
         return;
     const qint64 before = c.lastLine;
     double total = 0;

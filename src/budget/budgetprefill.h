@@ -12,6 +12,7 @@
 // for the run: it is never made writable, repaired or compacted from here.
 // The window checks the header, asks the cumulative question and refreshes
 // its grid; what it reads of the header is passed in.
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QString>
@@ -67,7 +68,7 @@ struct PrefillInput {
     QString unitName;   // Mtxttendonvi
     QString storedName; // Txttendonvi
     QString headerKind; // Txtloaidonvi
-    QString mode;       // Txtchedorieng
+    WindowMode mode = WindowMode::View; // the window's mode
     QString ownName;    // the own unit's name and kind
     QString ownKind;
     bool ownGrassroots = false;

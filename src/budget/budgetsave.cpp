@@ -1,7 +1,6 @@
 // The save of a budget report: duplicate checks on the finance file's input
 // book, the header checks, and the one-transaction writer of header and lines.
 #include "budget/budgetsave.h"
-#include "core/windowmode.h"
 #include "core/writefailure.h"
 #include "core/writer.h"
 
@@ -172,7 +171,7 @@ QString checkReportHeader(const db::Database& finance, const db::Recordset& unit
     // Duplicate, last of all.
     if (input && !h.unitName.isEmpty() && !h.period.isEmpty() && !h.title.isEmpty()) {
         const QString dup = KiemTraTrungBaoCao(finance, h.title, h.period, h.unitName,
-                                               windowModeOf(h.mode) == WindowMode::Edit
+                                               h.mode == WindowMode::Edit
                                                    ? h.editingId
                                                    : 0);
         if (!dup.isEmpty())

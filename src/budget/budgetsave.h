@@ -6,6 +6,7 @@
 // files. The window asks its questions first and passes the answers in.
 #include "budget/bookclosing.h"
 #include "platform/db/recordset.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 
@@ -46,7 +47,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInpu
 // What the header checks of a save read.
 struct HeaderCheckInput {
     QString book;       // Txtkieudulieu
-    QString mode;       // "nap" or "sua"
+    WindowMode mode = WindowMode::View; // New or Edit
     QString title;      // Txtloaibaocao
     QString period;     // Txtkybaocao
     QString unitName;   // Mtxttendonvi

@@ -3,7 +3,6 @@
 // saved lines of the finance file, and the merge of the two in the work
 // database. Set-based statements only; the window binds the result.
 #include "budget/budgettemplates.h"
-#include "core/windowmode.h"
 
 #include "budget/budgetamounts.h"
 #include "core/worktransaction.h"
@@ -109,7 +108,7 @@ LoadedLines loadLandscape(const WriteContext& ctx, const LineLoad& load)
     }
     const QString scratch = ctx.work.qualify(out.scratchTable);
     RUN(QStringLiteral("DELETE FROM %1").arg(scratch));
-    if (windowModeOf(load.mode) == WindowMode::Edit) {
+    if (load.mode == WindowMode::Edit) {
         QString order = QStringLiteral("id");
         if (!input) {
             if (isKindIn(load.title, {"B12-", "B19-"}))
@@ -139,7 +138,7 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
     const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
     const QString column = layoutColumn(load.title);
     const bool asset = isAssetKind(load.title);
-    const bool edit = windowModeOf(load.mode) == WindowMode::Edit;
+    const bool edit = load.mode == WindowMode::Edit;
     // Only the work database is written: another machine's save is not waited for.
     WorkTransaction tx(s);
     if (!tx.ok()) {

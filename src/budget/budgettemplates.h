@@ -5,6 +5,7 @@
 // in new mode the kind's empty lines, in edit mode the report's saved lines
 // merged with the layout as it stands now. Landscape kinds get their scratch
 // row table (one row per unit), filled in edit mode with the saved rows.
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QString>
@@ -19,7 +20,7 @@ bool dropsItem13(const QString& title);
 
 struct LineLoad {
     QString title;     // the report title (Txtloaibaocao)
-    QString mode;      // "nap" or "sua"
+    WindowMode mode = WindowMode::View; // New or Edit
     QString book;      // "baocaoNSCD" or "TonghopbaocaoNSCD" (Txtkieudulieu)
     qint64 reportId = 0; // edit mode: the report being edited
     bool sortByCode = true; // "Xếp theo mã ĐV" chosen (consolidated landscape rows)

@@ -20,6 +20,7 @@
 // Reads the finance and reference files; writes only the work database, each
 // branch in one transaction: a failing statement leaves lines and rows as
 // they were. Every value from outside is bound.
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QList>
@@ -35,7 +36,7 @@ struct ConsolidationInput {
     QString block;      // Txtkhoidonvi: the header's block of units
     QString headerUnit; // Txttendonvi: whom the report is made out for
     QString ownName;    // the own unit's name (thongtinchung)
-    QString mode;       // Txtchedorieng
+    WindowMode mode = WindowMode::View; // the window's mode
     QString rateKP, rateDP; // remittance rates for the line arithmetic
 };
 

@@ -82,7 +82,7 @@ void frmNSCD::connectCellRules()
 budget::LineContext frmNSCD::currentLineContext() const
 {
     const SharedState& g = G();
-    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), modeWord(mDraft.mode), g.gTyLeNopKP,
+    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), mDraft.mode, g.gTyLeNopKP,
                                g.gTyLeNopDP);
 }
 

@@ -25,7 +25,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     in.block = Txtkhoidonvi->text();
     in.headerUnit = Txttendonvi->text();
     in.ownName = mDraft.unit.unitName;
-    in.mode = modeWord(mDraft.mode);
+    in.mode = mDraft.mode;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     const WriteContext ctx = fromSharedState();

@@ -210,7 +210,7 @@ bool frmNSCD::NapDongBaoCao()
     const QString title = Txtloaibaocao->text();
     budget::LineLoad load;
     load.title = title;
-    load.mode = modeWord(mDraft.mode);
+    load.mode = mDraft.mode;
     load.book = budget::bookWord(mDraft.book);
     load.sortByCode = Optionmadonvi->isChecked();
     if (windowMode() == WindowMode::Edit) {

@@ -176,7 +176,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     in.unitName = Mtxttendonvi->text();
     in.ownKind = mDraft.unit.unitKind;
     in.book = budget::bookWord(mDraft.book);
-    in.mode = modeWord(mDraft.mode);
+    in.mode = mDraft.mode;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     // The earlier figures (estimate, cumulative and opening) join the fill

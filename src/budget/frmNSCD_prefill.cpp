@@ -26,7 +26,7 @@ budget::PrefillInput frmNSCD::prefillInput(budget::PrefillTasks tasks) const
     in.unitName = Mtxttendonvi->text();
     in.storedName = Txttendonvi->text();
     in.headerKind = Txtloaidonvi->text();
-    in.mode = modeWord(mDraft.mode);
+    in.mode = mDraft.mode;
     in.ownName = mDraft.unit.unitName;
     in.ownKind = mDraft.unit.unitKind;
     in.ownGrassroots = g.gLaCongDoanCoSo;

@@ -55,7 +55,7 @@ void frmNSCD::cmdUpdate_Click()
     // The header checks; the stored name is the unit's from here on.
     budget::HeaderCheckInput h;
     h.book = budget::bookWord(mDraft.book);
-    h.mode = modeWord(mDraft.mode);
+    h.mode = mDraft.mode;
     h.title = title;
     h.period = Txtkybaocao->text();
     h.unitName = Mtxttendonvi->text();

@@ -31,7 +31,7 @@ protected:
     {
         budget::LineLoad l;
         l.title = title;
-        l.mode = QStringLiteral("nap");
+        l.mode = WindowMode::New;
         l.book = budget::kEnteredBook;
         const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -46,7 +46,7 @@ protected:
         in.ownKind = ownKind;
         in.unitName = unit;
         in.book = budget::kEnteredBook;
-        in.mode = QStringLiteral("nap");
+        in.mode = WindowMode::New;
         return budget::LaySoLieuKeToan(ctx(), in);
     }
     // Settled, decision, estimate and difference of a B05 line.
@@ -389,7 +389,7 @@ TEST_F(BudgetFillTest, ComputationSumsLinesAndAppliesTheKindsRules)
                {{"masomuc", r[0]}, {"masotieumuc", r[1]}, {"loaidonvi", QString::fromUtf8(r[2])},
                 {"sodutoancoso", *r[3] ? QVariant(QString::fromLatin1(r[3]).toDouble()) : QVariant()},
                 {"sodutoancqqh", *r[4] ? QVariant(QString::fromLatin1(r[4]).toDouble()) : QVariant()}});
-    budget::LineContext lc = budget::lineContext(s, QStringLiteral("B15-Báo cáo tổng hợp dự toán"), QStringLiteral("nap"),
+    budget::LineContext lc = budget::lineContext(s, QStringLiteral("B15-Báo cáo tổng hợp dự toán"), WindowMode::New,
                                                  QString(), QString());
     budget::FillInput in;
     in.book = budget::kSummaryBook;

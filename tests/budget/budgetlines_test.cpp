@@ -74,7 +74,7 @@ TEST_F(BudgetLines, WholeSettlementReport)
 TEST_F(BudgetLines, EditedLineRewritesOnlyWhatFollowsFromIt)
 {
     settlement();
-    LineContext c = arith(kB07, QStringLiteral("sua"));
+    LineContext c = arith(kB07, WindowMode::Edit);
     QString task = QStringLiteral("tinhlaidong40");
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
 
@@ -193,7 +193,7 @@ TEST_F(BudgetLines, LineFortyNine)
             line("23", "00", 2, {{Q, QString::fromUtf8(k.q23)}});
         if (k.has49)
             line("49", "00", 3, {{Q, "7"}});
-        LineContext c = arith(kB07, k.mode, QStringLiteral("2 "), QStringLiteral("30.0abc"));
+        LineContext c = arith(kB07, windowModeOf(k.mode), QStringLiteral("2 "), QStringLiteral("30.0abc"));
         TinhDong22Va49(c);
         EXPECT_EQ(shown("49"), k.expected) << k.name;
     }
@@ -283,7 +283,7 @@ TEST_F(BudgetLines, ServiceUnitsItemTotalWithNothingUnderItIsKept)
     line("34", "01", ++n);
     const qint64 sub = line("34", "02", ++n);
     line("48", "00", ++n);
-    LineContext c = arith(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"), QStringLiteral("sua"));
+    LineContext c = arith(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"), WindowMode::Edit);
     QString task = QStringLiteral("tinhlaidong40");
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
     EXPECT_EQ((QStringList{shown("34-00"), shown("II"), shown("48-00")}), (QStringList{"250", "550", "450"}));

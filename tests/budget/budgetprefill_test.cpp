@@ -93,7 +93,7 @@ protected:
         in.unitName = unit;
         in.storedName = unit;
         in.headerKind = headerKind;
-        in.mode = QStringLiteral("nap");
+        in.mode = WindowMode::New;
         in.ownName = kMinh;
         in.ownKind = ownKind;
         in.ownGrassroots = grassroots;

@@ -103,7 +103,7 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
         SCOPED_TRACE(c.title.left(4).toStdString() + " " + c.unit.toStdString());
         HeaderCheckInput h;
         h.book = QStringLiteral("baocaoNSCD");
-        h.mode = c.mode;
+        h.mode = windowModeOf(c.mode);
         h.title = c.title;
         h.period = c.period;
         h.unitName = c.unit;
@@ -227,7 +227,7 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     EXPECT_EQ(text(QStringLiteral("SELECT Kybaocao FROM finance.baocaoNSCD WHERE id = ?"), {id}), QStringLiteral("Quý III"));
 
     // Unit rows of a landscape report.
-    const LoadedLines l = NapDongBaoCao(ctx(), {kB12, QStringLiteral("nap"), QStringLiteral("baocaoNSCD")});
+    const LoadedLines l = NapDongBaoCao(ctx(), {kB12, WindowMode::New, QStringLiteral("baocaoNSCD")});
     ASSERT_TRUE(l.ok);
     exec(QStringLiteral("INSERT INTO finance.chitietTHSNCT (IDdonvi, tendonvibc) VALUES (999, 'cũ')"));
     const qint64 taken = number(QStringLiteral("SELECT max(id) FROM finance.chitietTHSNCT"));

@@ -309,7 +309,7 @@ private:
     {
         budget::LineLoad l;
         l.title = title;
-        l.mode = QStringLiteral("nap");
+        l.mode = WindowMode::New;
         l.book = budget::kEnteredBook;
         const budget::LoadedLines loaded = budget::NapDongBaoCao(fromSharedState(), l);
         EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
@@ -320,7 +320,7 @@ private:
         in.ownKind = kind;
         in.unitName = kUnit;
         in.book = budget::kEnteredBook;
-        in.mode = QStringLiteral("nap");
+        in.mode = WindowMode::New;
         const budget::FillResult r = budget::LaySoLieuKeToan(fromSharedState(), in);
         EXPECT_TRUE(r.ok) << title.toStdString() << " " << period.toStdString() << ": " << r.message.toStdString();
         return loaded.ok && r.ok;

@@ -464,14 +464,14 @@ TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)
             {"new report's lines", [&] {
                  budget::LineLoad load;
                  load.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-                 load.mode = QStringLiteral("nap");
+                 load.mode = WindowMode::New;
                  load.book = QStringLiteral("baocaoNSCD");
                  return budget::NapDongBaoCao(ctx, load).ok;
              }},
             {"new landscape report's lines", [&] {
                  budget::LineLoad load;
                  load.title = QStringLiteral("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-                 load.mode = QStringLiteral("nap");
+                 load.mode = WindowMode::New;
                  load.book = QStringLiteral("TonghopbaocaoNSCD");
                  return budget::NapDongBaoCao(ctx, load).ok;
              }},

@@ -147,7 +147,7 @@ protected:
     {
         budget::LineLoad l;
         l.title = kB07;
-        l.mode = QStringLiteral("nap");
+        l.mode = WindowMode::New;
         l.book = budget::kEnteredBook;
         const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx(), l);
         EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
@@ -157,7 +157,7 @@ protected:
         in.headerKind = in.ownKind = QStringLiteral("Doanh nghiệp nhà nước");
         in.unitName = QStringLiteral("Công đoàn Công ty Điện lực");
         in.book = budget::kEnteredBook;
-        in.mode = QStringLiteral("nap");
+        in.mode = WindowMode::New;
         in.rateKP = in.rateDP = QStringLiteral("0");
         // The earlier-figures fill of the window: estimates, cumulative
         // figures and the opening line, replacing without a question.
