@@ -294,7 +294,8 @@ bool fillB07(const WriteContext& ctx)
 {
     const budget::FillInput in = b07Input();
     budget::PrefillInput earlier;
-    earlier.tasks = QStringLiteral("dutoan-luyke-sodu-");
+    earlier.tasks = budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
+        budget::PrefillTasks(budget::PrefillTask::Balance);
     earlier.title = in.title;
     earlier.period = in.period;
     earlier.unitName = in.unitName;

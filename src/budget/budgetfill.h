@@ -23,7 +23,7 @@ namespace budget {
 
 // What a fill reads of the window.
 struct FillInput {
-    QString title;      // Txtloaibaocao: the kind title
+    KindTitle title;    // Txtloaibaocao: the kind title and its kind
     QString period;     // Txtkybaocao
     QString headerKind; // Txtloaidonvi: the header's unit type
     QString unitName;   // Mtxttendonvi: whose B06 decision is taken
@@ -47,11 +47,11 @@ struct FillResult {
 QString fillFailedMessage();
 
 // The kind codes the fill serves: B05-, B07-, B07b, B08-, B08b, B08c, B09-, B20-.
-bool fillsFromAccounts(const QString& title);
+bool fillsFromAccounts(KindCode kind);
 
 // The amount column that receives the account totals of a kind: by the
 // header's unit type for B08- and B08c, "soquyettoan" otherwise.
-QString fillColumn(const QString& title, const QString& headerKind);
+QString fillColumn(KindCode kind, const QString& headerKind);
 
 // Fills the report from the accounts of its period (LaySoLieuKeToan).
 // `earlierFill` stands for the earlier-data fill of the estimate, cumulative
@@ -70,7 +70,7 @@ bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillIn
 
 // The order the window shows a kind's lines in: "stt, id", and for the asset
 // report "masomuc, stt, id".
-QString lineOrder(const QString& title);
+QString lineOrder(KindCode kind);
 
 // The asset report's lines from the asset register of the working year
 // (LapBaoCaoTangGiamTSCD): one line per line of the report's layout, the sums

@@ -6,6 +6,7 @@
 // items 22 and 23 and the remittance rates, line 49. The window hands in the
 // kind, the mode and the rates, calls these after a written line (or for the
 // whole report) and re-reads its line view afterwards.
+#include "budget/reportkind.h"
 #include "core/windowmode.h"
 #include "platform/db/session.h"
 
@@ -19,7 +20,7 @@ namespace budget {
 struct LineContext {
     db::Session* session = nullptr;
     QString table;   // qualified scratch table, "work.chitieuNSCDtemp"
-    QString title;   // report title; its first characters name the kind
+    KindTitle title; // report title and its kind
     WindowMode mode = WindowMode::View; // the line 22/49 arithmetic runs while entering
     QString rateKP;  // union funds remitted to the superior, percent text
     QString rateDP;  // union dues remitted to the superior, percent text
@@ -32,7 +33,7 @@ struct LineContext {
 };
 
 // The scratch lines of the work database, with the kind, mode and rates.
-LineContext lineContext(db::Session& s, const QString& title, WindowMode mode, const QString& rateKP,
+LineContext lineContext(db::Session& s, const KindTitle& title, WindowMode mode, const QString& rateKP,
                         const QString& rateDP);
 
 // One row of the twelve column sums (columns in amountColumns() order). A

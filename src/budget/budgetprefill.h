@@ -12,6 +12,8 @@
 // for the run: it is never made writable, repaired or compacted from here.
 // The window checks the header, asks the cumulative question and refreshes
 // its grid; what it reads of the header is passed in.
+#include "budget/reportkind.h"
+#include "budget/reporttasks.h"
 #include "core/windowmode.h"
 #include "core/writecontext.h"
 
@@ -62,8 +64,8 @@ private:
 };
 
 struct PrefillInput {
-    QString tasks;      // "dutoan-sodu-muc4344-luyke", "luyke", "" ...
-    QString title;      // Txtloaibaocao
+    PrefillTasks tasks = 0; // what the run fills besides the estimate lines
+    KindTitle title;    // Txtloaibaocao and its kind
     QString period;     // Txtkybaocao
     QString unitName;   // Mtxttendonvi
     QString storedName; // Txttendonvi
@@ -92,7 +94,7 @@ struct PrefillResult {
 double accumulatedTotal(const WriteContext& ctx);
 
 // The report kinds whose cumulative column the prefill fills: B07- and B07b.
-bool hasAccumulatedColumn(const QString& title);
+bool hasAccumulatedColumn(KindCode kind);
 
 // One run of the prefill steps in their order (items 43/44, estimate column,
 // earlier reports, last year's column, cumulative column, opening line) and

@@ -219,9 +219,9 @@ CellOutcome spendingGrid(const CellContext& c, const CellChange& e)
     const int n = lineNumber(e.item);
     QString typed = cell(e, e.column);
     TinhOBieuThuc(typed);
-    if (n > 1 && n < 22 && isKind(c.title, QStringLiteral("B05-")) && e.column != 5)
+    if (n > 1 && n < 22 && c.title.kind == KindCode::B05 && e.column != 5)
         return refuse(QStringLiteral("Phải nhập số liệu cơ bản vào cột quyết toán chi, không nhập số liệu vào cột này!"));
-    if (n > 1 && n < 22 && isKind(c.title, QStringLiteral("B06-")) && e.column != 4)
+    if (n > 1 && n < 22 && c.title.kind == KindCode::B06 && e.column != 4)
         return refuse(QStringLiteral("Phải nhập số liệu cơ bản vào cột quyết định giao khoán, không nhập số liệu vào cột này!"));
     CellOutcome o;
     o.text = typed;

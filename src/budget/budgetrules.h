@@ -5,6 +5,8 @@
 // line or row follow at once, and whether the written line must be followed
 // by the recompute of the total and group lines. The window shows what these
 // decide; the values they write into other cells raise no cell events.
+#include "budget/reportkind.h"
+
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -18,7 +20,7 @@ bool isPortraitGrid(const QString& grid);
 // The header and window values the rules read.
 struct CellContext {
     QString grid;     // the grid's object name
-    QString title;    // Txtloaibaocao
+    KindTitle title;  // Txtloaibaocao and its kind
     QString book;     // Txtkieudulieu: "baocaoNSCD" or "TonghopbaocaoNSCD"
     QString unitKind; // Txtloaidonvi
     QString unitName; // Txttendonvi

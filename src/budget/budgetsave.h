@@ -48,7 +48,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInpu
 struct HeaderCheckInput {
     QString book;       // Txtkieudulieu
     WindowMode mode = WindowMode::View; // New or Edit
-    QString title;      // Txtloaibaocao
+    KindTitle title;    // Txtloaibaocao and its kind
     QString period;     // Txtkybaocao
     QString unitName;   // Mtxttendonvi
     QString storedName; // Txttendonvi (the stored name in an edit)
@@ -66,7 +66,7 @@ struct ReportToSave {
     QString book;         // "baocaoNSCD" or "TonghopbaocaoNSCD"
     bool edit = false;
     qint64 id = 0;        // the report being edited
-    QString title;
+    KindTitle title;      // its title and kind
     QString unitName;     // the lines' tendonvi
     // Header fields by column name, as the header boxes hold them.
     QVariantMap header;
@@ -103,7 +103,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r);
 // The tag of the own unit's closing vouchers of a settlement kind and period:
 // "(k/cB07-" or "(k/cB08-" and "CN)", "6T1)" or "6T2)"; "" for another kind
 // or period.
-QString closingTag(const QString& title, const QString& period);
+QString closingTag(KindCode kind, const QString& period);
 
 // The own unit's closing voucher of saved report `id` (its lines stored),
 // inside the save's transaction: for the own unit's B07/B08 settlement of the
@@ -132,7 +132,9 @@ QString closingLockedMessage();
 // the item 43 and 44 figures compared (from the postings for B07- and B07b,
 // from the report for another unit's B08- and B08c).
 struct PostingCheckInput {
-    QString book, title, period;
+    QString book;
+    KindTitle title;
+    QString period;
     QString unitName;   // Mtxttendonvi: whose postings
     QString storedName; // Txttendonvi: the report's unit
     QString ownName;

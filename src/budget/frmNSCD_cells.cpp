@@ -82,7 +82,7 @@ void frmNSCD::connectCellRules()
 budget::LineContext frmNSCD::currentLineContext() const
 {
     const SharedState& g = G();
-    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), mDraft.mode, g.gTyLeNopKP,
+    return budget::lineContext(*g.gDbHTLocal.session(), mDraft.kindTitle(), mDraft.mode, g.gTyLeNopKP,
                                g.gTyLeNopDP);
 }
 
@@ -92,7 +92,7 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
 {
     budget::CellContext c;
     c.grid = g->objectName();
-    c.title = w->controls().Txtloaibaocao->text();
+    c.title = w->draft().kindTitle();
     c.book = budget::bookWord(w->draft().book);
     c.unitKind = w->controls().Txtloaidonvi->text();
     c.unitName = w->controls().Txttendonvi->text();

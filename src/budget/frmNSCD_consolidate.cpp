@@ -15,7 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
-void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
+void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
 {
     const SharedState& g = G();
     forms::WaitCursor hourglass;
@@ -71,7 +71,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     } else {
         if (r.ok && !r.task.isEmpty())
             mDraft.task = budget::lineTaskOf(r.task);
-        showFilledRows(title);
+        showFilledRows();
     }
     if (!r.message.isEmpty())
         showNotice(r.message, QStringLiteral("ok"));

@@ -207,9 +207,8 @@ void frmNSCD::showFirstLine()
 bool frmNSCD::NapDongBaoCao()
 {
     const SharedState& g = G();
-    const QString title = Txtloaibaocao->text();
     budget::LineLoad load;
-    load.title = title;
+    load.title = mDraft.kindTitle();
     load.mode = mDraft.mode;
     load.book = budget::bookWord(mDraft.book);
     load.sortByCode = Optionmadonvi->isChecked();
@@ -244,7 +243,8 @@ bool frmNSCD::NapDongBaoCao()
     mDuLieuHienHanh = &v;
     if (v.recordCount() > 0 && r.currentLine > 0) {
         v.findFirst(QStringLiteral("id"), r.currentLine);
-        const bool item22 = budget::dropsItem13(title) && v.text(QStringLiteral("masomuc")) == QLatin1String("22");
+        const bool item22 =
+            budget::dropsItem13(mDraft.kind) && v.text(QStringLiteral("masomuc")) == QLatin1String("22");
         if (item22 && mLuoiHienHanh)
             mLuoiHienHanh->setFirstRow(v.absolutePosition());
     }

@@ -20,8 +20,8 @@ budget::PrefillInput frmNSCD::prefillInput(budget::PrefillTasks tasks) const
 {
     const SharedState& g = G();
     budget::PrefillInput in;
-    in.tasks = budget::prefillWords(tasks);
-    in.title = Txtloaibaocao->text();
+    in.tasks = tasks;
+    in.title = mDraft.kindTitle();
     in.period = Txtkybaocao->text();
     in.unitName = Mtxttendonvi->text();
     in.storedName = Txttendonvi->text();
@@ -77,8 +77,8 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     const WriteContext ctx = fromSharedState();
     budget::PrefillInput in = prefillInput(tasks);
     // Asked before anything is written.
-    if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title) && !noQuestion &&
-        budget::accumulatedTotal(ctx) > 0) {
+    if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title.kind) &&
+        !noQuestion && budget::accumulatedTotal(ctx) > 0) {
         in.replaceAccumulated = showNotice(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
                                                    "không ? "),
                                     QStringLiteral("yesno")) != QLatin1String("no");

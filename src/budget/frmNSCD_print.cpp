@@ -61,7 +61,7 @@ budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
     budgetprint::PrintRequest r;
     r.id = w.controls().Data1.value(QStringLiteral("id")).toLongLong();
     r.book = budget::bookWord(w.draft().book);
-    r.title = w.controls().Txtloaibaocao->text();
+    r.title = w.draft().kindTitle();
     r.period = w.controls().Txtkybaocao->text();
     r.unitNameText = w.controls().Txttendonvi->text();
     r.unitBox = w.controls().Mtxttendonvi->text();
@@ -85,7 +85,7 @@ void frmNSCD::Cmdin_Click()
         return;
     DocThongTinDonVi();
     if (mDraft.landscape()) {
-        InBaoCaoTongHopNgang(Txtloaibaocao->text());
+        InBaoCaoTongHopNgang(mDraft.kindTitle());
         return;
     }
     CrystalReport1.clear();
@@ -95,11 +95,11 @@ void frmNSCD::Cmdin_Click()
     shell::waitCursor(false);
 }
 
-void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
+void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
 {
     budgetprint::PrintRequest r = printRequestOf(*this);
     r.title = title;
-    const budget::KindCode kind = budget::kindCodeOf(title);
+    const budget::KindCode kind = title.kind;
     // The questions come before anything is read or written.
     if (budget::isUnitBook(kind)) {
         r.sortByKind = showNotice(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),

@@ -56,7 +56,7 @@ void frmNSCD::cmdUpdate_Click()
     budget::HeaderCheckInput h;
     h.book = budget::bookWord(mDraft.book);
     h.mode = mDraft.mode;
-    h.title = title;
+    h.title = mDraft.kindTitle();
     h.period = Txtkybaocao->text();
     h.unitName = Mtxttendonvi->text();
     h.storedName = Txttendonvi->text();
@@ -114,7 +114,7 @@ void frmNSCD::cmdUpdate_Click()
     r.book = budget::bookWord(mDraft.book);
     r.edit = editing;
     r.id = editing ? currentId() : 0;
-    r.title = title;
+    r.title = mDraft.kindTitle();
     r.unitName = Mtxttendonvi->text();
     // The header row as it stands (fields the unit choice wrote), then the
     // boxes over it: one entry per column, whatever the letter case of its
@@ -186,7 +186,7 @@ bool frmNSCD::checkPostingsBeforeSave()
     sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
     budget::PostingCheckInput k;
     k.book = budget::bookWord(mDraft.book);
-    k.title = Txtloaibaocao->text();
+    k.title = mDraft.kindTitle();
     k.period = Txtkybaocao->text();
     k.unitName = Mtxttendonvi->text();
     k.storedName = Txttendonvi->text();

@@ -142,7 +142,8 @@ TEST_F(BudgetFillTest, RewardsFillTheirOwnLineAndTheSummaryBooksRewardColumn)
         in.lines << l;
     }
     const QList<budget::LandscapeRow> rows = budget::rowsOfReport(
-        QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn"), in, QStringLiteral("Liên đoàn Lao động"));
+        budget::kindCodeOf(QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn")), in,
+        QStringLiteral("Liên đoàn Lao động"));
     ASSERT_EQ(rows.size(), 1);
     // The reward column ("Chi khen thưởng") and the movement's column.
     EXPECT_EQ(rows[0].figure(QStringLiteral("f36")), 50000.0 * 1000);

@@ -77,10 +77,10 @@ TEST_F(BudgetTemplates, NewReportTakesTheKindsLayout)
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.lineCount, 0) << none.toStdString();
     }
-    EXPECT_EQ(layoutColumn(QStringLiteral("b05-x")), QStringLiteral("khoanchi"));
-    EXPECT_EQ(layoutColumn(QStringLiteral("B06-x")), QStringLiteral("khoanchi"));
-    EXPECT_EQ(layoutColumn(QStringLiteral("B28-x")), QStringLiteral("THDutoancstv"));
-    EXPECT_EQ(layoutColumn(kB20), QStringLiteral("TSCD"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(QStringLiteral("b05-x"))), QStringLiteral("khoanchi"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(QStringLiteral("B06-x"))), QStringLiteral("khoanchi"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(QStringLiteral("B28-x"))), QStringLiteral("THDutoancstv"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(kB20)), QStringLiteral("TSCD"));
 }
 
 TEST_F(BudgetTemplates, EditMergesSavedLinesWithTodaysLayout)

@@ -447,7 +447,8 @@ TEST_F(ConsolidateTest, SummaryBookFormulasCountAnEmptyColumnAsZero)
     // Spending above receipts leaves a negative balance, shown with its sign.
     exec("UPDATE work.TonghopchitietTHNSCDtemp SET f29 = 270000, f2201 = 100000, f05012 = -3000");
     ASSERT_TRUE(budget::computeFormulaColumns(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp")));
-    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), kS84));
+    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"),
+                                           budget::kindCodeOf(kS84)));
     EXPECT_EQ(rows("SELECT Strf48, Strf05012, Strf11, Strf2201 FROM work.TonghopchitietTHNSCDtemp"),
               QStringList{"-170|-3|-3|100"});
 }
@@ -481,7 +482,8 @@ TEST_F(ConsolidateTest, SummaryBookShowsEachFigureInThousandsGroupedByThrees)
         insert(db::schema::Work, QStringLiteral("TonghopchitietTHNSCDtemp"), {{"f2201", c.stored}});
         expected << QString::fromUtf8(c.shown);
     }
-    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), kS84));
+    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"),
+                                           budget::kindCodeOf(kS84)));
     EXPECT_EQ(rows("SELECT Strf2201 FROM work.TonghopchitietTHNSCDtemp ORDER BY id"), expected);
 }
 

@@ -10,6 +10,7 @@
 
 #include "budget/budgetamounts.h"
 #include "budget/budgetsave.h"
+#include "budget/reportdraft.h"
 #include "budget/starterchart_fixture.h"
 #include "core/globals.h"
 #include "core/writecontext.h"
@@ -95,7 +96,7 @@ protected:
     // from its scratch rows, each figure typed as its shown text.
     qint64 saveTypedRows(const QString& title, const QList<std::pair<QVariantMap, QMap<QString, qint64>>>& rows)
     {
-        const bool summary = budget::isKindIn(title, {"S84-", "S83-"});
+        const bool summary = budget::isUnitBook(budget::kindCodeOf(title));
         const QString scratch = summary ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
         exec(QStringLiteral("DELETE FROM work.") + scratch);
         for (const auto& [unit, shown] : rows) {

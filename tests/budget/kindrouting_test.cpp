@@ -13,6 +13,7 @@
 #include "budget/budgetunit.h"
 #include "budget/consolidate.h"
 #include "budget/reportdraft.h"
+#include "platform/text/vntext.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +30,34 @@ QString routes(const QString& title)
                                    QStringLiteral("f55"), QStringLiteral("Strf55"), QStringLiteral("f66"),
                                    QStringLiteral("Strf66"), QStringLiteral("f80"), QStringLiteral("Strf80"),
                                    QStringLiteral("chiKDDV"), QStringLiteral("StrchiKDDV")};
+    const KindCode kind = kindCodeOf(title);
     QStringList r;
     r << QStringLiteral("page=") + KieuTrangBaoCao(title);
-    r << QStringLiteral("note=") + yes(isNoteColumn(title, QStringLiteral("StrSoduyetdutoan")));
-    r << QStringLiteral("landscapeCols=") + landscapeColumns(title, landscapeRow).join(u',');
-    r << QStringLiteral("fills=") + yes(fillsFromAccounts(title));
-    r << QStringLiteral("fillCol=") + fillColumn(title, QStringLiteral("Kevarra Hà Nội")) + u',' +
-             fillColumn(title, QStringLiteral("Cơ quan LĐLĐ quận Ba Đình")) + u',' +
-             fillColumn(title, QStringLiteral("Cơ sở HCSN"));
-    r << QStringLiteral("order=") + lineOrder(title);
-    r << QStringLiteral("accumulated=") + yes(hasAccumulatedColumn(title));
-    r << QStringLiteral("layoutColumn=") + layoutColumn(title);
-    r << QStringLiteral("dropsItem13=") + yes(dropsItem13(title));
-    for (const char* kind : {"Cơ quan LĐLĐ quận Ba Đình", "Kevarra Hà Nội", "Cơ sở HCSN"}) {
-        const StaffCountItem s = staffCountItem(title, QString::fromUtf8(kind));
+    r << QStringLiteral("note=") + yes(isNoteColumn(kind, QStringLiteral("StrSoduyetdutoan")));
+    r << QStringLiteral("landscapeCols=") + landscapeColumns(kind, landscapeRow).join(u',');
+    r << QStringLiteral("fills=") + yes(fillsFromAccounts(kind));
+    r << QStringLiteral("fillCol=") + fillColumn(kind, QStringLiteral("Kevarra Hà Nội")) + u',' +
+             fillColumn(kind, QStringLiteral("Cơ quan LĐLĐ quận Ba Đình")) + u',' +
+             fillColumn(kind, QStringLiteral("Cơ sở HCSN"));
+    r << QStringLiteral("order=") + lineOrder(kind);
+    r << QStringLiteral("accumulated=") + yes(hasAccumulatedColumn(kind));
+    r << QStringLiteral("layoutColumn=") + layoutColumn(kind);
+    r << QStringLiteral("dropsItem13=") + yes(dropsItem13(kind));
+    for (const char* ownKind : {"Cơ quan LĐLĐ quận Ba Đình", "Kevarra Hà Nội", "Cơ sở HCSN"}) {
+        const StaffCountItem s = staffCountItem(kind, QString::fromUtf8(ownKind));
         r << QStringLiteral("staff=") + s.item + u',' + s.column;
     }
     for (const char* period : {"Cả năm", "6 tháng đầu năm", "6 tháng cuối năm", "Quý I"})
-        r << QStringLiteral("closingTag=") + closingTag(title, QString::fromUtf8(period));
-    r << QStringLiteral("inputs=") + inputKinds(title, true).join(u',') + u'/' + inputKinds(title, false).join(u',');
-    r << QStringLiteral("tables=") + landscapeWorkTable(title) + u',' + landscapeStoredTable(title);
-    r << QStringLiteral("textCols=") + landscapeTextColumns(title).join(u',');
-    if (const budgetprint::ReportLayout* m = budgetprint::reportLayout(title))
+        r << QStringLiteral("closingTag=") + closingTag(kind, QString::fromUtf8(period));
+    r << QStringLiteral("inputs=") + inputKinds(kind, true).join(u',') + u'/' + inputKinds(kind, false).join(u',');
+    r << QStringLiteral("tables=") + landscapeWorkTable(kind) + u',' + landscapeStoredTable(kind);
+    r << QStringLiteral("textCols=") + landscapeFigureColumns(kind).join(u',');
+    if (const budgetprint::ReportLayout* m = budgetprint::reportLayout(kind))
         r << QStringLiteral("print=") + m->matchedCode + u',' + m->layoutFile + u',' + m->oldLayoutFile + u',' +
                  m->figureColumn;
     else
         r << QStringLiteral("print=");
-    if (const budgetprint::ApprovalNotice* n = budgetprint::approvalNoticeOf(title))
+    if (const budgetprint::ApprovalNotice* n = budgetprint::approvalNoticeOf(kind))
         r << QStringLiteral("notice=") + n->matchedCode + u',' + n->layoutFile + u',' + yes(n->followsPeriod) + u',' +
                  n->actionWord;
     else
@@ -270,6 +272,17 @@ TEST(KindRouting, EveryOfferedTitleRoutesAsItsTextDid)
         for (bool grassroots : {false, true})
             for (const QString& t : kindsForNewReport(summary, grassroots))
                 EXPECT_TRUE(listed.contains(t)) << t.toStdString();
+}
+
+// The print's period phrase read "dự toán" in the title: the estimates by
+// their code are those titles, every one of them.
+TEST(KindRouting, TheEstimateKindsAreTheTitlesThatSayEstimate)
+{
+    for (const ReportKind& k : reportKinds())
+        EXPECT_EQ(isEstimateKind(kindCodeOf(k.title)),
+                  vntext::fold(k.title).contains(vntext::fold(QStringLiteral("dự toán"))))
+            << k.title.toStdString();
+    EXPECT_FALSE(isEstimateKind(KindCode::None));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ inline budget::ReportToSave b07Report(const QString& unit, const QString& period
     r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
     r.period = period;
     r.unitName = unit;
-    r.header.insert(QStringLiteral("loaibaocao"), r.title);
+    r.header.insert(QStringLiteral("loaibaocao"), r.title.text);
     return r;
 }
 

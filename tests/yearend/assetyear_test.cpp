@@ -163,7 +163,8 @@ protected:
         // figures and the opening line, replacing without a question.
         const budget::PreviousReportSource source(ctx(), period);
         budget::PrefillInput pre;
-        pre.tasks = QStringLiteral("dutoan-luyke-sodu-");
+        pre.tasks = budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
+            budget::PrefillTasks(budget::PrefillTask::Balance);
         pre.title = kB07;
         pre.period = period;
         pre.unitName = pre.storedName = pre.ownName = in.unitName;
