@@ -11,9 +11,7 @@
 #include "core/worktransaction.h"
 #include "core/fileutil.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/numbers.h"
-#include "core/shell.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QRegularExpression>
@@ -61,29 +59,25 @@ QString str(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// A failing statement: logged, told, nothing previewed.
-books::BuildResult failure(const QString& what)
+// A failing statement: logged, told by the window, nothing previewed.
+PrintOutcome failure(const QString& what)
 {
     GhiLog(QStringLiteral("In bao cao NSCD : ") + vntext::stripDiacritics(what));
-    shell::waitCursor(false);
-    showNotice(QStringLiteral("Gặp lỗi khi đang in báo cáo!"), QStringLiteral("ok"));
-    return books::BuildResult::Failed;
+    return {books::BuildResult::Failed, QStringLiteral("Gặp lỗi khi đang in báo cáo!")};
 }
 
-// Every layout of a run is there before anything is read or shown.
-bool allLayoutsPresent(const books::BookContext& book, const QStringList& names)
+// Every layout of a run is there before anything is read or shown: "" when
+// they are, else the message that names the first one missing.
+QString missingLayoutMessage(const books::BookContext& book, const QStringList& names)
 {
     for (const QString& n : names) {
         const QString path = books::templatePath(book, n);
         if (!TonTaiFile(path).isEmpty())
             continue;
-        shell::waitCursor(false);
-        showNotice(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
-                         QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in báo cáo này được."),
-                     QStringLiteral("ok"));
-        return false;
+        return QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
+               QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in báo cáo này được.");
     }
-    return true;
+    return QString();
 }
 
 QString periodTitle(const PrintRequest& r, const QString& year)
@@ -552,19 +546,19 @@ bool serviceNoticeFigures(const WriteContext& ctx, const PrintRequest& r, QMap<i
 
 } // namespace
 
-books::BuildResult printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
+PrintOutcome printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
     const ReportLayout* m = reportLayout(r.title.kind);
     if (!m)
-        return books::BuildResult::NotBuilt;
+        return {books::BuildResult::NotBuilt, QString()};
     const QString year = ctx.year;
     const ApprovalNotice* approvalNotice = hasApprovalNotice(r) ? approvalNoticeOf(r.title.kind) : nullptr;
     QStringList names{layoutFileFor(*m, year)};
     if (approvalNotice)
         names << approvalNotice->layoutFile;
-    if (!allLayoutsPresent(book, names))
-        return books::BuildResult::MissingTemplate;
+    if (const QString missing = missingLayoutMessage(book, names); !missing.isEmpty())
+        return {books::BuildResult::MissingTemplate, missing};
 
     QString err;
     if (!prepareRows(ctx, r, &err))
@@ -608,7 +602,7 @@ books::BuildResult printReport(const books::BookContext& book, const PrintReques
     printer.print(j);
 
     if (!approvalNotice)
-        return books::BuildResult::Printed;
+        return {books::BuildResult::Printed, QString()};
     // The notice: the same rows (items 22 and above for B08 and B15), offset
     // from the report's preview.
     books::PrintJob n;
@@ -638,7 +632,7 @@ books::BuildResult printReport(const books::BookContext& book, const PrintReques
         ChiaDoanVanBanIn(r.remarks, QStringLiteral("Dongtbao"), 105, g);
     n.formulas = g;
     printer.print(n);
-    return books::BuildResult::Printed;
+    return {books::BuildResult::Printed, QString()};
 }
 
 // ---------------------------------------------------------------- landscape
@@ -691,18 +685,17 @@ QString splitFormulas(db::Session& s, const db::Database& work, const QString& t
 
 } // namespace
 
-books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r,
-                                        books::BookPrinter& printer)
+PrintOutcome InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
     const QList<Tap> taps = volumes(r);
     if (taps.isEmpty())
-        return books::BuildResult::NotBuilt;
+        return {books::BuildResult::NotBuilt, QString()};
     QStringList names;
     for (const Tap& t : taps)
         names << t.layoutFile;
-    if (!allLayoutsPresent(book, names))
-        return books::BuildResult::MissingTemplate;
+    if (const QString missing = missingLayoutMessage(book, names); !missing.isEmpty())
+        return {books::BuildResult::MissingTemplate, missing};
 
     db::Session& s = ctx.db();
     const bool entered = budget::isEnteredBook(r.book);
@@ -810,7 +803,7 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
         j.formulas = f;
         printer.print(j);
     }
-    return books::BuildResult::Printed;
+    return {books::BuildResult::Printed, QString()};
 }
 
 } // namespace budgetprint

@@ -87,13 +87,19 @@ bool hasApprovalNotice(const PrintRequest& r);
 // shown amounts); one transaction on the work database.
 bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error);
 
+// What a print leaves to its window: the result and the message to show
+// ("" for none).
+struct PrintOutcome {
+    books::BuildResult result = books::BuildResult::NotBuilt;
+    QString message;
+};
+
 // A portrait report and, when due, its notice. A title of no kind prints
 // nothing and says nothing; a missing layout is told and nothing shows; a
 // failing statement is logged and told.
-books::BuildResult printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
+PrintOutcome printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
 
 // A landscape book in its volumes.
-books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r,
-                                        books::BookPrinter& printer);
+PrintOutcome InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
 
 } // namespace budgetprint

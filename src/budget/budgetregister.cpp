@@ -7,7 +7,6 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
-#include "core/globals.h"
 
 namespace budget {
 

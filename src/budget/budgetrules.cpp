@@ -5,7 +5,6 @@
 #include "platform/text/vntext.h"
 #include "core/dates.h"
 #include "core/expressions.h"
-#include "core/globals.h"
 #include "core/numbers.h"
 
 #include <QtCore/QHash>

@@ -58,8 +58,8 @@ QString normaliseAmount(const QString& typed);
 QString sumCells(const QStringList& operands, const QString& signs);
 
 // BeforeColUpdate of any detail grid. `lastMessage` is the text of the last
-// message shown (gThongBao), which keeps the item-25/37 hint of
-// DBGridquyettoan from repeating. The derived cells of the same event
+// message the window showed, handed in by the window, which keeps the
+// item-25/37 hint of DBGridquyettoan from repeating. The derived cells of the same event
 // (DBGridquyettoan's cumulative column, DBGridkhoanchi's difference, the
 // year-end cells of the asset grids) come with the outcome.
 CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QString& lastMessage);

@@ -91,8 +91,10 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    budgetprint::printReport(books::bookContext(), printRequestOf(*this), printer);
+    const budgetprint::PrintOutcome o = budgetprint::printReport(books::bookContext(), printRequestOf(*this), printer);
     shell::waitCursor(false);
+    if (!o.message.isEmpty())
+        showNotice(o.message, QStringLiteral("ok"));
 }
 
 void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
@@ -113,6 +115,8 @@ void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
+    const budgetprint::PrintOutcome o = budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
     shell::waitCursor(false);
+    if (!o.message.isEmpty())
+        showNotice(o.message, QStringLiteral("ok"));
 }

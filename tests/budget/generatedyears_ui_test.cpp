@@ -364,7 +364,7 @@ private:
         r.unitBox = kUnit;
         r.unitKind = kind;
         budget::DocThongTinDonVi(G().gDbThamKhao, G().gDuongDanTCCD, r.ownUnit);
-        const books::BuildResult b = budgetprint::printReport(books::bookContext(), r, printer);
+        const books::BuildResult b = budgetprint::printReport(books::bookContext(), r, printer).result;
         EXPECT_EQ(b, books::BuildResult::Printed) << title.toStdString() << " " << period.toStdString() << ": "
                                                   << rec->texts.join(u'\n').toStdString() << log().right(600).toStdString();
         return printer.text;
