@@ -123,7 +123,7 @@ void BM_RecomputeWholeReportPairedWithBareTotals(benchmark::State& st)
     benchbase::runPairs(
         st,
         [&] {
-            QString task = QStringLiteral("tinhlaidong40");
+            budget::LineTask task = budget::LineTask::RecomputeLines;
             return budget::TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString());
         },
         [&] {
@@ -149,7 +149,7 @@ void BM_RecomputeEditedLine(benchmark::State& st)
     budget::LineContext c = budget::lineContext(db::Session::instance(), kB08, WindowMode::Edit, QStringLiteral("2"),
                                                 QStringLiteral("30"));
     for (auto _ : st) {
-        QString task = QStringLiteral("tinhlaidong40");
+        budget::LineTask task = budget::LineTask::RecomputeLines;
         budget::TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("22"), QStringLiteral("01"), edited);
     }
 }

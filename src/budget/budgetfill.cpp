@@ -368,7 +368,7 @@ void assetLines(Run& run, const WriteContext& ctx)
 }
 
 // The computation, statements only; the caller holds the transaction.
-void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput& in, QString& task)
+void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput& in, LineTask& task)
 {
     db::Session& s = ctx.db();
     const KindCode kind = lc.title.kind;
@@ -445,7 +445,7 @@ void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput
         // 6. Total and group lines, then the total column of the
         // consolidated kinds above the fundamental figures.
         if (run.ok()) {
-            task = QStringLiteral("tinhlaidong40");
+            task = LineTask::RecomputeLines;
             if (!TinhLaiCacDong(lc, task, QStringLiteral("tatca"), QStringLiteral("22"), QStringLiteral("00")))
                 run.fail(s.lastError());
         }
@@ -497,7 +497,7 @@ QString lineOrder(KindCode kind)
     return kind == K::B20 ? QStringLiteral("masomuc, stt, id") : QStringLiteral("stt, id");
 }
 
-bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, QString& task, QString* error)
+bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, LineTask& task, QString* error)
 {
     db::Session& s = ctx.db();
     WorkTransaction tx(s);

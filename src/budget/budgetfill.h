@@ -39,8 +39,8 @@ struct FillResult {
     QString message;
     // The report's period once filled (the asset report covers "Cả năm").
     QString period;
-    // The task word the recompute leaves ("datinhlaidong40" when it ran).
-    QString task;
+    // The step the recompute leaves (LinesRecomputed when it ran).
+    LineTask task = LineTask::None;
 };
 
 // The failure message of a fill.
@@ -62,10 +62,10 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
 
 // The computation of a filled or consolidated portrait report
 // (TinhBaoCaoTongHop) on the scratch lines: `lines` names the table, kind,
-// mode and rates; `task` is set to "tinhlaidong40" before the recompute.
+// mode and rates; `task` is set to RecomputeLines before the recompute.
 // One transaction (a savepoint inside the caller's). False, with `error`,
 // when a statement failed; the lines are then as before.
-bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, QString& task,
+bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, LineTask& task,
                        QString* error = nullptr);
 
 // The order the window shows a kind's lines in: "stt, id", and for the asset

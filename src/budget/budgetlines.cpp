@@ -367,10 +367,10 @@ bool lineTextsToNumbers(LineContext& c, qint64 id)
     return tx.ok() && rs.update() && tx.commit();
 }
 
-bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QString& item, const QString& subItem,
+bool TinhLaiCacDong(LineContext& c, LineTask& task, const QString& word, const QString& item, const QString& subItem,
                     qint64 currentLine)
 {
-    if (task != QLatin1String("tinhlaidong40"))
+    if (task != LineTask::RecomputeLines)
         return true;
     if (c.session->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(c.table)).toLongLong() == 0)
         return true;
@@ -378,7 +378,7 @@ bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QS
     WorkTransaction tx(*c.session);
     if (!all && currentLine != 0)
         lineTextsToNumbers(c, currentLine);
-    task = QStringLiteral("datinhlaidong40");
+    task = LineTask::LinesRecomputed;
     bool stop = false;
     bool ok = itemTotals(c, all, item, subItem, &stop);
     if (ok && !stop)

@@ -7,6 +7,7 @@
 // kind, the mode and the rates, calls these after a written line (or for the
 // whole report) and re-reads its line view afterwards.
 #include "budget/reportkind.h"
+#include "budget/reporttasks.h"
 #include "core/windowmode.h"
 #include "platform/db/session.h"
 
@@ -71,13 +72,13 @@ void CongTieuMuc(LineContext& c, const QString& item, const QString& subItem, co
 // rate, in new and edit mode only, and only when the result is above 0.
 void TinhDong22Va49(LineContext& c);
 
-// The recompute. Runs only when `task` is "tinhlaidong40" and turns it into
-// "datinhlaidong40" (a report without lines leaves it standing). "tatca"
+// The recompute. Runs only when `task` is RecomputeLines and turns it into
+// LinesRecomputed (a report without lines leaves it standing). "tatca"
 // recomputes the whole report; any other word what follows from the line
 // `currentLine` just written (item `item`, sub-item `subItem`), whose numbers
 // are first read from its texts. One transaction on the work database.
 // False when a statement failed (the lines written before it stay).
-bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QString& item, const QString& subItem,
+bool TinhLaiCacDong(LineContext& c, LineTask& task, const QString& word, const QString& item, const QString& subItem,
                     qint64 currentLine = 0);
 
 // The asset report's roll-up after a line of asset kind `code` was written:

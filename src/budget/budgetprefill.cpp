@@ -355,9 +355,9 @@ bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, cons
 
 // Step 13: the consolidated kinds' level sums from item 22 on, then the
 // total and group lines.
-void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, QString& task)
+void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, LineTask& task)
 {
-    if (task != QLatin1String("tinhlaidong40"))
+    if (task != LineTask::RecomputeLines)
         return;
     const bool b08 = in.title.kind == K::B08;
     if (b08 || in.title.kind == K::B15) {
@@ -504,13 +504,13 @@ PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in
     if (run.ok() && has(in.tasks, PrefillTask::Balance))
         changed = openingLine(run, ctx, in, src, e, lines) || changed;
     if (changed)
-        out.task = QStringLiteral("tinhlaidong40");
+        out.task = LineTask::RecomputeLines;
     finish(run, ctx, in, lines, out.task);
     if (!run.ok() || !tx.commit()) {
         out.error = run.ok() ? s.lastError() : run.error;
         tx.rollback();
         GhiLog(QStringLiteral("TrichSoLieuKyTruoc : ") + out.error);
-        out.task.clear();
+        out.task = LineTask::None;
         return out;
     }
     out.ok = true;

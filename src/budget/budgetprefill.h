@@ -82,9 +82,9 @@ struct PrefillInput {
 
 struct PrefillResult {
     bool ok = false;
-    // The task word the run leaves: "" when nothing summed changed,
-    // "datinhlaidong40" after the recompute.
-    QString task;
+    // The step the run leaves: None when nothing summed changed,
+    // LinesRecomputed after the recompute.
+    LineTask task = LineTask::None;
     bool items4344Done = false; // the item 43/44 sums were computed
     Items4344 sums;
     QString error;

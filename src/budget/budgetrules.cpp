@@ -357,7 +357,7 @@ CellOutcome cellRule(const CellContext& c, const CellChange& e, const QString& l
         o.text = normaliseAmount(cell(e, e.column));
         o.figure = true;
         yearEnd(o.derived, withEdited(e, o.text, 12));
-        o.task = QStringLiteral("cancapnhatmats1so");
+        o.task = LineTask::RollUpAssetKinds;
         return o;
     }
     if (is(c, "DBGridchitietSNCT"))
@@ -437,7 +437,7 @@ RowOutcome beforeUpdate(const CellContext& c, const QString& item, int column)
     const int limit = isConsolidatedLevelGrid(c) ? 10 : 9;
     const bool due = (between("22", "47") && column < limit)
         || (isConsolidatedLevelGrid(c) && between("01", "21") && (column == 3 || column == 4));
-    r.task = due ? QStringLiteral("tinhlaidong40") : QString();
+    r.task = due ? LineTask::RecomputeLines : LineTask::None;
     return r;
 }
 

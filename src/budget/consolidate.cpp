@@ -897,7 +897,7 @@ ConsolidationResult consolidatePortrait(const WriteContext& ctx, const Consolida
     const QString why = run.ok() ? s.lastError() : run.error();
     tx.rollback();
     logged(QStringLiteral("TongHopBaoCaoCapDuoi"), why);
-    out.task.clear();
+    out.task = LineTask::None;
     out.message = consolidationFailedMessage();
     return out;
 }

@@ -21,6 +21,7 @@
 // branch in one transaction: a failing statement leaves lines and rows as
 // they were. Every value from outside is bound.
 #include "budget/reportkind.h"
+#include "budget/reporttasks.h"
 #include "core/windowmode.h"
 #include "core/writecontext.h"
 
@@ -74,7 +75,7 @@ struct ConsolidationResult {
     // Shown by the window: the failure message when not ok; for a
     // landscape book that received no row, the note that says so (ok).
     QString message;
-    QString task;      // the line arithmetic's task word after the computation
+    LineTask task = LineTask::None; // the line arithmetic's step after the computation
     // Landscape: the work table and the consolidated book's table of the
     // rows (TenBangTam, TenBangMau), and whether any row was built.
     QString workTable;

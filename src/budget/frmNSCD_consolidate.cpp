@@ -69,8 +69,8 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
             mLuoiHienHanh->viewport()->update();
         }
     } else {
-        if (r.ok && !r.task.isEmpty())
-            mDraft.task = budget::lineTaskOf(r.task);
+        if (r.ok && r.task != budget::LineTask::None)
+            mDraft.task = r.task;
         showFilledRows();
     }
     if (!r.message.isEmpty())

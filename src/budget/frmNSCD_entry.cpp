@@ -289,10 +289,10 @@ void frmNSCD::cmdsua_Click()
         }
     }
     if (budget::recomputedOnEdit(budget::kindCodeOf(Mloaibaocao->text())) && mDuLieuHienHanh == &DataChitieuNSCD) {
-        QString task = budget::lineTaskWord(budget::LineTask::RecomputeLines);
+        budget::LineTask task = budget::LineTask::RecomputeLines;
         budget::LineContext lc = currentLineContext();
         const bool done = budget::TinhLaiCacDong(lc, task, QStringLiteral("tatca"), QString(), QString());
-        mDraft.task = budget::lineTaskOf(task);
+        mDraft.task = task;
         if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
             showNotice(accessFailedMessage(), QStringLiteral("ok"));

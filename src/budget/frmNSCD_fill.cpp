@@ -192,8 +192,8 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         showNotice(r.message, QStringLiteral("ok"));
         return;
     }
-    if (!r.task.isEmpty())
-        mDraft.task = budget::lineTaskOf(r.task);
+    if (r.task != budget::LineTask::None)
+        mDraft.task = r.task;
     if (r.period != Txtkybaocao->text()) {
         Txtkybaocao->setText(r.period);
         Data1.setDataChanged(Txtkybaocao, true);

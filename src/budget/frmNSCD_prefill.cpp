@@ -89,7 +89,7 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
         mTongMuc43 = r.sums.item43;
         mTongMuc44 = r.sums.item44;
     }
-    mDraft.task = budget::lineTaskOf(r.task);
+    mDraft.task = r.task;
 
     // The grid on the lines as they are now.
     if (grid)

@@ -91,7 +91,7 @@ TEST_F(BudgetFillTest, SettlementTakesThePeriodsPostingsWithReductionsNegated)
                            "31.04", "48.00", "27.00"}));
     EXPECT_EQ(text(QStringLiteral("SELECT chitieu FROM work.chitieuNSCDtemp WHERE masomuc = '31' AND masotieumuc = '02'")),
               QStringLiteral("Chi văn hoá"));
-    EXPECT_EQ(r.task, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(r.task), QStringLiteral("datinhlaidong40"));
 }
 
 // Rewards posted under item 31's "of which" line fill that line and count
@@ -394,9 +394,10 @@ TEST_F(BudgetFillTest, ComputationSumsLinesAndAppliesTheKindsRules)
                                                  QString(), QString());
     budget::FillInput in;
     in.book = budget::kSummaryBook;
-    QString task, error;
+    budget::LineTask task = budget::LineTask::None;
+    QString error;
     ASSERT_TRUE(budget::TinhBaoCaoTongHop(ctx(), lc, in, task, &error)) << error.toStdString();
-    EXPECT_EQ(task, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(task), QStringLiteral("datinhlaidong40"));
     // 22.01: the units' levels summed, the total their sum (above "21");
     // 10.00 keeps its empty total column; 22.00 was no line, 99 is off the
     // layout.

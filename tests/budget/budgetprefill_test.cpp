@@ -176,7 +176,7 @@ TEST_F(Prefill, Items43And44GoIntoTheKindsLines)
     r = run(PrefillTasks(PrefillTask::Items4344), kB07, QStringLiteral("Quý IV"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("25", "00", "soquyettoan"), QStringLiteral("3"));
-    EXPECT_TRUE(r.task.isEmpty());
+    EXPECT_TRUE(budget::lineTaskWord(r.task).isEmpty());
 }
 
 TEST_F(Prefill, EstimateColumnOfASettlementFromTheUnitsEstimate)

@@ -200,7 +200,7 @@ TEST(BudgetRules, AssetAndLandscapeRows)
                                     {});
     EXPECT_EQ(o.derived.value(11), QStringLiteral("115.000"));
     EXPECT_EQ(o.derived.value(10), QStringLiteral("1"));
-    EXPECT_EQ(o.task, QStringLiteral("cancapnhatmats1so"));
+    EXPECT_EQ(budget::lineTaskWord(o.task), QStringLiteral("cancapnhatmats1so"));
 
     // Public-service units' business result.
     const CellContext snct = grid("DBGridchitietSNCT", "B12-");
@@ -255,7 +255,7 @@ TEST(BudgetRules, WhenAWrittenLineIsFollowed)
 {
     CellContext c = grid("DBGridtonghopquyettoan", "B08-");
     RowOutcome r = beforeUpdate(c, QStringLiteral("30"), 5);
-    EXPECT_EQ(r.task, QStringLiteral("tinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(r.task), QStringLiteral("tinhlaidong40"));
     EXPECT_EQ(r.message, QStringLiteral("Cần nhập ngay loại đơn vị để có căn cứ xử lý cột tổng hợp quyết toán."));
     c.unitKind = QStringLiteral("Cơ quan LĐLĐ tỉnh Hà Nam");
     struct {
@@ -274,7 +274,8 @@ TEST(BudgetRules, WhenAWrittenLineIsFollowed)
         c.grid = QString::fromLatin1(k.grid);
         r = beforeUpdate(c, QString::fromLatin1(k.item), k.column);
         EXPECT_TRUE(r.message.isEmpty());
-        EXPECT_EQ(r.task, k.due ? QStringLiteral("tinhlaidong40") : QString()) << k.grid << " " << k.item << " " << k.column;
+        EXPECT_EQ(budget::lineTaskWord(r.task), k.due ? QStringLiteral("tinhlaidong40") : QString())
+            << k.grid << " " << k.item << " " << k.column;
     }
     EXPECT_TRUE(armsRecomputeAfterUpdate(QStringLiteral("DBGridquyettoan")));
     EXPECT_FALSE(armsRecomputeAfterUpdate(QStringLiteral("DBGridtonghopdutoan")));

@@ -186,7 +186,7 @@ TEST_F(ConsolidateTest, EstimateOfThreeUnitKinds)
     report(kB15b, QStringLiteral("Cả năm"), kC, kCKind,
            {{"17", "00", "sodutoan", 4}, {"22", "01", "sodutoan", 2000000}, {"22", "00", "sodutoan", 2000000}});
     const budget::ConsolidationResult r = consolidate(kB15, QStringLiteral("Cả năm"));
-    EXPECT_EQ(r.task, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(r.task), QStringLiteral("datinhlaidong40"));
     // Units by kind: A administrative, B enterprise; C sends no estimate of
     // its own kind and is not counted.
     EXPECT_EQ(cells({{"01", "01", "sodutoan"}, {"01", "02", "sodutoan"}, {"01", "03", "sodutoan"}, {"01", "00", "sodutoan"}}),
