@@ -113,7 +113,7 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
     budget::LineLoad load;
     load.title = kB08;
     load.mode = WindowMode::New;
-    load.book = QStringLiteral("TonghopbaocaoNSCD");
+    load.book = budget::Book::Summary;
     benchbase::PairOptions o;
     o.beforeProgram = [&] { return budget::NapDongBaoCao(ctx, load).ok; };
     benchbase::runPairs(
@@ -274,7 +274,7 @@ budget::FillInput b07Input()
     in.headerKind = kFillKind;
     in.ownKind = kFillKind;
     in.unitName = QStringLiteral("Công đoàn Điện lực");
-    in.book = budget::kEnteredBook;
+    in.book = budget::Book::Entered;
     in.mode = WindowMode::New;
     return in;
 }
@@ -285,7 +285,7 @@ bool loadB07(const WriteContext& ctx)
     budget::LineLoad load;
     load.title = kB07Fill;
     load.mode = WindowMode::New;
-    load.book = budget::kEnteredBook;
+    load.book = budget::Book::Entered;
     return budget::NapDongBaoCao(ctx, load).ok;
 }
 

@@ -311,7 +311,7 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
     return w.commit(unitsStamped ? QList<db::Database>{ctx.reference} : QList<db::Database>{});
 }
 
-std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,
+std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, Book book,
                                                        const S84ClosingInput& in)
 {
     if (isEnteredBook(book) || in.title.kind != KindCode::S84)

@@ -93,7 +93,7 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
 // stored report `in.bookId` of `book`: none (nullopt) unless it is an S84 book
 // of the consolidated book. Its refusal or failure leaves the stored book as
 // it is and the old vouchers in place.
-std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,
+std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, Book book,
                                                        const S84ClosingInput& in);
 
 } // namespace budget

@@ -13,7 +13,7 @@
 namespace budget {
 
 struct ReportToDelete {
-    QString book;     // "baocaoNSCD" or "TonghopbaocaoNSCD"
+    Book book = Book::Entered;
     qint64 id = 0;
     KindTitle title;  // loaibaocao and its kind
     QString period;   // kybaocao

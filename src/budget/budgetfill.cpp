@@ -386,7 +386,7 @@ void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput
     if (!b09)
         run(QStringLiteral("DELETE FROM %1").arg(staging));
     if (asset) {
-        if (in.book.compare(kSummaryBook, Qt::CaseInsensitive) == 0) {
+        if (in.book == Book::Summary) {
             run(QStringLiteral("INSERT INTO %1 (masomuc, %2) SELECT masomuc, %3 FROM %4 GROUP BY masomuc")
                     .arg(staging, sumColumns(), columnSums(), lines));
             run(QStringLiteral("DELETE FROM %1").arg(lines));

@@ -28,7 +28,7 @@ struct FillInput {
     QString headerKind; // Txtloaidonvi: the header's unit type
     QString unitName;   // Mtxttendonvi: whose B06 decision is taken
     QString ownKind;    // the own unit's type (thongtinchung.loaidonvi)
-    QString book;       // Txtkieudulieu
+    Book book = Book::Entered; // Txtkieudulieu
     WindowMode mode = WindowMode::View; // the window's mode
     QString rateKP, rateDP; // remittance rates for the line arithmetic
 };

@@ -63,7 +63,7 @@ QHash<QString, QString> collectFigures(budget::KindCode kind, const db::Recordse
 // What the window hands over: the current report as it shows it.
 struct PrintRequest {
     qint64 id = 0;
-    QString book = budget::kEnteredBook; // Txtkieudulieu
+    budget::Book book = budget::Book::Entered; // Txtkieudulieu
     budget::KindTitle title;        // Txtloaibaocao and its kind
     QString period;                 // Txtkybaocao
     QString unitNameText;               // Txttendonvi

@@ -223,7 +223,7 @@ Statement enteredListQuery(const db::Database& finance, const ListFilter& filter
     return l;
 }
 
-Statement reportLinesQuery(const db::Database& finance, const QString& book, KindCode kind, qint64 id, bool byCode)
+Statement reportLinesQuery(const db::Database& finance, Book book, KindCode kind, qint64 id, bool byCode)
 {
     const bool entered = isEnteredBook(book);
     const db::Params p{id};

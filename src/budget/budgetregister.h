@@ -18,6 +18,7 @@ namespace budget {
 inline const QString kEnteredBook = QStringLiteral("baocaoNSCD");
 inline const QString kSummaryBook = QStringLiteral("TonghopbaocaoNSCD");
 bool isEnteredBook(const QString& book);
+inline bool isEnteredBook(Book book) { return book == Book::Entered; }
 
 // One report kind: its position in the kind table (0..35), code, title,
 // layout and detail grid.
@@ -84,7 +85,7 @@ Statement enteredListQuery(const db::Database& finance, const ListFilter& filter
 
 // Lines of report `id` in the book by the layout of its kind; `byCode`: the
 // S83 and S84 unit rows by unit code rather than by the sort key of the name.
-Statement reportLinesQuery(const db::Database& finance, const QString& book, KindCode kind, qint64 id, bool byCode);
+Statement reportLinesQuery(const db::Database& finance, Book book, KindCode kind, qint64 id, bool byCode);
 
 // The lists offered by the filter, from the input book: blocks, unit kinds,
 // kinds, periods (distinct, not blank); provinces with their codes; the

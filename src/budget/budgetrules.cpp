@@ -85,7 +85,7 @@ int lastLevelColumn(const CellContext& c)
 
 bool isInputBook(const CellContext& c)
 {
-    return c.book.compare(QLatin1String("baocaoNSCD"), Qt::CaseInsensitive) == 0;
+    return c.book == Book::Entered;
 }
 
 QString cell(const CellChange& e, int col)

@@ -22,7 +22,7 @@ bool isPortraitGrid(const QString& grid);
 struct CellContext {
     QString grid;     // the grid's object name
     KindTitle title;  // Txtloaibaocao and its kind
-    QString book;     // Txtkieudulieu: "baocaoNSCD" or "TonghopbaocaoNSCD"
+    Book book = Book::Entered; // Txtkieudulieu
     QString unitKind; // Txtloaidonvi
     QString unitName; // Txttendonvi
     QString ownUnit;  // mTenDonViMinh

@@ -21,9 +21,9 @@ using K = KindCode;
 
 namespace {
 
-bool isInput(const QString& book)
+bool isInput(Book book)
 {
-    return book.compare(QLatin1String("TonghopbaocaoNSCD"), Qt::CaseInsensitive) != 0;
+    return book == Book::Entered;
 }
 
 bool kindLike(const QString& kind, std::initializer_list<const char16_t*> patterns)

@@ -46,7 +46,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInpu
 
 // What the header checks of a save read.
 struct HeaderCheckInput {
-    QString book;       // Txtkieudulieu
+    Book book = Book::Entered; // Txtkieudulieu
     WindowMode mode = WindowMode::View; // New or Edit
     KindTitle title;    // Txtloaibaocao and its kind
     QString period;     // Txtkybaocao
@@ -63,7 +63,7 @@ QString checkReportHeader(const db::Database& finance, const db::Recordset& unit
 
 // A report to store.
 struct ReportToSave {
-    QString book;         // "baocaoNSCD" or "TonghopbaocaoNSCD"
+    Book book = Book::Entered;
     bool edit = false;
     qint64 id = 0;        // the report being edited
     KindTitle title;      // its title and kind
@@ -132,7 +132,7 @@ QString closingLockedMessage();
 // the item 43 and 44 figures compared (from the postings for B07- and B07b,
 // from the report for another unit's B08- and B08c).
 struct PostingCheckInput {
-    QString book;
+    Book book = Book::Entered;
     KindTitle title;
     QString period;
     QString unitName;   // Mtxttendonvi: whose postings

@@ -85,7 +85,7 @@ LoadedLines loadLandscape(const WriteContext& ctx, const LineLoad& load)
     LoadedLines out;
     out.landscape = true;
     db::Session& s = ctx.db();
-    const bool input = load.book.compare(QLatin1String("baocaoNSCD"), Qt::CaseInsensitive) == 0;
+    const bool input = load.book == Book::Entered;
     if (input) {
         out.scratchTable = QStringLiteral("chitietTHSNCTtemp");
         out.storedTable = QStringLiteral("ChitietTHSNCT");
@@ -154,7 +154,7 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
         if (!column.isEmpty())
             RUN(insertLines.arg(lines) + templateSelect(load.title.kind, column) + orderOf(load.title.kind, column));
     } else {
-        const bool input = load.book.compare(QLatin1String("baocaoNSCD"), Qt::CaseInsensitive) == 0;
+        const bool input = load.book == Book::Entered;
         const QString stored = input ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
         const QStringList cols = commonColumns(s, ctx.finance.schemaName(), stored, ctx.work.schemaName(),
                                                QStringLiteral("chitieuNSCDtemp"));

@@ -22,7 +22,7 @@ bool dropsItem13(KindCode kind);
 struct LineLoad {
     KindTitle title;   // the report title (Txtloaibaocao) and its kind
     WindowMode mode = WindowMode::View; // New or Edit
-    QString book;      // "baocaoNSCD" or "TonghopbaocaoNSCD" (Txtkieudulieu)
+    Book book = Book::Entered; // Txtkieudulieu
     qint64 reportId = 0; // edit mode: the report being edited
     bool sortByCode = true; // "Xếp theo mã ĐV" chosen (consolidated landscape rows)
 };

@@ -882,7 +882,7 @@ ConsolidationResult consolidatePortrait(const WriteContext& ctx, const Consolida
         FillInput f;
         f.title = in.title;
         f.period = in.period;
-        f.book = kSummaryBook;
+        f.book = Book::Summary;
         f.mode = in.mode;
         f.rateKP = in.rateKP;
         f.rateDP = in.rateDP;

@@ -93,7 +93,7 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
     budget::CellContext c;
     c.grid = g->objectName();
     c.title = w->draft().kindTitle();
-    c.book = budget::bookWord(w->draft().book);
+    c.book = w->draft().book;
     c.unitKind = w->controls().Txtloaidonvi->text();
     c.unitName = w->controls().Txttendonvi->text();
     c.ownUnit = w->draft().unit.unitName;

@@ -210,7 +210,7 @@ bool frmNSCD::NapDongBaoCao()
     budget::LineLoad load;
     load.title = mDraft.kindTitle();
     load.mode = mDraft.mode;
-    load.book = budget::bookWord(mDraft.book);
+    load.book = mDraft.book;
     load.sortByCode = Optionmadonvi->isChecked();
     if (windowMode() == WindowMode::Edit) {
         load.reportId = currentId();

@@ -174,7 +174,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     in.headerKind = Txtloaidonvi->text();
     in.unitName = Mtxttendonvi->text();
     in.ownKind = mDraft.unit.unitKind;
-    in.book = budget::bookWord(mDraft.book);
+    in.book = mDraft.book;
     in.mode = mDraft.mode;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;

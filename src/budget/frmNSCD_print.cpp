@@ -60,7 +60,7 @@ budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
 {
     budgetprint::PrintRequest r;
     r.id = w.controls().Data1.value(QStringLiteral("id")).toLongLong();
-    r.book = budget::bookWord(w.draft().book);
+    r.book = w.draft().book;
     r.title = w.draft().kindTitle();
     r.period = w.controls().Txtkybaocao->text();
     r.unitNameText = w.controls().Txttendonvi->text();

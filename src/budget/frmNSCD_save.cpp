@@ -54,7 +54,7 @@ void frmNSCD::cmdUpdate_Click()
 
     // The header checks; the stored name is the unit's from here on.
     budget::HeaderCheckInput h;
-    h.book = budget::bookWord(mDraft.book);
+    h.book = mDraft.book;
     h.mode = mDraft.mode;
     h.title = mDraft.kindTitle();
     h.period = Txtkybaocao->text();
@@ -111,7 +111,7 @@ void frmNSCD::cmdUpdate_Click()
     }
 
     budget::ReportToSave r;
-    r.book = budget::bookWord(mDraft.book);
+    r.book = mDraft.book;
     r.edit = editing;
     r.id = editing ? currentId() : 0;
     r.title = mDraft.kindTitle();
@@ -185,7 +185,7 @@ bool frmNSCD::checkPostingsBeforeSave()
     SharedState& g = G();
     sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
     budget::PostingCheckInput k;
-    k.book = budget::bookWord(mDraft.book);
+    k.book = mDraft.book;
     k.title = mDraft.kindTitle();
     k.period = Txtkybaocao->text();
     k.unitName = Mtxttendonvi->text();

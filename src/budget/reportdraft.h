@@ -37,8 +37,8 @@ inline bool isOwnUnitReport(KindCode k) { return isOneOf(k, {KindCode::B05, Kind
 // The consolidated estimate and settlement, shown from item 22 on.
 inline bool showsFromItem22(KindCode k) { return isOneOf(k, {KindCode::B15, KindCode::B08}); }
 
-// The two books of the register.
-enum class Book : unsigned char { Entered, Summary };
+// The book of a word kept in `Txtkieudulieu`, and the word (the book's
+// header table) of a book.
 Book bookOf(const QString& word);
 QString bookWord(Book b);
 

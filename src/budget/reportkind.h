@@ -17,6 +17,10 @@ enum class KindCode : unsigned char {
 // The kind of a title (its first four characters, letter case ignored).
 KindCode kindCodeOf(const QString& title);
 
+// The two books of the register: the reports entered and the consolidated
+// ones (their header tables "baocaoNSCD" and "TonghopbaocaoNSCD").
+enum class Book : unsigned char { Entered, Summary };
+
 // A report's title with its kind, looked up once when the title is given;
 // the routines route by `kind` and store or print `text`.
 struct KindTitle {

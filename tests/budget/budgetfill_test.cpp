@@ -32,7 +32,7 @@ protected:
         budget::LineLoad l;
         l.title = title;
         l.mode = WindowMode::New;
-        l.book = budget::kEnteredBook;
+        l.book = budget::Book::Entered;
         const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
@@ -45,7 +45,7 @@ protected:
         in.headerKind = ownKind;
         in.ownKind = ownKind;
         in.unitName = unit;
-        in.book = budget::kEnteredBook;
+        in.book = budget::Book::Entered;
         in.mode = WindowMode::New;
         return budget::LaySoLieuKeToan(ctx(), in);
     }
@@ -393,7 +393,7 @@ TEST_F(BudgetFillTest, ComputationSumsLinesAndAppliesTheKindsRules)
     budget::LineContext lc = budget::lineContext(s, QStringLiteral("B15-Báo cáo tổng hợp dự toán"), WindowMode::New,
                                                  QString(), QString());
     budget::FillInput in;
-    in.book = budget::kSummaryBook;
+    in.book = budget::Book::Summary;
     budget::LineTask task = budget::LineTask::None;
     QString error;
     ASSERT_TRUE(budget::TinhBaoCaoTongHop(ctx(), lc, in, task, &error)) << error.toStdString();

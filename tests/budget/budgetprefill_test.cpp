@@ -323,7 +323,7 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
     postings();
     auto notes = [&](const QString& title, const QString& unit = kHoaBinh) {
         PostingCheckInput k;
-        k.book = QStringLiteral("baocaoNSCD");
+        k.book = budget::Book::Entered;
         k.title = title;
         k.period = QStringLiteral("Quý I");
         k.unitName = unit;
@@ -394,7 +394,7 @@ TEST_F(Prefill, EmptiedItem49IsReportedByKind)
                {{"stt", 1}, {"masomuc", "49"}, {"masotieumuc", "00"}, {"Strsoquyettoan", c.settled},
                 {"Strsoquyettoancqqh", c.district}, {"Strsoquyettoancqtn", c.province}});
         PostingCheckInput k;
-        k.book = QStringLiteral("baocaoNSCD");
+        k.book = budget::Book::Entered;
         k.title = c.title;
         k.period = QStringLiteral("Quý I");
         k.unitName = kMinh;

@@ -14,7 +14,7 @@ CellContext grid(const char* name, const char* title = "B07-Báo cáo quyết to
     CellContext c;
     c.grid = QString::fromLatin1(name);
     c.title = QString::fromUtf8(title);
-    c.book = QStringLiteral("baocaoNSCD");
+    c.book = budget::Book::Entered;
     c.unitName = QStringLiteral("Công đoàn cơ sở Hoà Bình");
     c.ownUnit = c.unitName;
     c.period = QStringLiteral("Quý I");
@@ -151,7 +151,7 @@ TEST(BudgetRules, ItemsFromTheAccountsHint)
     // Once shown it is the last message: not again.
     EXPECT_EQ(beforeColUpdate(c, change("25", "01", 4, "10"), hint).hint, QString());
     EXPECT_EQ(beforeColUpdate(grid("DBGridquyettoan"), change("25", "00", 4, "10"), {}).hint, QString()); // own unit
-    c.book = QStringLiteral("TonghopbaocaoNSCD");
+    c.book = budget::Book::Summary;
     EXPECT_EQ(beforeColUpdate(c, change("25", "00", 4, "10"), {}).hint, QString());
     // The level settlement grids show it at every change of sub-item 01's levels.
     CellContext level = grid("DBGridtonghopquyettoan", "B08-");

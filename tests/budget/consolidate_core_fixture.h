@@ -38,7 +38,7 @@ protected:
         budget::LineLoad l;
         l.title = title;
         l.mode = WindowMode::New;
-        l.book = budget::kSummaryBook;
+        l.book = budget::Book::Summary;
         const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }

@@ -81,7 +81,7 @@ protected:
             insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), row);
         }
         budget::ReportToSave r;
-        r.book = consolidated ? budget::kSummaryBook : budget::kEnteredBook;
+        r.book = consolidated ? budget::Book::Summary : budget::Book::Entered;
         r.title = title;
         r.unitName = unit;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"},      {"Tendonvi", unit},
@@ -106,7 +106,7 @@ protected:
             insert(db::schema::Work, scratch, row);
         }
         budget::ReportToSave r;
-        r.book = budget::kSummaryBook;
+        r.book = budget::Book::Summary;
         r.title = title;
         r.unitName = kMinh;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"}, {"Tendonvi", kMinh}, {"IDphongban", 0}};

@@ -310,7 +310,7 @@ private:
         budget::LineLoad l;
         l.title = title;
         l.mode = WindowMode::New;
-        l.book = budget::kEnteredBook;
+        l.book = budget::Book::Entered;
         const budget::LoadedLines loaded = budget::NapDongBaoCao(fromSharedState(), l);
         EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
         budget::FillInput in;
@@ -319,7 +319,7 @@ private:
         in.headerKind = kind;
         in.ownKind = kind;
         in.unitName = kUnit;
-        in.book = budget::kEnteredBook;
+        in.book = budget::Book::Entered;
         in.mode = WindowMode::New;
         const budget::FillResult r = budget::LaySoLieuKeToan(fromSharedState(), in);
         EXPECT_TRUE(r.ok) << title.toStdString() << " " << period.toStdString() << ": " << r.message.toStdString();
@@ -331,7 +331,7 @@ private:
     qint64 save(const QString& title, const QString& period, const QString& kind)
     {
         budget::ReportToSave r;
-        r.book = budget::kEnteredBook;
+        r.book = budget::Book::Entered;
         r.title = title;
         r.unitName = kUnit;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", period}, {"Tendonvi", kUnit}, {"Loaidonvi", kind}, {"IDphongban", 0}};

@@ -206,7 +206,7 @@ void DiskFaultSweep::sweep(int which)
          },
          [&](int n) {
              budget::ReportToSave r;
-             r.book = QStringLiteral("baocaoNSCD");
+             r.book = budget::Book::Entered;
              r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
              r.period = QStringLiteral("Quý I");
              r.unitName = QStringLiteral("Công đoàn %1").arg(n);

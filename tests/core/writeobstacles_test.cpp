@@ -146,7 +146,7 @@ protected:
     QString saveReport(const QString& period, const QString& unit)
     {
         budget::ReportToSave r;
-        r.book = QStringLiteral("baocaoNSCD");
+        r.book = budget::Book::Entered;
         r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
         r.period = period;
         r.unitName = unit;

@@ -148,7 +148,7 @@ protected:
         budget::LineLoad l;
         l.title = kB07;
         l.mode = WindowMode::New;
-        l.book = budget::kEnteredBook;
+        l.book = budget::Book::Entered;
         const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx(), l);
         EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
         budget::FillInput in;
@@ -156,7 +156,7 @@ protected:
         in.period = period;
         in.headerKind = in.ownKind = QStringLiteral("Doanh nghiệp nhà nước");
         in.unitName = QStringLiteral("Công đoàn Công ty Điện lực");
-        in.book = budget::kEnteredBook;
+        in.book = budget::Book::Entered;
         in.mode = WindowMode::New;
         in.rateKP = in.rateDP = QStringLiteral("0");
         // The earlier-figures fill of the window: estimates, cumulative
@@ -187,7 +187,7 @@ protected:
     void keep(const QString& period)
     {
         budget::ReportToSave r;
-        r.book = budget::kEnteredBook;
+        r.book = budget::Book::Entered;
         r.title = kB07;
         r.unitName = QStringLiteral("Công đoàn Công ty Điện lực");
         r.header = {{"Loaibaocao", kB07}, {"Kybaocao", period}, {"Tendonvi", r.unitName},
