@@ -96,7 +96,7 @@ budget::ConsolidationInput input()
     in.period = QStringLiteral("Cả năm");
     in.headerUnit = kOwn;
     in.ownName = kOwn;
-    in.mode = QStringLiteral("nap");
+    in.mode = WindowMode::New;
     return in;
 }
 
@@ -112,8 +112,8 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
     db::Session& s = db::Session::instance();
     budget::LineLoad load;
     load.title = kB08;
-    load.mode = QStringLiteral("nap");
-    load.book = QStringLiteral("TonghopbaocaoNSCD");
+    load.mode = WindowMode::New;
+    load.book = budget::Book::Summary;
     benchbase::PairOptions o;
     o.beforeProgram = [&] { return budget::NapDongBaoCao(ctx, load).ok; };
     benchbase::runPairs(
@@ -274,8 +274,8 @@ budget::FillInput b07Input()
     in.headerKind = kFillKind;
     in.ownKind = kFillKind;
     in.unitName = QStringLiteral("Công đoàn Điện lực");
-    in.book = budget::kEnteredBook;
-    in.mode = QStringLiteral("nap");
+    in.book = budget::Book::Entered;
+    in.mode = WindowMode::New;
     return in;
 }
 
@@ -284,8 +284,8 @@ bool loadB07(const WriteContext& ctx)
 {
     budget::LineLoad load;
     load.title = kB07Fill;
-    load.mode = QStringLiteral("nap");
-    load.book = budget::kEnteredBook;
+    load.mode = WindowMode::New;
+    load.book = budget::Book::Entered;
     return budget::NapDongBaoCao(ctx, load).ok;
 }
 
@@ -294,7 +294,8 @@ bool fillB07(const WriteContext& ctx)
 {
     const budget::FillInput in = b07Input();
     budget::PrefillInput earlier;
-    earlier.tasks = QStringLiteral("dutoan-luyke-sodu-");
+    earlier.tasks = budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
+        budget::PrefillTasks(budget::PrefillTask::Balance);
     earlier.title = in.title;
     earlier.period = in.period;
     earlier.unitName = in.unitName;

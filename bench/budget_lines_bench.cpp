@@ -119,11 +119,11 @@ void BM_RecomputeWholeReportPairedWithBareTotals(benchmark::State& st)
                                "(SELECT %1 FROM work.chitieuNSCDtemp WHERE masomuc = 'II' AND masotieumuc = 'B')")
                     .arg(c);
     steps << QStringLiteral("UPDATE work.chitieuNSCDtemp SET %1 WHERE masomuc = '48' AND masotieumuc = '00'").arg(diff.join(u','));
-    budget::LineContext c = budget::lineContext(s, kB08, QStringLiteral("sua"), QStringLiteral("2"), QStringLiteral("30"));
+    budget::LineContext c = budget::lineContext(s, kB08, WindowMode::Edit, QStringLiteral("2"), QStringLiteral("30"));
     benchbase::runPairs(
         st,
         [&] {
-            QString task = QStringLiteral("tinhlaidong40");
+            budget::LineTask task = budget::LineTask::RecomputeLines;
             return budget::TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString());
         },
         [&] {
@@ -146,10 +146,10 @@ void BM_RecomputeEditedLine(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    budget::LineContext c = budget::lineContext(db::Session::instance(), kB08, QStringLiteral("sua"), QStringLiteral("2"),
+    budget::LineContext c = budget::lineContext(db::Session::instance(), kB08, WindowMode::Edit, QStringLiteral("2"),
                                                 QStringLiteral("30"));
     for (auto _ : st) {
-        QString task = QStringLiteral("tinhlaidong40");
+        budget::LineTask task = budget::LineTask::RecomputeLines;
         budget::TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("22"), QStringLiteral("01"), edited);
     }
 }

@@ -106,8 +106,9 @@ void BM_BudgetMoveThroughReportsPairedWithBareSelect(benchmark::State& st)
             qint64 n = 0;
             for (qint64 id : ids) {
                 l.findFirst(QStringLiteral("id"), id);
-                const budget::Statement q = budget::reportLinesQuery(G().gDbTaiChinh, budget::kEnteredBook,
-                                                                l.text(QStringLiteral("loaibaocao")), id, false);
+                const budget::Statement q =
+                    budget::reportLinesQuery(G().gDbTaiChinh, budget::Book::Entered,
+                                             budget::kindCodeOf(l.text(QStringLiteral("loaibaocao"))), id, false);
                 db::Recordset r = db::Recordset::snapshot(s, q.sql, q.params);
                 r.moveLast();
                 n += r.recordCount();

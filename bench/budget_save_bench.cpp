@@ -103,7 +103,7 @@ void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
     G().gQuyenHan = QStringLiteral("Ks-Ts-Ns"); // the right to enter budget reports
     const WriteContext ctx = fromSharedState();
     budget::ReportToSave r;
-    r.book = QStringLiteral("baocaoNSCD");
+    r.book = budget::Book::Entered;
     r.edit = true;
     r.id = edited;
     r.title = kTitle;

@@ -198,7 +198,7 @@ QString checkS84Closing(const WriteContext& ctx, const S84ClosingInput& in)
 {
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty())
         return refused;
-    if (!isKind(in.title, QStringLiteral("S84-")))
+    if (in.title.kind != KindCode::S84)
         return QStringLiteral("Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!");
     if (vntext::equalNoCase(in.period, QStringLiteral("9 tháng đầu năm")))
         return QStringLiteral("Không kết chuyển cho kỳ báo cáo 9 tháng!");
@@ -311,10 +311,10 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
     return w.commit(unitsStamped ? QList<db::Database>{ctx.reference} : QList<db::Database>{});
 }
 
-std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,
+std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, Book book,
                                                        const S84ClosingInput& in)
 {
-    if (isEnteredBook(book) || !isKind(in.title, QStringLiteral("S84-")))
+    if (isEnteredBook(book) || in.title.kind != KindCode::S84)
         return std::nullopt;
     return makeS84ClosingVouchers(ctx, in, false); // the save stamps once
 }

@@ -14,6 +14,7 @@
 // as when a report save runs it). The vouchers are computed in memory first
 // (closingVouchersFromS84), so that the rules can be tested without files.
 #include "budget/closingvoucher.h"
+#include "budget/reportkind.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QList>
@@ -46,7 +47,8 @@ QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QS
 // What the closing of a book takes.
 struct S84ClosingInput {
     qint64 bookId = 0;      // the book's header (TonghopbaocaoNSCD)
-    QString title, period;  // the book's kind title and period
+    KindTitle title;        // the book's kind title and its kind
+    QString period;         // the book's period
     QString ownName;        // the own unit's name
     bool byCode = false;    // lines in unit-code order ("Xếp theo mã ĐV"), else by sort key
 };
@@ -91,7 +93,7 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
 // stored report `in.bookId` of `book`: none (nullopt) unless it is an S84 book
 // of the consolidated book. Its refusal or failure leaves the stored book as
 // it is and the old vouchers in place.
-std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,
+std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, Book book,
                                                        const S84ClosingInput& in);
 
 } // namespace budget

@@ -10,6 +10,8 @@
 
 namespace budget {
 
+using K = KindCode;
+
 const QStringList& amountColumns()
 {
     static const QStringList cols{
@@ -32,19 +34,6 @@ const QStringList& amountTextColumns()
     return cols;
 }
 
-bool isKind(const QString& title, const QString& code)
-{
-    return title.size() >= code.size() && vntext::equalNoCase(QStringView(title).left(code.size()), code);
-}
-
-bool isKindIn(const QString& title, std::initializer_list<const char*> codes)
-{
-    for (const char* c : codes)
-        if (isKind(title, QString::fromLatin1(c)))
-            return true;
-    return false;
-}
-
 double numberOfText(const QString& text)
 {
     return std::round(DocSo(text, 1000));
@@ -61,9 +50,10 @@ QString textOfNumber(double number)
     return DinhDangSo(number / 1000.0, 0);
 }
 
-bool isNoteColumn(const QString& title, const QString& textColumn)
+bool isNoteColumn(KindCode kind, const QString& textColumn)
 {
-    return isKindIn(title, {"B14-", "B26-"}) && textColumn.compare(QLatin1String("StrSoduyetdutoan"), Qt::CaseInsensitive) == 0;
+    return isOneOf(kind, {K::B14, K::B26}) &&
+           textColumn.compare(QLatin1String("StrSoduyetdutoan"), Qt::CaseInsensitive) == 0;
 }
 
 namespace {
@@ -89,12 +79,12 @@ void ChuyenChuSangSo(db::Recordset& lines)
         pairToNumber(lines, nums[i], texts[i]);
 }
 
-void ChuyenSoSangChu(db::Recordset& lines, const QString& title)
+void ChuyenSoSangChu(db::Recordset& lines, KindCode kind)
 {
     const QStringList& nums = amountColumns();
     const QStringList& texts = amountTextColumns();
     for (int i = 0; i < nums.size(); ++i) {
-        if (!lines.hasField(nums[i]) || !lines.hasField(texts[i]) || isNoteColumn(title, texts[i]))
+        if (!lines.hasField(nums[i]) || !lines.hasField(texts[i]) || isNoteColumn(kind, texts[i]))
             continue;
         const QVariant n = lines.value(nums[i]);
         if (n.isNull())
@@ -103,19 +93,19 @@ void ChuyenSoSangChu(db::Recordset& lines, const QString& title)
     }
 }
 
-QStringList landscapeColumns(const QString& title, const QStringList& rowColumns)
+QStringList landscapeColumns(KindCode kind, const QStringList& rowColumns)
 {
     QStringList wanted;
     auto range = [&wanted](int from, int to) {
         for (int i = from; i <= to; ++i)
             wanted << QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
     };
-    if (isKind(title, QStringLiteral("B21-"))) {
+    if (kind == K::B21) {
         range(66, 74);
-    } else if (isKind(title, QStringLiteral("B13-"))) {
+    } else if (kind == K::B13) {
         wanted << QStringLiteral("f55") << QStringLiteral("f62") << QStringLiteral("f65");
         range(66, 76);
-    } else if (isKindIn(title, {"S84-", "S83-"})) {
+    } else if (isOneOf(kind, {K::S84, K::S83})) {
         for (const QString& c : rowColumns)
             if (c.startsWith(u'f', Qt::CaseInsensitive))
                 wanted << c;
@@ -142,12 +132,12 @@ QStringList landscapeColumns(const QString& title, const QStringList& rowColumns
     return out;
 }
 
-bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title)
+bool QuyDoiCotChuSangSo(db::Recordset& lines, KindCode kind)
 {
     if (lines.recordCount() == 0)
         return true;
-    const bool landscape = isLandscape(title);
-    const QStringList cols = landscape ? landscapeColumns(title, lines.fieldNames()) : QStringList();
+    const bool landscape = isLandscapeKind(kind);
+    const QStringList cols = landscape ? landscapeColumns(kind, lines.fieldNames()) : QStringList();
     // The first failure ends the pass: the save it belongs to is undone
     // whole, and the recordset keeps what the engine said of it.
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {

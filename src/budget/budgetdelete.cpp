@@ -14,21 +14,16 @@ namespace budget {
 
 namespace {
 
-bool startsNoCase(const QString& s, const char* code)
-{
-    return s.startsWith(QLatin1String(code), Qt::CaseInsensitive);
-}
-
 // The table of a report's lines or unit rows.
 QString linesTable(const ReportToDelete& r)
 {
     const bool input = isEnteredBook(r.book);
-    if (!isLandscape(r.title))
+    if (!isLandscapeKind(r.title.kind))
         return input ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     if (input)
         return QStringLiteral("chitietTHSNCT");
-    return startsNoCase(r.title, "S84-") || startsNoCase(r.title, "S83-") ? QStringLiteral("TonghopchitietTHNSCD")
-                                                                           : QStringLiteral("tonghopchitietTHSNCT");
+    return isOneOf(r.title.kind, {KindCode::S84, KindCode::S83}) ? QStringLiteral("TonghopchitietTHNSCD")
+                                                                  : QStringLiteral("tonghopchitietTHSNCT");
 }
 
 } // namespace
@@ -44,10 +39,10 @@ QList<qint64> closingVouchersOfReport(const WriteContext& ctx, const ReportToDel
     if (!isEnteredBook(r.book) || r.ownName.isEmpty() ||
         !vntext::equalNoCase(r.unitName.trimmed(), r.ownName.trimmed()))
         return ids;
-    if (!startsNoCase(r.title, "B07") && !startsNoCase(r.title, "B08"))
+    if (!isOneOf(r.title.kind, {KindCode::B07, KindCode::B07b, KindCode::B08, KindCode::B08b, KindCode::B08c}))
         return ids;
-    const QString tag = closingTag(r.title, r.period);
-    const bool older = ctx.year > QLatin1String("2011") && !isLandscape(r.title);
+    const QString tag = closingTag(r.title.kind, r.period);
+    const bool older = ctx.year > QLatin1String("2011") && !isLandscapeKind(r.title.kind);
     if (tag.isEmpty() && !older)
         return ids;
     // Patterns of the old engine, the texts taken literally.

@@ -3,6 +3,7 @@
 // its header and, for the own unit's settlement of kind B07 or B08, the
 // closing vouchers made from it, in one transaction with the change stamp.
 // The window asks its question first and passes the report in.
+#include "budget/reportkind.h"
 #include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "core/writeresult.h"
@@ -12,9 +13,9 @@
 namespace budget {
 
 struct ReportToDelete {
-    QString book;     // "baocaoNSCD" or "TonghopbaocaoNSCD"
+    Book book = Book::Entered;
     qint64 id = 0;
-    QString title;    // loaibaocao
+    KindTitle title;  // loaibaocao and its kind
     QString period;   // kybaocao
     QString unitName; // Tendonvi
     QString ownName;  // the own unit's name (unit information)

@@ -150,10 +150,10 @@ QString exchangeFileName(const QString& unit, const QString& title, const QStrin
 }
 
 SentReport sendReport(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
-                    const QString& unit, const QString& title, const QString& period, const QDate& date)
+                    const QString& unit, const KindTitle& title, const QString& period, const QDate& date)
 {
     SentReport r;
-    r.fileName = exchangeFileName(unit, title, period, ctx.year, date);
+    r.fileName = exchangeFileName(unit, title.text, period, ctx.year, date);
     r.folder = programFolder + QStringLiteral("/BCgui/") + ctx.year;
     r.message = kExportFailedMessage;
     if (!QDir().mkpath(r.folder) || !ctx.session || !ctx.finance.isOpen())
@@ -169,7 +169,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
         db::ScopedAttach file(s, tmp, true);
         if (file.ok()) {
             const bool entered = isEnteredBook(book);
-            const bool landscapeReport = isLandscape(title);
+            const bool landscapeReport = isLandscapeKind(title.kind);
             db::WriteTransaction tx(s, {file.alias()}); // the new file alone
             ok = tx.ok() &&
                  copyTable(s, ctx.finance.schemaName(), entered ? kEnteredBook : kSummaryBook, file.alias(), kHeaderTable,

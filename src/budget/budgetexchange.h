@@ -5,6 +5,7 @@
 // BCgui/<year>; the reader takes a received file, copied into BCnhan/<year>,
 // into the input book, replacing an earlier copy of the same report when the
 // user agrees. Texts travel as they stand (UTF-8), amounts as amount pairs.
+#include "budget/reportkind.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QDate>
@@ -33,7 +34,7 @@ struct SentReport {
 // name and put in place only when whole, so an earlier file of that name
 // survives a failure. The data file is only read.
 SentReport sendReport(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
-                    const QString& unit, const QString& title, const QString& period, const QDate& date);
+                    const QString& unit, const KindTitle& title, const QString& period, const QDate& date);
 
 // Whether a chosen file holds a report of the working year, by the year its
 // name gives as the exchange file writer names files (the yearly period

@@ -21,6 +21,8 @@
 
 namespace budget {
 
+using K = KindCode;
+
 namespace {
 
 const QString kWholeYear = QStringLiteral("Cả năm");
@@ -66,32 +68,33 @@ QString sumColumns()
 }
 
 // The layout column of `MLNSCD` that places a line in the kind's report.
-QString layoutOf(const QString& title)
+QString layoutOf(KindCode kind)
 {
+    using C = KindCode;
     struct K {
-        std::initializer_list<const char*> kinds;
+        std::initializer_list<KindCode> kinds;
         const char* column;
     };
     static const K table[] = {
-        {{"B15-", "B15c"}, "THdutoan"},     {{"B05-"}, "khoanchi"},         {{"B08b"}, "B08b"},
-        {{"B07-", "B25-"}, "quyettoan"},    {{"B07b"}, "B07b"},             {{"B26-"}, "dutoan"},
-        {{"B27-"}, "THquyettoancstv"},      {{"B28-"}, "THdutoancstv"},     {{"B08-", "B08c"}, "THquyettoan"},
-        {{"B09-"}, "BCketquaSNCT"},
+        {{C::B15, C::B15c}, "THdutoan"},     {{C::B05}, "khoanchi"},         {{C::B08b}, "B08b"},
+        {{C::B07, C::B25}, "quyettoan"},     {{C::B07b}, "B07b"},            {{C::B26}, "dutoan"},
+        {{C::B27}, "THquyettoancstv"},       {{C::B28}, "THdutoancstv"},     {{C::B08, C::B08c}, "THquyettoan"},
+        {{C::B09}, "BCketquaSNCT"},
     };
     for (const K& k : table)
-        if (isKindIn(title, k.kinds))
+        if (isOneOf(kind, k.kinds))
             return QString::fromLatin1(k.column);
     return QString();
 }
 
 // The amounts given a display text, by the kind's display group.
-QStringList displayColumns(const QString& title)
+QStringList displayColumns(KindCode kind)
 {
-    if (isKind(title, QStringLiteral("B20-")))
+    if (kind == K::B20)
         return {QStringLiteral("sodutoan"),    QStringLiteral("sodutoancoso"),    QStringLiteral("sodutoancqqh"),
                 QStringLiteral("sodutoancqtn"), QStringLiteral("soquyettoan"),     QStringLiteral("soquyettoancoso"),
                 QStringLiteral("soquyettoancqqh"), QStringLiteral("soquyettoancqtn")};
-    if (isKindIn(title, {"B15-", "B15c", "B26-", "B28-"}))
+    if (isOneOf(kind, {K::B15, K::B15c, K::B26, K::B28}))
         return {QStringLiteral("sodutoan"),      QStringLiteral("sodutoancoso"),     QStringLiteral("sodutoancqqh"),
                 QStringLiteral("sodutoancqtn"),  QStringLiteral("Soduyetdutoan"),    QStringLiteral("Soduyetquyettoan"),
                 QStringLiteral("SouocTHnamtruoc")};
@@ -100,16 +103,16 @@ QStringList displayColumns(const QString& title)
             QStringLiteral("Soduyetquyettoan"), QStringLiteral("Soduyetdutoan")};
 }
 
-bool isComputedKind(const QString& title)
+bool isComputedKind(KindCode kind)
 {
-    return isKindIn(title, {"B05-", "B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B15-", "B15c", "B20-", "B25-",
-                            "B26-", "B27-", "B28-"});
+    return isOneOf(kind, {K::B05, K::B07, K::B07b, K::B08, K::B08b, K::B08c, K::B09, K::B15, K::B15c, K::B20, K::B25,
+                          K::B26, K::B27, K::B28});
 }
 
 // Display twins of the kind's group, one pass over the lines.
-void writeTexts(Run& run, db::Session& s, const QString& lines, const QString& title)
+void writeTexts(Run& run, db::Session& s, const QString& lines, KindCode kind)
 {
-    writeDisplayTwins(run, s, lines, displayColumns(title), [](int, double v) { return textOfNumber(v); });
+    writeDisplayTwins(run, s, lines, displayColumns(kind), [](int, double v) { return textOfNumber(v); });
 }
 
 // ---- The account statements of the fill ----
@@ -138,10 +141,10 @@ const QString kSubItemColumn = QStringLiteral("tieumucNSCD");
 const QString kByItem = QStringLiteral("mucNSCD");
 const QString kByItemAndSubItem = QStringLiteral("mucNSCD, tieumucNSCD");
 
-void amountLines(Run& run, const Amounts& a, const QString& title)
+void amountLines(Run& run, const Amounts& a, KindCode kind)
 {
     const QString like01 = vntext::jetPatternToLike(u"01*");
-    if (isKind(title, QStringLiteral("B05-"))) {
+    if (kind == K::B05) {
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '27' OR mucNSCD = '29'"), kByItem);
         // The lump-sum part of line 29 on its own line (the chart's 29-01
         // and any finer sub-item of it), the rest on 29-02: the form adds
@@ -150,7 +153,7 @@ void amountLines(Run& run, const Amounts& a, const QString& title)
                {like01});
         amount(run, a, QStringLiteral("'02'"), true,
                QStringLiteral("mucNSCD = '29' AND NOT ifnull(tieumucNSCD, '') LIKE ? ESCAPE '\\'"), kByItem, {like01});
-    } else if (isKindIn(title, {"B07-", "B07b"})) {
+    } else if (isOneOf(kind, {K::B07, K::B07b})) {
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kByItem);
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '22'"), kByItem);
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '24'"), kByItemAndSubItem);
@@ -159,7 +162,7 @@ void amountLines(Run& run, const Amounts& a, const QString& title)
         // above already holds them once; the form does not add 31 up.
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
                kByItemAndSubItem);
-    } else if (isKind(title, QStringLiteral("B08b"))) {
+    } else if (kind == K::B08b) {
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD NOT IN ('22', '24', '34')"), kByItem);
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"), kByItem);
         // The form adds item 34 up from its sub-lines: the postings go on
@@ -171,7 +174,7 @@ void amountLines(Run& run, const Amounts& a, const QString& title)
                 .arg(a.summary, a.keys);
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '34' AND ") + onSubLines, kByItemAndSubItem);
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD = '34' AND NOT ") + onSubLines, kByItem);
-    } else if (isKindIn(title, {"B08-", "B08c"})) {
+    } else if (isOneOf(kind, {K::B08, K::B08c})) {
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD NOT IN ('22','24','23','27','34')"), kByItem);
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD IN ('22','24','23','27','34')"), kByItemAndSubItem);
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
@@ -180,7 +183,7 @@ void amountLines(Run& run, const Amounts& a, const QString& title)
                kByItemAndSubItem, {like01});
         // Items 25 and 37 stand on their sub-item 01 line.
         run(QStringLiteral("UPDATE %1 SET masotieumuc = '01' WHERE masomuc = '25' OR masomuc = '37'").arg(a.lines));
-    } else if (isKind(title, QStringLiteral("B09-"))) {
+    } else if (kind == K::B09) {
         amount(run, a, kTotalCode, true, QStringLiteral("mucNSCD < '72' OR mucNSCD > '76'"), kByItem);
         amount(run, a, kSubItemColumn, true, QStringLiteral("mucNSCD >= '72' AND mucNSCD <= '76'"), kByItemAndSubItem);
     }
@@ -365,17 +368,17 @@ void assetLines(Run& run, const WriteContext& ctx)
 }
 
 // The computation, statements only; the caller holds the transaction.
-void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput& in, QString& task)
+void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput& in, LineTask& task)
 {
     db::Session& s = ctx.db();
-    const QString& title = lc.title;
+    const KindCode kind = lc.title.kind;
     const QString lines = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
     const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
     const QString cols = amountColumns().join(QStringLiteral(", "));
-    const bool asset = isKind(title, QStringLiteral("B20-"));
-    const bool b09 = isKind(title, QStringLiteral("B09-"));
-    if (!isComputedKind(title)) {
-        run.fail(QStringLiteral("TinhBaoCaoTongHop: ") + title);
+    const bool asset = kind == K::B20;
+    const bool b09 = kind == K::B09;
+    if (!isComputedKind(kind)) {
+        run.fail(QStringLiteral("TinhBaoCaoTongHop: ") + lc.title.text);
         return;
     }
     // 1.-3. One line per item and sub-item (the service-unit report keeps
@@ -383,7 +386,7 @@ void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput
     if (!b09)
         run(QStringLiteral("DELETE FROM %1").arg(staging));
     if (asset) {
-        if (in.book.compare(kSummaryBook, Qt::CaseInsensitive) == 0) {
+        if (in.book == Book::Summary) {
             run(QStringLiteral("INSERT INTO %1 (masomuc, %2) SELECT masomuc, %3 FROM %4 GROUP BY masomuc")
                     .arg(staging, sumColumns(), columnSums(), lines));
             run(QStringLiteral("DELETE FROM %1").arg(lines));
@@ -399,7 +402,7 @@ void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput
                      formula({QStringLiteral("sodutoan"), QStringLiteral("sodutoancoso")}, {QStringLiteral("sodutoancqqh")}),
                      formula({QStringLiteral("soquyettoan"), QStringLiteral("soquyettoancoso")},
                              {QStringLiteral("soquyettoancqqh")})));
-        writeTexts(run, s, lines, title);
+        writeTexts(run, s, lines, kind);
         return;
     }
     if (!b09) {
@@ -407,7 +410,7 @@ void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput
                            " %3 FROM %4 GROUP BY masomuc, masotieumuc, loaidonvi")
                 .arg(staging, sumColumns(), columnSums(), lines));
         run(QStringLiteral("DELETE FROM %1").arg(lines));
-        if (isKind(title, QStringLiteral("B05-")))
+        if (kind == K::B05)
             run(QStringLiteral("INSERT INTO %1 (sumsodutoan, sumsoquyettoancqtn, loaidonvi, masomuc, masotieumuc)"
                                " SELECT sodutoan, soquyettoancqtn, ?, masomuc, masotieumuc FROM %2")
                     .arg(staging, ctx.work.qualify(QStringLiteral("chitieuNSCDluutemp"))),
@@ -417,7 +420,7 @@ void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput
                 .arg(lines, cols, sumsOfSums(), staging));
     }
     // 4. The kind's layout: names, print groups and orders; lines off it go.
-    const QString layout = layoutOf(title);
+    const QString layout = layoutOf(kind);
     const QString chart = ctx.reference.qualify(QStringLiteral("MLNSCD"));
     run(QStringLiteral("UPDATE %1 SET chitieu = ''").arg(lines));
     run(QStringLiteral("UPDATE %1 AS l SET chitieu = m.chitieu, ploaibc = m.ploaibc, stt = m.%2 FROM %3 m"
@@ -427,37 +430,37 @@ void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput
                        " AND l.masotieumuc = m.tieumuc AND m.%3 > 0)")
             .arg(lines, chart, layout));
     // 5. The kind's level rules.
-    if (isKind(title, QStringLiteral("B05-"))) {
+    if (kind == K::B05) {
         run(QStringLiteral("UPDATE %1 SET soluyke = 0 WHERE masomuc < '22'").arg(lines));
         run(QStringLiteral("UPDATE %1 SET soluyke = %2 WHERE masomuc > '27'")
                 .arg(lines, formula({QStringLiteral("soquyettoancqtn")}, {QStringLiteral("soquyettoan")})));
         run(QStringLiteral("UPDATE %1 SET soquyettoan = soquyettoancqtn WHERE masomuc < '22'").arg(lines));
     } else {
-        if (isKind(title, QStringLiteral("B27-")))
+        if (kind == K::B27)
             run(QStringLiteral("UPDATE %1 SET soquyettoan = %2")
                     .arg(lines, formula({QStringLiteral("soquyettoancoso"), QStringLiteral("soquyettoancqqh")})));
-        if (isKind(title, QStringLiteral("B28-")))
+        if (kind == K::B28)
             run(QStringLiteral("UPDATE %1 SET sodutoan = %2")
                     .arg(lines, formula({QStringLiteral("sodutoancoso"), QStringLiteral("sodutoancqqh")})));
         // 6. Total and group lines, then the total column of the
         // consolidated kinds above the fundamental figures.
         if (run.ok()) {
-            task = QStringLiteral("tinhlaidong40");
+            task = LineTask::RecomputeLines;
             if (!TinhLaiCacDong(lc, task, QStringLiteral("tatca"), QStringLiteral("22"), QStringLiteral("00")))
                 run.fail(s.lastError());
         }
-        if (isKindIn(title, {"B15-", "B15c"}))
+        if (isOneOf(kind, {K::B15, K::B15c}))
             run(QStringLiteral("UPDATE %1 SET sodutoan = %2 WHERE masomuc > '21'")
                     .arg(lines, formula({QStringLiteral("sodutoancoso"), QStringLiteral("sodutoancqqh"),
                                          QStringLiteral("sodutoancqtn"), QStringLiteral("soduyetdutoan")})));
-        if (isKindIn(title, {"B08-", "B08c"}))
+        if (isOneOf(kind, {K::B08, K::B08c}))
             run(QStringLiteral("UPDATE %1 SET soquyettoan = %2 WHERE masomuc > '21'")
                     .arg(lines, formula({QStringLiteral("soquyettoancoso"), QStringLiteral("soquyettoancqqh"),
                                          QStringLiteral("soquyettoancqtn"), QStringLiteral("soduyetquyettoan"),
                                          QStringLiteral("soduyetdutoan")})));
     }
     // 7. Display texts.
-    writeTexts(run, s, lines, title);
+    writeTexts(run, s, lines, kind);
 }
 
 QString logged(const QString& where, const QString& error)
@@ -473,14 +476,14 @@ QString fillFailedMessage()
     return QStringLiteral("Gặp lỗi khi đang lấy số liệu kế toán vào báo cáo!");
 }
 
-bool fillsFromAccounts(const QString& title)
+bool fillsFromAccounts(KindCode kind)
 {
-    return isKindIn(title, {"B20-", "B07-", "B08-", "B09-", "B05-", "B08b", "B08c", "B07b"});
+    return isOneOf(kind, {K::B20, K::B07, K::B08, K::B09, K::B05, K::B08b, K::B08c, K::B07b});
 }
 
-QString fillColumn(const QString& title, const QString& headerKind)
+QString fillColumn(KindCode kind, const QString& headerKind)
 {
-    if (!isKindIn(title, {"B08-", "B08c"}))
+    if (!isOneOf(kind, {K::B08, K::B08c}))
         return QStringLiteral("soquyettoan");
     if (vntext::jetLikeMatch(u"Kevarra*", headerKind))
         return QStringLiteral("Soduyetquyettoan");
@@ -489,12 +492,12 @@ QString fillColumn(const QString& title, const QString& headerKind)
     return QStringLiteral("soquyettoancqtn");
 }
 
-QString lineOrder(const QString& title)
+QString lineOrder(KindCode kind)
 {
-    return isKind(title, QStringLiteral("B20-")) ? QStringLiteral("masomuc, stt, id") : QStringLiteral("stt, id");
+    return kind == K::B20 ? QStringLiteral("masomuc, stt, id") : QStringLiteral("stt, id");
 }
 
-bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, QString& task, QString* error)
+bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, LineTask& task, QString* error)
 {
     db::Session& s = ctx.db();
     WorkTransaction tx(s);
@@ -541,12 +544,12 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
         out.message = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         return out;
     }
-    const QString title = in.title;
-    if (!fillsFromAccounts(title)) {
+    const KindCode kind = in.title.kind;
+    if (!fillsFromAccounts(kind)) {
         out.message = QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!");
         return out;
     }
-    LineContext lc = lineContext(s, title, in.mode, in.rateKP, in.rateDP);
+    LineContext lc = lineContext(s, in.title, in.mode, in.rateKP, in.rateDP);
     lc.table = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
     const auto failed = [&](const QString& where, const QString& why) {
         logged(where, why);
@@ -555,7 +558,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
     };
 
     // 3. The asset report, from the register.
-    if (isKind(title, QStringLiteral("B20-"))) {
+    if (kind == K::B20) {
         AssetReportResult a = assetRegister(ctx);
         if (a.noAssets) {
             out.message = a.message;
@@ -585,11 +588,11 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
 
     // 7. The account summary of the period (its own table; the lines are
     // not touched yet). The autonomy report leaves out the closing lines.
-    const bool b05 = isKind(title, QStringLiteral("B05-"));
+    const bool b05 = kind == K::B05;
     QString items = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='49' ");
     if (b05)
         items = QStringLiteral(" and mucNSCD>='27' and mucNSCD<='29'");
-    else if (isKind(title, QStringLiteral("B09-")))
+    else if (kind == K::B09)
         items = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='76'");
     if (!LapTongHopTaiKhoan(fromSharedState(), from, to, QString(), QString(), QString(), QString(), QString(), QString(), items,
                             QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), b05))
@@ -619,7 +622,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
     run(QStringLiteral("UPDATE %1 SET sophatsinhvndno = -sophatsinhvndno, soluykevndno = -soluykevndno WHERE IDNSCD = 1")
             .arg(summary));
     // 9.-11. The amount lines with the own unit's type, then the line keys.
-    amountLines(run, {lines, summary, fillColumn(title, in.headerKind), staging}, title);
+    amountLines(run, {lines, summary, fillColumn(kind, in.headerKind), staging}, kind);
     run(QStringLiteral("UPDATE %1 SET loaidonvi = ?").arg(lines), {in.ownKind});
     run(QStringLiteral("INSERT INTO %1 (stt, masomuc, masotieumuc) SELECT stt, masomuc, masotieumuc FROM %2")
             .arg(lines, staging));
@@ -651,10 +654,10 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
         }
     }
     // 13. The service-unit report's level columns.
-    if (run.ok() && isKind(title, QStringLiteral("B09-")))
+    if (run.ok() && kind == K::B09)
         serviceUnitLevels(run, s, lines);
     // 14. Estimate, cumulative and opening figures of earlier data.
-    if (run.ok() && earlierFill && isKindIn(title, {"B07-", "B07b", "B08-", "B08c"}) && !earlierFill())
+    if (run.ok() && earlierFill && isOneOf(kind, {K::B07, K::B07b, K::B08, K::B08c}) && !earlierFill())
         run.fail(QStringLiteral("TrichSoLieuKyTruoc"));
     // 15. The computation.
     compute(run, ctx, lc, in, out.task);

@@ -13,6 +13,7 @@
 // report's lines as they were. The window asks its questions before and shows
 // what these return; it binds its line view afterwards.
 #include "budget/budgetlines.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QString>
@@ -22,13 +23,13 @@ namespace budget {
 
 // What a fill reads of the window.
 struct FillInput {
-    QString title;      // Txtloaibaocao: the kind title
+    KindTitle title;    // Txtloaibaocao: the kind title and its kind
     QString period;     // Txtkybaocao
     QString headerKind; // Txtloaidonvi: the header's unit type
     QString unitName;   // Mtxttendonvi: whose B06 decision is taken
     QString ownKind;    // the own unit's type (thongtinchung.loaidonvi)
-    QString book;       // Txtkieudulieu
-    QString mode;       // Txtchedorieng
+    Book book = Book::Entered; // Txtkieudulieu
+    WindowMode mode = WindowMode::View; // the window's mode
     QString rateKP, rateDP; // remittance rates for the line arithmetic
 };
 
@@ -38,19 +39,19 @@ struct FillResult {
     QString message;
     // The report's period once filled (the asset report covers "Cả năm").
     QString period;
-    // The task word the recompute leaves ("datinhlaidong40" when it ran).
-    QString task;
+    // The step the recompute leaves (LinesRecomputed when it ran).
+    LineTask task = LineTask::None;
 };
 
 // The failure message of a fill.
 QString fillFailedMessage();
 
 // The kind codes the fill serves: B05-, B07-, B07b, B08-, B08b, B08c, B09-, B20-.
-bool fillsFromAccounts(const QString& title);
+bool fillsFromAccounts(KindCode kind);
 
 // The amount column that receives the account totals of a kind: by the
 // header's unit type for B08- and B08c, "soquyettoan" otherwise.
-QString fillColumn(const QString& title, const QString& headerKind);
+QString fillColumn(KindCode kind, const QString& headerKind);
 
 // Fills the report from the accounts of its period (LaySoLieuKeToan).
 // `earlierFill` stands for the earlier-data fill of the estimate, cumulative
@@ -61,15 +62,15 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
 
 // The computation of a filled or consolidated portrait report
 // (TinhBaoCaoTongHop) on the scratch lines: `lines` names the table, kind,
-// mode and rates; `task` is set to "tinhlaidong40" before the recompute.
+// mode and rates; `task` is set to RecomputeLines before the recompute.
 // One transaction (a savepoint inside the caller's). False, with `error`,
 // when a statement failed; the lines are then as before.
-bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, QString& task,
+bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, LineTask& task,
                        QString* error = nullptr);
 
 // The order the window shows a kind's lines in: "stt, id", and for the asset
 // report "masomuc, stt, id".
-QString lineOrder(const QString& title);
+QString lineOrder(KindCode kind);
 
 // The asset report's lines from the asset register of the working year
 // (LapBaoCaoTangGiamTSCD): one line per line of the report's layout, the sums

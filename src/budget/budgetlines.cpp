@@ -2,7 +2,6 @@
 // work database. Sums are read with one SELECT each and a line is written
 // with one UPDATE, so that a whole report is a few dozen statements.
 #include "budget/budgetlines.h"
-#include "core/windowmode.h"
 
 #include "budget/budgetamounts.h"
 #include "core/worktransaction.h"
@@ -12,6 +11,8 @@
 #include <cmath>
 
 namespace budget {
+
+using K = KindCode;
 
 namespace {
 
@@ -90,7 +91,7 @@ const QString k1700 = QStringLiteral("masomuc >= '18' AND masomuc <= '21' AND ma
 bool itemTotals(LineContext& c, bool all, const QString& m, const QString& t, bool* stop)
 {
     *stop = false;
-    if (isKindIn(c.title, {"B15-", "B15c", "B08-", "B08c"})) {
+    if (isOneOf(c.title.kind, {K::B15, K::B15c, K::B08, K::B08c})) {
         if (all) {
             for (const char* i : {"01", "05", "11", "18", "19"})
                 itemTotal(c, i);
@@ -115,12 +116,12 @@ bool itemTotals(LineContext& c, bool all, const QString& m, const QString& t, bo
             CongTieuMuc(c, m, QStringLiteral("01"), QStringLiteral("quyettoan"));
         return true;
     }
-    if (isKindIn(c.title, {"B07-", "B07b", "B14-", "B25-", "B26-", "B27-", "B28-"})) {
+    if (isOneOf(c.title.kind, {K::B07, K::B07b, K::B14, K::B25, K::B26, K::B27, K::B28})) {
         if (all || (cmp(m, "24") == 0 && notBefore00(t)))
             itemTotal(c, "24");
         return true;
     }
-    if (isKindIn(c.title, {"B08b", "B15b"})) {
+    if (isOneOf(c.title.kind, {K::B08b, K::B15b})) {
         // A total with nothing under it (the fill puts item 34 there when a
         // posting has no sub-line of the form) is not emptied by a whole
         // recompute; an edited sub-line always sets it.
@@ -142,7 +143,7 @@ bool itemTotals(LineContext& c, bool all, const QString& m, const QString& t, bo
 // Step 8: derived and group lines by kind.
 bool derivedLines(LineContext& c, bool all, const QString& m)
 {
-    if (isKindIn(c.title, {"B17-", "B09-"})) {
+    if (isOneOf(c.title.kind, {K::B17, K::B09})) {
         if (all || cmp(m, "01") == 0)
             CongTieuMuc(c, QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("quyettoan"));
         return writeDifference(c, QStringLiteral("03-00"), QStringLiteral("masomuc = '01' AND masotieumuc = '00'"),
@@ -150,7 +151,7 @@ bool derivedLines(LineContext& c, bool all, const QString& m)
             && writeDifference(c, QStringLiteral("04-00"), QStringLiteral("masomuc = '03' AND masotieumuc = '00'"),
                                QStringLiteral("masomuc >= '72' AND masomuc <= '76'"));
     }
-    if (isKindIn(c.title, {"B08b", "B15b"})) {
+    if (isOneOf(c.title.kind, {K::B08b, K::B15b})) {
         const QString one = QStringLiteral("masomuc >= '25' AND masomuc <= '26'");
         const QString two = QStringLiteral("masomuc >= '27' AND masomuc <= '37' AND masotieumuc = '00'");
         return writeSums(c, QStringLiteral("I"), one) && writeSums(c, QStringLiteral("II"), two)
@@ -182,7 +183,7 @@ bool derivedLines(LineContext& c, bool all, const QString& m)
                                       " AND masotieumuc = '00'")))
             return false;
     }
-    if (isKindIn(c.title, {"B25-", "B07b", "B07-"}))
+    if (isOneOf(c.title.kind, {K::B25, K::B07b, K::B07}))
         TinhDong22Va49(c);
     return writeDifference(c, QStringLiteral("48-00"), QStringLiteral("masomuc = 'I' AND masotieumuc = 'B'"),
                            QStringLiteral("masomuc = 'II' AND masotieumuc = 'B'"));
@@ -198,7 +199,7 @@ QString sumList()
 
 } // namespace
 
-LineContext lineContext(db::Session& s, const QString& title, const QString& mode, const QString& rateKP,
+LineContext lineContext(db::Session& s, const KindTitle& title, WindowMode mode, const QString& rateKP,
                         const QString& rateDP)
 {
     LineContext c;
@@ -253,7 +254,7 @@ bool GhiDongTong(LineContext& c, const QString& code, const ColumnSums& sums, co
     const QStringList& nums = amountColumns();
     const QStringList& texts = amountTextColumns();
     for (size_t i = 0; i < 12; ++i) {
-        const bool note = isNoteColumn(c.title, texts[int(i)]);
+        const bool note = isNoteColumn(c.title.kind, texts[int(i)]);
         const double less = minus.ok && minus.v[i] ? *minus.v[i] : 0.0;
         // A difference whose first side is empty is still the second side
         // taken away (a quarter that received nothing and spent); only a
@@ -309,7 +310,7 @@ double rateOf(const QString& text)
 
 void TinhDong22Va49(LineContext& c)
 {
-    if (!isEntering(windowModeOf(c.mode)))
+    if (!isEntering(c.mode))
         return;
     const qint64 before = c.lastLine;
     double total = 0;
@@ -331,7 +332,7 @@ void TinhDong22Va49(LineContext& c)
     if (!rs.ok() || rs.recordCount() != 1 || !rs.edit())
         return;
     rs.setValue(QStringLiteral("soquyettoan"), total);
-    ChuyenSoSangChu(rs, c.title);
+    ChuyenSoSangChu(rs, c.title.kind);
     WorkTransaction tx(*c.session);
     if (tx.ok() && rs.update() && tx.commit())
         ++c.writes;
@@ -366,10 +367,10 @@ bool lineTextsToNumbers(LineContext& c, qint64 id)
     return tx.ok() && rs.update() && tx.commit();
 }
 
-bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QString& item, const QString& subItem,
+bool TinhLaiCacDong(LineContext& c, LineTask& task, const QString& word, const QString& item, const QString& subItem,
                     qint64 currentLine)
 {
-    if (task != QLatin1String("tinhlaidong40"))
+    if (task != LineTask::RecomputeLines)
         return true;
     if (c.session->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(c.table)).toLongLong() == 0)
         return true;
@@ -377,7 +378,7 @@ bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QS
     WorkTransaction tx(*c.session);
     if (!all && currentLine != 0)
         lineTextsToNumbers(c, currentLine);
-    task = QStringLiteral("datinhlaidong40");
+    task = LineTask::LinesRecomputed;
     bool stop = false;
     bool ok = itemTotals(c, all, item, subItem, &stop);
     if (ok && !stop)

@@ -6,6 +6,9 @@
 // items 22 and 23 and the remittance rates, line 49. The window hands in the
 // kind, the mode and the rates, calls these after a written line (or for the
 // whole report) and re-reads its line view afterwards.
+#include "budget/reportkind.h"
+#include "budget/reporttasks.h"
+#include "core/windowmode.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QString>
@@ -18,8 +21,8 @@ namespace budget {
 struct LineContext {
     db::Session* session = nullptr;
     QString table;   // qualified scratch table, "work.chitieuNSCDtemp"
-    QString title;   // report title; its first characters name the kind
-    QString mode;    // "nap", "sua" or "xem"
+    KindTitle title; // report title and its kind
+    WindowMode mode = WindowMode::View; // the line 22/49 arithmetic runs while entering
     QString rateKP;  // union funds remitted to the superior, percent text
     QString rateDP;  // union dues remitted to the superior, percent text
 
@@ -31,7 +34,7 @@ struct LineContext {
 };
 
 // The scratch lines of the work database, with the kind, mode and rates.
-LineContext lineContext(db::Session& s, const QString& title, const QString& mode, const QString& rateKP,
+LineContext lineContext(db::Session& s, const KindTitle& title, WindowMode mode, const QString& rateKP,
                         const QString& rateDP);
 
 // One row of the twelve column sums (columns in amountColumns() order). A
@@ -69,13 +72,13 @@ void CongTieuMuc(LineContext& c, const QString& item, const QString& subItem, co
 // rate, in new and edit mode only, and only when the result is above 0.
 void TinhDong22Va49(LineContext& c);
 
-// The recompute. Runs only when `task` is "tinhlaidong40" and turns it into
-// "datinhlaidong40" (a report without lines leaves it standing). "tatca"
+// The recompute. Runs only when `task` is RecomputeLines and turns it into
+// LinesRecomputed (a report without lines leaves it standing). "tatca"
 // recomputes the whole report; any other word what follows from the line
 // `currentLine` just written (item `item`, sub-item `subItem`), whose numbers
 // are first read from its texts. One transaction on the work database.
 // False when a statement failed (the lines written before it stay).
-bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QString& item, const QString& subItem,
+bool TinhLaiCacDong(LineContext& c, LineTask& task, const QString& word, const QString& item, const QString& subItem,
                     qint64 currentLine = 0);
 
 // The asset report's roll-up after a line of asset kind `code` was written:

@@ -23,6 +23,8 @@
 
 namespace budget {
 
+using K = KindCode;
+
 namespace {
 
 const QString kNgu = QStringLiteral("Sub Trich so lieu ky truoc, DB tai chinh nam truoc");
@@ -90,12 +92,12 @@ Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, c
     if (!src.hasSource())
         return e;
     QStringList codes;
-    if (isKind(in.title, QStringLiteral("B14-")))
+    if (in.title.kind == K::B14)
         codes = {QStringLiteral("B07-"), QStringLiteral("B07b")};
-    else if (isKind(in.title, QStringLiteral("B15-")))
+    else if (in.title.kind == K::B15)
         codes = {QStringLiteral("B08-")};
     else
-        codes = {in.title.left(4)};
+        codes = {in.title.text.left(4)};
     QStringList ors;
     db::Params p{in.unitName};
     for (const QString& c : codes) {
@@ -152,9 +154,9 @@ void textsFromNumbers(Run& run, const QString& lines, const QString& column, con
 // Step 7: the period's postings on items 43 and 44.
 bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Items4344& sums)
 {
-    const bool b08 = isKind(in.title, QStringLiteral("B08-"));
-    const bool b09 = isKind(in.title, QStringLiteral("B09-"));
-    if (!isKindIn(in.title, {"B07-", "B08b", "B08-", "B09-"}))
+    const bool b08 = in.title.kind == K::B08;
+    const bool b09 = in.title.kind == K::B09;
+    if (!isOneOf(in.title.kind, {K::B07, K::B08b, K::B08, K::B09}))
         return false;
     QString column = QStringLiteral("soquyettoan");
     if (b08) {
@@ -182,13 +184,13 @@ bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const 
 void estimateColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines)
 {
     QString source;
-    if (isKindIn(in.title, {"B07-", "B07b"}))
+    if (isOneOf(in.title.kind, {K::B07, K::B07b}))
         source = QStringLiteral("B14-");
-    else if (isKind(in.title, QStringLiteral("B08b")))
+    else if (in.title.kind == K::B08b)
         source = QStringLiteral("B15b");
-    else if (isKind(in.title, QStringLiteral("B08c")))
+    else if (in.title.kind == K::B08c)
         source = QStringLiteral("B15c");
-    else if (isKind(in.title, QStringLiteral("B08-")))
+    else if (in.title.kind == K::B08)
         source = QStringLiteral("B15-");
     else
         return;
@@ -210,7 +212,7 @@ void estimateColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, c
 bool lastYearColumn(Run& run, const PrefillInput& in, const PreviousReportSource& src, const Earlier& e,
                     const QString& lines)
 {
-    if (!isKindIn(in.title, {"B14-", "B15-", "B17-"}) || e.latest == 0)
+    if (!isOneOf(in.title.kind, {K::B14, K::B15, K::B17}) || e.latest == 0)
         return false;
     const QString stored = db::quoteIdent(src.schema()) + QStringLiteral(".chitieuNSCD");
     run(QStringLiteral("UPDATE %1 AS t SET SouocTHnamtruoc = x.soquyettoan, StrSouocTHnamtruoc = x.strsoquyettoan FROM "
@@ -227,7 +229,7 @@ bool lastYearColumn(Run& run, const PrefillInput& in, const PreviousReportSource
 bool cumulativeColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, const Earlier& e,
                       const QString& lines)
 {
-    if (!hasAccumulatedColumn(in.title) || !in.replaceAccumulated)
+    if (!hasAccumulatedColumn(in.title.kind) || !in.replaceAccumulated)
         return false;
     const Days d = daysOf(in.period, ctx.year);
     const bool fromJan1 = d.firstMmdd() == QLatin1String("0101");
@@ -279,7 +281,7 @@ bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, cons
     static const QStringList settled{QStringLiteral("soquyettoan"), QStringLiteral("soquyettoancoso"),
                                      QStringLiteral("soquyettoancqqh"), QStringLiteral("soquyettoancqtn")};
     if (e.latest != 0) {
-        const bool b0708 = isKindIn(in.title, {"B07-", "B07b", "B08-"});
+        const bool b0708 = isOneOf(in.title.kind, {K::B07, K::B07b, K::B08});
         const QString from = b0708 ? QStringLiteral("48") : QStringLiteral("64");
         const QString to = b0708 ? QStringLiteral("26") : QStringLiteral("54");
         QStringList cols;
@@ -353,12 +355,12 @@ bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, cons
 
 // Step 13: the consolidated kinds' level sums from item 22 on, then the
 // total and group lines.
-void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, QString& task)
+void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, LineTask& task)
 {
-    if (task != QLatin1String("tinhlaidong40"))
+    if (task != LineTask::RecomputeLines)
         return;
-    const bool b08 = isKind(in.title, QStringLiteral("B08-"));
-    if (b08 || isKind(in.title, QStringLiteral("B15-"))) {
+    const bool b08 = in.title.kind == K::B08;
+    if (b08 || in.title.kind == K::B15) {
         const QString f = b08 ? QStringLiteral("soquyettoan") : QStringLiteral("sodutoan");
         const db::Recordset start =
             run.read(QStringLiteral("SELECT stt, id FROM %1 WHERE masomuc = '22' ORDER BY stt, id LIMIT 1").arg(lines));
@@ -471,9 +473,9 @@ double accumulatedTotal(const WriteContext& ctx)
         .toDouble();
 }
 
-bool hasAccumulatedColumn(const QString& title)
+bool hasAccumulatedColumn(KindCode kind)
 {
-    return isKindIn(title, {"B07-", "B07b"});
+    return isOneOf(kind, {K::B07, K::B07b});
 }
 
 PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src)
@@ -481,7 +483,6 @@ PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in
     PrefillResult out;
     db::Session& s = ctx.db();
     const QString lines = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
-    const QString tasks = in.tasks.toLower();
     // Only the scratch lines are written: the shared files are read, so
     // another machine's pending save neither stalls nor fails the run.
     WorkTransaction tx(s);
@@ -489,27 +490,27 @@ PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in
     if (!tx.ok())
         run.error = s.lastError();
     bool changed = false;
-    if (run.ok() && tasks.contains(QLatin1String("muc4344"))) {
-        out.items4344Done = isKindIn(in.title, {"B07-", "B08b", "B08-", "B09-"});
+    if (run.ok() && has(in.tasks, PrefillTask::Items4344)) {
+        out.items4344Done = isOneOf(in.title.kind, {K::B07, K::B08b, K::B08, K::B09});
         changed = items4344(run, ctx, in, lines, out.sums) || changed;
     }
-    if (run.ok() && tasks.contains(QLatin1String("dutoan")))
+    if (run.ok() && has(in.tasks, PrefillTask::Estimate))
         estimateColumn(run, ctx, in, lines);
     const Earlier e = run.ok() ? readEarlier(run, ctx, in, src) : Earlier{};
     if (run.ok())
         changed = lastYearColumn(run, in, src, e, lines) || changed;
-    if (run.ok() && tasks.contains(QLatin1String("luyke")))
+    if (run.ok() && has(in.tasks, PrefillTask::Accumulated))
         changed = cumulativeColumn(run, ctx, in, e, lines) || changed;
-    if (run.ok() && tasks.contains(QLatin1String("sodu")))
+    if (run.ok() && has(in.tasks, PrefillTask::Balance))
         changed = openingLine(run, ctx, in, src, e, lines) || changed;
     if (changed)
-        out.task = QStringLiteral("tinhlaidong40");
+        out.task = LineTask::RecomputeLines;
     finish(run, ctx, in, lines, out.task);
     if (!run.ok() || !tx.commit()) {
         out.error = run.ok() ? s.lastError() : run.error;
         tx.rollback();
         GhiLog(QStringLiteral("TrichSoLieuKyTruoc : ") + out.error);
-        out.task.clear();
+        out.task = LineTask::None;
         return out;
     }
     out.ok = true;

@@ -12,6 +12,9 @@
 // for the run: it is never made writable, repaired or compacted from here.
 // The window checks the header, asks the cumulative question and refreshes
 // its grid; what it reads of the header is passed in.
+#include "budget/reportkind.h"
+#include "budget/reporttasks.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QString>
@@ -61,13 +64,13 @@ private:
 };
 
 struct PrefillInput {
-    QString tasks;      // "dutoan-sodu-muc4344-luyke", "luyke", "" ...
-    QString title;      // Txtloaibaocao
+    PrefillTasks tasks = 0; // what the run fills besides the estimate lines
+    KindTitle title;    // Txtloaibaocao and its kind
     QString period;     // Txtkybaocao
     QString unitName;   // Mtxttendonvi
     QString storedName; // Txttendonvi
     QString headerKind; // Txtloaidonvi
-    QString mode;       // Txtchedorieng
+    WindowMode mode = WindowMode::View; // the window's mode
     QString ownName;    // the own unit's name and kind
     QString ownKind;
     bool ownGrassroots = false;
@@ -79,9 +82,9 @@ struct PrefillInput {
 
 struct PrefillResult {
     bool ok = false;
-    // The task word the run leaves: "" when nothing summed changed,
-    // "datinhlaidong40" after the recompute.
-    QString task;
+    // The step the run leaves: None when nothing summed changed,
+    // LinesRecomputed after the recompute.
+    LineTask task = LineTask::None;
     bool items4344Done = false; // the item 43/44 sums were computed
     Items4344 sums;
     QString error;
@@ -91,7 +94,7 @@ struct PrefillResult {
 double accumulatedTotal(const WriteContext& ctx);
 
 // The report kinds whose cumulative column the prefill fills: B07- and B07b.
-bool hasAccumulatedColumn(const QString& title);
+bool hasAccumulatedColumn(KindCode kind);
 
 // One run of the prefill steps in their order (items 43/44, estimate column,
 // earlier reports, last year's column, cumulative column, opening line) and

@@ -11,9 +11,7 @@
 #include "core/worktransaction.h"
 #include "core/fileutil.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/numbers.h"
-#include "core/shell.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QRegularExpression>
@@ -24,18 +22,9 @@ using books::textFormula;
 
 namespace {
 
-bool startsWithCode(const QString& title, const QString& code)
-{
-    return vntext::fold(title).startsWith(vntext::fold(code));
-}
-
-bool isOneOf(const QString& title, std::initializer_list<const char*> codes)
-{
-    for (const char* c : codes)
-        if (startsWithCode(title, QLatin1String(c)))
-            return true;
-    return false;
-}
+using budget::isOneOf;
+using budget::KindCode;
+using K = KindCode;
 
 // A group line: its item code is "I" (receipts) or "II" (payments).
 const QString kGroupRowCondition = QStringLiteral("upper(substr(trim(masomuc), 1, 1)) = 'I'");
@@ -62,42 +51,38 @@ bool containsText(const QString& text, const QString& part)
 }
 
 // Consolidated kinds: their heading carries the units' statistics.
-bool isConsolidated(const QString& t) { return isOneOf(t, {"B15-", "B15c", "B08-", "B08c"}); }
-bool isServiceUnitReport(const QString& t) { return isOneOf(t, {"B09-", "B17-"}); }
+bool isConsolidated(KindCode kind) { return isOneOf(kind, {K::B15, K::B15c, K::B08, K::B08c}); }
+bool isServiceUnitReport(KindCode kind) { return isOneOf(kind, {K::B09, K::B17}); }
 
 QString str(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
 }
 
-// A failing statement: logged, told, nothing previewed.
-books::BuildResult failure(const QString& what)
+// A failing statement: logged, told by the window, nothing previewed.
+PrintOutcome failure(const QString& what)
 {
     GhiLog(QStringLiteral("In bao cao NSCD : ") + vntext::stripDiacritics(what));
-    shell::waitCursor(false);
-    showNotice(QStringLiteral("Gặp lỗi khi đang in báo cáo!"), QStringLiteral("ok"));
-    return books::BuildResult::Failed;
+    return {books::BuildResult::Failed, QStringLiteral("Gặp lỗi khi đang in báo cáo!")};
 }
 
-// Every layout of a run is there before anything is read or shown.
-bool allLayoutsPresent(const books::BookContext& book, const QStringList& names)
+// Every layout of a run is there before anything is read or shown: "" when
+// they are, else the message that names the first one missing.
+QString missingLayoutMessage(const books::BookContext& book, const QStringList& names)
 {
     for (const QString& n : names) {
         const QString path = books::templatePath(book, n);
         if (!TonTaiFile(path).isEmpty())
             continue;
-        shell::waitCursor(false);
-        showNotice(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
-                         QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in báo cáo này được."),
-                     QStringLiteral("ok"));
-        return false;
+        return QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
+               QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in báo cáo này được.");
     }
-    return true;
+    return QString();
 }
 
 QString periodTitle(const PrintRequest& r, const QString& year)
 {
-    if (containsText(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
+    if (budget::isEstimateKind(r.title.kind) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
         return QStringLiteral("Năm ") + year;
     return r.period + QStringLiteral(" - ") + year;
 }
@@ -152,7 +137,7 @@ QMap<int, QString> emptyEntries()
 
 // ---------------------------------------------------------------- tables
 
-const ReportLayout* reportLayout(const QString& title)
+const ReportLayout* reportLayout(KindCode kind)
 {
     struct Row {
         QStringList codes;
@@ -187,16 +172,19 @@ const ReportLayout* reportLayout(const QString& title)
             R({"B09-"}, "brbcketquasnct", "", "Bao cao quyet toan thu, chi don vi su nghiep", "strsoquyettoan"),
         };
     }();
-    static QList<ReportLayout> byCode; // one entry per code, so that `matchedCode` is the matched code
-    if (byCode.isEmpty())
+    // One entry per code, so that `matchedCode` is the matched code.
+    static const QList<std::pair<KindCode, ReportLayout>> byCode = [] {
+        QList<std::pair<KindCode, ReportLayout>> out;
         for (const Row& r : rows)
             for (const QString& c : r.codes) {
                 ReportLayout m = r.m;
                 m.matchedCode = c;
-                byCode << m;
+                out.append({budget::kindCodeOf(c), m});
             }
-    for (const ReportLayout& m : byCode)
-        if (startsWithCode(title, m.matchedCode))
+        return out;
+    }();
+    for (const auto& [k, m] : byCode)
+        if (k == kind && kind != K::None)
             return &m;
     return nullptr;
 }
@@ -206,8 +194,12 @@ QString layoutFileFor(const ReportLayout& m, const QString& year)
     return !m.oldLayoutFile.isEmpty() && year < QLatin1String("2013") ? m.oldLayoutFile : m.layoutFile;
 }
 
-const ApprovalNotice* approvalNoticeOf(const QString& title)
+const ApprovalNotice* approvalNoticeOf(KindCode kind)
 {
+    // The kinds of each row: those whose code begins with its three characters.
+    static const std::initializer_list<KindCode> kinds[] = {
+        {K::B08, K::B08b, K::B08c}, {K::B15, K::B15b, K::B15c}, {K::B09}, {K::B17}, {K::B07, K::B07b}, {K::B14},
+    };
     static const QList<ApprovalNotice> rows{
         {QStringLiteral("B08"), QStringLiteral("brthongbaoduyetqt3"), QStringLiteral("Thong bao duyet quyet toan thu chi TCCD"),
          true, QStringLiteral("quyết toán")},
@@ -222,9 +214,9 @@ const ApprovalNotice* approvalNoticeOf(const QString& title)
         {QStringLiteral("B14"), QStringLiteral("brthongbaoduyetdutoan2"), QStringLiteral("Thong bao duyet du toan thu chi TCCD"),
          false, QStringLiteral("dự toán")},
     };
-    for (const ApprovalNotice& m : rows)
-        if (startsWithCode(title, m.matchedCode))
-            return &m;
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (isOneOf(kind, kinds[i]))
+            return &rows[i];
     return nullptr;
 }
 
@@ -292,10 +284,10 @@ void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap
     }
 }
 
-QHash<QString, QString> collectFigures(const QString& title, const db::Recordset& lines)
+QHash<QString, QString> collectFigures(KindCode kind, const db::Recordset& lines)
 {
     QHash<QString, QString> out;
-    const ReportLayout* m = reportLayout(title);
+    const ReportLayout* m = reportLayout(kind);
     if (!m || m->figureColumn.isEmpty())
         return out;
     static const QHash<QString, QString> codes{
@@ -311,13 +303,13 @@ QHash<QString, QString> collectFigures(const QString& title, const db::Recordset
         const QString muc = str(lines.valueAt(i, QStringLiteral("masomuc")));
         const QString subItem = str(lines.valueAt(i, QStringLiteral("masotieumuc")));
         const QString value = str(lines.valueAt(i, m->figureColumn));
-        if (isConsolidated(title)) {
+        if (isConsolidated(kind)) {
             if (muc.left(2) < QLatin1String("22")) {
                 const auto it = codes.constFind(muc + subItem);
                 if (it != codes.constEnd())
                     out[it.value()] = value;
             }
-        } else if (isServiceUnitReport(title)) {
+        } else if (isServiceUnitReport(kind)) {
             if (muc == QLatin1String("05") && subItem == QLatin1String("00"))
                 out[QStringLiteral("solaodong")] = value;
             else if (muc == QLatin1String("77"))
@@ -335,9 +327,9 @@ bool hasApprovalNotice(const PrintRequest& r)
 {
     if (!budget::isEnteredBook(r.book)) {
         // Only a kind with a notice layout has a notice to print.
-        return !vntext::equalNoCase(r.unitNameText, r.ownUnit.unitName) && approvalNoticeOf(r.title);
+        return !vntext::equalNoCase(r.unitNameText, r.ownUnit.unitName) && approvalNoticeOf(r.title.kind);
     }
-    return !vntext::equalNoCase(r.unitBox, r.ownUnit.unitName) && approvalNoticeOf(r.title);
+    return !vntext::equalNoCase(r.unitBox, r.ownUnit.unitName) && approvalNoticeOf(r.title.kind);
 }
 
 // ---------------------------------------------------------------- portrait
@@ -357,7 +349,7 @@ bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
     // A line the catalogue lacks prints with its code as its name; a chart
     // row without a report group names the lines of its code.
     const QString ten =
-        startsWithCode(r.title, QStringLiteral("B20-"))
+        r.title.kind == K::B20
             ? QStringLiteral("coalesce((SELECT q.tenloaits FROM QrchitieuTSCD q WHERE q.maloaits = l.masomuc LIMIT 1),"
                              " l.masomuc)")
             : QStringLiteral("coalesce((SELECT q.chitieu FROM QrchitieuNSCD q WHERE q.muc = l.masomuc AND q.tieumuc ="
@@ -368,17 +360,18 @@ bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
     steps << QStringLiteral("DELETE FROM ") + tmp;
     steps << QStringLiteral("INSERT INTO %1 (%2, chitieu) SELECT %3, %4 FROM %5 l WHERE l.IDdonvi = ? ORDER BY l.stt")
                  .arg(tmp, cols.join(u','), picked.join(u','), ten, src);
-    const QString t = r.title;
+    const KindCode kind = r.title.kind;
     // The group lines ("I" receipts, "II" payments) carry the totals the
     // entry's arithmetic stores: those with a figure print in their part, the
     // part's total (sub-item "B") at its head, the unit's own (sub-item "A")
     // at the head of its first section; bare headings go.
-    if (isConsolidated(t)) {
+    if (isConsolidated(kind)) {
         steps << QStringLiteral("UPDATE %1 SET n3 = 1 WHERE val(masomuc) >= 1 AND val(masomuc) <= 21").arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22 OR ").arg(tmp) + kGroupRowCondition;
         steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kGroupRowCondition, grassrootsBandRow());
     }
-    if (isOneOf(t, {"B14-", "B26-", "B07-", "B07b", "B15c", "B08c", "B25-", "B15-", "B08-", "B08b", "B15b", "B27-", "B28-"})) {
+    if (isOneOf(kind, {K::B14, K::B26, K::B07, K::B07b, K::B15c, K::B08c, K::B25, K::B15, K::B08, K::B08b, K::B15b,
+                       K::B27, K::B28})) {
         const char* groups[] = {
             "n1 = 1 WHERE (val(masomuc) >= 22 AND val(masomuc) <= 26) OR (val(masomuc) >= 44 AND val(masomuc) <= 46)",
             "n1 = 2 WHERE (val(masomuc) >= 27 AND val(masomuc) <= 37) OR val(masomuc) IN (43, 47, 40, 41)",
@@ -394,7 +387,7 @@ bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
         };
         for (const char* g : groups)
             steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + QLatin1String(g);
-    } else if (startsWithCode(t, QStringLiteral("B20-"))) {
+    } else if (kind == K::B20) {
         steps << QStringLiteral("UPDATE %1 SET n2 = 1 WHERE val(substr(masomuc, 1, 1)) >= 1 AND val(substr(masomuc, 1, 1)) <= 5")
                      .arg(tmp);
         steps << QStringLiteral("UPDATE %1 SET n2 = 2 WHERE val(substr(masomuc, 1, 1)) = 6").arg(tmp);
@@ -422,13 +415,13 @@ bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error)
 namespace {
 
 // The rows a portrait kind prints, in order.
-QString printSource(const QString& title, const QString& tmp)
+QString printSource(KindCode kind, const QString& tmp)
 {
-    if (startsWithCode(title, QStringLiteral("B20-")))
+    if (kind == K::B20)
         return QStringLiteral("SELECT * FROM %1 ORDER BY masomuc, masotieumuc, n1, n2").arg(tmp);
-    if (isServiceUnitReport(title))
+    if (isServiceUnitReport(kind))
         return QStringLiteral("SELECT * FROM %1 WHERE masomuc <> '05' AND masomuc <> '77' ORDER BY stt").arg(tmp);
-    if (isOneOf(title, {"B05-", "B06-"}))
+    if (isOneOf(kind, {K::B05, K::B06}))
         return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 27 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
     return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 22 OR %2 ORDER BY STT, Masomuc, Masotieumuc, N1, N2")
         .arg(tmp, grassrootsBandRow());
@@ -436,8 +429,8 @@ QString printSource(const QString& title, const QString& tmp)
 
 void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& figures)
 {
-    const QString t = r.title;
-    if (isConsolidated(t)) {
+    const KindCode kind = r.title.kind;
+    if (isConsolidated(kind)) {
         const char* names[] = {"f01",   "f0101",  "f01011", "f01012", "f0102",  "f01021", "f01022", "f01023",
                                "f05",   "f0501",  "f05011", "f05012", "f0502",  "f05021", "f05022", "f05023",
                                "f11",   "f1101",  "f11011", "f11012", "f1102",  "f11021", "f11022", "f11023",
@@ -446,11 +439,11 @@ void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& y
             const QString n = QLatin1String(names[i]);
             f[i + 1] = textFormula(n + u' ', figures.value(n));
         }
-    } else if (isServiceUnitReport(t)) {
+    } else if (isServiceUnitReport(kind)) {
         f[1] = textFormula(QStringLiteral("solaodong"), figures.value(QStringLiteral("solaodong")));
         f[2] = textFormula(QStringLiteral("hesoluongtoithieu"), figures.value(QStringLiteral("hesoluongtoithieu")));
-        f[5] = containsText(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
-                                                  : QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'");
+        f[5] = kind == K::B17 ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
+                              : QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'");
     } else {
         f[1] = textFormula(QStringLiteral("solaodong"), figures.value(QStringLiteral("solaodong")));
         f[2] = textFormula(QStringLiteral("sodoanvien"), figures.value(QStringLiteral("sodoanvien")));
@@ -459,13 +452,13 @@ void kindFormulas(QMap<int, QString>& f, const PrintRequest& r, const QString& y
             f[59] = textFormula(QStringLiteral("tongquytienluong2"), figures.value(QStringLiteral("tongquytienluong2")));
         f[4] = textFormula(QStringLiteral("socanbocdct"), figures.value(QStringLiteral("socanbocdct")));
         f[5] = textFormula(QStringLiteral("tencaptrenTT"), r.parentUnitName);
-        if (isOneOf(t, {"B05-", "B06-"})) {
+        if (isOneOf(kind, {K::B05, K::B06})) {
             f[6] = textFormula(QStringLiteral("Nguoilapso"), r.ownUnit.preparer);
             f[7] = textFormula(QStringLiteral("Thutruong"), r.ownUnit.headOfUnit);
         }
     }
-    ChiaDoanVanBanIn(r.explanation, QStringLiteral("thuyetminh"), isConsolidated(t) ? 160 : 105, f);
-    ChiaDoanVanBanIn(r.remarks, QStringLiteral("nhanxet"), isConsolidated(t) ? 160 : 105, f);
+    ChiaDoanVanBanIn(r.explanation, QStringLiteral("thuyetminh"), isConsolidated(kind) ? 160 : 105, f);
+    ChiaDoanVanBanIn(r.remarks, QStringLiteral("nhanxet"), isConsolidated(kind) ? 160 : 105, f);
 }
 
 // The figures of a service unit's notice: its own lines, and the revenue and
@@ -505,7 +498,7 @@ bool serviceNoticeFigures(const WriteContext& ctx, const PrintRequest& r, QMap<i
             f[m.at] = textFormula(QLatin1String(m.name), shownFigure(own.valueAt(i, QStringLiteral("soquyettoan"))));
     }
 
-    const bool b17 = startsWithCode(r.title, QStringLiteral("B17"));
+    const bool b17 = r.title.kind == K::B17;
     const QString code = b17 ? QStringLiteral("B15b") : QStringLiteral("B08b");
     const QString col = b17 ? QStringLiteral("sodutoan") : QStringLiteral("soquyettoan");
     const QVariant hid = s.scalar(QStringLiteral("SELECT id FROM ") + ctx.finance.qualify(QStringLiteral("baocaoNSCD")) +
@@ -553,37 +546,37 @@ bool serviceNoticeFigures(const WriteContext& ctx, const PrintRequest& r, QMap<i
 
 } // namespace
 
-books::BuildResult printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
+PrintOutcome printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
-    const ReportLayout* m = reportLayout(r.title);
+    const ReportLayout* m = reportLayout(r.title.kind);
     if (!m)
-        return books::BuildResult::NotBuilt;
+        return {books::BuildResult::NotBuilt, QString()};
     const QString year = ctx.year;
-    const ApprovalNotice* approvalNotice = hasApprovalNotice(r) ? approvalNoticeOf(r.title) : nullptr;
+    const ApprovalNotice* approvalNotice = hasApprovalNotice(r) ? approvalNoticeOf(r.title.kind) : nullptr;
     QStringList names{layoutFileFor(*m, year)};
     if (approvalNotice)
         names << approvalNotice->layoutFile;
-    if (!allLayoutsPresent(book, names))
-        return books::BuildResult::MissingTemplate;
+    if (const QString missing = missingLayoutMessage(book, names); !missing.isEmpty())
+        return {books::BuildResult::MissingTemplate, missing};
 
     QString err;
     if (!prepareRows(ctx, r, &err))
         return failure(err);
     db::Session& s = ctx.db();
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
-    const bool b20 = startsWithCode(r.title, QStringLiteral("B20-"));
+    const bool b20 = r.title.kind == K::B20;
     QHash<QString, QString> figures;
     if (!b20) {
         const db::Recordset walk = db::Recordset::snapshot(
             s, QStringLiteral("SELECT * FROM %1 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp));
         if (!walk.ok())
             return failure(walk.error());
-        figures = collectFigures(r.title, walk);
+        figures = collectFigures(r.title.kind, walk);
     }
 
     books::PrintJob j;
-    j.rows = db::Recordset::snapshot(s, printSource(r.title, tmp));
+    j.rows = db::Recordset::snapshot(s, printSource(r.title.kind, tmp));
     if (!j.rows.ok())
         return failure(j.rows.error());
     j.reportFile = books::templatePath(book, names.first());
@@ -596,10 +589,10 @@ books::BuildResult printReport(const books::BookContext& book, const PrintReques
     f[30] = textFormula(QStringLiteral("tendonvi"), r.unitNameText);
     f[31] = textFormula(QStringLiteral("tencaptrentt"), r.parentUnitName);
     f[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.unitCode);
-    if (isOneOf(r.title, {"B07-", "B07b", "B09-", "B14-", "B17-"}))
+    if (isOneOf(r.title.kind, {K::B07, K::B07b, K::B09, K::B14, K::B17}))
         f[33] = textFormula(QStringLiteral("loaidonvi"), r.unitKind);
-    if (isOneOf(r.title, {"B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c", "B17-", "B20-",
-                        "B25-", "B27-", "B28-"})) {
+    if (isOneOf(r.title.kind, {K::B07, K::B07b, K::B08, K::B08b, K::B08c, K::B09, K::B14, K::B15, K::B15b, K::B15c,
+                               K::B17, K::B20, K::B25, K::B27, K::B28})) {
         const int at[6] = {56, 57, 58, 53, 54, 55};
         signatureFormulas(f, r.ownUnit, at);
     }
@@ -609,7 +602,7 @@ books::BuildResult printReport(const books::BookContext& book, const PrintReques
     printer.print(j);
 
     if (!approvalNotice)
-        return books::BuildResult::Printed;
+        return {books::BuildResult::Printed, QString()};
     // The notice: the same rows (items 22 and above for B08 and B15), offset
     // from the report's preview.
     books::PrintJob n;
@@ -623,7 +616,7 @@ books::BuildResult printReport(const books::BookContext& book, const PrintReques
     const int at[6] = {50, 51, 52, 53, 54, 55};
     signatureFormulas(g, r.ownUnit, at);
     const QString phrase = periodPhrase(*approvalNotice, r.period, year);
-    if (isOneOf(r.title, {"B09", "B17"}) && !serviceNoticeFigures(ctx, r, g, &err))
+    if (isOneOf(r.title.kind, {K::B09, K::B17}) && !serviceNoticeFigures(ctx, r, g, &err))
         return failure(err);
     g[0] = textFormula(QStringLiteral("tieudethoigian"), phrase);
     g[2] = textFormula(QStringLiteral("Tencaptrendonviduyetqt"), r.ownUnit.upperLevel);
@@ -639,7 +632,7 @@ books::BuildResult printReport(const books::BookContext& book, const PrintReques
         ChiaDoanVanBanIn(r.remarks, QStringLiteral("Dongtbao"), 105, g);
     n.formulas = g;
     printer.print(n);
-    return books::BuildResult::Printed;
+    return {books::BuildResult::Printed, QString()};
 }
 
 // ---------------------------------------------------------------- landscape
@@ -653,22 +646,22 @@ struct Tap {
 
 QList<Tap> volumes(const PrintRequest& r)
 {
-    const QString code = r.title.left(4);
-    auto is = [&](const char* c) { return vntext::equalNoCase(code, QString::fromLatin1(c)); };
-    if (is("B19-") || is("B12-")) {
-        const QString what = is("B19-") ? QStringLiteral("du toan") : QStringLiteral("quyet toan");
+    const KindCode kind = r.title.kind;
+    if (isOneOf(kind, {K::B19, K::B12})) {
+        const QString what = kind == K::B19 ? QStringLiteral("du toan") : QStringLiteral("quyet toan");
         const QString t = QStringLiteral("Tong hop bao cao ") + what + QStringLiteral(" thu - chi don vi su nghiep (tap %1)");
         return {{QStringLiteral("brthopketquasnct"), t.arg(1)}, {QStringLiteral("brthopketquasnct2"), t.arg(2)}};
     }
-    if (is("B13-")) {
+    if (kind == K::B13) {
         const QString t = QStringLiteral("Tong hop bao cao tai chinh doanh nghiep cong doan (tap %1)");
         return {{QStringLiteral("brthopbcdoanhnghiep"), t.arg(1)}, {QStringLiteral("brthopbcdoanhnghiep2"), t.arg(2)}};
     }
-    if (is("B21-"))
+    if (kind == K::B21)
         return {{r.ownPrint ? QStringLiteral("brthopbctanggiamtscd2b") : QStringLiteral("brthopbctanggiamtscd2"),
                  QStringLiteral("Tong hop bao cao tang giam TSCD")}};
-    if (is("S84-") || is("S83-")) {
-        const QString t = QStringLiteral("So tong hop ") + (is("S84-") ? QStringLiteral("quyet") : QStringLiteral("du")) +
+    if (isOneOf(kind, {K::S84, K::S83})) {
+        const QString t = QStringLiteral("So tong hop ") +
+                          (kind == K::S84 ? QStringLiteral("quyet") : QStringLiteral("du")) +
                           QStringLiteral(" toan thu chi tai chinh CD (tap %1)");
         const char* files[] = {"brsothopqtoanthuchinscdn",   "brsothopqtoanthuchinscdn2",  "brsothopqtoanthuchinscdn3",
                                "brsothopqtoanthuchinscdn3b", "brsothopqtoanthuchinscdn4",  "brsothopqtoanthuchinscdn5",
@@ -692,22 +685,21 @@ QString splitFormulas(db::Session& s, const db::Database& work, const QString& t
 
 } // namespace
 
-books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r,
-                                        books::BookPrinter& printer)
+PrintOutcome InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
 {
     const WriteContext& ctx = book.files;
     const QList<Tap> taps = volumes(r);
     if (taps.isEmpty())
-        return books::BuildResult::NotBuilt;
+        return {books::BuildResult::NotBuilt, QString()};
     QStringList names;
     for (const Tap& t : taps)
         names << t.layoutFile;
-    if (!allLayoutsPresent(book, names))
-        return books::BuildResult::MissingTemplate;
+    if (const QString missing = missingLayoutMessage(book, names); !missing.isEmpty())
+        return {books::BuildResult::MissingTemplate, missing};
 
     db::Session& s = ctx.db();
     const bool entered = budget::isEnteredBook(r.book);
-    const bool summaryBook = isOneOf(r.title, {"S84-", "S83-"});
+    const bool summaryBook = isOneOf(r.title.kind, {K::S84, K::S83});
     // S83 and S84 print as consolidated books whichever book holds them.
     const QString workName = summaryBook ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
     const QString srcName = entered ? QStringLiteral("chitietTHSNCT")
@@ -718,10 +710,10 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
     steps << QStringLiteral("DELETE FROM ") + tmp;
     steps << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDdonvi = ? ORDER BY id")
                  .arg(tmp, cols.join(u','), ctx.finance.qualify(srcName));
-    if (isOneOf(r.title, {"B19-", "B12-"})) {
+    if (isOneOf(r.title.kind, {K::B19, K::B12})) {
         steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + splitFormulas(s, ctx.work, workName) +
                      QStringLiteral(",chiKDDV=chiKDDV/1000.0");
-    } else if (isOneOf(r.title, {"B13-", "B21-"})) {
+    } else if (isOneOf(r.title.kind, {K::B13, K::B21})) {
         QStringList parts;
         for (const char* c : {"f55", "f62", "f65", "f66", "f67", "f68", "f69", "f70", "f71", "f72", "f73", "f74", "f75",
                               "f76"})
@@ -746,7 +738,7 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
                      QStringLiteral(",tongthuhdtx=tongthuhdtx/1000.0,tongchihdtx=tongchihdtx/1000.0,chikddv=chikddv/1000.0,"
                                     "sopptrongky=sopptrongky/1000.0");
     }
-    if (startsWithCode(r.title, QStringLiteral("B21-"))) {
+    if (r.title.kind == K::B21) {
         steps << QStringLiteral("UPDATE %1 SET tendonvi = (SELECT q.tenloaits FROM QrloaiTS q WHERE q.maloaits ="
                                 " %1.strtongthuhdtx LIMIT 1) WHERE EXISTS (SELECT 1 FROM QrloaiTS q WHERE q.maloaits ="
                                 " %1.strtongthuhdtx)")
@@ -784,13 +776,13 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
         return failure(rows.error());
 
     QMap<int, QString> f = emptyEntries();
-    f[0] = textFormula(QStringLiteral("tenbaocao"), r.title.mid(4).trimmed());
+    f[0] = textFormula(QStringLiteral("tenbaocao"), r.title.text.mid(4).trimmed());
     f[1] = textFormula(QStringLiteral("tieudethoigian"), vntext::equalNoCase(r.period, QStringLiteral("Cả năm"))
                                                           ? QStringLiteral("Năm ") + ctx.year
                                                           : r.period + QStringLiteral(" - ") + ctx.year);
     f[2] = textFormula(QStringLiteral("tencapdutoan"), r.unitNameText);
     f[3] = textFormula(QStringLiteral("tenCDcaptren"), r.parentUnitName);
-    f[5] = QStringLiteral("mauso = 'Mẫu ") + r.title.left(4).trimmed() + QStringLiteral("KVR'");
+    f[5] = QStringLiteral("mauso = 'Mẫu ") + r.title.text.left(4).trimmed() + QStringLiteral("KVR'");
     f[4] = r.byUnitCode ? QStringLiteral("optionmadonvi = 1") : QStringLiteral("optionmadonvi = 0");
     if (!summaryBook) {
         const int at[6] = {40, 41, 42, 43, 44, 45};
@@ -811,7 +803,7 @@ books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const Pr
         j.formulas = f;
         printer.print(j);
     }
-    return books::BuildResult::Printed;
+    return {books::BuildResult::Printed, QString()};
 }
 
 } // namespace budgetprint

@@ -11,6 +11,7 @@
 // first and passes the answers in.
 #include "books/bookbuilder.h"
 #include "budget/budgetregister.h"
+#include "budget/reportkind.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -21,7 +22,7 @@ struct WriteContext;
 
 namespace budgetprint {
 
-// The layout of a portrait kind: the first row whose code begins the title.
+// The layout of a portrait kind: the row of its code.
 struct ReportLayout {
     QString matchedCode;     // kind code
     QString layoutFile;    // layout name, no folder or extension
@@ -29,12 +30,12 @@ struct ReportLayout {
     QString previewTitle; // preview title
     QString figureColumn;  // display column the heading figures are read from ("" = none)
 };
-// nullptr when the title is of no portrait kind.
-const ReportLayout* reportLayout(const QString& title);
+// nullptr for a kind that is not a portrait one.
+const ReportLayout* reportLayout(budget::KindCode kind);
 // The layout name for the working year.
 QString layoutFileFor(const ReportLayout& m, const QString& year);
 
-// The approval notice of a kind, found by its three-character prefix.
+// The approval notice of a kind: the row whose three characters begin its code.
 struct ApprovalNotice {
     QString matchedCode;       // "B08"
     QString layoutFile;
@@ -42,7 +43,7 @@ struct ApprovalNotice {
     bool followsPeriod;      // the time phrase follows the period
     QString actionWord; // "quyết toán" / "dự toán"
 };
-const ApprovalNotice* approvalNoticeOf(const QString& title);
+const ApprovalNotice* approvalNoticeOf(budget::KindCode kind);
 
 // The notice's time phrase: "năm 2014", "6 tháng đầu năm 2014", "Quý II năm 2014".
 QString periodPhrase(const ApprovalNotice& m, const QString& period, const QString& year);
@@ -57,13 +58,13 @@ void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap
 
 // The figures the heading shows, collected from the prepared lines in their
 // walk order (formula name -> display text); a later line of a code wins.
-QHash<QString, QString> collectFigures(const QString& title, const db::Recordset& lines);
+QHash<QString, QString> collectFigures(budget::KindCode kind, const db::Recordset& lines);
 
 // What the window hands over: the current report as it shows it.
 struct PrintRequest {
     qint64 id = 0;
-    QString book = budget::kEnteredBook; // Txtkieudulieu
-    QString title;                  // Txtloaibaocao
+    budget::Book book = budget::Book::Entered; // Txtkieudulieu
+    budget::KindTitle title;        // Txtloaibaocao and its kind
     QString period;                 // Txtkybaocao
     QString unitNameText;               // Txttendonvi
     QString unitBox;                 // Mtxttendonvi
@@ -86,13 +87,19 @@ bool hasApprovalNotice(const PrintRequest& r);
 // shown amounts); one transaction on the work database.
 bool prepareRows(const WriteContext& ctx, const PrintRequest& r, QString* error);
 
+// What a print leaves to its window: the result and the message to show
+// ("" for none).
+struct PrintOutcome {
+    books::BuildResult result = books::BuildResult::NotBuilt;
+    QString message;
+};
+
 // A portrait report and, when due, its notice. A title of no kind prints
 // nothing and says nothing; a missing layout is told and nothing shows; a
 // failing statement is logged and told.
-books::BuildResult printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
+PrintOutcome printReport(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
 
 // A landscape book in its volumes.
-books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r,
-                                        books::BookPrinter& printer);
+PrintOutcome InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
 
 } // namespace budgetprint

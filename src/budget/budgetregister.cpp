@@ -7,7 +7,6 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
-#include "core/globals.h"
 
 namespace budget {
 
@@ -26,11 +25,6 @@ QString likeLiteral(const QString& text, bool anyBefore, bool anyAfter)
     t.replace(u'%', QStringLiteral("\\%"));
     t.replace(u'_', QStringLiteral("\\_"));
     return (anyBefore ? QStringLiteral("%") : QString()) + t + (anyAfter ? QStringLiteral("%") : QString());
-}
-
-bool startsNoCase(const QString& text, const QString& code)
-{
-    return text.size() >= code.size() && vntext::equalNoCase(QStringView(text).left(code.size()), code);
 }
 
 const QString kEnteredListSelect =
@@ -112,10 +106,7 @@ QString kindTitle(int position)
 
 QString KieuTrangBaoCao(const QString& title)
 {
-    for (const char* code : {"S83-", "S84-", "B21-", "B19-", "B13-", "B12-"})
-        if (startsNoCase(title, QLatin1String(code)))
-            return QStringLiteral("ngang");
-    return QStringLiteral("doc");
+    return isLandscapeKind(kindCodeOf(title)) ? QStringLiteral("ngang") : QStringLiteral("doc");
 }
 
 QStringList kindsForNewReport(bool summaryBook, bool grassroots)
@@ -232,16 +223,16 @@ Statement enteredListQuery(const db::Database& finance, const ListFilter& filter
     return l;
 }
 
-Statement reportLinesQuery(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool byCode)
+Statement reportLinesQuery(const db::Database& finance, Book book, KindCode kind, qint64 id, bool byCode)
 {
     const bool entered = isEnteredBook(book);
     const db::Params p{id};
-    if (isLandscape(title)) {
+    if (isLandscapeKind(kind)) {
         if (entered)
             return {QStringLiteral("SELECT * FROM ") + q(finance, "chitietTHSNCT") +
                         QStringLiteral(" WHERE IDdonvi = ? ORDER BY id"),
                     p};
-        if (startsNoCase(title, QStringLiteral("S83-")) || startsNoCase(title, QStringLiteral("S84-")))
+        if (kind == KindCode::S83 || kind == KindCode::S84)
             return {QStringLiteral("SELECT * FROM ") + q(finance, "TonghopchitietTHNSCD") +
                         QStringLiteral(" WHERE IDdonvi = ? ORDER BY ploaibc,quanhuyen,") +
                         (byCode ? QStringLiteral("tendonvi") : QStringLiteral("tinhnganh")) + QStringLiteral(",id"),
@@ -251,7 +242,7 @@ Statement reportLinesQuery(const db::Database& finance, const QString& book, con
                 p};
     }
     const QString lines = entered ? q(finance, "chitieuNSCD") : q(finance, "chitieutonghopNSCD");
-    if (startsNoCase(title, QStringLiteral("B20-")))
+    if (kind == KindCode::B20)
         return {QStringLiteral("SELECT k.tenloaits AS chitieu, l.* FROM qrChitieuTSCD AS k, ") + lines +
                     QStringLiteral(" AS l WHERE l.IDdonvi = ? AND k.maloaits = l.masomuc ORDER BY l.masomuc, l.stt"),
                 p};

@@ -5,6 +5,7 @@
 // queries of the two books with the filter, the line queries of a report, the
 // unit's own information and the period months. The window frmNSCD shows what
 // these give; the entry, filling, consolidation and printing work read them.
+#include "budget/reportkind.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QList>
@@ -17,6 +18,7 @@ namespace budget {
 inline const QString kEnteredBook = QStringLiteral("baocaoNSCD");
 inline const QString kSummaryBook = QStringLiteral("TonghopbaocaoNSCD");
 bool isEnteredBook(const QString& book);
+inline bool isEnteredBook(Book book) { return book == Book::Entered; }
 
 // One report kind: its position in the kind table (0..35), code, title,
 // layout and detail grid.
@@ -81,9 +83,9 @@ struct ListFilter {
 // The input book's list; unfiltered without `on`. Every value is bound.
 Statement enteredListQuery(const db::Database& finance, const ListFilter& filter = {});
 
-// Lines of report `id` in the book by the title's layout; `byCode`: the S83
-// and S84 unit rows by unit code rather than by the sort key of the name.
-Statement reportLinesQuery(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool byCode);
+// Lines of report `id` in the book by the layout of its kind; `byCode`: the
+// S83 and S84 unit rows by unit code rather than by the sort key of the name.
+Statement reportLinesQuery(const db::Database& finance, Book book, KindCode kind, qint64 id, bool byCode);
 
 // The lists offered by the filter, from the input book: blocks, unit kinds,
 // kinds, periods (distinct, not blank); provinces with their codes; the

@@ -5,7 +5,6 @@
 #include "platform/text/vntext.h"
 #include "core/dates.h"
 #include "core/expressions.h"
-#include "core/globals.h"
 #include "core/numbers.h"
 
 #include <QtCore/QHash>
@@ -86,7 +85,7 @@ int lastLevelColumn(const CellContext& c)
 
 bool isInputBook(const CellContext& c)
 {
-    return c.book.compare(QLatin1String("baocaoNSCD"), Qt::CaseInsensitive) == 0;
+    return c.book == Book::Entered;
 }
 
 QString cell(const CellChange& e, int col)
@@ -219,9 +218,9 @@ CellOutcome spendingGrid(const CellContext& c, const CellChange& e)
     const int n = lineNumber(e.item);
     QString typed = cell(e, e.column);
     TinhOBieuThuc(typed);
-    if (n > 1 && n < 22 && isKind(c.title, QStringLiteral("B05-")) && e.column != 5)
+    if (n > 1 && n < 22 && c.title.kind == KindCode::B05 && e.column != 5)
         return refuse(QStringLiteral("Phải nhập số liệu cơ bản vào cột quyết toán chi, không nhập số liệu vào cột này!"));
-    if (n > 1 && n < 22 && isKind(c.title, QStringLiteral("B06-")) && e.column != 4)
+    if (n > 1 && n < 22 && c.title.kind == KindCode::B06 && e.column != 4)
         return refuse(QStringLiteral("Phải nhập số liệu cơ bản vào cột quyết định giao khoán, không nhập số liệu vào cột này!"));
     CellOutcome o;
     o.text = typed;
@@ -358,7 +357,7 @@ CellOutcome cellRule(const CellContext& c, const CellChange& e, const QString& l
         o.text = normaliseAmount(cell(e, e.column));
         o.figure = true;
         yearEnd(o.derived, withEdited(e, o.text, 12));
-        o.task = QStringLiteral("cancapnhatmats1so");
+        o.task = LineTask::RollUpAssetKinds;
         return o;
     }
     if (is(c, "DBGridchitietSNCT"))
@@ -438,7 +437,7 @@ RowOutcome beforeUpdate(const CellContext& c, const QString& item, int column)
     const int limit = isConsolidatedLevelGrid(c) ? 10 : 9;
     const bool due = (between("22", "47") && column < limit)
         || (isConsolidatedLevelGrid(c) && between("01", "21") && (column == 3 || column == 4));
-    r.task = due ? QStringLiteral("tinhlaidong40") : QString();
+    r.task = due ? LineTask::RecomputeLines : LineTask::None;
     return r;
 }
 

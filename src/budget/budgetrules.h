@@ -5,6 +5,9 @@
 // line or row follow at once, and whether the written line must be followed
 // by the recompute of the total and group lines. The window shows what these
 // decide; the values they write into other cells raise no cell events.
+#include "budget/reportkind.h"
+#include "budget/reporttasks.h"
+
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -18,8 +21,8 @@ bool isPortraitGrid(const QString& grid);
 // The header and window values the rules read.
 struct CellContext {
     QString grid;     // the grid's object name
-    QString title;    // Txtloaibaocao
-    QString book;     // Txtkieudulieu: "baocaoNSCD" or "TonghopbaocaoNSCD"
+    KindTitle title;  // Txtloaibaocao and its kind
+    Book book = Book::Entered; // Txtkieudulieu
     QString unitKind; // Txtloaidonvi
     QString unitName; // Txttendonvi
     QString ownUnit;  // mTenDonViMinh
@@ -40,7 +43,7 @@ struct CellOutcome {
     QString hint;                 // shown without refusing (items 25 and 37)
     QString text;                 // the edited cell's text once accepted
     QMap<int, QString> derived;   // other cells of the row, by column
-    QString task;                 // a task word for the window's line task ("" leaves it)
+    LineTask task = LineTask::None; // the window's line task from here (None leaves it)
     bool figure = false;          // the edited cell holds an amount
 };
 
@@ -56,21 +59,21 @@ QString normaliseAmount(const QString& typed);
 QString sumCells(const QStringList& operands, const QString& signs);
 
 // BeforeColUpdate of any detail grid. `lastMessage` is the text of the last
-// message shown (gThongBao), which keeps the item-25/37 hint of
-// DBGridquyettoan from repeating. The derived cells of the same event
-// (DBGridquyettoan's cumulative column, DBGridkhoanchi's difference, the
-// year-end cells of the asset grids) come with the outcome.
+// message the window showed, handed in by the window, which keeps the
+// item-25/37 hint of DBGridquyettoan from repeating. The derived cells of the
+// same event (DBGridquyettoan's cumulative column, DBGridkhoanchi's
+// difference, the year-end cells of the asset grids) come with the outcome.
 CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QString& lastMessage);
 // AfterColUpdate: the cells derived once the change stands (`e.cells` holds
 // the accepted text).
 QMap<int, QString> afterColUpdate(const CellContext& c, const CellChange& e);
 
 // BeforeUpdate of the four level grids: the missing-unit-kind message (shown,
-// the write goes on) and the task word: "tinhlaidong40" when the line must be
-// followed by the recompute, "" otherwise. `column` is the grid's current column.
+// the write goes on) and the line task: RecomputeLines when the line must be
+// followed by the recompute, None otherwise. `column` is the grid's current column.
 struct RowOutcome {
     QString message;
-    QString task;
+    LineTask task = LineTask::None;
 };
 RowOutcome beforeUpdate(const CellContext& c, const QString& item, int column);
 

@@ -1,7 +1,6 @@
 // The save of a budget report: duplicate checks on the finance file's input
 // book, the header checks, and the one-transaction writer of header and lines.
 #include "budget/budgetsave.h"
-#include "core/windowmode.h"
 #include "core/writefailure.h"
 #include "core/writer.h"
 
@@ -18,16 +17,13 @@
 
 namespace budget {
 
+using K = KindCode;
+
 namespace {
 
-bool isInput(const QString& book)
+bool isInput(Book book)
 {
-    return book.compare(QLatin1String("TonghopbaocaoNSCD"), Qt::CaseInsensitive) != 0;
-}
-
-bool titleLike(const QString& title, std::initializer_list<const char*> codes)
-{
-    return isKindIn(title, codes);
+    return book == Book::Entered;
 }
 
 bool kindLike(const QString& kind, std::initializer_list<const char16_t*> patterns)
@@ -154,25 +150,26 @@ QString checkReportHeader(const db::Database& finance, const db::Recordset& unit
     }
     // Unit kind against the report kind.
     const QString kind = h.unitKind;
-    if (titleLike(h.title, {"B07-", "B07b", "B14-"})) {
+    if (isOneOf(h.title.kind, {K::B07, K::B07b, K::B14})) {
         if (kind.isEmpty() || !kindLike(kind, {u"Nghi?p ?o?n*", u"Doanh nghi?p *", u"C? s? HCSN*"}))
             msg = QStringLiteral("Đây là báo cáo của cơ sở, phải chọn loại đơn vị là cơ sở HCSN hoặc doanh nghiệp ... ");
-    } else if (titleLike(h.title, {"B08-", "B15-"})) {
+    } else if (isOneOf(h.title.kind, {K::B08, K::B15})) {
         if (kind.isEmpty() || !kindLike(kind, {u"Kevarra *", u"C? quan L?L? *"}))
             msg = QStringLiteral("Đây là báo cáo của cấp trên cơ sở, phải chọn loại đơn vị là cơ quan LĐLĐ tỉnh, "
                                  "ngành, quận huyện ... ");
-    } else if (titleLike(h.title, {"B09-", "B17-"})) {
+    } else if (isOneOf(h.title.kind, {K::B09, K::B17})) {
         if (kind.isEmpty() || !kindLike(kind, {u"??n v? tr?c thu?c*"}))
             msg = QStringLiteral("Đây là báo cáo của đơn vị sự nghiệp, phải chọn loại đơn vị là đơn vị trực thuộc LĐLĐ "
                                  "tỉnh ngành hoặc quận huyện... ");
     }
     // Period.
-    if (h.period.isEmpty() && titleLike(h.title, {"B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B12-", "B13-", "B21-"}))
+    if (h.period.isEmpty() &&
+        isOneOf(h.title.kind, {K::B07, K::B07b, K::B08, K::B08b, K::B08c, K::B09, K::B12, K::B13, K::B21}))
         msg = QStringLiteral("Phải điền kỳ báo cáo!");
     // Duplicate, last of all.
-    if (input && !h.unitName.isEmpty() && !h.period.isEmpty() && !h.title.isEmpty()) {
-        const QString dup = KiemTraTrungBaoCao(finance, h.title, h.period, h.unitName,
-                                               windowModeOf(h.mode) == WindowMode::Edit
+    if (input && !h.unitName.isEmpty() && !h.period.isEmpty() && !h.title.text.isEmpty()) {
+        const QString dup = KiemTraTrungBaoCao(finance, h.title.text, h.period, h.unitName,
+                                               h.mode == WindowMode::Edit
                                                    ? h.editingId
                                                    : 0);
         if (!dup.isEmpty())
@@ -195,7 +192,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     // scratch lines, made numbers, the work file's; a summary book's closing
     // vouchers add the units they name to the reference file's unit list.
     QList<db::Database> files{ctx.finance, ctx.work};
-    if (!input && isKind(r.title, QStringLiteral("S84-")) && landscape &&
+    if (!input && r.title.kind == K::S84 && landscape &&
         s84NamesUnitsOffTheList(ctx, ctx.work.qualify(r.scratchRows), 0, r.ownName))
         files << ctx.reference;
     if (!w.begin(files))
@@ -206,7 +203,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
         db::Recordset lines = landscape
             ? db::Recordset::table(s, ctx.work.schemaName(), r.scratchRows)
             : db::Recordset::table(s, ctx.work.schemaName(), QStringLiteral("chitieuNSCDtemp"));
-        if (!lines.ok() || !QuyDoiCotChuSangSo(lines, r.title))
+        if (!lines.ok() || !QuyDoiCotChuSangSo(lines, r.title.kind))
             return w.fail(lines.error(), lines);
     }
 
@@ -317,12 +314,12 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     return w.commit(stamps);
 }
 
-QString closingTag(const QString& title, const QString& period)
+QString closingTag(KindCode kind, const QString& period)
 {
     QString tag;
-    if (title.startsWith(QLatin1String("B07"), Qt::CaseInsensitive))
+    if (isOneOf(kind, {K::B07, K::B07b}))
         tag = QStringLiteral("(k/cB07-");
-    else if (title.startsWith(QLatin1String("B08"), Qt::CaseInsensitive))
+    else if (isOneOf(kind, {K::B08, K::B08b, K::B08c}))
         tag = QStringLiteral("(k/cB08-");
     else
         return {};
@@ -352,7 +349,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
         return out;
     if (!vntext::equalNoCase(r.unitName, r.ownName))
         return out;
-    const QString tag = closingTag(r.title, r.period);
+    const QString tag = closingTag(r.title.kind, r.period);
     if (tag.isEmpty())
         return out;
     const bool halfYear = !tag.endsWith(QLatin1String("CN)"));
@@ -440,7 +437,7 @@ QString checkAccountingFigures(const WriteContext& ctx, const PostingCheckInput&
     const QString crlf = QStringLiteral("\r\n");
     QString notes;
     if (!isInput(k.book)) {
-        if (!isKind(k.title, QStringLiteral("S84-")) || k.scratchRows.isEmpty())
+        if (k.title.kind != K::S84 || k.scratchRows.isEmpty())
             return notes;
         const db::Recordset rows = db::Recordset::snapshot(
             s, QStringLiteral("SELECT strf49 FROM %1 WHERE tendonviBC = ? COLLATE NOCASE ORDER BY id LIMIT 1")
@@ -476,9 +473,9 @@ QString checkAccountingFigures(const WriteContext& ctx, const PostingCheckInput&
         return false;
     };
 
-    const bool b07 = isKind(k.title, QStringLiteral("B07-"));
-    const bool b07b = isKind(k.title, QStringLiteral("B07b"));
-    const bool b08 = isKind(k.title, QStringLiteral("B08-"));
+    const bool b07 = k.title.kind == K::B07;
+    const bool b07b = k.title.kind == K::B07b;
+    const bool b08 = k.title.kind == K::B08;
     if (b07 || b07b) {
         const auto [from, to] = dates::periodDays(k.period, ctx.year.toInt());
         const Items4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
@@ -493,7 +490,7 @@ QString checkAccountingFigures(const WriteContext& ctx, const PostingCheckInput&
         if (b07 && m.item44 > 0 && !anyEquals(QStringLiteral("37"), m.item44))
             notes += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí đã nộp cấp trên trong phần kế toán.");
     }
-    if ((b08 || isKind(k.title, QStringLiteral("B08c"))) && !vntext::equalNoCase(k.storedName, k.ownName)) {
+    if ((b08 || k.title.kind == K::B08c) && !vntext::equalNoCase(k.storedName, k.ownName)) {
         // A report without line 43 (44) compares 0.
         const int i43 = first(QStringLiteral("43"), QString());
         const int i44 = first(QStringLiteral("44"), QString());

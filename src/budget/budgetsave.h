@@ -6,6 +6,7 @@
 // files. The window asks its questions first and passes the answers in.
 #include "budget/bookclosing.h"
 #include "platform/db/recordset.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 
@@ -45,9 +46,9 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInpu
 
 // What the header checks of a save read.
 struct HeaderCheckInput {
-    QString book;       // Txtkieudulieu
-    QString mode;       // "nap" or "sua"
-    QString title;      // Txtloaibaocao
+    Book book = Book::Entered; // Txtkieudulieu
+    WindowMode mode = WindowMode::View; // New or Edit
+    KindTitle title;    // Txtloaibaocao and its kind
     QString period;     // Txtkybaocao
     QString unitName;   // Mtxttendonvi
     QString storedName; // Txttendonvi (the stored name in an edit)
@@ -62,10 +63,10 @@ QString checkReportHeader(const db::Database& finance, const db::Recordset& unit
 
 // A report to store.
 struct ReportToSave {
-    QString book;         // "baocaoNSCD" or "TonghopbaocaoNSCD"
+    Book book = Book::Entered;
     bool edit = false;
     qint64 id = 0;        // the report being edited
-    QString title;
+    KindTitle title;      // its title and kind
     QString unitName;     // the lines' tendonvi
     // Header fields by column name, as the header boxes hold them.
     QVariantMap header;
@@ -102,7 +103,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r);
 // The tag of the own unit's closing vouchers of a settlement kind and period:
 // "(k/cB07-" or "(k/cB08-" and "CN)", "6T1)" or "6T2)"; "" for another kind
 // or period.
-QString closingTag(const QString& title, const QString& period);
+QString closingTag(KindCode kind, const QString& period);
 
 // The own unit's closing voucher of saved report `id` (its lines stored),
 // inside the save's transaction: for the own unit's B07/B08 settlement of the
@@ -131,7 +132,9 @@ QString closingLockedMessage();
 // the item 43 and 44 figures compared (from the postings for B07- and B07b,
 // from the report for another unit's B08- and B08c).
 struct PostingCheckInput {
-    QString book, title, period;
+    Book book = Book::Entered;
+    KindTitle title;
+    QString period;
     QString unitName;   // Mtxttendonvi: whose postings
     QString storedName; // Txttendonvi: the report's unit
     QString ownName;

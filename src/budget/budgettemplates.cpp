@@ -3,7 +3,6 @@
 // saved lines of the finance file, and the merge of the two in the work
 // database. Set-based statements only; the window binds the result.
 #include "budget/budgettemplates.h"
-#include "core/windowmode.h"
 
 #include "budget/budgetamounts.h"
 #include "core/worktransaction.h"
@@ -12,31 +11,34 @@
 
 namespace budget {
 
+using K = KindCode;
+
 namespace {
 
+
 struct KindLayout {
-    const char* kinds[2];
+    std::initializer_list<KindCode> kinds;
     const char* column;
 };
 
 const KindLayout kLayouts[] = {
-    {{"B05-", "B06-"}, "khoanchi"},     {{"B07-", "B25-"}, "quyettoan"},      {{"B07b", nullptr}, "B07b"},
-    {{"B08-", "B08c"}, "THquyettoan"},  {{"B08b", nullptr}, "B08b"},          {{"B09-", nullptr}, "BCketquaSNCT"},
-    {{"B14-", "B26-"}, "dutoan"},       {{"B15-", "B15c"}, "THdutoan"},       {{"B15b", nullptr}, "B15b"},
-    {{"B17-", nullptr}, "dutoanSNCT"},  {{"B20-", nullptr}, "TSCD"},          {{"B27-", nullptr}, "THquyettoancstv"},
-    {{"B28-", nullptr}, "THDutoancstv"},
+    {{K::B05, K::B06}, "khoanchi"},     {{K::B07, K::B25}, "quyettoan"},      {{K::B07b}, "B07b"},
+    {{K::B08, K::B08c}, "THquyettoan"}, {{K::B08b}, "B08b"},                  {{K::B09}, "BCketquaSNCT"},
+    {{K::B14, K::B26}, "dutoan"},       {{K::B15, K::B15c}, "THdutoan"},      {{K::B15b}, "B15b"},
+    {{K::B17}, "dutoanSNCT"},           {{K::B20}, "TSCD"},                   {{K::B27}, "THquyettoancstv"},
+    {{K::B28}, "THDutoancstv"},
 };
 
-bool isAssetKind(const QString& title)
+bool isAssetKind(KindCode kind)
 {
-    return isKind(title, QStringLiteral("B20-"));
+    return kind == K::B20;
 }
 
 // The template rows of the kind as (masomuc, masotieumuc, chitieu, ploaibc, stt).
-QString templateSelect(const QString& title, const QString& column)
+QString templateSelect(KindCode kind, const QString& column)
 {
     const QString ref = db::schema::Reference;
-    if (isAssetKind(title))
+    if (isAssetKind(kind))
         return QStringLiteral("SELECT maloaits, donvitinh, NULLIF(tenloaits, ''), NULL, TSCD FROM %1.loaits WHERE TSCD > 0")
             .arg(ref);
     // Bracketed: a double-quoted name that misses falls back to a string. A
@@ -47,9 +49,9 @@ QString templateSelect(const QString& title, const QString& column)
         .arg(ref, column);
 }
 
-QString orderOf(const QString& title, const QString& column)
+QString orderOf(KindCode kind, const QString& column)
 {
-    return isAssetKind(title) ? QStringLiteral(" ORDER BY TSCD") : QStringLiteral(" ORDER BY [%1]").arg(column);
+    return isAssetKind(kind) ? QStringLiteral(" ORDER BY TSCD") : QStringLiteral(" ORDER BY [%1]").arg(column);
 }
 
 // Columns both tables have, without the counter.
@@ -83,11 +85,11 @@ LoadedLines loadLandscape(const WriteContext& ctx, const LineLoad& load)
     LoadedLines out;
     out.landscape = true;
     db::Session& s = ctx.db();
-    const bool input = load.book.compare(QLatin1String("baocaoNSCD"), Qt::CaseInsensitive) == 0;
+    const bool input = load.book == Book::Entered;
     if (input) {
         out.scratchTable = QStringLiteral("chitietTHSNCTtemp");
         out.storedTable = QStringLiteral("ChitietTHSNCT");
-    } else if (isKindIn(load.title, {"S84-", "S83-"})) {
+    } else if (isOneOf(load.title.kind, {K::S84, K::S83})) {
         out.scratchTable = QStringLiteral("TonghopchitietTHNSCDtemp");
         out.storedTable = QStringLiteral("TonghopchitietTHNSCD");
     } else {
@@ -109,10 +111,10 @@ LoadedLines loadLandscape(const WriteContext& ctx, const LineLoad& load)
     }
     const QString scratch = ctx.work.qualify(out.scratchTable);
     RUN(QStringLiteral("DELETE FROM %1").arg(scratch));
-    if (windowModeOf(load.mode) == WindowMode::Edit) {
+    if (load.mode == WindowMode::Edit) {
         QString order = QStringLiteral("id");
         if (!input) {
-            if (isKindIn(load.title, {"B12-", "B19-"}))
+            if (isOneOf(load.title.kind, {K::B12, K::B19}))
                 order = QStringLiteral("stt, id");
             else
                 order = load.sortByCode ? QStringLiteral("tendonvi, id") : QStringLiteral("tinhnganh, id");
@@ -137,9 +139,9 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
     db::Session& s = ctx.db();
     const QString lines = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
     const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
-    const QString column = layoutColumn(load.title);
-    const bool asset = isAssetKind(load.title);
-    const bool edit = windowModeOf(load.mode) == WindowMode::Edit;
+    const QString column = layoutColumn(load.title.kind);
+    const bool asset = isAssetKind(load.title.kind);
+    const bool edit = load.mode == WindowMode::Edit;
     // Only the work database is written: another machine's save is not waited for.
     WorkTransaction tx(s);
     if (!tx.ok()) {
@@ -150,9 +152,9 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
     const QString insertLines = QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, chitieu, ploaibc, stt) ");
     if (!edit) {
         if (!column.isEmpty())
-            RUN(insertLines.arg(lines) + templateSelect(load.title, column) + orderOf(load.title, column));
+            RUN(insertLines.arg(lines) + templateSelect(load.title.kind, column) + orderOf(load.title.kind, column));
     } else {
-        const bool input = load.book.compare(QLatin1String("baocaoNSCD"), Qt::CaseInsensitive) == 0;
+        const bool input = load.book == Book::Entered;
         const QString stored = input ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
         const QStringList cols = commonColumns(s, ctx.finance.schemaName(), stored, ctx.work.schemaName(),
                                                QStringLiteral("chitieuNSCDtemp"));
@@ -172,10 +174,10 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
                 {load.reportId});
         }
         RUN(QStringLiteral("DELETE FROM %1").arg(staging));
-        if (dropsItem13(load.title))
+        if (dropsItem13(load.title.kind))
             RUN(QStringLiteral("DELETE FROM %1 WHERE masomuc = '13'").arg(lines));
         if (!column.isEmpty()) {
-            RUN(insertLines.arg(staging) + templateSelect(load.title, column));
+            RUN(insertLines.arg(staging) + templateSelect(load.title.kind, column));
             // Keys of a line `a` and a template row `b`: the asset kind alone
             // for B20-, item and sub-item for the others.
             const QString match = asset ? QStringLiteral("a.masomuc = b.masomuc")
@@ -203,7 +205,7 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
     out.lineCount = s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(lines)).toInt();
     if (edit && out.lineCount > 0) {
         QVariant current;
-        if (dropsItem13(load.title))
+        if (dropsItem13(load.title.kind))
             current = s.scalar(QStringLiteral("SELECT id FROM %1 WHERE masomuc = '22' ORDER BY stt, id LIMIT 1").arg(lines));
         if (current.isNull())
             current = s.scalar(QStringLiteral("SELECT id FROM %1 ORDER BY stt DESC, id DESC LIMIT 1").arg(lines));
@@ -221,18 +223,17 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
 
 } // namespace
 
-QString layoutColumn(const QString& title)
+QString layoutColumn(KindCode kind)
 {
     for (const KindLayout& k : kLayouts)
-        for (const char* code : k.kinds)
-            if (code && isKind(title, QString::fromLatin1(code)))
-                return QString::fromLatin1(k.column);
+        if (isOneOf(kind, k.kinds))
+            return QString::fromLatin1(k.column);
     return QString();
 }
 
-bool dropsItem13(const QString& title)
+bool dropsItem13(KindCode kind)
 {
-    return isKindIn(title, {"B15-", "B15c", "B08-", "B08c"});
+    return isOneOf(kind, {K::B15, K::B15c, K::B08, K::B08c});
 }
 
 QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QString* error)
@@ -257,7 +258,7 @@ QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QStri
 
 LoadedLines NapDongBaoCao(const WriteContext& ctx, const LineLoad& load)
 {
-    if (isLandscape(load.title))
+    if (isLandscapeKind(load.title.kind))
         return loadLandscape(ctx, load);
     return loadPortrait(ctx, load);
 }

@@ -5,6 +5,8 @@
 // in new mode the kind's empty lines, in edit mode the report's saved lines
 // merged with the layout as it stands now. Landscape kinds get their scratch
 // row table (one row per unit), filled in edit mode with the saved rows.
+#include "budget/reportkind.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QString>
@@ -13,14 +15,14 @@ namespace budget {
 
 // The layout column of the kind: a column of `MLNSCD` ("quyettoan", ...), or
 // "TSCD" of `loaits` for B20-; "" for a kind without lines.
-QString layoutColumn(const QString& title);
+QString layoutColumn(KindCode kind);
 // Whether an edit drops the saved lines of item "13" and takes the layout's.
-bool dropsItem13(const QString& title);
+bool dropsItem13(KindCode kind);
 
 struct LineLoad {
-    QString title;     // the report title (Txtloaibaocao)
-    QString mode;      // "nap" or "sua"
-    QString book;      // "baocaoNSCD" or "TonghopbaocaoNSCD" (Txtkieudulieu)
+    KindTitle title;   // the report title (Txtloaibaocao) and its kind
+    WindowMode mode = WindowMode::View; // New or Edit
+    Book book = Book::Entered; // Txtkieudulieu
     qint64 reportId = 0; // edit mode: the report being edited
     bool sortByCode = true; // "Xếp theo mã ĐV" chosen (consolidated landscape rows)
 };

@@ -10,11 +10,6 @@ namespace budget {
 
 namespace {
 
-bool startsNoCase(const QString& s, const char* code)
-{
-    return s.startsWith(QLatin1String(code), Qt::CaseInsensitive);
-}
-
 QString field(const db::Recordset& rs, int row, const char* name)
 {
     const QString f = QLatin1String(name);
@@ -94,16 +89,17 @@ QString patternAsTyped(const QString& typed)
     return out;
 }
 
-StaffCountItem staffCountItem(const QString& title, const QString& ownKind)
+StaffCountItem staffCountItem(KindCode kind, const QString& ownKind)
 {
+    using K = KindCode;
     const QString budgetTable = QStringLiteral("Sodutoan");
     const QString qt = QStringLiteral("Soquyettoan");
-    if (startsNoCase(title, "B14-"))
+    if (kind == K::B14)
         return {QStringLiteral("17"), budgetTable};
-    if (startsNoCase(title, "B07b") || startsNoCase(title, "B07-"))
+    if (isOneOf(kind, {K::B07b, K::B07}))
         return {QStringLiteral("17"), qt};
-    const bool b15 = startsNoCase(title, "B15c") || startsNoCase(title, "B15-");
-    const bool b08 = startsNoCase(title, "B08c") || startsNoCase(title, "B08-");
+    const bool b15 = isOneOf(kind, {K::B15c, K::B15});
+    const bool b08 = isOneOf(kind, {K::B08c, K::B08});
     if (!b15 && !b08)
         return {};
     const QString col = b15 ? budgetTable : qt;
@@ -118,7 +114,7 @@ StaffCountItem staffCountItem(const QString& title, const QString& ownKind)
 
 bool writeStaffCount(LineContext& c, const QString& ownKind, const QString& officials)
 {
-    const StaffCountItem m = staffCountItem(c.title, ownKind);
+    const StaffCountItem m = staffCountItem(c.title.kind, ownKind);
     if (m.item.isEmpty() || !c.session)
         return false;
     const QVariant id = c.session->scalar(

@@ -48,10 +48,10 @@ struct StaffCountItem {
     QString item;
     QString column;
 };
-StaffCountItem staffCountItem(const QString& title, const QString& ownKind);
+StaffCountItem staffCountItem(KindCode kind, const QString& ownKind);
 
 // Writes `officials` into the first scratch line (in line order) of the item
-// staffCountItem() chooses for c.title: its display column the text unchanged,
+// staffCountItem() chooses for the kind of c.title: its display column the text unchanged,
 // its numeric column the number it reads as, times 1000. False when the kind
 // takes no item, the report has no line of it, or the write failed.
 bool writeStaffCount(LineContext& c, const QString& ownKind, const QString& officials);

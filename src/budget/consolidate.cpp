@@ -27,6 +27,8 @@
 
 namespace budget {
 
+using K = KindCode;
+
 namespace {
 
 using Run = StatementRun;
@@ -332,7 +334,7 @@ const QString kMainItems = QStringLiteral("val(g.masomuc) > 0 AND g.masomuc > '2
 void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice)
 {
     Portrait p(ctx, in, choice, run);
-    const QString& t = in.title;
+    const KindTitle& t = in.title;
     const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
     using Ids = Portrait::Ids;
     using Unit = Portrait::Unit;
@@ -348,22 +350,22 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
             .arg(p.lines(), staging));
 
     // 14. The asset report: every line of the chosen asset reports.
-    if (isKind(t, QStringLiteral("B20-"))) {
+    if (t.kind == K::B20) {
         p.gather();
         p.copy(assetForm(), {QStringLiteral("B20-")}, Ids::Chosen, Unit::Any, QStringLiteral("1"));
         return;
     }
-    const bool estimate = isKindIn(t, {"B15-", "B15c"});
-    const bool levels = isKindIn(t, {"B08-", "B08c", "B15-", "B15c"});
+    const bool estimate = isOneOf(t.kind, {K::B15, K::B15c});
+    const bool levels = isOneOf(t.kind, {K::B08, K::B08c, K::B15, K::B15c});
     const Form& form = estimate ? estimateForm() : settlementForm();
     QStringList k1;
     QString k2;
     if (estimate) {
         k1 = {QStringLiteral("B14-")};
         k2 = QStringLiteral("B15b");
-    } else if (isKindIn(t, {"B25-", "B27-"})) {
+    } else if (isOneOf(t.kind, {K::B25, K::B27})) {
         k1 = {QStringLiteral("B07")};
-    } else if (isKindIn(t, {"B26-", "B28-"})) {
+    } else if (isOneOf(t.kind, {K::B26, K::B28})) {
         k1 = {QStringLiteral("B14")};
     } else {
         k1 = {QStringLiteral("B07-")};
@@ -394,13 +396,13 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
     // 7. By target.
     const QString items253749 = QStringLiteral("g.masomuc IN ('25', '37', '49')");
     bool perUnit = true;
-    if (isKindIn(t, {"B25-", "B26-"})) {
+    if (isOneOf(t.kind, {K::B25, K::B26})) {
         p.copy(form, k1, Ids::Chosen, Unit::Header, items253749 + QStringLiteral(" AND ") + Portrait::ownUnit());
         p.update(QStringLiteral("soquyettoan = soquyettoancoso"));
-    } else if (isKindIn(t, {"B27-", "B28-"})) {
+    } else if (isOneOf(t.kind, {K::B27, K::B28})) {
         p.copy(form, k1, Ids::Chosen, Unit::Header,
                QStringLiteral("(g.masomuc >= '01' AND g.masomuc <= '21') OR ") + items253749);
-        if (isKind(t, QStringLiteral("B27-"))) {
+        if (t.kind == K::B27) {
             p.update(QStringLiteral("soquyettoancqqh = soquyettoancoso, soquyettoancoso = 0"),
                      QStringLiteral("tendonvi = ? COLLATE NOCASE"), ownName);
         } else {
@@ -409,7 +411,7 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
                      ownName);
         }
         perUnit = false;
-    } else if (isKind(t, QStringLiteral("B07-"))) {
+    } else if (t.kind == K::B07) {
         p.copy(form, k1, Ids::Chosen, Unit::Header, items253749);
         p.update(QStringLiteral("soquyettoan = soquyettoancoso"));
     } else {
@@ -424,10 +426,10 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
         p.update(QStringLiteral("masotieumuc = '01'"), QStringLiteral("masomuc = '27' AND loaidonvi LIKE ? ESCAPE '\\'"),
                  {likeOf(QStringLiteral("??n v? tr?c*"))});
         const Form& level = estimate ? levelEstimateForm() : levelSettlementForm();
-        QStringList passes{t.left(4)};
-        if (isKind(t, QStringLiteral("B15c")))
+        QStringList passes{t.text.left(4)};
+        if (t.kind == K::B15c)
             passes << QStringLiteral("B15-");
-        if (isKind(t, QStringLiteral("B08c")))
+        if (t.kind == K::B08c)
             passes << QStringLiteral("B08-");
         for (const QString& k : passes) {
             p.copy(level, {k}, Ids::Chosen, Unit::Any,
@@ -448,17 +450,17 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
         // 9.-10. Items 01 to 21 per unit from the end picks, in the total
         // column of the target.
         QStringList kinds;
-        if (isKind(t, QStringLiteral("B25-")))
+        if (t.kind == K::B25)
             kinds = {QStringLiteral("B07-"), QStringLiteral("B07b")};
-        else if (isKind(t, QStringLiteral("B26-")))
+        else if (t.kind == K::B26)
             kinds = {QStringLiteral("B14-")};
-        else if (isKind(t, QStringLiteral("B07-")))
+        else if (t.kind == K::B07)
             kinds = {QStringLiteral("B07-")};
         else if (estimate)
             kinds = {QStringLiteral("B14-"), QStringLiteral("B15b"), QStringLiteral("B15-"), QStringLiteral("B15c")};
         else
             kinds = {QStringLiteral("B07-"), QStringLiteral("B08b"), QStringLiteral("B08-"), QStringLiteral("B08c")};
-        const bool estimateSum = estimate || isKind(t, QStringLiteral("B26-"));
+        const bool estimateSum = estimate || t.kind == K::B26;
         p.perUnitItems(estimateSum ? QStringLiteral("sodutoan") : QStringLiteral("soquyettoan"), kinds);
         p.update(estimateSum ? QStringLiteral("sodutoan = soquyettoancoso") : QStringLiteral("soquyettoan = soquyettoancoso"),
                  QStringLiteral("masomuc <= '21'"));
@@ -467,7 +469,7 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
 
     // 11.-12. Counting rows and re-coding by unit kind.
     if (levels) {
-        const bool otherUnitsB08 = isKind(t, QStringLiteral("B08-")) && !choice.ownUnit;
+        const bool otherUnitsB08 = t.kind == K::B08 && !choice.ownUnit;
         if (!otherUnitsB08) {
             if (estimate)
                 p.countingRows(QStringLiteral("sodutoan"), QStringLiteral("B14-"));
@@ -495,14 +497,14 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
 
 // ---- The landscape branch ----
 
-bool isSummaryBook(const QString& title)
+bool isSummaryBook(KindCode kind)
 {
-    return isKindIn(title, {"S83-", "S84-"});
+    return isOneOf(kind, {K::S83, K::S84});
 }
 
 // Rows per unit from the input kinds of the book (B09, B17, B20 reports for
 // B12, B19, B21; every estimate or settlement report for S83, S84): summaryrows.h.
-void LapSoTongHopTheoDonVi(Run& run, const WriteContext& ctx, const QString& inputTitle, const QString& workTable,
+void LapSoTongHopTheoDonVi(Run& run, const WriteContext& ctx, const KindTitle& inputTitle, const QString& workTable,
                            const InputChoice& c, const QString& ownName)
 {
     if (run.ok())
@@ -513,7 +515,7 @@ void LapSoTongHopTheoDonVi(Run& run, const WriteContext& ctx, const QString& inp
 
 // The same rows of the summary books, the rows of one unit merged and put in
 // book order.
-void buildRegroupedRows(Run& run, const WriteContext& ctx, const QString& inputTitle, const QString& workTable,
+void buildRegroupedRows(Run& run, const WriteContext& ctx, const KindTitle& inputTitle, const QString& workTable,
                         const InputChoice& c, const QString& ownName)
 {
     if (run.ok())
@@ -524,21 +526,21 @@ void buildRegroupedRows(Run& run, const WriteContext& ctx, const QString& inputT
 }
 
 // The title of the input kind whose rows LapSoTongHopTheoDonVi builds.
-QString rowKindTitle(const QString& title)
+KindTitle rowKindTitle(KindCode kind)
 {
-    for (auto [target, input] : {std::pair{"B19-", "B17-"}, std::pair{"B12-", "B09-"}, std::pair{"B21-", "B20-"},
-                                 std::pair{"S84-", "S84-"}, std::pair{"S83-", "S83-"}})
-        if (isKind(title, QLatin1String(target)))
+    for (auto [target, input] : {std::pair{K::B19, "B17-"}, std::pair{K::B12, "B09-"}, std::pair{K::B21, "B20-"},
+                                 std::pair{K::S84, "S84-"}, std::pair{K::S83, "S83-"}})
+        if (kind == target)
             if (const ReportKind* k = kindOfTitle(QLatin1String(input)))
                 return k->title;
-    return QString();
+    return {};
 }
 
-QString displayOrder(const QString& title)
+QString displayOrder(KindCode kind)
 {
-    if (isKind(title, QStringLiteral("B21-")))
+    if (kind == K::B21)
         return QStringLiteral("strtongthuhdtx, tendonvi, id");
-    if (isKindIn(title, {"B12-", "B19-"}))
+    if (isOneOf(kind, {K::B12, K::B19}))
         return QStringLiteral("tinhnganh, quanhuyen, id");
     return QStringLiteral("ploaibc, quanhuyen, tinhnganh, id");
 }
@@ -558,7 +560,7 @@ bool hasColumn(const QStringList& cols, const QString& c)
 
 // The stored rows of the chosen reports of the target kind, each report's
 // nameless rows named after its header.
-void storedRows(Run& run, const WriteContext& ctx, const QString& title, const QString& work, const InputChoice& c)
+void storedRows(Run& run, const WriteContext& ctx, const KindTitle& title, const QString& work, const InputChoice& c)
 {
     db::Session& s = ctx.db();
     const QString source = QStringLiteral("chitietTHSNCT");
@@ -572,7 +574,7 @@ void storedRows(Run& run, const WriteContext& ctx, const QString& title, const Q
         QStringLiteral("SELECT id, Tendonvicap2, Tendonvicap3, Tendonvi FROM %1 WHERE id IN (SELECT value FROM json_each(?))"
                        " AND loaibaocao LIKE ? ESCAPE '\\' ORDER BY id")
             .arg(ctx.finance.qualify(QStringLiteral("baocaoNSCD"))),
-        {idList(c.chosen), likeOf(title.left(4) + u'*')});
+        {idList(c.chosen), likeOf(title.text.left(4) + u'*')});
     if (!reports.ok()) {
         run.fail(reports.error());
         return;
@@ -653,7 +655,7 @@ void formulaStatements(Run& run, const QString& table)
     run(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
 }
 
-void textStatements(Run& run, const db::Database& d, const QString& name, const QString& title)
+void textStatements(Run& run, const db::Database& d, const QString& name, KindCode kind)
 {
     if (!run.ok())
         return;
@@ -662,19 +664,19 @@ void textStatements(Run& run, const db::Database& d, const QString& name, const 
     // The kind's columns that the table has.
     const QStringList have = s.columns(d.schemaName(), name);
     QStringList cols;
-    for (const QString& c : landscapeTextColumns(title))
+    for (const QString& c : landscapeFigureColumns(kind))
         if (hasColumn(have, c))
             cols << c;
     if (cols.isEmpty())
         return;
-    const bool twoDecimals = isKindIn(title, {"B12-", "B19-"});
+    const bool twoDecimals = isOneOf(kind, {K::B12, K::B19});
     writeDisplayTwins(run, s, table, cols, [&](int c, double v) {
         const int code = twoDecimals && cols[c].compare(QLatin1String("chiKDDV"), Qt::CaseInsensitive) == 0 ? 2 : 0;
         return DinhDangSo(v / 1000.0, code);
     });
 }
 
-void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title, const InputChoice& c,
+void landscapeStatements(Run& run, const WriteContext& ctx, const KindTitle& title, const InputChoice& c,
                          const QString& work, const QString& ownName)
 {
     db::Session& s = ctx.db();
@@ -682,32 +684,33 @@ void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title
     // 2. The work table emptied, or made like the consolidated book's table.
     if (s.hasTable(ctx.work.schemaName(), work)) {
         run(QStringLiteral("DELETE FROM %1").arg(table));
-    } else if (!db::copyStructure(s, ctx.finance.schemaName(), landscapeStoredTable(title), ctx.work.schemaName(), work)) {
+    } else if (!db::copyStructure(s, ctx.finance.schemaName(), landscapeStoredTable(title.kind), ctx.work.schemaName(),
+                                  work)) {
         run.fail(s.lastError());
         return;
     }
     // 3. Rows per unit from the input kinds; the summary books' rows merged
     // (6.) on the way in, the table being empty.
-    const QString rowKind = rowKindTitle(title);
-    if (isSummaryBook(title))
+    const KindTitle rowKind = rowKindTitle(title.kind);
+    if (isSummaryBook(title.kind))
         buildRegroupedRows(run, ctx, rowKind, work, c, ownName);
-    else if (!rowKind.isEmpty())
+    else if (!rowKind.text.isEmpty())
         LapSoTongHopTheoDonVi(run, ctx, rowKind, work, c, ownName);
     // 4. The stored rows of the target kind.
-    if (!isSummaryBook(title))
+    if (!isSummaryBook(title.kind))
         storedRows(run, ctx, title, work, c);
     if (!run.ok() || s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong() == 0)
         return;
     // 7.-8. Display order and row numbers.
     run(QStringLiteral("UPDATE %1 AS t SET stt = o.n FROM (SELECT id, row_number() OVER (ORDER BY %2) AS n FROM %1) o"
                        " WHERE o.id = t.id")
-            .arg(table, displayOrder(title)));
+            .arg(table, displayOrder(title.kind)));
     // 9. Formula columns, 10. display texts: the same routines a book's
     // rows are given them by anywhere.
     QString error;
-    if (run.ok() && isSummaryBook(title) && !computeFormulaColumns(ctx.work, work, &error))
+    if (run.ok() && isSummaryBook(title.kind) && !computeFormulaColumns(ctx.work, work, &error))
         run.fail(error);
-    if (run.ok() && !DinhDangCotSoNgang(ctx.work, work, title, &error))
+    if (run.ok() && !DinhDangCotSoNgang(ctx.work, work, title.kind, &error))
         run.fail(error);
 }
 
@@ -734,7 +737,7 @@ QString noRowsMessage()
     return QStringLiteral("Các báo cáo đầu vào chưa có số liệu để tổng hợp!");
 }
 
-QStringList inputKinds(const QString& title, bool ownUnit)
+QStringList inputKinds(KindCode kind, bool ownUnit)
 {
     auto list = [](std::initializer_list<const char*> codes) {
         QStringList out;
@@ -742,27 +745,27 @@ QStringList inputKinds(const QString& title, bool ownUnit)
             out << QLatin1String(c);
         return out;
     };
-    if (isKindIn(title, {"B15-", "S83-"}))
+    if (isOneOf(kind, {K::B15, K::S83}))
         return list({"B14-", "B15-", "B15b"});
-    if (isKind(title, QStringLiteral("B15c")))
+    if (kind == K::B15c)
         return list({"B14-", "B15-", "B15b", "B15c"});
-    if (isKind(title, QStringLiteral("B07-")))
+    if (kind == K::B07)
         return list({"B07-"});
-    if (isKind(title, QStringLiteral("B08-")))
+    if (kind == K::B08)
         return ownUnit ? list({"B07-", "B08-", "B07b", "B08b"}) : list({"B08-"});
-    if (isKindIn(title, {"S84-", "B08c"}))
+    if (isOneOf(kind, {K::S84, K::B08c}))
         return list({"B07-", "B08-", "B07b", "B08b", "B08c"});
-    if (isKindIn(title, {"B25-", "B27-"}))
+    if (isOneOf(kind, {K::B25, K::B27}))
         return list({"B07-", "B07b"});
-    if (isKindIn(title, {"B26-", "B28-"}))
+    if (isOneOf(kind, {K::B26, K::B28}))
         return list({"B14-"});
-    if (isKind(title, QStringLiteral("B19-")))
+    if (kind == K::B19)
         return list({"B19-", "B17-"});
-    if (isKind(title, QStringLiteral("B12-")))
+    if (kind == K::B12)
         return list({"B12-", "B09-"});
-    if (isKindIn(title, {"B20-", "B21-"}))
+    if (isOneOf(kind, {K::B20, K::B21}))
         return list({"B20-"});
-    if (isKind(title, QStringLiteral("B13-")))
+    if (kind == K::B13)
         return list({"B13-"});
     return {};
 }
@@ -771,7 +774,7 @@ InputChoice chooseInputReports(const WriteContext& ctx, const ConsolidationInput
 {
     InputChoice out;
     db::Session& s = ctx.db();
-    const QString title = in.title;
+    const KindCode kind = in.title.kind;
     const QString block = in.block.trimmed();
     out.ownUnit = isOwnUnit(in.headerUnit, in.ownName);
     out.headerUnit = in.headerUnit;
@@ -781,10 +784,10 @@ InputChoice chooseInputReports(const WriteContext& ctx, const ConsolidationInput
         out.headerUnit = in.ownName.trimmed() + u'(' + block + u')';
     }
     // Another unit's settlement gathers its own reports.
-    const bool oneUnit = isKind(title, QStringLiteral("B07-")) || (isKind(title, QStringLiteral("B08-")) && !out.ownUnit);
+    const bool oneUnit = kind == K::B07 || (kind == K::B08 && !out.ownUnit);
     const QString unit = oneUnit ? (out.ownUnit ? in.ownName.trimmed() : out.headerUnit.trimmed()) : QString();
 
-    const QStringList kinds = inputKinds(title, out.ownUnit);
+    const QStringList kinds = inputKinds(kind, out.ownUnit);
     const int year = ctx.year.toInt();
     const auto [from, to] = dates::periodDays(in.period.trimmed(), year);
     if (kinds.isEmpty() || !from.isValid() || !to.isValid()) {
@@ -879,7 +882,7 @@ ConsolidationResult consolidatePortrait(const WriteContext& ctx, const Consolida
         FillInput f;
         f.title = in.title;
         f.period = in.period;
-        f.book = kSummaryBook;
+        f.book = Book::Summary;
         f.mode = in.mode;
         f.rateKP = in.rateKP;
         f.rateDP = in.rateDP;
@@ -894,26 +897,26 @@ ConsolidationResult consolidatePortrait(const WriteContext& ctx, const Consolida
     const QString why = run.ok() ? s.lastError() : run.error();
     tx.rollback();
     logged(QStringLiteral("TongHopBaoCaoCapDuoi"), why);
-    out.task.clear();
+    out.task = LineTask::None;
     out.message = consolidationFailedMessage();
     return out;
 }
 
-QString landscapeWorkTable(const QString& title)
+QString landscapeWorkTable(KindCode kind)
 {
-    return isSummaryBook(title) ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
+    return isSummaryBook(kind) ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
 }
 
-QString landscapeStoredTable(const QString& title)
+QString landscapeStoredTable(KindCode kind)
 {
-    return isSummaryBook(title) ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("TonghopchitietTHSNCT");
+    return isSummaryBook(kind) ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("TonghopchitietTHSNCT");
 }
 
 ConsolidationResult consolidateLandscape(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice)
 {
     ConsolidationResult out;
-    out.workTable = landscapeWorkTable(in.title);
-    out.storedTable = landscapeStoredTable(in.title);
+    out.workTable = landscapeWorkTable(in.title.kind);
+    out.storedTable = landscapeStoredTable(in.title.kind);
     db::Session& s = ctx.db();
     db::WriteTransaction tx(s, {ctx.work.schemaName()}); // the work file alone: no wait for a colleague's save
     Run run(s);
@@ -955,14 +958,14 @@ bool computeFormulaColumns(const db::Database& d, const QString& table, QString*
     return false;
 }
 
-bool DinhDangCotSoNgang(const db::Database& d, const QString& table, const QString& title, QString* error)
+bool DinhDangCotSoNgang(const db::Database& d, const QString& table, KindCode kind, QString* error)
 {
     db::Session& s = *d.session();
     db::WriteTransaction tx(s, {d.schemaName()});
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());
-    textStatements(run, d, table, title);
+    textStatements(run, d, table, kind);
     if (run.ok() && tx.commit())
         return true;
     if (error)
@@ -970,14 +973,14 @@ bool DinhDangCotSoNgang(const db::Database& d, const QString& table, const QStri
     return false;
 }
 
-QStringList landscapeTextColumns(const QString& title)
+QStringList landscapeFigureColumns(KindCode kind)
 {
     QStringList out;
     auto range = [&out](int from, int to) {
         for (int i = from; i <= to; ++i)
             out << QStringLiteral("f%1").arg(i, 2, 10, QChar(u'0'));
     };
-    if (isSummaryBook(title)) {
+    if (isSummaryBook(kind)) {
         for (const char* item : {"01", "05", "11"})
             for (const char* sub : {"011", "012", "021", "022", "023"})
                 out << QStringLiteral("f%1%2").arg(QLatin1String(item), QLatin1String(sub));
@@ -992,10 +995,10 @@ QStringList landscapeTextColumns(const QString& title)
         for (const char* c : {"f2201", "f01", "f05", "f11", "f17", "fIA", "fIB", "fIIA", "fIIB", "trichlapquy", "chiKDDV",
                               "tongthuhdtx", "tongchihdtx", "sopptrongky"})
             out << QLatin1String(c);
-    } else if (isKindIn(title, {"B13-", "B21-"})) {
+    } else if (isOneOf(kind, {K::B13, K::B21})) {
         out << QStringLiteral("f55") << QStringLiteral("f62");
         range(65, 76);
-    } else if (isKindIn(title, {"B12-", "B19-"})) {
+    } else if (isOneOf(kind, {K::B12, K::B19})) {
         out << QStringLiteral("f05") << QStringLiteral("chiKDDV") << QStringLiteral("f50") << QStringLiteral("f52")
             << QStringLiteral("f55") << QStringLiteral("f62");
         range(65, 76);

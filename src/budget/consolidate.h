@@ -20,6 +20,9 @@
 // Reads the finance and reference files; writes only the work database, each
 // branch in one transaction: a failing statement leaves lines and rows as
 // they were. Every value from outside is bound.
+#include "budget/reportkind.h"
+#include "budget/reporttasks.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QList>
@@ -30,12 +33,12 @@ namespace budget {
 
 // What a consolidation reads of the window.
 struct ConsolidationInput {
-    QString title;      // Txtloaibaocao: the target's kind title
+    KindTitle title;    // Txtloaibaocao: the target's kind title and its kind
     QString period;     // Txtkybaocao
     QString block;      // Txtkhoidonvi: the header's block of units
     QString headerUnit; // Txttendonvi: whom the report is made out for
     QString ownName;    // the own unit's name (thongtinchung)
-    QString mode;       // Txtchedorieng
+    WindowMode mode = WindowMode::View; // the window's mode
     QString rateKP, rateDP; // remittance rates for the line arithmetic
 };
 
@@ -61,7 +64,7 @@ QString noRowsMessage();
 
 // Input kind codes of a target kind ("B15-" -> B14-, B15-, B15b); empty for a
 // kind the consolidated book does not offer.
-QStringList inputKinds(const QString& title, bool ownUnit);
+QStringList inputKinds(KindCode kind, bool ownUnit);
 
 // Chooses the inputs of the target: admitted periods, block, input kinds,
 // no-input and duplicate refusals, the non-overlapping choice and the picks.
@@ -72,7 +75,7 @@ struct ConsolidationResult {
     // Shown by the window: the failure message when not ok; for a
     // landscape book that received no row, the note that says so (ok).
     QString message;
-    QString task;      // the line arithmetic's task word after the computation
+    LineTask task = LineTask::None; // the line arithmetic's step after the computation
     // Landscape: the work table and the consolidated book's table of the
     // rows (TenBangTam, TenBangMau), and whether any row was built.
     QString workTable;
@@ -90,8 +93,8 @@ ConsolidationResult consolidatePortrait(const WriteContext& ctx, const Consolida
 ConsolidationResult consolidateLandscape(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice);
 
 // The work table and the consolidated book's table of a landscape kind.
-QString landscapeWorkTable(const QString& title);
-QString landscapeStoredTable(const QString& title);
+QString landscapeWorkTable(KindCode kind);
+QString landscapeStoredTable(KindCode kind);
 
 // The summary books' formula columns of every row of `table` of the work
 // database, an empty column counted as 0: seven statements in their fixed
@@ -101,9 +104,9 @@ bool computeFormulaColumns(const db::Database& work, const QString& table, QStri
 // DinhDangCotSoNgang: the display twins of the kind's figure columns of
 // every row of `table` of the work database rewritten from the values, empty
 // for 0 or an empty value; two decimals for `chiKDDV` of B12 and B19.
-bool DinhDangCotSoNgang(const db::Database& work, const QString& table, const QString& title, QString* error = nullptr);
+bool DinhDangCotSoNgang(const db::Database& work, const QString& table, KindCode kind, QString* error = nullptr);
 
 // The figure columns whose twins DinhDangCotSoNgang writes for a kind.
-QStringList landscapeTextColumns(const QString& title);
+QStringList landscapeFigureColumns(KindCode kind);
 
 } // namespace budget

@@ -371,7 +371,7 @@ public:
     // ---- Consolidation (frmNSCD_consolidate.cpp) ----
     // "&T.hợp BC": the subordinate units' reports of the period gathered into
     // the report being entered (portrait lines or landscape rows).
-    void TongHopBaoCaoCapDuoi(const QString& title);
+    void TongHopBaoCaoCapDuoi(const budget::KindTitle& title);
 
     // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
     // The line arithmetic's view of the scratch lines with the header's
@@ -444,7 +444,7 @@ public:
     // "&In": the current report in its kind's layout, its approval notice when
     // one is due, or the landscape book in its volumes.
     void Cmdin_Click();
-    void InBaoCaoTongHopNgang(const QString& title);
+    void InBaoCaoTongHopNgang(const budget::KindTitle& title);
     // The margin box's rule when the focus leaves it.
     void Txtmargin_LostFocus();
 
@@ -518,7 +518,7 @@ private:
     void connectCellRules();
     void connectFetchCommands();
     // The filled lines bound to the line view in the kind's order.
-    void showFilledRows(const QString& title);
+    void showFilledRows();
     void fillInfoAndAccumulated(bool accumulated);
     // NapDongBaoCao, then the kind's grid made current and open to edits.
     // False, after the message naming the report, when the lines could not

@@ -52,7 +52,7 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     const WriteContext ctx = fromSharedState();
     budget::S84ClosingInput in;
     in.bookId = currentId();
-    in.title = Txtloaibaocao->text();
+    in.title = mDraft.kindTitle();
     in.period = Txtkybaocao->text();
     in.ownName = mDraft.unit.unitName;
     in.byCode = Optionmadonvi->isChecked();

@@ -82,7 +82,7 @@ void frmNSCD::connectCellRules()
 budget::LineContext frmNSCD::currentLineContext() const
 {
     const SharedState& g = G();
-    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), modeWord(mDraft.mode), g.gTyLeNopKP,
+    return budget::lineContext(*g.gDbHTLocal.session(), mDraft.kindTitle(), mDraft.mode, g.gTyLeNopKP,
                                g.gTyLeNopDP);
 }
 
@@ -92,8 +92,8 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
 {
     budget::CellContext c;
     c.grid = g->objectName();
-    c.title = w->controls().Txtloaibaocao->text();
-    c.book = budget::bookWord(w->draft().book);
+    c.title = w->draft().kindTitle();
+    c.book = w->draft().book;
     c.unitKind = w->controls().Txtloaidonvi->text();
     c.unitName = w->controls().Txttendonvi->text();
     c.ownUnit = w->draft().unit.unitName;
@@ -127,8 +127,8 @@ void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
     g->setColumnText(col, o.text);
     for (auto it = o.derived.cbegin(); it != o.derived.cend(); ++it)
         g->setColumnText(it.key(), it.value());
-    if (!o.task.isEmpty())
-        mDraft.task = budget::lineTaskOf(o.task);
+    if (o.task != budget::LineTask::None)
+        mDraft.task = o.task;
 }
 
 void frmNSCD::DBGrid_AfterColUpdate(forms::DataGrid* g, int col)
@@ -159,7 +159,7 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
         showNotice(r.message, QStringLiteral("ok"));
-    mDraft.task = budget::lineTaskOf(r.task);
+    mDraft.task = r.task;
 }
 
 void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
@@ -188,9 +188,7 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
     } else {
         if (budget::armsRecomputeAfterUpdate(g->objectName()))
             mDraft.task = budget::LineTask::RecomputeLines;
-        QString task = budget::lineTaskWord(mDraft.task);
-        const bool done = budget::TinhLaiCacDong(lc, task, QStringLiteral("donghienhanh"), item, subItem, id);
-        mDraft.task = budget::lineTaskOf(task);
+        const bool done = budget::TinhLaiCacDong(lc, mDraft.task, QStringLiteral("donghienhanh"), item, subItem, id);
         if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
             showNotice(accessFailedMessage(), QStringLiteral("ok"));

@@ -15,7 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
-void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
+void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
 {
     const SharedState& g = G();
     forms::WaitCursor hourglass;
@@ -25,7 +25,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
     in.block = Txtkhoidonvi->text();
     in.headerUnit = Txttendonvi->text();
     in.ownName = mDraft.unit.unitName;
-    in.mode = modeWord(mDraft.mode);
+    in.mode = mDraft.mode;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     const WriteContext ctx = fromSharedState();
@@ -69,9 +69,9 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
             mLuoiHienHanh->viewport()->update();
         }
     } else {
-        if (r.ok && !r.task.isEmpty())
-            mDraft.task = budget::lineTaskOf(r.task);
-        showFilledRows(title);
+        if (r.ok && r.task != budget::LineTask::None)
+            mDraft.task = r.task;
+        showFilledRows();
     }
     if (!r.message.isEmpty())
         showNotice(r.message, QStringLiteral("ok"));

@@ -30,7 +30,7 @@ void frmNSCD::cmdDelete_Click()
     }
     DocThongTinDonVi();
     budget::ReportToDelete r;
-    r.book = budget::bookWord(mDraft.book);
+    r.book = mDraft.book;
     r.id = currentId();
     r.title = Data1.text(QStringLiteral("loaibaocao"));
     r.period = Data1.text(QStringLiteral("kybaocao"));

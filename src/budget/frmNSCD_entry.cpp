@@ -207,11 +207,10 @@ void frmNSCD::showFirstLine()
 bool frmNSCD::NapDongBaoCao()
 {
     const SharedState& g = G();
-    const QString title = Txtloaibaocao->text();
     budget::LineLoad load;
-    load.title = title;
-    load.mode = modeWord(mDraft.mode);
-    load.book = budget::bookWord(mDraft.book);
+    load.title = mDraft.kindTitle();
+    load.mode = mDraft.mode;
+    load.book = mDraft.book;
     load.sortByCode = Optionmadonvi->isChecked();
     if (windowMode() == WindowMode::Edit) {
         load.reportId = currentId();
@@ -244,7 +243,8 @@ bool frmNSCD::NapDongBaoCao()
     mDuLieuHienHanh = &v;
     if (v.recordCount() > 0 && r.currentLine > 0) {
         v.findFirst(QStringLiteral("id"), r.currentLine);
-        const bool item22 = budget::dropsItem13(title) && v.text(QStringLiteral("masomuc")) == QLatin1String("22");
+        const bool item22 =
+            budget::dropsItem13(mDraft.kind) && v.text(QStringLiteral("masomuc")) == QLatin1String("22");
         if (item22 && mLuoiHienHanh)
             mLuoiHienHanh->setFirstRow(v.absolutePosition());
     }
@@ -289,10 +289,10 @@ void frmNSCD::cmdsua_Click()
         }
     }
     if (budget::recomputedOnEdit(budget::kindCodeOf(Mloaibaocao->text())) && mDuLieuHienHanh == &DataChitieuNSCD) {
-        QString task = budget::lineTaskWord(budget::LineTask::RecomputeLines);
+        budget::LineTask task = budget::LineTask::RecomputeLines;
         budget::LineContext lc = currentLineContext();
         const bool done = budget::TinhLaiCacDong(lc, task, QStringLiteral("tatca"), QString(), QString());
-        mDraft.task = budget::lineTaskOf(task);
+        mDraft.task = task;
         if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
             showNotice(accessFailedMessage(), QStringLiteral("ok"));

@@ -67,7 +67,6 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     SharedState& g = G();
     update();
     DocThongTinDonVi();
-    const QString title = Txtloaibaocao->text();
     using K = budget::KindCode;
     const K kind = mDraft.kind;
     const bool enteredBook = mDraft.enteredBook();
@@ -118,7 +117,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
 
     // What the input book does with the kind, checked before anything is
     // written: the unit type the header is about to take, the period.
-    const bool fillsFigures = enteredBook && budget::fillsFromAccounts(title);
+    const bool fillsFigures = enteredBook && budget::fillsFromAccounts(kind);
     if (enteredBook && !fillsFigures && !budget::isOneOf(kind, {K::B14, K::B15})) {
         showNotice(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
         return;
@@ -159,7 +158,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         }
     }
     if (!enteredBook) {
-        TongHopBaoCaoCapDuoi(title);
+        TongHopBaoCaoCapDuoi(mDraft.kindTitle());
         return;
     }
     if (!fillsFigures) {
@@ -170,13 +169,13 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
 
     update();
     budget::FillInput in;
-    in.title = title;
+    in.title = mDraft.kindTitle();
     in.period = Txtkybaocao->text();
     in.headerKind = Txtloaidonvi->text();
     in.unitName = Mtxttendonvi->text();
     in.ownKind = mDraft.unit.unitKind;
-    in.book = budget::bookWord(mDraft.book);
-    in.mode = modeWord(mDraft.mode);
+    in.book = mDraft.book;
+    in.mode = mDraft.mode;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     // The earlier figures (estimate, cumulative and opening) join the fill
@@ -193,24 +192,24 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         showNotice(r.message, QStringLiteral("ok"));
         return;
     }
-    if (!r.task.isEmpty())
-        mDraft.task = budget::lineTaskOf(r.task);
+    if (r.task != budget::LineTask::None)
+        mDraft.task = r.task;
     if (r.period != Txtkybaocao->text()) {
         Txtkybaocao->setText(r.period);
         Data1.setDataChanged(Txtkybaocao, true);
     }
-    showFilledRows(title);
+    showFilledRows();
     fillInfoAndAccumulated(true);
 }
 
-void frmNSCD::showFilledRows(const QString& title)
+void frmNSCD::showFilledRows()
 {
     const SharedState& g = G();
     forms::DataView& v = DataChitieuNSCD;
     v.setDatabase(g.gDbHTLocal);
     v.setRecordsetType(forms::DataView::Type::Dynaset);
     v.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(QStringLiteral("chitieuNSCDtemp")) +
-                      QStringLiteral(" ORDER BY ") + budget::lineOrder(title));
+                      QStringLiteral(" ORDER BY ") + budget::lineOrder(mDraft.kind));
     v.refresh();
     mDuLieuHienHanh = &v;
     if (mLuoiHienHanh) {

@@ -51,7 +51,6 @@ QString frmNSCD::blockedTotalRow() const
 
 bool frmNSCD::isTextColumn(int col) const
 {
-    const QString title = Txtloaibaocao->text();
     if (mDraft.landscape()) {
         const int textCols = budget::landscapeTextColumns(mDraft.kind);
         // The enterprise rows' head count, income and note keep their text.
@@ -59,7 +58,7 @@ bool frmNSCD::isTextColumn(int col) const
     }
     // A note column of a portrait grid is text too.
     const QStringList& fields = budget::gridFields(mLuoiHienHanh->objectName());
-    return col < 3 || (col < fields.size() && budget::isNoteColumn(title, fields.at(col)));
+    return col < 3 || (col < fields.size() && budget::isNoteColumn(mDraft.kind, fields.at(col)));
 }
 
 bool frmNSCD::inCurrentGrid(const QWidget* f) const
@@ -324,7 +323,6 @@ void frmNSCD::keyF5(QWidget* f)
     }
     if (!inCurrentGrid(f))
         return;
-    const QString title = Txtloaibaocao->text();
     const int col = mLuoiHienHanh->col();
     if (named(mLuoiHienHanh, "DBGriddutoan") || named(mLuoiHienHanh, "DBGridtonghopdutoan")) {
         mKhoaTrichSoLieu.clear();
@@ -341,7 +339,7 @@ void frmNSCD::keyF5(QWidget* f)
         (named(mLuoiHienHanh, "DBGridtonghopquyettoan") && kind == K::B08 && col <= 7)) {
         mKhoaTrichSoLieu.clear();
         TrichSoLieuKyTruoc(budget::kPrefillFigures);
-    } else if (isSettlementGrid && budget::hasAccumulatedColumn(title) && col == 5) {
+    } else if (isSettlementGrid && budget::hasAccumulatedColumn(kind) && col == 5) {
         mKhoaTrichSoLieu.clear();
         TrichSoLieuKyTruoc(budget::PrefillTasks(budget::PrefillTask::Accumulated));
     }

@@ -78,7 +78,8 @@ void frmNSCD::Data1_Reposition()
             const bool landscapeReport = budget::isLandscapeKind(kind);
             forms::DataView& v = landscapeReport ? DatachitietTHSNCT : DataChitieuNSCD;
             v.setDatabase(g.gDbTaiChinh);
-            mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, budget::bookWord(mDraft.book), title, id, Optionmadonvi->isChecked());
+            mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, mDraft.book, kind, id,
+                                                Optionmadonvi->isChecked());
             v.setRecordsetType(landscapeReport ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
             v.setRecordSource(mTruyVan.sql, mTruyVan.params);
             v.refresh();

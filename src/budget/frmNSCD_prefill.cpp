@@ -20,13 +20,13 @@ budget::PrefillInput frmNSCD::prefillInput(budget::PrefillTasks tasks) const
 {
     const SharedState& g = G();
     budget::PrefillInput in;
-    in.tasks = budget::prefillWords(tasks);
-    in.title = Txtloaibaocao->text();
+    in.tasks = tasks;
+    in.title = mDraft.kindTitle();
     in.period = Txtkybaocao->text();
     in.unitName = Mtxttendonvi->text();
     in.storedName = Txttendonvi->text();
     in.headerKind = Txtloaidonvi->text();
-    in.mode = modeWord(mDraft.mode);
+    in.mode = mDraft.mode;
     in.ownName = mDraft.unit.unitName;
     in.ownKind = mDraft.unit.unitKind;
     in.ownGrassroots = g.gLaCongDoanCoSo;
@@ -77,8 +77,8 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     const WriteContext ctx = fromSharedState();
     budget::PrefillInput in = prefillInput(tasks);
     // Asked before anything is written.
-    if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title) && !noQuestion &&
-        budget::accumulatedTotal(ctx) > 0) {
+    if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title.kind) &&
+        !noQuestion && budget::accumulatedTotal(ctx) > 0) {
         in.replaceAccumulated = showNotice(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
                                                    "không ? "),
                                     QStringLiteral("yesno")) != QLatin1String("no");
@@ -89,7 +89,7 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
         mTongMuc43 = r.sums.item43;
         mTongMuc44 = r.sums.item44;
     }
-    mDraft.task = budget::lineTaskOf(r.task);
+    mDraft.task = r.task;
 
     // The grid on the lines as they are now.
     if (grid)

@@ -60,8 +60,8 @@ budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
 {
     budgetprint::PrintRequest r;
     r.id = w.controls().Data1.value(QStringLiteral("id")).toLongLong();
-    r.book = budget::bookWord(w.draft().book);
-    r.title = w.controls().Txtloaibaocao->text();
+    r.book = w.draft().book;
+    r.title = w.draft().kindTitle();
     r.period = w.controls().Txtkybaocao->text();
     r.unitNameText = w.controls().Txttendonvi->text();
     r.unitBox = w.controls().Mtxttendonvi->text();
@@ -85,21 +85,23 @@ void frmNSCD::Cmdin_Click()
         return;
     DocThongTinDonVi();
     if (mDraft.landscape()) {
-        InBaoCaoTongHopNgang(Txtloaibaocao->text());
+        InBaoCaoTongHopNgang(mDraft.kindTitle());
         return;
     }
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    budgetprint::printReport(books::bookContext(), printRequestOf(*this), printer);
+    const budgetprint::PrintOutcome o = budgetprint::printReport(books::bookContext(), printRequestOf(*this), printer);
     shell::waitCursor(false);
+    if (!o.message.isEmpty())
+        showNotice(o.message, QStringLiteral("ok"));
 }
 
-void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
+void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
 {
     budgetprint::PrintRequest r = printRequestOf(*this);
     r.title = title;
-    const budget::KindCode kind = budget::kindCodeOf(title);
+    const budget::KindCode kind = title.kind;
     // The questions come before anything is read or written.
     if (budget::isUnitBook(kind)) {
         r.sortByKind = showNotice(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
@@ -113,6 +115,8 @@ void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
+    const budgetprint::PrintOutcome o = budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
     shell::waitCursor(false);
+    if (!o.message.isEmpty())
+        showNotice(o.message, QStringLiteral("ok"));
 }

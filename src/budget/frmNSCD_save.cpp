@@ -54,9 +54,9 @@ void frmNSCD::cmdUpdate_Click()
 
     // The header checks; the stored name is the unit's from here on.
     budget::HeaderCheckInput h;
-    h.book = budget::bookWord(mDraft.book);
-    h.mode = modeWord(mDraft.mode);
-    h.title = title;
+    h.book = mDraft.book;
+    h.mode = mDraft.mode;
+    h.title = mDraft.kindTitle();
     h.period = Txtkybaocao->text();
     h.unitName = Mtxttendonvi->text();
     h.storedName = Txttendonvi->text();
@@ -111,10 +111,10 @@ void frmNSCD::cmdUpdate_Click()
     }
 
     budget::ReportToSave r;
-    r.book = budget::bookWord(mDraft.book);
+    r.book = mDraft.book;
     r.edit = editing;
     r.id = editing ? currentId() : 0;
-    r.title = title;
+    r.title = mDraft.kindTitle();
     r.unitName = Mtxttendonvi->text();
     // The header row as it stands (fields the unit choice wrote), then the
     // boxes over it: one entry per column, whatever the letter case of its
@@ -185,8 +185,8 @@ bool frmNSCD::checkPostingsBeforeSave()
     SharedState& g = G();
     sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
     budget::PostingCheckInput k;
-    k.book = budget::bookWord(mDraft.book);
-    k.title = Txtloaibaocao->text();
+    k.book = mDraft.book;
+    k.title = mDraft.kindTitle();
     k.period = Txtkybaocao->text();
     k.unitName = Mtxttendonvi->text();
     k.storedName = Txttendonvi->text();

@@ -22,6 +22,8 @@
 
 namespace budget {
 
+using K = KindCode;
+
 namespace {
 
 bool like(const char16_t* pattern, const QString& text)
@@ -52,40 +54,39 @@ bool oneOf(const QString& word, std::initializer_list<const char*> words)
     return false;
 }
 
-bool isSummaryTitle(const QString& title)
+bool isSummaryTitle(KindCode kind)
 {
-    return isKindIn(title, {"S83-", "S84-"});
+    return isOneOf(kind, {K::S83, K::S84});
 }
 
 // The line column that holds a report's figures for the book.
-QString amountColumnOf(const QString& title)
+QString amountColumnOf(KindCode kind)
 {
-    if (isKind(title, QStringLiteral("S84-")) || isKindIn(title, {"B09-", "B17-"}))
+    if (kind == K::S84 || isOneOf(kind, {K::B09, K::B17}))
         return QStringLiteral("soquyettoan");
     return QStringLiteral("sodutoan");
 }
 
-// The line columns a title's rows read: a summary book's own column, its
+// The line columns a kind's rows read: a summary book's own column, its
 // grassroots, district and province parts and the approved figures; all of
 // them for the other forms.
-QStringList amountsRead(const QString& title)
+QStringList amountsRead(KindCode kind)
 {
-    if (!isSummaryTitle(title))
+    if (!isSummaryTitle(kind))
         return amountColumns();
-    const QString a = amountColumnOf(title);
+    const QString a = amountColumnOf(kind);
     return {a, a + QLatin1String("coso"), a + QLatin1String("cqqh"), a + QLatin1String("cqtn"),
             QStringLiteral("soduyetdutoan"), QStringLiteral("soduyetquyettoan")};
 }
 
-// The input kinds whose reports a title reads.
-QStringList inputKindsOf(const QString& title)
+// The input kinds whose reports a kind reads.
+QList<KindCode> inputKindsOf(KindCode kind)
 {
-    if (isKind(title, QStringLiteral("S83-")))
-        return {QStringLiteral("B14-"), QStringLiteral("B15-"), QStringLiteral("B15c"), QStringLiteral("B15b")};
-    if (isKind(title, QStringLiteral("S84-")))
-        return {QStringLiteral("B07-"), QStringLiteral("B08-"), QStringLiteral("B08c"), QStringLiteral("B07b"),
-                QStringLiteral("B08b")};
-    return {title.left(4)};
+    if (kind == K::S83)
+        return {K::B14, K::B15, K::B15c, K::B15b};
+    if (kind == K::S84)
+        return {K::B07, K::B08, K::B08c, K::B07b, K::B08b};
+    return {kind};
 }
 
 // The leading number of an item code ("05" -> 5, "I" -> 0), blanks ignored.
@@ -422,16 +423,16 @@ QStringList wholeItems(bool grassroots)
     return {QStringLiteral("25"), QStringLiteral("27"), QStringLiteral("37")};
 }
 
-QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& r, const QString& ownName)
+QList<LandscapeRow> rowsOfReport(KindCode kind, const InputReport& r, const QString& ownName)
 {
     if (r.lines.isEmpty())
         return {};
-    if (isKind(title, QStringLiteral("B20-")))
+    if (kind == K::B20)
         return assetRows(r);
-    const bool summary = isSummaryTitle(title);
-    Builder b{r, amountColumnOf(title), summary ? kindWordOfUnitType(r.loaidonvi) : QString(), ownName, {}, {}, {}};
+    const bool summary = isSummaryTitle(kind);
+    Builder b{r, amountColumnOf(kind), summary ? kindWordOfUnitType(r.loaidonvi) : QString(), ownName, {}, {}, {}};
     LandscapeRow& row = b.row;
-    row.tendonvi = isKindIn(title, {"B09-", "B17-"}) ? r.tendonvi : r.madonvi;
+    row.tendonvi = isOneOf(kind, {K::B09, K::B17}) ? r.tendonvi : r.madonvi;
     row.tendonvibc = r.idphongban != 0 ? QStringLiteral("(T)- ") + r.tendonvi : r.tendonvi;
     row.tinhnganh = r.cap2;
     row.quanhuyen = r.cap3;
@@ -689,7 +690,7 @@ namespace {
 QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<LandscapeRow>& rows)
 {
     db::Session& s = ctx.db();
-    const QStringList kinds = inputKindsOf(in.title);
+    const QList<KindCode> kinds = inputKindsOf(in.title.kind);
     const db::Recordset headers = db::Recordset::snapshot(
         s,
         QStringLiteral("SELECT id, loaibaocao, loaidonvi, madonvi, tendonvi, khoidonvi, Tendonvicap2, Tendonvicap3, "
@@ -698,7 +699,7 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
         {idList(in.chosen)});
     if (!headers.ok())
         return headers.error();
-    const QStringList amounts = amountsRead(in.title);
+    const QStringList amounts = amountsRead(in.title.kind);
     const db::Recordset lines = db::Recordset::snapshot(
         s,
         QStringLiteral("SELECT IDdonvi, masomuc, masotieumuc, %1 FROM %2 WHERE IDdonvi IN (SELECT value FROM json_each(?))"
@@ -712,7 +713,7 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
         names << c.toLower();
     // A zero counts as no figure wherever a report's row is built, except in
     // the asset rows, which copy each figure there is.
-    const bool zeros = isKind(in.title, QStringLiteral("B20-"));
+    const bool zeros = in.title.kind == K::B20;
     // Each line's cells read in one go through its row.
     QList<int> cols;
     for (int c = 1; c < 3 + amounts.size(); ++c)
@@ -753,7 +754,7 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
     for (int i = 0; i < headers.recordCount(); ++i) {
         InputReport r;
         r.loaibaocao = headers.valueAt(i, 1).toString();
-        if (std::none_of(kinds.begin(), kinds.end(), [&](const QString& k) { return isKind(r.loaibaocao, k); }))
+        if (!kinds.contains(kindCodeOf(r.loaibaocao)))
             continue;
         r.id = headers.valueAt(i, 0).toLongLong();
         r.loaidonvi = headers.valueAt(i, 2).toString();
@@ -769,7 +770,7 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
             ++next;
         for (; next < lineCount && lines.valueAt(next, 0).toLongLong() == r.id; ++next)
             r.lines << lineAt(next);
-        rows << rowsOfReport(in.title, r, in.ownName);
+        rows << rowsOfReport(in.title.kind, r, in.ownName);
     }
     return QString();
 }

@@ -14,6 +14,7 @@
 // the rows of one unit of the summary books and keys them by the unit list
 // (reference file). The row building is done in memory (rowsOfReport,
 // regroupRows), so that the rules can be tested without files.
+#include "budget/reportkind.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QHash>
@@ -125,12 +126,12 @@ struct LandscapeRow {
     double figure(const QString& column) const { return figures.value(column.toLower(), 0); }
 };
 
-// The rows one input report gives for the input kind of `title` (an S83- or
-// S84- title for the summary books, else the B09-, B17- or B20- title of the
-// input kind), in the order they are stored: the report's row, then the level
+// The rows one input report gives for the input kind `kind` (S83 or S84 for
+// the summary books, else the B09, B17 or B20 input kind), in the order they
+// are stored: the report's row, then the level
 // rows that received a figure; a B20 report a row per line. A report without
 // lines gives none. `ownName` is the own unit's name.
-QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& report, const QString& ownName);
+QList<LandscapeRow> rowsOfReport(KindCode kind, const InputReport& report, const QString& ownName);
 
 // The items a consolidation takes whole from a grassroots report (22, 23, 25,
 // 27 and 37) or a public-service unit's (25, 27 and 37), whatever sub-items
@@ -157,7 +158,7 @@ QList<LandscapeRow> regroupRows(const QList<LandscapeRow>& rows, const QList<Lis
 
 // What LapSoTongHopTheoDonVi takes of the consolidation.
 struct UnitRowsInput {
-    QString title;        // the input title (see rowsOfReport)
+    KindTitle title;      // the input title and kind (see rowsOfReport)
     QString workTable;    // the work table in the work database
     QList<qint64> chosen; // the chosen input reports
     QList<qint64> opening, closing; // per unit and kind, the first and the last pick

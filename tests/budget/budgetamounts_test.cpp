@@ -49,7 +49,7 @@ TEST_F(BudgetAmounts, CurrentLineBothWays)
          {id});
     rs.requery();
     ASSERT_TRUE(rs.edit());
-    ChuyenSoSangChu(rs, QStringLiteral("B14-Báo cáo dự toán"));
+    ChuyenSoSangChu(rs, kindCodeOf(QStringLiteral("B14-Báo cáo dự toán")));
     ASSERT_TRUE(rs.update());
     EXPECT_EQ(rs.text(QStringLiteral("StrSodutoan")), QStringLiteral("1.234")); // decimals lost, as shown
     EXPECT_EQ(rs.text(QStringLiteral("StrSouocTHnamtruoc")), QStringLiteral("1.236"));
@@ -66,14 +66,16 @@ TEST_F(BudgetAmounts, LandscapeColumnsByKind)
         cols << QString::fromLatin1(f) << QStringLiteral("Str") + QString::fromLatin1(f);
     }
     cols << QStringLiteral("fNoText");
-    EXPECT_EQ(landscapeColumns(QStringLiteral("B13-Tổng hợp"), cols).join(u','),
+    EXPECT_EQ(landscapeColumns(kindCodeOf(QStringLiteral("B13-Tổng hợp")), cols).join(u','),
               QStringLiteral("f55,f62,f65,f66,f70,f74,f75,f76"));
-    EXPECT_EQ(landscapeColumns(QStringLiteral("b21-Tổng hợp"), cols).join(u','), QStringLiteral("f66,f70,f74"));
+    EXPECT_EQ(landscapeColumns(kindCodeOf(QStringLiteral("b21-Tổng hợp")), cols).join(u','),
+              QStringLiteral("f66,f70,f74"));
     // The summary books' grid edits two figures stored outside the "f" columns.
-    EXPECT_EQ(landscapeColumns(QStringLiteral("S84-Sổ"), cols).join(u','),
+    EXPECT_EQ(landscapeColumns(kindCodeOf(QStringLiteral("S84-Sổ")), cols).join(u','),
               QStringLiteral("f05,f50,f52,f55,f62,f63,f64,f65,f66,f70,f74,f75,f76,fIA,F01011,trichlapquy,chiKDDV"));
-    EXPECT_EQ(landscapeColumns(QStringLiteral("s83-Sổ"), cols), landscapeColumns(QStringLiteral("S84-Sổ"), cols));
-    EXPECT_EQ(landscapeColumns(QStringLiteral("B12-Tổng hợp"), cols).join(u','),
+    EXPECT_EQ(landscapeColumns(kindCodeOf(QStringLiteral("s83-Sổ")), cols),
+              landscapeColumns(kindCodeOf(QStringLiteral("S84-Sổ")), cols));
+    EXPECT_EQ(landscapeColumns(kindCodeOf(QStringLiteral("B12-Tổng hợp")), cols).join(u','),
               QStringLiteral("f05,chiKDDV,f50,f52,f55,f62,f65,f66,f70,f74,f75,f76"));
 }
 
@@ -84,7 +86,7 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
         insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), {{QStringLiteral("StrSoquyettoan"), QString::fromUtf8(t)}});
     db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
     WorkTransaction save(s); // the report's save holds the conversion
-    ASSERT_TRUE(QuyDoiCotChuSangSo(rs, QStringLiteral("B07-Báo cáo")));
+    ASSERT_TRUE(QuyDoiCotChuSangSo(rs, kindCodeOf(QStringLiteral("B07-Báo cáo"))));
     EXPECT_TRUE(rs.eof());
     EXPECT_EQ(rows(QStringLiteral("SELECT cast(Soquyettoan AS INTEGER) FROM work.chitieuNSCDtemp ORDER BY id")),
               QStringList({QStringLiteral("1000000"), QStringLiteral("2500"), QStringLiteral("0")}));
@@ -95,12 +97,13 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
            {{QStringLiteral("Strf66"), QStringLiteral("3.000")}, {QStringLiteral("Strf75"), QStringLiteral("9")},
             {QStringLiteral("f67"), 42.0}});
     db::Recordset land = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitietTHSNCTtemp"));
-    ASSERT_TRUE(QuyDoiCotChuSangSo(land, QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ")));
+    ASSERT_TRUE(
+        QuyDoiCotChuSangSo(land, kindCodeOf(QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"))));
     EXPECT_EQ(rows(QStringLiteral("SELECT ifnull(f66, 'n') || '|' || ifnull(f75, 'n') || '|' || f67 FROM work.chitietTHSNCTtemp")),
               QStringList({QStringLiteral("3000000.0|0.0|42.0")}));
 
     db::Recordset none = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp WHERE 0"));
-    EXPECT_TRUE(QuyDoiCotChuSangSo(none, QStringLiteral("B07-")));
+    EXPECT_TRUE(QuyDoiCotChuSangSo(none, kindCodeOf(QStringLiteral("B07-"))));
 }
 
 // A line that cannot be written ends the pass: no later line is made a
@@ -115,7 +118,7 @@ TEST_F(BudgetAmounts, TheFirstLineThatCannotBeWrittenEndsThePassWithItsCause)
         << s.lastError().toStdString();
     db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
     WorkTransaction save(s); // the report's save holds the conversion
-    EXPECT_FALSE(QuyDoiCotChuSangSo(rs, QStringLiteral("B07-Báo cáo")));
+    EXPECT_FALSE(QuyDoiCotChuSangSo(rs, kindCodeOf(QStringLiteral("B07-Báo cáo"))));
     EXPECT_TRUE(s.lastError().contains(QLatin1String("line one refused"))) << s.lastError().toStdString();
     EXPECT_EQ(rs.errorCode() & 0xff, 19); // the constraint the trigger raised
     EXPECT_EQ(rows(QStringLiteral("SELECT count(Soquyettoan) FROM work.chitieuNSCDtemp")), QStringList{QStringLiteral("0")});

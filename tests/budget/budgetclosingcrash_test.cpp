@@ -32,7 +32,7 @@ void scratch(db::Session& s, int chi)
 budget::BudgetSaveResult save(qint64 id)
 {
     budget::ReportToSave r;
-    r.book = budget::kEnteredBook;
+    r.book = budget::Book::Entered;
     r.edit = id > 0;
     r.id = id;
     r.title = kTitle;

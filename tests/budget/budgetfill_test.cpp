@@ -31,8 +31,8 @@ protected:
     {
         budget::LineLoad l;
         l.title = title;
-        l.mode = QStringLiteral("nap");
-        l.book = budget::kEnteredBook;
+        l.mode = WindowMode::New;
+        l.book = budget::Book::Entered;
         const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
@@ -45,8 +45,8 @@ protected:
         in.headerKind = ownKind;
         in.ownKind = ownKind;
         in.unitName = unit;
-        in.book = budget::kEnteredBook;
-        in.mode = QStringLiteral("nap");
+        in.book = budget::Book::Entered;
+        in.mode = WindowMode::New;
         return budget::LaySoLieuKeToan(ctx(), in);
     }
     // Settled, decision, estimate and difference of a B05 line.
@@ -91,7 +91,7 @@ TEST_F(BudgetFillTest, SettlementTakesThePeriodsPostingsWithReductionsNegated)
                            "31.04", "48.00", "27.00"}));
     EXPECT_EQ(text(QStringLiteral("SELECT chitieu FROM work.chitieuNSCDtemp WHERE masomuc = '31' AND masotieumuc = '02'")),
               QStringLiteral("Chi văn hoá"));
-    EXPECT_EQ(r.task, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(r.task), QStringLiteral("datinhlaidong40"));
 }
 
 // Rewards posted under item 31's "of which" line fill that line and count
@@ -142,7 +142,8 @@ TEST_F(BudgetFillTest, RewardsFillTheirOwnLineAndTheSummaryBooksRewardColumn)
         in.lines << l;
     }
     const QList<budget::LandscapeRow> rows = budget::rowsOfReport(
-        QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn"), in, QStringLiteral("Liên đoàn Lao động"));
+        budget::kindCodeOf(QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn")), in,
+        QStringLiteral("Liên đoàn Lao động"));
     ASSERT_EQ(rows.size(), 1);
     // The reward column ("Chi khen thưởng") and the movement's column.
     EXPECT_EQ(rows[0].figure(QStringLiteral("f36")), 50000.0 * 1000);
@@ -389,13 +390,14 @@ TEST_F(BudgetFillTest, ComputationSumsLinesAndAppliesTheKindsRules)
                {{"masomuc", r[0]}, {"masotieumuc", r[1]}, {"loaidonvi", QString::fromUtf8(r[2])},
                 {"sodutoancoso", *r[3] ? QVariant(QString::fromLatin1(r[3]).toDouble()) : QVariant()},
                 {"sodutoancqqh", *r[4] ? QVariant(QString::fromLatin1(r[4]).toDouble()) : QVariant()}});
-    budget::LineContext lc = budget::lineContext(s, QStringLiteral("B15-Báo cáo tổng hợp dự toán"), QStringLiteral("nap"),
+    budget::LineContext lc = budget::lineContext(s, QStringLiteral("B15-Báo cáo tổng hợp dự toán"), WindowMode::New,
                                                  QString(), QString());
     budget::FillInput in;
-    in.book = budget::kSummaryBook;
-    QString task, error;
+    in.book = budget::Book::Summary;
+    budget::LineTask task = budget::LineTask::None;
+    QString error;
     ASSERT_TRUE(budget::TinhBaoCaoTongHop(ctx(), lc, in, task, &error)) << error.toStdString();
-    EXPECT_EQ(task, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(task), QStringLiteral("datinhlaidong40"));
     // 22.01: the units' levels summed, the total their sum (above "21");
     // 10.00 keeps its empty total column; 22.00 was no line, 99 is off the
     // layout.

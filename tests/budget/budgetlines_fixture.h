@@ -61,7 +61,7 @@ protected:
                                    "work.chitieuNSCDtemp ORDER BY stt, id")
                         .arg(col));
     }
-    budget::LineContext arith(const QString& title, const QString& mode = QStringLiteral("nap"),
+    budget::LineContext arith(const QString& title, WindowMode mode = WindowMode::New,
                             const QString& kp = QStringLiteral("2"), const QString& dp = QStringLiteral("30"))
     {
         return budget::lineContext(s, title, mode, kp, dp);

@@ -47,9 +47,9 @@ TEST_F(BudgetLines, WholeSettlementReport)
 {
     settlement();
     LineContext c = arith(kB07);
-    QString task = QStringLiteral("tinhlaidong40");
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
-    EXPECT_EQ(task, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(task), QStringLiteral("datinhlaidong40"));
     EXPECT_EQ(shown("24-00"), QStringLiteral("500"));   // 300 + 200
     EXPECT_EQ(shown("I - A"), QStringLiteral("6.550")); // 5.000 + 1.000 + 500 + 50
     EXPECT_EQ(shown("I - B"), QStringLiteral("9.350")); // 6.550 - 50 + 2.000 + 700 + 100 + 50
@@ -74,8 +74,8 @@ TEST_F(BudgetLines, WholeSettlementReport)
 TEST_F(BudgetLines, EditedLineRewritesOnlyWhatFollowsFromIt)
 {
     settlement();
-    LineContext c = arith(kB07, QStringLiteral("sua"));
-    QString task = QStringLiteral("tinhlaidong40");
+    LineContext c = arith(kB07, WindowMode::Edit);
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
 
     // The grid left new texts on 05-01 and 24-01 without their numbers; the
@@ -85,7 +85,7 @@ TEST_F(BudgetLines, EditedLineRewritesOnlyWhatFollowsFromIt)
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET StrSoquyettoan = '20' WHERE id = ?"), {edited});
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET StrSoquyettoan = '3.000', Soquyettoan = 3000000 WHERE masomuc = '22'"));
     QStringList before = column();
-    task = QStringLiteral("tinhlaidong40");
+    task = budget::LineTask::RecomputeLines;
     c.writes = 0;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("05"), QStringLiteral("01"), edited));
     EXPECT_EQ(stored("05-01").toDouble(), 20000.0); // the edited line's number follows its text
@@ -102,7 +102,7 @@ TEST_F(BudgetLines, EditedLineRewritesOnlyWhatFollowsFromIt)
     // An edited sub-item of 24 recomputes 24-00 and both income groups.
     const qint64 sub = number(QStringLiteral("SELECT id FROM work.chitieuNSCDtemp WHERE masomuc = '24' AND masotieumuc = '01'"));
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET StrSoquyettoan = '1.300' WHERE id = ?"), {sub});
-    task = QStringLiteral("tinhlaidong40");
+    task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("24"), QStringLiteral("01"), sub));
     EXPECT_EQ(shown("24-00"), QStringLiteral("1.500"));
     EXPECT_EQ(shown("I - A"), QStringLiteral("5.550")); // 3.000 + 1.000 + 1.500 + 50
@@ -126,7 +126,7 @@ TEST_F(BudgetLines, ConsolidatedEstimateFromOneSubItem)
     line("48", "00", ++n);
     const qint64 edited = number(QStringLiteral("SELECT id FROM work.chitieuNSCDtemp WHERE masomuc = '22' AND masotieumuc = '01'"));
     LineContext c = arith(kB15);
-    QString task = QStringLiteral("tinhlaidong40");
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("22"), QStringLiteral("01"), edited));
     EXPECT_EQ(shown("22-00", D), QStringLiteral("3.750"));
     EXPECT_EQ(shown("I - A", D), QStringLiteral("4.350"));
@@ -150,7 +150,7 @@ TEST_F(BudgetLines, ConsolidatedBaseFiguresStopAtTheirTotals)
     line("I", "A", ++n, {{D, "1"}});
     line("48", "00", ++n, {{D, "2"}});
     LineContext c = arith(kB15);
-    QString task = QStringLiteral("tinhlaidong40");
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     QStringList before = column(D);
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("05"), QStringLiteral("011"),
                                number(QStringLiteral("SELECT id FROM work.chitieuNSCDtemp WHERE masotieumuc = '011'"))));
@@ -161,7 +161,7 @@ TEST_F(BudgetLines, ConsolidatedBaseFiguresStopAtTheirTotals)
 
     // Item 20 writes line 17 only: 3 + 8.
     c.writes = 0;
-    task = QStringLiteral("tinhlaidong40");
+    task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("20"), QStringLiteral("00")));
     EXPECT_EQ(shown("17-00", D), QStringLiteral("11"));
     EXPECT_EQ(c.writes, 1);
@@ -193,7 +193,7 @@ TEST_F(BudgetLines, LineFortyNine)
             line("23", "00", 2, {{Q, QString::fromUtf8(k.q23)}});
         if (k.has49)
             line("49", "00", 3, {{Q, "7"}});
-        LineContext c = arith(kB07, k.mode, QStringLiteral("2 "), QStringLiteral("30.0abc"));
+        LineContext c = arith(kB07, windowModeOf(k.mode), QStringLiteral("2 "), QStringLiteral("30.0abc"));
         TinhDong22Va49(c);
         EXPECT_EQ(shown("49"), k.expected) << k.name;
     }
@@ -242,7 +242,7 @@ TEST_F(BudgetLines, ServiceUnitAndSpendingKinds)
     line("76", "01", ++n, {{Q, "25"}});
     line("48", "00", ++n, {{Q, "8"}});
     LineContext c = arith(QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp"));
-    QString task = QStringLiteral("tinhlaidong40");
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
     EXPECT_EQ(shown("01-00"), QStringLiteral("1.000"));
     EXPECT_EQ(shown("03-00"), QStringLiteral("900"));
@@ -261,7 +261,7 @@ TEST_F(BudgetLines, ServiceUnitAndSpendingKinds)
     line("34", "01", ++n, {{Q, "200"}});
     line("48", "00", ++n);
     c = arith(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"));
-    task = QStringLiteral("tinhlaidong40");
+    task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
     EXPECT_EQ(shown("34-00"), QStringLiteral("200"));
     EXPECT_EQ(shown("I"), QStringLiteral("1.500"));
@@ -283,12 +283,12 @@ TEST_F(BudgetLines, ServiceUnitsItemTotalWithNothingUnderItIsKept)
     line("34", "01", ++n);
     const qint64 sub = line("34", "02", ++n);
     line("48", "00", ++n);
-    LineContext c = arith(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"), QStringLiteral("sua"));
-    QString task = QStringLiteral("tinhlaidong40");
+    LineContext c = arith(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"), WindowMode::Edit);
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
     EXPECT_EQ((QStringList{shown("34-00"), shown("II"), shown("48-00")}), (QStringList{"250", "550", "450"}));
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET StrSoquyettoan = '40' WHERE id = ?"), {sub});
-    task = QStringLiteral("tinhlaidong40");
+    task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("34"), QStringLiteral("02"), sub));
     EXPECT_EQ((QStringList{shown("34-00"), shown("II"), shown("48-00")}), (QStringList{"40", "340", "660"}));
 }
@@ -340,7 +340,7 @@ TEST_F(BudgetLines, DifferenceLinesGoNegativeWhenOnlyTheSubtractedSideHasFigures
             line(QString::fromLatin1(l.item), QString::fromLatin1(l.sub), ++n, figures);
         }
         LineContext c = arith(k.title);
-        QString task = QStringLiteral("tinhlaidong40");
+        budget::LineTask task = budget::LineTask::RecomputeLines;
         ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString())) << k.name;
         QStringList got;
         for (const QString& code : k.codes)
@@ -359,7 +359,7 @@ TEST_F(BudgetLines, EstimateNoteIsNotRewritten)
     line("I", "A", 1, {{QStringLiteral("Soduyetdutoan"), "ghi chú"}});
     line("22", "00", 2, {{D, "1.000"}, {QStringLiteral("Soduyetdutoan"), "5"}});
     LineContext c = arith(QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn"));
-    QString task = QStringLiteral("tinhlaidong40");
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
     EXPECT_EQ(shown("I - A", D), QStringLiteral("1.000"));
     EXPECT_EQ(shown("I - A", QStringLiteral("Soduyetdutoan")), QStringLiteral("ghi chú"));
@@ -369,12 +369,12 @@ TEST_F(BudgetLines, EstimateNoteIsNotRewritten)
 TEST_F(BudgetLines, NothingWithoutLinesOrMark)
 {
     LineContext c = arith(kB07);
-    QString task = QStringLiteral("tinhlaidong40");
+    budget::LineTask task = budget::LineTask::RecomputeLines;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
-    EXPECT_EQ(task, QStringLiteral("tinhlaidong40")); // no line: the mark stays
+    EXPECT_EQ(budget::lineTaskWord(task), QStringLiteral("tinhlaidong40")); // no line: the mark stays
     line("24", "00", 1);
     line("24", "01", 2, {{Q, "5"}});
-    task = QStringLiteral("datinhlaidong40");
+    task = budget::LineTask::LinesRecomputed;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString()));
     EXPECT_EQ(shown("24-00"), QString());
     EXPECT_EQ(c.writes, 0);

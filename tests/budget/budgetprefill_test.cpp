@@ -83,7 +83,7 @@ protected:
         EXPECT_TRUE(s.attach(QStringLiteral("ly"), path));
         return path;
     }
-    PrefillResult run(const QString& tasks, const QString& title, const QString& period, bool replace = true,
+    PrefillResult run(PrefillTasks tasks, const QString& title, const QString& period, bool replace = true,
                       const QString& unit = kHoaBinh)
     {
         PrefillInput in;
@@ -93,7 +93,7 @@ protected:
         in.unitName = unit;
         in.storedName = unit;
         in.headerKind = headerKind;
-        in.mode = QStringLiteral("nap");
+        in.mode = WindowMode::New;
         in.ownName = kMinh;
         in.ownKind = ownKind;
         in.ownGrassroots = grassroots;
@@ -157,7 +157,7 @@ TEST_F(Prefill, Items43And44GoIntoTheKindsLines)
     line(3, "37", "00");
     line(4, "37", "01");
     line(5, "27", "00", {{"Soquyettoan", 5}});
-    PrefillResult r = run(QStringLiteral("muc4344"), kB07, QStringLiteral("Quý I"));
+    PrefillResult r = run(PrefillTasks(PrefillTask::Items4344), kB07, QStringLiteral("Quý I"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.sums.item43, 9000000000.);
     for (const char* sub : {"00", "01"}) {
@@ -167,16 +167,16 @@ TEST_F(Prefill, Items43And44GoIntoTheKindsLines)
     // B08- of a district agency: its level column, sub-item 01 only.
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET soquyettoan = NULL, Strsoquyettoan = NULL"));
     headerKind = QStringLiteral("Cơ quan LĐLĐ quận huyện");
-    r = run(QStringLiteral("dutoan-sodu-muc4344"), kB08, QStringLiteral("Quý I"));
+    r = run(kPrefillFigures, kB08, QStringLiteral("Quý I"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("25", "01", "soquyettoancqqh"), QStringLiteral("9.000.000"));
     EXPECT_EQ(shown("37", "01", "soquyettoancqqh"), QStringLiteral("2.000.000"));
     // Both sums 0 (no posting in Quý IV): nothing written.
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET soquyettoan = 3000, Strsoquyettoan = '3'"));
-    r = run(QStringLiteral("muc4344"), kB07, QStringLiteral("Quý IV"));
+    r = run(PrefillTasks(PrefillTask::Items4344), kB07, QStringLiteral("Quý IV"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("25", "00", "soquyettoan"), QStringLiteral("3"));
-    EXPECT_TRUE(r.task.isEmpty());
+    EXPECT_TRUE(budget::lineTaskWord(r.task).isEmpty());
 }
 
 TEST_F(Prefill, EstimateColumnOfASettlementFromTheUnitsEstimate)
@@ -186,7 +186,7 @@ TEST_F(Prefill, EstimateColumnOfASettlementFromTheUnitsEstimate)
     line(1, "27", "00");
     line(2, "30", "00", {{"Sodutoan", 7}});
     line(0, "31", "00"); // not a line of the layout
-    const PrefillResult r = run(QStringLiteral("dutoan"), kB07, QStringLiteral("Quý III"));
+    const PrefillResult r = run(PrefillTasks(PrefillTask::Estimate), kB07, QStringLiteral("Quý III"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("27", "00", "Sodutoan"), QStringLiteral("40.000"));
     EXPECT_EQ(stored("27", "00", "Sodutoan"), 40000000);
@@ -204,7 +204,7 @@ TEST_F(Prefill, LastYearsSettlementIntoAnEstimate)
     s.detach(QStringLiteral("ly"));
     line(1, "27", "00");
     const QDateTime touched = QFileInfo(path).lastModified();
-    PrefillResult r = run(QString(), kB14, QStringLiteral("Cả năm"));
+    PrefillResult r = run(0, kB14, QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(shown("27", "00", "SouocTHnamtruoc"), QStringLiteral("88.000"));
     // Last year's file is only read.
@@ -214,7 +214,7 @@ TEST_F(Prefill, LastYearsSettlementIntoAnEstimate)
     QFile::remove(path);
     QFile::remove(logPath());
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET SouocTHnamtruoc = 5000, StrSouocTHnamtruoc = '5'"));
-    r = run(QString(), kB14, QStringLiteral("Cả năm"));
+    r = run(0, kB14, QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("27", "00", "SouocTHnamtruoc"), QStringLiteral("5"));
     EXPECT_FALSE(QFile::exists(logPath()) && QFileInfo(logPath()).size() > 0);
@@ -224,7 +224,7 @@ TEST_F(Prefill, LastYearsSettlementIntoAnEstimate)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a database at all, just some text that is long enough to be read");
     junk.close();
-    r = run(QString(), kB14, QStringLiteral("Cả năm"));
+    r = run(0, kB14, QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("27", "00", "SouocTHnamtruoc"), QStringLiteral("5"));
     QFile log(logPath());
@@ -244,7 +244,7 @@ TEST_F(Prefill, CumulativeColumnCountsNoDayTwice)
     line(3, "31", "01", {{"Soquyettoan", 5}});
     line(4, "30", "00", {{"Soquyettoan", 4}, {"Soluyke", 70}}); // no earlier figure: from 0
     for (int pass = 0; pass < 2; ++pass) {
-        const PrefillResult r = run(QStringLiteral("luyke"), kB07, QStringLiteral("Quý III"));
+        const PrefillResult r = run(PrefillTasks(PrefillTask::Accumulated), kB07, QStringLiteral("Quý III"));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(shown("27", "00", "Soluyke"), QStringLiteral("3.300.000")) << pass;
         // The grid's hidden column: the cumulative before the period.
@@ -256,10 +256,10 @@ TEST_F(Prefill, CumulativeColumnCountsNoDayTwice)
     }
     // "No" to the question keeps the column.
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET Soquyettoan = 1000, StrSoquyettoan = '1' WHERE masomuc = '27'"));
-    ASSERT_TRUE(run(QStringLiteral("luyke"), kB07, QStringLiteral("Quý III"), false).ok);
+    ASSERT_TRUE(run(PrefillTasks(PrefillTask::Accumulated), kB07, QStringLiteral("Quý III"), false).ok);
     EXPECT_EQ(shown("27", "00", "Soluyke"), QStringLiteral("3.300.000"));
     // A period from 1 January: the own figure alone.
-    ASSERT_TRUE(run(QStringLiteral("luyke"), kB07, QStringLiteral("Quý I")).ok);
+    ASSERT_TRUE(run(PrefillTasks(PrefillTask::Accumulated), kB07, QStringLiteral("Quý I")).ok);
     EXPECT_EQ(shown("27", "00", "Soluyke"), QStringLiteral("1"));
 }
 
@@ -267,7 +267,7 @@ TEST_F(Prefill, OpeningLineFromTheLatestEarlierReportOrTheBalances)
 {
     report(kB07, QStringLiteral("Quý I"), {{"48", "00", 41000, 0}});
     line(1, "26", "00", {{"Soluyke", 9}});
-    ASSERT_TRUE(run(QStringLiteral("sodu"), kB07, QStringLiteral("Quý II")).ok);
+    ASSERT_TRUE(run(PrefillTasks(PrefillTask::Balance), kB07, QStringLiteral("Quý II")).ok);
     EXPECT_EQ(shown("26", "00", "Soquyettoan"), QStringLiteral("41.000"));
     EXPECT_EQ(shown("26", "00", "Soluyke"), QStringLiteral("9"));
 
@@ -294,7 +294,7 @@ TEST_F(Prefill, OpeningLineFromTheLatestEarlierReportOrTheBalances)
         line(1, "26", "00");
         grassroots = c.grassroots;
         ownKind = c.kind;
-        ASSERT_TRUE(run(QStringLiteral("sodu"), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
+        ASSERT_TRUE(run(PrefillTasks(PrefillTask::Balance), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
         EXPECT_EQ(shown("26", "00", c.column), QStringLiteral("42.000.000")) << c.column;
         EXPECT_EQ(shown("26", "00", "Soluyke"), QLatin1String(c.cumulative)) << c.column;
     }
@@ -308,13 +308,13 @@ TEST_F(Prefill, OpeningLineFromTheLatestEarlierReportOrTheBalances)
     line(1, "26", "00");
     grassroots = true;
     ownKind = QStringLiteral("Cơ sở HCSN");
-    ASSERT_TRUE(run(QStringLiteral("sodu"), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
+    ASSERT_TRUE(run(PrefillTasks(PrefillTask::Balance), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
     EXPECT_EQ(shown("26", "00", "Soquyettoan"), QStringLiteral("53.500.000"));
     // A row of item 26 is the opening whatever the 461 rows hold.
     balance("4612", "26", 0, 20000000);
     exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
     line(1, "26", "00");
-    ASSERT_TRUE(run(QStringLiteral("sodu"), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
+    ASSERT_TRUE(run(PrefillTasks(PrefillTask::Balance), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
     EXPECT_EQ(shown("26", "00", "Soquyettoan"), QStringLiteral("12.000.000"));
 }
 
@@ -323,7 +323,7 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
     postings();
     auto notes = [&](const QString& title, const QString& unit = kHoaBinh) {
         PostingCheckInput k;
-        k.book = QStringLiteral("baocaoNSCD");
+        k.book = budget::Book::Entered;
         k.title = title;
         k.period = QStringLiteral("Quý I");
         k.unitName = unit;
@@ -394,7 +394,7 @@ TEST_F(Prefill, EmptiedItem49IsReportedByKind)
                {{"stt", 1}, {"masomuc", "49"}, {"masotieumuc", "00"}, {"Strsoquyettoan", c.settled},
                 {"Strsoquyettoancqqh", c.district}, {"Strsoquyettoancqtn", c.province}});
         PostingCheckInput k;
-        k.book = QStringLiteral("baocaoNSCD");
+        k.book = budget::Book::Entered;
         k.title = c.title;
         k.period = QStringLiteral("Quý I");
         k.unitName = kMinh;

@@ -12,7 +12,7 @@ namespace {
 
 QString file(const QString& title, const QString& year)
 {
-    const ReportLayout* m = reportLayout(title);
+    const ReportLayout* m = reportLayout(budget::kindCodeOf(title));
     return m ? layoutFileFor(*m, year) : QStringLiteral("(none)");
 }
 
@@ -50,7 +50,7 @@ TEST(BudgetPrintLayouts, EachKindItsLayoutTitleAndFigureColumn)
         {"b07-báo cáo", "brbcquyettoan", "Bao cao quyet toan thu - chi TCCD", "strsoquyettoan"},
     };
     for (const auto& c : cases) {
-        const ReportLayout* m = reportLayout(QString::fromUtf8(c.title));
+        const ReportLayout* m = reportLayout(budget::kindCodeOf(QString::fromUtf8(c.title)));
         ASSERT_NE(m, nullptr) << c.title;
         EXPECT_EQ(layoutFileFor(*m, QStringLiteral("2014")), QLatin1String(c.file)) << c.title;
         EXPECT_EQ(m->previewTitle, QLatin1String(c.window)) << c.title;
@@ -58,7 +58,7 @@ TEST(BudgetPrintLayouts, EachKindItsLayoutTitleAndFigureColumn)
     }
     // No layout: an unknown code, an empty title, the landscape books.
     for (const char* t : {"X99-Không có", "", "B0", "S84-Sổ tổng hợp", "B12-Tổng hợp", "B07 Báo cáo"})
-        EXPECT_EQ(reportLayout(QString::fromUtf8(t)), nullptr) << t;
+        EXPECT_EQ(reportLayout(budget::kindCodeOf(QString::fromUtf8(t))), nullptr) << t;
 }
 
 TEST(BudgetPrintLayouts, YearsBefore2013TakeTheOldLayouts)
@@ -106,7 +106,7 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
         {"B26-Báo cáo", ""},                           {"S84-Sổ", ""},
     };
     for (const auto& k : kinds) {
-        const ApprovalNotice* m = approvalNoticeOf(QString::fromUtf8(k.title));
+        const ApprovalNotice* m = approvalNoticeOf(budget::kindCodeOf(QString::fromUtf8(k.title)));
         EXPECT_EQ(m ? m->layoutFile : QString(), QLatin1String(k.file)) << k.title;
     }
 
@@ -127,7 +127,7 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
         {"B17-", "Quý I", "năm 2014"},
     };
     for (const auto& p : phrases) {
-        const ApprovalNotice* m = approvalNoticeOf(QLatin1String(p.code) + QStringLiteral("x"));
+        const ApprovalNotice* m = approvalNoticeOf(budget::kindCodeOf(QLatin1String(p.code) + QStringLiteral("x")));
         ASSERT_NE(m, nullptr) << p.code;
         EXPECT_EQ(periodPhrase(*m, QString::fromUtf8(p.period), QStringLiteral("2014")), QString::fromUtf8(p.phrase))
             << p.code << " " << p.period;

@@ -14,7 +14,7 @@ CellContext grid(const char* name, const char* title = "B07-Báo cáo quyết to
     CellContext c;
     c.grid = QString::fromLatin1(name);
     c.title = QString::fromUtf8(title);
-    c.book = QStringLiteral("baocaoNSCD");
+    c.book = budget::Book::Entered;
     c.unitName = QStringLiteral("Công đoàn cơ sở Hoà Bình");
     c.ownUnit = c.unitName;
     c.period = QStringLiteral("Quý I");
@@ -151,7 +151,7 @@ TEST(BudgetRules, ItemsFromTheAccountsHint)
     // Once shown it is the last message: not again.
     EXPECT_EQ(beforeColUpdate(c, change("25", "01", 4, "10"), hint).hint, QString());
     EXPECT_EQ(beforeColUpdate(grid("DBGridquyettoan"), change("25", "00", 4, "10"), {}).hint, QString()); // own unit
-    c.book = QStringLiteral("TonghopbaocaoNSCD");
+    c.book = budget::Book::Summary;
     EXPECT_EQ(beforeColUpdate(c, change("25", "00", 4, "10"), {}).hint, QString());
     // The level settlement grids show it at every change of sub-item 01's levels.
     CellContext level = grid("DBGridtonghopquyettoan", "B08-");
@@ -200,7 +200,7 @@ TEST(BudgetRules, AssetAndLandscapeRows)
                                     {});
     EXPECT_EQ(o.derived.value(11), QStringLiteral("115.000"));
     EXPECT_EQ(o.derived.value(10), QStringLiteral("1"));
-    EXPECT_EQ(o.task, QStringLiteral("cancapnhatmats1so"));
+    EXPECT_EQ(budget::lineTaskWord(o.task), QStringLiteral("cancapnhatmats1so"));
 
     // Public-service units' business result.
     const CellContext snct = grid("DBGridchitietSNCT", "B12-");
@@ -255,7 +255,7 @@ TEST(BudgetRules, WhenAWrittenLineIsFollowed)
 {
     CellContext c = grid("DBGridtonghopquyettoan", "B08-");
     RowOutcome r = beforeUpdate(c, QStringLiteral("30"), 5);
-    EXPECT_EQ(r.task, QStringLiteral("tinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(r.task), QStringLiteral("tinhlaidong40"));
     EXPECT_EQ(r.message, QStringLiteral("Cần nhập ngay loại đơn vị để có căn cứ xử lý cột tổng hợp quyết toán."));
     c.unitKind = QStringLiteral("Cơ quan LĐLĐ tỉnh Hà Nam");
     struct {
@@ -274,7 +274,8 @@ TEST(BudgetRules, WhenAWrittenLineIsFollowed)
         c.grid = QString::fromLatin1(k.grid);
         r = beforeUpdate(c, QString::fromLatin1(k.item), k.column);
         EXPECT_TRUE(r.message.isEmpty());
-        EXPECT_EQ(r.task, k.due ? QStringLiteral("tinhlaidong40") : QString()) << k.grid << " " << k.item << " " << k.column;
+        EXPECT_EQ(budget::lineTaskWord(r.task), k.due ? QStringLiteral("tinhlaidong40") : QString())
+            << k.grid << " " << k.item << " " << k.column;
     }
     EXPECT_TRUE(armsRecomputeAfterUpdate(QStringLiteral("DBGridquyettoan")));
     EXPECT_FALSE(armsRecomputeAfterUpdate(QStringLiteral("DBGridtonghopdutoan")));

@@ -105,8 +105,8 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.left(4).toStdString() + " " + c.unit.toStdString());
         HeaderCheckInput h;
-        h.book = QStringLiteral("baocaoNSCD");
-        h.mode = c.mode;
+        h.book = budget::Book::Entered;
+        h.mode = windowModeOf(c.mode);
         h.title = c.title;
         h.period = c.period;
         h.unitName = c.unit;
@@ -117,7 +117,7 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
     }
     // The consolidated book checks only that a name is there.
     HeaderCheckInput h;
-    h.book = QStringLiteral("TonghopbaocaoNSCD");
+    h.book = budget::Book::Summary;
     h.title = kB08;
     h.period = QStringLiteral("Cả năm");
     h.unitName = QStringLiteral("Bất kỳ");
@@ -130,7 +130,7 @@ protected:
     ReportToSave moi(const QString& title, const QString& unit)
     {
         ReportToSave r;
-        r.book = QStringLiteral("baocaoNSCD");
+        r.book = budget::Book::Entered;
         r.title = title;
         r.unitName = unit;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Quý II"}, {"Tendonvi", unit}, {"IDphongban", 2222},
@@ -230,7 +230,7 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     EXPECT_EQ(text(QStringLiteral("SELECT Kybaocao FROM finance.baocaoNSCD WHERE id = ?"), {id}), QStringLiteral("Quý III"));
 
     // Unit rows of a landscape report.
-    const LoadedLines l = NapDongBaoCao(ctx(), {kB12, QStringLiteral("nap"), QStringLiteral("baocaoNSCD")});
+    const LoadedLines l = NapDongBaoCao(ctx(), {kB12, WindowMode::New, Book::Entered});
     ASSERT_TRUE(l.ok);
     exec(QStringLiteral("INSERT INTO finance.chitietTHSNCT (IDdonvi, tendonvibc) VALUES (999, 'cũ')"));
     const qint64 taken = number(QStringLiteral("SELECT max(id) FROM finance.chitietTHSNCT"));

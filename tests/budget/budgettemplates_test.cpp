@@ -1,6 +1,7 @@
 // Loading the lines of a report: the kind's layout in new mode, the saved
 // lines merged with today's layout in edit mode, landscape rows by unit.
 #include "budget/budgettemplates.h"
+#include "budget/reportdraft.h"
 #include "budgetlines_fixture.h"
 
 using namespace budget;
@@ -41,7 +42,7 @@ protected:
     LoadedLines load(const QString& title, const QString& mode, qint64 report = 0,
                      const QString& book = QStringLiteral("baocaoNSCD"))
     {
-        return NapDongBaoCao(ctx(), LineLoad{title, mode, book, report, true});
+        return NapDongBaoCao(ctx(), LineLoad{title, windowModeOf(mode), bookOf(book), report, true});
     }
     QStringList lines()
     {
@@ -77,10 +78,10 @@ TEST_F(BudgetTemplates, NewReportTakesTheKindsLayout)
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.lineCount, 0) << none.toStdString();
     }
-    EXPECT_EQ(layoutColumn(QStringLiteral("b05-x")), QStringLiteral("khoanchi"));
-    EXPECT_EQ(layoutColumn(QStringLiteral("B06-x")), QStringLiteral("khoanchi"));
-    EXPECT_EQ(layoutColumn(QStringLiteral("B28-x")), QStringLiteral("THDutoancstv"));
-    EXPECT_EQ(layoutColumn(kB20), QStringLiteral("TSCD"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(QStringLiteral("b05-x"))), QStringLiteral("khoanchi"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(QStringLiteral("B06-x"))), QStringLiteral("khoanchi"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(QStringLiteral("B28-x"))), QStringLiteral("THDutoancstv"));
+    EXPECT_EQ(layoutColumn(kindCodeOf(kB20)), QStringLiteral("TSCD"));
 }
 
 TEST_F(BudgetTemplates, EditMergesSavedLinesWithTodaysLayout)
@@ -156,21 +157,22 @@ TEST_F(BudgetTemplates, LandscapeRowsByUnit)
                {{QStringLiteral("IDdonvi"), id}, {QStringLiteral("tendonvi"), QString::fromLatin1(code)},
                 {QStringLiteral("tinhnganh"), QString::fromLatin1(area)}});
     const QString s84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
-    LoadedLines r = NapDongBaoCao(ctx(), LineLoad{s84, QStringLiteral("sua"), QStringLiteral("TonghopbaocaoNSCD"), 5, true});
+    LoadedLines r = NapDongBaoCao(ctx(), LineLoad{s84, WindowMode::Edit, budget::Book::Summary, 5, true});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.landscape);
     EXPECT_EQ(r.scratchTable, QStringLiteral("TonghopchitietTHNSCDtemp"));
     EXPECT_EQ(r.storedTable, QStringLiteral("TonghopchitietTHNSCD"));
     EXPECT_EQ(rows(QStringLiteral("SELECT tendonvi FROM work.TonghopchitietTHNSCDtemp ORDER BY id")),
               QStringList({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}));
-    r = NapDongBaoCao(ctx(), LineLoad{s84, QStringLiteral("sua"), QStringLiteral("TonghopbaocaoNSCD"), 5, false});
+    r = NapDongBaoCao(ctx(), LineLoad{s84, WindowMode::Edit, budget::Book::Summary, 5, false});
     EXPECT_EQ(rows(QStringLiteral("SELECT tendonvi FROM work.TonghopchitietTHNSCDtemp ORDER BY id")),
               QStringList({QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("01")}));
 
     // A new S84- book starts with no rows; an input-book B13- uses chitietTHSNCT.
-    r = NapDongBaoCao(ctx(), LineLoad{s84, QStringLiteral("nap"), QStringLiteral("TonghopbaocaoNSCD"), 0, true});
+    r = NapDongBaoCao(ctx(), LineLoad{s84, WindowMode::New, budget::Book::Summary, 0, true});
     EXPECT_EQ(r.lineCount, 0);
-    r = NapDongBaoCao(ctx(), LineLoad{QStringLiteral("B13-Tổng hợp"), QStringLiteral("nap"), QStringLiteral("baocaoNSCD"), 0, true});
+    r = NapDongBaoCao(ctx(),
+                      LineLoad{QStringLiteral("B13-Tổng hợp"), WindowMode::New, budget::Book::Entered, 0, true});
     EXPECT_EQ(r.scratchTable, QStringLiteral("chitietTHSNCTtemp"));
     EXPECT_EQ(r.storedTable, QStringLiteral("ChitietTHSNCT"));
 }

@@ -31,7 +31,8 @@ TEST(BudgetUnit, OfficialsItemByReportKindAndOwnUnitKind)
         {"B06-Tự chủ", "", "", ""},
     };
     for (const Case& c : cases) {
-        const budget::StaffCountItem m = budget::staffCountItem(QString::fromUtf8(c.title), QString::fromUtf8(c.ownKind));
+        const budget::StaffCountItem m =
+            budget::staffCountItem(budget::kindCodeOf(QString::fromUtf8(c.title)), QString::fromUtf8(c.ownKind));
         EXPECT_EQ(m.item, QLatin1String(c.item)) << c.title << " / " << c.ownKind;
         EXPECT_EQ(m.column, QLatin1String(c.column)) << c.title << " / " << c.ownKind;
     }

@@ -29,7 +29,7 @@ protected:
         in.block = block;
         in.headerUnit = header;
         in.ownName = kOwn;
-        in.mode = QStringLiteral("nap");
+        in.mode = WindowMode::New;
         return in;
     }
     // The kind's empty lines (or rows), as "&Nhập mới" loads them.
@@ -37,8 +37,8 @@ protected:
     {
         budget::LineLoad l;
         l.title = title;
-        l.mode = QStringLiteral("nap");
-        l.book = budget::kSummaryBook;
+        l.mode = WindowMode::New;
+        l.book = budget::Book::Summary;
         const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }

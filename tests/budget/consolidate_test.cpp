@@ -187,7 +187,7 @@ TEST_F(ConsolidateTest, EstimateOfThreeUnitKinds)
     report(kB15b, QStringLiteral("Cả năm"), kC, kCKind,
            {{"17", "00", "sodutoan", 4}, {"22", "01", "sodutoan", 2000000}, {"22", "00", "sodutoan", 2000000}});
     const budget::ConsolidationResult r = consolidate(kB15, QStringLiteral("Cả năm"));
-    EXPECT_EQ(r.task, QStringLiteral("datinhlaidong40"));
+    EXPECT_EQ(budget::lineTaskWord(r.task), QStringLiteral("datinhlaidong40"));
     // Units by kind: A administrative, B enterprise; C sends no estimate of
     // its own kind and is not counted.
     EXPECT_EQ(cells({{"01", "01", "sodutoan"}, {"01", "02", "sodutoan"}, {"01", "03", "sodutoan"}, {"01", "00", "sodutoan"}}),
@@ -448,7 +448,8 @@ TEST_F(ConsolidateTest, SummaryBookFormulasCountAnEmptyColumnAsZero)
     // Spending above receipts leaves a negative balance, shown with its sign.
     exec("UPDATE work.TonghopchitietTHNSCDtemp SET f29 = 270000, f2201 = 100000, f05012 = -3000");
     ASSERT_TRUE(budget::computeFormulaColumns(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp")));
-    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), kS84));
+    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"),
+                                           budget::kindCodeOf(kS84)));
     EXPECT_EQ(rows("SELECT Strf48, Strf05012, Strf11, Strf2201 FROM work.TonghopchitietTHNSCDtemp"),
               QStringList{"-170|-3|-3|100"});
 }
@@ -482,7 +483,8 @@ TEST_F(ConsolidateTest, SummaryBookShowsEachFigureInThousandsGroupedByThrees)
         insert(db::schema::Work, QStringLiteral("TonghopchitietTHNSCDtemp"), {{"f2201", c.stored}});
         expected << QString::fromUtf8(c.shown);
     }
-    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"), kS84));
+    ASSERT_TRUE(budget::DinhDangCotSoNgang(ctx().work, QStringLiteral("TonghopchitietTHNSCDtemp"),
+                                           budget::kindCodeOf(kS84)));
     EXPECT_EQ(rows("SELECT Strf2201 FROM work.TonghopchitietTHNSCDtemp ORDER BY id"), expected);
 }
 

@@ -10,6 +10,7 @@
 
 #include "budget/budgetamounts.h"
 #include "budget/budgetsave.h"
+#include "budget/reportdraft.h"
 #include "budget/starterchart_fixture.h"
 #include "core/globals.h"
 #include "core/writecontext.h"
@@ -80,7 +81,7 @@ protected:
             insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), row);
         }
         budget::ReportToSave r;
-        r.book = consolidated ? budget::kSummaryBook : budget::kEnteredBook;
+        r.book = consolidated ? budget::Book::Summary : budget::Book::Entered;
         r.title = title;
         r.unitName = unit;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"},      {"Tendonvi", unit},
@@ -95,7 +96,7 @@ protected:
     // from its scratch rows, each figure typed as its shown text.
     qint64 saveTypedRows(const QString& title, const QList<std::pair<QVariantMap, QMap<QString, qint64>>>& rows)
     {
-        const bool summary = budget::isKindIn(title, {"S84-", "S83-"});
+        const bool summary = budget::isUnitBook(budget::kindCodeOf(title));
         const QString scratch = summary ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
         exec(QStringLiteral("DELETE FROM work.") + scratch);
         for (const auto& [unit, shown] : rows) {
@@ -105,7 +106,7 @@ protected:
             insert(db::schema::Work, scratch, row);
         }
         budget::ReportToSave r;
-        r.book = budget::kSummaryBook;
+        r.book = budget::Book::Summary;
         r.title = title;
         r.unitName = kMinh;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"}, {"Tendonvi", kMinh}, {"IDphongban", 0}};

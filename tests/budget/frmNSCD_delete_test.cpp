@@ -122,7 +122,7 @@ TEST_F(ReportDelete, OnlyTheOwnYearAndHalfYearSettlementsHaveClosingVouchers)
         WriteContext ctx = fromSharedState();
         ctx.year = c.year;
         budget::ReportToDelete r;
-        r.book = c.book;
+        r.book = budget::bookOf(c.book);
         r.title = c.title;
         r.period = c.period;
         r.unitName = c.unit;
@@ -152,7 +152,7 @@ TEST_F(ReportDelete, WithoutTheRightNothingIsDeleted)
 {
     G().gQuyenHan = QStringLiteral("Ks-Ts-Nx");
     WriteContext ctx = fromSharedState();
-    budget::ReportToDelete r{budget::kEnteredBook, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
+    budget::ReportToDelete r{budget::Book::Entered, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
     EXPECT_FALSE(budget::deleteReport(ctx, r).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?"), {idMinh}), 1);
     EXPECT_EQ(conLai().size(), 6);

@@ -309,8 +309,8 @@ private:
     {
         budget::LineLoad l;
         l.title = title;
-        l.mode = QStringLiteral("nap");
-        l.book = budget::kEnteredBook;
+        l.mode = WindowMode::New;
+        l.book = budget::Book::Entered;
         const budget::LoadedLines loaded = budget::NapDongBaoCao(fromSharedState(), l);
         EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
         budget::FillInput in;
@@ -319,8 +319,8 @@ private:
         in.headerKind = kind;
         in.ownKind = kind;
         in.unitName = kUnit;
-        in.book = budget::kEnteredBook;
-        in.mode = QStringLiteral("nap");
+        in.book = budget::Book::Entered;
+        in.mode = WindowMode::New;
         const budget::FillResult r = budget::LaySoLieuKeToan(fromSharedState(), in);
         EXPECT_TRUE(r.ok) << title.toStdString() << " " << period.toStdString() << ": " << r.message.toStdString();
         return loaded.ok && r.ok;
@@ -331,7 +331,7 @@ private:
     qint64 save(const QString& title, const QString& period, const QString& kind)
     {
         budget::ReportToSave r;
-        r.book = budget::kEnteredBook;
+        r.book = budget::Book::Entered;
         r.title = title;
         r.unitName = kUnit;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", period}, {"Tendonvi", kUnit}, {"Loaidonvi", kind}, {"IDphongban", 0}};
@@ -364,7 +364,7 @@ private:
         r.unitBox = kUnit;
         r.unitKind = kind;
         budget::DocThongTinDonVi(G().gDbThamKhao, G().gDuongDanTCCD, r.ownUnit);
-        const books::BuildResult b = budgetprint::printReport(books::bookContext(), r, printer);
+        const books::BuildResult b = budgetprint::printReport(books::bookContext(), r, printer).result;
         EXPECT_EQ(b, books::BuildResult::Printed) << title.toStdString() << " " << period.toStdString() << ": "
                                                   << rec->texts.join(u'\n').toStdString() << log().right(600).toStdString();
         return printer.text;

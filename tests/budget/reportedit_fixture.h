@@ -46,7 +46,7 @@ inline void writeEditLines(db::Session& s, int lines, int figure)
 inline budget::BudgetSaveResult saveEdit(const WriteContext& ctx, qint64 id, const QString& note = QString())
 {
     budget::ReportToSave r;
-    r.book = budget::kEnteredBook;
+    r.book = budget::Book::Entered;
     r.edit = true;
     r.id = id;
     r.title = kEditTitle;

@@ -211,7 +211,7 @@ TEST(SummaryRowsOfAReport, ColumnsLevelRowsAndCodes)
         r.opening = c.opening;
         r.closing = c.closing;
         r.lines = c.lines;
-        EXPECT_EQ(describe(rowsOfReport(c.title, r, kOwn)), c.rows) << c.what;
+        EXPECT_EQ(describe(rowsOfReport(kindCodeOf(c.title), r, kOwn)), c.rows) << c.what;
     }
 }
 
@@ -222,7 +222,7 @@ TEST(SummaryRowsOfAReport, OwnUnitsFiguresGoToTheFirstColumn)
     r.loaidonvi = QStringLiteral("Cơ sở HCSN TW");
     r.tendonvi = kOwn.toUpper();
     r.lines = {L("25", "00", {{"soquyettoan", 100}}), L("37", "00", {{"soquyettoan", 60}})};
-    EXPECT_EQ(describe(rowsOfReport(kS84, r, kOwn)).value(0).section(u'|', 5), u"f2501=100 f3701=60"_s);
+    EXPECT_EQ(describe(rowsOfReport(kindCodeOf(kS84), r, kOwn)).value(0).section(u'|', 5), u"f2501=100 f3701=60"_s);
 }
 
 TEST(SummaryRegroup, MarksKeysSumsAndOrder)

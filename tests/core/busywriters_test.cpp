@@ -316,7 +316,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         {"budget report deleted", budget::kBudgetDeleteWriter, "F", [&] { ASSERT_TRUE(report("", QVariant())); },
          [&] {
              return WriteResult(budget::deleteReport(
-                 ctx, budget::ReportToDelete{budget::kEnteredBook, last("finance.baocaoNSCD"),
+                 ctx, budget::ReportToDelete{budget::Book::Entered, last("finance.baocaoNSCD"),
                                            QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"), QStringLiteral("CĐ A"),
                                            QStringLiteral("CĐ X")}));
          }},
@@ -464,15 +464,15 @@ TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)
             {"new report's lines", [&] {
                  budget::LineLoad load;
                  load.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-                 load.mode = QStringLiteral("nap");
-                 load.book = QStringLiteral("baocaoNSCD");
+                 load.mode = WindowMode::New;
+                 load.book = budget::Book::Entered;
                  return budget::NapDongBaoCao(ctx, load).ok;
              }},
             {"new landscape report's lines", [&] {
                  budget::LineLoad load;
                  load.title = QStringLiteral("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-                 load.mode = QStringLiteral("nap");
-                 load.book = QStringLiteral("TonghopbaocaoNSCD");
+                 load.mode = WindowMode::New;
+                 load.book = budget::Book::Summary;
                  return budget::NapDongBaoCao(ctx, load).ok;
              }},
             {"a year's depreciation", [&] { return assets::TinhHaoMonNam(ctx, QStringLiteral("2015")); }},

@@ -172,11 +172,11 @@ void DiskFaultSweep::sweep(int which)
          },
          [&](int n) {
              budget::ReportToSave r;
-             r.book = QStringLiteral("baocaoNSCD");
+             r.book = budget::Book::Entered;
              r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
              r.period = QStringLiteral("Quý I");
              r.unitName = QStringLiteral("Công đoàn %1").arg(n);
-             r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+             r.header = {{"Loaibaocao", r.title.text}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
              const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
              return k.ok ? QString() : k.message;
          },

@@ -147,11 +147,11 @@ protected:
     QString saveReport(const QString& period, const QString& unit)
     {
         budget::ReportToSave r;
-        r.book = QStringLiteral("baocaoNSCD");
+        r.book = budget::Book::Entered;
         r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
         r.period = period;
         r.unitName = unit;
-        r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+        r.header = {{"Loaibaocao", r.title.text}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
         const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
         return k.ok ? QString() : k.message;
     }

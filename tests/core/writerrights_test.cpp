@@ -182,8 +182,8 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     unit.rowId = s.scalar(QStringLiteral("SELECT min(id) FROM reference.thongtinchung")).toLongLong();
     unit.fields.insert(QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn Trường A"));
     const budget::ClosingVoucher closing = writerstest::yearClosing();
-    budget::ReportToDelete stored{budget::kEnteredBook, report, QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"),
-                                QStringLiteral("CĐ A"), QStringLiteral("CĐ X")};
+    budget::ReportToDelete stored{budget::Book::Entered, report, QStringLiteral("B07-Báo cáo"),
+                                  QStringLiteral("Quý I"), QStringLiteral("CĐ A"), QStringLiteral("CĐ X")};
     catalogwrite::RowSave currency;
     currency.table = QStringLiteral("loaitien");
     currency.columns = QStringList{QStringLiteral("loaitien")};

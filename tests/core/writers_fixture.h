@@ -23,11 +23,11 @@ namespace writerstest {
 inline budget::ReportToSave b07Report(const QString& unit, const QString& period)
 {
     budget::ReportToSave r;
-    r.book = QStringLiteral("baocaoNSCD");
+    r.book = budget::Book::Entered;
     r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
     r.period = period;
     r.unitName = unit;
-    r.header.insert(QStringLiteral("loaibaocao"), r.title);
+    r.header.insert(QStringLiteral("loaibaocao"), r.title.text);
     return r;
 }
 

@@ -153,7 +153,7 @@ void settlementLines()
 bool saveTheSettlement()
 {
     budget::ReportToSave r;
-    r.book = budget::kEnteredBook;
+    r.book = budget::Book::Entered;
     r.title = kSettlement;
     r.unitName = kOwnUnit;
     r.period = QStringLiteral("Cả năm");

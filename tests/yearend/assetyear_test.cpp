@@ -147,8 +147,8 @@ protected:
     {
         budget::LineLoad l;
         l.title = kB07;
-        l.mode = QStringLiteral("nap");
-        l.book = budget::kEnteredBook;
+        l.mode = WindowMode::New;
+        l.book = budget::Book::Entered;
         const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx(), l);
         EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
         budget::FillInput in;
@@ -156,14 +156,15 @@ protected:
         in.period = period;
         in.headerKind = in.ownKind = QStringLiteral("Doanh nghiệp nhà nước");
         in.unitName = QStringLiteral("Công đoàn Công ty Điện lực");
-        in.book = budget::kEnteredBook;
-        in.mode = QStringLiteral("nap");
+        in.book = budget::Book::Entered;
+        in.mode = WindowMode::New;
         in.rateKP = in.rateDP = QStringLiteral("0");
         // The earlier-figures fill of the window: estimates, cumulative
         // figures and the opening line, replacing without a question.
         const budget::PreviousReportSource source(ctx(), period);
         budget::PrefillInput pre;
-        pre.tasks = QStringLiteral("dutoan-luyke-sodu-");
+        pre.tasks = budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
+            budget::PrefillTasks(budget::PrefillTask::Balance);
         pre.title = kB07;
         pre.period = period;
         pre.unitName = pre.storedName = pre.ownName = in.unitName;
@@ -186,7 +187,7 @@ protected:
     void keep(const QString& period)
     {
         budget::ReportToSave r;
-        r.book = budget::kEnteredBook;
+        r.book = budget::Book::Entered;
         r.title = kB07;
         r.unitName = QStringLiteral("Công đoàn Công ty Điện lực");
         r.header = {{"Loaibaocao", kB07}, {"Kybaocao", period}, {"Tendonvi", r.unitName},

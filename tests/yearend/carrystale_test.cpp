@@ -216,7 +216,7 @@ const Writer kWriters[] = {
      },
      [](CarryStale& f) {
          const budget::ReportDeleted r = budget::deleteReport(
-             fromSharedState(), {QStringLiteral("baocaoNSCD"), f.report, QStringLiteral("B07-Báo cáo quyết toán"),
+             fromSharedState(), {budget::Book::Entered, f.report, QStringLiteral("B07-Báo cáo quyết toán"),
                                  QStringLiteral("Cả năm"), QStringLiteral("CĐCS Điện lực"), QStringLiteral("CĐCS Điện lực")});
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          EXPECT_EQ(r.vouchers, 1);
