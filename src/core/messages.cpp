@@ -1,5 +1,4 @@
 #include "core/messages.h"
-#include "core/globals.h"
 
 #include <cstdio>
 
@@ -26,17 +25,10 @@ QString defaultAnswer(const QString& kind)
 
 QString showNotice(const QString& text, const QString& kind)
 {
-    G().gThongBao = text;
-    G().gKieuThongBao = kind;
-    QString answer;
     if (showHandler())
-        answer = showHandler()(text, kind);
-    else {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        answer = defaultAnswer(kind);
-    }
-    G().gTraLoi = answer;
-    return answer;
+        return showHandler()(text, kind);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return defaultAnswer(kind);
 }
 
 void dismissNotice()

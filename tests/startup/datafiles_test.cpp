@@ -71,7 +71,7 @@ TEST_F(DataFileCheck, MissingFileOrEmptyPathFailsSilently)
     for (const QString& p : {QString(), data(QStringLiteral("TCCD2015.MDB")), pf.file(QStringLiteral("no/VTTS.MDB"))}) {
         G().gThongBao = QStringLiteral("x");
         EXPECT_FALSE(KiemtraMDB(p, QStringLiteral("TC"), QStringLiteral("ctx")));
-        EXPECT_TRUE(G().gThongBao.isEmpty());
+        EXPECT_EQ(G().gThongBao, QStringLiteral("x")); // the windows' mailbox is left alone
     }
     EXPECT_TRUE(logMessages().isEmpty());
     EXPECT_TRUE(rec.texts.isEmpty());
