@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "core/globals.h"
 
 #include <cstdio>
 
@@ -25,10 +26,17 @@ QString defaultAnswer(const QString& kind)
 
 QString showNotice(const QString& text, const QString& kind)
 {
+    G().gThongBao = text;
+    G().gKieuThongBao = kind;
+    QString answer;
     if (showHandler())
-        return showHandler()(text, kind);
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    return defaultAnswer(kind);
+        answer = showHandler()(text, kind);
+    else {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        answer = defaultAnswer(kind);
+    }
+    G().gTraLoi = answer;
+    return answer;
 }
 
 void dismissNotice()

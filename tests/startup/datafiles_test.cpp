@@ -138,7 +138,8 @@ TEST_F(DataFileCheck, UnusableFilesAreRebuiltFromTheirTemplate)
                                        : QStringLiteral("Không tìm thấy file dữ liệu đang dùng ") + c.path + u'.';
         EXPECT_EQ(rec.texts, QStringList{first + QStringLiteral("\r\n") + kAdvice});
         EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
-        EXPECT_TRUE(G().gThongBao.isEmpty());
+        // The dialog's record of the message shown, which the rebuild leaves alone.
+        EXPECT_EQ(G().gThongBao, rec.last());
         EXPECT_EQ(logMessages(), QStringList{QStringLiteral("Thong bao mat du lieu file ") + c.path +
                                              QStringLiteral(" -  SubMain,hong")});
         EXPECT_EQ(QFileInfo::exists(keptName(c.path)), bool(c.damage));
