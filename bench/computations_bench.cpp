@@ -67,7 +67,7 @@ void BM_StockSummary(benchmark::State& st)
         return;
     }
     for (auto _ : st)
-        if (!LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString())) {
+        if (!LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString())) {
             st.SkipWithError("stock summary failed");
             return;
         }

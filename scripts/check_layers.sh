@@ -57,6 +57,30 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' \
     '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\.?/|[^">]*/\.\.?/)' src app tests 2>/dev/null |
     sort -t: -k1,1 -k2,2n)
 
+# Windowless code tells the user something and asks through the Notifier it is
+# handed (core/notifier.h), and gives its verdicts back as values: it does not
+# reach the message dialog (core/messages.h, showNotice, dismissNotice,
+# msg::tellOnce), and it neither reads nor writes the windows' mailboxes in
+# the shared state (gThongBao, the text of the message shown; gDaThayDoi, an
+# edit not yet saved; gDangGoThapPhan, a decimal part being typed), not even
+# in a comment. The dialog's protocol itself, the program's notifier over it
+# and the shared state that declares the fields are the exceptions; so, until
+# they move to the notifier, are the files listed in notice_pending.
+notice_bad='(^|[^[:alnum:]_])(showNotice|dismissNotice|msg::tellOnce|gThongBao|gDaThayDoi|gDangGoThapPhan)([^[:alnum:]_]|$)|^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/messages\.h"'
+notice_own=(src/core/messages.h src/core/messages.cpp src/core/notifier.cpp src/core/globals.h)
+notice_pending=(src/budget/budgetprint.cpp src/budget/budgetrules.h)
+notice_files=()
+for f in "${files[@]}"; do
+    case "$f" in src/*) ;; *) continue ;; esac
+    skip=0
+    for o in "${notice_own[@]}" "${notice_pending[@]}"; do [ "$f" = "$o" ] && skip=1; done
+    [ "$skip" = 1 ] || notice_files+=("$f")
+done
+while IFS= read -r hit; do
+    echo "layering: $hit — windowless code tells and asks through the Notifier it is handed, and leaves the windows' mailboxes alone" >&2
+    status=1
+done < <(grep -nHE "$notice_bad" "${notice_files[@]}" || true)
+
 # The program's folders: every folder under src/ but the platform kit, and the
 # program's top (app/).
 program_dirs=(app)
@@ -207,6 +231,7 @@ done
 
 if [ "$status" -eq 0 ]; then
     echo "layering: ${#files[@]} windowless files include no window layer;" \
+        "${#notice_files[@]} windowless sources reach no message dialog and no window mailbox;" \
         "the platform kit includes no program; schema, core, ui and start-up stay below the subsystems;" \
         "no include is relative;" \
         "${#subsystems[@]} subsystems include each other along ${#allowed[@]} arrows, in no circle"

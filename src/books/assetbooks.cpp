@@ -8,7 +8,6 @@
 #include "core/assetregister.h"
 #include "core/dates.h"
 #include "core/worktransaction.h"
-#include "core/messages.h"
 #include "core/shell.h"
 
 #include <QtCore/QHash>
@@ -211,13 +210,13 @@ BuildResult inventoryMinutes(const BookContext& ctx, const BookKind& k, const Bo
             .arg(assetsTable(ctx, QStringLiteral("TSCD")), assetGroup(k)),
         {y + QStringLiteral("1231")});
     if (!j.rows.ok())
-        return failed(j.rows.error());
+        return failed(j.rows.error(), ctx.notices());
     j.reportFile = templatePath(ctx, k.layout());
     j.windowTitle = k.title();
     const UnitHeader h = readUnitHeader(ctx);
     j.formulas.insert(0, textFormula(QStringLiteral("tendonvi"), h.tendonvi));
     j.formulas.insert(1, textFormula(QStringLiteral("tencaptrenTT"), h.tencaptrenTT));
-    if (!templateThere(j.reportFile))
+    if (!templateThere(j.reportFile, ctx.notices()))
         return BuildResult::MissingTemplate;
     j.marginTwips = marginTwips(r.margin);
     j.groupTree = true;
@@ -247,7 +246,7 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
 {
     db::Session& s = *session(ctx);
     if (!ctx.files.assets.isOpen())
-        return failed(QStringLiteral("chưa mở file tài sản"));
+        return failed(QStringLiteral("chưa mở file tài sản"), ctx.notices());
     if (k.shape == BookShape::InventoryMinutes)
         return inventoryMinutes(ctx, k, r, printer);
     const QString y = assetReportYear(ctx, k.kind, r);
@@ -255,8 +254,8 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
     db::Recordset rows;
     if (k.shape == BookShape::AssetCosts) {
         if (!costTracking(ctx, s, k, y, unit))
-            return failed(s.lastError());
-        if (!LapSoTSCDTheoNam(ctx.files, y))
+            return failed(s.lastError(), ctx.notices());
+        if (!LapSoTSCDTheoNam(ctx.files, y, ctx.notices()))
             return BuildResult::Failed; // the routine has told the user
         QStringList cols;
         for (const auto& c : printedColumns(ctx, {k.layout()}))
@@ -287,9 +286,9 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
         rows = heldAssets(ctx, s, k, y, unit, printedColumns(ctx, k.layouts), QStringLiteral("t.maloaits, t.sohieuts, t.ID"));
     }
     if (!rows.ok())
-        return failed(rows.error());
+        return failed(rows.error(), ctx.notices());
     if (rows.recordCount() == 0)
-        return emptyBook();
+        return emptyBook(ctx.notices());
 
     const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
@@ -301,14 +300,14 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
         for (int i = 0; i < rows.recordCount() && !sections; ++i)
             sections = !rows.valueAt(i, QStringLiteral("Lydogiam")).toString().trimmed().isEmpty();
         shell::waitCursor(false);
-        const bool apart = sections && showNotice(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"),
-                                                    QStringLiteral("yesno")) == QLatin1String("yes");
+        const bool apart = sections && ctx.notices().ask(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"),
+                                                         QStringLiteral("yesno")) == QLatin1String("yes");
         shell::waitCursor(true);
         names = QStringList{apart ? k.layout(1) : k.layout(0)};
     }
     // Every volume's layout is there before the first one prints.
     for (const QString& n : names)
-        if (!templateThere(templatePath(ctx, n)))
+        if (!templateThere(templatePath(ctx, n), ctx.notices()))
             return BuildResult::MissingTemplate;
     j.reportFile = templatePath(ctx, names.first());
     j.groupTree = !k.is(FlatPreview);

@@ -11,7 +11,6 @@
 #include "platform/text/vntext.h"
 #include "core/accountsummary.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/shell.h"
 #include "core/worktransaction.h"
 
@@ -46,7 +45,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         heads << (h.startsWith(QLatin1String("NB"), Qt::CaseInsensitive) ? h.mid(2) : h);
     }
     if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
-                            QString(), QStringLiteral("matk"), false))
+                            QString(), QStringLiteral("matk"), false, {}, ctx.notices()))
         return BuildResult::Failed; // the summary has told the user
     const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     const QString sd = workTable(ctx, QStringLiteral("sodusoquytienmat"));
@@ -98,7 +97,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         // from the lines, so a large year never round-trips the work file.
         ok = ok && tx.commit();
         if (!ok)
-            return failedIn(s, tx);
+            return failedIn(s, tx, ctx.notices());
     }
     const QString lines = financeTable(ctx, r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"));
     const QString vouchers = voucherTable(ctx);
@@ -226,11 +225,11 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
                                             QStringLiteral("SPSDKcoTM")})
                     sets << QStringLiteral("%1%2 = %1%3").arg(stem, code(j - 4), code(j));
             if (!s.exec(QStringLiteral("UPDATE ") + cashBook + QStringLiteral(" SET ") + sets.join(u',')))
-                return failed(s.lastError());
+                return failed(s.lastError(), ctx.notices());
         }
         printer.volumeDone(v);
         const QString path = templatePath(ctx, name);
-        if (!templateThere(path))
+        if (!templateThere(path, ctx.notices()))
             return BuildResult::MissingTemplate;
         PrintJob j = baseJob(r, h);
         j.volume = v;
@@ -298,10 +297,10 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
     QString order = QStringLiteral(" ORDER BY loaitien, matk");
     if (k.shape == BookShape::BankSummary) {
         if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, k.summaryAccount, QString(), QString(), QString(), QString(),
-                                QString(), QString(), k.summaryGroup, false))
+                                QString(), QString(), k.summaryGroup, false, {}, ctx.notices()))
             return BuildResult::Failed;
         if (!toShownUnits(ctx, s))
-            return failed(s.lastError());
+            return failed(s.lastError(), ctx.notices());
         order += QStringLiteral(", tennganhang, SHtaikhoannganhang");
     } else {
         const bool drop = r.dropClosing;
@@ -330,13 +329,13 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
         const QString work = ctx.files.work.schemaName();
         if (!q.isEmpty() && s.storedQuery(work, QStringLiteral("qrtaikhoan")) != q &&
             !s.setStoredQuery(work, QStringLiteral("qrtaikhoan"), q))
-            return failed(s.lastError());
+            return failed(s.lastError(), ctx.notices());
         // The heads of every account and a row per detail account, from one
         // pass over the lines; the summary, the shown units, the off-balance
         // mark and the names reach the work file in one commit (the summary's
         // own transaction nests in this one).
         WorkTransaction tx(s);
-        if (!accountSummaryWithDetailCodes(ctx.files, r.startKey, r.endKey, details, drop)) {
+        if (!accountSummaryWithDetailCodes(ctx.files, r.startKey, r.endKey, details, drop, ctx.notices())) {
             tx.commit(); // the emptied tables stay emptied
             return BuildResult::Failed;
         }
@@ -351,14 +350,14 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
         if (!ok) {
             const QString e = s.lastError();
             tx.rollback();
-            return failed(e);
+            return failed(e, ctx.notices());
         }
     }
     PrintJob j;
     j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + th + order);
     if (j.rows.recordCount() == 0) {
         shell::waitCursor(false);
-        showNotice(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
+        ctx.notices().tell(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
         return BuildResult::Empty;
     }
     const UnitHeader h = readUnitHeader(ctx);
@@ -368,7 +367,7 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
     const QString path = templatePath(ctx, k.layout());
     j.reportFile = path;
     j.windowTitle = k.title();
-    if (!templateThere(path))
+    if (!templateThere(path, ctx.notices()))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudeso"), k.heading));
     j.formulas.insert(1, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
@@ -414,12 +413,12 @@ QString textFormula(const QString& name, const QString& value)
 BuildResult LapVaInSo(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer)
 {
     if (!session(ctx))
-        return failed(QStringLiteral("chưa mở file dữ liệu"));
+        return failed(QStringLiteral("chưa mở file dữ liệu"), ctx.notices());
     const BookKind* k = bookKind(kind);
     if (!k) {
         // A kind the catalogue has no builder for is no book: said, not skipped.
         GhiLog(QStringLiteral("LapVaInSo : không có cách lập sổ loại %1").arg(kind));
-        showNotice(QStringLiteral("Chương trình không lập được loại sổ này!"), QStringLiteral("ok"));
+        ctx.notices().tell(QStringLiteral("Chương trình không lập được loại sổ này!"));
         return BuildResult::NotBuilt;
     }
     shell::waitCursor(true);

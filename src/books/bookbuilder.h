@@ -4,6 +4,7 @@
 // rows) to a printer the caller provides, so that the windowless part knows
 // nothing of windows or the report kit.
 #include "platform/db/recordset.h"
+#include "core/notifier.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QMap>
@@ -25,6 +26,10 @@ struct BookContext {
     bool grassroots = false;    // a grassroots union
     db::Recordset chart;        // the chart of accounts: mataikhoan, tentaikhoan
     db::Recordset banks;        // the bank accounts: Sohieutaikhoannganhang, Tennganhang, tentaikhoannganhang
+    // Where the book's questions and messages go: the message dialog unless
+    // the caller hands another.
+    Notifier* notifier = nullptr;
+    Notifier& notices() const { return notifier ? *notifier : messageBox(); }
 };
 // The run's context, from the shared state.
 BookContext bookContext();
@@ -87,7 +92,7 @@ public:
 enum class BuildResult { Printed, Empty, MissingTemplate, Failed, NotBuilt };
 
 // Builds the book of the kind and prints it through the printer; messages go
-// to the user through the message dialog. A kind the catalogue holds no
+// to the user through the context's notifier. A kind the catalogue holds no
 // builder for is refused with its message (NotBuilt).
 BuildResult LapVaInSo(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
 

@@ -6,7 +6,6 @@
 #include "platform/db/session.h"
 #include "core/fileutil.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/shell.h"
 #include "core/worktransaction.h"
 
@@ -38,25 +37,25 @@ db::Session* session(const BookContext& ctx)
     return s;
 }
 
-BuildResult failed(const QString& what)
+BuildResult failed(const QString& what, Notifier& notifier)
 {
     GhiLog(QStringLiteral("LapVaInSo : ") + what);
     shell::waitCursor(false);
-    showNotice(QStringLiteral("Gặp lỗi khi đang lập sổ kế toán!"), QStringLiteral("ok"));
+    notifier.tell(QStringLiteral("Gặp lỗi khi đang lập sổ kế toán!"));
     return BuildResult::Failed;
 }
 
-BuildResult failedIn(db::Session& s, db::Transaction& tx)
+BuildResult failedIn(db::Session& s, db::Transaction& tx, Notifier& notifier)
 {
     const QString e = s.lastError();
     tx.rollback();
-    return failed(e);
+    return failed(e, notifier);
 }
 
-BuildResult emptyBook()
+BuildResult emptyBook(Notifier& notifier)
 {
     shell::waitCursor(false);
-    showNotice(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
+    notifier.tell(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
     return BuildResult::Empty;
 }
 
@@ -102,14 +101,13 @@ QString templatePath(const BookContext& ctx, const QString& name)
     return layoutIn(ctx.programFolder, name);
 }
 
-bool templateThere(const QString& path)
+bool templateThere(const QString& path, Notifier& notifier)
 {
     if (!TonTaiFile(path).isEmpty())
         return true;
     shell::waitCursor(false);
-    showNotice(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!") + QStringLiteral("\r\n") +
-                     QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được."),
-                 QStringLiteral("ok"));
+    notifier.tell(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!") + QStringLiteral("\r\n") +
+                  QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được."));
     return false;
 }
 

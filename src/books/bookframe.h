@@ -23,12 +23,12 @@ QString voucherTable(const BookContext& ctx);
 
 // A failing statement ends the build: the log keeps what failed, the user is
 // told the book could not be made.
-BuildResult failed(const QString& what);
+BuildResult failed(const QString& what, Notifier& notifier = messageBox());
 // A statement inside `tx` failed: its work is undone, then the build ends as
 // `failed` with the session's error.
-BuildResult failedIn(db::Session& s, db::Transaction& tx);
+BuildResult failedIn(db::Session& s, db::Transaction& tx, Notifier& notifier = messageBox());
 // "Không tìm thấy chứng từ nào như điều kiện đặt ra!" with the normal pointer.
-BuildResult emptyBook();
+BuildResult emptyBook(Notifier& notifier = messageBox());
 
 struct UnitHeader {
     QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, jobTitle, thutruong;
@@ -40,7 +40,7 @@ UnitHeader readUnitHeader(const WriteContext& files);
 // The layout file of a template name (no extension).
 QString templatePath(const BookContext& ctx, const QString& name);
 // The template check: a missing layout is told with its full path.
-bool templateThere(const QString& path);
+bool templateThere(const QString& path, Notifier& notifier = messageBox());
 
 // Every name the layouts mention (fields, formulas, texts), in lower case: a
 // book reads only the columns its previews can show.

@@ -281,9 +281,9 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
     PrintJob j;
     j.rows = detailRows(ctx, s, k, r, ks, frame, opening, openingWhere, lead, printed);
     if (!j.rows.ok())
-        return failed(j.rows.error());
+        return failed(j.rows.error(), ctx.notices());
     if (j.rows.recordCount() == 0)
-        return emptyBook();
+        return emptyBook(ctx.notices());
 
     const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
@@ -292,7 +292,7 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
     j.reportFile = templatePath(ctx, layout);
     j.windowTitle = title;
     j.groupTree = !frame.cotNhom.isEmpty() || items;
-    if (layout.isEmpty() || !templateThere(j.reportFile))
+    if (layout.isEmpty() || !templateThere(j.reportFile, ctx.notices()))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     j.formulas.insert(1, k.is(ByCurrency) ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : ") + r.account +
@@ -343,12 +343,12 @@ BuildResult accountSummaryBook(const BookContext& ctx, const BookKind& k, const 
         !run(s, QStringLiteral("UPDATE %1 SET chitieunscd = (SELECT q.chitieu FROM qrMLNSCD q WHERE q.muc = %1.mucnscd AND"
                                " q.tieumuc = %1.tieumucnscd AND (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
                      .arg(th)))
-        return failed(s.lastError());
+        return failed(s.lastError(), ctx.notices());
     if (!run(s, QStringLiteral("UPDATE %1 SET sodudaukyvndno = sodudaukyvndno/1000, sodudaukyvndco = sodudaukyvndco/1000,"
                                " sophatsinhvndno = sophatsinhvndno/1000, sophatsinhvndco = sophatsinhvndco/1000,"
                                " soducuoikyvndno = soducuoikyvndno/1000, soducuoikyvndco = soducuoikyvndco/1000")
                     .arg(th)))
-        return failed(s.lastError());
+        return failed(s.lastError(), ctx.notices());
     if (r.unitKind || r.unitBlock || r.byUnitCode) {
         const QString code = r.byUnitCode ? QStringLiteral("substr(q.maphongban || '     ',1,5)") : QStringLiteral("'     '");
         const QString sort = r.unitKind ? QStringLiteral("substr(ifnull(q.loaidonvi,'') || printf('%50s',''),1,50)")
@@ -358,7 +358,7 @@ BuildResult accountSummaryBook(const BookContext& ctx, const BookKind& k, const 
                                    " %1.tenphongban LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrphongban q WHERE q.tenphongban ="
                                    " %1.tenphongban)")
                          .arg(th, code, sort, block)))
-            return failed(s.lastError());
+            return failed(s.lastError(), ctx.notices());
     }
     const bool c = !frame.tenDoiTuongLoc.isEmpty(), u = !frame.tenPhongBanLoc.isEmpty();
     QString order = QStringLiteral(" ORDER BY ");
@@ -375,7 +375,7 @@ BuildResult accountSummaryBook(const BookContext& ctx, const BookKind& k, const 
                                                        " trim(substr(ifnull(tennguonkinhphi,''),56)) AS khoidonvi FROM ") +
                                             th + order);
     if (j.rows.recordCount() == 0)
-        return emptyBook();
+        return emptyBook(ctx.notices());
 
     const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
@@ -407,7 +407,7 @@ BuildResult accountSummaryBook(const BookContext& ctx, const BookKind& k, const 
     }
     j.reportFile = templatePath(ctx, layout);
     j.windowTitle = title;
-    if (!templateThere(j.reportFile))
+    if (!templateThere(j.reportFile, ctx.notices()))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));

@@ -9,7 +9,6 @@
 #include "core/accountsummary.h"
 #include "core/likepattern.h"
 #include "core/worktransaction.h"
-#include "core/messages.h"
 #include "core/shell.h"
 
 namespace books {
@@ -478,19 +477,19 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
     QStringList codes; // the sub-item of each column
     const db::Recordset rows = itemRows(ctx, s, k, fromYearStart, kindSlots, frame, start, layoutNames(paths), &codes);
     if (!rows.ok())
-        return failed(rows.error());
+        return failed(rows.error(), ctx.notices());
     if (rows.recordCount() == 0)
-        return emptyBook();
+        return emptyBook(ctx.notices());
 
     // The volumes and their layouts.
     if (isUnion) {
-        showNotice(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
+        ctx.notices().ask(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
         shell::waitCursor(true);
     }
     for (const QString& n : names) {
-        if (!templateThere(templatePath(ctx, n))) {
+        if (!templateThere(templatePath(ctx, n), ctx.notices())) {
             if (isUnion)
-                dismissNotice();
+                ctx.notices().dismiss();
             return BuildResult::MissingTemplate;
         }
     }
@@ -517,7 +516,7 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
         headingFormulas(j, table, 1, 14);
     signatories(j, h);
     if (isUnion) {
-        dismissNotice();
+        ctx.notices().dismiss();
         shell::waitCursor(false);
         shell::waitCursor(true);
     }
@@ -563,7 +562,7 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
     grouping += k.summaryGroup + QStringLiteral(",matk");
     if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, k.summaryAccount, QString(), QString(),
                             frame.tenDoiTuongLoc.trimmed(), frame.tenPhongBanLoc.trimmed(), QString(), QString(), grouping,
-                            false))
+                            false, {}, ctx.notices()))
         return BuildResult::Failed; // the summary has told the user
     const QString mlnsnn = ctx.files.reference.qualify(QStringLiteral("MLNSNN"));
     const QString mlnscd = ctx.files.reference.qualify(QStringLiteral("MLNSCD"));
@@ -658,26 +657,26 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
         }
         ok = ok && tx.commit();
         if (!ok)
-            return failedIn(s, tx);
+            return failedIn(s, tx, ctx.notices());
     }
     rows = db::Recordset::snapshot(s, settlement ? QStringLiteral("SELECT * FROM %1 ORDER BY mucnscd, tieumucnscd, loaitien,"
                                                                   " mucnsnn, tieumucnsnn")
                                                        .arg(th)
                                                  : QStringLiteral("SELECT * FROM qrdata1"));
     if (rows.recordCount() == 0)
-        return emptyBook();
+        return emptyBook(ctx.notices());
     const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     j.reportFile = templatePath(ctx, k.layout());
     j.windowTitle = k.title();
     if (settlement) {
-        if (!templateThere(j.reportFile))
+        if (!templateThere(j.reportFile, ctx.notices()))
             return BuildResult::MissingTemplate;
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     } else {
         j.groupTree = frame.groupDepartment;
-        if (!templateThere(j.reportFile))
+        if (!templateThere(j.reportFile, ctx.notices()))
             return BuildResult::MissingTemplate;
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
         j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), k.heading));

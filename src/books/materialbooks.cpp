@@ -45,7 +45,7 @@ BuildResult stockBook(const BookContext& ctx, const BookKind& k, const BookReque
     db::Session& s = *session(ctx);
     const QString head = stockHead(r.account);
     if (head.isEmpty())
-        return failed(QStringLiteral("tài khoản vật tư không hợp lệ: ") + r.account);
+        return failed(QStringLiteral("tài khoản vật tư không hợp lệ: ") + r.account, ctx.notices());
     const QString cond = QStringLiteral(" matk like '") + head + QStringLiteral("*' ");
     const QString start = r.startKey.mid(4), end = r.endKey.mid(4);
     const bool detail = k.shape == BookShape::StockDetail;
@@ -58,7 +58,7 @@ BuildResult stockBook(const BookContext& ctx, const BookKind& k, const BookReque
                                cond, detail ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
                                                 : QStringLiteral("tenvtts"),
                                &q, &why))
-        return failed(why);
+        return failed(why, ctx.notices());
     // The rows the summary keeps: those with stock left at the end.
     const QString summary =
         QStringLiteral("WITH Qrtonghopvattutondauky AS (%1), Qrtonghopvattu AS (%2), bsummary AS (SELECT *,"
@@ -134,15 +134,15 @@ BuildResult stockBook(const BookContext& ctx, const BookKind& k, const BookReque
                                               .arg(outer.join(u','), kept, q.groupColumns.join(u',')));
     }
     if (!rows.ok())
-        return failed(rows.error());
+        return failed(rows.error(), ctx.notices());
     if (rows.recordCount() == 0)
-        return emptyBook();
+        return emptyBook(ctx.notices());
     const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     j.reportFile = layout;
     j.windowTitle = k.title();
-    if (!templateThere(j.reportFile))
+    if (!templateThere(j.reportFile, ctx.notices()))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     j.formulas.insert(1, textFormula(QStringLiteral("lbltaikhoan"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
@@ -252,12 +252,12 @@ BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPri
     const db::Recordset rows =
         db::Recordset::snapshot(s, rowsSql, {r.endKey, r.startKey, QStringLiteral("Số dư đầu kỳ"), y0 + income - spent});
     if (!rows.ok())
-        return failed(rows.error());
+        return failed(rows.error(), ctx.notices());
     if (rows.recordCount() == 0)
-        return emptyBook();
+        return emptyBook(ctx.notices());
     const UnitHeader h = readUnitHeader(ctx);
     for (const QString& n : names)
-        if (!templateThere(templatePath(ctx, n)))
+        if (!templateThere(templatePath(ctx, n), ctx.notices()))
             return BuildResult::MissingTemplate;
     PrintJob j = baseJob(r, h);
     j.rows = rows;

@@ -292,7 +292,7 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     const QString cashBook = workTable(ctx, QStringLiteral("soquytienmat"));
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     if (!s.exec(QStringLiteral("DELETE FROM ") + cashBook))
-        return failed(s.lastError());
+        return failed(s.lastError(), ctx.notices());
 
     // The summary of the book's account (of the bank account or currency
     // chosen, of the counterparty and unit typed for the sections).
@@ -349,7 +349,7 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
         }
         ok = ok && tx.commit();
         if (!ok)
-            return failedIn(s, tx);
+            return failedIn(s, tx, ctx.notices());
         if (quarterPiece) {
             if (!summary(quarter, dayBefore))
                 return BuildResult::Failed;
@@ -362,7 +362,7 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
                                  " SELECT ?, ?, Sophatsinhvndno/1000, Sophatsinhvndco/1000, -1 FROM %2")
                           .arg(cashBook, th) + pieceWhere;
             if (!s.exec(sql, db::Params{r.startKey, k.pieceHead} + pieceParams))
-                return failed(s.lastError());
+                return failed(s.lastError(), ctx.notices());
         }
     } else {
         // 4. Openings of the books without pieces: the year's file from its
@@ -387,7 +387,7 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
     j.rows = bookRows(ctx, s, k, plain, ks, frame, openVnd, openNt, printed);
     if (!j.rows.ok())
-        return failed(j.rows.error());
+        return failed(j.rows.error(), ctx.notices());
     if (social) {
         // The sum of the counterparties' openings, in book order.
         const int voucher = j.rows.fieldIndex(QStringLiteral("sodudauky"));
@@ -401,9 +401,9 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     if (j.rows.recordCount() == 0) {
         const double lastVnd = social ? 0 : openVnd;
         if (open.vndDebit == 0 && open.vndCredit == 0 && lastVnd == 0 && open.foreignDebit == 0 && open.foreignCredit == 0 && openNt == 0)
-            return emptyBook();
+            return emptyBook(ctx.notices());
         if (!s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan) VALUES (?)").arg(cashBook), {r.startKey}))
-            return failed(s.lastError());
+            return failed(s.lastError(), ctx.notices());
         j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + cashBook +
                                                 QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY ngayctchuan, sodudauky,"
                                                                " chitietctid, id"));
@@ -417,7 +417,7 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     j.reportFile = templatePath(ctx, layout);
     j.windowTitle = k.title();
     j.groupTree = social;
-    if (!templateThere(j.reportFile))
+    if (!templateThere(j.reportFile, ctx.notices()))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(social ? openingsSum : openVnd));
     if (foreign) {

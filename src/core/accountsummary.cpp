@@ -5,7 +5,6 @@
 #include "platform/text/vntext.h"
 #include "core/likepattern.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
@@ -538,7 +537,7 @@ bool hasDetailCodes(const QStringList& detailCodes)
     return !detailCodes.isEmpty();
 }
 
-bool buildSummary(const WriteContext& ctx, const QString& fromKey, const QString& toKey, const AccountFilter& accountFilter,
+bool buildSummary(const WriteContext& ctx, Notifier& notifier, const QString& fromKey, const QString& toKey, const AccountFilter& accountFilter,
                   const QString& bankAccountNo, const QString& currency, const QString& party,
                   const QString& department, const QString& fundSource, const QString& extraCondition,
                   const QString& grouping, bool skipClosing, const QVariantList& conditionParams,
@@ -551,8 +550,7 @@ bool buildSummary(const WriteContext& ctx, const QString& fromKey, const QString
     const auto fail = [&](const QString& detail) {
         GhiLog(QStringLiteral("LapTongHopTaiKhoan : ") + detail);
         const QString cause = writeObstacleMessage(ctx);
-        msg::tellOnce(cause.isEmpty() ? QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!")
-                                           : cause);
+        notifier.tellOnce(cause.isEmpty() ? QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!") : cause);
         return false;
     };
     db::Session* s = ctx.finance.session();
@@ -644,26 +642,26 @@ bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& fromKey, const Q
                         const QString& accountFilter, const QString& bankAccountNo, const QString& currency,
                         const QString& party, const QString& department, const QString& fundSource,
                         const QString& extraCondition, const QString& grouping, bool skipClosing,
-                        const QVariantList& conditionParams)
+                        const QVariantList& conditionParams, Notifier& notifier)
 {
-    return buildSummary(ctx, fromKey, toKey, parseAccountFilter(accountFilter), bankAccountNo, currency, party, department,
+    return buildSummary(ctx, notifier, fromKey, toKey, parseAccountFilter(accountFilter), bankAccountNo, currency, party, department,
                         fundSource, extraCondition, grouping, skipClosing, conditionParams);
 }
 
 bool accountSummaryByCode(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
-                          const QStringList& accountCodes, bool skipClosing)
+                          const QStringList& accountCodes, bool skipClosing, Notifier& notifier)
 {
     AccountFilter filter;
     filter.shape = AccountFilter::CodeList;
     filter.codes = accountCodes;
     filter.length = accountCodes.isEmpty() ? 3 : int(accountCodes.first().size());
-    return buildSummary(ctx, fromKey, toKey, filter, QString(), QString(), QString(), QString(), QString(), QString(),
+    return buildSummary(ctx, notifier, fromKey, toKey, filter, QString(), QString(), QString(), QString(), QString(), QString(),
                         QString(), skipClosing, {});
 }
 
 bool accountSummaryWithDetailCodes(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
-                                   const QStringList& detailCodes, bool skipClosing)
+                                   const QStringList& detailCodes, bool skipClosing, Notifier& notifier)
 {
-    return buildSummary(ctx, fromKey, toKey, parseAccountFilter(QStringLiteral("not empty")), QString(), QString(),
+    return buildSummary(ctx, notifier, fromKey, toKey, parseAccountFilter(QStringLiteral("not empty")), QString(), QString(),
                         QString(), QString(), QString(), QString(), QString(), skipClosing, {}, detailCodes);
 }

@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 
+#include "core/notifier.h"
+
 struct WriteContext;
 
 // ctx: the session, the finance and work files and the working year the
@@ -22,23 +24,25 @@ struct WriteContext;
 // grouping: the summary columns that make a row, comma-separated ("matk,loaitien");
 //   empty means "matk". Only summary column names are accepted.
 // skipClosing: leave out the lines of closing vouchers (IDnganhangno 9999).
-// Returns false, after logging the failure and telling the user, when a
-// statement fails; the summary tables are then left empty rather than partial.
+// Returns false, after logging the failure and telling the user (once for one
+// action, through `notifier`), when a statement fails; the summary tables are
+// then left empty rather than partial.
 bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
                         const QString& accountFilter, const QString& bankAccountNo, const QString& currency,
                         const QString& party, const QString& department, const QString& fundSource,
                         const QString& extraCondition, const QString& grouping, bool skipClosing,
-                        const QVariantList& conditionParams = {});
+                        const QVariantList& conditionParams = {}, Notifier& notifier = messageBox());
 
 // The same summary for a list of whole account codes of one length: one row
 // per code, holding every line whose account begins with it (what the call
 // with each code as the account filter gives, in one pass).
 bool accountSummaryByCode(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
-                          const QStringList& accountCodes, bool skipClosing);
+                          const QStringList& accountCodes, bool skipClosing, Notifier& notifier = messageBox());
 
 // The summary of every account with an account ("not empty", a row per
 // three-character head) followed by a row per listed code of its own length
 // (what accountSummaryByCode per code length adds), from one pass over
 // the lines. Codes without postings or balances give no row.
 bool accountSummaryWithDetailCodes(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
-                                   const QStringList& detailCodes, bool skipClosing);
+                                   const QStringList& detailCodes, bool skipClosing,
+                                   Notifier& notifier = messageBox());

@@ -7,7 +7,6 @@
 #include "platform/text/vntext.h"
 #include "core/dates.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/numbers.h"
 
 #include <QtCore/QHash>
@@ -382,7 +381,8 @@ namespace {
 // The recomputation of one asset from the movements of `file` (its ledger
 // `chitietNGHM` when `direct`, else every row of `chitietNGHMtemp`); a
 // failure told in the terms of `given`.
-bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bool direct, const WriteContext& given)
+bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bool direct, const WriteContext& given,
+                     Notifier& notifier)
 {
     const bool markFaults = mode == kMarkFaultsMode;
     db::Session* s = file.session();
@@ -416,7 +416,7 @@ bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bo
         const int position = tscd.absolutePosition();
         if (tscd.requery())
             tscd.setAbsolutePosition(position);
-        showNotice(shown, QStringLiteral("ok"));
+        notifier.tell(shown);
         return false;
     };
     // A ledger that could not be read is told as the failure it is, not
@@ -471,15 +471,16 @@ bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bo
 
 } // namespace
 
-bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
+bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source, Notifier& notifier)
 {
-    return recomputeAssetLedger(fromSharedState(), tscd, mode, source);
+    return recomputeAssetLedger(fromSharedState(), tscd, mode, source, notifier);
 }
 
-bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source)
+bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source,
+                          Notifier& notifier)
 {
     const bool direct = source.compare(QLatin1String("tructiep"), Qt::CaseInsensitive) == 0;
-    return recomputeLedger(tscd, mode, direct ? ctx.assets : ctx.work, direct, ctx);
+    return recomputeLedger(tscd, mode, direct ? ctx.assets : ctx.work, direct, ctx, notifier);
 }
 
 bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList<qint64>& ids, int mode,

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "core/notifier.h"
+
 namespace db {
 class Database;
 class Recordset;
@@ -23,13 +25,13 @@ inline constexpr int kMarkFaultsMode = 10;
 // source: "tructiep" (any case) works on the asset's rows of chitietNGHM in the
 //   assets file; any other word on every row of chitietNGHMtemp.
 // The whole recomputation is one transaction: on failure nothing changes, the
-// failure is logged and the result is false.
-bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source);
+// failure is logged, told through `notifier`, and the result is false.
+bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source, Notifier& notifier = messageBox());
 // The same for a writer, in the context's files (`source` as above: the
 // ledger of the context's assets file, or the work ledger of its work
 // database), a failure told in the context's terms.
 bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode = 0,
-                          const QString& source = QStringLiteral("tructiep"));
+                          const QString& source = QStringLiteral("tructiep"), Notifier& notifier = messageBox());
 
 // Progress of a recomputation of many assets: asset i (from 1) of n.
 using RecomputeProgress = std::function<void(int i, int n)>;

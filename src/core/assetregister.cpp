@@ -4,7 +4,6 @@
 #include "platform/db/recordset.h"
 #include "core/writefailure.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
 
@@ -16,7 +15,7 @@ constexpr int kMaxLength = 250;
 
 } // namespace
 
-bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam)
+bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam, Notifier& notifier)
 {
     db::Session* s = ctx.work.session();
     if (!s || !ctx.work.isOpen() || !ctx.assets.isOpen())
@@ -32,7 +31,7 @@ bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam)
             accessFailure(written, QStringLiteral("LapSoTSCDTheoNam"), errorText,
                           QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {ctx.work.schemaName()});
         tx.rollback();
-        showNotice(shown, QStringLiteral("ok"));
+        notifier.tell(shown);
         return false;
     };
     // Only the work file is written: the assets file is read without a write lock.

@@ -6,9 +6,11 @@
 // the assets that have nothing to show for the year.
 #include <QtCore/QString>
 
+#include "core/notifier.h"
+
 struct WriteContext;
 
 // ctx: the work file written and the assets file read (a book passes its
 // own; others the run's). nam: the year as four characters ("2015"). All rows or none: returns false
-// after logging and telling the user when a step fails.
-bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam);
+// after logging and telling the user (through `notifier`) when a step fails.
+bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam, Notifier& notifier = messageBox());

@@ -1,6 +1,5 @@
 #include "core/carrymark.h"
 #include "core/globals.h"
-#include "core/messages.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -150,11 +149,11 @@ QString staleMessage(const QString& year, const Carried& carried, const QString&
            QStringLiteral(" cuối năm: cần chuyển ") + what + QStringLiteral(" sang năm sau lại!");
 }
 
-void tell(const Carried& carried, const QString& change)
+void tell(const Carried& carried, const QString& change, Notifier& notifier)
 {
     noteSeen(carried);
     if (const QString m = staleMessage(carried.year, carried, change); !m.isEmpty())
-        showNotice(m, QStringLiteral("ok"));
+        notifier.tell(m);
 }
 
 void noteSeen(const Carried& carried)
@@ -181,7 +180,7 @@ QString carriedElsewhereMessage(const Carried& carried)
 }
 
 void readTellingNewCarry(const db::Database& finance, const QString& year, bool balances, bool stock,
-                         const std::function<void()>& firstRead)
+                         const std::function<void()>& firstRead, Notifier& notifier)
 {
     if (!finance.isOpen()) {
         firstRead();
@@ -208,7 +207,7 @@ void readTellingNewCarry(const db::Database& finance, const QString& year, bool 
     seen.balances = balances ? now.balances : seen.balances && now.balances;
     seen.stock = stock ? now.stock : seen.stock && now.stock;
     if (fresh.any())
-        showNotice(carriedElsewhereMessage(fresh), QStringLiteral("ok"));
+        notifier.tell(carriedElsewhereMessage(fresh));
 }
 
 namespace {
@@ -339,7 +338,7 @@ QString runningElsewhereMessage(const QString& machine, const Carried& carried)
            QStringLiteral(" sang năm sau lại!");
 }
 
-void lookForRunningCarry(const QString& ownMark)
+void lookForRunningCarry(const QString& ownMark, Notifier& notifier)
 {
     const SharedState& g = G();
     const QString year = g.gNamLamViec.trimmed();
@@ -377,7 +376,7 @@ void lookForRunningCarry(const QString& ownMark)
     // Taken as looked at before the dialog: the beats go on under it.
     lastLook() = now;
     noteSeen(f->carried);
-    showNotice(runningElsewhereMessage(f->machine, f->carried), QStringLiteral("ok"));
+    notifier.tell(runningElsewhereMessage(f->machine, f->carried));
 }
 
 } // namespace carrymark

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "core/notifier.h"
+
 namespace db {
 class Database;
 class Recordset;
@@ -64,7 +66,7 @@ QString staleMessage(const QString& year, const Carried& carried, const QString&
 // Tells the user, after the write was done, what of the carried year it made
 // out of date (the message above, kind "ok"); nothing when nothing was
 // carried. Every window that writes a year tells it through this.
-void tell(const Carried& carried, const QString& change);
+void tell(const Carried& carried, const QString& change, Notifier& notifier = messageBox());
 
 // This machine's last look at the mark (the shared state's `carrySeen`): the
 // start's read of the lock row, the carries it made, the carries it was
@@ -78,7 +80,7 @@ void noteSeen(const Carried& carried);
 // unchanged: no further request on a shared folder). Of what is new, only
 // the balances (`balances`) or the stock (`stock`) the window writes is told.
 void readTellingNewCarry(const db::Database& finance, const QString& year, bool balances, bool stock,
-                         const std::function<void()>& firstRead);
+                         const std::function<void()>& firstRead, Notifier& notifier = messageBox());
 // What is told then ("" when nothing was carried).
 QString carriedElsewhereMessage(const Carried& carried);
 
@@ -110,7 +112,7 @@ QString runningCarryFile(const QString& folder, const QString& year);
 // removed and tells nothing. Not while this copy is inside a write (the next
 // beat tells it): a dialog would hold the write open. Without a carry under
 // way the look is a single lookup of that file.
-void lookForRunningCarry(const QString& ownMark);
+void lookForRunningCarry(const QString& ownMark, Notifier& notifier = messageBox());
 // What is told then.
 QString runningElsewhereMessage(const QString& machine, const Carried& carried);
 

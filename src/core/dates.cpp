@@ -2,7 +2,6 @@
 
 #include "platform/text/vntext.h"
 #include "core/globals.h"
-#include "core/messages.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
@@ -215,7 +214,7 @@ QDate parseDate(const QString& text)
     return QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.left(2).toInt());
 }
 
-QString KiemTraNgay(QString& text, bool forceYear)
+QString KiemTraNgay(QString& text, bool forceYear, Notifier& notifier)
 {
     const QString year = G().gNamLamViec;
     const QString trimmed = text.trimmed();
@@ -245,15 +244,15 @@ QString KiemTraNgay(QString& text, bool forceYear)
         text = accepted;
         return accepted;
     }
-    showNotice(dateMessage(), QStringLiteral("ok"));
+    notifier.tell(dateMessage());
     text.clear();
     return QString();
 }
 
-QString KiemTraNgay(const QString& text, bool forceYear)
+QString KiemTraNgay(const QString& text, bool forceYear, Notifier& notifier)
 {
     QString copy = text;
-    return KiemTraNgay(copy, forceYear);
+    return KiemTraNgay(copy, forceYear, notifier);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "core/notifier.h"
+
 #include <utility>
 
 class QDate;
@@ -32,11 +34,11 @@ QDate parseDate(const QString& text);
 
 // The check of a date field when its entry is finished: completes "15/6" with
 // the working year, normalises, and with forceYear moves the date into the
-// working year. Tells the user and gives "" when the text is not a date; an
-// empty field gives "" without a message. The first form writes the accepted
-// text back into the caller's variable.
-QString KiemTraNgay(QString& text, bool forceYear);
-QString KiemTraNgay(const QString& text, bool forceYear);
+// working year. Tells the user (through `notifier`) and gives "" when the text
+// is not a date; an empty field gives "" without a message. The first form
+// writes the accepted text back into the caller's variable.
+QString KiemTraNgay(QString& text, bool forceYear, Notifier& notifier = messageBox());
+QString KiemTraNgay(const QString& text, bool forceYear, Notifier& notifier = messageBox());
 
 // A report period: its first and last day ("dd/mm/yyyy", or "dd/mm" with no
 // year) and their keys ("yyyymmdd", or "mmdd").

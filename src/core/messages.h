@@ -1,8 +1,10 @@
 #pragma once
-// The message dialog protocol, reachable from windowless code: the caller
-// gives the text and the kind, the dialog shows it, and the answer comes back
-// (and is left in the shared state as gTraLoi). The window layer installs the
-// real dialog; tests install a responder.
+// The message dialog protocol: the caller gives the text and the kind, the
+// dialog shows it, and the answer comes back (the text, kind and answer are
+// left in the shared state as the dialog's record: gThongBao, gKieuThongBao,
+// gTraLoi). The window layer installs the real dialog; tests install a
+// responder. Windowless code does not call it: it is handed a Notifier
+// (core/notifier.h), whose program implementation (messageBox()) comes here.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>

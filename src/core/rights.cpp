@@ -1,6 +1,5 @@
 #include "core/rights.h"
 #include "core/globals.h"
-#include "core/messages.h"
 #include "core/shell.h"
 
 namespace rights {
@@ -57,7 +56,7 @@ QString editOrView(const QString& letter)
 }
 } // namespace
 
-QString KiemTraQuyen(const QString& area)
+QString KiemTraQuyen(const QString& area, Notifier& notifier)
 {
     SharedState& g = G();
     const QString a = area.toLower();
@@ -72,7 +71,6 @@ QString KiemTraQuyen(const QString& area)
             result = QStringLiteral("q");
     }
 
-    g.gThongBao.clear();
     QString message;
     if (a == QLatin1String("q") && result.isEmpty())
         message = rights::adminOnlyMessage();
@@ -81,13 +79,13 @@ QString KiemTraQuyen(const QString& area)
     else if (result == QLatin1String("x"))
         message = rights::viewOnlyMessage();
     if (!message.isEmpty()) {
-        showNotice(message, QStringLiteral("ok"));
+        notifier.tell(message);
         shell::waitCursor(false);
     }
     return result;
 }
 
-bool KiemTraDangLam()
+bool KiemTraDangLam(Notifier& notifier)
 {
     SharedState& g = G();
     if (!g.gDangNhapChungTu && !g.gDangNhapTaiSan && !g.gDangNhapBaoCao && !g.gDangNhapSoDu && !g.gDangNhapVatTu &&
@@ -101,7 +99,6 @@ bool KiemTraDangLam()
     if (active->compare(QLatin1String(kMainWindowName), Qt::CaseInsensitive) == 0 && !g.gDangNhapVatTu &&
         g.gDangMoTraCuu)
         return false;
-    showNotice(QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"),
-                 QStringLiteral("ok"));
+    notifier.tell(QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"));
     return true;
 }

@@ -3,16 +3,19 @@
 // open for work.
 #include <QtCore/QString>
 
+#include "core/notifier.h"
+
 // Area "k" (accounting), "t" (fixed assets), "n" (budget reports): "s" may edit,
 // "x" may only view (after telling the user), "" no right (after telling the
 // user). Area "q": asks for an administrator's login; "q" when that user holds
 // the right, "" otherwise ("" with no message when the login is given up).
-// Any other letter: "" with the refusal message.
-QString KiemTraQuyen(const QString& area);
+// Any other letter: "" with the refusal message. The messages go through
+// `notifier`.
+QString KiemTraQuyen(const QString& area, Notifier& notifier = messageBox());
 
 // True (after telling the user) when a task window is open for work and a
 // command must not open another one.
-bool KiemTraDangLam();
+bool KiemTraDangLam(Notifier& notifier = messageBox());
 
 // Name of the main window, as the busy check compares it.
 inline constexpr const char* kMainWindowName = "frmmain";

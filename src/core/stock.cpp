@@ -2,9 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
@@ -39,23 +37,24 @@ QString itemColumns(bool named)
 const QString kItemColumns = itemColumns(true);
 const QString kItemGroup = itemColumns(false);
 
-bool reportRoutineFailure(const QString& routine, const QString& task, const QString& detail)
+bool reportRoutineFailure(const WriteContext& ctx, Notifier& notifier, const QString& routine, const QString& task,
+                          const QString& detail)
 {
     const QString what = QStringLiteral("Gặp lỗi khi đang ") + task;
-    db::Session* s = G().gDbTaiChinh.session();
+    db::Session* s = ctx.finance.session();
     // The engine's words go to the log only: the user is told a cause to act
     // on by its name, or that the step failed; a refusal of the routine's own
     // (a condition it cannot take) is shown as it stands.
     if (!s || detail.isEmpty() || detail != s->lastError()) {
         GhiLog(routine + QStringLiteral(" : ") + detail);
-        showNotice(what + QStringLiteral("! ") + detail, QStringLiteral("ok"));
+        notifier.tell(what + QStringLiteral("! ") + detail);
         return false;
     }
     FailureWords words;
     words.notDone = what;
     words.kept = QStringLiteral("Số liệu đã ghi vẫn còn nguyên");
     words.again = QStringLiteral("làm lại");
-    showNotice(accessFailure(fromSharedState(), routine, detail, what + u'!', {}, words), QStringLiteral("ok"));
+    notifier.tell(accessFailure(ctx, routine, detail, what + u'!', {}, words));
     return false;
 }
 
@@ -465,18 +464,21 @@ bool computeStock(const db::Database& finance, db::Recordset& material, QString*
 
 } // namespace stock
 
-bool LapTongHopVatTu(const QString& fromDate, const QString& toDate, const QString& condition, const QString& nhom)
+bool LapTongHopVatTu(const WriteContext& ctx, const QString& fromDate, const QString& toDate, const QString& condition,
+                     const QString& nhom, Notifier& notifier)
 {
     QString errorText;
-    if (stock::buildSummary(G().gDbTaiChinh, G().gNamLamViec, fromDate, toDate, condition, nhom, &errorText))
+    if (stock::buildSummary(ctx.finance, ctx.year, fromDate, toDate, condition, nhom, &errorText))
         return true;
-    return reportRoutineFailure(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), errorText);
+    return reportRoutineFailure(ctx, notifier, QStringLiteral("LapTongHopVatTu"),
+                                QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), errorText);
 }
 
-bool TinhTonVatTu(db::Recordset& material)
+bool TinhTonVatTu(const WriteContext& ctx, db::Recordset& material, Notifier& notifier)
 {
     QString errorText;
-    if (stock::computeStock(G().gDbTaiChinh, material, &errorText))
+    if (stock::computeStock(ctx.finance, material, &errorText))
         return true;
-    return reportRoutineFailure(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), errorText);
+    return reportRoutineFailure(ctx, notifier, QStringLiteral("TinhTonVatTu"),
+                                QStringLiteral("tính tồn kho vật tư hàng hoá"), errorText);
 }

@@ -6,11 +6,16 @@
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
+#include "core/notifier.h"
+
 namespace db {
 class Database;
 class Recordset;
 }
+struct WriteContext;
 
+// ctx: the finance file of the working year and the year (a window passes the
+//   run's, fromSharedState()).
 // fromDate, toDate: "mmdd" of the working year (an end before the start takes
 // no movement, so the summary holds the stock at the start).
 // condition: "true" (or empty) for every item, or " matk like '<account>*' "
@@ -18,15 +23,16 @@ class Recordset;
 // nhom: the columns a summary row stands for, comma-separated; empty means
 //   "tenkho,tenvtts,masovtts,dongia,donvitinh,matk".
 // Rewrites the stored queries Qrtonghopvattutondauky and Qrtonghopvattu.
-// Returns false, after logging it and telling the user, when it fails; the
-// summary is then left as it was before the call.
-bool LapTongHopVatTu(const QString& fromDate, const QString& toDate, const QString& condition,
-                     const QString& nhom);
+// Returns false, after logging it and telling the user through `notifier`,
+// when it fails; the summary is then left as it was before the call.
+bool LapTongHopVatTu(const WriteContext& ctx, const QString& fromDate, const QString& toDate, const QString& condition,
+                     const QString& nhom, Notifier& notifier = messageBox());
 
 // Recomputes the running balance of each item of `material` (rows carrying
 // tenkho, tenvtts, masovtts, strdongia, donvitinh), from its first row to its
-// end. All items or none: returns false after logging and telling the user.
-bool TinhTonVatTu(db::Recordset& material);
+// end, in the context's finance file. All items or none: returns false after
+// logging and telling the user through `notifier`.
+bool TinhTonVatTu(const WriteContext& ctx, db::Recordset& material, Notifier& notifier = messageBox());
 
 // The same two computations on a given finance file and year, without a
 // message: for a writer that runs them inside its own transaction and tells

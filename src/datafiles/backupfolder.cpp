@@ -4,7 +4,6 @@
 #include "datafiles/exitwork.h"
 #include "startup/backuplist.h"
 #include "startup/datafiles.h"
-#include "core/messages.h"
 #include "platform/db/writeobstacle.h"
 #include "startup/sysmem.h"
 
@@ -48,7 +47,7 @@ FailureWords restoreFailureWords()
 }
 
 bool restoreFromFolder(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
-                      db::WriteObstacle* why)
+                      db::WriteObstacle* why, Notifier& notifier)
 {
     // The folder gone (a disk taken out, a share away): nothing in it can be
     // looked at, which is not "no backup file there".
@@ -86,10 +85,10 @@ bool restoreFromFolder(const DataContext& c, const QString& folder, const std::f
             continue;
         // A file of the old edition is never repaired or copied over a file in use.
         if (isJetFile(f.backup)) {
-            showNotice(QString::fromUtf8(kJetFileMessage), QStringLiteral("ok"));
+            notifier.tell(QString::fromUtf8(kJetFileMessage));
             continue;
         }
-        if (!KiemtraMDB(f.backup, f.kind, f.checkContext)) {
+        if (!KiemtraMDB(f.backup, f.kind, f.checkContext, notifier)) {
             // A failing disk tells nothing of the copy; the others lie on it.
             if (const db::WriteObstacle o = unreachableFile(); o.kind != db::WriteObstacle::None) {
                 if (why)
@@ -103,7 +102,7 @@ bool restoreFromFolder(const DataContext& c, const QString& folder, const std::f
         // The file in use is replaced only once it is kept.
         db::WriteObstacle cause;
         if (!copyDatabaseFile(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext, &cause) ||
-            !replaceFileInUse(f.backup, f.inUse, f.copyContext, &cause)) {
+            !replaceFileInUse(f.backup, f.inUse, f.copyContext, &cause, notifier)) {
             allOk = false;
             // A cause that holds for the next file too: nothing more is tried.
             if (cause.kind != db::WriteObstacle::None) {

@@ -5,6 +5,7 @@
 // restore command copies them back file by file on the user's word, keeping
 // each replaced file beside it as "<name>cu".
 #include "datafiles/datacopy.h"
+#include "core/notifier.h"
 #include "core/writefailure.h"
 
 #include <QtCore/QString>
@@ -38,9 +39,11 @@ FailureWords backupFailureWords();
 // then nothing more is asked or copied, and `why` names that cause (told
 // with restoreFailureWords). A copy that failed for a cause that can be
 // named (busy file, full disk, refused folder or file, failing disk, folder
-// gone) stops the restore there the same way, with `why` naming it.
+// gone) stops the restore there the same way, with `why` naming it. What is
+// told on the way (a file of the old edition, a busy file) goes through
+// `notifier`.
 bool restoreFromFolder(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
-                      db::WriteObstacle* why = nullptr);
+                      db::WriteObstacle* why = nullptr, Notifier& notifier = messageBox());
 FailureWords restoreFailureWords();
 
 } // namespace datafiles

@@ -12,7 +12,6 @@
 #include "core/fileutil.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/shell.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -482,7 +481,7 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
 }
 
 QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed, db::WriteObstacle* why,
-                        const KnownSources* known)
+                        const KnownSources* known, Notifier& notifier)
 {
     QString message;
     if (!atExit) {
@@ -493,7 +492,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
                       QStringLiteral(" để sao lưu các file dữ liệu !") + kCrLf + kCrLf +
                       QStringLiteral("Cần kiểm tra lại thư mục backup này hoặc tạo thư mục backup mới!");
         if (!message.isEmpty()) {
-            showNotice(message, QStringLiteral("ok"));
+            notifier.tell(message);
             shell::waitCursor(false);
             return message;
         }

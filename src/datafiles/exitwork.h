@@ -10,6 +10,7 @@
 // row counts of the key tables (`chungtu`, `doituong`, `tscd`), or a bound
 // on them where that settles the rules (KnownSource).
 #include "datafiles/datacopy.h"
+#include "core/notifier.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -55,11 +56,12 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
 
 // Copies the three files in use into `folder` under their usual names, with
 // age 3 at exit and 0 otherwise. Outside the exit the data folder itself and a
-// missing folder are refused: the message is shown and returned (empty when
-// the copies went ahead). A copy that failed sets *failed (and *why, as the
-// guarded copy does).
+// missing folder are refused: the message is shown (through `notifier`) and
+// returned (empty when the copies went ahead). A copy that failed sets
+// *failed (and *why, as the guarded copy does).
 QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed = nullptr,
-                        db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr);
+                        db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr,
+                        Notifier& notifier = messageBox());
 
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names
 // no folder.

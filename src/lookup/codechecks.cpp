@@ -2,7 +2,6 @@
 #include "platform/text/vntext.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/sortcode.h"
 #include "startup/referencelists.h"
 
@@ -197,7 +196,8 @@ UsageResult findUsage(const QString& stem, const QString& value, const QString& 
     return UsageResult::NotUsed;
 }
 
-QString KiemTraDaDung(const QString& stem, const QString& value, const QString& stem2, const QString& value2)
+QString KiemTraDaDung(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
+                      Notifier& notifier)
 {
     QString error;
     switch (findUsage(stem, value, stem2, value2, &error)) {
@@ -209,8 +209,7 @@ QString KiemTraDaDung(const QString& stem, const QString& value, const QString& 
         break;
     }
     GhiLog(QStringLiteral("Sub KiemTraDaDung : Không kiểm tra được ") + stem + QStringLiteral(" - ") + error);
-    showNotice(QStringLiteral("Không kiểm tra được số liệu đã sử dụng, chưa thể xoá hoặc sửa tên này!"),
-                 QStringLiteral("ok"));
+    notifier.tell(QStringLiteral("Không kiểm tra được số liệu đã sử dụng, chưa thể xoá hoặc sửa tên này!"));
     return QStringLiteral("Dasudung");
 }
 

@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include "core/notifier.h"
+
 namespace lookup {
 
 // A text box of the caller as the windowless checks see it (the window layer
@@ -36,10 +38,11 @@ bool replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& v
 
 // Whether a value is used in the data: "Dasudung", or an empty text when it is
 // in no table. When a table cannot be searched the value cannot be called
-// unused: the failure is logged and told to the user, and the answer is
-// "Dasudung" so that no delete or rename goes ahead on a guess.
+// unused: the failure is logged and told to the user (through `notifier`),
+// and the answer is "Dasudung" so that no delete or rename goes ahead on a
+// guess.
 QString KiemTraDaDung(const QString& stem, const QString& value, const QString& stem2 = {},
-                      const QString& value2 = {});
+                      const QString& value2 = {}, Notifier& notifier = messageBox());
 
 enum class UsageResult { NotUsed, Used, Failed };
 // The same search without any message, telling a failure apart.

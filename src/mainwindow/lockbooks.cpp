@@ -1,7 +1,7 @@
 #include "mainwindow/lockbooks.h"
 #include "startup/databases.h"
 #include "core/globals.h"
-#include "core/messages.h"
+#include "core/notifier.h"
 #include "core/rights.h"
 #include "core/writecontext.h"
 #include "core/writer.h"
@@ -51,12 +51,12 @@ WriteResult writeLockDate(const WriteContext& ctx, const QString& value)
 
 } // namespace lockbooks
 
-void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog)
+void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog, Notifier& notifier)
 {
     SharedState& g = G();
-    if (KiemTraDangLam())
+    if (KiemTraDangLam(notifier))
         return;
-    if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
+    if (KiemTraQuyen(QStringLiteral("q"), notifier).isEmpty())
         return;
 
     const QString previousDate = g.gNgayKhoaSo;
@@ -86,10 +86,10 @@ void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog)
     WriteContext ctx = fromSharedState();
     ctx.rights = g.gQuyenQuanTri;
     if (const WriteResult r = lockbooks::writeLockDate(ctx, newDate); !r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        notifier.tell(r.message);
         return;
     }
     g.gNgayKhoaSo = newDate;
-    DocNgayKhoaSo(QStringLiteral("Taocaption"));
-    showNotice(tellUser, QStringLiteral("ok"));
+    DocNgayKhoaSo(QStringLiteral("Taocaption"), notifier);
+    notifier.tell(tellUser);
 }

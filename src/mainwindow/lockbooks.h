@@ -2,6 +2,7 @@
 // Locking and reopening the books of the working year.
 #include "startup/databases.h" // lockbooks::kLockBooksMode
 
+#include "core/notifier.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QString>
@@ -17,8 +18,8 @@ struct WriteContext;
 // or " ", there). The date is written into the first row of `khoa` of the
 // finance file in use, and only once it is written do gNgayKhoaSo, the menu
 // caption and the message follow; a failed write is reported and changes
-// nothing.
-void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog);
+// nothing. Messages go through `notifier`.
+void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog, Notifier& notifier = messageBox());
 
 namespace lockbooks {
 // Only an administrator locks or reopens the books.

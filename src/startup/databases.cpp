@@ -3,7 +3,6 @@
 #include "core/carrymark.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/shell.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
@@ -64,7 +63,7 @@ struct ClosingDate {
     db::Recordset rows;
 };
 ClosingDate readClosingDate();
-void applyClosingDate(ClosingDate& read);
+void applyClosingDate(ClosingDate& read, Notifier& notifier);
 
 } // namespace
 
@@ -81,7 +80,7 @@ QString openRefusal()
     return refusal();
 }
 
-bool MoCacFileDuLieu()
+bool MoCacFileDuLieu(Notifier& notifier)
 {
     SharedState& g = G();
     // The session's file goes beside the data files it is to commit together,
@@ -102,7 +101,7 @@ bool MoCacFileDuLieu()
         if (why.kind != db::WriteObstacle::None && why.kind != db::WriteObstacle::DiskFull &&
             db::folderTakesFiles(g.gThuMucDuLieu)) {
             refusal() = sessionFolderMessage(g.gThuMucDuLieu, why);
-            showNotice(refusal(), QStringLiteral("ok"));
+            notifier.tell(refusal());
             return false;
         }
     }
@@ -146,7 +145,7 @@ bool MoCacFileDuLieu()
             s.exposePendingQueries(true);
         }
     }
-    applyClosingDate(closing);
+    applyClosingDate(closing, notifier);
     workFileUnsynced(g.gDbHTLocal);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     return !failed;
@@ -190,7 +189,7 @@ ClosingDate readClosingDate()
 
 // Sets gNgayKhoaSo and the lock command's caption from what was read; a
 // finance file without the table gets it, with one open row.
-void applyClosingDate(ClosingDate& read)
+void applyClosingDate(ClosingDate& read, Notifier& notifier)
 {
     SharedState& g = G();
     g.gNgayKhoaSo = QStringLiteral(" ");
@@ -215,11 +214,10 @@ void applyClosingDate(ClosingDate& read)
         const QString stored = read.rows.text(kLockColumn);
         if (!stored.trimmed().isEmpty()) {
             if (ChuanHoaNgay(stored).isEmpty()) {
-                showNotice(QStringLiteral("Ngày khoá sổ ghi trong file dữ liệu (") + stored.trimmed() +
-                                 QStringLiteral(") không phải là ngày hợp lệ nên sổ kế toán được coi là "
-                                                "chưa khoá. Cần khoá sổ lại bằng chức năng "
-                                                "'Khoá sổ / Mở sổ kế toán'."),
-                             QStringLiteral("ok"));
+                notifier.tell(QStringLiteral("Ngày khoá sổ ghi trong file dữ liệu (") + stored.trimmed() +
+                              QStringLiteral(") không phải là ngày hợp lệ nên sổ kế toán được coi là "
+                                             "chưa khoá. Cần khoá sổ lại bằng chức năng "
+                                             "'Khoá sổ / Mở sổ kế toán'."));
             } else {
                 g.gNgayKhoaSo = stored;
             }
@@ -230,12 +228,12 @@ void applyClosingDate(ClosingDate& read)
 
 } // namespace
 
-void DocNgayKhoaSo(const QString& mode)
+void DocNgayKhoaSo(const QString& mode, Notifier& notifier)
 {
     // The read ends before anything is written or shown.
     if (mode.compare(QLatin1String("Taocaption"), Qt::CaseInsensitive) != 0) {
         ClosingDate read = readClosingDate();
-        applyClosingDate(read);
+        applyClosingDate(read, notifier);
         return;
     }
     setClosingCaption();

@@ -2,14 +2,17 @@
 // Opening the five databases of the run, the lock date and the unit settings.
 #include <QtCore/QString>
 
+#include "core/notifier.h"
+
 // Opens, in this order, the active finance file (reading the lock date on the
 // way), the active reference file, the machine's own reference file, the
 // active assets file and the work database, and names the finance file in the
 // status line. Returns false when one or more failed to open; the others are
 // opened all the same. A file that fails keeps what its handle held before.
 // Nothing is opened when the session folder beside the data files takes no
-// session while the data folder takes files (see openRefusal).
-bool MoCacFileDuLieu();
+// session while the data folder takes files (see openRefusal). What the user
+// is told goes through `notifier`.
+bool MoCacFileDuLieu(Notifier& notifier = messageBox());
 // Why the last MoCacFileDuLieu opened none of the files, already told to the
 // user ("" when it opened them): the session folder beside them could not be
 // used.
@@ -30,7 +33,7 @@ void workFileUnsynced(const db::Database& work);
 // the finance file into gNgayKhoaSo (" " when the books are open), creating
 // the table `khoa` with one open row when the file has none. A stored value
 // that is not a valid date is reported and counts as not locked.
-void DocNgayKhoaSo(const QString& mode);
+void DocNgayKhoaSo(const QString& mode, Notifier& notifier = messageBox());
 
 namespace lockbooks {
 // Mode word left in gNgayKhoaSo that puts the year dialog into lock mode (the

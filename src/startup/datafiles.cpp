@@ -1,8 +1,6 @@
 #include "startup/datafiles.h"
 #include "core/fileutil.h"
-#include "core/globals.h"
 #include "core/log.h"
-#include "core/messages.h"
 #include "core/paths.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/filelock.h"
@@ -824,9 +822,9 @@ FileChecks::~FileChecks()
         passRecords().reset();
 }
 
-bool FileChecks::check(const QString& path, const QString& kind, const QString& context)
+bool FileChecks::check(const QString& path, const QString& kind, const QString& context, Notifier& notifier)
 {
-    const bool ok = KiemtraMDB(path, kind, context);
+    const bool ok = KiemtraMDB(path, kind, context, notifier);
     if (!ok && unreachable_.kind == db::WriteObstacle::None)
         unreachable_ = unreachableFile();
     return ok;
@@ -839,12 +837,11 @@ QString busyMessage(const QString& path)
            QStringLiteral("Cần đợi công việc trên file này kết thúc rồi làm lại!");
 }
 
-void reportBusy(const QString& path, const QString& context)
+void reportBusy(const QString& path, const QString& context, Notifier& notifier)
 {
     busyPath() = path;
     GhiLog(QStringLiteral("File dang duoc chuong trinh khac su dung ") + path + QStringLiteral(" -  ") + context);
-    showNotice(busyMessage(path), QStringLiteral("ok"));
-    G().gThongBao.clear();
+    notifier.tell(busyMessage(path));
 }
 
 QString waitingMessage()
@@ -852,13 +849,13 @@ QString waitingMessage()
     return QStringLiteral("Máy khác đang ghi dữ liệu, đang đợi để ghi tiếp...");
 }
 
-void installWriteWait(db::Session& s)
+void installWriteWait(db::Session& s, Notifier& notifier)
 {
-    s.setWriteWait(10000, 1000, [](bool waiting) {
+    s.setWriteWait(10000, 1000, [&notifier](bool waiting) {
         if (waiting)
-            showNotice(waitingMessage(), QStringLiteral("thongbao"));
+            notifier.ask(waitingMessage(), QStringLiteral("thongbao"));
         else
-            dismissNotice();
+            notifier.dismiss();
     });
 }
 
@@ -870,15 +867,15 @@ QString repairedMessage(const QString& path, const QString& kept)
            QStringLiteral("trong thực đơn 'Quản lý các file dữ liệu tài chính' để khôi phục lại dữ liệu. ");
 }
 
-void reportRepaired(const QString& path, const QString& kept, const QString& context)
+void reportRepaired(const QString& path, const QString& kept, const QString& context, Notifier& notifier)
 {
     GhiLog(QStringLiteral("Sua file hong ") + path + QStringLiteral(", giu ban sao ") + kept + QStringLiteral(" -  ") +
            context);
-    showNotice(repairedMessage(path, kept), QStringLiteral("ok"));
-    G().gThongBao.clear();
+    notifier.tell(repairedMessage(path, kept));
 }
 
-bool replaceFileInUse(const QString& source, const QString& target, const QString& context, db::WriteObstacle* why)
+bool replaceFileInUse(const QString& source, const QString& target, const QString& context, db::WriteObstacle* why,
+                      Notifier& notifier)
 {
     if (why)
         *why = {};
@@ -905,7 +902,7 @@ bool replaceFileInUse(const QString& source, const QString& target, const QStrin
         const db::FileLock::Result r = lock.acquire(target, kBusyWaitMs);
         if (r == db::FileLock::Result::Busy) {
             if (!why) {
-                reportBusy(target, context);
+                reportBusy(target, context, notifier);
                 return false;
             }
             busyPath() = target;
@@ -945,9 +942,8 @@ void exitProgram()
 
 } // namespace datafiles
 
-bool KiemtraMDB(const QString& path, const QString& kind, const QString& context)
+bool KiemtraMDB(const QString& path, const QString& kind, const QString& context, Notifier& notifier)
 {
-    SharedState& g = G();
     unreachable() = {};
     // One look at the file gives its signature and its mode, and shows it
     // is there. Making it writable changes neither its size, time nor
@@ -956,14 +952,12 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
     bool opened = false;
     std::optional<QString> firstSignature = fileSignature(path, &mayWrite, &opened);
     if (!opened && TonTaiFile(path).isEmpty()) {
-        g.gThongBao.clear();
         unreachable() = folderGone(path);
         return false;
     }
-    g.gThongBao.clear();
     const bool isTemplate = pathMatches(path, QStringLiteral("*goc.mdb"));
     if (!isTemplate && !mayWrite)
-        BoChiDoc(path);
+        BoChiDoc(path, notifier);
 
     QString failMessage = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang mở file ") + path;
     bool repaired = false;
@@ -1099,7 +1093,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         // Another connection holds the file: it is not damaged, and nothing
         // may repair or replace it under that connection.
         if (busy) {
-            datafiles::reportBusy(path, context);
+            datafiles::reportBusy(path, context, notifier);
             return false;
         }
         if (!failed) {
@@ -1112,7 +1106,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // A file the repair rewrote is usable again; the user hears of it
             // and of the copy kept from before.
             if (!keptBeforeRepair.isEmpty())
-                datafiles::reportRepaired(path, keptBeforeRepair, context);
+                datafiles::reportRepaired(path, keptBeforeRepair, context, notifier);
             return result;
         }
         // A table the file was given is gone: no repair brings it back. The
@@ -1133,7 +1127,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             bool compactBusy = false;
             const bool compacted = compactFile(path, QStringLiteral("cosua"), &compactBusy, &keptBeforeRepair);
             if (compactBusy) {
-                datafiles::reportBusy(path, context);
+                datafiles::reportBusy(path, context, notifier);
                 return false;
             }
             if (compacted)
@@ -1145,25 +1139,25 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
     }
 }
 
-bool compactMDB(const QString& path, const QString& mode)
+bool compactMDB(const QString& path, const QString& mode, Notifier& notifier)
 {
     bool busy = false;
     const bool compacted = compactFile(path, mode, &busy);
     if (busy)
-        datafiles::reportBusy(path, QStringLiteral("Sub compactMDB"));
+        datafiles::reportBusy(path, QStringLiteral("Sub compactMDB"), notifier);
     return compacted && !busy;
 }
 
-void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context)
+void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context,
+                     Notifier& notifier)
 {
-    SharedState& g = G();
     QString kept;
     db::FileLock lock;
     if (!TonTaiFile(path).isEmpty()) {
         // Nothing is rebuilt under another connection's feet: a busy file is
         // no damaged one.
         if (lock.acquire(path, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
-            datafiles::reportBusy(path, QStringLiteral("Sub Khoiphuctudbgoc -  ") + context);
+            datafiles::reportBusy(path, QStringLiteral("Sub Khoiphuctudbgoc -  ") + context, notifier);
             return;
         }
         // A second rebuild the same day keeps the earlier copy too.
@@ -1175,11 +1169,11 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
     }
     const QString tpl = templateFilePath(kind);
     if (!KiemtraMDB(tpl, kind,
-                    QStringLiteral("Sub KhoiphuctuDBgoc, kiem tra file goc ") + kind + QStringLiteral("-  ") + context)) {
+                    QStringLiteral("Sub KhoiphuctuDBgoc, kiem tra file goc ") + kind + QStringLiteral("-  ") + context,
+                    notifier)) {
         lock.release();
-        showNotice(QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.") + kCrLf +
-                         QStringLiteral("Cần copy lại file này từ đĩa gốc !"),
-                     QStringLiteral("ok"));
+        notifier.tell(QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.") + kCrLf +
+                      QStringLiteral("Cần copy lại file này từ đĩa gốc !"));
         GhiLog(QStringLiteral("Hong file goc ") + tpl + QStringLiteral(" -  ") + context);
         datafiles::exitProgram();
         return;
@@ -1201,22 +1195,21 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
         replaceFrom(lock, tpl, path, copyContext);
     }
     lock.release();
-    BoChiDoc(path);
+    BoChiDoc(path, notifier);
     if (firstRun == QLatin1String("landau"))
         return;
     const QString first = kept.isEmpty()
                               ? QStringLiteral("Không tìm thấy file dữ liệu đang dùng ") + path + u'.'
                               : QStringLiteral("File dữ liệu đang dùng ") + path + QStringLiteral(" đã bị lỗi.");
-    showNotice(first + kCrLf + QStringLiteral("Cần sử dụng chức năng 'Khôi phục file ...' ") +
-                     QStringLiteral("trong thực đơn 'Quản lý các file dữ liệu tài chính' để khôi phục lại dữ liệu. "),
-                 QStringLiteral("ok"));
+    notifier.tell(first + kCrLf + QStringLiteral("Cần sử dụng chức năng 'Khôi phục file ...' ") +
+                  QStringLiteral("trong thực đơn 'Quản lý các file dữ liệu tài chính' để khôi phục lại dữ liệu. "));
     GhiLog(QStringLiteral("Thong bao mat du lieu file ") + path + QStringLiteral(" -  ") + context);
-    g.gThongBao.clear();
 }
 
-bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath)
+bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath,
+                Notifier& notifier)
 {
-    if (!KiemtraMDB(chosenPath, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
+    if (!KiemtraMDB(chosenPath, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu"), notifier))
         return false;
     if (QFileInfo(chosenPath).canonicalFilePath() == QFileInfo(pathInUse).canonicalFilePath() &&
         QFileInfo::exists(pathInUse))
@@ -1224,7 +1217,7 @@ bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QStri
     db::FileLock lock;
     if (QFileInfo::exists(pathInUse) &&
         lock.acquire(pathInUse, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
-        datafiles::reportBusy(pathInUse, QStringLiteral("Sub Thaydulieu"));
+        datafiles::reportBusy(pathInUse, QStringLiteral("Sub Thaydulieu"), notifier);
         return false;
     }
     // The file in use is replaced only once its copy is safe, and the change
@@ -1238,7 +1231,7 @@ bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QStri
     return true;
 }
 
-void BoChiDoc(const QString& path)
+void BoChiDoc(const QString& path, Notifier& notifier)
 {
     if (TonTaiFile(path).isEmpty())
         return;
@@ -1247,6 +1240,5 @@ void BoChiDoc(const QString& path)
     if (ok && (a & files::ReadOnly))
         ok = files::setAttributes(path, a - files::ReadOnly);
     if (!ok)
-        showNotice(QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + path.trimmed(),
-                     QStringLiteral("ok"));
+        notifier.tell(QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + path.trimmed());
 }

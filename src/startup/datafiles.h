@@ -17,6 +17,7 @@
 // file's exclusive lock before it rewrites a file and leaves the file alone
 // when it cannot; the busy file is logged, the user told, and busyFile()
 // names it so that the caller stops.
+#include "core/notifier.h"
 #include "core/writefailure.h"
 #include <QtCore/QString>
 
@@ -29,29 +30,32 @@
 // here when missing) and hold the key tables of its kind. A file that cannot
 // be opened or read gets one repair and compaction and a second pass; a
 // failure that remains is logged with `context` at the end of the entry.
-// Empties gThongBao on entry.
-bool KiemtraMDB(const QString& path, const QString& kind, const QString& context);
+// What the user is told (a busy file, a repair) goes through `notifier`.
+bool KiemtraMDB(const QString& path, const QString& kind, const QString& context,
+                Notifier& notifier = messageBox());
 
 // Repairs (mode "cosua", letter case ignored) and compacts the file through
 // path + "TMP". False when it failed (a busy file is told). Closes
 // every database of the run's session first; callers that need them open
 // them again.
-bool compactMDB(const QString& path, const QString& mode);
+bool compactMDB(const QString& path, const QString& mode, Notifier& notifier = messageBox());
 
 // Rebuilds a damaged or missing data file from the template of its kind. The
 // damaged file is first kept as path + "ddmmyy" (a second rebuild the same day
 // keeps its copy as path + "ddmmyy_2" and so on). Unless `firstRun` is
 // "landau" the user is told how to get the data back. A damaged template ends
 // the program after its message.
-void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context);
+void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context,
+                     Notifier& notifier = messageBox());
 
 // Replaces the file in use by the chosen file when the latter passes the
 // check for `kind`; with a keep path the file in use is first copied there.
 // True only once the replacement went through.
-bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath);
+bool Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath,
+                Notifier& notifier = messageBox());
 
 // Clears the read-only attribute of a file; tells the user when it cannot.
-void BoChiDoc(const QString& path);
+void BoChiDoc(const QString& path, Notifier& notifier = messageBox());
 
 namespace datafiles {
 // The last data file found busy since resetBusy(), "" when none.
@@ -59,7 +63,7 @@ QString busyFile();
 void resetBusy();
 // Records a busy file: remembered for busyFile(), logged with `context`, and
 // the user told which file is in use.
-void reportBusy(const QString& path, const QString& context);
+void reportBusy(const QString& path, const QString& context, Notifier& notifier = messageBox());
 QString busyMessage(const QString& path);
 // Why the last KiemtraMDB could not look at its file, when no one can tell
 // its state: the disk failing its reads and writes (IoError) or the file's
@@ -77,7 +81,7 @@ public:
     ~FileChecks();
     FileChecks(const FileChecks&) = delete;
     FileChecks& operator=(const FileChecks&) = delete;
-    bool check(const QString& path, const QString& kind, const QString& context);
+    bool check(const QString& path, const QString& kind, const QString& context, Notifier& notifier = messageBox());
     const db::WriteObstacle& firstUnreachable() const { return unreachable_; }
 
 private:
@@ -87,12 +91,14 @@ private:
 // A damaged file the check's repair made usable again: the user is told, with
 // the copy kept from before the repair, and the log records it.
 QString repairedMessage(const QString& path, const QString& kept);
-void reportRepaired(const QString& path, const QString& kept, const QString& context);
+void reportRepaired(const QString& path, const QString& kept, const QString& context,
+                    Notifier& notifier = messageBox());
 // Shown while a save waits for another machine's save longer than a moment.
 QString waitingMessage();
 // Installs on the session the wait of its write transactions (10 s, the
-// notice after 1 s) with the notice above.
-void installWriteWait(db::Session& s);
+// notice after 1 s) with the notice above, shown through `notifier` (which
+// outlives the session).
+void installWriteWait(db::Session& s, Notifier& notifier = messageBox());
 
 // The page check of a file (SQLite's quick check, which reads the whole
 // file) is skipped when the file is byte for byte as its last good check left
@@ -140,7 +146,7 @@ QString signatureOf(const QString& path);
 // names the cause (busy, full disk, refused folder or file, failing disk,
 // folder gone; None when none is known).
 bool replaceFileInUse(const QString& source, const QString& target, const QString& context,
-                      db::WriteObstacle* why = nullptr);
+                      db::WriteObstacle* why = nullptr, Notifier& notifier = messageBox());
 
 // How long a check waits for another connection's lock.
 inline constexpr int kBusyWaitMs = 2000;

@@ -5,7 +5,7 @@
 #include "core/fileutil.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/messages.h"
+#include "core/notifier.h"
 #include "core/paths.h"
 #include "startup/sessionfile.h"
 #include "startup/sysmem.h"
@@ -171,10 +171,10 @@ QString localFolderNotice()
     return cannotStartMessage(db::folderWriteProbe(G().gThuMucDataLocal));
 }
 
-void checkReportFolder()
+void checkReportFolder(Notifier& notifier)
 {
     if (!QFileInfo(reportFolder()).isDir())
-        showNotice(missingReportMessage(), QStringLiteral("ok"));
+        notifier.tell(missingReportMessage());
 }
 
 void readStartupMemory()
@@ -197,7 +197,7 @@ bool samePath(const QString& a, const QString& b)
 }
 } // namespace
 
-StartOutcome checkFiles(bool& checkedLocalFiles)
+StartOutcome checkFiles(bool& checkedLocalFiles, Notifier& notifier)
 {
     SharedState& g = G();
 
@@ -212,7 +212,7 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
     // A program folder too deep for its files to be opened: none of them is
     // damaged, and nothing is rebuilt on that guess; the program cannot start.
     if (db::folderTooDeep(g.gThuMucDataLocal)) {
-        showNotice(folderTooDeepMessage(g.gThuMucDataLocal), QStringLiteral("ok"));
+        notifier.tell(folderTooDeepMessage(g.gThuMucDataLocal));
         return StartOutcome::End;
     }
 
@@ -226,7 +226,7 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
     if (db::Session::instance().schemaOfPath(g.gDuongDanHTLocal).isEmpty()) {
         const QString referenceTemplate = templateFilePath(QStringLiteral("HT"));
         if (TonTaiFile(referenceTemplate).isEmpty()) {
-            showNotice(missingReferenceTemplateMessage(), QStringLiteral("ok"));
+            notifier.tell(missingReferenceTemplateMessage());
             return StartOutcome::End;
         }
         // A file already under this copy's name is an ended copy's (the same
@@ -235,7 +235,7 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
         if (!TonTaiFile(g.gDuongDanHTLocal).isEmpty()) {
             db::FileLock lock;
             if (lock.acquire(g.gDuongDanHTLocal, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
-                datafiles::reportBusy(g.gDuongDanHTLocal, QStringLiteral("SubMain, kiem tra HT local"));
+                datafiles::reportBusy(g.gDuongDanHTLocal, QStringLiteral("SubMain, kiem tra HT local"), notifier);
                 return StartOutcome::End;
             }
         }
@@ -247,7 +247,7 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
         if (!db::copyDatabase(referenceTemplate, g.gDuongDanHTLocal))
             GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + referenceTemplate + QStringLiteral(" den ") + g.gDuongDanHTLocal +
                    QStringLiteral(" -  Sub Main, copy file goc thanh file hien hanh"));
-        BoChiDoc(g.gDuongDanHTLocal);
+        BoChiDoc(g.gDuongDanHTLocal, notifier);
     }
 
     bool finished = false;
@@ -259,25 +259,25 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
         if (busy())
             return false;
         if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None) {
-            showNotice(cannotStartMessage(o), QStringLiteral("ok"));
+            notifier.tell(cannotStartMessage(o));
             return false;
         }
-        Khoiphuctudbgoc(path, QLatin1String(kind), g.gLanDau, QLatin1String(context));
+        Khoiphuctudbgoc(path, QLatin1String(kind), g.gLanDau, QLatin1String(context), notifier);
         return !finished && !busy();
     };
     struct Restore {
         ~Restore() { datafiles::setExitHandler(nullptr); }
     } restore;
 
-    if (!KiemtraMDB(g.gDuongDanHTNamLocal, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao local")))
+    if (!KiemtraMDB(g.gDuongDanHTNamLocal, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao local"), notifier))
         if (!restoreFile(g.gDuongDanHTNamLocal, "HTTK", "SubMain,hong HT tham khao local"))
             return StartOutcome::End;
 
     if (samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !checkedLocalFiles) {
-        if (!KiemtraMDB(g.gDuongDanTCCDLocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
+        if (!KiemtraMDB(g.gDuongDanTCCDLocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local"), notifier))
             if (!restoreFile(g.gDuongDanTCCDLocal, "TC", "Submain,Hong DB tai chinh local"))
                 return StartOutcome::End;
-        if (!KiemtraMDB(g.gDuongDanVTTSLocal, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS local")))
+        if (!KiemtraMDB(g.gDuongDanVTTSLocal, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS local"), notifier))
             if (!restoreFile(g.gDuongDanVTTSLocal, "VTTS", "SubMain,Hong DB VTTS local"))
                 return StartOutcome::End;
         checkedLocalFiles = true;
@@ -285,9 +285,9 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
 
     if (!samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && db::folderTooDeep(g.gThuMucDuLieu)) {
         // Its files cannot be opened: none is checked, repaired or rebuilt.
-        showNotice(folderTooDeepMessage(g.gThuMucDuLieu), QStringLiteral("ok"));
-        showNotice(useThisMachinesFilesQuestion(), QStringLiteral("yesno"));
-        if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+        notifier.tell(folderTooDeepMessage(g.gThuMucDuLieu));
+        if (notifier.ask(useThisMachinesFilesQuestion(), QStringLiteral("yesno"))
+                .compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
             return StartOutcome::End;
         return StartOutcome::UseOwnFiles;
     }
@@ -297,16 +297,16 @@ StartOutcome checkFiles(bool& checkedLocalFiles)
         // that cause before the question.
         datafiles::FileChecks checks;
         const db::WriteObstacle& unreachable = checks.firstUnreachable();
-        const bool ht = checks.check(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
-        const bool tc = checks.check(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
-        const bool ts = checks.check(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
+        const bool ht = checks.check(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"), notifier);
+        const bool tc = checks.check(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"), notifier);
+        const bool ts = checks.check(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"), notifier);
         if (busy())
             return StartOutcome::End;
         if (!(ht && tc && ts)) {
             if (unreachable.kind != db::WriteObstacle::None)
-                showNotice(unreachableAtStartMessage(unreachable), QStringLiteral("ok"));
-            showNotice(useThisMachinesFilesQuestion(), QStringLiteral("yesno"));
-            if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+                notifier.tell(unreachableAtStartMessage(unreachable));
+            if (notifier.ask(useThisMachinesFilesQuestion(), QStringLiteral("yesno"))
+                    .compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
                 return StartOutcome::End;
             return StartOutcome::UseOwnFiles;
         }

@@ -4,12 +4,14 @@
 // windows (login, main window), is the program's top (app/program_ui.h).
 #include <QtCore/QString>
 
+#include "core/notifier.h"
+
 namespace startup {
 
 // Month table, program folder and local paths, working year (steps 1-2).
 void buildPaths();
 // Notice when the report folder is missing (step 3).
-void checkReportFolder();
+void checkReportFolder(Notifier& notifier = messageBox());
 // Start-up memory read, or the defaults written (steps 4-5); then the list of
 // files used brought up to date (step 6).
 void readStartupMemory();
@@ -21,7 +23,7 @@ enum class StartOutcome { Continue, End, UseOwnFiles };
 // Steps 8 to 12: first run, the work database, the machine's own files
 // (finance and assets only once per start, tracked by `checkedLocalFiles`), and
 // the remembered data files with the question when they are unusable.
-StartOutcome checkFiles(bool& checkedLocalFiles);
+StartOutcome checkFiles(bool& checkedLocalFiles, Notifier& notifier = messageBox());
 
 // Once every file of the run is open (so that every hot journal has rolled
 // back), removes the super-journals of interrupted multi-file saves that no

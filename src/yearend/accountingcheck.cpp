@@ -6,7 +6,7 @@
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
 #include "core/globals.h"
-#include "core/messages.h"
+#include "core/notifier.h"
 #include "core/postingcheck.h"
 #include "core/rights.h"
 #include "core/shell.h"
@@ -179,13 +179,13 @@ Result run(const WriteContext& ctx)
 
 } // namespace accountingcheck
 
-void KiemTraDuLieuKeToan()
+void KiemTraDuLieuKeToan(Notifier& notifier)
 {
     using namespace accountingcheck;
-    if (KiemTraDangLam())
+    if (KiemTraDangLam(notifier))
         return;
     const WriteContext ctx = fromSharedState();
-    if (!yearend::mayEditAccounts(ctx))
+    if (!yearend::mayEditAccounts(ctx, notifier))
         return;
     QString error;
     const QVariant vouchers =
@@ -196,25 +196,25 @@ void KiemTraDuLieuKeToan()
         // No check, and no list of an earlier one left behind either (a
         // check with vouchers empties it in its own transaction).
         if (!clearList(ctx, &error)) {
-            yearend::reportFailure(QStringLiteral("KiemTraDuLieuKeToan"), QStringLiteral("mnukiemtra"), error);
+            yearend::reportFailure(QStringLiteral("KiemTraDuLieuKeToan"), QStringLiteral("mnukiemtra"), error, notifier);
             return;
         }
-        showNotice(QStringLiteral("Chưa có chứng từ !"), QStringLiteral("ok"));
+        notifier.tell(QStringLiteral("Chưa có chứng từ !"));
         return;
     }
-    showNotice(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
+    notifier.ask(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
     shell::waitCursor(true);
     const Result r = run(ctx);
-    dismissNotice();
+    notifier.dismiss();
     shell::waitCursor(false);
     if (!r.ok) {
         // Logged where it failed; the user reads its cause.
-        showNotice(r.message, QStringLiteral("ok"));
+        notifier.tell(r.message);
         return;
     }
-    carrymark::tell(r.staleCarry, QStringLiteral("Việc sửa ngày của chứng từ khi kiểm tra"));
+    carrymark::tell(r.staleCarry, QStringLiteral("Việc sửa ngày của chứng từ khi kiểm tra"), notifier);
     if (r.faultyLines == 0) {
-        showNotice(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"), QStringLiteral("ok"));
+        notifier.tell(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"));
         return;
     }
     SharedState& g = G();
@@ -225,6 +225,6 @@ void KiemTraDuLieuKeToan()
     } else {
         g.gCheDoKetQuaTraCuu.clear();
         g.gDangMoTraCuu = false;
-        showNotice(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
+        notifier.tell(QStringLiteral("Chức năng này chưa có trong phiên bản này!"));
     }
 }

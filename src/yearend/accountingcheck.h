@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "core/notifier.h"
+
 struct WriteContext;
 
 namespace accountingcheck {
@@ -53,4 +55,4 @@ void setResultsOpener(ResultsOpener open);
 } // namespace accountingcheck
 
 // The menu command: checks, notice, repairs and check, results.
-void KiemTraDuLieuKeToan();
+void KiemTraDuLieuKeToan(Notifier& notifier = messageBox());

@@ -5,7 +5,7 @@
 #include "platform/text/vntext.h"
 #include "core/assetcalc.h"
 #include "core/globals.h"
-#include "core/messages.h"
+#include "core/notifier.h"
 #include "core/rights.h"
 #include "core/shell.h"
 #include "core/sortcode.h"
@@ -42,7 +42,7 @@ void setWindowOpener(std::function<void()> open)
     windowOpener() = std::move(open);
 }
 
-Result run(const WriteContext& ctx, const Progress& progress)
+Result run(const WriteContext& ctx, const Progress& progress, Notifier& notifier)
 {
     Write<Result> w(ctx, kAssetCheckWriter);
     if (w.refused())
@@ -133,7 +133,7 @@ Result run(const WriteContext& ctx, const Progress& progress)
             if (!rs.update())
                 return w.fail(QStringLiteral("TSCD"), rs);
         }
-        if (!recomputeAssetLedger(ctx, rs, kMarkFaultsMode))
+        if (!recomputeAssetLedger(ctx, rs, kMarkFaultsMode, QStringLiteral("tructiep"), notifier))
             return w.fail(QStringLiteral("tính lại tài sản ") + rs.text(QStringLiteral("ID")));
         ++r.assets;
     }
@@ -157,45 +157,44 @@ Result run(const WriteContext& ctx, const Progress& progress)
 
 } // namespace assetcheck
 
-void KiemTraDuLieuTaiSan()
+void KiemTraDuLieuTaiSan(Notifier& notifier)
 {
     using namespace assetcheck;
-    if (KiemTraDangLam())
+    if (KiemTraDangLam(notifier))
         return;
     const WriteContext ctx = fromSharedState();
     // Asked before the notice: a user who may not edit the assets is told so.
     if (const QString refusal = ctx.refusal(rightArea(kAssetCheckWriter.right)); !refusal.isEmpty()) {
-        showNotice(refusal, QStringLiteral("ok"));
+        notifier.tell(refusal);
         return;
     }
     const QString notice = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
     shell::waitCursor(true);
-    showNotice(notice, QStringLiteral("thong bao"));
+    notifier.ask(notice, QStringLiteral("thong bao"));
     const auto progress = [&](int i) {
         const QString text = notice + QStringLiteral("\r\n\r\nTài sản ") + QString::number(i + 1) + QStringLiteral("...");
         if (i % 100 == 0)
-            showNotice(text, QStringLiteral("thong bao"));
+            notifier.ask(text, QStringLiteral("thong bao"));
         else
             yearend::updateNotice(text);
     };
-    const Result r = run(ctx, progress);
+    const Result r = run(ctx, progress, notifier);
     shell::waitCursor(false);
-    dismissNotice();
+    notifier.dismiss();
     if (!r.ok) {
         // Logged where it failed; the user reads its cause.
-        showNotice(r.message, QStringLiteral("ok"));
+        notifier.tell(r.message);
         return;
     }
     if (r.wrongAssets == 0) {
-        showNotice(QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"), QStringLiteral("ok"));
+        notifier.tell(QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"));
         return;
     }
-    showNotice(QStringLiteral("Có ") + QString::number(r.wrongAssets) +
-                     QStringLiteral(" tài sản bị sai thứ tự các dòng chi tiết ") +
-                     QStringLiteral("tăng giảm nguyên giá hoặc giá trị còn lại bị âm!") + QStringLiteral("\r\n") +
-                     QStringLiteral("Cần kiểm tra lại các tài sản bị lỗi này trong màn hình sau,") +
-                     QStringLiteral(" chú ý sửa lại ngày chứng từ để xếp đúng thứ tự cho các dòng chi tiết!"),
-                 QStringLiteral("ok"));
+    notifier.tell(QStringLiteral("Có ") + QString::number(r.wrongAssets) +
+                  QStringLiteral(" tài sản bị sai thứ tự các dòng chi tiết ") +
+                  QStringLiteral("tăng giảm nguyên giá hoặc giá trị còn lại bị âm!") + QStringLiteral("\r\n") +
+                  QStringLiteral("Cần kiểm tra lại các tài sản bị lỗi này trong màn hình sau,") +
+                  QStringLiteral(" chú ý sửa lại ngày chứng từ để xếp đúng thứ tự cho các dòng chi tiết!"));
     if (windowOpener())
         windowOpener()();
 }

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "core/notifier.h"
+
 struct WriteContext;
 
 namespace assetcheck {
@@ -32,7 +34,7 @@ using Progress = std::function<void(int position)>;
 
 // The repairs, the recomputation and the marks; when a statement failed, the
 // failure told by its cause, and the assets file is as before.
-Result run(const WriteContext& ctx, const Progress& progress = {});
+Result run(const WriteContext& ctx, const Progress& progress = {}, Notifier& notifier = messageBox());
 
 // How the asset window opens on the marked assets: set by the window layer.
 void setWindowOpener(std::function<void()> open);
@@ -40,4 +42,4 @@ void setWindowOpener(std::function<void()> open);
 } // namespace assetcheck
 
 // The menu command: busy check, notice with progress, check, message, window.
-void KiemTraDuLieuTaiSan();
+void KiemTraDuLieuTaiSan(Notifier& notifier = messageBox());

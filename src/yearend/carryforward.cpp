@@ -13,7 +13,7 @@
 #include "startup/sessionfile.h"
 #include "core/fileutil.h"
 #include "core/globals.h"
-#include "core/messages.h"
+#include "core/notifier.h"
 #include "core/numbers.h"
 #include "core/rights.h"
 #include "core/shell.h"
@@ -384,12 +384,12 @@ bool nextYearFileFree(const QString& path)
 }
 } // namespace
 
-void ChuyenSoDuSangNamSau(const QString& mode)
+void ChuyenSoDuSangNamSau(const QString& mode, Notifier& notifier)
 {
     using namespace carryforward;
-    if (KiemTraDangLam())
+    if (KiemTraDangLam(notifier))
         return;
-    if (!yearend::mayEditAccounts(fromSharedState()))
+    if (!yearend::mayEditAccounts(fromSharedState(), notifier))
         return;
     const bool balances = mode.compare(QString::fromUtf16(kAccountsList), Qt::CaseInsensitive) == 0;
     const QString menuKey = balances ? QStringLiteral("mnuchuyensodu") : QStringLiteral("mnuchuyenvattu");
@@ -404,7 +404,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     const QString missing = QStringLiteral("Cần tạo niên độ kế toán cho năm ") + next +
                             QStringLiteral(" trước, sau đó mới chuyển số dư !");
     if (path.compare(finance, Qt::CaseInsensitive) == 0) {
-        showNotice(missing, QStringLiteral("ok"));
+        notifier.tell(missing);
         return;
     }
     const QString damaged = QStringLiteral("File dữ liệu tài chính của năm ") + next +
@@ -414,25 +414,25 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     // The check wants the file to itself: a file another machine holds open
     // is reported as one the check cannot use, with that one message.
     if (!TonTaiFile(path).isEmpty() && !nextYearFileFree(path)) {
-        showNotice(damaged, QStringLiteral("ok"));
+        notifier.tell(damaged);
         return;
     }
     datafiles::resetBusy();
     const bool usable =
-        KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"));
+        KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"), notifier);
     // The repair of a damaged file lets go of the run's files: they are
     // opened again before anything else is read.
     if (!fromSharedState().finance.isOpen())
-        MoCacFileDuLieu();
+        MoCacFileDuLieu(notifier);
     if (!usable) {
         // A disk that fails, or a folder gone, tells nothing of the file:
         // its cause is told, and the carry goes through once it is back.
         if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None)
-            showNotice(obstacleMessage(o, failureWords()), QStringLiteral("ok"));
+            notifier.tell(obstacleMessage(o, failureWords()));
         else if (TonTaiFile(path).isEmpty())
-            showNotice(missing, QStringLiteral("ok"));
+            notifier.tell(missing);
         else if (datafiles::busyFile().isEmpty()) // a busy file was reported already
-            showNotice(damaged, QStringLiteral("ok"));
+            notifier.tell(damaged);
         return;
     }
     // The context is taken now: the check may have repaired a file and the
@@ -445,7 +445,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     if (schema.isEmpty()) {
         attached.emplace(s, path);
         if (!attached->ok()) {
-            yearend::reportFailure(QStringLiteral("ChuyenSoDuSangNamSau, mo file ") + path, menuKey, s.lastError());
+            yearend::reportFailure(QStringLiteral("ChuyenSoDuSangNamSau, mo file ") + path, menuKey, s.lastError(), notifier);
             return;
         }
         schema = attached->alias();
@@ -457,17 +457,17 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     // copies working in the year are told that it is being carried.
     std::optional<carrymark::RunningCarry> running;
     const auto carrying = [&] { running.emplace(heldSessionMark(), carrymark::Carried{balances, !balances, year, next}); };
-    const auto failed = [](const WriteResult& r) {
+    const auto failed = [&notifier](const WriteResult& r) {
         shell::waitCursor(false);
-        dismissNotice();
-        showNotice(r.message, QStringLiteral("ok"));
+        notifier.dismiss();
+        notifier.tell(r.message);
     };
     if (balances) {
         const qlonglong existing =
             s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::Database(&s, schema).qualify(QStringLiteral("sodudaunam")))
                 .toLongLong();
         if (existing > 0 &&
-            showNotice(QStringLiteral("Năm ") + next + QStringLiteral(" đã có số dư đầu năm!") + QStringLiteral("\r\n") +
+            notifier.ask(QStringLiteral("Năm ") + next + QStringLiteral(" đã có số dư đầu năm!") + QStringLiteral("\r\n") +
                              QStringLiteral("Thủ tục chuyển số dư sẽ xoá các số dư này!") + QStringLiteral("\r\n") +
                              QStringLiteral(" Có tiếp tục chuyển số dư không ?"),
                          QStringLiteral("yesno")) != QLatin1String("yes"))
@@ -475,7 +475,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         const QStringList codes = codesInUse(ctx);
         const QString mixed = mixedCodes(codes);
         if (!mixed.isEmpty() &&
-            showNotice(QStringLiteral("(căn trái)") +
+            notifier.ask(QStringLiteral("(căn trái)") +
                              QStringLiteral("Có một số tài khoản sử dụng không thống nhất, sẽ gây lỗi khi chuyển số dư : ") +
                              mixed + QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Cần kiểm tra bảng số dư đầu năm và các chứng từ để sửa lại, ") +
@@ -485,7 +485,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
             return;
         const QString shortened = shortenedCodes(ctx, codes);
         if (!shortened.isEmpty() &&
-            showNotice(QStringLiteral("(căn trái)") +
+            notifier.ask(QStringLiteral("(căn trái)") +
                              QStringLiteral("Chú ý : Cột 'chuyển số dư' trong bảng tài khoản đã xác lập : ") + shortened +
                              QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Có muốn tiếp tục chuyển số dư cho năm sau theo xác lập trên không?"),
@@ -513,18 +513,19 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     }
     attached.reset();
     shell::waitCursor(false);
-    showNotice(done + year + QStringLiteral(" sang năm sau!"), QStringLiteral("ok"));
+    notifier.tell(done + year + QStringLiteral(" sang năm sau!"));
     // The next year was itself carried on: that carry is now out of date.
     carrymark::tell(stale, stale.balances ? QStringLiteral("Số dư đầu năm vừa chuyển sang")
-                                          : QStringLiteral("Vật tư tồn đầu năm vừa chuyển sang"));
+                                          : QStringLiteral("Vật tư tồn đầu năm vừa chuyển sang"),
+                    notifier);
 }
 
-void ChuyenSoDuTaiKhoan()
+void ChuyenSoDuTaiKhoan(Notifier& notifier)
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kAccountsList));
+    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kAccountsList), notifier);
 }
 
-void ChuyenVatTuTon()
+void ChuyenVatTuTon(Notifier& notifier)
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kMaterialsList));
+    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kMaterialsList), notifier);
 }

@@ -100,7 +100,7 @@ CarryResult carryStock(const WriteContext& ctx, const QString& nextSchema);
 
 // The menu commands: the checks, the questions, the writer and the messages.
 // `mode` "taikhoan" (letter case ignored) carries balances; any other word,
-// stock.
-void ChuyenSoDuSangNamSau(const QString& mode);
-void ChuyenSoDuTaiKhoan();
-void ChuyenVatTuTon();
+// stock. Every question and message goes through `notifier`.
+void ChuyenSoDuSangNamSau(const QString& mode, Notifier& notifier = messageBox());
+void ChuyenSoDuTaiKhoan(Notifier& notifier = messageBox());
+void ChuyenVatTuTon(Notifier& notifier = messageBox());

@@ -2,7 +2,7 @@
 #include "yearend/yearend.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "core/messages.h"
+#include "core/notifier.h"
 #include "core/rights.h"
 #include "core/log.h"
 #include "core/shell.h"
@@ -66,9 +66,9 @@ SwapResult swap(const WriteContext& ctx)
 
 } // namespace restorebalances
 
-void KhoiPhucSoDuCu()
+void KhoiPhucSoDuCu(Notifier& notifier)
 {
-    if (KiemTraDangLam())
+    if (KiemTraDangLam(notifier))
         return;
     const WriteContext ctx = fromSharedState();
     QString message;
@@ -77,27 +77,26 @@ void KhoiPhucSoDuCu()
     if (!ctx.has(QStringLiteral("Ks")))
         message = yearend::rightsMessage();
     if (!message.isEmpty()) {
-        showNotice(message, QStringLiteral("ok"));
+        notifier.tell(message);
         return;
     }
     if (restorebalances::savedRows(ctx) <= 0) {
-        showNotice(QStringLiteral("Không có số dư cũ!"), QStringLiteral("ok"));
+        notifier.tell(QStringLiteral("Không có số dư cũ!"));
         return;
     }
     const qlonglong current =
         ctx.db().scalar(QStringLiteral("SELECT count(*) FROM ") + ctx.finance.qualify(QStringLiteral("sodudaunam"))).toLongLong();
     if (current > 0 &&
-        showNotice(QStringLiteral("Số dư đầu năm hiện hành sẽ bị xoá và thay bằng số dư đầu năm cũ. "
-                                    "Có chắc chắn muốn thay số dư không?"),
-                     QStringLiteral("yesno")) != QLatin1String("yes"))
+        notifier.ask(QStringLiteral("Số dư đầu năm hiện hành sẽ bị xoá và thay bằng số dư đầu năm cũ. "
+                                    "Có chắc chắn muốn thay số dư không?"), QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
     const restorebalances::SwapResult r = restorebalances::swap(ctx);
     if (!r.ok) {
         shell::waitCursor(false);
-        dismissNotice();
-        showNotice(r.message, QStringLiteral("ok"));
+        notifier.dismiss();
+        notifier.tell(r.message);
         return;
     }
-    showNotice(QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"), QStringLiteral("ok"));
-    carrymark::tell(r.staleCarry, QStringLiteral("Số dư đầu năm vừa khôi phục"));
+    notifier.tell(QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"));
+    carrymark::tell(r.staleCarry, QStringLiteral("Số dư đầu năm vừa khôi phục"), notifier);
 }

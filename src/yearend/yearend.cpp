@@ -1,7 +1,7 @@
 #include "yearend/yearend.h"
 #include "mainwindow/menus.h"
 #include "core/log.h"
-#include "core/messages.h"
+#include "core/notifier.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
 
@@ -12,11 +12,11 @@ QString rightsMessage()
     return QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!");
 }
 
-bool mayEditAccounts(const WriteContext& ctx)
+bool mayEditAccounts(const WriteContext& ctx, Notifier& notifier)
 {
     if (ctx.has(QStringLiteral("Ks")))
         return true;
-    showNotice(rightsMessage(), QStringLiteral("ok"));
+    notifier.tell(rightsMessage());
     return false;
 }
 
@@ -28,12 +28,12 @@ QString failureMessage(const QString& menuKey)
     return QStringLiteral("Gặp lỗi khi đang ") + caption;
 }
 
-void reportFailure(const QString& routine, const QString& menuKey, const QString& error)
+void reportFailure(const QString& routine, const QString& menuKey, const QString& error, Notifier& notifier)
 {
     shell::waitCursor(false);
-    dismissNotice();
+    notifier.dismiss();
     GhiLog(routine + QStringLiteral(" : ") + error);
-    showNotice(failureMessage(menuKey), QStringLiteral("ok"));
+    notifier.tell(failureMessage(menuKey));
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class Notifier;
+
 struct WriteContext;
 
 namespace yearend {
@@ -12,12 +14,12 @@ namespace yearend {
 // The message of an accounting command refused for want of the right.
 QString rightsMessage();
 // True when the user may edit accounting data; otherwise tells the user.
-bool mayEditAccounts(const WriteContext& ctx);
+bool mayEditAccounts(const WriteContext& ctx, Notifier& notifier);
 
 // A command that failed changed nothing: the failure goes to the log (with
 // the routine's name and the database's message) and the user reads
 // "Gặp lỗi khi đang " + the menu item's caption, first letter small.
-void reportFailure(const QString& routine, const QString& menuKey, const QString& error);
+void reportFailure(const QString& routine, const QString& menuKey, const QString& error, Notifier& notifier);
 QString failureMessage(const QString& menuKey);
 
 // Replaces the text of the notice on show (a running count); the window

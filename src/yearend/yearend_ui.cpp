@@ -22,7 +22,7 @@ void installWindowHooks()
 bool runMenuCommand(const QString& key)
 {
     const QString k = key.toLower();
-    void (*command)() = nullptr;
+    void (*command)(Notifier&) = nullptr;
     if (k == QLatin1String("mnuchuyensodu"))
         command = ChuyenSoDuTaiKhoan;
     else if (k == QLatin1String("mnuchuyenvattu"))
@@ -36,7 +36,7 @@ bool runMenuCommand(const QString& key)
     if (!command)
         return false;
     installWindowHooks();
-    command();
+    command(messageBox());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "core/assetcalc.h"
 #include "core/assetregister.h"
 #include "core/stock.h"
+#include "core/writecontext.h"
 #include "balances/openingbalances.h"
 #include "budget/budgetsave.h"
 #include "materials/materials.h"
@@ -493,8 +494,8 @@ TEST_F(WriteObstacles, TheStockStepsTellTheCauseOrTheStepNeverTheEnginesWords)
         std::function<bool()> run;
     } steps[] = {
         {"summary", QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"),
-         [] { return LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}); }},
-        {"running stock", QStringLiteral("tính tồn kho vật tư hàng hoá"), [&] { return TinhTonVatTu(items); }},
+         [] { return LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}); }},
+        {"running stock", QStringLiteral("tính tồn kho vật tư hàng hoá"), [&] { return TinhTonVatTu(fromSharedState(), items); }},
     };
     const QString finance = s.pathOf(db::schema::Finance);
     const QByteArray sound = testsupport::readFile(finance);

@@ -71,7 +71,7 @@ TEST_F(DataFileCheck, MissingFileOrEmptyPathFailsSilently)
     for (const QString& p : {QString(), data(QStringLiteral("TCCD2015.MDB")), pf.file(QStringLiteral("no/VTTS.MDB"))}) {
         G().gThongBao = QStringLiteral("x");
         EXPECT_FALSE(KiemtraMDB(p, QStringLiteral("TC"), QStringLiteral("ctx")));
-        EXPECT_TRUE(G().gThongBao.isEmpty());
+        EXPECT_EQ(G().gThongBao, QStringLiteral("x")); // the windows' mailbox is left alone
     }
     EXPECT_TRUE(logMessages().isEmpty());
     EXPECT_TRUE(rec.texts.isEmpty());
@@ -138,7 +138,8 @@ TEST_F(DataFileCheck, UnusableFilesAreRebuiltFromTheirTemplate)
                                        : QStringLiteral("Không tìm thấy file dữ liệu đang dùng ") + c.path + u'.';
         EXPECT_EQ(rec.texts, QStringList{first + QStringLiteral("\r\n") + kAdvice});
         EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
-        EXPECT_TRUE(G().gThongBao.isEmpty());
+        // The dialog's record of the message shown, which the rebuild leaves alone.
+        EXPECT_EQ(G().gThongBao, rec.last());
         EXPECT_EQ(logMessages(), QStringList{QStringLiteral("Thong bao mat du lieu file ") + c.path +
                                              QStringLiteral(" -  SubMain,hong")});
         EXPECT_EQ(QFileInfo::exists(keptName(c.path)), bool(c.damage));

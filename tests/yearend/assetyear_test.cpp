@@ -20,6 +20,7 @@
 #include "core/accountsummary.h"
 #include "core/numbers.h"
 #include "core/stock.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherlines.h"
 #include "yearend/carryforward.h"
 #include "support/seed.h"
@@ -349,7 +350,7 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
               QStringList{kUsd + QStringLiteral("|29900000|1300")});
 
     // Stock by warehouse: received | issued | held (quantity / amount).
-    ASSERT_TRUE(LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()));
+    ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()));
     EXPECT_EQ(rows(QStringLiteral("SELECT tenkho, tenvtts, CAST(sumsoluongnhap / 1000 AS INTEGER),"
                                   " CAST(sumsotienvndnhap / 1000 AS INTEGER), CAST(sumsoluongxuat / 1000 AS INTEGER),"
                                   " CAST(sumsotienvndxuat / 1000 AS INTEGER), CAST(soluongton / 1000 AS INTEGER),"

@@ -1,0 +1,169 @@
+// The year-end commands and the windowless checks they run, with no window and
+// no message dialog: every question is asked of the notifier handed in and
+// answered by it, every verdict is told to it, and the message dialog and the
+// windows' mailbox hear nothing.
+#include "yearend/yearend_fixture.h"
+#include "core/dates.h"
+#include "core/notifier.h"
+#include "core/numbers.h"
+#include "core/rights.h"
+#include "core/shell.h"
+#include "yearend/accountingcheck.h"
+#include "yearend/assetcheck.h"
+#include "yearend/carryforward.h"
+#include "yearend/restorebalances.h"
+
+#include <functional>
+
+using namespace yearendtest;
+
+namespace {
+
+const QString kDone = QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
+const QString kMailbox = QStringLiteral("the window's own text");
+
+class ScriptedRun : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        G().gThongBao = kMailbox;
+    }
+    // Nothing reached the message dialog, and the windows' mailbox is as the
+    // window left it.
+    void dialogUntouched()
+    {
+        EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+        EXPECT_EQ(G().gThongBao, kMailbox);
+    }
+};
+
+TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier)
+{
+    account("111");
+    account("1111");
+    account("3311", 3);
+    balance("111", 500, 0);
+    balance("1111", 1000, 0);
+    balance("3311", 0, 1500);
+    nextBalance(QStringLiteral("999"), QStringLiteral("7"));
+    const QStringList before = nextDump();
+
+    // Each of the three questions answered "no" in turn stops the carry there.
+    for (int no = 0; no < 3; ++no) {
+        SCOPED_TRACE(no);
+        ScriptedNotifier n;
+        for (int i = 0; i < no; ++i)
+            n.answers << QStringLiteral("yes");
+        n.answers << QStringLiteral("no");
+        ChuyenSoDuTaiKhoan(n);
+        ASSERT_EQ(n.texts.size(), no + 1);
+        EXPECT_EQ(n.kinds, QStringList(no + 1, QStringLiteral("yesno")));
+        EXPECT_TRUE(n.answers.isEmpty());
+        EXPECT_EQ(nextDump(), before);
+        dialogUntouched();
+    }
+
+    // "Yes" to all: the carry is made and its verdict told last.
+    ScriptedNotifier n;
+    ChuyenSoDuTaiKhoan(n);
+    ASSERT_EQ(n.texts.size(), 4);
+    EXPECT_EQ(n.kinds, QStringList({QStringLiteral("yesno"), QStringLiteral("yesno"), QStringLiteral("yesno"),
+                                    QStringLiteral("ok")}));
+    EXPECT_EQ(n.texts.last(), kDone);
+    const QString amount = DinhDangSo(1500, 2);
+    EXPECT_EQ(nextBalances(), QStringList({QStringList{"111", kDong, amount, "", "", ""}.join(u'|'),
+                                           QStringList{"331", kDong, "", amount, "", ""}.join(u'|')}));
+    dialogUntouched();
+}
+
+TEST_F(ScriptedRun, ACarryRefusedIsToldToTheNotifierAndWritesNothing)
+{
+    balance("1111", 1000, 0);
+    const QString thisYear = dump(QStringLiteral("finance")).join(u'\n');
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString told;
+    };
+    const QList<Case> cases = {
+        {"no right", [] { G().gQuyenHan = QStringLiteral("Kx-Ts"); },
+         QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!")},
+        {"a task window open", [] { G().gDangNhapChungTu = true; },
+         QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!")},
+        {"no next year", [this] { QFile::remove(next); },
+         QStringLiteral("Cần tạo niên độ kế toán cho năm 2016 trước, sau đó mới chuyển số dư !")},
+    };
+    // The busy check looks at the active window: here one that is not the
+    // main window.
+    struct ActiveWindow {
+        ActiveWindow() { shell::windows().activeWindowName = [] { return std::optional<QString>(QStringLiteral("frmnap")); }; }
+        ~ActiveWindow() { shell::windows().activeWindowName = nullptr; }
+    } active;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+        G().gDangNhapChungTu = false;
+        c.arrange();
+        ScriptedNotifier n;
+        ChuyenSoDuTaiKhoan(n);
+        EXPECT_EQ(n.texts, QStringList{c.told});
+        EXPECT_EQ(dump(QStringLiteral("finance")).join(u'\n'), thisYear);
+        dialogUntouched();
+    }
+    G().gDangNhapChungTu = false;
+}
+
+// The other year-end commands and the checks every window runs: each tells
+// its verdict, or asks, through the notifier alone.
+TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Notifier&)> run;
+        QStringList told;
+        QStringList kinds;
+    };
+    const QList<Case> cases = {
+        {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(n); }, {QStringLiteral("Không có số dư cũ!")},
+         {QStringLiteral("ok")}},
+        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(n); },
+         {QStringLiteral("Chưa có chứng từ !")}, {QStringLiteral("ok")}},
+        {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(n); },
+         {QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !")},
+         {QStringLiteral("thong bao"), QStringLiteral("ok")}},
+        {"a view-only right", [](Notifier& n) {
+             G().gQuyenHan = QStringLiteral("Kx");
+             EXPECT_EQ(KiemTraQuyen(QStringLiteral("k"), n), QStringLiteral("x"));
+             G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+         },
+         {QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")}, {QStringLiteral("ok")}},
+        {"a date that is none", [](Notifier& n) { EXPECT_EQ(KiemTraNgay(QStringLiteral("abc"), false, n), QString()); },
+         {QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")}, {QStringLiteral("ok")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedNotifier n;
+        c.run(n);
+        EXPECT_EQ(n.texts, c.told);
+        EXPECT_EQ(n.kinds, c.kinds);
+        dialogUntouched();
+    }
+}
+
+TEST(ScriptedNotifier, AnswersFromItsScriptThenAsTheDialogsDefaultButton)
+{
+    ScriptedNotifier n({QStringLiteral("no"), QStringLiteral("lap Quý 1")});
+    EXPECT_EQ(n.ask(QStringLiteral("a"), QStringLiteral("yesno")), QStringLiteral("no"));
+    EXPECT_EQ(n.ask(QStringLiteral("b"), QStringLiteral("chonkybaocao")), QStringLiteral("lap Quý 1"));
+    EXPECT_EQ(n.ask(QStringLiteral("c"), QStringLiteral("yesno")), QStringLiteral("yes"));
+    n.tell(QStringLiteral("d"));
+    n.tellOnce(QStringLiteral("e"));
+    EXPECT_EQ(n.ask(QStringLiteral("f"), QStringLiteral("thongbao")), QString());
+    n.dismiss();
+    EXPECT_EQ(n.texts, QStringList({"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(n.kinds, QStringList({"yesno", "chonkybaocao", "yesno", "ok", "ok", "thongbao"}));
+    EXPECT_EQ(n.dismissals, 1);
+}
+
+} // namespace
