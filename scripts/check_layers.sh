@@ -64,16 +64,14 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' \
 # the shared state (gThongBao, the text of the message shown; gDaThayDoi, an
 # edit not yet saved; gDangGoThapPhan, a decimal part being typed), not even
 # in a comment. The dialog's protocol itself, the program's notifier over it
-# and the shared state that declares the fields are the exceptions; so, until
-# they move to the notifier, are the files listed in notice_pending.
+# and the shared state that declares the fields are the exceptions.
 notice_bad='(^|[^[:alnum:]_])(showNotice|dismissNotice|msg::tellOnce|gThongBao|gDaThayDoi|gDangGoThapPhan)([^[:alnum:]_]|$)|^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/messages\.h"'
 notice_own=(src/core/messages.h src/core/messages.cpp src/core/notifier.cpp src/core/globals.h)
-notice_pending=(src/budget/budgetprint.cpp src/budget/budgetrules.h)
 notice_files=()
 for f in "${files[@]}"; do
     case "$f" in src/*) ;; *) continue ;; esac
     skip=0
-    for o in "${notice_own[@]}" "${notice_pending[@]}"; do [ "$f" = "$o" ] && skip=1; done
+    for o in "${notice_own[@]}"; do [ "$f" = "$o" ] && skip=1; done
     [ "$skip" = 1 ] || notice_files+=("$f")
 done
 while IFS= read -r hit; do

@@ -99,11 +99,11 @@ void typeReport(int n)
 QString saveReport(int n)
 {
     budget::ReportToSave r;
-    r.book = QStringLiteral("baocaoNSCD");
+    r.book = budget::Book::Entered;
     r.title = kReportTitle;
     r.period = QStringLiteral("Quý I");
     r.unitName = unitOf(n);
-    r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+    r.header = {{"Loaibaocao", r.title.text}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
     const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
     return k.ok ? QString() : k.message;
 }
