@@ -103,6 +103,9 @@ void frmnap::connectLineGrid()
     connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmnap::DBGridchitietct_RowColChange);
     connect(DBGridchitietct, &forms::DataGrid::DblClick, this, &frmnap::DBGridchitietct_DblClick);
     connect(&Datachitietct, &forms::DataView::Reposition, this, &frmnap::Datachitietct_Reposition);
+    // The draft's lines follow the rows the grid shows.
+    connect(&Datachitietct, &forms::DataView::recordsetReset, this, &frmnap::syncDraftLines);
+    connect(&Datachitietct, &forms::DataView::rowsChanged, this, &frmnap::syncDraftLines);
     connect(CheckghigiamNSCD, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSCD_Click);
     connect(CheckghigiamNSNN, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSNN_Click);
     connect(ListloaibuttoanTS, &QListWidget::itemDoubleClicked, this, &frmnap::ListloaibuttoanTS_DblClick);
@@ -558,11 +561,22 @@ void frmnap::checkBankLine(bool afterBox)
 
 void frmnap::updateTotal()
 {
-    const WriteContext ctx = fromSharedState();
-    const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
-                                        Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
-    TxtSoTsovnd->setText(ts.isNull() ? QString() : plainNumberText(ts.toDouble()));
-    TxtTsoVND->setText(shownTotal(ts.toDouble()));
+    // Summed from the lines the draft holds, each amount exact.
+    syncDraftLines();
+    const vouchers::AmountSum total = vouchers::vndTotal(mDraft);
+    TxtSoTsovnd->setText(total.isEmpty() ? QString() : total.thousandthsText());
+    TxtTsoVND->setText(total.shownWhole());
+}
+
+void frmnap::syncDraftLines()
+{
+    mDraft.lines.clear();
+    const db::Recordset rs = Datachitietct.recordset();
+    if (!rs.isOpen())
+        return;
+    mDraft.lines.reserve(rs.recordCount());
+    for (int i = 0; i < rs.recordCount(); ++i)
+        mDraft.lines << vouchers::Row::fromRecord(rs, i);
 }
 
 void frmnap::DBGridchitietct_RowColChange(int, int lastCol)

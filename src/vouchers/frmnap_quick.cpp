@@ -725,8 +725,10 @@ bool frmnap::saveTransactionFrame()
     Txttaikhoan->setText(header.text(QStringLiteral("taikhoan")));
     Txttennganhang->setText(header.text(QStringLiteral("tennganhang")));
     Txtmasonsnn->setText(header.text(QStringLiteral("masonsnn")));
-    TxtTsoVND->setText(vouchers::quickEntryTotal(f));
-    TxttongsoVND->setText(QString::number(DocSo(TxtTsoVND->text(), 1000), 'f', 0));
+    // The total from the frame's amounts, not read back from the box.
+    const vouchers::AmountSum total = vouchers::quickEntrySum(f);
+    TxtTsoVND->setText(total.shownWhole());
+    TxttongsoVND->setText(total.thousandthsText());
 
     vouchers::Row line = vouchers::quickEntryLine(f, kind);
     if (vouchers::needsDefaultItem(kind.code) && isEnteringOrEditing())

@@ -157,7 +157,9 @@ void frmnap::cmdUpdate_Click()
     if (quickFrameShown && !saveTransactionFrame())
         return;
 
-    QList<Row> lines = scratchTableRows(ctx, QStringLiteral("chitietcttemp"));
+    // The lines as the draft holds them, the rows the grid shows.
+    syncDraftLines();
+    QList<Row> lines = mDraft.lines;
     if (lines.isEmpty()) {
         if (windowMode() == WindowMode::New)
             cancelNewVoucher();

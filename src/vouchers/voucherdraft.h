@@ -5,6 +5,7 @@
 // the mode and the remembered voucher here, hands in its boxes and lines when
 // a rule needs them and shows what comes back.
 #include "core/windowmode.h"
+#include "vouchers/voucheramount.h"
 #include "vouchers/voucherrow.h"
 
 #include <QtCore/QList>
@@ -103,6 +104,12 @@ QList<HeaderField> wholeVoucherFields();
 void copyPrevious(VoucherDraft& d, const QList<HeaderField>& fields);
 // The number after the remembered voucher's (1 after none).
 qint64 nextNumberAfter(const PreviousVoucher& p);
+
+// --- the lines ---
+
+// The voucher's total in VND as the window shows it: the lines' stored
+// amounts (`sotienvnd`, × 1000) summed exactly; empty when no line has one.
+AmountSum vndTotal(const VoucherDraft& d);
 
 // --- checks ---
 
