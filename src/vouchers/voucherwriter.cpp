@@ -144,9 +144,15 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         return w.refuse(why);
     if (v.lines.isEmpty())
         return w.refuse(saveFailedMessage());
+    // A code another voucher holds is told before the window's questions.
+    if (opt.review)
+        if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
+            return w.refuse(why);
+    QList<Row> lines = v.lines;
+    if (opt.review && !opt.review(lines))
+        return w.refuse(QString());
 
     // An asset kind typed rather than picked makes its asset as a pick does.
-    QList<Row> lines = v.lines;
     if (!unc)
         if (const QString why = completeTypedKinds(ctx, lines); !why.isEmpty())
             return w.refuse(why);
