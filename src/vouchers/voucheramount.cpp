@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 
 #include <QtCore/QVariant>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -94,6 +95,71 @@ QString AmountSum::shownWhole() const
     if (whole == 0)
         return QString();
     return ChenDauCham((t_ < 0 ? QStringLiteral("-") : QString()) + digits(whole));
+}
+
+namespace {
+
+__int128 roundedQuotient(__int128 a, __int128 b)
+{
+    const bool negative = a < 0;
+    if (negative)
+        a = -a;
+    __int128 q = a / b;
+    const __int128 r = a % b;
+    if (2 * r > b || (2 * r == b && q % 2 == 1))
+        ++q;
+    return negative ? -q : q;
+}
+
+qint64 clamped(__int128 v)
+{
+    const __int128 top = std::numeric_limits<qint64>::max();
+    return qint64(v > top ? top : v < -top ? -top : v);
+}
+
+} // namespace
+
+Amount productToWhole(Amount a, Amount b)
+{
+    // Thousandths × thousandths are millionths of a unit.
+    const __int128 whole = roundedQuotient(__int128(a.thousandths()) * b.thousandths(), 1000000);
+    return Amount::fromThousandths(clamped(whole * 1000));
+}
+
+Amount quotientToHundredths(Amount amount, Amount rate)
+{
+    if (rate.isZero())
+        return {};
+    __int128 num = __int128(amount.thousandths()) * 100, den = rate.thousandths();
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return Amount::fromThousandths(clamped(roundedQuotient(num, den) * 10));
+}
+
+QString shownText(Amount a, int decimals)
+{
+    const unsigned __int128 m = magnitude(a.thousandths());
+    const int places = std::clamp(decimals, 0, 3);
+    unsigned __int128 scale = 1;
+    for (int i = places; i < 3; ++i)
+        scale *= 10;
+    unsigned __int128 kept = m / scale;
+    const unsigned __int128 rest = m % scale;
+    if (2 * rest > scale || (2 * rest == scale && kept % 2 == 1))
+        ++kept;
+    if (kept == 0)
+        return QString();
+    unsigned __int128 unit = 1;
+    for (int i = 0; i < places; ++i)
+        unit *= 10;
+    const unsigned __int128 whole = kept / unit, frac = kept % unit;
+    QString text = (a.thousandths() < 0 ? QStringLiteral("-") : QString()) + ChenDauCham(digits(whole));
+    // A whole figure shows no decimals whatever the places asked.
+    if (frac != 0)
+        text += u',' + digits(frac).rightJustified(places, u'0');
+    return text;
 }
 
 } // namespace vouchers

@@ -67,4 +67,15 @@ private:
     bool any_ = false;
 };
 
+// Exact arithmetic of the line's derived amounts, in the thousandths the
+// numbers are held in. Half-way goes to the even neighbour, as every figure
+// shown is rounded.
+// A price × a quantity or a rate × a foreign amount, to the whole unit.
+Amount productToWhole(Amount a, Amount b);
+// An amount over a rate, to the hundredth.
+Amount quotientToHundredths(Amount amount, Amount rate);
+// The text a cell shows for an amount with `decimals` places (0 to 3; none
+// for a whole amount), "" for zero: as DinhDangSo writes it.
+QString shownText(Amount a, int decimals);
+
 } // namespace vouchers

@@ -2,8 +2,9 @@
 // The voucher being viewed or typed, without a window: its header, its lines,
 // what the voucher window is doing with it and what the previous voucher left
 // for F6 to copy back; the rules over it are free functions. The window keeps
-// the mode and the remembered voucher here, hands in its boxes and lines when
-// a rule needs them and shows what comes back.
+// the mode, the remembered voucher and the lines its grid shows here (the
+// lines follow the grid's rows), hands in its boxes when a rule needs them
+// and shows what comes back. Amounts are summed exactly (voucheramount.h).
 #include "core/windowmode.h"
 #include "vouchers/voucheramount.h"
 #include "vouchers/voucherrow.h"
@@ -64,7 +65,7 @@ struct VoucherDraft {
     DraftMode mode = DraftMode::View;
     ReviewList review = ReviewList::None;
     DraftHeader header;
-    QList<Row> lines;
+    QList<Row> lines; // the lines shown, in their order (chitietct layout)
     PreviousVoucher previous;
 };
 

@@ -1,4 +1,5 @@
 #include "vouchers/voucherlines.h"
+#include "vouchers/voucheramount.h"
 #include "vouchers/voucherchecks.h"
 
 #include "core/changestamp.h"
@@ -235,15 +236,23 @@ QString capToStock(const Cells& c, QString& quantity, const QString& stock)
 
 void deriveAmounts(int col, Cells& c, Numbers& n)
 {
-    auto write = [&c](int to, double value, int decimals, double& twin) {
-        c[to] = DinhDangSo(value, decimals);
+    // Worked exactly on the thousandths while the numbers are amounts a cell
+    // takes; a number far beyond them (about to be refused) as a double.
+    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < 9e15; };
+    const auto amount = [](double v) { return Amount::fromThousandths(qint64(std::llround(v))); };
+    auto write = [&](int to, double a, double b, bool product, double& twin) {
+        if (inRange(a) && inRange(b))
+            c[to] = product ? shownText(productToWhole(amount(a), amount(b)), 0)
+                            : shownText(quotientToHundredths(amount(a), amount(b)), 2);
+        else
+            c[to] = product ? DinhDangSo(a * b / 1000000.0, 0) : DinhDangSo(a / b, 2);
         twin = DocSo(c[to], 1000);
     };
     switch (col) {
     case SoTienVND:
         n.vnd = DocSo(c[SoTienVND], 1000);
         if (n.tygia > 0)
-            write(NgoaiTe, n.vnd / n.tygia, 2, n.ngoaite);
+            write(NgoaiTe, n.vnd, n.tygia, false, n.ngoaite);
         break;
     case TyGia:
         n.tygia = DocSo(c[TyGia], 1000);
@@ -251,22 +260,22 @@ void deriveAmounts(int col, Cells& c, Numbers& n)
             c[NgoaiTe].clear();
             n.ngoaite = 0;
         } else if (n.ngoaite > 0) {
-            write(SoTienVND, n.tygia * n.ngoaite / 1000000.0, 0, n.vnd);
+            write(SoTienVND, n.tygia, n.ngoaite, true, n.vnd);
         } else if (n.vnd > 0 && n.tygia > 0) {
-            write(NgoaiTe, n.vnd / n.tygia, 2, n.ngoaite);
+            write(NgoaiTe, n.vnd, n.tygia, false, n.ngoaite);
         }
         break;
     case NgoaiTe:
         n.ngoaite = DocSo(c[NgoaiTe], 1000);
         if (n.tygia > 0)
-            write(SoTienVND, n.tygia * n.ngoaite / 1000000.0, 0, n.vnd);
+            write(SoTienVND, n.tygia, n.ngoaite, true, n.vnd);
         break;
     case SoLuong:
     case DonGia:
         n.dongia = DocSo(c[DonGia], 1000);
         n.soluong = DocSo(c[SoLuong], 1000);
         if (n.dongia >= 0 && n.soluong >= 0)
-            write(SoTienVND, n.dongia * n.soluong / 1000000.0, 0, n.vnd);
+            write(SoTienVND, n.dongia, n.soluong, true, n.vnd);
         break;
     default:
         break;

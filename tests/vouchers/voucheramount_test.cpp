@@ -210,3 +210,39 @@ TEST(VoucherAmounts, AQuickEntryTotalIsSummedFromTheFramesAmounts)
         EXPECT_EQ(quickEntryTotal(f), QString::fromUtf8(c.shown));
     }
 }
+
+TEST(VoucherAmounts, DerivedAmountsAreWorkedOnTheThousandths)
+{
+    const auto a = [](const char* t) { return Amount::read(QString::fromUtf8(t)); };
+    const struct {
+        const char* name;
+        Amount result;
+        const char* shown;
+    } cases[] = {
+        {"a price by a quantity", productToWhole(a("12.500"), a("3")), "37.500"},
+        {"half a đồng down to even", productToWhole(a("0,5"), a("5")), "2"},
+        {"half a đồng up to even", productToWhole(a("0,5"), a("7")), "4"},
+        {"a rate by a foreign amount", productToWhole(a("23.500"), a("12.345,67")), "290.123.245"},
+        {"a large foreign amount", productToWhole(a("23.500"), a("12.345.678,91")), "290.123.454.385"},
+        {"the largest foreign amount at a rate of one", productToWhole(a("1"), a("999.999.999.999")), "999.999.999.999"},
+        {"a negative amount", productToWhole(a("23.500"), a("-0,01")), "-235"},
+        {"đồng over a rate", quotientToHundredths(a("1.000.000"), a("23.500")), "42,55"},
+        {"a whole quotient", quotientToHundredths(a("47.000"), a("23.500")), "2"},
+        {"a cent half-way to even", quotientToHundredths(a("1"), a("8")), "0,12"},
+        {"a negative quotient", quotientToHundredths(a("-1.000.000"), a("23.500")), "-42,55"},
+        {"no rate", quotientToHundredths(a("1.000"), a("0")), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int places = QString::fromUtf8(c.shown).contains(u',') ? 2 : 0;
+        EXPECT_EQ(shownText(c.result, places), QString::fromUtf8(c.shown));
+    }
+    // Texts as the number style writes them, padded to the places asked.
+    EXPECT_EQ(shownText(a("1,5"), 2), QStringLiteral("1,50"));
+    EXPECT_EQ(shownText(a("2,999"), 2), QStringLiteral("3"));
+    EXPECT_EQ(shownText(a("0,004"), 2), QString());
+    EXPECT_EQ(shownText(a("-1.234,5"), 0), QStringLiteral("-1.234"));
+    for (const char* t : {"0,125", "1.234.567,891", "-3,335", "999.999.999.999"})
+        for (int places : {0, 2})
+            EXPECT_EQ(shownText(a(t), places), DinhDangSo(DocSo(QString::fromUtf8(t), 1), places)) << t << " " << places;
+}

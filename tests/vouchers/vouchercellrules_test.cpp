@@ -257,3 +257,37 @@ TEST(VoucherCellRules, PartyBalancesShownAfterAnAmountAndOnALine)
               QStringLiteral("Không dùng tài khoản 111 được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!"));
     EXPECT_EQ(accountMessage(QStringLiteral("1111"), 0), QString());
 }
+
+TEST(VoucherCellRules, DerivedAmountsFollowTheCellCommittedToTheThousandth)
+{
+    const struct {
+        const char* name;
+        int col;
+        Cells cells;
+        Numbers before;
+        const char* vnd;
+        const char* foreign;
+        double vndTwin, foreignTwin;
+    } cases[] = {
+        {"a foreign amount at a rate", NgoaiTe, line({{NgoaiTe, "12.345,67"}}), {0, 23500000, 0, 0, 0}, "290.123.245", "12.345,67",
+         290123245000.0, 12345670.0},
+        {"the largest foreign amount at a rate of one", NgoaiTe, line({{NgoaiTe, "999.999.999.999"}}), {0, 1000, 0, 0, 0},
+         "999.999.999.999", "999.999.999.999", 999999999999000.0, 999999999999000.0},
+        {"a half đồng to even", NgoaiTe, line({{NgoaiTe, "0,5"}}), {0, 5000, 0, 0, 0}, "2", "0,5", 2000.0, 500.0},
+        {"đồng over a rate, to the cent", SoTienVND, line({{SoTienVND, "1.000.000"}}), {0, 23500000, 0, 0, 0}, "1.000.000",
+         "42,55", 1000000000.0, 42550.0},
+        {"a rate typed over a foreign amount", TyGia, line({{TyGia, "24.000"}, {NgoaiTe, "100"}}), {0, 0, 100000, 0, 0},
+         "2.400.000", "100", 2400000000.0, 100000.0},
+        {"a price by a quantity", DonGia, line({{SoLuong, "2,5"}, {DonGia, "12.345"}}), {}, "30.862", "", 30862000.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cells d = c.cells;
+        Numbers n = c.before;
+        deriveAmounts(c.col, d, n);
+        EXPECT_EQ(d[SoTienVND], QString::fromUtf8(c.vnd));
+        EXPECT_EQ(d[NgoaiTe], QString::fromUtf8(c.foreign));
+        EXPECT_EQ(n.vnd, c.vndTwin);
+        EXPECT_EQ(n.ngoaite, c.foreignTwin);
+    }
+}
