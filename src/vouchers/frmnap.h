@@ -335,7 +335,10 @@ public:
     void HoanThienOChiTiet(int col);
     // Runs the cell check (and the after-update) on a cell written by code.
     void checkCodeCell(int col, bool afterUpdate = true);
+    // The total of the draft's lines into TxtTsoVND and its twin.
     void updateTotal();
+    // The draft's lines read again from the rows of the line view.
+    void syncDraftLines();
     // Hooks of the running balances (cash/bank and unit/counterparty); the
     // quick-entry side fills them.
     // `afterBox`: called from a cell's update of the line grid; the overdraw
@@ -507,8 +510,9 @@ private:
     // summary button rebuilds the summaries of them all, once.
     bool rebuildSummariesOnce = false;
 
-    // The mode, the list paged and the remembered voucher; the header and
-    // the lines stay in the boxes and the grid and are read into draft().
+    // The mode, the list paged, the remembered voucher and the lines the
+    // grid shows (kept in step with its rows); the header stays in the
+    // boxes and is read into draft().
     vouchers::VoucherDraft mDraft;
     // The line grid by column (frmnap_linegrid.h).
     VoucherLineGrid mLineGrid;

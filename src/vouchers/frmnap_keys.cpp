@@ -295,8 +295,8 @@ void frmnap::keyF4()
     } else if (box && !G().gCoDungTaiKhoan) {
         // The code groups of the kind frame on show go together.
         QuickEntryFrame& k = currentFrame();
-        const QList<QLineEdit*> item{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD};
-        const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco};
+        const QList<QLineEdit*> item{k.MtxtmucNSCD(), k.MtxttieumucNSCD(), k.MtxtchitieuNSCD()};
+        const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco(), k.Mtxttennganhangnoco()};
         for (const QList<QLineEdit*>& group : {item, bank})
             if (group.contains(box))
                 for (QLineEdit* b : group)
@@ -351,7 +351,7 @@ frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
             e->setText(t);
     };
 
-    if (box == k.Mtxttendoituongnoco) {
+    if (box == k.Mtxttendoituongnoco()) {
         const bool unit = like(nv, "?CDT?") || like(nv, "*TL");
         if (!box->text().isEmpty())
             w.mCondition1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", box->text());
@@ -372,7 +372,7 @@ frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
         return F5FrameOutcome::CommonEnd;
     }
 
-    if (box == k.Mtxtnguoigiaodich) {
+    if (box == k.Mtxtnguoigiaodich()) {
         // The header's party follows the frame's; view mode writes nothing.
         if (entering)
             w.Txtnguoigiaodich->setText(box->text());
@@ -406,10 +406,10 @@ frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
                 w.Txtmakhobac->setText(g.gRsPhongBan.text(QStringLiteral("makhobac")).trimmed());
             }
             box->setText(w.Txtnguoigiaodich->text());
-            setText(k.Mtxtdiachidienthoai, w.Txtdiachidienthoai->text());
-            setText(k.MtxttaikhoanNH, w.Txttaikhoan->text());
-            setText(k.Mtxttennganhang, w.Txttennganhang->text());
-            setText(k.Mtxtmasonsnn, w.Txtmasonsnn->text());
+            setText(k.Mtxtdiachidienthoai(), w.Txtdiachidienthoai->text());
+            setText(k.MtxttaikhoanNH(), w.Txttaikhoan->text());
+            setText(k.Mtxttennganhang(), w.Txttennganhang->text());
+            setText(k.Mtxtmasonsnn(), w.Txtmasonsnn->text());
             return F5FrameOutcome::Ended;
         }
         open("Bangdoituong");
@@ -417,19 +417,19 @@ frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
             w.Txtnguoigiaodich->setText(p->first);
             w.Txtdiachidienthoai->setText(p->second);
             box->setText(w.Txtnguoigiaodich->text());
-            setText(k.Mtxtdiachidienthoai, w.Txtdiachidienthoai->text());
+            setText(k.Mtxtdiachidienthoai(), w.Txtdiachidienthoai->text());
         }
         return F5FrameOutcome::CommonEnd;
     }
 
-    const bool own = box == k.Mtxttennganhangnoco || box == k.MtxtSHtaikhoannganhangnoco;
-    if (own || box == k.Mtxttennganhang || box == k.MtxttaikhoanNH) {
+    const bool own = box == k.Mtxttennganhangnoco() || box == k.MtxtSHtaikhoannganhangnoco();
+    if (own || box == k.Mtxttennganhang() || box == k.MtxttaikhoanNH()) {
         // The receiving party's bank is looked up only between the unit's
         // own accounts.
         if (!own && !vntext::equalNoCase(nv, QStringLiteral("CTG")))
             return F5FrameOutcome::Ended;
-        QLineEdit* ten = own ? k.Mtxttennganhangnoco : k.Mtxttennganhang;
-        QLineEdit* numberBox = own ? k.MtxtSHtaikhoannganhangnoco : k.MtxttaikhoanNH;
+        QLineEdit* ten = own ? k.Mtxttennganhangnoco() : k.Mtxttennganhang();
+        QLineEdit* numberBox = own ? k.MtxtSHtaikhoannganhangnoco() : k.MtxttaikhoanNH();
         if (ten && !ten->text().isEmpty())
             w.mCondition1 = findCondition("tennganhang like '*", ten->text());
         if (numberBox && !numberBox->text().isEmpty())
@@ -440,17 +440,17 @@ frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
         return F5FrameOutcome::CommonEnd;
     }
 
-    if (box == k.MtxtmucNSCD || box == k.MtxttieumucNSCD || box == k.MtxtchitieuNSCD) {
+    if (box == k.MtxtmucNSCD() || box == k.MtxttieumucNSCD() || box == k.MtxtchitieuNSCD()) {
         // Receipt kinds are offered the receipt items, the others the expenditure items.
         g.gThongBao = w.offersReceiptItems() ? QStringLiteral("thu") : QStringLiteral("chi");
-        if (box == k.MtxtchitieuNSCD) {
+        if (box == k.MtxtchitieuNSCD()) {
             if (!box->text().isEmpty())
                 w.mCondition3 = findCondition("chitieu like '*", box->text());
         } else {
-            if (k.MtxtmucNSCD && !k.MtxtmucNSCD->text().isEmpty())
-                w.mCondition1 = findCondition("muc like '", k.MtxtmucNSCD->text());
-            if (k.MtxttieumucNSCD && !k.MtxttieumucNSCD->text().isEmpty())
-                w.mCondition2 = findCondition("tieumuc like '", k.MtxttieumucNSCD->text());
+            if (k.MtxtmucNSCD() && !k.MtxtmucNSCD()->text().isEmpty())
+                w.mCondition1 = findCondition("muc like '", k.MtxtmucNSCD()->text());
+            if (k.MtxttieumucNSCD() && !k.MtxttieumucNSCD()->text().isEmpty())
+                w.mCondition2 = findCondition("tieumuc like '", k.MtxttieumucNSCD()->text());
         }
         open("BangMLNSCD");
         return F5FrameOutcome::CommonEnd;

@@ -57,6 +57,54 @@ const char* const kSlotFields[25] = {
 const char* const kNamedFields[10] = {"SHtaikhoannganhangco", "SHtaikhoannganhangno", "tennganhangco", "tennganhangno",
                                       "mucNSCD", "mucNSNN", "tieumucNSCD", "tieumucNSNN", "chitieuNSCD", "chitieuNSNN"};
 
+// The cell checks' questions answered from the run's reference lists and
+// files.
+CellLookups cellLookups(const WriteContext& ctx)
+{
+    SharedState& g = G();
+    CellLookups l;
+    l.unitListed = [&g](const QString& t) { return g.gRsPhongBan.recordCount() == 0 || isListed(g.gRsPhongBan, "tenphongban", t); };
+    l.partyListed = [&g](const QString& t) { return g.gRsDoiTuong.recordCount() == 0 || isListed(g.gRsDoiTuong, "tendoituong", t); };
+    l.bankAccountListed = [&g](const QString& t) {
+        return g.gRsNganHang.recordCount() == 0 || isListed(g.gRsNganHang, "sohieutaikhoannganhang", t);
+    };
+    l.assetInUse = [ctx](const QString& code) -> std::optional<QVariant> {
+        const db::Recordset ts = db::Recordset::snapshot(
+            ctx.db(), QStringLiteral("SELECT * FROM %1 WHERE soluong > 0 AND sohieuts = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))),
+            {code});
+        if (!ts.ok() || ts.recordCount() == 0)
+            return std::nullopt;
+        return ts.value(QStringLiteral("ID"));
+    };
+    l.depreciatedThisYear = [ctx, year = g.gNamLamViec](const QVariant& id) {
+        const db::Recordset d = db::Recordset::snapshot(
+            ctx.db(),
+            QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
+                .arg(ctx.assets.qualify(QStringLiteral("chitietNGHM"))),
+            {id, year});
+        return d.ok() && d.recordCount() > 0;
+    };
+    // The material of a line as a list holds it, by its code and name fields.
+    const auto holds = [](db::Recordset list, const char* codeField, const char* nameField, const QString& code,
+                          const QString& name) {
+        return !list.ok() || list.recordCount() == 0 || list.findFirst([&](const db::RowRef& r) {
+            return vntext::equalNoCase(r.text(QLatin1String(codeField)), code) &&
+                   vntext::equalNoCase(r.text(QLatin1String(nameField)), name);
+        });
+    };
+    l.inStock = [ctx, holds](const QString& code, const QString& name) {
+        return holds(db::Recordset::snapshot(ctx.db(), QStringLiteral("SELECT * FROM %1 WHERE soluongton > 0 ORDER BY masovtts")
+                                                           .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH")))),
+                     "masovtts", "tenvtts", code, name);
+    };
+    l.registeredMaterial = [ctx, holds](const QString& code, const QString& name) {
+        return holds(db::Recordset::snapshot(
+                         ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY mavt").arg(ctx.reference.qualify(QStringLiteral("loaivattu")))),
+                     "mavt", "tenvt", code, name);
+    };
+    return l;
+}
+
 std::function<std::optional<lookup::Pick>()>& stockPicker()
 {
     static std::function<std::optional<lookup::Pick>()> f;
@@ -103,6 +151,9 @@ void frmnap::connectLineGrid()
     connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmnap::DBGridchitietct_RowColChange);
     connect(DBGridchitietct, &forms::DataGrid::DblClick, this, &frmnap::DBGridchitietct_DblClick);
     connect(&Datachitietct, &forms::DataView::Reposition, this, &frmnap::Datachitietct_Reposition);
+    // The draft's lines follow the rows the grid shows.
+    connect(&Datachitietct, &forms::DataView::recordsetReset, this, &frmnap::syncDraftLines);
+    connect(&Datachitietct, &forms::DataView::rowsChanged, this, &frmnap::syncDraftLines);
     connect(CheckghigiamNSCD, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSCD_Click);
     connect(CheckghigiamNSNN, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSNN_Click);
     connect(ListloaibuttoanTS, &QListWidget::itemDoubleClicked, this, &frmnap::ListloaibuttoanTS_DblClick);
@@ -185,74 +236,17 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     }
 
     // Names, codes and assets that must come from their lists.
-    const WriteContext ctx = fromSharedState();
-    db::Session& s = ctx.db();
-    QString refusal;
-    const QString text = c[cur];
-    if (cur == PhongBanNo || cur == PhongBanCo) {
-        if (!text.isEmpty() && g.gRsPhongBan.recordCount() > 0 &&
-            !isListed(g.gRsPhongBan, "tenphongban", text.trimmed()) && text != c[cur + 1])
-            refusal = QStringLiteral("Phải dùng F5 để nhập đúng tên đơn vị, phòng ban trong danh sách đơn vị, phòng ban!");
-    } else if (cur == DoiTuongNo || cur == DoiTuongCo) {
-        if (!text.trimmed().isEmpty() && g.gRsDoiTuong.recordCount() > 0 &&
-            !isListed(g.gRsDoiTuong, "tendoituong", text.trimmed()) && text != c[cur - 1])
-            refusal = QStringLiteral("Phải dùng F5 để nhập đúng tên đối tượng trong danh sách đối tượng!");
-    } else if (cur == TaiKhoanNHNo || cur == TaiKhoanNHCo) {
-        if (!text.trimmed().isEmpty() && g.gRsNganHang.recordCount() > 0 &&
-            !isListed(g.gRsNganHang, "sohieutaikhoannganhang", text.trimmed()))
-            refusal = QStringLiteral("Phải dùng F5 để nhập đúng số hiệu tài khoản ngân hàng từ bảng tham khảo!");
-    } else if (cur == TenVTTS || cur == MaVTTS) {
-        const bool assetDecrease = like(c[TkCo], "211*") || like(c[TkCo], "213*") || like(c[TkCo], "005*");
-        if (assetDecrease && !c[MaVTTS].isEmpty()) {
-            const db::Recordset ts = db::Recordset::snapshot(
-                s, QStringLiteral("SELECT * FROM %1 WHERE soluong > 0 AND sohieuts = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))),
-                {c[MaVTTS].trimmed()});
-            if (!ts.ok() || ts.recordCount() == 0) {
-                refusal = QStringLiteral("Phải dùng F5 để chọn một tài sản đang sử dụng.");
-            } else if (like(c[LoaiButToanTS], "Ghi gi?m GT c?n l?i")) {
-                const db::Recordset depreciation = db::Recordset::snapshot(
-                    s,
-                    QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
-                        .arg(ctx.assets.qualify(QStringLiteral("chitietNGHM"))),
-                    {ts.value(QStringLiteral("ID")), g.gNamLamViec});
-                if (depreciation.ok() && depreciation.recordCount() > 0) {
-                    showNotice(c[TenVTTS] + u' ' + c[MaVTTS] + QStringLiteral(" đã tính hao mòn năm ") + g.gNamLamViec +
-                                     QStringLiteral(" nên không được phép ghi giảm.") + QStringLiteral("\r\n") +
-                                     QStringLiteral("Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính ") +
-                                     QStringLiteral("hao mòn năm ") + g.gNamLamViec + QStringLiteral(" trước đã."),
-                                 QStringLiteral("ok"));
-                    grid->setFocus(Qt::OtherFocusReason);
-                    grid->setCol(colIndex);
-                    for (int i = TenVTTS; i <= DonGia; ++i)
-                        grid->setColumnText(i, QString());
-                    return;
-                }
-            }
-        } else if (like(c[TkCo], "15*")) {
-            db::Recordset stock = db::Recordset::snapshot(
-                s, QStringLiteral("SELECT * FROM %1 WHERE soluongton > 0 ORDER BY masovtts")
-                       .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
-            const QString codeValue = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
-            if (stock.ok() && stock.recordCount() > 0 && !stock.findFirst([&](const db::RowRef& r) {
-                    return vntext::equalNoCase(r.text(QStringLiteral("masovtts")), codeValue) &&
-                           vntext::equalNoCase(r.text(QStringLiteral("tenvtts")), ten);
-                }))
-                refusal = QStringLiteral("Phải dùng F5 để chọn một vật liệu, dụng cụ hay hàng hoá đang có trong kho.");
-        } else if (like(c[TkNo], "15*")) {
-            db::Recordset vt = db::Recordset::snapshot(
-                s, QStringLiteral("SELECT * FROM %1 ORDER BY mavt").arg(ctx.reference.qualify(QStringLiteral("loaivattu"))));
-            const QString codeValue = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
-            if (vt.ok() && vt.recordCount() > 0 && !vt.findFirst([&](const db::RowRef& r) {
-                    return vntext::equalNoCase(r.text(QStringLiteral("mavt")), codeValue) &&
-                           vntext::equalNoCase(r.text(QStringLiteral("tenvt")), ten);
-                }))
-                refusal = QStringLiteral("Phải dùng F5 để chọn đúng loại vật liệu, dụng cụ hay hàng hoá đã đăng ký trong bảng vật tư.");
-        }
-    } else if (cur == DonViTinh || cur == SoLuong || cur == DonGia) {
-        refusal = assetKindRefusal(c);
+    const ListVerdict listed = listedCellVerdict(cur, c, cellLookups(fromSharedState()));
+    if (listed.depreciated) {
+        showNotice(depreciatedAssetMessage(c[TenVTTS], c[MaVTTS], g.gNamLamViec), QStringLiteral("ok"));
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCol(colIndex);
+        for (int i = TenVTTS; i <= DonGia; ++i)
+            grid->setColumnText(i, QString());
+        return;
     }
-    if (!refusal.isEmpty() && mMaPhimCuoi != 116) {
-        refuse(refusal);
+    if (!listed.refusal.isEmpty() && mMaPhimCuoi != 116) {
+        refuse(listed.refusal);
         grid->setCol(colIndex);
         return;
     }
@@ -271,47 +265,28 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     }
 
     // Running cash and bank balances.
-    if ((cur == TkNo || cur == LoaiTien) && like(c[TkNo], "111*"))
-        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"), true);
-    else if ((cur == TkCo || cur == LoaiTien) && like(c[TkCo], "111*"))
-        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"), true);
-    if ((cur == NganHangNo || cur == TaiKhoanNHNo || cur == TkNo) && !c[TaiKhoanNHNo].isEmpty() && like(c[TkNo], "112*"))
-        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"), true);
-    else if ((cur == TkCo || cur == NganHangCo || cur == TaiKhoanNHCo) && !c[TaiKhoanNHCo].isEmpty() &&
-             like(c[TkCo], "112*"))
-        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"), true);
+    for (const Side side : balanceChecksOnCommit(cur, c))
+        KiemTraTonQuy(c[accountColumn(side)], c[LoaiTien], c[bankAccountColumn(side)], QStringLiteral("khong"), true);
 
     // Amount cells: arithmetic, digit groups, the stock cap; text lengths.
-    QString fixed = c[cur];
-    QString msg;
-    if (isAmountColumn(cur)) {
-        TinhOBieuThuc(fixed);
-        // A text that is no number, or an amount beyond the range, is refused
-        // before anything is derived from it.
-        Cells typed = c;
-        typed[cur] = fixed;
-        const QString bad = amountCellRefusal(cur, typed, currentRowNumbers());
-        if (!bad.isEmpty()) {
-            refuse(bad);
-            grid->setCol(colIndex);
-            return;
-        }
-        int caret = int(fixed.size());
-        ChenDauChamKhiGo(fixed, caret);
-        if (cur == SoLuong && !mPickedStockQuantity.isEmpty()) {
-            const qint64 line = grid->isOnNewLine() || Datachitietct.isAdding()
-                                    ? 0
-                                    : Datachitietct.value(QStringLiteral("id")).toLongLong();
-            if (line == mPickedStockRow && mPickedStockMaterial == c[MaVTTS].trimmed() + u'|' + c[TenVTTS].trimmed())
-                msg = capToStock(c, fixed, mPickedStockQuantity);
-        }
-    } else {
-        msg = cutToColumnLength(cur, fixed);
+    QString stockCap;
+    if (cur == SoLuong && !mPickedStockQuantity.isEmpty()) {
+        const qint64 line = grid->isOnNewLine() || Datachitietct.isAdding()
+                                ? 0
+                                : Datachitietct.value(QStringLiteral("id")).toLongLong();
+        if (line == mPickedStockRow && mPickedStockMaterial == c[MaVTTS].trimmed() + u'|' + c[TenVTTS].trimmed())
+            stockCap = mPickedStockQuantity;
     }
-    if (fixed != c[cur])
-        grid->setColumnText(cur, fixed);
-    if (!msg.isEmpty()) {
-        showNotice(msg, QStringLiteral("ok"));
+    const CellFix fix = fixCommittedCell(cur, c, currentRowNumbers(), stockCap);
+    if (!fix.refusal.isEmpty()) {
+        refuse(fix.refusal);
+        grid->setCol(colIndex);
+        return;
+    }
+    if (fix.text != c[cur])
+        grid->setColumnText(cur, fix.text);
+    if (!fix.message.isEmpty()) {
+        showNotice(fix.message, QStringLiteral("ok"));
         grid->setFocus(Qt::OtherFocusReason);
     }
     derive();
@@ -495,14 +470,10 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
         if (!advice.isEmpty())
             showNotice(advice, QStringLiteral("ok"));
     }
-    if (grid->columnText(LoaiTien).trimmed().isEmpty())
-        grid->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
-    if (g.gDungNhieuNguonKP) {
-        if (c == NguonNo && !grid->columnText(NguonNo).trimmed().isEmpty() && grid->columnText(NguonCo).trimmed().isEmpty())
-            grid->setColumnText(NguonCo, grid->columnText(NguonNo));
-        else if (c == NguonCo && !grid->columnText(NguonCo).trimmed().isEmpty() &&
-                 grid->columnText(NguonNo).trimmed().isEmpty())
-            grid->setColumnText(NguonNo, grid->columnText(NguonCo));
+    {
+        Cells line = currentRowCells();
+        for (int changed : fillLineDefaults(c, line, g.gDungNhieuNguonKP))
+            grid->setColumnText(changed, line[changed]);
     }
     // Every new line takes the next free number.
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
@@ -527,42 +498,39 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     if (c == SoTienVND || c == TyGia || c == NgoaiTe || c == SoLuong || c == DonGia) {
         updateTotal();
         const Cells l = currentRowCells();
-        if (like(l[TkNo], "11*"))
-            KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), true);
-        else if (like(l[TkCo], "11*"))
-            KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"), true);
-        if (c == SoTienVND) {
-            auto in = [](const QString& a, const char* list) {
-                return QString::fromLatin1(list).split(u',').contains(a.left(3));
-            };
-            if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], "311,312,331"))
-                HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], true);
-            if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], "311,312,331"))
-                HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], true);
-            if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
-                HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], true);
-            if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
-                HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], true);
-        }
+        if (const std::optional<Side> side = cashSideOfAmount(l))
+            KiemTraTonQuy(l[accountColumn(*side)], l[LoaiTien], l[bankAccountColumn(*side)], QStringLiteral("co"), true);
+        if (c == SoTienVND)
+            for (const auto& [account, name] : partyBalancesAfterAmount(l))
+                HienSoDuTaiKhoan(l[account], l[name], true);
     }
 }
 
 void frmnap::checkBankLine(bool afterBox)
 {
     const Cells l = currentRowCells();
-    if (like(l[TkNo], "112*") && !l[TaiKhoanNHNo].trimmed().isEmpty())
-        KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), afterBox);
-    else if (like(l[TkCo], "112*") && !l[TaiKhoanNHCo].trimmed().isEmpty())
-        KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"), afterBox);
+    if (const std::optional<Side> side = bankSide(l))
+        KiemTraTonQuy(l[accountColumn(*side)], l[LoaiTien], l[bankAccountColumn(*side)], QStringLiteral("co"), afterBox);
 }
 
 void frmnap::updateTotal()
 {
-    const WriteContext ctx = fromSharedState();
-    const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
-                                        Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
-    TxtSoTsovnd->setText(ts.isNull() ? QString() : plainNumberText(ts.toDouble()));
-    TxtTsoVND->setText(shownTotal(ts.toDouble()));
+    // Summed from the lines the draft holds, each amount exact.
+    syncDraftLines();
+    const vouchers::AmountSum total = vouchers::vndTotal(mDraft);
+    TxtSoTsovnd->setText(total.isEmpty() ? QString() : total.thousandthsText());
+    TxtTsoVND->setText(total.shownWhole());
+}
+
+void frmnap::syncDraftLines()
+{
+    mDraft.lines.clear();
+    const db::Recordset rs = Datachitietct.recordset();
+    if (!rs.isOpen())
+        return;
+    mDraft.lines.reserve(rs.recordCount());
+    for (int i = 0; i < rs.recordCount(); ++i)
+        mDraft.lines << vouchers::Row::fromRecord(rs, i);
 }
 
 void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
@@ -582,13 +550,9 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
         if ((lastCol == TkNo || lastCol == TkCo) && (grid->row() == mGridRowPosition || mGridRowPosition == -1)) {
             const QString tk = Datachitietct.text(lastCol == TkNo ? QStringLiteral("matkno") : QStringLiteral("matkco"));
             if (!tk.isEmpty()) {
-                const qint16 r = lookup::KiemTraTaiKhoan(tk);
-                if (r == 1)
-                    g.gThongBao = QStringLiteral("Không có tài khoản ") + tk +
-                                  QStringLiteral(" trong hệ thống tài khoản đang dùng!");
-                else if (r == 2)
-                    g.gThongBao = QStringLiteral("Không dùng tài khoản ") + tk +
-                                  QStringLiteral(" được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!");
+                const QString message = accountMessage(tk, lookup::KiemTraTaiKhoan(tk));
+                if (!message.isEmpty())
+                    g.gThongBao = message;
                 if (g.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
                     g.gThongBao.clear();
                 // One message per account and line until a key is pressed:
@@ -605,20 +569,8 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
         showNotice(g.gThongBao, QStringLiteral("ok"));
     if (isEnteringOrEditing()) {
         const Cells l = currentRowCells();
-        auto in = [](const QString& a, std::initializer_list<const char*> ps) {
-            for (const char* p : ps)
-                if (accountStartsWith(a, p))
-                    return true;
-            return false;
-        };
-        if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], {"311", "312", "331", "4624"}))
-            HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], false);
-        if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], {"311", "312", "331", "4624"}))
-            HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], false);
-        if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
-            HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], false);
-        if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
-            HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], false);
+        for (const auto& [account, name] : partyBalancesOnLine(l))
+            HienSoDuTaiKhoan(l[account], l[name], false);
     }
     const int pos = Datachitietct.absolutePosition();
     if (pos != mGridRowPosition) {

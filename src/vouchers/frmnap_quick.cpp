@@ -282,10 +282,10 @@ void frmnap::framesOnMode(bool view)
         QuickEntryFrame& k = currentFrame();
         const int i = g.gChiSoKhungNghiepVu;
         for (QLineEdit* e : k.boxes())
-            if (e != k.Mtxttendoituongnoco)
+            if (e != k.Mtxttendoituongnoco())
                 e->setReadOnly(view);
-        if (k.Mtxttendoituongnoco && i != 1 && i != 6 && i != 7)
-            k.Mtxttendoituongnoco->setReadOnly(view);
+        if (k.Mtxttendoituongnoco() && i != 1 && i != 6 && i != 7)
+            k.Mtxttendoituongnoco()->setReadOnly(view);
         MtxtStrsotienvndthuathieu->setReadOnly(view);
     }
     if (!view)
@@ -302,7 +302,7 @@ void frmnap::framesOnMode(bool view)
         placeFrames();
     }
     Frame3->hide();
-    colour(currentFrame().lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
+    colour(currentFrame().lblff(), palette().color(QPalette::Highlight), palette().color(QPalette::Button));
 }
 
 void frmnap::framesForKindChange()
@@ -400,15 +400,15 @@ void frmnap::HienKhungNghiepVu(const QString& code)
         vis(k, false);
     {
         QuickEntryFrame& k = currentFrame();
-        for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
-                                                          k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
+        for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc(), k.lbltieumuc(), k.lblchitieu(), k.MtxtmucNSCD(),
+                                                          k.MtxttieumucNSCD(), k.MtxtchitieuNSCD()})
             vis(w, false);
         for (int n : {0, 2, 3}) {
-            vis(ff[size_t(n)]->lbldoituongnoco, false);
-            vis(ff[size_t(n)]->Mtxttendoituongnoco, false);
+            vis(ff[size_t(n)]->lbldoituongnoco(), false);
+            vis(ff[size_t(n)]->Mtxttendoituongnoco(), false);
         }
-        vis(k.lbltonquy, false);
-        setText(k.lbltonquy, QString());
+        vis(k.lbltonquy(), false);
+        setText(k.lbltonquy(), QString());
     }
     if (same(code, "trang")) {
         vis(ff[7], true);
@@ -425,66 +425,66 @@ void frmnap::HienKhungNghiepVu(const QString& code)
 
     switch (kf->captions) {
     case QuickVoucherKind::Receipt:
-        setText(k.lblnguoigiaodich, QStringLiteral("Người nộp tiền :"));
-        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung thu :"));
-        setText(k.lblmuc, QStringLiteral("Mục thu TCCĐ :"));
+        setText(k.lblnguoigiaodich(), QStringLiteral("Người nộp tiền :"));
+        setText(k.lblnoidunggiaodich(), QStringLiteral("Nội dung thu :"));
+        setText(k.lblmuc(), QStringLiteral("Mục thu TCCĐ :"));
         break;
     case QuickVoucherKind::Payment:
-        setText(k.lblnguoigiaodich, QStringLiteral("Người nhận tiền :"));
-        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung chi :"));
-        setText(k.lblmuc, QStringLiteral("Mục chi TCCĐ :"));
+        setText(k.lblnguoigiaodich(), QStringLiteral("Người nhận tiền :"));
+        setText(k.lblnoidunggiaodich(), QStringLiteral("Nội dung chi :"));
+        setText(k.lblmuc(), QStringLiteral("Mục chi TCCĐ :"));
         break;
     case QuickVoucherKind::BankReceipt:
-        setText(k.lblnguoigiaodich, QStringLiteral("Đơn vị chuyển tiền :"));
-        setText(k.lbltaikhoanNHnoco, QStringLiteral("Tài khoản nhận tiền :"));
-        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung nhận tiền :"));
-        setText(k.lblmuc, QStringLiteral("Mục thu TCCĐ :"));
+        setText(k.lblnguoigiaodich(), QStringLiteral("Đơn vị chuyển tiền :"));
+        setText(k.lbltaikhoanNHnoco(), QStringLiteral("Tài khoản nhận tiền :"));
+        setText(k.lblnoidunggiaodich(), QStringLiteral("Nội dung nhận tiền :"));
+        setText(k.lblmuc(), QStringLiteral("Mục thu TCCĐ :"));
         break;
     default: break;
     }
     if (i == 3)
-        setText(k.lblmuc, QStringLiteral("Mục chi TCCĐ :"));
+        setText(k.lblmuc(), QStringLiteral("Mục chi TCCĐ :"));
     if (same(code, "GCTM"))
-        setText(k.lblmuc, QStringLiteral("Ghi giảm mục chi :"));
+        setText(k.lblmuc(), QStringLiteral("Ghi giảm mục chi :"));
     else if (same(code, "GTTM"))
-        setText(k.lblmuc, QStringLiteral("Ghi giảm mục thu :"));
+        setText(k.lblmuc(), QStringLiteral("Ghi giảm mục thu :"));
     else if (same(code, "GCTG"))
-        setText(k.lblmuc, QStringLiteral("Ghi giảm mục chi:"));
+        setText(k.lblmuc(), QStringLiteral("Ghi giảm mục chi:"));
     else if (same(code, "GTTG"))
-        setText(k.lblmuc, QStringLiteral("Ghi giảm mục thu:"));
+        setText(k.lblmuc(), QStringLiteral("Ghi giảm mục thu:"));
     else if (same(code, "TQXHTM") || same(code, "TQXHTG")) {
-        setText(k.lblnguoigiaodich, QStringLiteral("Đơn vị, cá nhân nộp tiền :"));
-        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung nộp tiền :"));
+        setText(k.lblnguoigiaodich(), QStringLiteral("Đơn vị, cá nhân nộp tiền :"));
+        setText(k.lblnoidunggiaodich(), QStringLiteral("Nội dung nộp tiền :"));
         if (same(code, "TQXHTG"))
-            setText(k.lbltaikhoanNHnoco, QStringLiteral("Tài khoản nhận tiền :"));
+            setText(k.lbltaikhoanNHnoco(), QStringLiteral("Tài khoản nhận tiền :"));
     } else if (same(code, "CQXHTM")) {
-        setText(k.lblnguoigiaodich, QStringLiteral("Đơn vị, cá nhân nhận tiền :"));
-        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung chi :"));
+        setText(k.lblnguoigiaodich(), QStringLiteral("Đơn vị, cá nhân nhận tiền :"));
+        setText(k.lblnoidunggiaodich(), QStringLiteral("Nội dung chi :"));
     } else if (same(code, "RT") || same(code, "GT")) {
-        setText(k.lblnguoigiaodich, QStringLiteral("Người thực hiện :"));
-        setText(k.lbltaikhoanNHnoco, same(code, "RT") ? QStringLiteral("Rút tiền từ tài khoản :")
+        setText(k.lblnguoigiaodich(), QStringLiteral("Người thực hiện :"));
+        setText(k.lbltaikhoanNHnoco(), same(code, "RT") ? QStringLiteral("Rút tiền từ tài khoản :")
                                                       : QStringLiteral("Nộp tiền vào tài khoản :"));
-        setText(k.lblnoidunggiaodich, same(code, "RT") ? QStringLiteral("Nội dung rút tiền :")
+        setText(k.lblnoidunggiaodich(), same(code, "RT") ? QStringLiteral("Nội dung rút tiền :")
                                                        : QStringLiteral("Nội dung nộp tiền :"));
     }
     if (kf->itemRow)
-        for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
-                                                          k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
+        for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc(), k.lbltieumuc(), k.lblchitieu(), k.MtxtmucNSCD(),
+                                                          k.MtxttieumucNSCD(), k.MtxtchitieuNSCD()})
             vis(w, true);
     if (kf->nameCaption) {
         if (i != 6)
-            setText(k.lbldoituongnoco, QString::fromUtf8(kf->nameCaption));
-        vis(k.lbldoituongnoco, true);
-        vis(k.Mtxttendoituongnoco, true);
+            setText(k.lbldoituongnoco(), QString::fromUtf8(kf->nameCaption));
+        vis(k.lbldoituongnoco(), true);
+        vis(k.Mtxttendoituongnoco(), true);
     }
 
     // Lock by mode.
     const bool view = windowMode() == WindowMode::View;
     for (QLineEdit* e : k.boxes())
-        if (e != k.Mtxttendoituongnoco)
+        if (e != k.Mtxttendoituongnoco())
             e->setReadOnly(view);
-    if (k.Mtxttendoituongnoco && i != 6)
-        k.Mtxttendoituongnoco->setReadOnly(view);
+    if (k.Mtxttendoituongnoco() && i != 6)
+        k.Mtxttendoituongnoco()->setReadOnly(view);
     if (!view)
         cmdDelete->setEnabled(false);
 
@@ -495,40 +495,40 @@ void frmnap::HienKhungNghiepVu(const QString& code)
             txtSohieuct->setText(LaySoChungTuMoi(-1));
             mDaDoiLoaiCT = true;
         }
-        setText(k.lblff, Datanghiepvu.text(QStringLiteral("TenNV")));
+        setText(k.lblff(), Datanghiepvu.text(QStringLiteral("TenNV")));
         for (QLineEdit* e : k.boxes())
             e->clear();
     } else if (view) {
-        setText(k.Mtxtdiachidienthoai, Txtdiachidienthoai->text());
-        setText(k.Mtxtnguoigiaodich, Txtnguoigiaodich->text());
-        setText(k.Mtxtnoidunggiaodich, Txtnoidunggiaodich->text());
-        setText(k.Mtxttennganhang, Txttennganhang->text());
-        setText(k.MtxttaikhoanNH, Txttaikhoan->text());
-        setText(k.Mtxtmasonsnn, Txtmasonsnn->text());
-        setText(k.lblff, Txttennv->text());
-        setText(k.MtxtStrsotienvnd, TxtStrsotienvnd->text());
-        setText(k.MtxtmucNSCD, TxtmucNSCD->text());
-        setText(k.MtxttieumucNSCD, TxttieumucNSCD->text());
-        setText(k.MtxtchitieuNSCD, TxtchitieuNSCD->text());
+        setText(k.Mtxtdiachidienthoai(), Txtdiachidienthoai->text());
+        setText(k.Mtxtnguoigiaodich(), Txtnguoigiaodich->text());
+        setText(k.Mtxtnoidunggiaodich(), Txtnoidunggiaodich->text());
+        setText(k.Mtxttennganhang(), Txttennganhang->text());
+        setText(k.MtxttaikhoanNH(), Txttaikhoan->text());
+        setText(k.Mtxtmasonsnn(), Txtmasonsnn->text());
+        setText(k.lblff(), Txttennv->text());
+        setText(k.MtxtStrsotienvnd(), TxtStrsotienvnd->text());
+        setText(k.MtxtmucNSCD(), TxtmucNSCD->text());
+        setText(k.MtxttieumucNSCD(), TxttieumucNSCD->text());
+        setText(k.MtxtchitieuNSCD(), TxtchitieuNSCD->text());
         if (!TxtSHtaikhoannganhangco->text().trimmed().isEmpty()) {
-            setText(k.Mtxttennganhangnoco, TxtTennganhangco->text());
-            setText(k.MtxtSHtaikhoannganhangnoco, TxtSHtaikhoannganhangco->text());
+            setText(k.Mtxttennganhangnoco(), TxtTennganhangco->text());
+            setText(k.MtxtSHtaikhoannganhangnoco(), TxtSHtaikhoannganhangco->text());
         } else {
-            setText(k.Mtxttennganhangnoco, TxtTennganhangno->text());
-            setText(k.MtxtSHtaikhoannganhangnoco, TxtSHtaikhoannganhangno->text());
+            setText(k.Mtxttennganhangnoco(), TxtTennganhangno->text());
+            setText(k.MtxtSHtaikhoannganhangnoco(), TxtSHtaikhoannganhangno->text());
         }
         if (like(code, "?CDTM") || like(code, "*TL")) {
-            setText(k.Mtxttendoituongnoco, !txttenphongbanco->text().trimmed().isEmpty() ? txttenphongbanco->text()
+            setText(k.Mtxttendoituongnoco(), !txttenphongbanco->text().trimmed().isEmpty() ? txttenphongbanco->text()
                                                                                            : txttenphongbanno->text());
         } else if (i != 6) {
-            setText(k.Mtxttendoituongnoco, !Txttendoituongco->text().trimmed().isEmpty() ? Txttendoituongco->text()
+            setText(k.Mtxttendoituongnoco(), !Txttendoituongco->text().trimmed().isEmpty() ? Txttendoituongco->text()
                                                                                            : Txttendoituongno->text());
         }
     }
-    colour(k.lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
+    colour(k.lblff(), palette().color(QPalette::Highlight), palette().color(QPalette::Button));
     if (view)
         return;
-    const QString title = k.lblff ? k.lblff->text() : QString();
+    const QString title = k.lblff() ? k.lblff()->text() : QString();
     if (!like(title, "*ti?n g?i*") || like(title, "*r?t ti?n*"))
         KiemTraTonQuy(QStringLiteral("1111"), QString(), QString(), QString());
 }
@@ -542,8 +542,8 @@ void frmnap::Datanghiepvu_Reposition()
         return;
     HienKhungNghiepVu(Datanghiepvu.text(QStringLiteral("manv")));
     QuickEntryFrame& k = currentFrame();
-    setText(k.lblff, QStringLiteral("Đang nhập nghiệp vụ : ") + Datanghiepvu.text(QStringLiteral("TenNV")));
-    colour(k.lblff, kYellow, kRed);
+    setText(k.lblff(), QStringLiteral("Đang nhập nghiệp vụ : ") + Datanghiepvu.text(QStringLiteral("TenNV")));
+    colour(k.lblff(), kYellow, kRed);
     mBalances.clearMarks();
 }
 
@@ -611,7 +611,7 @@ vouchers::BalanceInput frmnap::balanceInput() const
     in.kindDebit = row ? Datanghiepvu.text(QStringLiteral("tkno")) : mTkNoNghiepVu;
     in.kindCredit = row ? Datanghiepvu.text(QStringLiteral("tkco")) : mTkCoNghiepVu;
     const int i = g.gChiSoKhungNghiepVu;
-    in.frameAmount = text(ff[size_t(i >= 0 && i < 9 ? i : 0)]->MtxtStrsotienvnd);
+    in.frameAmount = text(ff[size_t(i >= 0 && i < 9 ? i : 0)]->MtxtStrsotienvnd());
     return in;
 }
 
@@ -624,7 +624,7 @@ void frmnap::KiemTraTonQuy(const QString& accountText, const QString& currencyTe
     if (r.shown) {
         Txtsotientonquy->setText(r.box);
         Txtsotientonquy->show();
-        if (QLabel* l = currentFrame().lbltonquy) {
+        if (QLabel* l = currentFrame().lbltonquy()) {
             l->setText(r.box);
             l->show();
         }
@@ -665,7 +665,7 @@ void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, bool 
     if (box.isEmpty())
         return;
     Txtsotientonquy->show();
-    if (QLabel* l = currentFrame().lbltonquy) {
+    if (QLabel* l = currentFrame().lbltonquy()) {
         l->setText(box);
         l->show();
     }
@@ -692,23 +692,23 @@ bool frmnap::saveTransactionFrame()
 
     const auto qb = [](const QLineEdit* e) { return vouchers::QuickBox{text(e), e && !e->isHidden()}; };
     vouchers::QuickFrame f;
-    f.party = qb(k.Mtxtnguoigiaodich);
-    f.address = qb(k.Mtxtdiachidienthoai);
-    f.content = qb(k.Mtxtnoidunggiaodich);
-    f.amount = qb(k.MtxtStrsotienvnd);
-    f.bankAccount = qb(k.MtxttaikhoanNH);
-    f.bankName = qb(k.Mtxttennganhang);
-    f.budgetCode = qb(k.Mtxtmasonsnn);
-    f.ownAccount = qb(k.MtxtSHtaikhoannganhangnoco);
-    f.ownBank = qb(k.Mtxttennganhangnoco);
-    f.item = qb(k.MtxtmucNSCD);
-    f.subItem = qb(k.MtxttieumucNSCD);
-    f.itemName = qb(k.MtxtchitieuNSCD);
-    f.name = qb(k.Mtxttendoituongnoco);
-    f.partyCaption = k.lblnguoigiaodich ? k.lblnguoigiaodich->text() : QString();
-    f.bankAccountCaption = k.lbltaikhoanNH ? k.lbltaikhoanNH->text() : QString();
-    f.ownAccountCaption = k.lbltaikhoanNHnoco ? k.lbltaikhoanNHnoco->text() : QString();
-    f.itemCaption = k.lblmuc ? k.lblmuc->text() : QString();
+    f.party = qb(k.Mtxtnguoigiaodich());
+    f.address = qb(k.Mtxtdiachidienthoai());
+    f.content = qb(k.Mtxtnoidunggiaodich());
+    f.amount = qb(k.MtxtStrsotienvnd());
+    f.bankAccount = qb(k.MtxttaikhoanNH());
+    f.bankName = qb(k.Mtxttennganhang());
+    f.budgetCode = qb(k.Mtxtmasonsnn());
+    f.ownAccount = qb(k.MtxtSHtaikhoannganhangnoco());
+    f.ownBank = qb(k.Mtxttennganhangnoco());
+    f.item = qb(k.MtxtmucNSCD());
+    f.subItem = qb(k.MtxttieumucNSCD());
+    f.itemName = qb(k.MtxtchitieuNSCD());
+    f.name = qb(k.Mtxttendoituongnoco());
+    f.partyCaption = k.lblnguoigiaodich() ? k.lblnguoigiaodich()->text() : QString();
+    f.bankAccountCaption = k.lbltaikhoanNH() ? k.lbltaikhoanNH()->text() : QString();
+    f.ownAccountCaption = k.lbltaikhoanNHnoco() ? k.lbltaikhoanNHnoco()->text() : QString();
+    f.itemCaption = k.lblmuc() ? k.lblmuc()->text() : QString();
     f.extraAmount = MtxtStrsotienvndthuathieu->text();
 
     const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, g.gLaCongDoanCoSo, g.gDbThamKhao);
@@ -725,8 +725,10 @@ bool frmnap::saveTransactionFrame()
     Txttaikhoan->setText(header.text(QStringLiteral("taikhoan")));
     Txttennganhang->setText(header.text(QStringLiteral("tennganhang")));
     Txtmasonsnn->setText(header.text(QStringLiteral("masonsnn")));
-    TxtTsoVND->setText(vouchers::quickEntryTotal(f));
-    TxttongsoVND->setText(QString::number(DocSo(TxtTsoVND->text(), 1000), 'f', 0));
+    // The total from the frame's amounts, not read back from the box.
+    const vouchers::AmountSum total = vouchers::quickEntrySum(f);
+    TxtTsoVND->setText(total.shownWhole());
+    TxttongsoVND->setText(total.thousandthsText());
 
     vouchers::Row line = vouchers::quickEntryLine(f, kind);
     if (vouchers::needsDefaultItem(kind.code) && isEnteringOrEditing())
@@ -765,19 +767,19 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
     const auto refresh = [&](char which) {
         if (!rf || which == '-')
             return;
-        const QString n = text(which == 'P' ? k.Mtxtnguoigiaodich : k.Mtxttendoituongnoco);
+        const QString n = text(which == 'P' ? k.Mtxtnguoigiaodich() : k.Mtxttendoituongnoco());
         if (n.trimmed().isEmpty() && which != 'B')
             return;
         HienSoDuTaiKhoan(account, n, true);
     };
 
     if (name == QLatin1String("MtxtmucNSCD") || name == QLatin1String("MtxttieumucNSCD")) {
-        if (!boxChanged(box) && !text(k.MtxttieumucNSCD).isEmpty())
+        if (!boxChanged(box) && !text(k.MtxttieumucNSCD()).isEmpty())
             return;
-        if (!k.MtxtmucNSCD || !k.MtxttieumucNSCD || !k.MtxtchitieuNSCD)
+        if (!k.MtxtmucNSCD() || !k.MtxttieumucNSCD() || !k.MtxtchitieuNSCD())
             return;
-        k.MtxtchitieuNSCD->clear();
-        lookup::LineEditBox item(k.MtxtmucNSCD), sub(k.MtxttieumucNSCD), ind(k.MtxtchitieuNSCD);
+        k.MtxtchitieuNSCD()->clear();
+        lookup::LineEditBox item(k.MtxtmucNSCD()), sub(k.MtxttieumucNSCD()), ind(k.MtxtchitieuNSCD());
         G().gDaThayDoi = lookup::KiemTraMucLuc(item, sub, ind, g.gRsMLNSCD);
         return;
     }
@@ -787,7 +789,7 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
         ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
-        setText(k.Mtxttennganhangnoco, g.gRsNganHang.text(QStringLiteral("tennganhang")));
+        setText(k.Mtxttennganhangnoco(), g.gRsNganHang.text(QStringLiteral("tennganhang")));
         box->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
         box->setFocus(Qt::OtherFocusReason);
         KiemTraTonQuy(QStringLiteral("1121"), QString(), box->text(), QString());
@@ -802,10 +804,10 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
                 if (g.gDaThayDoi) {
                     box->setText(Txtnguoigiaodich->text());
                     box->setCursorPosition(Txtnguoigiaodich->cursorPosition());
-                    setText(k.Mtxtdiachidienthoai, Txtdiachidienthoai->text());
-                    setText(k.MtxttaikhoanNH, Txttaikhoan->text());
-                    setText(k.Mtxttennganhang, Txttennganhang->text());
-                    setText(k.Mtxtmasonsnn, Txtmasonsnn->text());
+                    setText(k.Mtxtdiachidienthoai(), Txtdiachidienthoai->text());
+                    setText(k.MtxttaikhoanNH(), Txttaikhoan->text());
+                    setText(k.Mtxttennganhang(), Txttennganhang->text());
+                    setText(k.Mtxtmasonsnn(), Txtmasonsnn->text());
                 }
             } else {
                 ThayChuTat(box, keys::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
@@ -832,9 +834,9 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
             return;
         }
         if (same(mMaNghiepVu, "CTG"))
-            KiemTraTonQuy(QStringLiteral("1121"), QString(), text(k.MtxttaikhoanNH), QStringLiteral("co"));
-        else if (same(mMaNghiepVu, "RT") || (k.lblff && like(k.lblff->text(), "*ti?n g?i")))
-            KiemTraTonQuy(QStringLiteral("1121"), QString(), text(k.MtxtSHtaikhoannganhangnoco), QStringLiteral("co"));
+            KiemTraTonQuy(QStringLiteral("1121"), QString(), text(k.MtxttaikhoanNH()), QStringLiteral("co"));
+        else if (same(mMaNghiepVu, "RT") || (k.lblff() && like(k.lblff()->text(), "*ti?n g?i")))
+            KiemTraTonQuy(QStringLiteral("1121"), QString(), text(k.MtxtSHtaikhoannganhangnoco()), QStringLiteral("co"));
         else
             KiemTraTonQuy(QStringLiteral("1111"), QString(), QString(), QStringLiteral("co"));
         if (rf)
@@ -853,8 +855,8 @@ bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
     // The bank pair of the remembered line: its credit side when it has one.
     const auto bankPair = [&] {
         const bool co = !slot(11).isEmpty();
-        setText(k.Mtxttennganhangnoco, slot(co ? 10 : 3));
-        setText(k.MtxtSHtaikhoannganhangnoco, slot(co ? 11 : 4));
+        setText(k.Mtxttennganhangnoco(), slot(co ? 10 : 3));
+        setText(k.MtxtSHtaikhoannganhangnoco(), slot(co ? 11 : 4));
     };
     // The unit (kinds of a lower unit) or counterparty of the remembered line.
     const auto nameOfLine = [&] {
@@ -863,51 +865,51 @@ bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
         return !slot(2).trimmed().isEmpty() ? slot(2) : slot(9);
     };
     const auto budget = [&] {
-        setText(k.MtxtmucNSCD, slot(15));
-        setText(k.MtxttieumucNSCD, slot(16));
-        if (k.MtxtmucNSCD && k.MtxttieumucNSCD && k.MtxtchitieuNSCD) {
-            k.MtxtchitieuNSCD->clear();
-            lookup::LineEditBox a(k.MtxtmucNSCD), b(k.MtxttieumucNSCD), c(k.MtxtchitieuNSCD);
+        setText(k.MtxtmucNSCD(), slot(15));
+        setText(k.MtxttieumucNSCD(), slot(16));
+        if (k.MtxtmucNSCD() && k.MtxttieumucNSCD() && k.MtxtchitieuNSCD()) {
+            k.MtxtchitieuNSCD()->clear();
+            lookup::LineEditBox a(k.MtxtmucNSCD()), b(k.MtxttieumucNSCD()), c(k.MtxtchitieuNSCD());
             G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
         }
     };
     const auto shown = [](const QLineEdit* e) { return e && !e->isHidden(); };
     if (wholeVoucher) {
-        if (shown(k.Mtxtnguoigiaodich))
-            k.Mtxtnguoigiaodich->setText(mDraft.previous.party);
-        if (shown(k.Mtxtnoidunggiaodich))
-            k.Mtxtnoidunggiaodich->setText(mDraft.previous.content);
-        if (shown(k.Mtxttennganhang)) {
-            k.Mtxttennganhang->setText(mDraft.previous.bankName);
-            setText(k.MtxttaikhoanNH, mDraft.previous.bankAccount);
-            setText(k.Mtxtmasonsnn, mDraft.previous.stateBudgetCode);
+        if (shown(k.Mtxtnguoigiaodich()))
+            k.Mtxtnguoigiaodich()->setText(mDraft.previous.party);
+        if (shown(k.Mtxtnoidunggiaodich()))
+            k.Mtxtnoidunggiaodich()->setText(mDraft.previous.content);
+        if (shown(k.Mtxttennganhang())) {
+            k.Mtxttennganhang()->setText(mDraft.previous.bankName);
+            setText(k.MtxttaikhoanNH(), mDraft.previous.bankAccount);
+            setText(k.Mtxtmasonsnn(), mDraft.previous.stateBudgetCode);
         }
-        if (shown(k.Mtxttennganhangnoco))
+        if (shown(k.Mtxttennganhangnoco()))
             bankPair();
-        if (shown(k.Mtxttendoituongnoco))
-            k.Mtxttendoituongnoco->setText(nameOfLine());
-        if (shown(k.MtxtmucNSCD))
+        if (shown(k.Mtxttendoituongnoco()))
+            k.Mtxttendoituongnoco()->setText(nameOfLine());
+        if (shown(k.MtxtmucNSCD()))
             budget();
         return true;
     }
     auto* box = qobject_cast<QLineEdit*>(focus);
     if (!box || !k.boxes().contains(box))
         return false;
-    if (box == k.Mtxtnguoigiaodich) {
+    if (box == k.Mtxtnguoigiaodich()) {
         box->setText(mDraft.previous.party);
-    } else if (box == k.Mtxtnoidunggiaodich) {
+    } else if (box == k.Mtxtnoidunggiaodich()) {
         box->setText(mDraft.previous.content);
-    } else if (box == k.Mtxttennganhang || box == k.MtxttaikhoanNH || box == k.Mtxtmasonsnn) {
-        setText(k.Mtxttennganhang, mDraft.previous.bankName);
-        setText(k.MtxttaikhoanNH, mDraft.previous.bankAccount);
-        setText(k.Mtxtmasonsnn, mDraft.previous.stateBudgetCode);
-    } else if (box == k.Mtxttennganhangnoco || box == k.MtxtSHtaikhoannganhangnoco) {
+    } else if (box == k.Mtxttennganhang() || box == k.MtxttaikhoanNH() || box == k.Mtxtmasonsnn()) {
+        setText(k.Mtxttennganhang(), mDraft.previous.bankName);
+        setText(k.MtxttaikhoanNH(), mDraft.previous.bankAccount);
+        setText(k.Mtxtmasonsnn(), mDraft.previous.stateBudgetCode);
+    } else if (box == k.Mtxttennganhangnoco() || box == k.MtxtSHtaikhoannganhangnoco()) {
         bankPair();
-    } else if (box == k.Mtxttendoituongnoco) {
+    } else if (box == k.Mtxttendoituongnoco()) {
         box->setText(nameOfLine());
-    } else if (box == k.MtxtmucNSCD || box == k.MtxttieumucNSCD || box == k.MtxtchitieuNSCD) {
+    } else if (box == k.MtxtmucNSCD() || box == k.MtxttieumucNSCD() || box == k.MtxtchitieuNSCD()) {
         budget();
-    } else if (box == k.MtxtStrsotienvnd) {
+    } else if (box == k.MtxtStrsotienvnd()) {
         box->setText(slot(14));
     } else {
         return false;

@@ -157,7 +157,9 @@ void frmnap::cmdUpdate_Click()
     if (quickFrameShown && !saveTransactionFrame())
         return;
 
-    QList<Row> lines = scratchTableRows(ctx, QStringLiteral("chitietcttemp"));
+    // The lines as the draft holds them, the rows the grid shows.
+    syncDraftLines();
+    QList<Row> lines = mDraft.lines;
     if (lines.isEmpty()) {
         if (windowMode() == WindowMode::New)
             cancelNewVoucher();
@@ -168,25 +170,6 @@ void frmnap::cmdUpdate_Click()
 
     const bool editing = windowMode() == WindowMode::Edit;
     const qint64 editId = editing ? mIdChungTu.toLongLong() : 0;
-    QString m = vouchers::checkCode(ctx.db(), ctx.finance, kind, txtSohieuct->text(), editId);
-    if (m.isEmpty() && !quickFrameShown)
-        m = vouchers::checkLines(kind, lines, vouchers::CheckSettings::fromSharedState());
-    if (!m.isEmpty()) {
-        tellOk(m);
-        return;
-    }
-    vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
-    cfg.quickFrame = quickFrameShown;
-    vouchers::LineFlags flags;
-    const QString warningText = vouchers::lineWarnings(lines, cfg, flags);
-    // The defaults stay with the lines whatever the answers.
-    if (vouchers::storeLineDefaults(ctx, lines))
-        Datachitietct.requery();
-    if (!warningText.isEmpty() && askYesNo(warningText))
-        return;
-    const QString typeRule = vouchers::typeRuleQuestion(kind, flags, cfg);
-    if (!typeRule.isEmpty() && askYesNo(typeRule))
-        return;
 
     // The header as the boxes show it over the stored (or scratch) row.
     vouchers::Voucher v;
@@ -202,25 +185,50 @@ void frmnap::cmdUpdate_Click()
     bool isNumber = false;
     const qlonglong soct = Txtsoct->text().trimmed().toLongLong(&isNumber);
     v.header.set(QStringLiteral("SOCT"), isNumber ? QVariant(soct) : QVariant(Txtsoct->text().trimmed()));
-    if (!editing) {
-        Mloaict->setText(TxtloaiCT->text());
-        v.header.set(QStringLiteral("Loaict"), TxtloaiCT->text());
-    } else {
-        v.header.set(QStringLiteral("Loaict"), kind);
+    v.header.set(QStringLiteral("Loaict"), editing ? kind : TxtloaiCT->text());
+    if (editing)
         v.header.set(QStringLiteral("id"), editId);
-    }
     v.lines = lines;
+
+    // The writer checks the header and the code and tells its verdict; the
+    // window's own checks and questions over the lines come after its code
+    // check and before anything is locked.
+    const auto review = [&](QList<Row>& saved) {
+        if (!quickFrameShown)
+            if (const QString m = vouchers::checkLines(kind, saved, vouchers::CheckSettings::fromSharedState()); !m.isEmpty()) {
+                tellOk(m);
+                return false;
+            }
+        vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
+        cfg.quickFrame = quickFrameShown;
+        vouchers::LineFlags flags;
+        const QString warningText = vouchers::lineWarnings(saved, cfg, flags);
+        // The defaults stay with the lines whatever the answers.
+        if (vouchers::storeLineDefaults(ctx, saved))
+            Datachitietct.requery();
+        if (!warningText.isEmpty() && askYesNo(warningText))
+            return false;
+        const QString typeRule = vouchers::typeRuleQuestion(kind, flags, cfg);
+        if (!typeRule.isEmpty() && askYesNo(typeRule))
+            return false;
+        if (!editing)
+            Mloaict->setText(TxtloaiCT->text());
+        shell::waitCursor(true);
+        return true;
+    };
 
     vouchers::SaveOptions opt;
     opt.edit = editing;
     if (mDaLayDongUNC)
         opt.reservedPaymentLines = mKeptOrderLines;
     opt.ask = [](const QString& q) { return askYesNo(q); };
-    shell::waitCursor(true);
+    opt.review = review;
     const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v, opt);
     shell::waitCursor(false);
     if (!r.ok) {
-        tellOk(r.message);
+        // A withdrawn save was told by the review.
+        if (!r.message.isEmpty())
+            tellOk(r.message);
         return;
     }
     mDaLayDongUNC = false;

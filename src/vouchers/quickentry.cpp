@@ -130,10 +130,18 @@ Row quickEntryHeader(const QuickFrame& f)
                {QStringLiteral("tennganhang"), f.bankName.text},     {QStringLiteral("masonsnn"), f.budgetCode.text}};
 }
 
-QString quickEntryTotal(const QuickFrame& f)
+AmountSum quickEntrySum(const QuickFrame& f)
 {
-    return TinhBieuThuc(f.amount.text + u'+' + f.extraAmount + QStringLiteral("+0"), 0);
+    AmountSum total;
+    for (const QString& t : {f.amount.text, f.extraAmount}) {
+        if (blank(t))
+            continue;
+        total.add(Amount::read(isValidNumber(t) ? t : TinhBieuThuc(t, 103)));
+    }
+    return total;
 }
+
+QString quickEntryTotal(const QuickFrame& f) { return quickEntrySum(f).shownWhole(); }
 
 bool needsDefaultItem(const QString& code) { return is(code, "-NKPTM-NKPTG-TCDTM-TCDTG-NOPNSTM-NOPNSTG-CCDTM-CCDTG-CTG-"); }
 

@@ -2,6 +2,7 @@
 // Saving a voucher typed into a transaction kind's frame (quick-entry style):
 // the checks of the frame's boxes, the header texts taken from the frame, the
 // voucher's total and the one line generated from the kind and the boxes.
+#include "vouchers/voucheramount.h"
 #include "vouchers/voucherrow.h"
 
 struct WriteContext;
@@ -54,7 +55,10 @@ QString checkQuickEntry(const QuickFrame& f, const QuickKind& kind, const QStrin
 // Diachidienthoai, taikhoan, tennganhang, masonsnn), as the boxes stand.
 Row quickEntryHeader(const QuickFrame& f);
 
-// The voucher's total: amount + further amount, whole units in the number style.
+// The voucher's total: amount + further amount, summed exactly (an
+// expression left in either box is worked out first).
+AmountSum quickEntrySum(const QuickFrame& f);
+// The total shown: whole units in the number style.
 QString quickEntryTotal(const QuickFrame& f);
 
 // The generated line (without its budget item when the kind takes the

@@ -161,6 +161,14 @@ void copyPrevious(VoucherDraft& d, const QList<HeaderField>& fields)
 
 qint64 nextNumberAfter(const PreviousVoucher& p) { return qint64(std::llround(p.number.trimmed().toDouble())) + 1; }
 
+AmountSum vndTotal(const VoucherDraft& d)
+{
+    AmountSum total;
+    for (const Row& l : d.lines)
+        total.addStored(l.value(QStringLiteral("sotienvnd")));
+    return total;
+}
+
 QString checkHeader(const VoucherDraft& d, const QString& lockDate)
 {
     const DraftHeader& h = d.header;

@@ -2,9 +2,11 @@
 // The voucher being viewed or typed, without a window: its header, its lines,
 // what the voucher window is doing with it and what the previous voucher left
 // for F6 to copy back; the rules over it are free functions. The window keeps
-// the mode and the remembered voucher here, hands in its boxes and lines when
-// a rule needs them and shows what comes back.
+// the mode, the remembered voucher and the lines its grid shows here (the
+// lines follow the grid's rows), hands in its boxes when a rule needs them
+// and shows what comes back. Amounts are summed exactly (voucheramount.h).
 #include "core/windowmode.h"
+#include "vouchers/voucheramount.h"
 #include "vouchers/voucherrow.h"
 
 #include <QtCore/QList>
@@ -63,7 +65,7 @@ struct VoucherDraft {
     DraftMode mode = DraftMode::View;
     ReviewList review = ReviewList::None;
     DraftHeader header;
-    QList<Row> lines;
+    QList<Row> lines; // the lines shown, in their order (chitietct layout)
     PreviousVoucher previous;
 };
 
@@ -103,6 +105,12 @@ QList<HeaderField> wholeVoucherFields();
 void copyPrevious(VoucherDraft& d, const QList<HeaderField>& fields);
 // The number after the remembered voucher's (1 after none).
 qint64 nextNumberAfter(const PreviousVoucher& p);
+
+// --- the lines ---
+
+// The voucher's total in VND as the window shows it: the lines' stored
+// amounts (`sotienvnd`, × 1000) summed exactly; empty when no line has one.
+AmountSum vndTotal(const VoucherDraft& d);
 
 // --- checks ---
 

@@ -1,7 +1,9 @@
 #include "vouchers/voucherlines.h"
+#include "vouchers/voucheramount.h"
 #include "vouchers/voucherchecks.h"
 
 #include "core/changestamp.h"
+#include "core/expressions.h"
 #include "platform/db/recordset.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
@@ -234,15 +236,23 @@ QString capToStock(const Cells& c, QString& quantity, const QString& stock)
 
 void deriveAmounts(int col, Cells& c, Numbers& n)
 {
-    auto write = [&c](int to, double value, int decimals, double& twin) {
-        c[to] = DinhDangSo(value, decimals);
+    // Worked exactly on the thousandths while the numbers are amounts a cell
+    // takes; a number far beyond them (about to be refused) as a double.
+    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < 9e15; };
+    const auto amount = [](double v) { return Amount::fromThousandths(qint64(std::llround(v))); };
+    auto write = [&](int to, double a, double b, bool product, double& twin) {
+        if (inRange(a) && inRange(b))
+            c[to] = product ? shownText(productToWhole(amount(a), amount(b)), 0)
+                            : shownText(quotientToHundredths(amount(a), amount(b)), 2);
+        else
+            c[to] = product ? DinhDangSo(a * b / 1000000.0, 0) : DinhDangSo(a / b, 2);
         twin = DocSo(c[to], 1000);
     };
     switch (col) {
     case SoTienVND:
         n.vnd = DocSo(c[SoTienVND], 1000);
         if (n.tygia > 0)
-            write(NgoaiTe, n.vnd / n.tygia, 2, n.ngoaite);
+            write(NgoaiTe, n.vnd, n.tygia, false, n.ngoaite);
         break;
     case TyGia:
         n.tygia = DocSo(c[TyGia], 1000);
@@ -250,22 +260,22 @@ void deriveAmounts(int col, Cells& c, Numbers& n)
             c[NgoaiTe].clear();
             n.ngoaite = 0;
         } else if (n.ngoaite > 0) {
-            write(SoTienVND, n.tygia * n.ngoaite / 1000000.0, 0, n.vnd);
+            write(SoTienVND, n.tygia, n.ngoaite, true, n.vnd);
         } else if (n.vnd > 0 && n.tygia > 0) {
-            write(NgoaiTe, n.vnd / n.tygia, 2, n.ngoaite);
+            write(NgoaiTe, n.vnd, n.tygia, false, n.ngoaite);
         }
         break;
     case NgoaiTe:
         n.ngoaite = DocSo(c[NgoaiTe], 1000);
         if (n.tygia > 0)
-            write(SoTienVND, n.tygia * n.ngoaite / 1000000.0, 0, n.vnd);
+            write(SoTienVND, n.tygia, n.ngoaite, true, n.vnd);
         break;
     case SoLuong:
     case DonGia:
         n.dongia = DocSo(c[DonGia], 1000);
         n.soluong = DocSo(c[SoLuong], 1000);
         if (n.dongia >= 0 && n.soluong >= 0)
-            write(SoTienVND, n.dongia * n.soluong / 1000000.0, 0, n.vnd);
+            write(SoTienVND, n.dongia, n.soluong, true, n.vnd);
         break;
     default:
         break;
@@ -289,6 +299,181 @@ QString amountCellRefusal(int col, const Cells& c, Numbers n)
     for (int i : {SoTienVND, NgoaiTe})
         if (std::abs(DocSo(d[i], 1000)) > limit)
             return QString::fromUtf16(kMaxAmountMessage);
+    return {};
+}
+
+ListVerdict listedCellVerdict(int col, const Cells& c, const CellLookups& l)
+{
+    const QString text = c[col];
+    const auto refused = [](const char16_t* why) { return ListVerdict{QString::fromUtf16(why), false}; };
+    switch (col) {
+    case PhongBanNo:
+    case PhongBanCo:
+        if (!text.isEmpty() && !l.unitListed(text.trimmed()) && text != c[col + 1])
+            return refused(u"Phải dùng F5 để nhập đúng tên đơn vị, phòng ban trong danh sách đơn vị, phòng ban!");
+        return {};
+    case DoiTuongNo:
+    case DoiTuongCo:
+        if (!text.trimmed().isEmpty() && !l.partyListed(text.trimmed()) && text != c[col - 1])
+            return refused(u"Phải dùng F5 để nhập đúng tên đối tượng trong danh sách đối tượng!");
+        return {};
+    case TaiKhoanNHNo:
+    case TaiKhoanNHCo:
+        if (!text.trimmed().isEmpty() && !l.bankAccountListed(text.trimmed()))
+            return refused(u"Phải dùng F5 để nhập đúng số hiệu tài khoản ngân hàng từ bảng tham khảo!");
+        return {};
+    case TenVTTS:
+    case MaVTTS: {
+        const bool assetDecrease = like(c[TkCo], "211*") || like(c[TkCo], "213*") || like(c[TkCo], "005*");
+        const QString code = c[MaVTTS].trimmed(), name = c[TenVTTS].trimmed();
+        if (assetDecrease && !c[MaVTTS].isEmpty()) {
+            const std::optional<QVariant> asset = l.assetInUse(code);
+            if (!asset)
+                return refused(u"Phải dùng F5 để chọn một tài sản đang sử dụng.");
+            if (like(c[LoaiButToanTS], "Ghi gi?m GT c?n l?i") && l.depreciatedThisYear(*asset))
+                return ListVerdict{QString(), true};
+        } else if (like(c[TkCo], "15*")) {
+            if (!l.inStock(code, name))
+                return refused(u"Phải dùng F5 để chọn một vật liệu, dụng cụ hay hàng hoá đang có trong kho.");
+        } else if (like(c[TkNo], "15*")) {
+            if (!l.registeredMaterial(code, name))
+                return refused(u"Phải dùng F5 để chọn đúng loại vật liệu, dụng cụ hay hàng hoá đã đăng ký trong bảng vật tư.");
+        }
+        return {};
+    }
+    case DonViTinh:
+    case SoLuong:
+    case DonGia:
+        return ListVerdict{assetKindRefusal(c), false};
+    default:
+        return {};
+    }
+}
+
+QString depreciatedAssetMessage(const QString& name, const QString& code, const QString& year)
+{
+    return name + u' ' + code + QStringLiteral(" đã tính hao mòn năm ") + year + QStringLiteral(" nên không được phép ghi giảm.") +
+           QStringLiteral("\r\n") + QStringLiteral("Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính ") +
+           QStringLiteral("hao mòn năm ") + year + QStringLiteral(" trước đã.");
+}
+
+CellFix fixCommittedCell(int col, const Cells& c, const Numbers& n, const QString& stockCap)
+{
+    CellFix f;
+    f.text = c[col];
+    if (!isAmountColumn(col)) {
+        f.message = cutToColumnLength(col, f.text);
+        return f;
+    }
+    TinhOBieuThuc(f.text);
+    // A text that is no number, or an amount beyond the range, is refused
+    // before anything is derived from it.
+    Cells typed = c;
+    typed[col] = f.text;
+    f.refusal = amountCellRefusal(col, typed, n);
+    if (!f.refusal.isEmpty())
+        return f;
+    int caret = int(f.text.size());
+    ChenDauChamKhiGo(f.text, caret);
+    if (col == SoLuong && !stockCap.isEmpty())
+        f.message = capToStock(c, f.text, stockCap);
+    return f;
+}
+
+QList<int> fillLineDefaults(int col, Cells& c, bool severalFunds)
+{
+    QList<int> changed;
+    if (c[LoaiTien].trimmed().isEmpty()) {
+        c[LoaiTien] = QStringLiteral("Đồng Việt Nam");
+        changed << LoaiTien;
+    }
+    if (!severalFunds)
+        return changed;
+    if (col == NguonNo && !c[NguonNo].trimmed().isEmpty() && c[NguonCo].trimmed().isEmpty()) {
+        c[NguonCo] = c[NguonNo];
+        changed << NguonCo;
+    } else if (col == NguonCo && !c[NguonCo].trimmed().isEmpty() && c[NguonNo].trimmed().isEmpty()) {
+        c[NguonNo] = c[NguonCo];
+        changed << NguonNo;
+    }
+    return changed;
+}
+
+QList<Side> balanceChecksOnCommit(int col, const Cells& c)
+{
+    QList<Side> sides;
+    if ((col == TkNo || col == LoaiTien) && like(c[TkNo], "111*"))
+        sides << Side::Debit;
+    else if ((col == TkCo || col == LoaiTien) && like(c[TkCo], "111*"))
+        sides << Side::Credit;
+    if ((col == NganHangNo || col == TaiKhoanNHNo || col == TkNo) && !c[TaiKhoanNHNo].isEmpty() && like(c[TkNo], "112*"))
+        sides << Side::Debit;
+    else if ((col == TkCo || col == NganHangCo || col == TaiKhoanNHCo) && !c[TaiKhoanNHCo].isEmpty() && like(c[TkCo], "112*"))
+        sides << Side::Credit;
+    return sides;
+}
+
+std::optional<Side> cashSideOfAmount(const Cells& c)
+{
+    if (like(c[TkNo], "11*"))
+        return Side::Debit;
+    if (like(c[TkCo], "11*"))
+        return Side::Credit;
+    return std::nullopt;
+}
+
+std::optional<Side> bankSide(const Cells& c)
+{
+    if (like(c[TkNo], "112*") && !c[TaiKhoanNHNo].trimmed().isEmpty())
+        return Side::Debit;
+    if (like(c[TkCo], "112*") && !c[TaiKhoanNHCo].trimmed().isEmpty())
+        return Side::Credit;
+    return std::nullopt;
+}
+
+QList<std::pair<int, int>> partyBalancesAfterAmount(const Cells& c)
+{
+    // The account's first three characters, as typed.
+    const auto in = [](const QString& a) { return QStringList{"311", "312", "331"}.contains(a.left(3)); };
+    QList<std::pair<int, int>> r;
+    if (!c[DoiTuongNo].trimmed().isEmpty() && in(c[TkNo]))
+        r << std::pair{int(TkNo), int(DoiTuongNo)};
+    if (!c[DoiTuongCo].trimmed().isEmpty() && in(c[TkCo]))
+        r << std::pair{int(TkCo), int(DoiTuongCo)};
+    if (!c[PhongBanNo].trimmed().isEmpty() && accountStartsWith(c[TkNo], "341"))
+        r << std::pair{int(TkNo), int(PhongBanNo)};
+    if (!c[PhongBanCo].trimmed().isEmpty() && accountStartsWith(c[TkCo], "354"))
+        r << std::pair{int(TkCo), int(PhongBanCo)};
+    return r;
+}
+
+QList<std::pair<int, int>> partyBalancesOnLine(const Cells& c)
+{
+    const auto in = [](const QString& a) {
+        for (const char* p : {"311", "312", "331", "4624"})
+            if (accountStartsWith(a, p))
+                return true;
+        return false;
+    };
+    QList<std::pair<int, int>> r;
+    if (!c[DoiTuongNo].trimmed().isEmpty() && in(c[TkNo]))
+        r << std::pair{int(TkNo), int(DoiTuongNo)};
+    if (!c[DoiTuongCo].trimmed().isEmpty() && in(c[TkCo]))
+        r << std::pair{int(TkCo), int(DoiTuongCo)};
+    if (!c[PhongBanNo].trimmed().isEmpty() && accountStartsWith(c[TkNo], "341"))
+        r << std::pair{int(TkNo), int(PhongBanNo)};
+    if (!c[PhongBanCo].trimmed().isEmpty() && accountStartsWith(c[TkCo], "354"))
+        r << std::pair{int(TkCo), int(PhongBanCo)};
+    return r;
+}
+
+QString accountMessage(const QString& account, int check)
+{
+    if (check == 1)
+        return QStringLiteral("Không có tài khoản ") + account + QStringLiteral(" trong hệ thống tài khoản đang dùng!");
+    if (check == 2)
+        return QStringLiteral("Không dùng tài khoản ") + account +
+               QStringLiteral(" được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!");
     return {};
 }
 

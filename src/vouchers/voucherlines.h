@@ -6,7 +6,10 @@
 // the cells of the current line and applies what comes back.
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <array>
+#include <functional>
+#include <optional>
 
 struct WriteContext;
 
@@ -72,6 +75,74 @@ bool isAmountColumn(int col);
 // foreign currency, typed or derived from the cell, above kMaxAmount; ""
 // when the cell is accepted. `n` holds the line's numbers before the commit.
 QString amountCellRefusal(int col, const Cells& c, Numbers n);
+
+// --- the rules of a committed cell ---
+
+// What the cell checks ask of the reference lists and the files; the window
+// answers from its lists, a test from a table.
+struct CellLookups {
+    // Whether the unit, counterparty or bank account list holds a name
+    // (any name while the list is empty).
+    std::function<bool(const QString&)> unitListed, partyListed, bankAccountListed;
+    // The record id of the asset in use of a code, none when there is none.
+    std::function<std::optional<QVariant>(const QString& code)> assetInUse;
+    // Whether the depreciation of the working year of an asset is worked out.
+    std::function<bool(const QVariant& assetId)> depreciatedThisYear;
+    // Whether the stock holds, or the material list registers, a material
+    // (true when the stock or the list is empty or cannot be read).
+    std::function<bool(const QString& code, const QString& name)> inStock, registeredMaterial;
+};
+
+// The verdict on a committed name, code or asset cell.
+struct ListVerdict {
+    QString refusal; // the cell is refused with this ("" when it passes)
+    // An asset written off whose depreciation of the year is worked out:
+    // the window tells depreciatedAssetMessage and empties the asset cells.
+    bool depreciated = false;
+};
+// Units, counterparties and bank accounts come from their lists (a unit
+// may repeat the counterparty beside it, and the other way round); an asset
+// written off is one in use; a material issued is in stock, one received
+// registered; the asset kind fits the asset account (unit, quantity and
+// price cells).
+ListVerdict listedCellVerdict(int col, const Cells& c, const CellLookups& l);
+QString depreciatedAssetMessage(const QString& name, const QString& code, const QString& year);
+
+// A committed cell's text once fixed: an amount's arithmetic worked and its
+// digits grouped, a quantity issued capped at the stock picked (`stockCap`,
+// "" when no pick caps this line), a text cut to its column's length.
+struct CellFix {
+    QString refusal; // the cell is refused with this, nothing derived
+    QString text;    // the cell's text to keep
+    QString message; // told, the cell kept (a text cut, a quantity capped)
+};
+CellFix fixCommittedCell(int col, const Cells& c, const Numbers& n, const QString& stockCap);
+
+// The defaults a committed cell leaves on its line: the đồng as currency
+// when none is named and, with several fund sources in use, the fund source
+// typed on one side copied to the other side left empty. The columns
+// changed, in the order they were changed.
+QList<int> fillLineDefaults(int col, Cells& c, bool severalFunds);
+
+// The sides of a line whose running balance is checked.
+enum class Side { Debit, Credit };
+inline int accountColumn(Side s) { return s == Side::Debit ? TkNo : TkCo; }
+inline int bankAccountColumn(Side s) { return s == Side::Debit ? TaiKhoanNHNo : TaiKhoanNHCo; }
+// The cash (111) and bank (112, with a bank account) balances a committed
+// cell checks before it is written, in their order.
+QList<Side> balanceChecksOnCommit(int col, const Cells& c);
+// The cash or bank side a committed amount checks (11* on either side).
+std::optional<Side> cashSideOfAmount(const Cells& c);
+// The bank side (112 with a bank account) a line's bank cells check.
+std::optional<Side> bankSide(const Cells& c);
+// The account and name columns whose balances are shown: after a VND amount
+// is committed (counterparties of 311, 312, 331, units of 341 and 354), and
+// when the cursor comes to a line (4624 counterparties too).
+QList<std::pair<int, int>> partyBalancesAfterAmount(const Cells& c);
+QList<std::pair<int, int>> partyBalancesOnLine(const Cells& c);
+// The message when an account left is not a leaf of the chart (`check` 1:
+// not in it, 2: it has details), "" otherwise.
+QString accountMessage(const QString& account, int check);
 
 // Where Enter goes from column `col` of a line: the columns a user types in
 // turn are the debit and credit accounts, the amount and the description,

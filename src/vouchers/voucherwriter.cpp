@@ -9,6 +9,7 @@
 #include "core/writer.h"
 #include "materials/stockpostings.h"
 #include "vouchers/vouchersummary.h"
+#include "vouchers/voucheramount.h"
 
 namespace vouchers {
 
@@ -143,9 +144,15 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         return w.refuse(why);
     if (v.lines.isEmpty())
         return w.refuse(saveFailedMessage());
+    // A code another voucher holds is told before the window's questions.
+    if (opt.review)
+        if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
+            return w.refuse(why);
+    QList<Row> lines = v.lines;
+    if (opt.review && !opt.review(lines))
+        return w.refuse(QString());
 
     // An asset kind typed rather than picked makes its asset as a pick does.
-    QList<Row> lines = v.lines;
     if (!unc)
         if (const QString why = completeTypedKinds(ctx, lines); !why.isEmpty())
             return w.refuse(why);
@@ -164,14 +171,14 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     }
 
     // Numbers from their texts, the total from the lines.
-    double total = 0;
+    AmountSum total;
     for (Row& l : lines) {
         for (const char* f : {"sotienvnd", "soluong", "dongia", "tygia", "sotienngoaite"})
             l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));
-        total += l.number(QStringLiteral("sotienvnd"));
+        total.add(Amount::read(l.text(QStringLiteral("strsotienvnd"))));
     }
-    h.set(QStringLiteral("tsovnd"), total);
-    h.set(QStringLiteral("Strtsovnd"), DinhDangSo(total / 1000.0, 0));
+    h.set(QStringLiteral("tsovnd"), total.stored());
+    h.set(QStringLiteral("Strtsovnd"), total.shownWhole());
     h.set(QStringLiteral("ngayctchuan"), NgayChuan(date));
     h.set(QStringLiteral("ngaynhapchuan"), NgayChuan(entry));
 

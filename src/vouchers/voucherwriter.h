@@ -28,6 +28,12 @@ struct SaveOptions {
     std::function<bool(const QString&)> ask;
     std::function<qint64(const QString&, const QString&)> pickAsset;
     std::function<QTime()> clock;
+    // The window's checks and questions over the lines, asked once the
+    // writer's own checks of the header and the code have passed and before
+    // any file is locked; it may fill defaults into the lines it is given.
+    // False withdraws the save: nothing written, no message (the window
+    // told its own).
+    std::function<bool(QList<Row>& lines)> review;
 };
 
 // `id`: the saved voucher.
@@ -48,7 +54,10 @@ struct DeleteResult : WriteResult {
 // in their order, asset and stock postings, posting summary, payment-order
 // pick state, change stamp. Refuses (message, nothing written) a code already
 // used, dates on or before the lock date, and an edit without the "Ks" right
-// or of a voucher stored on or before the lock date.
+// or of a voucher stored on or before the lock date. The header and the code
+// are checked here only: a window shows this verdict. With a review the
+// code is told before the review's questions, and checked again inside the
+// transaction, where the test counts.
 SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt = {});
 
 // Deletes voucher `id` of `kind` with everything it posted. Same refusals as

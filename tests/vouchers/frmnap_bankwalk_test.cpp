@@ -45,13 +45,13 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
     EXPECT_EQ(w->ui().Datanghiepvu.text(QStringLiteral("TenNV")), QStringLiteral("Chi kinh phí bằng tiền gửi"));
     const QString kind = w->ui().TxtloaiCT->text();
     QuickEntryFrame& k = w->currentFrame();
-    go(k.Mtxtnguoigiaodich, QStringLiteral("Công ty Điện lực Ba Đình"));
-    go(k.MtxttaikhoanNH, QStringLiteral("1200345678"));
-    go(k.Mtxttennganhang, QStringLiteral("Ngân hàng Nông nghiệp"));
-    go(k.Mtxtnoidunggiaodich, QStringLiteral("Trả tiền điện tháng 5"));
-    go(k.MtxtStrsotienvnd, QStringLiteral("105000"));
-    go(k.MtxtSHtaikhoannganhangnoco, QStringLiteral("0011223344"));
-    go(k.Mtxttennganhangnoco, QStringLiteral("Kho bạc Ba Đình"));
+    go(k.Mtxtnguoigiaodich(), QStringLiteral("Công ty Điện lực Ba Đình"));
+    go(k.MtxttaikhoanNH(), QStringLiteral("1200345678"));
+    go(k.Mtxttennganhang(), QStringLiteral("Ngân hàng Nông nghiệp"));
+    go(k.Mtxtnoidunggiaodich(), QStringLiteral("Trả tiền điện tháng 5"));
+    go(k.MtxtStrsotienvnd(), QStringLiteral("105000"));
+    go(k.MtxtSHtaikhoannganhangnoco(), QStringLiteral("0011223344"));
+    go(k.Mtxttennganhangnoco(), QStringLiteral("Kho bạc Ba Đình"));
     testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
         QTableView* t = l->luoi(l->shownGrid());
         ASSERT_NE(t, nullptr);
@@ -59,9 +59,9 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
         t->setCurrentIndex(t->model()->index(0, 0));
         QTest::keyClick(t, Qt::Key_Return);
     });
-    k.MtxtmucNSCD->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(k.MtxtmucNSCD, Qt::Key_F5);
-    ASSERT_FALSE(k.MtxtmucNSCD->text().isEmpty());
+    k.MtxtmucNSCD()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(k.MtxtmucNSCD(), Qt::Key_F5);
+    ASSERT_FALSE(k.MtxtmucNSCD()->text().isEmpty());
     rec.texts.clear();
     rec.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
     QTest::keyClick(here(), Qt::Key_G, Qt::AltModifier);

@@ -128,16 +128,16 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
     QuickEntryFrame& k = currentFrame(w);
-    go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
-    go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu đoàn phí tháng 6"));
-    go(k.MtxtStrsotienvnd, QStringLiteral("1000000"));
-    EXPECT_EQ(k.MtxtStrsotienvnd->text(), QStringLiteral("1.000.000")); // grouped while typed
+    go(k.Mtxtnguoigiaodich(), QStringLiteral("Nguyễn Văn An"));
+    go(k.Mtxtnoidunggiaodich(), QStringLiteral("Thu đoàn phí tháng 6"));
+    go(k.MtxtStrsotienvnd(), QStringLiteral("1000000"));
+    EXPECT_EQ(k.MtxtStrsotienvnd()->text(), QStringLiteral("1.000.000")); // grouped while typed
     int offered = 0;
     pickFirst(&offered);
-    k.MtxtmucNSCD->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(k.MtxtmucNSCD, Qt::Key_F5);
+    k.MtxtmucNSCD()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(k.MtxtmucNSCD(), Qt::Key_F5);
     EXPECT_GT(offered, 0);
-    EXPECT_FALSE(k.MtxtmucNSCD->text().isEmpty());
+    EXPECT_FALSE(k.MtxtmucNSCD()->text().isEmpty());
     rec.texts.clear();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'\n').toStdString();
@@ -186,13 +186,13 @@ TEST_F(FirstStart, QuickSaveAsksNothingTheFrameCannotAnswer)
         QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
     ASSERT_EQ(w->transactionKind(), QStringLiteral("BGTL"));
     QuickEntryFrame& k = currentFrame(w);
-    if (k.Mtxtnguoigiaodich && k.Mtxtnguoigiaodich->isVisibleTo(&k))
-        go(k.Mtxtnguoigiaodich, QStringLiteral("Ban chấp hành"));
-    if (k.Mtxtnoidunggiaodich && k.Mtxtnoidunggiaodich->isVisibleTo(&k))
-        go(k.Mtxtnoidunggiaodich, QStringLiteral("Bàn giao tích luỹ"));
-    go(k.MtxtStrsotienvnd, QStringLiteral("200000"));
-    if (k.Mtxttendoituongnoco && k.Mtxttendoituongnoco->isVisibleTo(&k))
-        k.Mtxttendoituongnoco->setText(QStringLiteral("Công đoàn Trường A"));
+    if (k.Mtxtnguoigiaodich() && k.Mtxtnguoigiaodich()->isVisibleTo(&k))
+        go(k.Mtxtnguoigiaodich(), QStringLiteral("Ban chấp hành"));
+    if (k.Mtxtnoidunggiaodich() && k.Mtxtnoidunggiaodich()->isVisibleTo(&k))
+        go(k.Mtxtnoidunggiaodich(), QStringLiteral("Bàn giao tích luỹ"));
+    go(k.MtxtStrsotienvnd(), QStringLiteral("200000"));
+    if (k.Mtxttendoituongnoco() && k.Mtxttendoituongnoco()->isVisibleTo(&k))
+        k.Mtxttendoituongnoco()->setText(QStringLiteral("Công đoàn Trường A"));
     rec.texts.clear();
     alt(Qt::Key_G);
     const QString all = rec.texts.join(u'\n');
@@ -214,10 +214,10 @@ TEST_F(FirstStart, F4EmptiesTheFramesCodeGroupTogether)
         QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
     ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTG"));
     QuickEntryFrame& k = currentFrame(w);
-    ASSERT_NE(k.MtxtmucNSCD, nullptr);
-    ASSERT_NE(k.MtxtSHtaikhoannganhangnoco, nullptr);
-    const QList<QList<QLineEdit*>> groups{{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD},
-                                          {k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco}};
+    ASSERT_NE(k.MtxtmucNSCD(), nullptr);
+    ASSERT_NE(k.MtxtSHtaikhoannganhangnoco(), nullptr);
+    const QList<QList<QLineEdit*>> groups{{k.MtxtmucNSCD(), k.MtxttieumucNSCD(), k.MtxtchitieuNSCD()},
+                                          {k.MtxtSHtaikhoannganhangnoco(), k.Mtxttennganhangnoco()}};
     for (const QList<QLineEdit*>& group : groups)
         for (QLineEdit* focused : group) {
             for (QLineEdit* b : group)

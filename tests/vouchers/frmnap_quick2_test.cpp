@@ -107,41 +107,41 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
     QuickEntryFrame& f = k(w, 3);
     int offered = 0;
     answer(0, &offered);
-    key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);
+    key(f.MtxtSHtaikhoannganhangnoco(), Qt::Key_F5);
     EXPECT_EQ(offered, 2);
-    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("0011223"));
-    EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco()->text(), QStringLiteral("0011223"));
+    EXPECT_EQ(f.Mtxttennganhangnoco()->text(), QStringLiteral("Vietcombank"));
     // Into this frame's boxes, not those of another frame of the same names.
-    EXPECT_EQ(k(w, 2).MtxtSHtaikhoannganhangnoco->text(), QString());
+    EXPECT_EQ(k(w, 2).MtxtSHtaikhoannganhangnoco()->text(), QString());
     EXPECT_TRUE(w->ui().Txtsotientonquy->text().endsWith(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")))
         << w->ui().Txtsotientonquy->text().toStdString();
-    EXPECT_EQ(f.lbltonquy->text(), w->ui().Txtsotientonquy->text());
+    EXPECT_EQ(f.lbltonquy()->text(), w->ui().Txtsotientonquy->text());
 
     // Positioned on the typed name (the account number, when typed, must
     // match as well); nothing chosen still shows the balance.
-    go(f.MtxtSHtaikhoannganhangnoco, QString());
-    go(f.Mtxttennganhangnoco, QStringLiteral("BID"));
+    go(f.MtxtSHtaikhoannganhangnoco(), QString());
+    go(f.Mtxttennganhangnoco(), QStringLiteral("BID"));
     QString positioned;
     testsupport::whenModal<frmthamkhao>([&positioned](frmthamkhao* l) {
         positioned = l->Data1.text(QStringLiteral("tennganhang"));
         l->cmdCancel_Click();
     });
     w->ui().Txtsotientonquy->clear();
-    key(f.Mtxttennganhangnoco, Qt::Key_F5);
+    key(f.Mtxttennganhangnoco(), Qt::Key_F5);
     EXPECT_EQ(positioned, QStringLiteral("BIDV"));
-    EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("BID"));
+    EXPECT_EQ(f.Mtxttennganhangnoco()->text(), QStringLiteral("BID"));
     EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")));
 
     // The receiving party's bank has no list outside CTG.
-    noLookup(f.MtxttaikhoanNH);
-    noLookup(f.Mtxttennganhang);
+    noLookup(f.MtxttaikhoanNH());
+    noLookup(f.Mtxttennganhang());
 
     // CTG: the receiving account is one of the unit's own, with its balance.
     chonNghiepVu(w, QStringLiteral("CTG"));
     answer(1);
-    key(f.MtxttaikhoanNH, Qt::Key_F5);
-    EXPECT_EQ(f.MtxttaikhoanNH->text(), QStringLiteral("5566"));
-    EXPECT_EQ(f.Mtxttennganhang->text(), QStringLiteral("BIDV"));
+    key(f.MtxttaikhoanNH(), Qt::Key_F5);
+    EXPECT_EQ(f.MtxttaikhoanNH()->text(), QStringLiteral("5566"));
+    EXPECT_EQ(f.Mtxttennganhang()->text(), QStringLiteral("BIDV"));
     EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 5566 : 0 VNĐ;")))
         << w->ui().Txtsotientonquy->text().toStdString();
     click(w->ui().cmdAdd);
@@ -155,17 +155,17 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
     // A receipt kind: the receipt items (25/01, 25/02), the second picked.
     int offered = 0;
     answer(1, &offered);
-    key(f.MtxtmucNSCD, Qt::Key_F5);
+    key(f.MtxtmucNSCD(), Qt::Key_F5);
     EXPECT_EQ(G().gThongBao, QStringLiteral("thu"));
     EXPECT_EQ(offered, 2);
-    EXPECT_EQ(f.MtxtmucNSCD->text(), QStringLiteral("25"));
-    EXPECT_EQ(f.MtxttieumucNSCD->text(), QStringLiteral("02"));
-    EXPECT_EQ(f.MtxtchitieuNSCD->text(), QStringLiteral("Khác"));
+    EXPECT_EQ(f.MtxtmucNSCD()->text(), QStringLiteral("25"));
+    EXPECT_EQ(f.MtxttieumucNSCD()->text(), QStringLiteral("02"));
+    EXPECT_EQ(f.MtxtchitieuNSCD()->text(), QStringLiteral("Khác"));
 
     // A payment kind: the expenditure items, positioned on the typed name.
     chonNghiepVu(w, QStringLiteral("CKPTG"));
     QuickEntryFrame& b = k(w, 3);
-    go(b.MtxtchitieuNSCD, QStringLiteral("khác 1"));
+    go(b.MtxtchitieuNSCD(), QStringLiteral("khác 1"));
     QString positioned;
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
         positioned = l->Data1.text(QStringLiteral("muc")) + u'/' + l->Data1.text(QStringLiteral("tieumuc"));
@@ -175,14 +175,14 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
         t->setFocus();
         QTest::keyClick(t, Qt::Key_Return);
     });
-    key(b.MtxtchitieuNSCD, Qt::Key_F5);
+    key(b.MtxtchitieuNSCD(), Qt::Key_F5);
     EXPECT_EQ(G().gThongBao, QStringLiteral("chi"));
     EXPECT_EQ(offered, 2);
     EXPECT_EQ(positioned, QStringLiteral("43/01"));
-    EXPECT_EQ(b.MtxtmucNSCD->text(), QStringLiteral("43"));
-    EXPECT_EQ(b.MtxttieumucNSCD->text(), QStringLiteral("01"));
-    EXPECT_EQ(b.MtxtchitieuNSCD->text(), QStringLiteral("Chi khác 1"));
-    EXPECT_EQ(k(w, 0).MtxtmucNSCD->text(), QString()); // emptied by the kind change, left alone
+    EXPECT_EQ(b.MtxtmucNSCD()->text(), QStringLiteral("43"));
+    EXPECT_EQ(b.MtxttieumucNSCD()->text(), QStringLiteral("01"));
+    EXPECT_EQ(b.MtxtchitieuNSCD()->text(), QStringLiteral("Chi khác 1"));
+    EXPECT_EQ(k(w, 0).MtxtmucNSCD()->text(), QString()); // emptied by the kind change, left alone
     click(w->ui().cmdAdd);
 }
 
@@ -194,16 +194,16 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     QuickEntryFrame& b = k(w, 3);
     // A lower-unit kind paid from the bank: the unit list, and the unit's
     // details into the header and the frame.
-    go(b.Mtxtnguoigiaodich, QStringLiteral("Tài"));
+    go(b.Mtxtnguoigiaodich(), QStringLiteral("Tài"));
     QString shown;
     answerList<frmphongban>("tenphongban", &shown);
-    key(b.Mtxtnguoigiaodich, Qt::Key_F5);
+    key(b.Mtxtnguoigiaodich(), Qt::Key_F5);
     EXPECT_EQ(shown, QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(b.Mtxtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(b.Mtxtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
-    EXPECT_EQ(b.MtxttaikhoanNH->text(), QStringLiteral("0011"));
-    EXPECT_EQ(b.Mtxttennganhang->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(b.Mtxtmasonsnn->text(), QStringLiteral("NS7"));
+    EXPECT_EQ(b.Mtxtnguoigiaodich()->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(b.Mtxtdiachidienthoai()->text(), QStringLiteral("12 Lý Thường Kiệt"));
+    EXPECT_EQ(b.MtxttaikhoanNH()->text(), QStringLiteral("0011"));
+    EXPECT_EQ(b.Mtxttennganhang()->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(b.Mtxtmasonsnn()->text(), QStringLiteral("NS7"));
     EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB9"));
 
@@ -211,31 +211,31 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     // list, found by the unit typed; its unit becomes the address.
     chonNghiepVu(w, QStringLiteral("CCDTM"));
     QuickEntryFrame& f = k(w, 0);
-    go(f.Mtxtnguoigiaodich, QStringLiteral("Tài vụ"));
+    go(f.Mtxtnguoigiaodich(), QStringLiteral("Tài vụ"));
     answerList<frmdoituong>("tendoituong", &shown);
-    key(f.Mtxtnguoigiaodich, Qt::Key_F5);
+    key(f.Mtxtnguoigiaodich(), Qt::Key_F5);
     EXPECT_EQ(shown, QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(f.Mtxtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(f.Mtxtdiachidienthoai()->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
     // Its name row takes a unit.
     answerList<frmphongban>("tenphongban", &shown);
-    key(f.Mtxttendoituongnoco, Qt::Key_F5);
-    EXPECT_EQ(f.Mtxttendoituongnoco->text(), QStringLiteral("Phòng Tài vụ"));
+    key(f.Mtxttendoituongnoco(), Qt::Key_F5);
+    EXPECT_EQ(f.Mtxttendoituongnoco()->text(), QStringLiteral("Phòng Tài vụ"));
 
     // Another kind: a counterparty; Shift+F5 asks for a unit instead.
     chonNghiepVu(w, QStringLiteral("TUTM"));
     shown.clear();
     answerList<frmdoituong>("tendoituong", &shown);
-    key(f.Mtxtnguoigiaodich, Qt::Key_F5);
+    key(f.Mtxtnguoigiaodich(), Qt::Key_F5);
     EXPECT_FALSE(shown.isEmpty());
-    EXPECT_EQ(f.Mtxtnguoigiaodich->text(), shown);
-    go(f.Mtxtnguoigiaodich, QStringLiteral("Tài"));
+    EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), shown);
+    go(f.Mtxtnguoigiaodich(), QStringLiteral("Tài"));
     answerList<frmphongban>("tenphongban", &shown);
-    key(f.Mtxtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    key(f.Mtxtnguoigiaodich(), Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_EQ(shown, QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(f.Mtxtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
+    EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(f.Mtxtdiachidienthoai()->text(), QStringLiteral("12 Lý Thường Kiệt"));
     click(w->ui().cmdAdd);
 }
 
@@ -262,46 +262,46 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     QuickEntryFrame& f = k(w, 3);
 
     // F6, box by box.
-    key(f.Mtxtnguoigiaodich, Qt::Key_F6);
-    EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    key(f.MtxttaikhoanNH, Qt::Key_F6);
-    EXPECT_EQ(f.MtxttaikhoanNH->text(), QStringLiteral("77"));
-    EXPECT_EQ(f.Mtxttennganhang->text(), QStringLiteral("ACB"));
-    EXPECT_EQ(f.Mtxtmasonsnn->text(), QStringLiteral("N1"));
-    key(f.Mtxttennganhangnoco, Qt::Key_F6); // the credit side's pair first
-    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
-    EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
-    key(f.MtxttieumucNSCD, Qt::Key_F6);
-    EXPECT_EQ(f.MtxtmucNSCD->text(), QStringLiteral("43"));
-    EXPECT_EQ(f.MtxttieumucNSCD->text(), QStringLiteral("01"));
-    EXPECT_EQ(f.MtxtchitieuNSCD->text(), QStringLiteral("Chi khác 1"));
-    key(f.MtxtStrsotienvnd, Qt::Key_F6);
-    EXPECT_EQ(f.MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
+    key(f.Mtxtnguoigiaodich(), Qt::Key_F6);
+    EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), QStringLiteral("Công ty Sao Mai"));
+    key(f.MtxttaikhoanNH(), Qt::Key_F6);
+    EXPECT_EQ(f.MtxttaikhoanNH()->text(), QStringLiteral("77"));
+    EXPECT_EQ(f.Mtxttennganhang()->text(), QStringLiteral("ACB"));
+    EXPECT_EQ(f.Mtxtmasonsnn()->text(), QStringLiteral("N1"));
+    key(f.Mtxttennganhangnoco(), Qt::Key_F6); // the credit side's pair first
+    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco()->text(), QStringLiteral("001"));
+    EXPECT_EQ(f.Mtxttennganhangnoco()->text(), QStringLiteral("Vietcombank"));
+    key(f.MtxttieumucNSCD(), Qt::Key_F6);
+    EXPECT_EQ(f.MtxtmucNSCD()->text(), QStringLiteral("43"));
+    EXPECT_EQ(f.MtxttieumucNSCD()->text(), QStringLiteral("01"));
+    EXPECT_EQ(f.MtxtchitieuNSCD()->text(), QStringLiteral("Chi khác 1"));
+    key(f.MtxtStrsotienvnd(), Qt::Key_F6);
+    EXPECT_EQ(f.MtxtStrsotienvnd()->text(), QStringLiteral("2.000.000"));
 
     // Ctrl+F6 fills every group the frame shows, the amount left alone.
     for (QLineEdit* e : f.boxes())
         e->clear();
-    key(f.MtxtStrsotienvnd, Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(f.Mtxtnoidunggiaodich->text(), QStringLiteral("Trả tiền"));
-    EXPECT_EQ(f.MtxttaikhoanNH->text(), QStringLiteral("77"));
-    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
-    EXPECT_EQ(f.MtxtmucNSCD->text(), QStringLiteral("43"));
-    EXPECT_EQ(f.MtxtStrsotienvnd->text(), QString());
+    key(f.MtxtStrsotienvnd(), Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(f.Mtxtnoidunggiaodich()->text(), QStringLiteral("Trả tiền"));
+    EXPECT_EQ(f.MtxttaikhoanNH()->text(), QStringLiteral("77"));
+    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco()->text(), QStringLiteral("001"));
+    EXPECT_EQ(f.MtxtmucNSCD()->text(), QStringLiteral("43"));
+    EXPECT_EQ(f.MtxtStrsotienvnd()->text(), QString());
     EXPECT_EQ(w->ui().Datachitietct.recordCount(), 0); // no line copied
 
     // A counterparty kind with a name row: the line's debit counterparty.
     chonNghiepVu(w, QStringLiteral("TUTG"));
-    key(f.Mtxttendoituongnoco, Qt::Key_F6);
-    EXPECT_EQ(f.Mtxttendoituongnoco->text(), QStringLiteral("Tổ 2"));
+    key(f.Mtxttendoituongnoco(), Qt::Key_F6);
+    EXPECT_EQ(f.Mtxttendoituongnoco()->text(), QStringLiteral("Tổ 2"));
     click(w->ui().cmdAdd);
 
     // In view mode F6 changes nothing.
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
-    const QString amount = f.MtxtStrsotienvnd->text();
-    key(f.Mtxtnguoigiaodich, Qt::Key_F6);
-    EXPECT_EQ(f.Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(f.MtxtStrsotienvnd->text(), amount);
+    const QString amount = f.MtxtStrsotienvnd()->text();
+    key(f.Mtxtnguoigiaodich(), Qt::Key_F6);
+    EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(f.MtxtStrsotienvnd()->text(), amount);
 }
 
 TEST_F(QuickKeys, F5InViewModeWritesNothingIntoTheFrame)
@@ -319,9 +319,9 @@ TEST_F(QuickKeys, F5InViewModeWritesNothingIntoTheFrame)
     QuickEntryFrame& f = k(w, 3);
     ASSERT_EQ(shown(w), QList<int>{3});
     answer(0);
-    key(f.MtxtSHtaikhoannganhangnoco, Qt::Key_F5);
-    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
-    EXPECT_EQ(f.Mtxttennganhangnoco->text(), QStringLiteral("ACB"));
+    key(f.MtxtSHtaikhoannganhangnoco(), Qt::Key_F5);
+    EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco()->text(), QStringLiteral("001"));
+    EXPECT_EQ(f.Mtxttennganhangnoco()->text(), QStringLiteral("ACB"));
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
@@ -455,13 +455,13 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
     ASSERT_NE(w, nullptr);
     setUpMessageDialog();
     insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
-    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("nguyễn an"));
+    go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Tạm ứng"));
     {
         // Within the fund: the balance is shown, nothing is warned.
         testsupport::KeyAnswers none;
-        go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("50.000"));
-        tab(k(w, 0).MtxtStrsotienvnd);
+        go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("50.000"));
+        tab(k(w, 0).MtxtStrsotienvnd());
         QApplication::processEvents();
         EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  50.000 VNĐ;")))
             << w->ui().Txtsotientonquy->text().toStdString();
@@ -469,7 +469,7 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
     }
     {
         testsupport::KeyAnswers answers({QStringLiteral("ok")});
-        go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("133.000"));
+        go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("133.000"));
         QTest::keyClick(here(), Qt::Key_G, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.left() == 0 && !QApplication::activeModalWidget(); }));
         ASSERT_FALSE(answers.texts.isEmpty());
@@ -477,7 +477,7 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
     }
     EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
         << w->ui().Txtsotientonquy->text().toStdString();
-    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->ui().Txtsotientonquy->text());
+    EXPECT_EQ(k(w, 0).lbltonquy()->text(), w->ui().Txtsotientonquy->text());
     dismissNotice();
 }
 

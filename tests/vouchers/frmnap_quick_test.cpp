@@ -22,31 +22,31 @@ TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
     EXPECT_EQ(k(w, 0).y(), top + forms::twips(3800));
     EXPECT_EQ(shown(w), QList<int>{0});
     EXPECT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
-    EXPECT_EQ(k(w, 0).lblff->text(), QStringLiteral("Đang nhập nghiệp vụ : Thu kinh phí bằng tiền mặt"));
-    EXPECT_EQ(k(w, 0).lblnguoigiaodich->text(), QStringLiteral("Người nộp tiền :"));
-    EXPECT_EQ(k(w, 0).lblmuc->text(), QStringLiteral("Mục thu TCCĐ :"));
-    EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
-    EXPECT_FALSE(k(w, 0).Mtxtnguoigiaodich->isReadOnly());
+    EXPECT_EQ(k(w, 0).lblff()->text(), QStringLiteral("Đang nhập nghiệp vụ : Thu kinh phí bằng tiền mặt"));
+    EXPECT_EQ(k(w, 0).lblnguoigiaodich()->text(), QStringLiteral("Người nộp tiền :"));
+    EXPECT_EQ(k(w, 0).lblmuc()->text(), QStringLiteral("Mục thu TCCĐ :"));
+    EXPECT_TRUE(k(w, 0).MtxtmucNSCD()->isVisible());
+    EXPECT_FALSE(k(w, 0).Mtxtnguoigiaodich()->isReadOnly());
     EXPECT_TRUE(w->ui().TxtloaiCT->isReadOnly());
     EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
 
     // NKPTM after TKPTM: the same frame, emptied, without the item row.
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("Lê Văn Tám"));
-    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("500"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("Lê Văn Tám"));
+    go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("500"));
     chonNghiepVu(w, QStringLiteral("NKPTM"));
     EXPECT_EQ(shown(w), QList<int>{0});
-    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QString());
-    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QString());
-    EXPECT_FALSE(k(w, 0).MtxtmucNSCD->isVisible());
-    EXPECT_FALSE(k(w, 0).Mtxttendoituongnoco->isVisible());
+    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich()->text(), QString());
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd()->text(), QString());
+    EXPECT_FALSE(k(w, 0).MtxtmucNSCD()->isVisible());
+    EXPECT_FALSE(k(w, 0).Mtxttendoituongnoco()->isVisible());
 
     // Name-row captions of the unit kinds.
     chonNghiepVu(w, QStringLiteral("TCDTM"));
-    EXPECT_TRUE(k(w, 0).Mtxttendoituongnoco->isVisible());
-    EXPECT_EQ(k(w, 0).lbldoituongnoco->text(), QStringLiteral("Tên đơn vị nộp tiền:"));
+    EXPECT_TRUE(k(w, 0).Mtxttendoituongnoco()->isVisible());
+    EXPECT_EQ(k(w, 0).lbldoituongnoco()->text(), QStringLiteral("Tên đơn vị nộp tiền:"));
     chonNghiepVu(w, QStringLiteral("CCDTM"));
-    EXPECT_EQ(k(w, 0).lbldoituongnoco->text(), QStringLiteral("Tên đơn vị nhận tiền:"));
-    EXPECT_EQ(k(w, 0).lblnguoigiaodich->text(), QStringLiteral("Người nhận tiền :"));
+    EXPECT_EQ(k(w, 0).lbldoituongnoco()->text(), QStringLiteral("Tên đơn vị nhận tiền:"));
+    EXPECT_EQ(k(w, 0).lblnguoigiaodich()->text(), QStringLiteral("Người nhận tiền :"));
 
     // Cancel: the frames go back, the kinds list away.
     click(w->ui().cmdAdd);
@@ -71,8 +71,8 @@ TEST_F(QuickWindow, GroupsListTheirKindsAndAKindOfAnotherTypeDrawsANewCode)
     EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 2);
     EXPECT_EQ(w->transactionKind(), QStringLiteral("NTL"));
     EXPECT_EQ(shown(w), QList<int>{8});
-    EXPECT_EQ(k(w, 8).lbldoituongnoco->text(), QStringLiteral("Tên đơn vị có tích luỹ bàn giao :"));
-    EXPECT_FALSE(k(w, 8).Mtxttendoituongnoco->isReadOnly());
+    EXPECT_EQ(k(w, 8).lbldoituongnoco()->text(), QStringLiteral("Tên đơn vị có tích luỹ bàn giao :"));
+    EXPECT_FALSE(k(w, 8).Mtxttendoituongnoco()->isReadOnly());
     EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
     QTest::keyClick(w->ui().List1, Qt::Key_Up);
     EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 2); // bank payments: CKPTG and CTG, none of the cash ones
@@ -93,14 +93,14 @@ TEST_F(QuickWindow, KindCodesIgnoreCaseAndUnknownCodesShowNoFrame)
     ASSERT_NE(w, nullptr);
     w->HienKhungNghiepVu(QStringLiteral("tkptm"));
     EXPECT_EQ(shown(w), QList<int>{0});
-    EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
+    EXPECT_TRUE(k(w, 0).MtxtmucNSCD()->isVisible());
     EXPECT_EQ(w->transactionDebit(), QStringLiteral("1111"));
     w->HienKhungNghiepVu(QStringLiteral("XYZ"));
     EXPECT_TRUE(shown(w).isEmpty());
     EXPECT_EQ(w->transactionDebit(), QStringLiteral("1111")); // kept
     w->HienKhungNghiepVu(QStringLiteral("trang"));
     EXPECT_EQ(shown(w), QList<int>{7});
-    EXPECT_EQ(k(w, 7).lblff->text(), QStringLiteral("Chưa có chứng từ."));
+    EXPECT_EQ(k(w, 7).lblff()->text(), QStringLiteral("Chưa có chứng từ."));
     click(w->ui().cmdAdd);
 }
 
@@ -125,26 +125,26 @@ TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     EXPECT_EQ(shown(w), QList<int>{3});
-    EXPECT_EQ(k(w, 3).lblff->text(), QStringLiteral("Chi kinh phí bằng tiền gửi"));
-    EXPECT_EQ(k(w, 3).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
-    EXPECT_EQ(k(w, 3).MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
-    EXPECT_EQ(k(w, 3).Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(k(w, 3).Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(k(w, 3).MtxtmucNSCD->text(), QStringLiteral("27"));
-    EXPECT_TRUE(k(w, 3).MtxtmucNSCD->isVisible());
-    EXPECT_TRUE(k(w, 3).MtxtStrsotienvnd->isReadOnly());
+    EXPECT_EQ(k(w, 3).lblff()->text(), QStringLiteral("Chi kinh phí bằng tiền gửi"));
+    EXPECT_EQ(k(w, 3).MtxtStrsotienvnd()->text(), QStringLiteral("2.000.000"));
+    EXPECT_EQ(k(w, 3).MtxtSHtaikhoannganhangnoco()->text(), QStringLiteral("001"));
+    EXPECT_EQ(k(w, 3).Mtxttennganhangnoco()->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(k(w, 3).Mtxtnguoigiaodich()->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(k(w, 3).MtxtmucNSCD()->text(), QStringLiteral("27"));
+    EXPECT_TRUE(k(w, 3).MtxtmucNSCD()->isVisible());
+    EXPECT_TRUE(k(w, 3).MtxtStrsotienvnd()->isReadOnly());
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 9")));
     EXPECT_TRUE(shown(w).isEmpty());
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 1")));
     EXPECT_TRUE(shown(w).isEmpty()); // lines but no kind code
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 10")));
     EXPECT_EQ(shown(w), QList<int>{0});
-    EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
-    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
+    EXPECT_TRUE(k(w, 0).MtxtmucNSCD()->isVisible());
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd()->text(), QStringLiteral("2.000.000"));
     // Back on the kind's voucher, its frame comes again.
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
     EXPECT_EQ(shown(w), QList<int>{3});
-    EXPECT_EQ(k(w, 3).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
+    EXPECT_EQ(k(w, 3).MtxtStrsotienvnd()->text(), QStringLiteral("2.000.000"));
 }
 
 TEST_F(QuickWindow, AmountBoxEmptiesZeroAndRefreshesTheCashBalance)
@@ -152,7 +152,7 @@ TEST_F(QuickWindow, AmountBoxEmptiesZeroAndRefreshesTheCashBalance)
     opening(QStringLiteral("1111"), 3000000);
     frmnap* w = nhapMoi(QStringLiteral("TUTM"));
     ASSERT_NE(w, nullptr);
-    QLineEdit* amount = k(w, 0).MtxtStrsotienvnd;
+    QLineEdit* amount = k(w, 0).MtxtStrsotienvnd();
     struct Case {
         const char* typed;
         const char* kept;
@@ -163,18 +163,18 @@ TEST_F(QuickWindow, AmountBoxEmptiesZeroAndRefreshesTheCashBalance)
         EXPECT_EQ(amount->text(), QString::fromUtf8(c.kept)) << c.typed;
     }
     rec.texts.clear();
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("Nguyễn An"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("Nguyễn An"));
     go(amount, QStringLiteral("5.000.000"));
     tab(amount);
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -2.000.000 VNĐ;  "));
     EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ; -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
-    EXPECT_TRUE(k(w, 0).lbltonquy->isVisible());
-    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->ui().Txtsotientonquy->text());
+    EXPECT_TRUE(k(w, 0).lbltonquy()->isVisible());
+    EXPECT_EQ(k(w, 0).lbltonquy()->text(), w->ui().Txtsotientonquy->text());
 
     // TUTM: leaving the party unchanged still refreshes its balance.
     w->ui().Txtsotientonquy->clear();
-    k(w, 0).Mtxtnguoigiaodich->setFocus(Qt::MouseFocusReason);
-    tab(k(w, 0).Mtxtnguoigiaodich);
+    k(w, 0).Mtxtnguoigiaodich()->setFocus(Qt::MouseFocusReason);
+    tab(k(w, 0).Mtxtnguoigiaodich());
     EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
     click(w->ui().cmdAdd);
 }
@@ -184,16 +184,16 @@ TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAcco
     frmnap* w = nhapMoi(QStringLiteral("CQXHTM"));
     ASSERT_NE(w, nullptr);
     rec.texts.clear();
-    go(k(w, 4).MtxtStrsotienvnd, QStringLiteral("100"));
-    tab(k(w, 4).MtxtStrsotienvnd);
+    go(k(w, 4).MtxtStrsotienvnd(), QStringLiteral("100"));
+    tab(k(w, 4).MtxtStrsotienvnd());
     EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -100 VNĐ; -- Số dư nợ TK 4624 của : 100 VNĐ; "));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -100 VNĐ;  "));
 
     chonNghiepVu(w, QStringLiteral("CTG"));
-    go(k(w, 3).MtxttaikhoanNH, QStringLiteral("555"));
-    go(k(w, 3).MtxtSHtaikhoannganhangnoco, QStringLiteral("777"));
-    go(k(w, 3).MtxtStrsotienvnd, QStringLiteral("300"));
-    tab(k(w, 3).MtxtStrsotienvnd);
+    go(k(w, 3).MtxttaikhoanNH(), QStringLiteral("555"));
+    go(k(w, 3).MtxtSHtaikhoannganhangnoco(), QStringLiteral("777"));
+    go(k(w, 3).MtxtStrsotienvnd(), QStringLiteral("300"));
+    tab(k(w, 3).MtxtStrsotienvnd());
     EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 555 : 300 VNĐ;"))) << w->ui().Txtsotientonquy->text().toStdString();
     EXPECT_FALSE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("777")));
     click(w->ui().cmdAdd);
@@ -203,11 +203,11 @@ TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
 {
     frmnap* w = nhapMoi(QStringLiteral("CKPTG"));
     ASSERT_NE(w, nullptr);
-    QLineEdit* own = k(w, 3).MtxtSHtaikhoannganhangnoco;
+    QLineEdit* own = k(w, 3).MtxtSHtaikhoannganhangnoco();
     go(own, QStringLiteral("vcb"));
     tab(own);
     EXPECT_EQ(own->text(), QStringLiteral("0011223"));
-    EXPECT_EQ(k(w, 3).Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(k(w, 3).Mtxttennganhangnoco()->text(), QStringLiteral("Vietcombank"));
     EXPECT_EQ(QApplication::focusWidget(), own);
     // The cash fund of the kind's set-up, held at 0, and the bank account.
     EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  0 VNĐ;  TK 0011223 : 0 VNĐ;"));
@@ -215,17 +215,17 @@ TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
     EXPECT_EQ(own->text(), QStringLiteral("0011223"));
 
     chonNghiepVu(w, QStringLiteral("CCDTM"));
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("ptv"));
-    tab(k(w, 0).Mtxtnguoigiaodich);
-    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(k(w, 0).Mtxtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("ptv"));
+    tab(k(w, 0).Mtxtnguoigiaodich());
+    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich()->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(k(w, 0).Mtxtdiachidienthoai()->text(), QStringLiteral("12 Lý Thường Kiệt"));
     EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB9")); // the header only
     // NTL: a unit abbreviation in the name box.
     const QRect r = w->ui().List1->visualItemRect(w->ui().List1->item(5));
     QTest::mouseClick(w->ui().List1->viewport(), Qt::LeftButton, {}, r.center());
-    go(k(w, 8).Mtxttendoituongnoco, QStringLiteral("ptv"));
-    tab(k(w, 8).Mtxttendoituongnoco);
-    EXPECT_EQ(k(w, 8).Mtxttendoituongnoco->text(), QStringLiteral("Phòng Tài vụ"));
+    go(k(w, 8).Mtxttendoituongnoco(), QStringLiteral("ptv"));
+    tab(k(w, 8).Mtxttendoituongnoco());
+    EXPECT_EQ(k(w, 8).Mtxttendoituongnoco()->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_TRUE(w->ui().Txtsotientonquy->text().endsWith(QStringLiteral("Số dư TK 341 của Phòng Tài vụ: 0 VNĐ; ")));
     click(w->ui().cmdAdd);
 }
@@ -236,19 +236,19 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     ASSERT_NE(w, nullptr);
     insert(db::schema::Work, QStringLiteral("chitietcttemp"), {{"matkno", "661"}, {"diengiai", "cũ"}});
     rec.texts.clear();
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("Lê Văn Tám"));
-    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Thu đoàn phí"));
-    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("abc"));
-    go(k(w, 0).MtxtmucNSCD, QStringLiteral("30"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("Lê Văn Tám"));
+    go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Thu đoàn phí"));
+    go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("abc"));
+    go(k(w, 0).MtxtmucNSCD(), QStringLiteral("30"));
     EXPECT_FALSE(w->saveTransactionFrame());
     EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)\r\n- Cần nhập ô số tiền.\r\n"
                                          "- Cần nhập đúng các mục thu từ 22 đến 24, hoặc mục 45\r\n"
                                          "- Không sử dụng các mã mục 28,30,32,33,35,36."));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
 
-    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("1.500.000"));
-    go(k(w, 0).MtxtmucNSCD, QStringLiteral("23"));
-    go(k(w, 0).MtxttieumucNSCD, QStringLiteral("01"));
+    go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("1.500.000"));
+    go(k(w, 0).MtxtmucNSCD(), QStringLiteral("23"));
+    go(k(w, 0).MtxttieumucNSCD(), QStringLiteral("01"));
     ASSERT_TRUE(w->saveTransactionFrame());
     EXPECT_EQ(w->ui().Txtmanv->text(), QStringLiteral("TKPTM"));
     EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Lê Văn Tám"));
@@ -259,9 +259,9 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
 
     // NKPTM: the kind's item with no sub-item gives the item's first row.
     chonNghiepVu(w, QStringLiteral("NKPTM"));
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("LĐLĐ quận"));
-    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Cấp kinh phí"));
-    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("200"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("LĐLĐ quận"));
+    go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Cấp kinh phí"));
+    go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("200"));
     ASSERT_TRUE(w->saveTransactionFrame());
     EXPECT_EQ(rows(QStringLiteral("SELECT mucnscd, tieumucnscd, chitieunscd FROM work.chitietcttemp")),
               QStringList{QStringLiteral("25|01|Kinh phí cấp trên cấp")});
@@ -274,10 +274,10 @@ TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
     insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
-    go(k(w, 0).Mtxtdiachidienthoai, QStringLiteral("Tổ 3"));
-    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng công tác"));
-    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("2.500.000"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("nguyễn an"));
+    go(k(w, 0).Mtxtdiachidienthoai(), QStringLiteral("Tổ 3"));
+    go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Tạm ứng công tác"));
+    go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("2.500.000"));
     rec.texts.clear();
     click(w->ui().cmdUpdate);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
@@ -289,7 +289,7 @@ TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType
     EXPECT_EQ(w->ui().Mloaict->text(), kChi);
     EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
     EXPECT_EQ(shown(w), QList<int>{0});
-    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.500.000"));
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd()->text(), QStringLiteral("2.500.000"));
     EXPECT_FALSE(w->ui().Frame3->isVisible());
 
     // A failing frame check keeps everything typed and writes nothing.
@@ -394,9 +394,9 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
     frmnap* w = nhapMoi(QStringLiteral("TUTM"));
     ASSERT_NE(w, nullptr);
     insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
-    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
-    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng công tác"));
-    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("2.500.000"));
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("nguyễn an"));
+    go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Tạm ứng công tác"));
+    go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("2.500.000"));
     const qlonglong vouchers = number(QStringLiteral("SELECT count(*) FROM finance.chungtu"));
     testsupport::ShortWriteWait wait(s);
     const int& waits = wait.waits;
@@ -409,8 +409,8 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
     EXPECT_EQ(rec.last(), datafiles::busySaveMessage());
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
-    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QStringLiteral("nguyễn an"));
-    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.500.000"));
+    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich()->text(), QStringLiteral("nguyễn an"));
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd()->text(), QStringLiteral("2.500.000"));
     other.release();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers);
 

@@ -124,11 +124,11 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     click(w->ui().cmdAdd);
     ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
     QuickEntryFrame& k = w->currentFrame();
-    go(k.Mtxtnguoigiaodich, QStringLiteral("Nguyễn Văn An"));
-    go(k.Mtxtnoidunggiaodich, QStringLiteral("Thu kinh phí, đoàn phí"));
-    go(k.MtxtStrsotienvnd, QStringLiteral("68500000"));
-    go(k.MtxtmucNSCD, QStringLiteral("23"));
-    go(k.MtxttieumucNSCD, QStringLiteral("00"));
+    go(k.Mtxtnguoigiaodich(), QStringLiteral("Nguyễn Văn An"));
+    go(k.Mtxtnoidunggiaodich(), QStringLiteral("Thu kinh phí, đoàn phí"));
+    go(k.MtxtStrsotienvnd(), QStringLiteral("68500000"));
+    go(k.MtxtmucNSCD(), QStringLiteral("23"));
+    go(k.MtxttieumucNSCD(), QStringLiteral("00"));
     save(w, "dues");
     closeVouchers();
 
