@@ -91,7 +91,7 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    budgetprint::printReport(books::bookContext(), printRequestOf(*this), printer);
+    budgetprint::printReport(books::bookContext(mRun), printRequestOf(*this), printer);
     shell::waitCursor(false);
 }
 
@@ -113,6 +113,6 @@ void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
+    budgetprint::InBaoCaoTongHopNgang(books::bookContext(mRun), r, printer);
     shell::waitCursor(false);
 }

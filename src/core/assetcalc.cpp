@@ -471,9 +471,9 @@ bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bo
 
 } // namespace
 
-bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
+bool TinhChiTietTSCD(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source)
 {
-    return recomputeAssetLedger(fromSharedState(), tscd, mode, source);
+    return recomputeAssetLedger(ctx, tscd, mode, source);
 }
 
 bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source)

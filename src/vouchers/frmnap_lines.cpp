@@ -162,8 +162,8 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     };
 
     // Budget-item warnings: the cell is accepted, its amounts still derived.
-    const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), g.gLaDonViSNCT,
-                      g.gLaCongDoanCoSo, g.gNguonKPMacDinh};
+    const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), G().gLaDonViSNCT,
+                      G().gLaCongDoanCoSo, G().gNguonKPMacDinh};
     const QString warning = budgetItemWarning(c, st);
     if (!warning.isEmpty()) {
         g.gThongBao = warning;
@@ -185,7 +185,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     }
 
     // Names, codes and assets that must come from their lists.
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     db::Session& s = ctx.db();
     QString refusal;
     const QString text = c[cur];
@@ -214,12 +214,12 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
                     s,
                     QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
                         .arg(ctx.assets.qualify(QStringLiteral("chitietNGHM"))),
-                    {ts.value(QStringLiteral("ID")), g.gNamLamViec});
+                    {ts.value(QStringLiteral("ID")), mRun->year});
                 if (depreciation.ok() && depreciation.recordCount() > 0) {
-                    showNotice(c[TenVTTS] + u' ' + c[MaVTTS] + QStringLiteral(" đã tính hao mòn năm ") + g.gNamLamViec +
+                    showNotice(c[TenVTTS] + u' ' + c[MaVTTS] + QStringLiteral(" đã tính hao mòn năm ") + mRun->year +
                                      QStringLiteral(" nên không được phép ghi giảm.") + QStringLiteral("\r\n") +
                                      QStringLiteral("Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính ") +
-                                     QStringLiteral("hao mòn năm ") + g.gNamLamViec + QStringLiteral(" trước đã."),
+                                     QStringLiteral("hao mòn năm ") + mRun->year + QStringLiteral(" trước đã."),
                                  QStringLiteral("ok"));
                     grid->setFocus(Qt::OtherFocusReason);
                     grid->setCol(colIndex);
@@ -488,7 +488,6 @@ void frmnap::HoanThienOChiTiet(int col)
 
 void frmnap::DBGridchitietct_AfterColUpdate(int c)
 {
-    SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     if (c == Muc || c == TieuMuc) {
         const QString advice = budgetItemAdvice(currentRowCells());
@@ -497,7 +496,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
     if (grid->columnText(LoaiTien).trimmed().isEmpty())
         grid->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
-    if (g.gDungNhieuNguonKP) {
+    if (G().gDungNhieuNguonKP) {
         if (c == NguonNo && !grid->columnText(NguonNo).trimmed().isEmpty() && grid->columnText(NguonCo).trimmed().isEmpty())
             grid->setColumnText(NguonCo, grid->columnText(NguonNo));
         else if (c == NguonCo && !grid->columnText(NguonCo).trimmed().isEmpty() &&
@@ -506,7 +505,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
     // Every new line takes the next free number.
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(run()));
     const int col = grid->col();
     const bool adding = Datachitietct.isAdding();
     // A line that could not be written (a full disk) stays as typed, to be
@@ -558,7 +557,7 @@ void frmnap::checkBankLine(bool afterBox)
 
 void frmnap::updateTotal()
 {
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
                                         Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
     TxtSoTsovnd->setText(ts.isNull() ? QString() : plainNumberText(ts.toDouble()));
@@ -734,7 +733,7 @@ void frmnap::XoaDongChiTiet()
     grid->setFocus(Qt::OtherFocusReason);
     grid->commitEdit();
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(run()));
     Datachitietct.updateRecord();
     if (Datachitietct.recordCount() == 0)
         return;
@@ -781,7 +780,7 @@ void frmnap::ChuyenDongChiTiet(bool up)
     const int col = grid->col();
     grid->commitEdit();
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(run()));
     Datachitietct.updateRecord();
     const int record = grid->currentRecord();
     if (record < 0)
@@ -791,9 +790,9 @@ void frmnap::ChuyenDongChiTiet(bool up)
     const int pos = Datachitietct.absolutePosition();
     qint64 movedId = accountNumber;
     if (up && pos > 0)
-        movedId = moveLine(fromSharedState(), accountNumber, true);
+        movedId = moveLine(run(), accountNumber, true);
     else if (!up && pos < Datachitietct.recordCount() - 1)
-        movedId = moveLine(fromSharedState(), accountNumber, false);
+        movedId = moveLine(run(), accountNumber, false);
     else
         return;
     Datachitietct.refresh();
@@ -809,11 +808,11 @@ std::optional<lookup::Pick> frmnap::openStockPicker()
     lookup::clearSharedPick();
     if (stockPicker())
         return stockPicker()();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
                       .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
-    return frmvattu::pickStockRow(rs, window());
+    return frmvattu::pickStockRow(run(), rs, window());
 }
 
 void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::Pick>& picked)
@@ -852,7 +851,7 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::
     TxtIDloaitien->setText(QStringLiteral("9999"));
     const QVariant increaseVoucher = r.value(QStringLiteral("IDCTtang"));
     const QString k = QString::number(increaseVoucher.toLongLong());
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     if (k.size() > 4) {
         TxtIDTSCD->setText(k);
     } else {
@@ -951,7 +950,7 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
         read(rs, rs.recordCount() - 1, false);
         save();
     } else if (what == RowMemory::LineAbove) {
-        const WriteContext ctx = fromSharedState();
+        const WriteContext ctx = run();
         const db::Recordset rs = db::Recordset::snapshot(
             ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(QStringLiteral("chitietcttemp"))));
         if (!rs.ok() || rs.recordCount() == 0)

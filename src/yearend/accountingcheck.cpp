@@ -179,12 +179,11 @@ Result run(const WriteContext& ctx)
 
 } // namespace accountingcheck
 
-void KiemTraDuLieuKeToan()
+void KiemTraDuLieuKeToan(const WriteContext& ctx)
 {
     using namespace accountingcheck;
     if (KiemTraDangLam())
         return;
-    const WriteContext ctx = fromSharedState();
     if (!yearend::mayEditAccounts(ctx))
         return;
     QString error;

@@ -53,4 +53,4 @@ void setResultsOpener(ResultsOpener open);
 } // namespace accountingcheck
 
 // The menu command: checks, notice, repairs and check, results.
-void KiemTraDuLieuKeToan();
+void KiemTraDuLieuKeToan(const WriteContext& ctx);

@@ -157,12 +157,11 @@ Result run(const WriteContext& ctx, const Progress& progress)
 
 } // namespace assetcheck
 
-void KiemTraDuLieuTaiSan()
+void KiemTraDuLieuTaiSan(const WriteContext& ctx)
 {
     using namespace assetcheck;
     if (KiemTraDangLam())
         return;
-    const WriteContext ctx = fromSharedState();
     // Asked before the notice: a user who may not edit the assets is told so.
     if (const QString refusal = ctx.refusal(rightArea(kAssetCheckWriter.right)); !refusal.isEmpty()) {
         showNotice(refusal, QStringLiteral("ok"));

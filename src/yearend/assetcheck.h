@@ -40,4 +40,4 @@ void setWindowOpener(std::function<void()> open);
 } // namespace assetcheck
 
 // The menu command: busy check, notice with progress, check, message, window.
-void KiemTraDuLieuTaiSan();
+void KiemTraDuLieuTaiSan(const WriteContext& ctx);

@@ -255,7 +255,7 @@ CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
                                     " WHEN ? AND trim(tennguonkinhphi) = 'Kinh phí CĐ' COLLATE NOCASE THEN ?"
                                     " ELSE trim(tennguonkinhphi) END")
                    : QStringLiteral("tennguonkinhphi");
-        if (!LapTongHopTaiKhoan(fromSharedState(), year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
+        if (!LapTongHopTaiKhoan(ctx, year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
             return w.fail(QStringLiteral("tổng hợp tài khoản ") + c.filter);
         db::Params params;

@@ -66,11 +66,10 @@ SwapResult swap(const WriteContext& ctx)
 
 } // namespace restorebalances
 
-void KhoiPhucSoDuCu()
+void KhoiPhucSoDuCu(const WriteContext& ctx)
 {
     if (KiemTraDangLam())
         return;
-    const WriteContext ctx = fromSharedState();
     QString message;
     if (!ctx.lockDate.trimmed().isEmpty())
         message = QStringLiteral("Sổ kế toán năm ") + ctx.year + QStringLiteral(" hiện đã bị khoá !");

@@ -32,4 +32,4 @@ SwapResult swap(const WriteContext& ctx);
 } // namespace restorebalances
 
 // The menu command: checks, question, swap, message.
-void KhoiPhucSoDuCu();
+void KhoiPhucSoDuCu(const WriteContext& ctx);
