@@ -384,18 +384,17 @@ bool nextYearFileFree(const QString& path)
 }
 } // namespace
 
-void ChuyenSoDuSangNamSau(const QString& mode)
+void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode)
 {
     using namespace carryforward;
     if (KiemTraDangLam())
         return;
-    if (!yearend::mayEditAccounts(fromSharedState()))
+    if (!yearend::mayEditAccounts(ctx))
         return;
     const bool balances = mode.compare(QString::fromUtf16(kAccountsList), Qt::CaseInsensitive) == 0;
     const QString menuKey = balances ? QStringLiteral("mnuchuyensodu") : QStringLiteral("mnuchuyenvattu");
-    const WriteContext run = fromSharedState();
-    const QString year = run.year.trimmed();
-    const QString finance = run.finance.path();
+    const QString year = ctx.year.trimmed();
+    const QString finance = ctx.finance.path();
     const QString next = nextYear(year);
     const QString path = nextYearFile(finance, year);
 
@@ -422,7 +421,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"));
     // The repair of a damaged file lets go of the run's files: they are
     // opened again before anything else is read.
-    if (!fromSharedState().finance.isOpen())
+    if (!ctx.finance.isOpen())
         MoCacFileDuLieu();
     if (!usable) {
         // A disk that fails, or a folder gone, tells nothing of the file:
@@ -435,9 +434,9 @@ void ChuyenSoDuSangNamSau(const QString& mode)
             showNotice(damaged, QStringLiteral("ok"));
         return;
     }
-    // The context is taken now: the check may have repaired a file and the
-    // run's files been opened again.
-    const WriteContext ctx = fromSharedState();
+    // The check may have repaired a file and the run's files been opened
+    // again: the context's files are views of the session by their schema,
+    // so they name the files opened again.
 
     db::Session& s = ctx.db();
     std::optional<db::ScopedAttach> attached;
@@ -519,12 +518,12 @@ void ChuyenSoDuSangNamSau(const QString& mode)
                                           : QStringLiteral("Vật tư tồn đầu năm vừa chuyển sang"));
 }
 
-void ChuyenSoDuTaiKhoan()
+void ChuyenSoDuTaiKhoan(const WriteContext& ctx)
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kAccountsList));
+    ChuyenSoDuSangNamSau(ctx, QString::fromUtf16(carryforward::kAccountsList));
 }
 
-void ChuyenVatTuTon()
+void ChuyenVatTuTon(const WriteContext& ctx)
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kMaterialsList));
+    ChuyenSoDuSangNamSau(ctx, QString::fromUtf16(carryforward::kMaterialsList));
 }

@@ -98,9 +98,9 @@ CarryResult carryStock(const WriteContext& ctx, const QString& nextSchema);
 
 } // namespace carryforward
 
-// The menu commands: the checks, the questions, the writer and the messages.
-// `mode` "taikhoan" (letter case ignored) carries balances; any other word,
-// stock.
-void ChuyenSoDuSangNamSau(const QString& mode);
-void ChuyenSoDuTaiKhoan();
-void ChuyenVatTuTon();
+// The menu commands: the checks, the questions, the writer and the messages,
+// in the run's context `ctx`. `mode` "taikhoan" (letter case ignored) carries
+// balances; any other word, stock.
+void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode);
+void ChuyenSoDuTaiKhoan(const WriteContext& ctx);
+void ChuyenVatTuTon(const WriteContext& ctx);

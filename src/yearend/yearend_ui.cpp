@@ -22,13 +22,11 @@ void installWindowHooks(const RunContext& run)
 bool runMenuCommand(const QString& key, const RunContext& run)
 {
     const QString k = key.toLower();
-    // The carries take the context themselves once their check of the next
-    // year's file (which may open the run's files again) is done.
     std::function<void()> command;
     if (k == QLatin1String("mnuchuyensodu"))
-        command = ChuyenSoDuTaiKhoan;
+        command = [&run] { ChuyenSoDuTaiKhoan(run); };
     else if (k == QLatin1String("mnuchuyenvattu"))
-        command = ChuyenVatTuTon;
+        command = [&run] { ChuyenVatTuTon(run); };
     else if (k == QLatin1String("mnukhoiphucsodu"))
         command = [&run] { KhoiPhucSoDuCu(run); };
     else if (k == QLatin1String("mnukiemtra"))

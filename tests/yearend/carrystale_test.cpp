@@ -454,10 +454,10 @@ TEST_F(CarryStale, ACarryIntoAYearCarriedOnTellsThatYearsCarry)
                                   .arg(QLatin1String(c.nextMark))
                             : QStringLiteral("UPDATE n.khoa SET namchuyensodu = NULL, namchuyenvattu = NULL"));
         rec->texts.clear();
-        ChuyenSoDuTaiKhoan();
+        ChuyenSoDuTaiKhoan(fromSharedState());
         EXPECT_EQ(rec->texts, c.balances);
         rec->texts.clear();
-        ChuyenVatTuTon();
+        ChuyenVatTuTon(fromSharedState());
         EXPECT_EQ(rec->texts, c.stock);
     }
 }
