@@ -41,7 +41,7 @@ W* named(W* w, const char* name)
 
 } // namespace
 
-frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)
+frmTSCD::frmTSCD(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), run_(run)
 {
     setObjectName(QStringLiteral("frmTSCD"));
     setWindowTitle(QStringLiteral("Tài sản cố định"));
@@ -60,7 +60,6 @@ bool frmTSCD::inDepreciationMode() const { return G().gCheDoTaiSan == QLatin1Str
 
 bool frmTSCD::inEditMode() const { return mode_ != WindowMode::View; }
 
-WriteContext frmTSCD::ctx() const { return fromSharedState(); }
 
 void frmTSCD::buildControls()
 {
@@ -397,7 +396,7 @@ void frmTSCD::buildControls()
 void frmTSCD::Form_Load()
 {
     SharedState& g = G();
-    mayEdit_ = g.gQuyenHan.contains(QLatin1String("ts"), Qt::CaseInsensitive);
+    mayEdit_ = run_->rights.contains(QLatin1String("ts"), Qt::CaseInsensitive);
     cmdAdd->setEnabled(mayEdit_);
     cmdDelete->setEnabled(mayEdit_);
     cmdsua->setEnabled(mayEdit_);
@@ -741,12 +740,14 @@ void frmTSCD::formUnload()
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
 }
 
-frmTSCD* frmTSCD::openWindow()
+frmTSCD* frmTSCD::openWindow(const RunContext& run)
 {
     frmTSCD* w = instance();
     if (!w) {
-        w = new frmTSCD;
+        w = new frmTSCD(run);
         w->Form_Load();
+    } else {
+        w->run_.set(run);
     }
     if (frmmain* m = frmmain::instance()) {
         if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
@@ -768,11 +769,11 @@ frmTSCD* frmTSCD::openWindow()
 
 void frmTSCD::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("tscd"), [] { openWindow(); });
-    frmmain::setOpener(QStringLiteral("mnutinhhaomontscd"), [] { openWindow(); });
+    frmmain::setOpener(QStringLiteral("tscd"), [](const RunContext& run) { openWindow(run); });
+    frmmain::setOpener(QStringLiteral("mnutinhhaomontscd"), [](const RunContext& run) { openWindow(run); });
 }
 
-frmTSCD* frmTSCD::openCheckWindow()
+frmTSCD* frmTSCD::openCheckWindow(const RunContext& run)
 {
     SharedState& g = G();
     g.gCheDoTaiSan = QStringLiteral("tscd");
@@ -780,9 +781,9 @@ frmTSCD* frmTSCD::openCheckWindow()
     g.gDangNhapTaiSan = true;
     frmTSCD* w = instance();
     if (!w) {
-        w = new frmTSCD;
+        w = new frmTSCD(run);
         w->Form_Load();
     }
     w->showChosenAsset();
-    return openWindow();
+    return openWindow(run);
 }

@@ -7,6 +7,7 @@
 // Handler families live in frmTSCD_entry.cpp (add, edit, header boxes),
 // frmTSCD_grids.cpp (detail and depreciation grids), frmTSCD_save.cpp (save,
 // delete) and frmTSCD_keys.cpp (the window's keys).
+#include "core/runcontext.h"
 #include "core/windowmode.h"
 #include "lookup/lookuptarget.h"
 #include "lookup/pick.h"
@@ -39,17 +40,18 @@ class DataGrid;
 class frmTSCD : public forms::FormWindow, public lookup::LookupTarget {
     Q_OBJECT
 public:
-    explicit frmTSCD(QWidget* parent = nullptr);
+    explicit frmTSCD(const RunContext& run, QWidget* parent = nullptr);
     ~frmTSCD() override;
 
     static frmTSCD* instance();
     // Registers the openers of the toolbar ("tscd") and of the depreciation
     // menu item ("mnutinhhaomontscd").
     static void registerOpeners();
-    // Opens (or brings up) the window in the mode of gCheDoTaiSan.
-    static frmTSCD* openWindow();
+    // Opens (or brings up) the window in the mode of gCheDoTaiSan, working
+    // in `run`.
+    static frmTSCD* openWindow(const RunContext& run);
     // Opened by the asset data check: register mode, the marked assets.
-    static frmTSCD* openCheckWindow();
+    static frmTSCD* openCheckWindow(const RunContext& run);
 
     void Form_Load();
 
@@ -170,7 +172,8 @@ private:
     bool inDepreciationMode() const;
     bool inEditMode() const; // entering or editing
     WindowMode mode_ = WindowMode::View;
-    WriteContext ctx() const;
+    KeptRunContext run_;
+    const RunContext& ctx() const { return run_; }
     void buildControls();
     void setUpData();
     void openAssetList(const QString& sql, const db::Params& p);

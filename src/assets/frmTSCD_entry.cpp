@@ -75,9 +75,9 @@ void frmTSCD::cmdAdd_Click()
             m = QStringLiteral("Không có tài sản cố định nào trong diện tính hao mòn!");
         if (c.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE namhaomon = ?")
                               .arg(c.assets.qualify(QStringLiteral("haomontscd"))),
-                          {g.gNamLamViec})
+                          {run_->year})
                 .toLongLong() > 0)
-            m = QStringLiteral("Số hao mòn của năm ") + g.gNamLamViec +
+            m = QStringLiteral("Số hao mòn của năm ") + run_->year +
                 QStringLiteral(" đã được tính, không nhập mới được!\r\n"
                                "Chỉ có thể sửa số hao mòn đã nhập (thay đổi tỷ lệ hao mòn), "
                                "hoặc tính lại hao mòn (bấm nút sửa rồi bấm tiếp 'Tính lại hao mòn'). ");
@@ -85,7 +85,7 @@ void frmTSCD::cmdAdd_Click()
             showNotice(m, QStringLiteral("ok"));
             return;
         }
-        Combonamhaomon->setEditText(g.gNamLamViec);
+        Combonamhaomon->setEditText(run_->year);
     }
     lbltrangthai->setText(inDepreciationMode() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
     paintRed(lbltrangthai, Lbltrangthai1);
@@ -105,7 +105,7 @@ void frmTSCD::cmdAdd_Click()
     chooseDetail(0);
     DatCheDoTaiSan(WindowMode::New);
     if (inDepreciationMode()) {
-        TinhHaoMonNam(g.gNamLamViec);
+        TinhHaoMonNam(run_->year);
         return;
     }
     TxtloaiTS->setFocus();

@@ -143,11 +143,11 @@ void frmTSCD::increaseGridBefore(int col, bool*)
         const QVariant n = gs.gDbVTTS.session()->scalar(
             QStringLiteral("SELECT count(*) FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
                 .arg(gs.gDbVTTS.qualify(QStringLiteral("ChitietNGHM"))),
-            {id, gs.gNamLamViec});
+            {id, run_->year});
         if (n.toLongLong() > 0) {
-            showNotice(QStringLiteral("Tài sản này đã tính hao mòn năm ") + gs.gNamLamViec +
+            showNotice(QStringLiteral("Tài sản này đã tính hao mòn năm ") + run_->year +
                              QStringLiteral(" nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, cần phải xoá bảng tính ") +
-                             QStringLiteral("hao mòn năm ") + gs.gNamLamViec + QStringLiteral(" trước đã."),
+                             QStringLiteral("hao mòn năm ") + run_->year + QStringLiteral(" trước đã."),
                          QStringLiteral("ok"));
             g->setColumnText(4, QString());
         }

@@ -23,7 +23,7 @@ void frmTSCD::Cmdindanhmuc_Click()
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         shell::waitCursor(true);
-        assetprints::printDepreciationTable(books::bookContext(), Combonamhaomon->currentText(), printer);
+        assetprints::printDepreciationTable(books::bookContext(ctx()), Combonamhaomon->currentText(), printer);
         shell::waitCursor(false);
         return;
     }
@@ -34,7 +34,7 @@ void frmTSCD::Cmdindanhmuc_Click()
                 QLatin1String("yes");
     repaint();
     shell::waitCursor(true);
-    assetprints::printAssetList(books::bookContext(), listQuery, listParams, Optiondangsudung->isChecked(), ownPrint, Txtmargin->text(), printer);
+    assetprints::printAssetList(books::bookContext(ctx()), listQuery, listParams, Optiondangsudung->isChecked(), ownPrint, Txtmargin->text(), printer);
     shell::waitCursor(false);
 }
 
@@ -45,6 +45,6 @@ void frmTSCD::Cmdin_Click()
     books::PreviewPrinter printer(this, Datain, printouts);
     printouts.clear();
     shell::waitCursor(true);
-    assetprints::printAssetCard(books::bookContext(), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
+    assetprints::printAssetCard(books::bookContext(ctx()), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
     shell::waitCursor(false);
 }

@@ -77,7 +77,6 @@ void frmTSCD::saveCurrentAsset()
 
 void frmTSCD::saveDepreciationTable()
 {
-    SharedState& g = G();
     const WriteContext c = ctx();
     DBGridhaomon->commitEdit();
     Data1.updateRecord();
@@ -96,10 +95,10 @@ void frmTSCD::saveDepreciationTable()
         return;
     bool makeVoucher = false;
     if (!editing)
-        makeVoucher = showNotice(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm ") + g.gNamLamViec +
+        makeVoucher = showNotice(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm ") + run_->year +
                                QStringLiteral(" không?"),
                            QStringLiteral("yesno")) == QLatin1String("yes");
-    else if (nam == g.gNamLamViec)
+    else if (nam == run_->year)
         makeVoucher = showNotice(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm ") + nam + QStringLiteral(" không?"),
                            QStringLiteral("yesno")) == QLatin1String("yes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -113,7 +112,7 @@ void frmTSCD::saveDepreciationTable()
     }
     if (r.assets > 0)
         showNotice(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), QStringLiteral("ok"));
-    if (editing && nam != g.gNamLamViec)
+    if (editing && nam != run_->year)
         showNotice(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, QStringLiteral("ok"));
     mode_ = WindowMode::View;
     NapNamHaoMon();
@@ -172,7 +171,6 @@ void frmTSCD::deleteCurrentAsset()
 
 void frmTSCD::deleteDepreciationTable()
 {
-    SharedState& g = G();
     const WriteContext c = ctx();
     const QString nam = Combonamhaomon->currentText();
     if (nam.isEmpty() || !assets::isValidYear(nam))
@@ -186,7 +184,7 @@ void frmTSCD::deleteDepreciationTable()
                      QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
     const bool hasAssets = !assets::assetsDepreciatedIn(c, nam).isEmpty();
-    const bool deleteVouchers = hasAssets && nam == g.gNamLamViec &&
+    const bool deleteVouchers = hasAssets && nam == run_->year &&
                        showNotice(QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm ") + nam +
                                         QStringLiteral(" không?"),
                                     QStringLiteral("yesno")) == QLatin1String("yes");

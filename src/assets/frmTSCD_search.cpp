@@ -22,7 +22,7 @@ void frmTSCD::cmdtracuu_Click()
         Checkloc_Click();
     }
     SharedState& g = G();
-    frmtracuuTS* d = frmtracuuTS::load();
+    frmtracuuTS* d = frmtracuuTS::load(ctx());
     d->Optiondangsudung->setChecked(Optiondangsudung->isChecked());
     d->Datatenphongbandanhap.setRecordset(Datatenphongbandanhap.recordset());
     d->Databophandanhap.setRecordset(Databophandanhap.recordset());

@@ -35,13 +35,14 @@ QPointer<frmtracuuTS>& loaded()
 
 } // namespace
 
-frmtracuuTS::frmtracuuTS(QWidget* parent)
+frmtracuuTS::frmtracuuTS(const RunContext& run, QWidget* parent)
     : forms::FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                     Qt::MSWindowsFixedSizeDialogHint),
       SearchFrame(this, {.forceYear = false,
                          .numberKeysWhileDecimal = true,
                          .copy = &SaoChepSoChon,
-                         .paste = &pasteText})
+                         .paste = &pasteText}),
+      run_(run)
 {
     setObjectName(QStringLiteral("frmtracuuTS"));
     setWindowTitle(QStringLiteral("Tra cứu tài sản"));
@@ -61,11 +62,13 @@ frmtracuuTS::~frmtracuuTS()
 
 frmtracuuTS* frmtracuuTS::instance() { return loaded(); }
 
-frmtracuuTS* frmtracuuTS::load()
+frmtracuuTS* frmtracuuTS::load(const RunContext& run)
 {
     if (!loaded()) {
-        auto* w = new frmtracuuTS(QApplication::activeWindow());
+        auto* w = new frmtracuuTS(run, QApplication::activeWindow());
         w->Form_Load();
+    } else {
+        loaded()->run_.set(run);
     }
     return loaded();
 }
@@ -327,7 +330,7 @@ void frmtracuuTS::hideWindow()
 
 void frmtracuuTS::cmdtracuu_Click()
 {
-    const WriteContext ctx = fromSharedState();
+    const RunContext& ctx = run_;
     assetsearch::SearchResult result;
     if (Checkhaomonsai->isChecked()) {
         // The check runs once per tick.

@@ -5,6 +5,7 @@
 // window list them. One instance lives for the run: its buttons only hide
 // it, so the boxes keep their texts for the next search; its close box
 // unloads it. The search itself is assets/assetsearch.h.
+#include "core/runcontext.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "ui/searchframe_ui.h"
@@ -27,13 +28,13 @@ struct Criteria;
 class frmtracuuTS : public forms::FormDialog, public SearchFrame {
     Q_OBJECT
 public:
-    explicit frmtracuuTS(QWidget* parent = nullptr);
+    explicit frmtracuuTS(const RunContext& run, QWidget* parent = nullptr);
     ~frmtracuuTS() override;
 
     // The loaded dialog, or nullptr.
     static frmtracuuTS* instance();
-    // The loaded dialog, loading it first when needed.
-    static frmtracuuTS* load();
+    // The loaded dialog, loading it first when needed; it works in `run`.
+    static frmtracuuTS* load(const RunContext& run);
 
     // The 48 boxes in the dialog's order (criteriaBoxes), and one by its name
     // (boxNamed), are the frame's.
@@ -75,6 +76,7 @@ protected:
     void formUnload() override;
 
 private:
+    KeptRunContext run_;
     void buildControls();
     void hideWindow();
     void pickFromList(forms::DataCombo* list, QLineEdit* box, bool appendCondition);

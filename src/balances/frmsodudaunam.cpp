@@ -68,8 +68,8 @@ QString formula(const QString& name, const QString& value)
 
 } // namespace
 
-frmsodudaunam::frmsodudaunam(QWidget* parent)
-    : forms::FormWindow(parent), CrystalReport1(std::make_unique<report::ReportRunner>())
+frmsodudaunam::frmsodudaunam(const RunContext& run, QWidget* parent)
+    : forms::FormWindow(parent), CrystalReport1(std::make_unique<report::ReportRunner>()), mRun(run)
 {
     setObjectName(QStringLiteral("frmsodudaunam"));
     setWindowTitle(QStringLiteral("Nhập sửa số dư đầu năm"));
@@ -301,8 +301,8 @@ void frmsodudaunam::buildControls()
     Data1.bind(TxtSodudaunamngoaiteno, QLatin1String(kAmounts[2]));
     Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(kAmounts[3]));
     connect(&Data1, &forms::DataView::Reposition, this, &frmsodudaunam::Data1_Reposition);
-    connect(&Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
-        showNotice(accessFailure(fromSharedState(), QStringLiteral("frmsodudaunam.Data1"), message), QStringLiteral("ok"));
+    connect(&Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
+        showNotice(accessFailure(mRun.get(), QStringLiteral("frmsodudaunam.Data1"), message), QStringLiteral("ok"));
         *handled = true;
     });
 
@@ -330,9 +330,9 @@ void frmsodudaunam::buildControls()
 
 // --- opening -------------------------------------------------------------
 
-frmsodudaunam* frmsodudaunam::openWindow()
+frmsodudaunam* frmsodudaunam::openWindow(const RunContext& run)
 {
-    auto* w = new frmsodudaunam;
+    auto* w = new frmsodudaunam(run);
     w->Form_Load();
     if (frmmain* m = frmmain::instance()) {
         m->showChild(w);
@@ -347,7 +347,7 @@ frmsodudaunam* frmsodudaunam::openWindow()
 
 void frmsodudaunam::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("mnunapsuasodudaunam"), [] { openWindow(); });
+    frmmain::setOpener(QStringLiteral("mnunapsuasodudaunam"), [](const RunContext& run) { openWindow(run); });
 }
 
 void frmsodudaunam::openData()
@@ -357,7 +357,7 @@ void frmsodudaunam::openData()
     Data1.setRecordSource(balances::rowsStatement(G().gDbTaiChinh, {}, &p), p);
     // A carry of the balances that another machine made while this one had
     // the year open is told as the balances open.
-    carrymark::readTellingNewCarry(G().gDbTaiChinh, G().gNamLamViec, true, false, [this] { Data1.refresh(); });
+    carrymark::readTellingNewCarry(G().gDbTaiChinh, mRun->year, true, false, [this] { Data1.refresh(); });
     if (Data1.recordCount() > 0) {
         Data1.moveLast();
         Data1.moveFirst();
@@ -368,8 +368,8 @@ void frmsodudaunam::openData()
 void frmsodudaunam::Form_Load()
 {
     const SharedState& g = G();
-    accounts_ = g.gCoDungTaiKhoan;
-    locked_ = !g.gNgayKhoaSo.trimmed().isEmpty();
+    accounts_ = G().gCoDungTaiKhoan;
+    locked_ = !mRun->lockDate.trimmed().isEmpty();
     if (locked_) {
         cmdAdd->setEnabled(false);
         cmdsua->setEnabled(false);
@@ -598,7 +598,7 @@ void frmsodudaunam::requeryLists()
 void frmsodudaunam::Undodata1()
 {
     Data1.updateRecord();
-    const balances::RestoreResult r = balances::restoreBackup(fromSharedState(), mCarriedAtBackup);
+    const balances::RestoreResult r = balances::restoreBackup(mRun.get(), mCarriedAtBackup);
     if (r.ok && !r.restored)
         showNotice(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
                      QStringLiteral("ok"));
@@ -652,7 +652,7 @@ void frmsodudaunam::cmdAdd_Click()
         // Without a copy of the table a cancel could not undo the new row.
         mKeptId = currentRowId();
         QString error;
-        if (!balances::makeBackup(fromSharedState(), &error, &mCarriedAtBackup)) {
+        if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
             showNotice(error, QStringLiteral("ok"));
             return;
         }
@@ -661,7 +661,7 @@ void frmsodudaunam::cmdAdd_Click()
     if (accounts_) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
-        const WriteResult added = balances::addEmptyRow(fromSharedState());
+        const WriteResult added = balances::addEmptyRow(mRun.get());
         if (!added.ok)
             showNotice(added.message, QStringLiteral("ok"));
         const qint64 id = added.id;
@@ -706,7 +706,7 @@ void frmsodudaunam::cmdsua_Click()
     if (Data1.recordCount() <= 0)
         return;
     QString error;
-    if (!balances::makeBackup(fromSharedState(), &error, &mCarriedAtBackup)) {
+    if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
         showNotice(error, QStringLiteral("ok"));
         return;
     }
@@ -730,7 +730,7 @@ void frmsodudaunam::cmdDelete_Click()
             QLatin1String("yes")) {
         const int pos = Data1.absolutePosition();
         const qint64 id = currentRowId();
-        if (const balances::RowResult r = balances::deleteRow(fromSharedState(), id); !r.ok) {
+        if (const balances::RowResult r = balances::deleteRow(mRun.get(), id); !r.ok) {
             showNotice(r.message, QStringLiteral("ok"));
         } else {
             mStaleCarry = r.staleCarry;
@@ -805,7 +805,7 @@ void frmsodudaunam::Cmdin_Click()
     }
     CrystalReport1->reset();
     CrystalReport1->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brsodudaunam.rpt"));
-    CrystalReport1->setFormula(0, formula(QStringLiteral("tieudebang"), QStringLiteral("Số dư đầu năm ") + g.gNamLamViec));
+    CrystalReport1->setFormula(0, formula(QStringLiteral("tieudebang"), QStringLiteral("Số dư đầu năm ") + mRun->year));
     CrystalReport1->setFormula(1, formula(QStringLiteral("tencaptrenTT"), parentName));
     CrystalReport1->setFormula(2, formula(QStringLiteral("tendonvi"), tendonvi));
     CrystalReport1->setDataSource(Data1.recordset());

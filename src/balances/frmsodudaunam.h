@@ -4,6 +4,7 @@
 // grassroots layout; filter, totals, printing. Writes go through the
 // windowless writers of openingbalances.h.
 #include "core/windowmode.h"
+#include "core/runcontext.h"
 #include "lookup/lookuptarget.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
@@ -30,12 +31,12 @@ class ReportRunner;
 class frmsodudaunam : public forms::FormWindow, public lookup::LookupTarget {
     Q_OBJECT
 public:
-    explicit frmsodudaunam(QWidget* parent = nullptr);
+    explicit frmsodudaunam(const RunContext& run, QWidget* parent = nullptr);
     ~frmsodudaunam() override;
 
     // The menu command's window: made, loaded, shown in the main window and
     // given the year's rows. Registered as the opener of its menu key.
-    static frmsodudaunam* openWindow();
+    static frmsodudaunam* openWindow(const RunContext& run);
     static void registerOpeners();
 
     WindowMode windowMode() const { return mode_; }
@@ -197,4 +198,7 @@ private:
     QWidget* mDieuKhienTraCuu = nullptr;
     bool mJustCompleted = false;     // the last cell commit completed a word
     bool mRestoring = false;
+
+    // The run's context the window works in (refreshed by the main window).
+    KeptRunContext mRun;
 };

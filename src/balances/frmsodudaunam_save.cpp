@@ -111,7 +111,7 @@ bool frmsodudaunam::saveGrassroots()
         f.insert(QStringLiteral("Sodudaunamvndno"), balances::storedAmount(typed));
     }
     Data1.updateControls();
-    const balances::RowResult r = balances::saveRow(fromSharedState(), adding ? 0 : mEditedId, f);
+    const balances::RowResult r = balances::saveRow(mRun.get(), adding ? 0 : mEditedId, f);
     if (!r.ok) {
         showNotice(r.message, QStringLiteral("ok"));
         return false;
@@ -169,7 +169,7 @@ bool frmsodudaunam::saveAccounts()
     // as they are written last.
     f.remove(QStringLiteral("mucnscd"));
     f.remove(QStringLiteral("tieumucnscd"));
-    const balances::RowResult r = balances::saveRow(fromSharedState(), currentRowId(), f);
+    const balances::RowResult r = balances::saveRow(mRun.get(), currentRowId(), f);
     if (!r.ok) {
         showNotice(r.message, QStringLiteral("ok"));
         g->setFocus();

@@ -12,6 +12,8 @@
 #include <QtCore/QStringList>
 #include <functional>
 
+struct RunContext;
+
 namespace books {
 
 // What a book reads besides the dialog's choices, handed in by its caller:
@@ -31,7 +33,11 @@ struct BookContext {
     Notifier* notifier = nullptr;
     Notifier& notices() const { return notifier ? *notifier : messageBox(); }
 };
-// The run's context, from the shared state.
+// The book context of a window's run context; the lists and the voucher
+// table are the run's shared ones.
+BookContext bookContext(const RunContext& run);
+// The same from the shared state, for the tests and benches that drive the
+// builders without a window.
 BookContext bookContext();
 
 // What the book dialog hands the builder: its choices as plain values.

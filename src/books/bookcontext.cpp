@@ -1,24 +1,37 @@
-// The run's book context, made from the shared state: the one place of the
-// books that reads it. The builders read only the context they are handed.
+// The book context, made from a window's run context and the run's shared
+// lists: the one place of the books that reads the shared state. The
+// builders read only the context they are handed.
 #include "books/bookbuilder.h"
+#include "core/runcontext.h"
 #include "books/bookframe.h"
 #include "core/globals.h"
 
 namespace books {
 
-BookContext bookContext()
+BookContext bookContext(const RunContext& run)
 {
     const SharedState& g = G();
     BookContext c;
-    c.files = fromSharedState();
-    c.programFolder = g.gThuMucChuongTrinh;
+    c.files = run;
+    c.programFolder = run.programFolder;
     if (!g.gBangChungTu.isEmpty())
         c.voucherTable = g.gBangChungTu;
-    c.keepsAccounts = g.gCoDungTaiKhoan;
-    c.grassroots = g.gLaCongDoanCoSo;
+    c.keepsAccounts = run.unit.fullStyle;
+    c.grassroots = run.unit.grassroots;
     c.chart = g.gRsTaiKhoan;
     c.banks = g.gRsNganHang;
     return c;
+}
+
+BookContext bookContext()
+{
+    const SharedState& g = G();
+    RunContext run;
+    static_cast<WriteContext&>(run) = fromSharedState();
+    run.programFolder = g.gThuMucChuongTrinh;
+    run.unit.fullStyle = g.gCoDungTaiKhoan;
+    run.unit.grassroots = g.gLaCongDoanCoSo;
+    return bookContext(run);
 }
 
 UnitHeader readUnitHeader(const WriteContext& files)

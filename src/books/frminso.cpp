@@ -75,7 +75,7 @@ private:
     frminso* w_;
 };
 
-frminso::frminso(QWidget* parent) : forms::FormWindow(parent)
+frminso::frminso(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), mRun(run)
 {
     setObjectName(QStringLiteral("frminso"));
     setWindowTitle(QStringLiteral("In sổ sách kế toán"));
@@ -327,12 +327,12 @@ void frminso::buildControls()
 
 void frminso::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("inso"), [] { showWindow(); });
+    frmmain::setOpener(QStringLiteral("inso"), [](const RunContext& run) { showWindow(run); });
 }
 
-frminso* frminso::showWindow()
+frminso* frminso::showWindow(const RunContext& run)
 {
-    auto* w = new frminso;
+    auto* w = new frminso(run);
     w->Form_Load();
     if (frmmain* m = frmmain::instance()) {
         m->showChild(w);
@@ -431,12 +431,12 @@ void frminso::loadLists()
     std::optional<db::ReadTransaction> together;
     if (db::Session* s = g.gDbTaiChinh.session(); s && g.gDbTaiChinh.isOpen() && !s->inTransaction())
         together.emplace(*s);
-    RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext());
+    RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext(mRun));
     for (int v = 1; v <= 8; ++v)
         GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
 
     if (g.gDbHTLocal.session() && g.gDbTaiChinh.isOpen()) {
-        setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext()), {});
+        setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext(mRun)), {});
         const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
         const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
         // The dong is never offered: the foreign-amount test is bracketed.
@@ -866,7 +866,7 @@ void frminso::cmdin_Click()
     FrmInsoPrinter printer(this);
     const books::BookKind* kind = books::bookKind(k);
     if (kind && kind->needs == books::PrintNeeds::NoPeriod) {
-        books::LapVaInSo(books::bookContext(), k, request(), printer);
+        books::LapVaInSo(books::bookContext(mRun), k, request(), printer);
         KiemTraDuDieuKienIn();
         return;
     }
@@ -913,7 +913,7 @@ void frminso::cmdin_Click()
     }
     DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
                        NgayCuoiChuan + u'\'';
-    books::LapVaInSo(books::bookContext(), k, request(), printer);
+    books::LapVaInSo(books::bookContext(mRun), k, request(), printer);
     KiemTraDuDieuKienIn();
 }
 
@@ -921,7 +921,7 @@ void frminso::cmdclose_Click()
 {
     SharedState& g = G();
     shell::waitCursor(true);
-    books::emptyBookTables(books::bookContext());
+    books::emptyBookTables(books::bookContext(mRun));
     g.gChoPhepMenu = true;
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     g.gCheDoKetQuaTraCuu.clear();

@@ -3,6 +3,7 @@
 // the chosen book allows and the print command that hands them to the book
 // builder; it stays open for the next book until "&Kết thúc".
 #include "books/bookbuilder.h"
+#include "core/runcontext.h"
 #include "platform/db/session.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
@@ -36,14 +37,14 @@ class ReportRunner;
 class frminso : public forms::FormWindow {
     Q_OBJECT
 public:
-    explicit frminso(QWidget* parent = nullptr);
+    explicit frminso(const RunContext& run, QWidget* parent = nullptr);
     ~frminso() override;
 
     // Registers the toolbar's "inso" opener with the main window.
     static void registerOpeners();
     // Makes, loads and shows the dialog as a child of the main window (or on
     // its own when there is none).
-    static frminso* showWindow();
+    static frminso* showWindow(const RunContext& run);
 
     // A SQL condition with its bound values.
     struct Fragment {
@@ -178,4 +179,7 @@ private:
     QSet<QObject*> leftCombos_;
     std::vector<std::unique_ptr<report::ReportRunner>> runners_;
     friend class FrmInsoPrinter;
+
+    // The run's context the window works in (refreshed by the main window).
+    KeptRunContext mRun;
 };

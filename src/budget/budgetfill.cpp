@@ -312,7 +312,7 @@ AssetReportResult assetRegister(const WriteContext& ctx)
             return out;
         }
     }
-    if (!LapSoTSCDTheoNam(fromSharedState(), year)) {
+    if (!LapSoTSCDTheoNam(ctx, year)) {
         out.message = QStringLiteral("LapSoTSCDTheoNam");
         return out;
     }
@@ -594,7 +594,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
         items = QStringLiteral(" and mucNSCD>='27' and mucNSCD<='29'");
     else if (kind == K::B09)
         items = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='76'");
-    if (!LapTongHopTaiKhoan(fromSharedState(), from, to, QString(), QString(), QString(), QString(), QString(), QString(), items,
+    if (!LapTongHopTaiKhoan(ctx, from, to, QString(), QString(), QString(), QString(), QString(), QString(), items,
                             QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), b05))
         return failed(QStringLiteral("LapTongHopTaiKhoan"), s.lastError());
 

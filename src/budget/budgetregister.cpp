@@ -287,42 +287,7 @@ Statement districtFilterQuery(const db::Database& finance, const QString& provin
 
 void DocThongTinDonVi(const db::Database& reference, const QString& financePath, OwnUnitInfo& info)
 {
-    if (info.financeFile.compare(financePath, Qt::CaseInsensitive) != 0) {
-        info = OwnUnitInfo{};
-        info.financeFile = financePath;
-    }
-    if (!reference.isOpen())
-        return;
-    db::Recordset rs =
-        db::Recordset::snapshot(*reference.session(), QStringLiteral("SELECT * FROM ") + q(reference, "thongtinchung"));
-    if (!rs.ok() || rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    const std::pair<const char*, QString*> fields[] = {
-        {"TencaptrenTT", &info.upperLevel},
-        {"Tendonvi", &info.unitName},
-        {"Tentinhnganh", &info.provinceOrBranch},
-        {"Tenquanhuyen", &info.district},
-        {"Loaidonvi", &info.unitKind},
-        {"Diadanh", &info.place},
-        {"Nguoilapbaocao", &info.preparer},
-        {"Phutrachketoan", &info.chiefAccountant},
-        {"chucdanhphutrachketoan", &info.chiefAccountantTitle},
-        {"TenThutruong", &info.headOfUnit},
-        {"Khoidonvi", &info.staffCount},
-        {"DekyBC1", &info.signingLine1},
-        {"DekyBC2", &info.signingLine2},
-        {"DekyBC3", &info.signingLine3},
-        {"TennguoikyBC", &info.signatory},
-    };
-    for (const auto& [column, field] : fields) {
-        const QString name = QLatin1String(column);
-        if (!rs.hasField(name))
-            continue;
-        const QVariant v = rs.value(name);
-        if (!v.isNull())
-            *field = v.toString();
-    }
+    readUnitNames(reference, financePath, info);
 }
 
 void updateStoredQueries(const db::Database& finance, const db::Database& reference, const db::Database& work)

@@ -6,6 +6,7 @@
 // unit's own information and the period months. The window frmNSCD shows what
 // these give; the entry, filling, consolidation and printing work read them.
 #include "budget/reportkind.h"
+#include "core/runcontext.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QList>
@@ -95,14 +96,10 @@ Statement provinceFilterQuery(const db::Database& finance);
 Statement districtFilterQuery(const db::Database& finance, const QString& province);
 
 // The unit's own information, read from the active reference file's
-// `thongtinchung`: each value not Null replaces the one kept; a Null keeps
-// the value read earlier from the same finance file. A change of finance file
-// empties every field first.
-struct OwnUnitInfo {
-    QString financeFile; // the finance file the values belong to
-    QString upperLevel, unitName, provinceOrBranch, district, unitKind, place, preparer, chiefAccountant,
-        chiefAccountantTitle, headOfUnit, staffCount, signingLine1, signingLine2, signingLine3, signatory;
-};
+// `thongtinchung` (readUnitNames): each value not Null replaces the one kept;
+// a Null keeps the value read earlier from the same finance file. A change of
+// finance file empties every name first.
+using OwnUnitInfo = ::UnitInfo;
 void DocThongTinDonVi(const db::Database& reference, const QString& financePath, OwnUnitInfo& info);
 
 // Stored queries the report window keeps: created when missing, rewritten

@@ -64,7 +64,7 @@ void setBack(QLabel* l, const QColor& c)
 
 } // namespace
 
-frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
+frmNSCD::frmNSCD(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), mRun(run)
 {
     setObjectName(QStringLiteral("frmNSCD"));
     setWindowTitle(QStringLiteral("Tổng hợp báo cáo ngân sách công đoàn"));
@@ -438,10 +438,10 @@ void frmNSCD::buildControls()
 
 // --- opening ---
 
-frmNSCD* frmNSCD::openWindow()
+frmNSCD* frmNSCD::openWindow(const RunContext& run)
 {
     shell::waitCursor(true);
-    auto* w = new frmNSCD;
+    auto* w = new frmNSCD(run);
     w->Form_Load();
     w->mDraft.book = budget::Book::Entered;
     w->openEnteredBook();
@@ -462,7 +462,7 @@ frmNSCD* frmNSCD::openWindow()
 
 void frmNSCD::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("nscd"), [] { openWindow(); });
+    frmmain::setOpener(QStringLiteral("nscd"), [](const RunContext& run) { openWindow(run); });
     registerS84Closing();
 }
 
@@ -483,7 +483,7 @@ void frmNSCD::Form_Load()
 {
     SharedState& g = G();
     // 1. Rights.
-    mCoQuyenSua = rights::holds(g.gQuyenHan, QStringLiteral("Ns"));
+    mCoQuyenSua = rights::holds(G().gQuyenHan, QStringLiteral("Ns"));
     if (!mCoQuyenSua)
         for (QPushButton* b : {cmdAdd, cmdDelete, cmdsua, Cmdnhapfile, Cmdxuatfile})
             b->setEnabled(false);
@@ -576,7 +576,7 @@ void frmNSCD::Form_Load()
     // 15. The input book's list.
     LocDanhSachBaoCao();
     // 16. The grassroots layout.
-    applyGrassroots(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    applyGrassroots(G().gLaCongDoanCoSo || !G().gCoDungTaiKhoan);
     setShownBook(false);
 }
 
@@ -673,13 +673,12 @@ void frmNSCD::Cmdchuyenchedo_Click()
             HienKhungChonBaoCao(true);
     }
     NapDanhMucLoaiBaoCao();
-    applyGrassroots(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    applyGrassroots(G().gLaCongDoanCoSo || !G().gCoDungTaiKhoan);
     Txtloaibaocao->setFocus(Qt::OtherFocusReason);
 }
 
 void frmNSCD::DatCheDoNhap(WindowMode mode)
 {
-    const SharedState& g = G();
     const bool viewing = mode == WindowMode::View;
     if (viewing || isEntering(mode))
         mDraft.mode = mode;
@@ -734,7 +733,7 @@ void frmNSCD::DatCheDoNhap(WindowMode mode)
         setShownBook(!entered);
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
     }
-    applyGrassroots(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    applyGrassroots(G().gLaCongDoanCoSo || !G().gCoDungTaiKhoan);
 }
 
 void frmNSCD::cmdclose_Click()

@@ -14,6 +14,7 @@
 // mode, kind and the own unit's information, is a windowless draft
 // (budget/reportdraft.h) whose kind rules are tested without the window.
 #include "core/windowmode.h"
+#include "core/runcontext.h"
 #include "budget/bookclosing.h"
 #include "budget/budgetlines.h"
 #include "budget/budgetprefill.h"
@@ -218,13 +219,13 @@ struct frmNSCDState {
 class frmNSCD : public forms::FormWindow, private frmNSCDControls, private frmNSCDState {
     Q_OBJECT
 public:
-    explicit frmNSCD(QWidget* parent = nullptr);
+    explicit frmNSCD(const RunContext& run, QWidget* parent = nullptr);
     ~frmNSCD() override;
 
     // The window of the run while it is open, else nullptr.
     static frmNSCD* instance();
     // The toolbar's "nscd": made, loaded, bound to the input book and shown.
-    static frmNSCD* openWindow();
+    static frmNSCD* openWindow(const RunContext& run);
     // Registers the opener with the main window.
     static void registerOpeners();
 
@@ -537,4 +538,7 @@ private:
     QHash<QWidget*, bool> mChanged;
     bool mRepositioning = false; // inside the reposition handler
     QList<forms::DataGrid*> mGrids;
+
+    // The run's context the window works in (refreshed by the main window).
+    KeptRunContext mRun;
 };

@@ -49,7 +49,7 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     }
     if (windowMode() != WindowMode::View)
         return;
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     budget::S84ClosingInput in;
     in.bookId = currentId();
     in.title = mDraft.kindTitle();

@@ -28,7 +28,7 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
     in.mode = mDraft.mode;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
     // The own unit's report of a block is made out for that block.
     if (choice.headerUnit != Txttendonvi->text()) {

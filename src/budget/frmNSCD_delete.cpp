@@ -37,7 +37,7 @@ void frmNSCD::cmdDelete_Click()
     r.unitName = Data1.text(QStringLiteral("Tendonvi"));
     r.ownName = mDraft.unit.unitName;
     const int pos = Data1.absolutePosition();
-    const budget::ReportDeleted k = budget::deleteReport(fromSharedState(), r);
+    const budget::ReportDeleted k = budget::deleteReport(mRun.get(), r);
     if (!k.ok) {
         // Nothing was deleted.
         showNotice(k.message, QStringLiteral("ok"));

@@ -88,7 +88,7 @@ void frmNSCD::cmdAdd_Click()
             if (enteredBook)
                 Txtloaibaocao->setText(budget::kindTitle(1));
             else
-                Txtloaibaocao->setText(g.gLaCongDoanCoSo ? budget::kindTitle(27) : budget::kindTitle(2));
+                Txtloaibaocao->setText(G().gLaCongDoanCoSo ? budget::kindTitle(27) : budget::kindTitle(2));
         } else {
             showNotice(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
             Txtloaibaocao->setFocus(Qt::OtherFocusReason);
@@ -129,7 +129,7 @@ void frmNSCD::cmdAdd_Click()
     // 8.-9. The scratch header with one pending row, bound to the header
     // boxes; the list's source kept for the return.
     QString errorText;
-    const QString scratchTableName = budget::prepareScratchHeader(fromSharedState(), budget::bookWord(mDraft.book), &errorText);
+    const QString scratchTableName = budget::prepareScratchHeader(mRun.get(), budget::bookWord(mDraft.book), &errorText);
     mNguonDanhSach = {Data1.recordSource(), Data1.recordSourceParams()};
     if (!scratchTableName.isEmpty()) {
         Data1.setDatabase(g.gDbHTLocal);
@@ -216,7 +216,7 @@ bool frmNSCD::NapDongBaoCao()
         load.reportId = currentId();
         mIdBaoCao = QStringLiteral(" ") + QString::number(load.reportId);
     }
-    const budget::LoadedLines r = budget::NapDongBaoCao(fromSharedState(), load);
+    const budget::LoadedLines r = budget::NapDongBaoCao(mRun.get(), load);
     mLineLoadError = r.error;
     if (r.landscape) {
         mBangNgangTam = r.scratchTable;

@@ -35,7 +35,7 @@ void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QS
     const QDate today = sToday ? sToday() : QDate::currentDate();
     shell::waitCursor(true);
     const budget::SentReport r =
-        budget::sendReport(fromSharedState(), g.gThuMucChuongTrinh, budget::bookWord(mDraft.book), id, unit, title, period, today);
+        budget::sendReport(mRun.get(), g.gThuMucChuongTrinh, budget::bookWord(mDraft.book), id, unit, title, period, today);
     shell::waitCursor(false);
     showNotice(r.message, QStringLiteral("ok"));
 }
@@ -50,7 +50,7 @@ void frmNSCD::Cmdnhapfile_Click()
 void frmNSCD::NhapFileBaoCao()
 {
     const SharedState& g = G();
-    if (!rights::holds(g.gQuyenHan, QStringLiteral("Ns"))) {
+    if (!rights::holds(G().gQuyenHan, QStringLiteral("Ns"))) {
         showNotice(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
         return;
     }
@@ -60,18 +60,18 @@ void frmNSCD::NhapFileBaoCao()
                                                                     QStringLiteral("File Access(*.mdb*)"));
     if (chosen.isEmpty())
         return;
-    if (!budget::pathHasYear(chosen, g.gNamLamViec)) {
-        showNotice(budget::badYearMessage(g.gNamLamViec), QStringLiteral("ok"));
+    if (!budget::pathHasYear(chosen, G().gNamLamViec)) {
+        showNotice(budget::badYearMessage(G().gNamLamViec), QStringLiteral("ok"));
         return;
     }
-    const QString copy = budget::copyReceivedFile(g.gThuMucChuongTrinh, g.gNamLamViec, chosen);
+    const QString copy = budget::copyReceivedFile(g.gThuMucChuongTrinh, G().gNamLamViec, chosen);
     if (copy.isEmpty()) {
         showNotice(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
                      QStringLiteral("ok"));
         return;
     }
     shell::waitCursor(true);
-    const budget::ReportImport r = budget::importReport(fromSharedState(), copy, [](const QString& q) {
+    const budget::ReportImport r = budget::importReport(mRun.get(), copy, [](const QString& q) {
         shell::waitCursor(false);
         const bool yes = showNotice(q, QStringLiteral("yesno")) == QLatin1String("yes");
         shell::waitCursor(true);

@@ -125,7 +125,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     if (fillsFigures) {
         errorText = unitKindMismatch(kind, mDraft.unit.unitKind);
         if (errorText.isEmpty()) {
-            const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+            const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), G().gNamLamViec);
             sharePeriod(period);
             if (!period.known())
                 errorText = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
@@ -181,7 +181,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // The earlier figures (estimate, cumulative and opening) join the fill
     // inside its transaction, the cumulative column replaced without asking;
     // last year's file is attached before the transaction begins.
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     const budget::PreviousReportSource source(ctx, in.period);
     const budget::PrefillInput prefill = prefillInput(budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
                                                            budget::PrefillTasks(budget::PrefillTask::Balance));

@@ -254,7 +254,7 @@ void frmNSCD::NapDanhMucLoaiBaoCao()
     Combotenloaibaocao->clear();
     const bool summary = !mDraft.enteredBook();
     if (windowMode() == WindowMode::New) {
-        Combotenloaibaocao->addItems(budget::kindsForNewReport(summary, g.gLaCongDoanCoSo));
+        Combotenloaibaocao->addItems(budget::kindsForNewReport(summary, G().gLaCongDoanCoSo));
         return;
     }
     if (windowMode() != WindowMode::View)
@@ -269,7 +269,7 @@ void frmNSCD::NapDanhMucLoaiBaoCao()
             titles << rs.valueAt(i, 0).toString();
     }
     if (titles.isEmpty())
-        titles = budget::kindsForNewReport(summary, g.gLaCongDoanCoSo);
+        titles = budget::kindsForNewReport(summary, G().gLaCongDoanCoSo);
     Combotenloaibaocao->addItems(titles);
 }
 

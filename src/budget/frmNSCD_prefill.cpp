@@ -29,7 +29,7 @@ budget::PrefillInput frmNSCD::prefillInput(budget::PrefillTasks tasks) const
     in.mode = mDraft.mode;
     in.ownName = mDraft.unit.unitName;
     in.ownKind = mDraft.unit.unitKind;
-    in.ownGrassroots = g.gLaCongDoanCoSo;
+    in.ownGrassroots = G().gLaCongDoanCoSo;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     return in;
@@ -37,7 +37,6 @@ budget::PrefillInput frmNSCD::prefillInput(budget::PrefillTasks tasks) const
 
 void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
 {
-    SharedState& g = G();
     // The fill's "no question" serves the one call it was set for.
     const bool noQuestion = mNoQuestionOnce;
     mNoQuestionOnce = false;
@@ -62,7 +61,7 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
         showNotice(msg, QStringLiteral("ok"));
         return;
     }
-    const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+    const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), G().gNamLamViec);
     sharePeriod(period);
     if (!period.known()) {
         showNotice(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
@@ -74,7 +73,7 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     mKhoaTrichSoLieu = khoa;
     mDraft.task = budget::LineTask::None;
 
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     budget::PrefillInput in = prefillInput(tasks);
     // Asked before anything is written.
     if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title.kind) &&

@@ -91,7 +91,7 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    const budgetprint::PrintOutcome o = budgetprint::printReport(books::bookContext(), printRequestOf(*this), printer);
+    const budgetprint::PrintOutcome o = budgetprint::printReport(books::bookContext(mRun), printRequestOf(*this), printer);
     shell::waitCursor(false);
     if (!o.message.isEmpty())
         showNotice(o.message, QStringLiteral("ok"));
@@ -115,7 +115,7 @@ void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    const budgetprint::PrintOutcome o = budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
+    const budgetprint::PrintOutcome o = budgetprint::InBaoCaoTongHopNgang(books::bookContext(mRun), r, printer);
     shell::waitCursor(false);
     if (!o.message.isEmpty())
         showNotice(o.message, QStringLiteral("ok"));

@@ -140,7 +140,7 @@ void frmNSCD::cmdUpdate_Click()
     r.period = Txtkybaocao->text();
     r.ownName = mDraft.unit.unitName;
     r.closingByCode = Optionmadonvi->isChecked();
-    const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+    const budget::BudgetSaveResult k = budget::saveReport(mRun.get(), r);
     mSaveFailed = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.
@@ -183,7 +183,7 @@ void frmNSCD::cmdUpdate_Click()
 bool frmNSCD::checkPostingsBeforeSave()
 {
     SharedState& g = G();
-    sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
+    sharePeriod(KhoangThoiGian(Txtkybaocao->text(), G().gNamLamViec));
     budget::PostingCheckInput k;
     k.book = mDraft.book;
     k.title = mDraft.kindTitle();
@@ -194,7 +194,7 @@ bool frmNSCD::checkPostingsBeforeSave()
     if (mDraft.landscape())
         k.scratchRows = mBangNgangTam;
     double m43 = mTongMuc43, m44 = mTongMuc44;
-    g.gThongBao = budget::checkAccountingFigures(fromSharedState(), k, &m43, &m44);
+    g.gThongBao = budget::checkAccountingFigures(mRun.get(), k, &m43, &m44);
     mTongMuc43 = m43;
     mTongMuc44 = m44;
     if (g.gThongBao.isEmpty())

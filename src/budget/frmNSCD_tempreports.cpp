@@ -35,7 +35,7 @@ void frmNSCD::buildTemporaryReport()
 {
     if (windowMode() != WindowMode::View)
         return;
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty()) {
         showNotice(refused, QStringLiteral("ok"));
         return;

@@ -471,9 +471,9 @@ bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bo
 
 } // namespace
 
-bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source, Notifier& notifier)
+bool TinhChiTietTSCD(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source, Notifier& notifier)
 {
-    return recomputeAssetLedger(fromSharedState(), tscd, mode, source, notifier);
+    return recomputeAssetLedger(ctx, tscd, mode, source, notifier);
 }
 
 bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source,

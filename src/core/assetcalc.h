@@ -26,8 +26,9 @@ inline constexpr int kMarkFaultsMode = 10;
 //   assets file; any other word on every row of chitietNGHMtemp.
 // The whole recomputation is one transaction: on failure nothing changes, the
 // failure is logged, told through `notifier`, and the result is false.
-bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source, Notifier& notifier = messageBox());
-// The same for a writer, in the context's files (`source` as above: the
+bool TinhChiTietTSCD(const WriteContext& ctx, db::Recordset& tscd, int mode, const QString& source,
+                     Notifier& notifier = messageBox());
+// The same for a writer (the one above is its older name), in the context's files (`source` as above: the
 // ledger of the context's assets file, or the work ledger of its work
 // database), a failure told in the context's terms.
 bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd, int mode = 0,

@@ -1,6 +1,7 @@
 // The data-file window: set-up per task, the change of data file with its
 // tests and re-login, and the restore of one data file from a copy.
 #include "datafiles/frmchondulieu.h"
+#include "core/runcontext.h"
 #include "datafiles/datacopy.h"
 #include "datafiles/datafiles_ui.h"
 #include "datafiles/exitwork.h"
@@ -557,6 +558,7 @@ void frmchondulieu::cmdchapnhan_Click()
         }
         NapDanhMucThamKhao();
         DocThongTinChung();
+        KeptRunContext::refreshFromTheRun();
         shell::waitCursor(false);
         return;
     }
@@ -569,6 +571,8 @@ void frmchondulieu::cmdchapnhan_Click()
         if (frmmain* m = frmmain::instance())
             m->Label2->setText(year);
     }
+    // The windows left open work on in the files now in use.
+    KeptRunContext::refreshFromTheRun();
     const bool remembered = writeSysmem();
     rebuildRestoreTable();
     List1->clear();

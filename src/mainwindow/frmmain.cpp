@@ -32,7 +32,7 @@ frmmain* gInstance = nullptr;
 struct Registry {
     QHash<QString, frmmain::Opener> openers;  // key lower-cased
     QHash<QString, frmmain::Opener> commands; // key lower-cased
-    frmmain::Opener exitWork;
+    frmmain::Action exitWork;
 };
 Registry& registry()
 {
@@ -356,6 +356,7 @@ void frmmain::resizeEvent(QResizeEvent* e)
 void frmmain::Label2_DblClick()
 {
     DoiNienDoKeToan();
+    refreshOpenWindows();
 }
 
 // --- registrations ---
@@ -377,9 +378,21 @@ QStringList frmmain::openerKeys()
     return keys;
 }
 
-frmmain::Opener frmmain::opener(const QString& key)
+void frmmain::setOpener(const QString& key, Action open)
 {
-    return registry().openers.value(key.toLower());
+    if (!open) {
+        setOpener(key, Opener());
+        return;
+    }
+    setOpener(key, Opener([open = std::move(open)](const RunContext&) { open(); }));
+}
+
+frmmain::Action frmmain::opener(const QString& key)
+{
+    const Opener o = registry().openers.value(key.toLower());
+    if (!o)
+        return {};
+    return [o] { o(RunContext::ofTheRun()); };
 }
 
 void frmmain::setCommand(const QString& key, Opener command)
@@ -387,7 +400,21 @@ void frmmain::setCommand(const QString& key, Opener command)
     registry().commands.insert(key.toLower(), std::move(command));
 }
 
-void frmmain::setExitWork(Opener work)
+void frmmain::setCommand(const QString& key, Action command)
+{
+    if (!command) {
+        setCommand(key, Opener());
+        return;
+    }
+    setCommand(key, Opener([command = std::move(command)](const RunContext&) { command(); }));
+}
+
+void frmmain::refreshOpenWindows()
+{
+    KeptRunContext::refreshFromTheRun();
+}
+
+void frmmain::setExitWork(Action work)
 {
     registry().exitWork = std::move(work);
 }
@@ -410,7 +437,7 @@ bool frmmain::open(const QString& key)
         showNotice(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
         return false;
     }
-    o();
+    o(RunContext::ofTheRun());
     return true;
 }
 
@@ -427,9 +454,14 @@ void frmmain::showChild(QWidget* w)
 
 void frmmain::tbMenu_ButtonClick(const QString& key)
 {
+    // Whatever the command changed of the run, the windows left open work
+    // on from the context of after it.
+    struct Refresh {
+        ~Refresh() { refreshOpenWindows(); }
+    } refresh;
     const QString k = key.toLower();
     if (const Opener c = registry().commands.value(k)) {
-        c();
+        c(RunContext::ofTheRun());
         return;
     }
     if (k == QLatin1String("mnuttinchung"))
@@ -469,6 +501,9 @@ void frmmain::tbMenu_ButtonClick(const QString& key)
 
 void frmmain::tbStandard_ButtonClick(const QString& key)
 {
+    struct Refresh {
+        ~Refresh() { refreshOpenWindows(); }
+    } refresh;
     SharedState& g = G();
     if (!g.gChoPhepMenu)
         return;

@@ -2,9 +2,10 @@
 // The main window: the task windows live in its MDI area; its menu bar and
 // toolbar route every command by the item's key; the year box shows the
 // working year and the status bar the data file in use.
+#include "core/runcontext.h"
+
 #include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
-#include <QtCore/QStringList>
 #include <functional>
 
 class QAction;
@@ -58,19 +59,30 @@ public:
     // Windows that later parts of the program provide register here how they
     // open; the key is the toolbar or menu key ("nap", "Tracuu", "mnutaikhoan",
     // ...). A command whose window is not there yet tells the user so after
-    // its checks have passed.
-    using Opener = std::function<void()>;
+    // its checks have passed. The opener is handed the run's context of the
+    // moment the window opens, which the window keeps.
+    using Opener = std::function<void(const RunContext&)>;
+    using Action = std::function<void()>;
     static void setOpener(const QString& key, Opener open);
+    // An opener that needs no context (the calculator).
+    static void setOpener(const QString& key, Action open);
     static bool hasOpener(const QString& key);
-    // Every key with a window registered, sorted; and its opener (empty when
-    // none).
+    // Every key with a window registered, sorted; and its opener ready to
+    // run, building the context when it runs (empty when none).
     static QStringList openerKeys();
-    static Opener opener(const QString& key);
+    static Action opener(const QString& key);
     // A whole menu command provided elsewhere (the year-end tools, the data
     // file commands): it replaces the built-in checks of that key.
     static void setCommand(const QString& key, Opener command);
+    static void setCommand(const QString& key, Action command);
     // The exit work; until it is registered the exit closes the databases.
-    static void setExitWork(Opener work);
+    static void setExitWork(Action work);
+
+    // Hands the run's context of this moment to every window that keeps one.
+    // The main window does it after each of its commands (a command may lock
+    // the books, change the year, the data files, the user or the unit's
+    // information); a window that changes the run itself calls it too.
+    static void refreshOpenWindows();
     static void clearRegistrations();
     // The keys registered with setCommand (lower case).
     static QStringList commandKeys();

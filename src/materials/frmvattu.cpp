@@ -53,9 +53,9 @@ bool is(const QString& a, const char* b)
 
 } // namespace
 
-frmvattu::frmvattu(const QString& mode, QWidget* parent)
+frmvattu::frmvattu(const RunContext& run, const QString& mode, QWidget* parent)
     : forms::FormDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      CrystalReport1(std::make_unique<report::ReportRunner>())
+      CrystalReport1(std::make_unique<report::ReportRunner>()), mRun(run)
 {
     SharedState& g = G();
     setObjectName(QStringLiteral("frmvattu"));
@@ -317,8 +317,9 @@ bool frmvattu::isStockPicker() const
 
 void frmvattu::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("mnuvattuHHdaunam"), [] { openOpeningStockEntry(frmmain::instance()); });
-    frmmain::setOpener(QStringLiteral("vattu"), [] { openMaterialsView(frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("mnuvattuHHdaunam"),
+                       [](const RunContext& run) { openOpeningStockEntry(run, frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("vattu"), [](const RunContext& run) { openMaterialsView(run, frmmain::instance()); });
 }
 
 void frmvattu::openAtStart(const QString& sql, bool updatable)
@@ -336,7 +337,7 @@ void frmvattu::openAtStart(const QString& sql, bool updatable)
     }
 }
 
-frmvattu* frmvattu::openOpeningStockEntry(QWidget* owner)
+frmvattu* frmvattu::openOpeningStockEntry(const RunContext& run, QWidget* owner)
 {
     if (frmvattu* w = shown()) {
         w->raise();
@@ -344,7 +345,7 @@ frmvattu* frmvattu::openOpeningStockEntry(QWidget* owner)
         return w;
     }
     SharedState& g = G();
-    auto* w = new frmvattu(kOpeningStockMode, owner);
+    auto* w = new frmvattu(run, kOpeningStockMode, owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
     // A carry of the stock that another machine made while this one had the
@@ -359,7 +360,7 @@ frmvattu* frmvattu::openOpeningStockEntry(QWidget* owner)
     return w;
 }
 
-frmvattu* frmvattu::openMaterialsView(QWidget* owner)
+frmvattu* frmvattu::openMaterialsView(const RunContext& run, QWidget* owner)
 {
     if (frmvattu* w = shown()) {
         w->raise();
@@ -373,7 +374,7 @@ frmvattu* frmvattu::openMaterialsView(QWidget* owner)
     // the voucher window's picker's).
     shell::waitCursor(true);
     QString why;
-    const bool built = materials::buildOwnSummary(fromSharedState(), &why);
+    const bool built = materials::buildOwnSummary(run, &why);
     shell::waitCursor(false);
     if (!built) {
         // Not opened: the main window's busy mark, raised for it, comes down.
@@ -381,7 +382,7 @@ frmvattu* frmvattu::openMaterialsView(QWidget* owner)
         showNotice(why, QStringLiteral("ok"));
         return nullptr;
     }
-    auto* w = new frmvattu(QStringLiteral("xemvattu"), owner);
+    auto* w = new frmvattu(run, QStringLiteral("xemvattu"), owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
     w->openAtStart(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
@@ -397,10 +398,10 @@ frmvattu* frmvattu::openInstance()
     return shown();
 }
 
-std::optional<lookup::Pick> frmvattu::pickStockRow(const db::Recordset& rows, QWidget* owner)
+std::optional<lookup::Pick> frmvattu::pickStockRow(const RunContext& run, const db::Recordset& rows, QWidget* owner)
 {
     SharedState& g = G();
-    frmvattu w(kPickMode, owner);
+    frmvattu w(run, kPickMode, owner);
     w.Data1.setRecordset(rows);
     if (w.Data1.recordCount() > 0) {
         w.Data1.moveLast();
@@ -434,7 +435,7 @@ forms::DataGrid* frmvattu::shownGrid() const
 
 bool frmvattu::loadData(bool force)
 {
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     materials::View v = isStockPicker() ? materials::View::Summary : materials::View::OwnSummary;
     if (isOpeningStock())
         v = mMode == WindowMode::View ? materials::View::Opening : materials::View::Scratch;
@@ -469,7 +470,7 @@ bool frmvattu::loadData(bool force)
 
 void frmvattu::loadFilterLists()
 {
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     const materials::View source = isOpeningStock() ? materials::View::Opening
                                    : isStockPicker() ? materials::View::Summary
                                                    : materials::View::OwnSummary;
@@ -507,11 +508,11 @@ void frmvattu::mrecnum_Enter()
 void frmvattu::cmdtinhlaibangvattu_Click()
 {
     shell::waitCursor(true);
-    const materials::RebuildResult rebuilt = materials::TinhLaiBangVatTu(fromSharedState());
+    const materials::RebuildResult rebuilt = materials::TinhLaiBangVatTu(mRun.get());
     const bool ok = rebuilt.ok;
     // The view's own summary follows the rebuilt ledger.
     QString viewWhy;
-    const bool viewBuilt = !ok || materials::buildOwnSummary(fromSharedState(), &viewWhy);
+    const bool viewBuilt = !ok || materials::buildOwnSummary(mRun.get(), &viewWhy);
     shell::waitCursor(false);
     if (!ok) {
         showNotice(rebuilt.message, QStringLiteral("ok"));

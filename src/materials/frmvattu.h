@@ -5,6 +5,7 @@
 // takes the stock row it issues ("vattudanhap"). The mode word is given
 // when the window is made. Every write goes through materials.h.
 #include "core/windowmode.h"
+#include "core/runcontext.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "lookup/pick.h"
@@ -33,7 +34,7 @@ class frmvattu : public forms::FormDialog {
     Q_OBJECT
 public:
     // Takes its mode word, lays itself out and loads its view.
-    explicit frmvattu(const QString& mode, QWidget* parent = nullptr);
+    explicit frmvattu(const RunContext& run, const QString& mode, QWidget* parent = nullptr);
     ~frmvattu() override;
 
     // The openers of the main window ("mnuvattuHHdaunam", and "vattu" for the
@@ -41,12 +42,12 @@ public:
     static void registerOpeners();
     // The opening stock or the stock view, shown without waiting, owned by
     // `owner`; the stock view rebuilds the year's summary first.
-    static frmvattu* openOpeningStockEntry(QWidget* owner);
-    static frmvattu* openMaterialsView(QWidget* owner);
+    static frmvattu* openOpeningStockEntry(const RunContext& run, QWidget* owner);
+    static frmvattu* openMaterialsView(const RunContext& run, QWidget* owner);
     // The picker over `rows` (the summary as last built), modal, owned by
     // `owner`; answers the picked row (first value "tonghopvattuHH"), none
     // when it closed without a pick. A pick empties gThongBao.
-    static std::optional<lookup::Pick> pickStockRow(const db::Recordset& rows, QWidget* owner);
+    static std::optional<lookup::Pick> pickStockRow(const RunContext& run, const db::Recordset& rows, QWidget* owner);
     // The window while it is up (tests answer it).
     static frmvattu* openInstance();
 
@@ -150,4 +151,7 @@ private:
     // cell checks that run while the picker takes the focus reuse the shared
     // message text this mode is handed over in.
     bool mStockPicker = false;
+
+    // The run's context the window works in (refreshed by the main window).
+    KeptRunContext mRun;
 };

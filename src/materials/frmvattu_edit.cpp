@@ -89,7 +89,7 @@ void frmvattu::Undodata1()
     DBGridtonghoptvthh->commitEdit();
     Data1.updateControls();
     QString why;
-    if (!materials::dropScratch(fromSharedState(), &why))
+    if (!materials::dropScratch(mRun.get(), &why))
         GhiLog(QStringLiteral("frmvattu.Undodata1 : ") + why);
     mMovingItself = true;
     setState(WindowMode::View);
@@ -113,7 +113,7 @@ void frmvattu::cmdAdd_Click()
     if (mMode != WindowMode::View)
         return;
     rememberCurrentRow();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     QString why;
     if (!materials::makeScratch(ctx, &why)) {
         showNotice(why, QStringLiteral("ok"));
@@ -161,7 +161,7 @@ void frmvattu::cmdsua_Click()
     const QVariant id = Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("id")) : QVariant();
     const int col = std::max(0, DBGridtonghoptvthh->col());
     QString why;
-    if (!materials::makeScratch(fromSharedState(), &why)) {
+    if (!materials::makeScratch(mRun.get(), &why)) {
         showNotice(why, QStringLiteral("ok"));
         return;
     }
@@ -205,7 +205,7 @@ void frmvattu::cmdUpdate_Click()
     DBGridtonghoptvthh->commitEdit();
     rememberCurrentRow();
     Data1.updateRecord();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = mRun.get();
     const QString missing = materials::missingItems(ctx);
     if (!missing.isEmpty()) {
         showNotice(QStringLiteral("(căn trái)") + missing, QStringLiteral("ok"));

@@ -80,7 +80,7 @@ QLineEdit* keyBox(QWidget* parent, const char* name)
 
 } // namespace
 
-frmketquatracuu::frmketquatracuu(QWidget* parent) : forms::FormWindow(parent)
+frmketquatracuu::frmketquatracuu(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), mRun(run)
 {
     setObjectName(QStringLiteral("frmketquatracuu"));
     setWindowTitle(QStringLiteral("Kết quả tra cứu chứng từ"));
@@ -109,12 +109,14 @@ frmketquatracuu* frmketquatracuu::instance()
     return loaded();
 }
 
-frmketquatracuu* frmketquatracuu::load()
+frmketquatracuu* frmketquatracuu::load(const RunContext& run)
 {
     if (!loaded()) {
-        auto* w = new frmketquatracuu;
+        auto* w = new frmketquatracuu(run);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Form_Load();
+    } else {
+        loaded()->mRun.set(run);
     }
     return loaded();
 }
@@ -232,12 +234,12 @@ void frmketquatracuu::Form_Load()
     lbltrangthai->setText(QStringLiteral("Xem kết quả tra cứu"));
 }
 
-frmketquatracuu* frmketquatracuu::showResults(const QString& chosenMode, bool rebuildSummaries)
+frmketquatracuu* frmketquatracuu::showResults(const RunContext& run, const QString& chosenMode, bool rebuildSummaries)
 {
     SharedState& g = G();
     g.gCheDoKetQuaTraCuu = chosenMode;
     const bool checkMode = isMode("kiemtra");
-    frmketquatracuu* w = load();
+    frmketquatracuu* w = load(run);
     w->rebuildSummaries_ = rebuildSummaries;
     w->Data1.setDatabase(g.gDbTaiChinh);
     w->Data1.setRecordsetType(forms::DataView::Type::Snapshot);
@@ -359,7 +361,7 @@ void frmketquatracuu::Cmdin_Click()
 void frmketquatracuu::Cmdsua_Click()
 {
     SharedState& g = G();
-    const WriteContext ctx = fromSharedState();
+    const RunContext ctx = mRun;
     if (isMode("timkiem-nap")) {
         g.gCheDoKetQuaTraCuu.clear();
         const QString loai = Data1.text(QStringLiteral("loaict"));
@@ -378,7 +380,7 @@ void frmketquatracuu::Cmdsua_Click()
                            : Data1.text(QStringLiteral("id")).trimmed();
     const search::VoucherWindow& entryWindow = search::voucherWindow();
     if (entryWindow.openForReview)
-        entryWindow.openForReview(checkMode ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id, rebuildSummaries_);
+        entryWindow.openForReview(ctx, checkMode ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id, rebuildSummaries_);
     g.gDangMoTraCuu = false;
     closeWindow();
     g.gCheDoKetQuaTraCuu.clear();

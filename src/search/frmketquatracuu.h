@@ -11,6 +11,7 @@
 //                 faulty vouchers in review ("kiemtra"); "&Kết thúc" frees the
 //                 toolbar and keeps `temp`.
 #include "platform/forms/dataview.h"
+#include "core/runcontext.h"
 #include "platform/forms/formbase.h"
 
 #include <QtCore/QPointer>
@@ -33,13 +34,14 @@ struct Totals;
 class frmketquatracuu : public forms::FormWindow {
     Q_OBJECT
 public:
-    explicit frmketquatracuu(QWidget* parent = nullptr);
+    explicit frmketquatracuu(const RunContext& run, QWidget* parent = nullptr);
     ~frmketquatracuu() override;
 
     // The loaded window, or nullptr.
     static frmketquatracuu* instance();
-    // The loaded window, loading it first when needed.
-    static frmketquatracuu* load();
+    // The loaded window, loading it first when needed; it works in `run`
+    // from now on.
+    static frmketquatracuu* load(const RunContext& run);
 
     // Opens the window over Qrtracuu of the finance file in a mode ("",
     // "timkiem-nap" or "kiemtra"): binds the list on its first row, fills the
@@ -49,7 +51,7 @@ public:
     // The data check calls it after it left its lines in `temp` and wrote
     // Qrtracuu (vouchersearch::writeCheckQuery).
     // `rebuildSummaries` goes on to the voucher window it opens.
-    static frmketquatracuu* showResults(const QString& chosenMode, bool rebuildSummaries = false);
+    static frmketquatracuu* showResults(const RunContext& run, const QString& chosenMode, bool rebuildSummaries = false);
 
     // --- controls ---
     QLabel* lbltrangthai = nullptr;
@@ -98,6 +100,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    KeptRunContext mRun;
     void buildControls();
     void closeWindow(); // unloads the window
     std::unique_ptr<report::ReportRunner> runner_;

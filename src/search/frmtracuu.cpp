@@ -50,11 +50,12 @@ QString guideText()
 
 } // namespace
 
-frmtracuu::frmtracuu(QWidget* parent)
+frmtracuu::frmtracuu(const RunContext& run, QWidget* parent)
     : forms::FormWindow(parent), SearchFrame(this, {.forceYear = true,
                                                     .numberKeysWhileDecimal = false,
                                                     .copy = &SaoChepSoChon,
-                                                    .paste = &pasteText})
+                                                    .paste = &pasteText}),
+      mRun(run)
 {
     setObjectName(QStringLiteral("frmtracuu"));
     setWindowTitle(QStringLiteral("Tra cứu chứng từ kế toán"));
@@ -77,12 +78,14 @@ frmtracuu* frmtracuu::instance()
     return loaded();
 }
 
-frmtracuu* frmtracuu::load()
+frmtracuu* frmtracuu::load(const RunContext& run)
 {
     if (!loaded()) {
-        auto* w = new frmtracuu;
+        auto* w = new frmtracuu(run);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Form_Load();
+    } else {
+        loaded()->mRun.set(run);
     }
     return loaded();
 }
@@ -271,14 +274,14 @@ search::VoucherWindow& search::voucherWindow()
 
 void frmtracuu::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("tracuu"), [] { openSearch(); });
+    frmmain::setOpener(QStringLiteral("tracuu"), [](const RunContext& run) { openSearch(run); });
 }
 
-void frmtracuu::openSearch()
+void frmtracuu::openSearch(const RunContext& run)
 {
     // The main window has made its checks and raised the search flag.
     G().gCheDoKetQuaTraCuu.clear();
-    load()->showWindow();
+    load(run)->showWindow();
 }
 
 void frmtracuu::showWindow()
@@ -384,7 +387,7 @@ void frmtracuu::cmdtracuu_Click()
     SharedState& g = G();
     const vouchersearch::Criteria tc = searchCriteria();
     shell::waitCursor(true);
-    const vouchersearch::SearchResult result = vouchersearch::searchVouchers(fromSharedState(), tc);
+    const vouchersearch::SearchResult result = vouchersearch::searchVouchers(mRun, tc);
     if (!result.done || result.totals.lines == 0) {
         shell::waitCursor(false);
         if (QLineEdit* b = boxNamed(result.focusBox))
@@ -399,7 +402,7 @@ void frmtracuu::cmdtracuu_Click()
         hide();
     if (tc.withoutSummary)
         Checkbangtonghop->setChecked(false);
-    frmketquatracuu::showResults(g.gCheDoKetQuaTraCuu, tc.withoutSummary);
+    frmketquatracuu::showResults(mRun, g.gCheDoKetQuaTraCuu, tc.withoutSummary);
     shell::waitCursor(false);
 }
 

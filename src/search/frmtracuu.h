@@ -7,6 +7,7 @@
 // (gCheDoKetQuaTraCuu empty) or from the voucher window's "&Tìm đến..."
 // ("timkiem-nap"); its keyboard commands live in frmtracuu_keys.cpp.
 #include "lookup/lookuptarget.h"
+#include "core/runcontext.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "ui/searchframe_ui.h"
@@ -28,17 +29,18 @@ struct Criteria;
 class frmtracuu : public forms::FormWindow, public SearchFrame, public lookup::LookupTarget {
     Q_OBJECT
 public:
-    explicit frmtracuu(QWidget* parent = nullptr);
+    explicit frmtracuu(const RunContext& run, QWidget* parent = nullptr);
     ~frmtracuu() override;
 
     // The loaded form, or nullptr.
     static frmtracuu* instance();
-    // The loaded form, loading it (Form_Load) first when needed.
-    static frmtracuu* load();
+    // The loaded form, loading it (Form_Load) first when needed; it works in
+    // `run` from now on.
+    static frmtracuu* load(const RunContext& run);
     // Registers the toolbar's "tracuu" opener with the main window.
     static void registerOpeners();
     // The toolbar's search command after the main window's checks.
-    static void openSearch();
+    static void openSearch(const RunContext& run);
     // Shows the form in the main window (the kind list filled anew from the
     // finance file in use) with the criteria it holds.
     void showWindow();
@@ -133,5 +135,6 @@ protected:
     void formUnload() override;
 
 private:
+    KeptRunContext mRun;
     void buildControls();
 };

@@ -58,7 +58,6 @@ void frmtracuu::Form_KeyUp(int keyCode, int shift)
 
 void frmtracuu::keyF5(QWidget* active)
 {
-    SharedState& g = G();
     mDieuKhienTraCuu = active;
     mDieuKienTim1.clear();
     mDieuKienTim2.clear();
@@ -67,7 +66,7 @@ void frmtracuu::keyF5(QWidget* active)
     if (!box)
         return;
     if (isAmongBoxes(box, {Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2})) {
-        box->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/")) + g.gNamLamViec);
+        box->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/")) + mRun->year);
         return;
     }
     // A condition that positions the list, from a box's cleaned text; none

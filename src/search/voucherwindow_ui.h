@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <functional>
 
+struct RunContext;
+
 namespace search {
 
 struct VoucherWindow {
@@ -18,8 +20,9 @@ struct VoucherWindow {
     // review mode ("tracuu" or "kiemtra"), standing on voucher `id` when it is
     // among them; it is shown by showAgain. `rebuildSummaries`: the search
     // asked for the vouchers without a posting summary, whose summaries the
-    // window's summary button rebuilds once.
-    std::function<void(const QString& mode, const QString& id, bool rebuildSummaries)> openForReview;
+    // window's summary button rebuilds once. The window works in `run`.
+    std::function<void(const RunContext& run, const QString& mode, const QString& id, bool rebuildSummaries)>
+        openForReview;
 };
 
 VoucherWindow& voucherWindow();

@@ -1,4 +1,5 @@
 #include "startup/frmniendoketoan.h"
+#include "core/runcontext.h"
 #include "startup/backuplist.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
@@ -262,6 +263,11 @@ void frmniendoketoan::cmdCancel_Click()
 
 void frmniendoketoan::showWindow(QWidget* parent)
 {
+    // A year changed, the books locked or the user logged in again reach the
+    // windows left open.
+    struct Refresh {
+        ~Refresh() { KeptRunContext::refreshFromTheRun(); }
+    } refresh;
     for (;;) {
         QString nam;
         bool yearChanged = false;

@@ -1,4 +1,5 @@
 #include "startup/frmthongtinchung.h"
+#include "core/runcontext.h"
 #include "platform/forms/namedwidgets.h"
 #include "startup/unitinfo.h"
 #include "core/writecontext.h"
@@ -626,4 +627,6 @@ void frmthongtinchung::NapSuaThongTinChung(QWidget* parent)
         w.Data1->moveFirst();
     }
     w.exec();
+    // The unit's information as saved reaches the windows left open.
+    KeptRunContext::refreshFromTheRun();
 }

@@ -53,7 +53,7 @@ QLabel* label(QWidget* parent, const QString& text)
 
 } // namespace
 
-frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
+frmnap::frmnap(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), mRun(run)
 {
     setObjectName(QStringLiteral("frmnap"));
     setWindowTitle(QStringLiteral("Nhập chứng từ"));
@@ -100,12 +100,14 @@ frmnap* frmnap::instance()
     return loaded();
 }
 
-frmnap* frmnap::load()
+frmnap* frmnap::load(const RunContext& run)
 {
     if (!loaded()) {
-        auto* w = new frmnap;
+        auto* w = new frmnap(run);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Form_Load();
+    } else {
+        loaded()->mRun.set(run);
     }
     return loaded();
 }
@@ -508,9 +510,9 @@ void frmnap::Form_Load()
     mDaLayDongUNC = false;
     mKeptOrderLines.clear();
 
-    mChoPhepSua = rights::holds(g.gQuyenHan, QStringLiteral("Ks"));
-    const QString nam = g.gNamLamViec;
-    if (NgayChuan(g.gNgayKhoaSo) == nam + QStringLiteral("1231")) {
+    mChoPhepSua = rights::holds(mRun->rights, QStringLiteral("Ks"));
+    const QString nam = mRun->year;
+    if (NgayChuan(mRun->lockDate) == nam + QStringLiteral("1231")) {
         showNotice(QStringLiteral("Sổ kế toán năm ") + nam + QStringLiteral(" đã bị khoá, không cho phép nhập sửa!"),
                      QStringLiteral("ok"));
         mChoPhepSua = false;
@@ -518,8 +520,8 @@ void frmnap::Form_Load()
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
 
     // Several funding sources show the two funding columns.
-    mLineGrid.setShown(vouchers::lines::NguonNo, g.gDungNhieuNguonKP);
-    mLineGrid.setShown(vouchers::lines::NguonCo, g.gDungNhieuNguonKP);
+    mLineGrid.setShown(vouchers::lines::NguonNo, G().gDungNhieuNguonKP);
+    mLineGrid.setShown(vouchers::lines::NguonCo, G().gDungNhieuNguonKP);
     int total = 0;
     for (int c = 0; c < 25; ++c)
         if (DBGridchitietct->isColumnVisible(c))
@@ -538,7 +540,7 @@ void frmnap::Form_Load()
     mDaCanhBaoNam = false;
     mKindEdited = false;
 
-    if (g.gCoDungTaiKhoan) {
+    if (G().gCoDungTaiKhoan) {
         for (QString* v : {&mDraft.previous.address, &mDraft.previous.bankName, &mDraft.previous.bankAccount, &mDraft.previous.stateBudgetCode, &mDraft.previous.treasuryCode, &mDraft.previous.date,
                            &mDraft.previous.entryDate, &mDraft.previous.party, &mDraft.previous.content, &mDraft.previous.number, &mDraft.previous.originalNumber})
             v->clear();
@@ -590,7 +592,7 @@ void frmnap::bindData(const VoucherBinding& d)
         const QSignalBlocker block(&Data1);
         // A carry of the year that another machine made while this one had
         // it open is told as the vouchers open.
-        carrymark::readTellingNewCarry(g.gDbTaiChinh, g.gNamLamViec, true, true, [this] { Data1.refresh(); });
+        carrymark::readTellingNewCarry(g.gDbTaiChinh, mRun->year, true, true, [this] { Data1.refresh(); });
         if (Data1.recordCount() > 0)
             Data1.moveLast();
     }
@@ -694,7 +696,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         g.gKetQuaTraCuu.clear();
     QWidget* f = focusedBox();
     // F6 in a box of the quick-entry frame, Ctrl+F6 over the whole frame.
-    if (key == 117 && !g.gCoDungTaiKhoan && frameF6(f, windowMode() == WindowMode::New && mKeyModifiers == 2))
+    if (key == 117 && !G().gCoDungTaiKhoan && frameF6(f, windowMode() == WindowMode::New && mKeyModifiers == 2))
         return true;
     if (f == mrecnum) {
         mrecnum_KeyUp(key, mKeyModifiers);
@@ -880,11 +882,15 @@ void frmnap::DatConTroSauCheDo()
 
 // --- the window in the run ---
 
-void frmnap::openVoucherEntry()
+void frmnap::openVoucherEntry(const RunContext& run)
 {
     shell::waitCursor(true);
-    NapDuLieuNhapCT(QString());
-    frmnap* w = load();
+    // An open window is bound by the binder; a new one once it is loaded.
+    const bool wasLoaded = instance() != nullptr;
+    const VoucherBinding binding = NapDuLieuNhapCT(QString());
+    frmnap* w = load(run);
+    if (!wasLoaded)
+        w->bindData(binding);
     G().gDangNhapChungTu = true;
     if (frmmain* m = frmmain::instance()) {
         if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
@@ -907,11 +913,14 @@ void frmnap::openVoucherEntry()
 
 void frmnap::registerOpeners()
 {
-    voucherdata::setBinder([](const VoucherBinding& d) { load()->bindData(d); });
+    voucherdata::setBinder([](const VoucherBinding& d) {
+        if (frmnap* w = instance())
+            w->bindData(d);
+    });
     referencelists::windows().rebindVoucherKinds = [] {
         if (frmnap* w = instance())
             w->bindVoucherKinds();
     };
-    frmmain::setOpener(QStringLiteral("nap"), [] { openVoucherEntry(); });
+    frmmain::setOpener(QStringLiteral("nap"), [](const RunContext& run) { openVoucherEntry(run); });
     linkSearch();
 }

@@ -25,6 +25,7 @@
 // The mode, the list paged and the remembered previous voucher are a
 // vouchers::VoucherDraft (voucherdraft.h), whose rules are tested without a
 // window.
+#include "core/runcontext.h"
 #include "core/windowmode.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
@@ -198,20 +199,24 @@ public:
     const QStringList& rowBuffer() const { return mDongDem; }
     const vouchers::RunningBalances& balances() const { return mBalances; }
 
-    explicit frmnap(QWidget* parent = nullptr);
+    // The window works in `run`, the run's context when it opened.
+    explicit frmnap(const RunContext& run, QWidget* parent = nullptr);
     ~frmnap() override;
 
     // The loaded window, or nullptr.
     static frmnap* instance();
-    // The loaded window, loading it (Form_Load) first when needed.
-    static frmnap* load();
+    // The loaded window, loading it (Form_Load) first when needed; it works
+    // in `run` from now on.
+    static frmnap* load(const RunContext& run);
+    // The context the window works in.
+    const RunContext& run() const { return mRun; }
     // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
     // the rebinding of the kind list after a catalogue editor, the toolbar's
     // voucher command and what the search windows ask of the window.
     static void registerOpeners();
     // The toolbar's voucher command after the main window's checks: binds,
     // shows the window in the main window and puts the focus on the lines.
-    static void openVoucherEntry();
+    static void openVoucherEntry(const RunContext& run);
 
     // --- mode ---
     vouchers::DraftMode mode() const { return mDraft.mode; }
@@ -307,7 +312,8 @@ public:
     // when it is among them, else on the first; loads it when needed.
     // `rebuildSummaries`: the search asked for the vouchers without a posting
     // summary (rebuildSummariesOnce).
-    static frmnap* openReview(vouchers::ReviewList review, const QString& id, bool rebuildSummaries = false);
+    static frmnap* openReview(const RunContext& run, vouchers::ReviewList review, const QString& id,
+                              bool rebuildSummaries = false);
     // Moves the list to a found voucher, switching to the list of its kind
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
@@ -447,6 +453,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    KeptRunContext mRun;
     // --- window state ---
     bool mChoPhepSua = true;
     QString mIdChungTu;

@@ -799,9 +799,9 @@ void frmnap::keyF6(int shift)
     if (windowMode() == WindowMode::New && shift == 2) {
         grid->commitEdit();
         Datachitietct.updateRecord();
-        if (g.gCoDungTaiKhoan) {
+        if (G().gCoDungTaiKhoan) {
             QString errorText;
-            const WriteContext c = fromSharedState();
+            const WriteContext c = run();
             if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mDraft.previous.paymentOrder, &errorText))
                 showNotice(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), errorText), QStringLiteral("ok"));
             Datachitietct.refresh();
@@ -907,7 +907,7 @@ void frmnap::keyF6(int shift)
                 grid->setColumnText(i, slot[i]);
         }
         if (slot[19].toDouble() > 0 && (like(slot[TkNo], "211*") || like(slot[TkCo], "211*"))) {
-            const WriteContext ctx = fromSharedState();
+            const WriteContext ctx = run();
             const db::Recordset r = db::Recordset::snapshot(
                 ctx.db(), QStringLiteral("SELECT Strsotienhaomonluyke FROM %1 WHERE IDCTtang = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))),
                 {slot[19].toLongLong()});
@@ -953,8 +953,7 @@ void frmnap::keyF6(int shift)
 
 void frmnap::keyF7()
 {
-    SharedState& g = G();
-    if (vntext::equalNoCase(TxtloaiCT->text().trimmed(), QStringLiteral("Lập phiếu UNC")) || !g.gCoDungTaiKhoan ||
+    if (vntext::equalNoCase(TxtloaiCT->text().trimmed(), QStringLiteral("Lập phiếu UNC")) || !G().gCoDungTaiKhoan ||
         !isEnteringOrEditing())
         return;
     forms::DataGrid* grid = DBGridchitietct;
@@ -963,7 +962,7 @@ void frmnap::keyF7()
     const auto marked = MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mCurrentBox ? mCurrentBox.data() : grid);
     if (marked && marked->first.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
         QString errorText;
-        const WriteContext c = fromSharedState();
+        const WriteContext c = run();
         if (takePaymentOrderLines(c, &mKeptOrderLines, &errorText)) {
             Datachitietct.refresh();
             grid->setFocus(Qt::OtherFocusReason);

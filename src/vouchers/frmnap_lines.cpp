@@ -213,8 +213,8 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     };
 
     // Budget-item warnings: the cell is accepted, its amounts still derived.
-    const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), g.gLaDonViSNCT,
-                      g.gLaCongDoanCoSo, g.gNguonKPMacDinh};
+    const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), G().gLaDonViSNCT,
+                      G().gLaCongDoanCoSo, G().gNguonKPMacDinh};
     const QString warning = budgetItemWarning(c, st);
     if (!warning.isEmpty()) {
         g.gThongBao = warning;
@@ -236,9 +236,9 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     }
 
     // Names, codes and assets that must come from their lists.
-    const ListVerdict listed = listedCellVerdict(cur, c, cellLookups(fromSharedState()));
+    const ListVerdict listed = listedCellVerdict(cur, c, cellLookups(run()));
     if (listed.depreciated) {
-        showNotice(depreciatedAssetMessage(c[TenVTTS], c[MaVTTS], g.gNamLamViec), QStringLiteral("ok"));
+        showNotice(depreciatedAssetMessage(c[TenVTTS], c[MaVTTS], mRun->year), QStringLiteral("ok"));
         grid->setFocus(Qt::OtherFocusReason);
         grid->setCol(colIndex);
         for (int i = TenVTTS; i <= DonGia; ++i)
@@ -463,7 +463,6 @@ void frmnap::HoanThienOChiTiet(int col)
 
 void frmnap::DBGridchitietct_AfterColUpdate(int c)
 {
-    SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     if (c == Muc || c == TieuMuc) {
         const QString advice = budgetItemAdvice(currentRowCells());
@@ -472,12 +471,12 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
     {
         Cells line = currentRowCells();
-        for (int changed : fillLineDefaults(c, line, g.gDungNhieuNguonKP))
+        for (int changed : fillLineDefaults(c, line, G().gDungNhieuNguonKP))
             grid->setColumnText(changed, line[changed]);
     }
     // Every new line takes the next free number.
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(run()));
     const int col = grid->col();
     const bool adding = Datachitietct.isAdding();
     // A line that could not be written (a full disk) stays as typed, to be
@@ -686,7 +685,7 @@ void frmnap::XoaDongChiTiet()
     grid->setFocus(Qt::OtherFocusReason);
     grid->commitEdit();
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(run()));
     Datachitietct.updateRecord();
     if (Datachitietct.recordCount() == 0)
         return;
@@ -733,7 +732,7 @@ void frmnap::ChuyenDongChiTiet(bool up)
     const int col = grid->col();
     grid->commitEdit();
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(run()));
     Datachitietct.updateRecord();
     const int record = grid->currentRecord();
     if (record < 0)
@@ -743,9 +742,9 @@ void frmnap::ChuyenDongChiTiet(bool up)
     const int pos = Datachitietct.absolutePosition();
     qint64 movedId = accountNumber;
     if (up && pos > 0)
-        movedId = moveLine(fromSharedState(), accountNumber, true);
+        movedId = moveLine(run(), accountNumber, true);
     else if (!up && pos < Datachitietct.recordCount() - 1)
-        movedId = moveLine(fromSharedState(), accountNumber, false);
+        movedId = moveLine(run(), accountNumber, false);
     else
         return;
     Datachitietct.refresh();
@@ -761,11 +760,11 @@ std::optional<lookup::Pick> frmnap::openStockPicker()
     lookup::clearSharedPick();
     if (stockPicker())
         return stockPicker()();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
                       .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
-    return frmvattu::pickStockRow(rs, window());
+    return frmvattu::pickStockRow(run(), rs, window());
 }
 
 void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::Pick>& picked)
@@ -804,7 +803,7 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::
     TxtIDloaitien->setText(QStringLiteral("9999"));
     const QVariant increaseVoucher = r.value(QStringLiteral("IDCTtang"));
     const QString k = QString::number(increaseVoucher.toLongLong());
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     if (k.size() > 4) {
         TxtIDTSCD->setText(k);
     } else {
@@ -903,7 +902,7 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
         read(rs, rs.recordCount() - 1, false);
         save();
     } else if (what == RowMemory::LineAbove) {
-        const WriteContext ctx = fromSharedState();
+        const WriteContext ctx = run();
         const db::Recordset rs = db::Recordset::snapshot(
             ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(QStringLiteral("chitietcttemp"))));
         if (!rs.ok() || rs.recordCount() == 0)

@@ -68,7 +68,7 @@ void frmnap::setButtonsForVoucher()
     if (n > 0 && Data1.absolutePosition() >= 0) {
         // Locked: dated on or before the lock date.
         const QString key = NgayChuan(Txtngayct->text());
-        const QString lock = NgayChuan(G().gNgayKhoaSo.trimmed());
+        const QString lock = NgayChuan(mRun->lockDate.trimmed());
         const bool khoa = key > QLatin1String("0") && !lock.isEmpty() && key <= lock;
         editing = editing && !khoa;
     }
@@ -135,7 +135,7 @@ void frmnap::Data1_Error(int, const QString& message, bool* handled)
         *handled = true;
     // Once for one key or click: a line that cannot be written fails again
     // as its row is left, and the running balances meet the same cause.
-    msg::tellOnce(accessFailure(fromSharedState(), QStringLiteral("frmnap, dữ liệu chứng từ"), message));
+    msg::tellOnce(accessFailure(run(), QStringLiteral("frmnap, dữ liệu chứng từ"), message));
 }
 
 void frmnap::mrecnum_GotFocus()

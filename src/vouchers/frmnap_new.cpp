@@ -60,15 +60,15 @@ void frmnap::beginNewVoucher()
     }
     const QDate today = todayDate();
     const QString machineYear = QString::number(today.year());
-    if (machineYear != g.gNamLamViec && !mDaCanhBaoNam) {
-        showNotice(QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm ") + g.gNamLamViec +
+    if (machineYear != mRun->year && !mDaCanhBaoNam) {
+        showNotice(QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm ") + mRun->year +
                          QStringLiteral(", không phải là năm hiện hành trên máy tính là ") + machineYear,
                      QStringLiteral("ok"));
         mDaCanhBaoNam = true;
     }
 
     // The scratch tables first: a voucher can only start when they can hold it.
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     QString errorText;
     const bool ok = vouchers::prepareVoucherScratch(ctx, &errorText);
     if (!ok) {
@@ -131,7 +131,7 @@ void frmnap::beginNewVoucher()
     if (g.gCoNhapNgayCT) {
         // Today's day and month in the working year; 29 February falls back
         // to the 28th in a common year.
-        const int year = g.gNamLamViec.toInt();
+        const int year = mRun->year.toInt();
         int day = today.day();
         if (!QDate::isValid(year, today.month(), day))
             day = 28;
@@ -152,7 +152,7 @@ void frmnap::beginNewVoucher()
 void frmnap::cancelNewVoucher()
 {
     SharedState& g = G();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     returnOrderLines();
     // The pending rows are dropped: nothing of the scratch voucher is written.
     if (Data1.isAdding() || Data1.isEditing())

@@ -52,7 +52,7 @@ void frmnap::Cmdin_Click()
     h.masonsnn = text(Txtmasonsnn);
     h.makhobac = text(Txtmakhobac);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::fromSharedState());
+    const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::from(run()));
     st.flags = plan.flags;
     QApplication::restoreOverrideCursor();
     frmmain* m = frmmain::instance();

@@ -277,7 +277,7 @@ void frmnap::framesOnLoad()
 void frmnap::framesOnMode(bool view)
 {
     SharedState& g = G();
-    if (!g.gCoDungTaiKhoan) {
+    if (!G().gCoDungTaiKhoan) {
         // The current frame's fields follow the mode; frame 6's name stays locked.
         QuickEntryFrame& k = currentFrame();
         const int i = g.gChiSoKhungNghiepVu;
@@ -297,7 +297,7 @@ void frmnap::framesOnMode(bool view)
     mSkipKindChange = true;
     Datanghiepvu.refresh();
     mSkipKindChange = false;
-    if (!g.gCoDungTaiKhoan) {
+    if (!G().gCoDungTaiKhoan) {
         mFramesLowered = false;
         placeFrames();
     }
@@ -307,8 +307,7 @@ void frmnap::framesOnMode(bool view)
 
 void frmnap::framesForKindChange()
 {
-    const SharedState& g = G();
-    if (g.gCoDungTaiKhoan || mDangXoa)
+    if (G().gCoDungTaiKhoan || mDangXoa)
         return;
     if (Datachitietct.recordCount() == 0) {
         HienKhungNghiepVu(QStringLiteral("trang"));
@@ -576,7 +575,7 @@ void frmnap::DatMucNSCDTheoNghiepVu(const QString& code)
     vouchers::Row line;
     if (!vouchers::applyDefaultItem(g.gDbTaiChinh, code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line))
         return;
-    if (vouchers::writeLastLineBudgetItem(fromSharedState(), line)) {
+    if (vouchers::writeLastLineBudgetItem(run(), line)) {
         Datachitietct.refresh();
         Datachitietct.moveLast();
     }
@@ -594,10 +593,11 @@ vouchers::BalanceInput frmnap::balanceInput() const
     const SharedState& g = G();
     vouchers::BalanceInput in;
     in.mode = windowMode();
-    in.year = g.gNamLamViec;
-    in.fullStyle = g.gCoDungTaiKhoan;
+    in.year = mRun->year;
+    in.fullStyle = G().gCoDungTaiKhoan;
     in.work = g.gDbHTLocal;
     in.finance = g.gDbTaiChinh;
+    in.files = mRun;
     if (windowMode() == WindowMode::Edit) {
         in.voucherId = Data1.value(QStringLiteral("id")).toLongLong();
         in.voucherDateKey = Data1.text(QStringLiteral("ngayctchuan"));
@@ -711,7 +711,7 @@ bool frmnap::saveTransactionFrame()
     f.itemCaption = k.lblmuc() ? k.lblmuc()->text() : QString();
     f.extraAmount = MtxtStrsotienvndthuathieu->text();
 
-    const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, g.gLaCongDoanCoSo, g.gDbThamKhao);
+    const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, G().gLaCongDoanCoSo, g.gDbThamKhao);
     if (!message.isEmpty()) {
         shell::waitCursor(false);
         g.gKieuThongBao = QStringLiteral("ok");
@@ -735,7 +735,7 @@ bool frmnap::saveTransactionFrame()
         vouchers::applyDefaultItem(g.gDbTaiChinh, kind.code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line);
     DBGridchitietct->setAllowUpdate(false);
     QString error;
-    const WriteContext c = fromSharedState();
+    const WriteContext c = run();
     if (!vouchers::writeQuickEntryLine(c, line, &error)) {
         shell::waitCursor(false);
         showNotice(accessFailure(c, QStringLiteral("frmnap, dòng nhập nhanh"), error), QStringLiteral("ok"));

@@ -92,7 +92,7 @@ void frmnap::returnOrderLines()
 {
     if (!mDaLayDongUNC)
         return;
-    if (const WriteResult r = vouchers::releasePaymentLines(fromSharedState(), mKeptOrderLines); !r.ok)
+    if (const WriteResult r = vouchers::releasePaymentLines(run(), mKeptOrderLines); !r.ok)
         tellOk(r.message);
     mDaLayDongUNC = false;
     mKeptOrderLines.clear();
@@ -116,8 +116,7 @@ void frmnap::cmdUpdate_Click()
     }
     if (QApplication::focusWidget() != cmdUpdate || !cmdUpdate->isEnabled())
         return;
-    SharedState& g = G();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     const QString kind = windowMode() == WindowMode::Edit || isEditingSummary() ? Mloaict->text() : TxtloaiCT->text();
 
     if (isEditingSummary()) {
@@ -136,7 +135,7 @@ void frmnap::cmdUpdate_Click()
     if (!isEnteringOrEditing())
         return;
 
-    const QString errorText = vouchers::checkHeader(draft(), g.gNgayKhoaSo);
+    const QString errorText = vouchers::checkHeader(draft(), mRun->lockDate);
     if (!errorText.isEmpty()) {
         tellOk(errorText);
         return;
@@ -153,7 +152,7 @@ void frmnap::cmdUpdate_Click()
     // Quick-entry style with a kind frame on show: the frame is checked and
     // becomes the voucher's one line. Without a frame the lines are saved the
     // full style's way.
-    const bool quickFrameShown = !g.gCoDungTaiKhoan && !currentFrame().isHidden();
+    const bool quickFrameShown = !G().gCoDungTaiKhoan && !currentFrame().isHidden();
     if (quickFrameShown && !saveTransactionFrame())
         return;
 
@@ -195,11 +194,11 @@ void frmnap::cmdUpdate_Click()
     // check and before anything is locked.
     const auto review = [&](QList<Row>& saved) {
         if (!quickFrameShown)
-            if (const QString m = vouchers::checkLines(kind, saved, vouchers::CheckSettings::fromSharedState()); !m.isEmpty()) {
+            if (const QString m = vouchers::checkLines(kind, saved, vouchers::CheckSettings::from(run())); !m.isEmpty()) {
                 tellOk(m);
                 return false;
             }
-        vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
+        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run());
         cfg.quickFrame = quickFrameShown;
         vouchers::LineFlags flags;
         const QString warningText = vouchers::lineWarnings(saved, cfg, flags);
@@ -315,7 +314,7 @@ void frmnap::beginVoucherEdit()
     const int pos = Data1.absolutePosition();
     if (pos < 0)
         return;
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     const QString kind = Mloaict->text();
     const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
     if (!mayChange(ctx, id, kind))
@@ -330,7 +329,7 @@ void frmnap::beginVoucherEdit()
     cmdUpdate->setEnabled(true);
     cmdAdd->setEnabled(false);
     cmdclose->setEnabled(false);
-    if (!g.gCoDungTaiKhoan)
+    if (!G().gCoDungTaiKhoan)
         cmdDelete->setEnabled(false);
     Cmdin->setEnabled(false);
     cmdtracuu->setEnabled(false);
@@ -425,7 +424,7 @@ void frmnap::cmdDelete_Click()
         txtSohieuct->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     const QString kind = Mloaict->text();
     const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
     if (!mayChange(ctx, id, kind))
@@ -484,7 +483,7 @@ void frmnap::Cmdsuabangtonghop_Click()
 void frmnap::rebuildVoucherSummary()
 {
     rebuildSummariesOnce = false;
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = run();
     showNotice(kBuildingSummaryMessage, QStringLiteral("thong bao"));
     shell::waitCursor(true);
     const db::Recordset rs = Data1.recordset();

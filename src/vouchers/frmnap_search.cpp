@@ -27,7 +27,7 @@ void frmnap::cmdtracuu_Click()
     g.gCheDoKetQuaTraCuu = QStringLiteral("timkiem-nap");
     shell::waitCursor(false);
     txtSohieuct->setFocus(Qt::OtherFocusReason);
-    frmtracuu* f = frmtracuu::load();
+    frmtracuu* f = frmtracuu::load(run());
     if (!f) {
         showNotice(QStringLiteral("Gặp lỗi khi đang chuẩn bị thủ tục tìm kiếm chứng từ ! "), QStringLiteral("ok"));
         return;
@@ -64,11 +64,15 @@ void frmnap::reshow()
     DBGridchitietct->setFocus(Qt::OtherFocusReason);
 }
 
-frmnap* frmnap::openReview(vouchers::ReviewList review, const QString& id, bool rebuildSummaries)
+frmnap* frmnap::openReview(const RunContext& run, vouchers::ReviewList review, const QString& id, bool rebuildSummaries)
 {
-    NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
-                    QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"));
-    frmnap* w = load();
+    const bool wasLoaded = instance() != nullptr;
+    const VoucherBinding binding =
+        NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
+                        QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"));
+    frmnap* w = load(run);
+    if (!wasLoaded)
+        w->bindData(binding);
     w->mDraft.review = review;
     w->rebuildSummariesOnce = rebuildSummaries;
     w->DatCheDoForm(vouchers::DraftMode::View);
@@ -114,6 +118,8 @@ void frmnap::linkSearch()
                 w->goToVoucher(kind, id);
             return w != nullptr;
         },
-        [](const QString& mode, const QString& id, bool rebuildSummaries) { openReview(vouchers::reviewListOf(mode), id, rebuildSummaries); },
+        [](const RunContext& run, const QString& mode, const QString& id, bool rebuildSummaries) {
+            openReview(run, vouchers::reviewListOf(mode), id, rebuildSummaries);
+        },
     };
 }

@@ -68,7 +68,7 @@ bool RunningBalances::loadCash(const BalanceInput& in)
     cash.clear();
     mSoDuDaNap += QStringLiteral("quy");
     const QString end = in.editing() ? in.voucherDateKey : in.year + QStringLiteral("1231");
-    if (!LapTongHopTaiKhoan(fromSharedState(), in.year + QStringLiteral("0101"), end, QStringLiteral("111*"), {}, {}, {}, {}, {}, {},
+    if (!LapTongHopTaiKhoan(in.files, in.year + QStringLiteral("0101"), end, QStringLiteral("111*"), {}, {}, {}, {}, {}, {},
                             QStringLiteral("matk,loaitien"), false))
         return false;
     const db::Recordset rs = db::Recordset::snapshot(*in.work.session(),
@@ -99,7 +99,7 @@ bool RunningBalances::loadBank(const BalanceInput& in)
     bank.clear();
     mSoDuDaNap += QStringLiteral("tiengui");
     const QString end = in.editing() ? in.voucherDateKey : in.year + QStringLiteral("1231");
-    if (!LapTongHopTaiKhoan(fromSharedState(), in.year + QStringLiteral("0101"), end, QStringLiteral("112*"), {}, {}, {}, {}, {}, {},
+    if (!LapTongHopTaiKhoan(in.files, in.year + QStringLiteral("0101"), end, QStringLiteral("112*"), {}, {}, {}, {}, {}, {},
                             QStringLiteral("matk,loaitien,SHtaikhoannganhang"), false))
         return false;
     const db::Recordset rs = db::Recordset::snapshot(*in.work.session(),
@@ -423,7 +423,7 @@ QString RunningBalances::HienSoDuTaiKhoan(const BalanceInput& in, const QString&
         e.name = name;
         const bool dept = isDepartmentAccount(account);
         const QString end = in.editing() ? in.voucherDateKey : in.year + QStringLiteral("1231");
-        if (LapTongHopTaiKhoan(fromSharedState(), in.year + QStringLiteral("0101"), end, account, {}, {}, dept ? QString() : name,
+        if (LapTongHopTaiKhoan(in.files, in.year + QStringLiteral("0101"), end, account, {}, {}, dept ? QString() : name,
                                dept ? name : QString(), {}, {},
                                dept ? QStringLiteral("matk,tenphongban") : QStringLiteral("matk,tendoituong"), false)) {
             // The summary's name filter is a containment match: only the row

@@ -7,6 +7,7 @@
 // hands it, at each call, what it shows at that moment (BalanceInput).
 #include "platform/db/session.h"
 #include "core/windowmode.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -31,6 +32,8 @@ struct BalanceInput {
     QString kindCode, kindDebit, kindCredit, frameAmount;
     // Where the scratch lines and the saved lines are read.
     db::Database work, finance;
+    // The run's files the year's account summary is read from.
+    WriteContext files;
 
     bool editing() const;
 };

@@ -5,6 +5,7 @@
 #include "platform/text/vntext.h"
 #include "core/dates.h"
 #include "core/globals.h"
+#include "core/runcontext.h"
 #include "core/numbers.h"
 #include "core/postingcheck.h"
 
@@ -63,15 +64,14 @@ QStringList spendingItems(bool grassroots, bool serviceUnit)
     return {QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34"), QStringLiteral("40")};
 }
 
-CheckSettings CheckSettings::fromSharedState()
+CheckSettings CheckSettings::from(const RunContext& run)
 {
-    const SharedState& g = G();
     CheckSettings c;
-    c.fullStyle = g.gCoDungTaiKhoan;
-    c.grassroots = g.gLaCongDoanCoSo;
-    c.serviceUnit = g.gLaDonViSNCT && !g.gLaDonViChung;
-    c.defaultFund = g.gNguonKPMacDinh;
-    c.year = g.gNamLamViec;
+    c.fullStyle = run.unit.fullStyle;
+    c.grassroots = run.unit.grassroots;
+    c.serviceUnit = run.unit.serviceUnit && !run.unit.commonUnit;
+    c.defaultFund = run.defaultFund;
+    c.year = run.year;
     c.accountCheck = [](const QString& code) { return int(lookup::KiemTraTaiKhoan(code)); };
     c.postingCheck = sharedPostingCheck;
     return c;

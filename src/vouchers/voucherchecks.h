@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct RunContext;
+
 namespace vouchers {
 
 // What the line checks read of the settings of the run.
@@ -24,8 +26,9 @@ struct CheckSettings {
     // The posting problems of one line, or "".
     std::function<QString(const Row&)> postingCheck;
 
-    // From the shared state: the chart of accounts and the shared posting check.
-    static CheckSettings fromSharedState();
+    // From the run's context, with the chart of accounts and the shared
+    // posting check.
+    static CheckSettings from(const RunContext& run);
 };
 
 // The union-fund spending items a line debiting or crediting 661 may name:

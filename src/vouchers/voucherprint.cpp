@@ -1,5 +1,5 @@
 #include "vouchers/voucherprint.h"
-#include "core/writecontext.h"
+#include "core/runcontext.h"
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -691,17 +691,15 @@ bool scanPostings(db::Session& s, const db::Database& finance, qint64 idct, cons
     return true;
 }
 
-Settings Settings::fromSharedState()
+Settings Settings::from(const RunContext& run)
 {
     const auto& g = G();
-    // The files come from the run's context, as every writer takes them.
-    const WriteContext ctx = ::fromSharedState();
     Settings st;
-    st.session = ctx.session;
-    st.finance = ctx.finance;
-    st.reference = ctx.reference;
-    st.local = ctx.local;
-    st.programFolder = g.gThuMucChuongTrinh;
+    st.session = run.session;
+    st.finance = run.finance;
+    st.reference = run.reference;
+    st.local = run.local;
+    st.programFolder = run.programFolder;
     st.a5Landscape = g.gInChungTuA5Ngang;
     st.summary = g.gInPhieuTongHop;
     st.paymentOrders = g.gInPhieuUNC;

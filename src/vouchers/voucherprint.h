@@ -11,6 +11,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+struct RunContext;
+
 namespace voucherprint {
 
 // Texts of the voucher window's header boxes, as shown.
@@ -58,7 +60,10 @@ struct Settings {
     bool onlyMultiLine = false; // gChiInPhieuNhieuDong
     QString lineTable = QStringLiteral("chitietct"); // gBangChiTietCT
 
-    static Settings fromSharedState();
+    // The files and folder of the run's context; the print settings of this
+    // machine as they stand now (the menu switches them while windows are
+    // open).
+    static Settings from(const RunContext& run);
 };
 
 enum class SlipKind { Receipt, Payment, StockReceipt, StockIssue, PaymentOrder, Withdrawal, Deposit, Journal, Summary };

@@ -179,12 +179,11 @@ Result run(const WriteContext& ctx)
 
 } // namespace accountingcheck
 
-void KiemTraDuLieuKeToan(Notifier& notifier)
+void KiemTraDuLieuKeToan(const WriteContext& ctx, Notifier& notifier)
 {
     using namespace accountingcheck;
     if (KiemTraDangLam(notifier))
         return;
-    const WriteContext ctx = fromSharedState();
     if (!yearend::mayEditAccounts(ctx, notifier))
         return;
     QString error;

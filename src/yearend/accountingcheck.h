@@ -55,4 +55,4 @@ void setResultsOpener(ResultsOpener open);
 } // namespace accountingcheck
 
 // The menu command: checks, notice, repairs and check, results.
-void KiemTraDuLieuKeToan(Notifier& notifier = messageBox());
+void KiemTraDuLieuKeToan(const WriteContext& ctx, Notifier& notifier = messageBox());

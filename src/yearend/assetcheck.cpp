@@ -157,12 +157,11 @@ Result run(const WriteContext& ctx, const Progress& progress, Notifier& notifier
 
 } // namespace assetcheck
 
-void KiemTraDuLieuTaiSan(Notifier& notifier)
+void KiemTraDuLieuTaiSan(const WriteContext& ctx, Notifier& notifier)
 {
     using namespace assetcheck;
     if (KiemTraDangLam(notifier))
         return;
-    const WriteContext ctx = fromSharedState();
     // Asked before the notice: a user who may not edit the assets is told so.
     if (const QString refusal = ctx.refusal(rightArea(kAssetCheckWriter.right)); !refusal.isEmpty()) {
         notifier.tell(refusal);

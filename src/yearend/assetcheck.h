@@ -42,4 +42,4 @@ void setWindowOpener(std::function<void()> open);
 } // namespace assetcheck
 
 // The menu command: busy check, notice with progress, check, message, window.
-void KiemTraDuLieuTaiSan(Notifier& notifier = messageBox());
+void KiemTraDuLieuTaiSan(const WriteContext& ctx, Notifier& notifier = messageBox());

@@ -255,7 +255,7 @@ CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
                                     " WHEN ? AND trim(tennguonkinhphi) = 'Kinh phí CĐ' COLLATE NOCASE THEN ?"
                                     " ELSE trim(tennguonkinhphi) END")
                    : QStringLiteral("tennguonkinhphi");
-        if (!LapTongHopTaiKhoan(fromSharedState(), year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
+        if (!LapTongHopTaiKhoan(ctx, year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
             return w.fail(QStringLiteral("tổng hợp tài khoản ") + c.filter);
         db::Params params;
@@ -384,18 +384,17 @@ bool nextYearFileFree(const QString& path)
 }
 } // namespace
 
-void ChuyenSoDuSangNamSau(const QString& mode, Notifier& notifier)
+void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier& notifier)
 {
     using namespace carryforward;
     if (KiemTraDangLam(notifier))
         return;
-    if (!yearend::mayEditAccounts(fromSharedState(), notifier))
+    if (!yearend::mayEditAccounts(ctx, notifier))
         return;
     const bool balances = mode.compare(QString::fromUtf16(kAccountsList), Qt::CaseInsensitive) == 0;
     const QString menuKey = balances ? QStringLiteral("mnuchuyensodu") : QStringLiteral("mnuchuyenvattu");
-    const WriteContext run = fromSharedState();
-    const QString year = run.year.trimmed();
-    const QString finance = run.finance.path();
+    const QString year = ctx.year.trimmed();
+    const QString finance = ctx.finance.path();
     const QString next = nextYear(year);
     const QString path = nextYearFile(finance, year);
 
@@ -422,7 +421,7 @@ void ChuyenSoDuSangNamSau(const QString& mode, Notifier& notifier)
         KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"), notifier);
     // The repair of a damaged file lets go of the run's files: they are
     // opened again before anything else is read.
-    if (!fromSharedState().finance.isOpen())
+    if (!ctx.finance.isOpen())
         MoCacFileDuLieu(notifier);
     if (!usable) {
         // A disk that fails, or a folder gone, tells nothing of the file:
@@ -435,9 +434,9 @@ void ChuyenSoDuSangNamSau(const QString& mode, Notifier& notifier)
             notifier.tell(damaged);
         return;
     }
-    // The context is taken now: the check may have repaired a file and the
-    // run's files been opened again.
-    const WriteContext ctx = fromSharedState();
+    // The check may have repaired a file and the run's files been opened
+    // again: the context's files are views of the session by their schema,
+    // so they name the files opened again.
 
     db::Session& s = ctx.db();
     std::optional<db::ScopedAttach> attached;
@@ -520,12 +519,12 @@ void ChuyenSoDuSangNamSau(const QString& mode, Notifier& notifier)
                     notifier);
 }
 
-void ChuyenSoDuTaiKhoan(Notifier& notifier)
+void ChuyenSoDuTaiKhoan(const WriteContext& ctx, Notifier& notifier)
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kAccountsList), notifier);
+    ChuyenSoDuSangNamSau(ctx, QString::fromUtf16(carryforward::kAccountsList), notifier);
 }
 
-void ChuyenVatTuTon(Notifier& notifier)
+void ChuyenVatTuTon(const WriteContext& ctx, Notifier& notifier)
 {
-    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kMaterialsList), notifier);
+    ChuyenSoDuSangNamSau(ctx, QString::fromUtf16(carryforward::kMaterialsList), notifier);
 }

@@ -98,9 +98,10 @@ CarryResult carryStock(const WriteContext& ctx, const QString& nextSchema);
 
 } // namespace carryforward
 
-// The menu commands: the checks, the questions, the writer and the messages.
-// `mode` "taikhoan" (letter case ignored) carries balances; any other word,
-// stock. Every question and message goes through `notifier`.
-void ChuyenSoDuSangNamSau(const QString& mode, Notifier& notifier = messageBox());
-void ChuyenSoDuTaiKhoan(Notifier& notifier = messageBox());
-void ChuyenVatTuTon(Notifier& notifier = messageBox());
+// The menu commands: the checks, the questions, the writer and the messages,
+// in the run's context `ctx`. `mode` "taikhoan" (letter case ignored) carries
+// balances; any other word, stock. Every question and message goes through
+// `notifier`.
+void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier& notifier = messageBox());
+void ChuyenSoDuTaiKhoan(const WriteContext& ctx, Notifier& notifier = messageBox());
+void ChuyenVatTuTon(const WriteContext& ctx, Notifier& notifier = messageBox());

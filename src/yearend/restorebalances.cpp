@@ -66,11 +66,10 @@ SwapResult swap(const WriteContext& ctx)
 
 } // namespace restorebalances
 
-void KhoiPhucSoDuCu(Notifier& notifier)
+void KhoiPhucSoDuCu(const WriteContext& ctx, Notifier& notifier)
 {
     if (KiemTraDangLam(notifier))
         return;
-    const WriteContext ctx = fromSharedState();
     QString message;
     if (!ctx.lockDate.trimmed().isEmpty())
         message = QStringLiteral("Sổ kế toán năm ") + ctx.year + QStringLiteral(" hiện đã bị khoá !");

@@ -32,4 +32,4 @@ SwapResult swap(const WriteContext& ctx);
 } // namespace restorebalances
 
 // The menu command: checks, question, swap, message.
-void KhoiPhucSoDuCu(Notifier& notifier = messageBox());
+void KhoiPhucSoDuCu(const WriteContext& ctx, Notifier& notifier = messageBox());

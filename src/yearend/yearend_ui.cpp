@@ -11,32 +11,32 @@
 
 namespace yearend {
 
-void installWindowHooks()
+void installWindowHooks(const RunContext& run)
 {
     setNoticeUpdater([](const QString& text) { updateShownNotice(text); });
-    assetcheck::setWindowOpener([] { frmTSCD::openCheckWindow(); });
+    assetcheck::setWindowOpener([run] { frmTSCD::openCheckWindow(run); });
     accountingcheck::setResultsOpener(
-        [](qlonglong) { frmketquatracuu::showResults(QString::fromUtf16(accountingcheck::kCheckMode)); });
+        [run](qlonglong) { frmketquatracuu::showResults(run, QString::fromUtf16(accountingcheck::kCheckMode)); });
 }
 
-bool runMenuCommand(const QString& key)
+bool runMenuCommand(const QString& key, const RunContext& run)
 {
     const QString k = key.toLower();
-    void (*command)(Notifier&) = nullptr;
+    std::function<void()> command;
     if (k == QLatin1String("mnuchuyensodu"))
-        command = ChuyenSoDuTaiKhoan;
+        command = [&run] { ChuyenSoDuTaiKhoan(run); };
     else if (k == QLatin1String("mnuchuyenvattu"))
-        command = ChuyenVatTuTon;
+        command = [&run] { ChuyenVatTuTon(run); };
     else if (k == QLatin1String("mnukhoiphucsodu"))
-        command = KhoiPhucSoDuCu;
+        command = [&run] { KhoiPhucSoDuCu(run); };
     else if (k == QLatin1String("mnukiemtra"))
-        command = KiemTraDuLieuKeToan;
+        command = [&run] { KiemTraDuLieuKeToan(run); };
     else if (k == QLatin1String("mnuktrats"))
-        command = KiemTraDuLieuTaiSan;
+        command = [&run] { KiemTraDuLieuTaiSan(run); };
     if (!command)
         return false;
-    installWindowHooks();
-    command(messageBox());
+    installWindowHooks(run);
+    command();
     return true;
 }
 
@@ -44,7 +44,7 @@ void registerMenuCommands()
 {
     for (const char* key : {"mnuchuyensodu", "mnuchuyenvattu", "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"}) {
         const QString k = QLatin1String(key);
-        frmmain::setCommand(k, [k] { runMenuCommand(k); });
+        frmmain::setCommand(k, [k](const RunContext& run) { runMenuCommand(k, run); });
     }
 }
 

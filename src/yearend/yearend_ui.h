@@ -3,17 +3,19 @@
 // windows they open.
 #include <QtCore/QString>
 
+struct RunContext;
+
 namespace yearend {
 
 // Runs the command of a menu key ("mnuchuyensodu", "mnuchuyenvattu",
 // "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"; letter case ignored); false
 // when the key is none of them.
-bool runMenuCommand(const QString& key);
+bool runMenuCommand(const QString& key, const RunContext& run);
 // Registers runMenuCommand as the main window's command of each of those
 // keys.
 void registerMenuCommands();
 // Lets the commands reach their windows: the notice's running count, the
 // asset window and the results window of the accounting check.
-void installWindowHooks();
+void installWindowHooks(const RunContext& run);
 
 } // namespace yearend

@@ -40,7 +40,7 @@ qint64 asset(db::Session& s, const QString& kind, const QString& rate, double co
            {id, date, cost * 1000, opening * 1000});
     db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
     r.moveFirst();
-    TinhChiTietTSCD(r, 0, QStringLiteral("tructiep"));
+    TinhChiTietTSCD(fromSharedState(), r, 0, QStringLiteral("tructiep"));
     return id;
 }
 

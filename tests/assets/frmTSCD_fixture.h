@@ -63,7 +63,7 @@ public:
     {
         G().gCheDoTaiSan = QLatin1String(mode);
         G().gDangNhapTaiSan = true;
-        w = new frmTSCD;
+        w = new frmTSCD(RunContext::ofTheRun());
         w->Form_Load();
         w->resize(1300, 760);
         w->show();

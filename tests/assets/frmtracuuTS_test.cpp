@@ -315,6 +315,7 @@ TEST_F(SearchDialog, RateCheckRunsOncePerTickAndNeedsTheRight)
 
     // View-only rights: the message, the box unticked, nothing written.
     G().gQuyenHan = QStringLiteral("Ks-Tx");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     exec(QStringLiteral("UPDATE assets.TSCD SET Tylehaomon = 0, Strtylehaomon = '' WHERE ID = ?"), {A});
     const QStringList before = rows(QStringLiteral("SELECT * FROM assets.TSCD ORDER BY ID"));
     search([&](frmtracuuTS* d) {

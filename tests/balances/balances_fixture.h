@@ -87,7 +87,7 @@ protected:
 
     void open()
     {
-        w = frmsodudaunam::openWindow();
+        w = frmsodudaunam::openWindow(RunContext::ofTheRun());
         w->resize(1200, 700);
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));

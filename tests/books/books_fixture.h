@@ -143,7 +143,7 @@ protected:
 
     frminso* open()
     {
-        win = std::make_unique<frminso>();
+        win = std::make_unique<frminso>(RunContext::ofTheRun());
         win->Form_Load();
         win->show();
         QApplication::setActiveWindow(win.get());

@@ -320,6 +320,7 @@ TEST_F(BookClosingWindow, RefusalsOfTheButtonWriteNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         G().gQuyenHan = c.rights;
+        KeptRunContext::refreshFromTheRun(); // as the command that changes the run
         den(c.book);
         EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{c.message});
         EXPECT_EQ(tatCa(), before);
@@ -358,6 +359,7 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
 
     // The books locked at the period's end: refused before the question.
     G().gNgayKhoaSo = u"31/12/2015"_s;
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{kKhoa});
     EXPECT_EQ(tatCa(), before);
 

@@ -387,6 +387,7 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         const Grid& g = gridOf(k.grid);
         SCOPED_TRACE(std::string(k.layout) + " " + k.title.left(4).toStdString() + " " + k.year);
         G().gNamLamViec = QLatin1String(k.year);
+        KeptRunContext::refreshFromTheRun(); // as the command that changes the run
         const auto previews = print(ids.at(i), k.consolidated);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'\n').toStdString();
         ASSERT_EQ(previews.size(), *k.notice ? 2u : 1u);
@@ -414,6 +415,7 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         expectTable(printedTable(*previews.at(1)), {"Chỉ tiêu", "Mục", "T.mục", "Số duyệt"}, approved);
     }
     G().gNamLamViec = QStringLiteral("2014");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
 }
 
 namespace {

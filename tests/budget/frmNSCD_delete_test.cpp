@@ -90,6 +90,7 @@ TEST_F(ReportDelete, OwnHalfYearSettlementTakesItsClosingVouchersAlong)
 TEST_F(ReportDelete, LockedVouchersStayWhileTheReportGoes)
 {
     G().gNgayKhoaSo = QStringLiteral("31/12/2015");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     xoa(idMinh);
     EXPECT_EQ(rec.last(), QStringLiteral("Sổ kế toán đã khoá, không xoá các chứng từ kết chuyển của báo cáo này!"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?"), {idMinh}), 0);

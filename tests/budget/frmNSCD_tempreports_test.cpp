@@ -181,6 +181,7 @@ TEST_F(TempReports, ThoiAPeriodWithoutCodeAndViewRightsChangeNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT id, tendonvi, IDphongban FROM finance.baocaoNSCD ORDER BY id")), before);
 
     G().gQuyenHan = QStringLiteral("Ks-Ts-Nx");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     EXPECT_EQ(bam({QStringLiteral("ok")}),
               QStringList{QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")});
     EXPECT_EQ(rows(QStringLiteral("SELECT id, tendonvi, IDphongban FROM finance.baocaoNSCD ORDER BY id")), before);

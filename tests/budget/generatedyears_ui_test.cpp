@@ -581,7 +581,7 @@ private:
         for (auto it = want.begin(); it != want.end();)
             it = it.value().first == 0 && it.value().second == 0 ? want.erase(it) : std::next(it);
         nextExec(QStringLiteral("DELETE FROM n.vattuHHdaunam"));
-        ChuyenVatTuTon();
+        ChuyenVatTuTon(fromSharedState());
         QMap<QString, QPair<double, qint64>> got;
         for (const QString& row : nextRows(QStringLiteral("SELECT tenvtts, total(soluongton), total(sotienvndton)"
                                                           " FROM n.vattuHHdaunam GROUP BY tenvtts"))) {
@@ -604,7 +604,7 @@ private:
     void carry(Findings& f, const QMap<QString, qint64>& closing)
     {
         rec->answers = {QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")};
-        ChuyenSoDuTaiKhoan();
+        ChuyenSoDuTaiKhoan(fromSharedState());
         QMap<QString, qint64> want, got;
         for (auto it = closing.begin(); it != closing.end(); ++it)
             if (it.value() != 0)

@@ -37,8 +37,8 @@ protected:
         // What registerOpeners installed goes with the test.
         referencelists::windows() = {};
         lookup::setHiddenListBuilder({});
-        frmmain::setOpener(QStringLiteral("mnudoituong"), {});
-        frmmain::setOpener(QStringLiteral("mnuphongban"), {});
+        frmmain::setOpener(QStringLiteral("mnudoituong"), frmmain::Opener());
+        frmmain::setOpener(QStringLiteral("mnuphongban"), frmmain::Opener());
         Fixture::TearDown();
     }
     // The editor as the menu opens it, shown without waiting.

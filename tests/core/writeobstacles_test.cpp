@@ -4,6 +4,7 @@
 // nothing is written, what was typed stays, and the same save goes through
 // once the cause is gone. The disk and the permissions are the test file
 // layer's (the suite may run as a user whom no permission stops).
+#include "core/writecontext.h"
 #include "writers_fixture.h"
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
@@ -412,7 +413,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
              db::Recordset a =
                  db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
              a.moveFirst();
-             return TinhChiTietTSCD(a, 0, QStringLiteral("tructiep"));
+             return TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep"));
          },
          [&] { return ledgerKey().toString() == QLatin1String("20150302"); }},
         {"year's asset register", db::schema::Work,
@@ -463,14 +464,14 @@ TEST_F(WriteObstacles, AnAssetLedgerThatCannotBeReadIsToldNotSkipped)
     ASSERT_FALSE(a.eof());
     rec.texts.clear();
     fault::failInputOutput(pf.path());
-    EXPECT_FALSE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    EXPECT_FALSE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
     fault::clear();
     EXPECT_EQ(rec.texts, QStringList{expected(Cause::IoError, db::schema::Assets)});
     EXPECT_TRUE(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).isNull());
     rec.texts.clear();
     a = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
     a.moveFirst();
-    EXPECT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    EXPECT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).toString(),
               QStringLiteral("20150302"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();

@@ -558,11 +558,11 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     makeTemp();
     // The check writes its voucher count and leaves the two totals as they
     // were (the sums of faulty lines mean nothing).
-    frmketquatracuu* before = frmketquatracuu::load();
+    frmketquatracuu* before = frmketquatracuu::load(RunContext::ofTheRun());
     before->Txttsochungtu->setText(QStringLiteral("9"));
     before->TxtTsoVND->setText(QStringLiteral("7"));
     before->Txttsongoaite->setText(QStringLiteral("8"));
-    frmketquatracuu* r = frmketquatracuu::showResults(QStringLiteral("kiemtra"));
+    frmketquatracuu* r = frmketquatracuu::showResults(RunContext::ofTheRun(), QStringLiteral("kiemtra"));
     ASSERT_TRUE(r && shown(r));
     EXPECT_EQ(r->lbltrangthai->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
     EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("2"));
@@ -587,7 +587,7 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     EXPECT_EQ(frmtracuu::instance(), nullptr);
 
     // "&Sửa": the faulty vouchers in review, `temp` dropped.
-    r = frmketquatracuu::showResults(QStringLiteral("kiemtra"));
+    r = frmketquatracuu::showResults(RunContext::ofTheRun(), QStringLiteral("kiemtra"));
     ASSERT_TRUE(r);
     click(r->Cmdsua);
     frmnap* nap = frmnap::instance();

@@ -184,6 +184,7 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
     ASSERT_NE(w, nullptr);
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A")});
     G().gNgayKhoaSo = QStringLiteral("31/12/2015");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     const QString lock = QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 31/12/2015");
     struct Case {
         const char* code;
@@ -396,6 +397,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
 
     // Called directly on a locked voucher: refused before any question.
     G().gNgayKhoaSo = QStringLiteral("30/06/2015");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     w->cmdDelete_Click();
     EXPECT_EQ(rec.texts,
               QStringList{QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 30/06/2015")});
@@ -405,6 +407,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 1);
 
     G().gNgayKhoaSo = QStringLiteral(" ");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     rec.texts.clear();
     alt(Qt::Key_X);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chứng từ này có bút toán liên quan tới xuất nhập vật tư hàng hoá.\r\n"

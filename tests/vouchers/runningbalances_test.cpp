@@ -18,6 +18,7 @@ protected:
         in.year = QStringLiteral("2015");
         in.work = G().gDbHTLocal;
         in.finance = G().gDbTaiChinh;
+        in.files = fromSharedState();
     }
     // An opening balance (shown units; negative = credit).
     void opening(const QString& account, double amount, QVariantMap more = {})

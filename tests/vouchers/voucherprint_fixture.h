@@ -2,6 +2,7 @@
 // A 2015 finance file, its reference file in a data folder of its own and the
 // machine's own reference file, with the unit's information filled in; helpers
 // write vouchers with their lines and gather their print data.
+#include "core/runcontext.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -56,7 +57,7 @@ protected:
         for (const char* t : {"reference.thongtinchung", "local.thongtinchung", "reference.nganhang"})
             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM ") + QLatin1String(t))) << s.lastError().toStdString();
         unit({});
-        st = voucherprint::Settings::fromSharedState();
+        st = voucherprint::Settings::from(RunContext::ofTheRun());
     }
     void TearDown() override
     {

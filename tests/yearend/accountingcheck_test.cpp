@@ -1,3 +1,4 @@
+#include "core/writecontext.h"
 #include "yearend/yearend_fixture.h"
 #include "core/postingcheck.h"
 #include "yearend/accountingcheck.h"
@@ -69,7 +70,7 @@ TEST_F(AccountingCheck, RepairsOneRowEach)
     insert(QStringLiteral("finance"), QStringLiteral("baocaoNSCD"),
            {{"Tendonvi", QStringLiteral("CĐ Trường B")}, {"madonvi", "giu"}, {"loaibaocao", "B07"}});
 
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList({QStringLiteral("Máy tính đang kiểm tra chứng từ..."), kNoFault}));
     EXPECT_EQ(rec->kinds.first(), QStringLiteral("thongbao"));
     EXPECT_EQ(rows(QStringLiteral("SELECT matk, ifnull(loaitien, '<null>') FROM finance.sodudaunam ORDER BY matk")),
@@ -89,14 +90,14 @@ TEST_F(AccountingCheck, RepairsOneRowEach)
     account("343");
     account("344");
     G().gNamLamViec = QStringLiteral("2006");
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     EXPECT_EQ(rows(QStringLiteral("SELECT mataikhoan FROM reference.taikhoan ORDER BY 1")), QStringList({"343", "344"}));
 }
 
 TEST_F(AccountingCheck, NoVoucherMeansNoRepair)
 {
     insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"), {{"matk", "1111"}, {"loaitien", ""}});
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList{kNoVoucher});
     EXPECT_EQ(text(QStringLiteral("SELECT loaitien FROM finance.sodudaunam")), QString());
 }
@@ -124,7 +125,7 @@ TEST_F(AccountingCheck, FaultyLinesAreListedForTheResultsWindow)
                                {"SHtaikhoannganhangno", ""}, {"StrSotienngoaite", ""}};
     const qint64 v3 = voucher(QStringLiteral("07/01/2015"), {longLine}, {{"sohieuct", "PC2"}});
 
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     ASSERT_TRUE(opened);
     EXPECT_EQ(G().gCheDoKetQuaTraCuu, QStringLiteral("kiemtra"));
     EXPECT_TRUE(G().gDangMoTraCuu);
@@ -153,7 +154,7 @@ TEST_F(AccountingCheck, ALaterCheckStartsFromAnEmptyList)
 {
     G().gCoDungTaiKhoan = true;
     const qint64 v = voucher(QStringLiteral("05/01/2015"), {sound(), noCounterparty()}, {{"sohieuct", "PT1"}});
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     ASSERT_TRUE(opened);
     ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
 
@@ -161,19 +162,19 @@ TEST_F(AccountingCheck, ALaterCheckStartsFromAnEmptyList)
     exec(QStringLiteral("UPDATE finance.chitietct SET Matkno = '1111', Matkco = '4611' WHERE idct = ?"), {v});
     opened = false;
     rec->texts.clear();
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     EXPECT_FALSE(opened);
     EXPECT_EQ(rec->last(), kNoFault);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 0);
 
     // A faulty line again, then the year loses its vouchers.
     exec(QStringLiteral("UPDATE finance.chitietct SET Matkno = '3311', Matkco = '1111' WHERE idct = ?"), {v});
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
     exec(QStringLiteral("DELETE FROM finance.chitietct"));
     exec(QStringLiteral("DELETE FROM finance.chungtu"));
     rec->texts.clear();
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList{kNoVoucher});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 0);
 }
@@ -181,7 +182,7 @@ TEST_F(AccountingCheck, ALaterCheckStartsFromAnEmptyList)
 TEST_F(AccountingCheck, OnlyExcusedLinesOpenAnEmptyList)
 {
     voucher(QStringLiteral("31/12/2015"), {noItem()}, {{"sohieuct", "KC1"}, {"Loaict", kClosing}});
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     EXPECT_TRUE(opened);
     EXPECT_EQ(vouchers, 0);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM Qrtracuu")), 0);
@@ -197,7 +198,7 @@ TEST_F(AccountingCheck, AFailedStatementLeavesEveryFileAsBefore)
                                              QStringLiteral("hỏng"));
     const QStringList fin = dump(QStringLiteral("finance")), ref = dump(QStringLiteral("reference")),
                       work = dump(QStringLiteral("work"));
-    KiemTraDuLieuKeToan();
+    KiemTraDuLieuKeToan(fromSharedState());
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu kế toán"));
     EXPECT_FALSE(opened);
     EXPECT_EQ(dump(QStringLiteral("finance")), fin);

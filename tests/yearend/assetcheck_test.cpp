@@ -83,7 +83,7 @@ TEST_F(AssetCheck, RepairsOneRowEach)
     const qint64 shortTexts = asset({{"MaloaiTS", "211"}, {"Quycach", QString(252, u'y') + u'"'}, {"Phukien", "a  b"}});
     move(shortTexts, "01/03/2015", QStringLiteral("Ghi tăng TS"), 1, 100, 0);
 
-    KiemTraDuLieuTaiSan();
+    KiemTraDuLieuTaiSan(fromSharedState());
     EXPECT_EQ(rec->last(), kNone);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD ORDER BY ID")), QStringList({"211", "213", "-01", "211"}));
@@ -121,7 +121,7 @@ TEST_F(AssetCheck, WronglyOrderedAssetsAreCountedOnceAndMarked)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         rec->texts.clear();
-        KiemTraDuLieuTaiSan();
+        KiemTraDuLieuTaiSan(fromSharedState());
         EXPECT_EQ(rec->last(), wrong(2));
         EXPECT_EQ(opened, run + 1);
         EXPECT_EQ(kinds(twice), QStringList({"Hao mòn(L)", "Ghi tăng TS", "Hao mòn(L)"}));
@@ -156,7 +156,7 @@ TEST_F(AssetCheck, TheRecomputationReadsTheContextsAssetsFileNotTheSharedOne)
 
 TEST_F(AssetCheck, NoAssetOrABusyWindow)
 {
-    KiemTraDuLieuTaiSan();
+    KiemTraDuLieuTaiSan(fromSharedState());
     EXPECT_EQ(rec->last(), kNone);
     EXPECT_EQ(opened, 0);
 
@@ -164,7 +164,7 @@ TEST_F(AssetCheck, NoAssetOrABusyWindow)
     G().gDangNhapChungTu = true;
     shell::windows().activeWindowName = [] { return QStringLiteral("frmnap"); };
     rec->texts.clear();
-    KiemTraDuLieuTaiSan();
+    KiemTraDuLieuTaiSan(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList{"Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"});
     EXPECT_EQ(text(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD WHERE ID = ?"), {id}), QStringLiteral("211-01"));
 }
@@ -184,13 +184,13 @@ TEST_F(AssetCheck, AUserWhoMayNotEditTheAssetsChangesNone)
         SCOPED_TRACE(c.rights);
         G().gQuyenHan = QLatin1String(c.rights);
         rec->texts.clear();
-        KiemTraDuLieuTaiSan();
+        KiemTraDuLieuTaiSan(fromSharedState());
         EXPECT_EQ(rec->texts, QStringList{c.message});
         EXPECT_EQ(dump(QStringLiteral("assets")), before);
         EXPECT_EQ(opened, 0);
     }
     G().gQuyenHan = QStringLiteral("Ts");
-    KiemTraDuLieuTaiSan();
+    KiemTraDuLieuTaiSan(fromSharedState());
     EXPECT_EQ(text(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD WHERE ID = ?"), {id}), QStringLiteral("211"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(AssetCheck, AFailedStatementLeavesTheAssetsFileAsBefore)
                                               QStringLiteral(R"(\b(rowid|ID)\s*=\s*%1\b)").arg(last)},
                                              QStringLiteral("hỏng"));
     const QStringList before = dump(QStringLiteral("assets"));
-    KiemTraDuLieuTaiSan();
+    KiemTraDuLieuTaiSan(fromSharedState());
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu TSCĐ"));
     EXPECT_EQ(dump(QStringLiteral("assets")), before);
     EXPECT_EQ(opened, 0);

@@ -6,6 +6,7 @@
 // settlement of the second quarter and of the year filled from the accounts,
 // then the balances and the stock carried into the next year. Every figure is
 // worked by hand first, in the tables below.
+#include "core/writecontext.h"
 #include "catalogs/catalogs_fixture.h"
 #include "vouchers/voucherwriter_fixture.h"
 
@@ -422,8 +423,8 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
     // The carry: the next year opens on the closing balances (under the
     // chart's four-digit codes where it has them) and stock.
     rec.answers = {QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")};
-    ChuyenSoDuTaiKhoan();
-    ChuyenVatTuTon();
+    ChuyenSoDuTaiKhoan(fromSharedState());
+    ChuyenVatTuTon(fromSharedState());
     EXPECT_EQ(nextRows(QStringLiteral("SELECT matk, loaitien, coalesce(strsodudaunamvndno, ''), coalesce(strsodudaunamvndco, ''),"
                                       " coalesce(strsodudaunamngoaiteno, '') FROM n.sodudaunam ORDER BY matk, loaitien")),
               (QStringList{"1111|Đồng Việt Nam|45.000.000||", "1121|Đồng Việt Nam|166.500.000||",

@@ -7,6 +7,7 @@
 // completes it.
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/writecontext.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "startup/datafiles.h"
@@ -56,9 +57,9 @@ QString runCarry(bool balances)
         [] {});
     G().gCoDungTaiKhoan = true;
     if (balances)
-        ChuyenSoDuTaiKhoan();
+        ChuyenSoDuTaiKhoan(fromSharedState());
     else
-        ChuyenVatTuTon();
+        ChuyenVatTuTon(fromSharedState());
     return last;
 }
 

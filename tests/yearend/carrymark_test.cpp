@@ -1,3 +1,4 @@
+#include "core/writecontext.h"
 #include "yearend/yearend_fixture.h"
 #include "core/carrymark.h"
 #include "core/numbers.h"
@@ -87,12 +88,12 @@ protected:
     void carryBalances()
     {
         nextExec(QStringLiteral("DELETE FROM n.sodudaunam"));
-        ChuyenSoDuTaiKhoan();
+        ChuyenSoDuTaiKhoan(fromSharedState());
         ASSERT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!"));
     }
     void carryStock()
     {
-        ChuyenVatTuTon();
+        ChuyenVatTuTon(fromSharedState());
         ASSERT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2015 sang năm sau!"));
     }
 };
@@ -234,7 +235,7 @@ TEST_F(CarryMark, OtherMachineCarries)
     g.gDuongDanHT = shared + QStringLiteral("/HT2015.MDB");
     attach(db::schema::Finance, g.gDuongDanTCCD, &SharedState::gDbTaiChinh);
     attach(db::schema::Reference, g.gDuongDanHT, &SharedState::gDbThamKhao);
-    ChuyenSoDuTaiKhoan();
+    ChuyenSoDuTaiKhoan(fromSharedState());
     const bool done = rec->last() == QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
     std::printf("%s %s\n", done ? "CARRIED" : "FAILED", rec->last().toUtf8().constData());
     std::fflush(stdout);

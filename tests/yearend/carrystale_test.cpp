@@ -68,7 +68,7 @@ public:
         db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
         ASSERT_TRUE(r.ok() && r.recordCount() == 1);
         r.moveFirst();
-        ASSERT_TRUE(TinhChiTietTSCD(r, 0, QStringLiteral("tructiep")));
+        ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), r, 0, QStringLiteral("tructiep")));
     }
     carrymark::Carried saveDepreciation()
     {
@@ -454,10 +454,10 @@ TEST_F(CarryStale, ACarryIntoAYearCarriedOnTellsThatYearsCarry)
                                   .arg(QLatin1String(c.nextMark))
                             : QStringLiteral("UPDATE n.khoa SET namchuyensodu = NULL, namchuyenvattu = NULL"));
         rec->texts.clear();
-        ChuyenSoDuTaiKhoan();
+        ChuyenSoDuTaiKhoan(fromSharedState());
         EXPECT_EQ(rec->texts, c.balances);
         rec->texts.clear();
-        ChuyenVatTuTon();
+        ChuyenVatTuTon(fromSharedState());
         EXPECT_EQ(rec->texts, c.stock);
     }
 }

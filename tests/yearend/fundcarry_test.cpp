@@ -58,7 +58,7 @@ protected:
     void carry()
     {
         rec->texts.clear();
-        ChuyenSoDuTaiKhoan();
+        ChuyenSoDuTaiKhoan(fromSharedState());
         ASSERT_FALSE(rec->texts.isEmpty());
         EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Đã chuyển xong số dư năm "))) << rec->last().toStdString();
     }

@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/rights.h"
 #include "core/shell.h"
+#include "core/writecontext.h"
 #include "yearend/accountingcheck.h"
 #include "yearend/assetcheck.h"
 #include "yearend/carryforward.h"
@@ -56,7 +57,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
         for (int i = 0; i < no; ++i)
             n.answers << QStringLiteral("yes");
         n.answers << QStringLiteral("no");
-        ChuyenSoDuTaiKhoan(n);
+        ChuyenSoDuTaiKhoan(fromSharedState(), n);
         ASSERT_EQ(n.texts.size(), no + 1);
         EXPECT_EQ(n.kinds, QStringList(no + 1, QStringLiteral("yesno")));
         EXPECT_TRUE(n.answers.isEmpty());
@@ -66,7 +67,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
 
     // "Yes" to all: the carry is made and its verdict told last.
     ScriptedNotifier n;
-    ChuyenSoDuTaiKhoan(n);
+    ChuyenSoDuTaiKhoan(fromSharedState(), n);
     ASSERT_EQ(n.texts.size(), 4);
     EXPECT_EQ(n.kinds, QStringList({QStringLiteral("yesno"), QStringLiteral("yesno"), QStringLiteral("yesno"),
                                     QStringLiteral("ok")}));
@@ -106,7 +107,7 @@ TEST_F(ScriptedRun, ACarryRefusedIsToldToTheNotifierAndWritesNothing)
         G().gDangNhapChungTu = false;
         c.arrange();
         ScriptedNotifier n;
-        ChuyenSoDuTaiKhoan(n);
+        ChuyenSoDuTaiKhoan(fromSharedState(), n);
         EXPECT_EQ(n.texts, QStringList{c.told});
         EXPECT_EQ(dump(QStringLiteral("finance")).join(u'\n'), thisYear);
         dialogUntouched();
@@ -125,11 +126,11 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
         QStringList kinds;
     };
     const QList<Case> cases = {
-        {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(n); }, {QStringLiteral("Không có số dư cũ!")},
+        {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(fromSharedState(), n); }, {QStringLiteral("Không có số dư cũ!")},
          {QStringLiteral("ok")}},
-        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(n); },
+        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(fromSharedState(), n); },
          {QStringLiteral("Chưa có chứng từ !")}, {QStringLiteral("ok")}},
-        {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(n); },
+        {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(fromSharedState(), n); },
          {QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !")},
          {QStringLiteral("thong bao"), QStringLiteral("ok")}},
         {"a view-only right", [](Notifier& n) {

@@ -1,3 +1,4 @@
+#include "core/writecontext.h"
 #include "yearend/yearend_fixture.h"
 #include "yearend/restorebalances.h"
 
@@ -32,11 +33,11 @@ TEST_F(RestoreBalances, FilledSlotsSwapAndASecondRunSwapsBack)
     exec(QStringLiteral("INSERT INTO finance.temp VALUES (1, 2, 'x')"));
     const QStringList current = slot("sodudaunam"), old = slot("sodudaunamluu");
 
-    KhoiPhucSoDuCu();
+    KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList({kAsk, kDone}));
     EXPECT_EQ(slot("sodudaunam"), old);
     EXPECT_EQ(slot("sodudaunamluu"), current);
-    KhoiPhucSoDuCu();
+    KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(slot("sodudaunam"), current);
     EXPECT_EQ(slot("sodudaunamluu"), old);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.temp")), QStringList{"1|2|x"});
@@ -44,7 +45,7 @@ TEST_F(RestoreBalances, FilledSlotsSwapAndASecondRunSwapsBack)
     // "No" changes nothing.
     rec->texts.clear();
     rec->answers = {QStringLiteral("no")};
-    KhoiPhucSoDuCu();
+    KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList{kAsk});
     EXPECT_EQ(slot("sodudaunam"), current);
 }
@@ -52,16 +53,16 @@ TEST_F(RestoreBalances, FilledSlotsSwapAndASecondRunSwapsBack)
 TEST_F(RestoreBalances, EmptyCurrentNeedsNoQuestionAndLeavesNothingToRestore)
 {
     saved(QStringLiteral("1121"), 7);
-    KhoiPhucSoDuCu();
+    KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList{kDone});
     EXPECT_EQ(slot("sodudaunam"), QStringList{"1121|7"});
     EXPECT_TRUE(slot("sodudaunamluu").isEmpty());
-    KhoiPhucSoDuCu();
+    KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(rec->last(), kNone);
 
     exec(QStringLiteral("DROP TABLE finance.sodudaunamluu"));
     rec->texts.clear();
-    KhoiPhucSoDuCu();
+    KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList{kNone});
 }
 
@@ -83,7 +84,7 @@ TEST_F(RestoreBalances, LockOrRightRefuses)
         G().gNgayKhoaSo = QString::fromLatin1(c.lock);
         G().gQuyenHan = QString::fromLatin1(c.rights);
         rec->texts.clear();
-        KhoiPhucSoDuCu();
+        KhoiPhucSoDuCu(fromSharedState());
         EXPECT_EQ(rec->texts, QStringList{c.message}) << c.lock << c.rights;
         EXPECT_EQ(slot("sodudaunamluu"), QStringList{"1121|7"});
     }
@@ -96,7 +97,7 @@ TEST_F(RestoreBalances, ASlotMissingAColumnFailsWithBothAsBefore)
     exec(QStringLiteral("CREATE TABLE finance.sodudaunamluu (id INTEGER PRIMARY KEY, matk TEXT, sodudaunamvndno REAL)"));
     exec(QStringLiteral("INSERT INTO finance.sodudaunamluu (matk, sodudaunamvndno) VALUES ('1121', 7000)"));
     const QStringList before = dump(QStringLiteral("finance"));
-    KhoiPhucSoDuCu();
+    KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang khôi phục số dư cũ"));
     EXPECT_EQ(dump(QStringLiteral("finance")), before);
     EXPECT_TRUE(log().contains(QStringLiteral("KhoiPhucSoDuCu")));

@@ -216,7 +216,7 @@ protected:
                 return kind == QLatin1String("yesno") ? QStringLiteral("yes") : QStringLiteral("ok");
             },
             [] {});
-        ChuyenSoDuTaiKhoan();
+        ChuyenSoDuTaiKhoan(fromSharedState());
         return texts;
     }
 

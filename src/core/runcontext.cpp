@@ -1,0 +1,110 @@
+#include "core/runcontext.h"
+
+#include "core/globals.h"
+#include "platform/db/recordset.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+std::vector<KeptRunContext*>& kept()
+{
+    static std::vector<KeptRunContext*> all;
+    return all;
+}
+} // namespace
+
+void readUnitNames(const db::Database& reference, const QString& financePath, UnitInfo& info)
+{
+    if (info.financeFile.compare(financePath, Qt::CaseInsensitive) != 0) {
+        UnitInfo fresh;
+        fresh.fullStyle = info.fullStyle;
+        fresh.grassroots = info.grassroots;
+        fresh.serviceUnit = info.serviceUnit;
+        fresh.commonUnit = info.commonUnit;
+        fresh.manyFunds = info.manyFunds;
+        info = fresh;
+        info.financeFile = financePath;
+    }
+    if (!reference.isOpen() || !reference.hasTable(QStringLiteral("thongtinchung")))
+        return;
+    db::Recordset rs = db::Recordset::snapshot(*reference.session(), QStringLiteral("SELECT * FROM ") +
+                                                                         reference.qualify(QStringLiteral("thongtinchung")));
+    if (!rs.ok() || rs.recordCount() == 0)
+        return;
+    rs.moveFirst();
+    const std::pair<const char*, QString*> fields[] = {
+        {"TencaptrenTT", &info.upperLevel},
+        {"Tendonvi", &info.unitName},
+        {"Tentinhnganh", &info.provinceOrBranch},
+        {"Tenquanhuyen", &info.district},
+        {"Loaidonvi", &info.unitKind},
+        {"Diadanh", &info.place},
+        {"Nguoilapbaocao", &info.preparer},
+        {"Phutrachketoan", &info.chiefAccountant},
+        {"chucdanhphutrachketoan", &info.chiefAccountantTitle},
+        {"TenThutruong", &info.headOfUnit},
+        {"Khoidonvi", &info.staffCount},
+        {"DekyBC1", &info.signingLine1},
+        {"DekyBC2", &info.signingLine2},
+        {"DekyBC3", &info.signingLine3},
+        {"TennguoikyBC", &info.signatory},
+    };
+    for (const auto& [column, field] : fields) {
+        const QString name = QLatin1String(column);
+        if (!rs.hasField(name))
+            continue;
+        const QVariant v = rs.value(name);
+        if (!v.isNull())
+            *field = v.toString();
+    }
+}
+
+RunContext RunContext::ofTheRun()
+{
+    const SharedState& g = G();
+    RunContext c;
+    static_cast<WriteContext&>(c) = fromSharedState();
+    c.programFolder = g.gThuMucChuongTrinh;
+    c.unit.fullStyle = g.gCoDungTaiKhoan;
+    c.unit.grassroots = g.gLaCongDoanCoSo;
+    c.unit.serviceUnit = g.gLaDonViSNCT;
+    c.unit.commonUnit = g.gLaDonViChung;
+    c.unit.manyFunds = g.gDungNhieuNguonKP;
+    readUnitNames(c.reference, g.gDuongDanTCCD, c.unit);
+    return c;
+}
+
+KeptRunContext::KeptRunContext(const RunContext& c)
+    : mContext(c)
+{
+    kept().push_back(this);
+}
+
+KeptRunContext::~KeptRunContext()
+{
+    auto& all = kept();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (*it == this) {
+            all.erase(it);
+            break;
+        }
+}
+
+int KeptRunContext::refreshAll(const RunContext& c)
+{
+    for (KeptRunContext* k : kept())
+        k->mContext = c;
+    return int(kept().size());
+}
+
+void KeptRunContext::refreshFromTheRun()
+{
+    if (!kept().empty())
+        refreshAll(RunContext::ofTheRun());
+}
+
+int KeptRunContext::alive()
+{
+    return int(kept().size());
+}

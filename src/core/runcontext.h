@@ -1,0 +1,70 @@
+#pragma once
+// The run's context as a window works in it: what a writer takes (session,
+// databases, year, lock date, rights, user, default fund) and what the windows
+// read of the unit. The main window builds it when it opens a window and hands
+// it over; the window keeps its copy and passes it to every routine it calls.
+// The main window hands a fresh one to every window still open after each of
+// its commands, so that no window acts on a lock date, a year, rights or unit
+// information the run has since changed.
+#include "core/writecontext.h"
+
+#include <QtCore/QString>
+
+// The unit's information: the one row of the reference file's
+// `thongtinchung` (names, kind, signatures) and the settings the start-up
+// read of it.
+struct UnitInfo {
+    QString financeFile; // the finance file the names belong to
+    QString upperLevel, unitName, provinceOrBranch, district, unitKind, place, preparer, chiefAccountant,
+        chiefAccountantTitle, headOfUnit, staffCount, signingLine1, signingLine2, signingLine3, signatory;
+
+    // What the start-up made of the unit's kind and settings.
+    bool fullStyle = false;   // accounts typed in the line grids
+    bool grassroots = false;  // a grassroots union
+    bool serviceUnit = false; // a public-service unit
+    bool commonUnit = false;  // a public-service unit that is also a union body
+    bool manyFunds = false;   // funding sources typed on the lines
+};
+
+// Reads the names of `thongtinchung` of the reference file into `info`: each
+// value not Null replaces the one kept; a Null keeps the value read earlier
+// from the same finance file. A change of finance file empties the names
+// first (the settings stay).
+void readUnitNames(const db::Database& reference, const QString& financePath, UnitInfo& info);
+
+struct RunContext : WriteContext {
+    UnitInfo unit;
+    QString programFolder;
+
+    // The context of this moment of the run, from the shared state, with the
+    // unit's names read from the reference file. Only the main window and the
+    // start-up build it; everything else is handed one.
+    static RunContext ofTheRun();
+};
+
+// A window's own copy of the context. While it lives, the main window's
+// refresh (refreshAll) reaches it.
+class KeptRunContext {
+public:
+    explicit KeptRunContext(const RunContext& c);
+    ~KeptRunContext();
+    KeptRunContext(const KeptRunContext&) = delete;
+    KeptRunContext& operator=(const KeptRunContext&) = delete;
+
+    const RunContext& get() const { return mContext; }
+    const RunContext* operator->() const { return &mContext; }
+    operator const RunContext&() const { return mContext; }
+    void set(const RunContext& c) { mContext = c; }
+
+    // Hands `c` to every kept context alive; the count reached.
+    static int refreshAll(const RunContext& c);
+    // Hands the context of this moment of the run to every kept context:
+    // what the main window and the start-up windows do once they changed
+    // the run (the lock date, the year, the data files, the user, the
+    // unit's information).
+    static void refreshFromTheRun();
+    static int alive();
+
+private:
+    RunContext mContext;
+};
