@@ -64,7 +64,7 @@ benchyear::Year* book(QStringList* files = nullptr)
         const WriteContext ctx = fromSharedState();
         for (int r = 1; r <= kFiles; ++r) {
             const budget::SentReport g =
-                budget::sendReport(ctx, y.dir.path(), budget::kEnteredBook, r, QStringLiteral("Đơn vị %1").arg(r),
+                budget::sendReport(ctx, y.dir.path(), budget::Book::Entered, r, QStringLiteral("Đơn vị %1").arg(r),
                                   QStringLiteral("B07-Báo cáo quyết toán"), QStringLiteral("Quý I"), QDate(2015, 4, 10));
             if (!g.ok)
                 return false;

@@ -149,7 +149,7 @@ QString exchangeFileName(const QString& unit, const QString& title, const QStrin
            QString::number(date.day()) + QString::number(date.month()) + QString::number(date.year());
 }
 
-SentReport sendReport(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
+SentReport sendReport(const WriteContext& ctx, const QString& programFolder, Book book, qint64 id,
                     const QString& unit, const KindTitle& title, const QString& period, const QDate& date)
 {
     SentReport r;
@@ -168,7 +168,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
     {
         db::ScopedAttach file(s, tmp, true);
         if (file.ok()) {
-            const bool entered = isEnteredBook(book);
+            const bool entered = book == Book::Entered;
             const bool landscapeReport = isLandscapeKind(title.kind);
             db::WriteTransaction tx(s, {file.alias()}); // the new file alone
             ok = tx.ok() &&

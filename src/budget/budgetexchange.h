@@ -33,7 +33,7 @@ struct SentReport {
 // exchange file under `programFolder`. The file is built under a temporary
 // name and put in place only when whole, so an earlier file of that name
 // survives a failure. The data file is only read.
-SentReport sendReport(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
+SentReport sendReport(const WriteContext& ctx, const QString& programFolder, Book book, qint64 id,
                     const QString& unit, const KindTitle& title, const QString& period, const QDate& date);
 
 // Whether a chosen file holds a report of the working year, by the year its

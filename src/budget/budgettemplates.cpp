@@ -236,10 +236,10 @@ bool dropsItem13(KindCode kind)
     return isOneOf(kind, {K::B15, K::B15c, K::B08, K::B08c});
 }
 
-QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QString* error)
+QString prepareScratchHeader(const WriteContext& ctx, Book book, QString* error)
 {
     db::Session& s = ctx.db();
-    const bool input = book.compare(QLatin1String("TonghopbaocaoNSCD"), Qt::CaseInsensitive) != 0;
+    const bool input = book == Book::Entered;
     const QString stored = input ? QStringLiteral("baocaoNSCD") : QStringLiteral("TonghopbaocaoNSCD");
     const QString scratch = stored + QStringLiteral("temp");
     const QString work = ctx.work.schemaName();

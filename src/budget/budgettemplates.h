@@ -48,6 +48,6 @@ LoadedLines NapDongBaoCao(const WriteContext& ctx, const LineLoad& load);
 // "TonghopbaocaoNSCD"): `<book>temp` of the work database, made with the
 // stored header's structure when missing, emptied otherwise. Its name, or ""
 // on failure (with `error`).
-QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QString* error = nullptr);
+QString prepareScratchHeader(const WriteContext& ctx, Book book, QString* error = nullptr);
 
 } // namespace budget

@@ -129,7 +129,7 @@ void frmNSCD::cmdAdd_Click()
     // 8.-9. The scratch header with one pending row, bound to the header
     // boxes; the list's source kept for the return.
     QString errorText;
-    const QString scratchTableName = budget::prepareScratchHeader(mRun.get(), budget::bookWord(mDraft.book), &errorText);
+    const QString scratchTableName = budget::prepareScratchHeader(mRun.get(), mDraft.book, &errorText);
     mNguonDanhSach = {Data1.recordSource(), Data1.recordSourceParams()};
     if (!scratchTableName.isEmpty()) {
         Data1.setDatabase(g.gDbHTLocal);

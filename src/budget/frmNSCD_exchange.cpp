@@ -35,7 +35,7 @@ void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QS
     const QDate today = sToday ? sToday() : QDate::currentDate();
     shell::waitCursor(true);
     const budget::SentReport r =
-        budget::sendReport(mRun.get(), g.gThuMucChuongTrinh, budget::bookWord(mDraft.book), id, unit, title, period, today);
+        budget::sendReport(mRun.get(), g.gThuMucChuongTrinh, mDraft.book, id, unit, title, period, today);
     shell::waitCursor(false);
     showNotice(r.message, QStringLiteral("ok"));
 }

@@ -1,6 +1,7 @@
 // The report exchange file: its name, the writer and the reader.
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
+#include "budget/reportdraft.h"
 #include "catalogs/catalogs_fixture.h"
 
 #include "platform/db/recordset.h"
@@ -70,7 +71,7 @@ protected:
     }
     SentReport gui(const QString& book, qint64 id, const QString& unit, const QString& title, const QString& period)
     {
-        return sendReport(ctx(), pf.path(), book, id, unit, title, period, QDate(2015, 7, 5));
+        return sendReport(ctx(), pf.path(), bookOf(book), id, unit, title, period, QDate(2015, 7, 5));
     }
     QStringList tablesOf(const QString& path)
     {

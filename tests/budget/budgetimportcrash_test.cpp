@@ -38,7 +38,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
                {id, i, QString::number(i), i * 1000.0, QString::number(i)});
     if (!tx.commit())
         return false;
-    const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::kSummaryBook, id,
+    const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::Book::Summary, id,
                                                   QStringLiteral("Công đoàn Hoà Bình"), kTitle, QStringLiteral("Quý I"),
                                                   QDate(2015, 4, 10));
     testsupport::seed(s, QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));

@@ -180,10 +180,10 @@ TEST_F(BudgetTemplates, LandscapeRowsByUnit)
 TEST_F(BudgetTemplates, ScratchHeaderOfANewReport)
 {
     insert(db::schema::Work, QStringLiteral("baocaoNSCDtemp"), {{QStringLiteral("loaibaocao"), QStringLiteral("B07-")}});
-    EXPECT_EQ(prepareScratchHeader(ctx(), QStringLiteral("baocaoNSCD")), QStringLiteral("baocaoNSCDtemp"));
+    EXPECT_EQ(prepareScratchHeader(ctx(), Book::Entered), QStringLiteral("baocaoNSCDtemp"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.baocaoNSCDtemp")), 0);
     exec(QStringLiteral("DROP TABLE work.TonghopbaocaoNSCDtemp"));
-    EXPECT_EQ(prepareScratchHeader(ctx(), QStringLiteral("TonghopbaocaoNSCD")), QStringLiteral("TonghopbaocaoNSCDtemp"));
+    EXPECT_EQ(prepareScratchHeader(ctx(), Book::Summary), QStringLiteral("TonghopbaocaoNSCDtemp"));
     EXPECT_EQ(s.columns(db::schema::Work, QStringLiteral("TonghopbaocaoNSCDtemp")),
               s.columns(db::schema::Finance, QStringLiteral("TonghopbaocaoNSCD")));
 }

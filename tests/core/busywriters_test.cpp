@@ -225,7 +225,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
                        {QStringLiteral("CĐ Hoà Bình"), sentTitle, QStringLiteral("Quý IV")}));
     const qint64 sentId = last("finance.baocaoNSCD");
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
-    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kEnteredBook, sentId, QStringLiteral("CĐ Hoà Bình"),
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::Book::Entered, sentId, QStringLiteral("CĐ Hoà Bình"),
                                                        sentTitle, QStringLiteral("Quý IV"), QDate(2015, 10, 5));
     ASSERT_TRUE(sent.ok) << sent.message.toStdString();
     // Another computer's files for the imports, each with something new.

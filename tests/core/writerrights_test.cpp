@@ -231,7 +231,7 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
                                       " ('CĐ D', 'B07-Báo cáo', 'Quý IV')")));
     const qint64 sentId = s.scalar(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")).toLongLong();
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
-    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kEnteredBook, sentId,
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::Book::Entered, sentId,
                                                        QStringLiteral("CĐ D"), QStringLiteral("B07-Báo cáo"),
                                                        QStringLiteral("Quý IV"), QDate(2015, 10, 5));
     ASSERT_TRUE(sent.ok) << sent.message.toStdString();

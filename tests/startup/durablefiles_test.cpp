@@ -165,7 +165,7 @@ TEST_F(DurableExchangeFile, TheExchangeFileIsSyncedWithItsFolder)
             {"Sodutoan", 1000}, {"StrSodutoan", "1"}});
     budget::SentReport r;
     const QStringList syncs = watch([&] {
-        r = budget::sendReport(fromSharedState(), pf.path(), budget::kEnteredBook, id, unit, title,
+        r = budget::sendReport(fromSharedState(), pf.path(), budget::Book::Entered, id, unit, title,
                                QStringLiteral("Quý II"), QDate(2015, 7, 5));
     });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
