@@ -4,6 +4,9 @@
 // place, group tree, rows), ready for Run.
 #include "books/bookbuilder.h"
 
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,15 +38,49 @@ public:
     {
     }
     void print(const PrintJob& job) override;
+    // The previews printed from now on open behind the window the user is
+    // in, which keeps the keyboard (a book's rest made while the user reads
+    // its first preview).
+    void keepKeyboard(bool on) { keepKeyboard_ = on; }
 
 protected:
     // A job's preview opened.
-    virtual void previewOpened() {}
+    virtual void previewOpened(QWidget* preview) {}
 
 private:
     QWidget* window_;
     forms::DataView& rows_;
     std::function<void(std::unique_ptr<report::ReportRunner>)> keep_;
+    bool keepKeyboard_ = false;
+};
+
+// A book's rest made between the user's keys: a step each time the event
+// loop is free, through `printer` (which must outlive it). Closing a preview
+// it is told of stops it; so does dropping it.
+class LaterPrints : public QObject {
+    Q_OBJECT
+public:
+    LaterPrints(std::unique_ptr<BookRest> rest, BookPrinter& printer);
+    ~LaterPrints() override;
+    // A preview of the book: closing it stops the rest.
+    void watch(QWidget* preview);
+    // Steps are left to make.
+    bool running() const { return !done_; }
+
+signals:
+    // The rest is made, failed or was stopped.
+    void finished();
+
+private:
+    void next();
+    void stop();
+
+    std::unique_ptr<BookRest> rest_;
+    BookPrinter& printer_;
+    QTimer timer_;
+    bool stepping_ = false;
+    bool stopped_ = false;
+    bool done_ = false;
 };
 
 } // namespace books
