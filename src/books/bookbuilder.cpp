@@ -15,6 +15,8 @@
 #include "core/shell.h"
 #include "core/worktransaction.h"
 
+#include <QtCore/QElapsedTimer>
+
 #include <optional>
 
 
@@ -77,14 +79,15 @@ bool copyVolume8Opening(db::Session& s, const QString& cashBook)
 
 // A read of the kept rows in book order with the columns of some volumes:
 // its statement (the rows of seq in (?, ?] when `range`), values and column
-// names.
+// names. `posting` reads posting rows alone, their columns spread with no
+// look for the opening row's.
 struct LedgerColumns {
     QString select;
     db::Params params;
     QStringList fields;
 };
 
-LedgerColumns ledgerColumns(const QList<int>& volumes, const QStringList& heads, bool range = false)
+LedgerColumns ledgerColumns(const QList<int>& volumes, const QStringList& heads, bool range = false, bool posting = false)
 {
     LedgerColumns c;
     c.fields = ledgerBaseFields();
@@ -101,8 +104,9 @@ LedgerColumns ledgerColumns(const QList<int>& volumes, const QStringList& heads,
                     c.params << heads.at(col);
                 }
                 c.fields << name;
-                list << QStringLiteral("CASE WHEN o = 0 THEN (SELECT %1 FROM temp.%2 WHERE at = r.at) ELSE %3 END AS %1")
-                            .arg(name, kLedgerOpening, spread);
+                list << (posting ? spread + QStringLiteral(" AS ") + name
+                                 : QStringLiteral("CASE WHEN o = 0 THEN (SELECT %1 FROM temp.%2 WHERE at = r.at) ELSE %3 END AS %1")
+                                       .arg(name, kLedgerOpening, spread));
             }
         }
     c.select = QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM temp.") + kLedgerRows + QStringLiteral(" r") +
@@ -176,6 +180,7 @@ public:
     LedgerRest(const LedgerVolumes& lv, const QList<int>& volumes) : lv_(lv), volumes_(volumes)
     {
         columns_ = ledgerColumns(volumes_, lv_.heads, true);
+        posting_ = ledgerColumns(volumes_, lv_.heads, true, true);
         if (db::Session* s = session(lv_.ctx)) {
             const db::Recordset ends =
                 db::Recordset::snapshot(*s, QStringLiteral("SELECT min(seq), max(seq) FROM temp.") + kLedgerRows);
@@ -183,6 +188,12 @@ public:
                 next_ = ends.valueAt(0, 0).toLongLong() - 1;
                 last_ = ends.valueAt(0, 1).toLongLong();
             }
+            // Where the opening rows lie: the parts without one are read
+            // without a look for them.
+            const db::Recordset opening =
+                db::Recordset::snapshot(*s, QStringLiteral("SELECT seq FROM temp.") + kLedgerRows + QStringLiteral(" WHERE o = 0"));
+            for (int i = 0; i < opening.recordCount(); ++i)
+                opening_ << opening.valueAt(i, 0).toLongLong();
         }
     }
     ~LedgerRest() override
@@ -202,17 +213,26 @@ public:
             return false;
         }
         if (!rows_.isOpen() || next_ < last_) {
-            // The rows of a part of the book: one step each, short enough
-            // for the user's keys between them.
-            db::Params p = columns_.params;
-            p << next_ << next_ + kPart;
-            const bool ok = rows_.isOpen() ? rows_.appendRows(columns_.select, p)
-                                           : (rows_ = db::Recordset::snapshot(*s, columns_.select, p)).ok();
-            if (!ok) {
-                failed(rows_.error());
-                return false;
-            }
-            next_ += kPart;
+            // The rows of parts of the book, for about a quarter of a
+            // second: the user's keys are answered between steps.
+            QElapsedTimer clock;
+            clock.start();
+            do {
+                const qint64 to = next_ + kPart;
+                bool opening = false;
+                for (qint64 at : opening_)
+                    opening = opening || (at > next_ && at <= to);
+                const LedgerColumns& c = opening ? columns_ : posting_;
+                db::Params p = c.params;
+                p << next_ << to;
+                const bool ok = rows_.isOpen() ? rows_.appendRows(c.select, p)
+                                               : (rows_ = db::Recordset::snapshot(*s, c.select, p)).ok();
+                if (!ok) {
+                    failed(rows_.error());
+                    return false;
+                }
+                next_ = to;
+            } while (next_ < last_ && clock.elapsed() < kStepMs);
             return true;
         }
         const int v = volumes_.takeFirst();
@@ -224,10 +244,12 @@ public:
     }
 
 private:
-    static constexpr qint64 kPart = 20000;
+    static constexpr qint64 kPart = 10000;
+    static constexpr qint64 kStepMs = 250;
     LedgerVolumes lv_;
     QList<int> volumes_;
-    LedgerColumns columns_;
+    LedgerColumns columns_, posting_;
+    QList<qint64> opening_; // the opening rows' seq
     db::Recordset rows_;
     qint64 next_ = 0, last_ = 0; // the rows read end at seq next_
 };

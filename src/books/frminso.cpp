@@ -64,13 +64,15 @@ public:
     explicit FrmInsoPrinter(frminso* w) : PreviewPrinter(w, w->Data1, w->runners_), w_(w) {}
     // The preview's first page is drawn before the book goes on to its next
     // job (the next volume): each preview shows as soon as it is ready, not
-    // all of them at the end. The user's keys wait.
+    // all of them at the end. The user's keys wait. One made later, behind
+    // the user's window, is drawn when the loop comes back.
     void previewOpened(QWidget* preview) override
     {
         previews_ << preview;
         if (w_->later_)
             w_->later_->watch(preview);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!keepsKeyboard())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void volumeDone(int volume) override
     {

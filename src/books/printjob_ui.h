@@ -42,6 +42,7 @@ public:
     // in, which keeps the keyboard (a book's rest made while the user reads
     // its first preview).
     void keepKeyboard(bool on) { keepKeyboard_ = on; }
+    bool keepsKeyboard() const { return keepKeyboard_; }
 
 protected:
     // A job's preview opened.
