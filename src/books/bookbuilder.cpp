@@ -65,6 +65,31 @@ QStringList ledgerBaseFields()
 const QString kLedgerRows = QStringLiteral("ledger_rows");
 const QString kLedgerOpening = QStringLiteral("ledger_opening");
 
+// The temporary file's own page cache before the kept rows took more.
+QVariant gTempCache;
+
+// The kept rows made anew: what a book before kept goes, and the rows stay
+// in memory (a million lines about 120 MB) rather than go out to a scratch
+// file and back.
+bool keepRowsAnew(db::Session& s)
+{
+    if (!gTempCache.isValid())
+        gTempCache = s.scalar(QStringLiteral("PRAGMA temp.cache_size"));
+    return s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows) &&
+           s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening) &&
+           s.exec(QStringLiteral("PRAGMA temp.cache_size=-262144"));
+}
+
+// The kept rows let go, and the memory they held.
+void letKeptRowsGo(db::Session& s)
+{
+    s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows);
+    s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening);
+    if (gTempCache.isValid())
+        s.exec(QStringLiteral("PRAGMA temp.cache_size=%1").arg(gTempCache.toLongLong()));
+    gTempCache = QVariant();
+}
+
 // Volume 8 prints its heads in the columns of volume 7: its opening figures
 // are copied there.
 bool copyVolume8Opening(db::Session& s, const QString& cashBook)
@@ -198,10 +223,8 @@ public:
     }
     ~LedgerRest() override
     {
-        if (db::Session* s = session(lv_.ctx)) {
-            s->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows);
-            s->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening);
-        }
+        if (db::Session* s = session(lv_.ctx))
+            letKeptRowsGo(*s);
     }
     bool step(BookPrinter& printer) override
     {
@@ -417,8 +440,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         db::Params p;
         if (!openingFirst)
             p << kOpening << r.startKey << r.endKey;
-        bool ok = s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows) &&
-                  s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening) &&
+        bool ok = keepRowsAnew(s) &&
                   // Columns of no type: each value kept as it is.
                   s.exec(QStringLiteral("CREATE TEMP TABLE %1 (at INTEGER PRIMARY KEY, %2)").arg(kLedgerOpening, openingCols.join(u','))) &&
                   s.exec(QStringLiteral("INSERT INTO temp.%1 (at, %2) ").arg(kLedgerOpening, openingCols.join(u',')) +
@@ -442,12 +464,17 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         }
         if (ok && volumes.contains(8))
             ok = copyVolume8Opening(s, cashBook);
-        if (!ok)
-            return failed(s.lastError());
+        if (!ok) {
+            const QString e = s.lastError();
+            letKeptRowsGo(s);
+            return failed(e);
+        }
         const LedgerColumns firstCols = ledgerColumns({firstVolume}, heads);
         const db::Recordset rows = db::Recordset::snapshot(s, firstCols.select, firstCols.params);
-        if (!rows.ok())
+        if (!rows.ok()) {
+            letKeptRowsGo(s);
             return failed(rows.error());
+        }
         lv.hand(firstVolume, path, rows, firstCols.fields, printer);
         printer.printLater(rows.recordCount(), std::make_unique<LedgerRest>(lv, volumes.mid(1)));
         return BuildResult::Printed;

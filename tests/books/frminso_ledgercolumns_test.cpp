@@ -338,6 +338,8 @@ struct LaterVolumes : JournalLedgerColumns {
         return s.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('ledger_rows', 'ledger_opening')"))
             .toInt();
     }
+    // The memory the kept rows may take, given back with them.
+    qint64 tempCache() { return s.scalar(QStringLiteral("PRAGMA temp.cache_size")).toLongLong(); }
     int atOnce_ = 0;
 };
 
@@ -346,6 +348,7 @@ TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnc
     const QList<QStringList> expected = atOnce();
     ASSERT_EQ(expected.size(), 8);
     ASSERT_GE(expected.first().size(), 3) << "volume 1 spans several pages";
+    const qint64 cache = tempCache();
     report::ReportRunner::setCountAtOnceRows(0);
     askAll();
     click(win->cmdin);
@@ -384,11 +387,13 @@ TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnc
     }
     EXPECT_EQ(previews().size(), 8);
     EXPECT_EQ(keptTables(), 0);
+    EXPECT_EQ(tempCache(), cache);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
 }
 
 TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
 {
+    const qint64 cache = tempCache();
     report::ReportRunner::setCountAtOnceRows(0);
     const auto printAll = [&] {
         askAll();
@@ -412,6 +417,7 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
         EXPECT_EQ(done.count(), 1);
         EXPECT_FALSE(win->laterPrints()->running());
         EXPECT_EQ(keptTables(), 0);
+        EXPECT_EQ(tempCache(), cache);
         QCoreApplication::processEvents();
         EXPECT_EQ(win->lastRunners().size(), 1u);
         EXPECT_TRUE(previews().isEmpty());
@@ -432,6 +438,7 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
         click(win->cmdclose);
         EXPECT_EQ(win->laterPrints(), nullptr);
         EXPECT_EQ(keptTables(), 0);
+        EXPECT_EQ(tempCache(), cache);
         QCoreApplication::processEvents();
         EXPECT_EQ(previews().size(), 2);
         EXPECT_EQ(win->lastRunners().size(), 1u);
