@@ -67,6 +67,8 @@ const QString kLedgerOpening = QStringLiteral("ledger_opening");
 
 // The temporary file's own page cache before the kept rows took more.
 QVariant gTempCache;
+// Which book's rows are kept: a book's rest lets go of its own only.
+int gKeptRows = 0;
 
 // The kept rows made anew: what a book before kept goes, and the rows stay
 // in memory (a million lines about 120 MB) rather than go out to a scratch
@@ -75,14 +77,17 @@ bool keepRowsAnew(db::Session& s)
 {
     if (!gTempCache.isValid())
         gTempCache = s.scalar(QStringLiteral("PRAGMA temp.cache_size"));
+    ++gKeptRows;
     return s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows) &&
            s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening) &&
            s.exec(QStringLiteral("PRAGMA temp.cache_size=-262144"));
 }
 
 // The kept rows let go, and the memory they held.
-void letKeptRowsGo(db::Session& s)
+void letKeptRowsGo(db::Session& s, int book = gKeptRows)
 {
+    if (book != gKeptRows)
+        return;
     s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows);
     s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening);
     if (gTempCache.isValid())
@@ -202,7 +207,7 @@ struct LedgerVolumes {
 // kept rows go.
 class LedgerRest : public BookRest {
 public:
-    LedgerRest(const LedgerVolumes& lv, const QList<int>& volumes) : lv_(lv), volumes_(volumes)
+    LedgerRest(const LedgerVolumes& lv, const QList<int>& volumes) : lv_(lv), volumes_(volumes), book_(gKeptRows)
     {
         columns_ = ledgerColumns(volumes_, lv_.heads, true);
         posting_ = ledgerColumns(volumes_, lv_.heads, true, true);
@@ -224,7 +229,7 @@ public:
     ~LedgerRest() override
     {
         if (db::Session* s = session(lv_.ctx))
-            letKeptRowsGo(*s);
+            letKeptRowsGo(*s, book_);
     }
     bool step(BookPrinter& printer) override
     {
@@ -256,6 +261,10 @@ public:
                 }
                 next_ = to;
             } while (next_ < last_ && clock.elapsed() < kStepMs);
+            // Every row read: what was kept for them goes now, before the
+            // previews take their own memory.
+            if (next_ >= last_)
+                letKeptRowsGo(*s, book_);
             return true;
         }
         const int v = volumes_.takeFirst();
@@ -275,6 +284,7 @@ private:
     QList<qint64> opening_; // the opening rows' seq
     db::Recordset rows_;
     qint64 next_ = 0, last_ = 0; // the rows read end at seq next_
+    int book_;
 };
 
 BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrinter& printer)

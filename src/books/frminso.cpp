@@ -84,7 +84,7 @@ public:
     // book's come at once, as they take no time.
     void printLater(int rows, std::unique_ptr<books::BookRest> rest) override
     {
-        if (rows <= report::ReportRunner::countAtOnceRows()) {
+        if (rows <= books::laterRows()) {
             PreviewPrinter::printLater(rows, std::move(rest));
             return;
         }

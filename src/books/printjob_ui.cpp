@@ -11,6 +11,17 @@
 
 namespace books {
 
+namespace {
+int& laterRowsSetting()
+{
+    static int rows = 2000;
+    return rows;
+}
+} // namespace
+
+int laterRows() { return laterRowsSetting(); }
+void setLaterRows(int rows) { laterRowsSetting() = rows; }
+
 void prepareRunner(const PrintJob& j, report::ReportRunner& r)
 {
     r.reset();

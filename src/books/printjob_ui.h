@@ -25,6 +25,12 @@ namespace books {
 
 void prepareRunner(const PrintJob& job, report::ReportRunner& runner);
 
+// A book of more rows than this makes its rest after the print command gave
+// the keys back (a smaller one at once: it takes no time): 2,000, as many as
+// a preview counts whole before it opens.
+int laterRows();
+void setLaterRows(int rows);
+
 // The printer of the windows that print books: each job gets a preview and a
 // report runner of its own, kept in the window's list (the caller clears it
 // before a print), and the window's print data view shows the job's rows.

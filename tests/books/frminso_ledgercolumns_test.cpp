@@ -278,7 +278,7 @@ TEST_F(JournalLedgerColumns, AVolumePrintsTheSameAloneOrWithOthers)
     }
 }
 
-// A book larger than the previews count at once: its first volume is
+// A book larger than a preview counts at once: its first volume is
 // handed over as soon as its rows are read, the others are made after the
 // print command gave the keys back, between them.
 struct LaterVolumes : JournalLedgerColumns {
@@ -286,7 +286,7 @@ struct LaterVolumes : JournalLedgerColumns {
     void SetUp() override
     {
         JournalLedgerColumns::SetUp();
-        atOnce_ = report::ReportRunner::countAtOnceRows();
+        atOnce_ = books::laterRows();
         fillHeads();
         for (int i = 0; i < 120; ++i)
             voucher(QStringLiteral("20/05/2015"), QStringLiteral("TM%1").arg(i + 1, 3, 10, QLatin1Char('0')),
@@ -297,7 +297,7 @@ struct LaterVolumes : JournalLedgerColumns {
     }
     void TearDown() override
     {
-        report::ReportRunner::setCountAtOnceRows(atOnce_);
+        books::setLaterRows(atOnce_);
         JournalLedgerColumns::TearDown();
     }
     void askAll()
@@ -310,7 +310,7 @@ struct LaterVolumes : JournalLedgerColumns {
     // Each preview's pages, the book printed at once.
     QList<QStringList> atOnce()
     {
-        report::ReportRunner::setCountAtOnceRows(atOnce_);
+        books::setLaterRows(atOnce_);
         askAll();
         click(win->cmdin);
         EXPECT_EQ(win->laterPrints(), nullptr);
@@ -349,7 +349,7 @@ TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnc
     ASSERT_EQ(expected.size(), 8);
     ASSERT_GE(expected.first().size(), 3) << "volume 1 spans several pages";
     const qint64 cache = tempCache();
-    report::ReportRunner::setCountAtOnceRows(0);
+    books::setLaterRows(0);
     askAll();
     click(win->cmdin);
     // Volume 1 is out, in a preview that has the keyboard; the others wait.
@@ -394,7 +394,7 @@ TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnc
 TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
 {
     const qint64 cache = tempCache();
-    report::ReportRunner::setCountAtOnceRows(0);
+    books::setLaterRows(0);
     const auto printAll = [&] {
         askAll();
         click(win->cmdin);
