@@ -69,10 +69,9 @@ void PreviewPrinter::print(const PrintJob& j)
 
 LaterPrints::LaterPrints(std::unique_ptr<BookRest> rest, BookPrinter& printer) : rest_(std::move(rest)), printer_(printer)
 {
-    timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &LaterPrints::next);
     if (rest_)
-        timer_.start();
+        timer_.start(0);
     else
         done_ = true;
 }
@@ -95,6 +94,12 @@ void LaterPrints::next()
 {
     if (!rest_ || stepping_)
         return;
+    // A preview opened over a modal window would be modal in turn, over a
+    // window that has nothing to do with the book: the rest waits for it.
+    if (QApplication::activeModalWidget()) {
+        timer_.start(100);
+        return;
+    }
     // A step may let the previews draw: it is not entered again meanwhile,
     // and a stop asked then is kept for its end.
     timer_.stop();
@@ -107,7 +112,7 @@ void LaterPrints::next()
     stepping_ = false;
     if (more && !stopped_) {
         rest_ = std::move(rest);
-        timer_.start();
+        timer_.start(0);
         return;
     }
     rest.reset();

@@ -10,6 +10,7 @@
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QDialog>
 
 using testsupport::expectTable;
 using testsupport::printedTable;
@@ -445,6 +446,35 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
         EXPECT_EQ(done.count(), 0);
     }
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+}
+
+// A modal window opened meanwhile (a message, an editor): the later volumes
+// wait for it to close, and none opens modal over it.
+TEST_F(LaterVolumes, TheRestWaitsForAModalWindow)
+{
+    books::setLaterRows(0);
+    askAll();
+    click(win->cmdin);
+    ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+    const books::LaterPrints* later = win->laterPrints();
+    ASSERT_TRUE(later && later->running());
+    QSignalSpy done(later, &books::LaterPrints::finished);
+    {
+        QDialog modal(win.get());
+        modal.setModal(true);
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(win->lastRunners().size(), 1u);
+        EXPECT_TRUE(later->running());
+    }
+    if (later->running()) {
+        ASSERT_TRUE(done.wait(60000));
+    }
+    ASSERT_EQ(win->lastRunners().size(), 8u) << rec->last().toStdString();
+    for (report::ReportPreview* p : previews())
+        EXPECT_EQ(p->window()->windowModality(), Qt::NonModal) << p->title().toStdString();
 }
 
 // A 30th head (711, after 662 in text order) has no column: its line still
