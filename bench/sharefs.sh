@@ -14,6 +14,9 @@
 #   books    the books window opened from the main window, up to its first
 #            paint, before any book is chosen;
 #   book     then the first book of its list clicked;
+#   cashbook the cash book of the whole year printed from the books window
+#            (opened and the book chosen uncounted), up to its first page
+#            drawn;
 #   restart  the first start after another process saved to the finance and
 #            assets files (nothing recorded them good here): the start checks
 #            the whole finance file, on a copy read in large reads (its size
@@ -21,7 +24,8 @@
 #
 #   bench/sharefs.sh [lines ...]          (default: 20000 200000)
 #
-# SHAREFS_DELAY_US sets the delay per request (500), SHAREFS_RUNS how many
+# SHAREFS_STEPS names the steps to count (all: exit voucher books cashbook
+# restart), SHAREFS_DELAY_US sets the delay per request (500), SHAREFS_RUNS how many
 # times each counted run is made (2; the counts of the last are shown),
 # SHAREFS_PATHS=1 adds the counts by request and path, SHAREFS_STATEMENTS=1
 # the program's statements that read most pages of its files in each step
@@ -87,7 +91,9 @@ for lines in "$@"; do
     unmount
     mount_share "$delay"
     export SHAREFS_PID=$server SHAREFS_DUMP="$work/dump"
-    for what in exit voucher books; do
+    steps=${SHAREFS_STEPS:-exit voucher books cashbook restart}
+    for what in $steps; do
+        [ "$what" != restart ] || continue
         i=0
         while [ $i -lt "$runs" ]; do
             i=$((i + 1))
@@ -105,6 +111,7 @@ for lines in "$@"; do
     # start checks the whole finance file, reading a copy of it in large reads.
     fin=$(cd "$work/src" && ls TCCD*.MDB | head -n 1)
     i=0
+    case " $steps " in *" restart "*) ;; *) i=$runs ;; esac
     while [ $i -lt "$runs" ]; do
         i=$((i + 1))
         "$program" colleague "$work/mnt/$fin" "$work/mnt/VTTS.MDB" ||
@@ -112,7 +119,7 @@ for lines in "$@"; do
         "$program" run "$work/prog" quit >"$work/out.restart" 2>"$work/err.restart" ||
             { cat "$work/err.restart" >&2; echo "sharefs: the restart run failed" >&2; exit 2; }
     done
-    sed 's/^step start /step restart /' "$work/out.restart" >>"$work/out.$lines"
+    [ ! -e "$work/out.restart" ] || sed 's/^step start /step restart /' "$work/out.restart" >>"$work/out.$lines"
     set -- $(od -An -tu1 -j16 -N2 "$work/src/$fin") "$@"
     pagesize=$(( $1 * 256 + $2 ))
     [ "$pagesize" -ne 256 ] || pagesize=65536

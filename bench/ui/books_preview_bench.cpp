@@ -72,22 +72,29 @@ struct FirstPaint : QObject {
 };
 
 // Opens a preview per job as the book hands it over and lets it draw its
-// first page before the book goes on, as the books' window does.
+// first page before the book goes on, as the books' window does; a large
+// book's rest is made as the window makes it, a step at a time between
+// events (the first preview counting its pages meanwhile).
 struct PreviewPrinter : books::BookPrinter {
     QElapsedTimer* clock = nullptr;
     qint64 firstHanded = -1; // ms from the click to the first job handed over
+    qint64 lastHanded = -1;  // ... to the last
     std::vector<std::unique_ptr<report::ReportRunner>> runners;
     QList<QPointer<report::ReportPreview>> previews;
     qint64 inPreviews = 0;  // ms spent opening previews, inside the build
+    qint64 inRest = 0;      // ms spent in the rest's steps
     qint64 firstShown = -1; // ms from the click to the first page shown
     qint64 lastShown = -1;  // ... to the last preview's first page
     qint64 slowestOpen = 0; // the longest a preview took to show its first page
     qint64 rows = 0;        // the rows handed to the previews
+    qint64 restDone = -1;   // ms from the click to the rest made
+    std::unique_ptr<books::LaterPrints> later;
     void print(const books::PrintJob& j) override
     {
         const qint64 t0 = clock->elapsed();
         if (firstHanded < 0)
             firstHanded = t0;
+        lastHanded = t0;
         rows += j.rows.recordCount();
         auto r = std::make_unique<report::ReportRunner>();
         books::prepareRunner(j, *r);
@@ -95,7 +102,9 @@ struct PreviewPrinter : books::BookPrinter {
         if (p)
             previews << p;
         runners.push_back(std::move(r));
-        if (p)
+        // As the window does: a preview made later is drawn when the loop
+        // comes back.
+        if (p && !later)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const qint64 t1 = clock->elapsed();
         inPreviews += t1 - t0;
@@ -103,6 +112,30 @@ struct PreviewPrinter : books::BookPrinter {
         if (firstShown < 0)
             firstShown = t1;
         lastShown = t1;
+    }
+    // Each step of the rest timed.
+    struct Timed : books::BookRest {
+        std::unique_ptr<books::BookRest> rest;
+        PreviewPrinter* owner = nullptr;
+        bool step(books::BookPrinter& p) override
+        {
+            const qint64 t0 = owner->clock->elapsed();
+            const bool more = rest->step(p);
+            owner->inRest += owner->clock->elapsed() - t0;
+            return more;
+        }
+    };
+    void printLater(int bookRows, std::unique_ptr<books::BookRest> rest) override
+    {
+        auto timed = std::make_unique<Timed>();
+        timed->rest = std::move(rest);
+        timed->owner = this;
+        if (bookRows <= books::laterRows()) {
+            books::BookPrinter::printLater(bookRows, std::move(timed));
+            return;
+        }
+        later = std::make_unique<books::LaterPrints>(std::move(timed), *this);
+        QObject::connect(later.get(), &books::LaterPrints::finished, [this] { restDone = clock->elapsed(); });
     }
 };
 
@@ -153,9 +186,12 @@ void BM_BookPreview(benchmark::State& st)
             st.SkipWithError("the book was not printed");
             return;
         }
-        // The count goes on between events, each preview its own.
+        // The rest of the book is made and the count goes on between
+        // events, each preview its own.
         resetPeak();
         const auto allCounted = [&] {
+            if (printer.later && printer.later->running())
+                return false;
             for (const auto& p : printer.previews)
                 if (p && !p->counted())
                     return false;
@@ -182,8 +218,15 @@ void BM_BookPreview(benchmark::State& st)
         for (int i = 0; i < printer.previews.size(); ++i)
             pdfBytes += QFileInfo(dir.filePath(QStringLiteral("book%1.pdf").arg(i))).size();
 
-        const qint64 build = built - printer.inPreviews;
+        // The book's own time: its rows, without the previews' opening nor
+        // the first preview's count between the rest's steps.
+        const qint64 build = built + printer.inRest - printer.inPreviews;
         st.counters["build_ms"] = double(build);
+        // The first job handed over (for the eight volumes: volume 1 built)
+        // and the last (every volume built), from the click.
+        st.counters["first_handed_ms"] = double(printer.firstHanded);
+        st.counters["last_handed_ms"] = double(printer.lastHanded);
+        st.counters["rest_done_ms"] = double(printer.restDone);
         st.counters["first_page_ms"] = double(printer.firstShown);
         st.counters["first_over_build_ms"] = double(printer.firstShown - build);
         // The first page drawn, from the click and after its job was handed

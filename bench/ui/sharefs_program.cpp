@@ -7,7 +7,7 @@
 // the share, lays out the program folder and runs these.
 //
 //   sharefs_program setup <program folder> <share source> <share mount> <lines>
-//   sharefs_program run <program folder> <then>     then: exit | voucher | books | quit
+//   sharefs_program run <program folder> <then>     then: exit | voucher | books | cashbook | quit
 //   sharefs_program colleague <finance file> <assets file>
 //
 // "run" counts the start (from the top of main, through the login answered
@@ -17,7 +17,9 @@
 // process's save of the finance and assets files ("voucher", then the exit
 // uncounted), or the books window opened from the main window's tool up to
 // its first paint, no book chosen ("books"), and then the first book of its
-// list clicked ("book"; then the exit uncounted), or the exit uncounted
+// list clicked ("book"; then the exit uncounted), or the cash book of the
+// whole year printed from the books window up to its first page drawn
+// ("cashbook"; the window's opening and the choice uncounted), or the exit uncounted
 // ("quit"). Each counted step prints
 // "step <name> ms <wall>" and the server's counts, one "<KIND> <n>" a line.
 #include "../generator.h"
@@ -36,6 +38,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -228,6 +231,25 @@ int colleague(const QString& finance, const QString& assets)
     return ok ? 0 : 2;
 }
 
+// The first paint of a book's preview: its first page drawn.
+struct FirstPreviewPaint : QObject {
+    bool seen = false;
+    QElapsedTimer* clock = nullptr;
+    double shown = -1; // ms to the preview first shown (its rows built)
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (shown < 0 && e->type() == QEvent::Show && o->inherits("report::ReportPreview"))
+            shown = double(clock->nsecsElapsed()) / 1e6;
+        if (!seen && e->type() == QEvent::Paint)
+            for (QObject* p = o; p; p = p->parent())
+                if (p->inherits("report::ReportPreview")) {
+                    seen = true;
+                    break;
+                }
+        return false;
+    }
+};
+
 int run(const QString& folder, const QString& then)
 {
     if (!mark())
@@ -270,6 +292,63 @@ int run(const QString& folder, const QString& then)
         mark("book", double(wall.nsecsElapsed()) / 1e6);
         traceStatements(false);
         // "&Kết thúc" is its only way out; the main window closes after it.
+        b->cmdclose->click();
+        QCoreApplication::processEvents();
+    }
+
+    if (then == QLatin1String("cashbook")) {
+        // The cash book of the whole year printed from the books window (its
+        // opening and the choice uncounted), up to its first page drawn.
+        QAction* tool = w->toolItem(QStringLiteral("inso"));
+        if (!tool)
+            return 2;
+        tool->trigger();
+        frminso* b = w->findChild<frminso*>();
+        if (!b)
+            return 2;
+        QCoreApplication::processEvents();
+        const auto items = b->List1->findItems(QStringLiteral("Sổ quỹ tiền mặt đồng Việt Nam"), Qt::MatchExactly);
+        if (items.size() != 1)
+            return 2;
+        b->List1->scrollToItem(items.first());
+        QTest::mouseClick(b->List1->viewport(), Qt::LeftButton, {}, b->List1->visualItemRect(items.first()).center() + QPoint(20, 0));
+        b->Txtthang->setFocus(Qt::OtherFocusReason);
+        b->Txtthang->selectAll();
+        QTest::keyClicks(b->Txtthang, QStringLiteral("cn"));
+        QTest::keyClick(b->Txtthang, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (!b->cmdin->isEnabled()) {
+            std::fprintf(stderr, "the cash book cannot be printed\n");
+            return 2;
+        }
+        FirstPreviewPaint drawn;
+        drawn.clock = &wall;
+        qApp->installEventFilter(&drawn);
+        mark();
+        traceStatements(true);
+        wall.restart();
+        b->cmdin->click();
+        // A print that shows no preview (a message) would never paint one.
+        if (b->lastRunners().empty()) {
+            std::fprintf(stderr, "the cash book was not printed\n");
+            return 2;
+        }
+        while (!drawn.seen && wall.elapsed() < 1800000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        if (!drawn.seen) {
+            std::fprintf(stderr, "the cash book's preview was not drawn\n");
+            return 2;
+        }
+        const double ms = double(wall.nsecsElapsed()) / 1e6;
+        mark("cashbook", ms);
+        // The preview shown (the book built) before its page was drawn.
+        std::printf("cashbook-shown %.0f\n", drawn.shown);
+        std::fflush(stdout);
+        traceStatements(false);
+        qApp->removeEventFilter(&drawn);
+        for (QWidget* p : QApplication::allWidgets())
+            if (p->inherits("report::ReportPreview"))
+                p->deleteLater();
         b->cmdclose->click();
         QCoreApplication::processEvents();
     }
@@ -340,6 +419,17 @@ int setup(const QString& folder, const QString& source, const QString& mount, in
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
     QDir().mkpath(folder + QStringLiteral("/report"));
+    // The layouts, as installed: a book prints through its own. This file's
+    // name as compiled, relative to the build folder when the compiler
+    // cache shortened it.
+    QString self = QStringLiteral(__FILE__);
+    if (QDir::isRelativePath(self))
+        self = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() + u'/' + self;
+    const QDir layouts(QFileInfo(self).absolutePath() + QStringLiteral("/../../report"));
+    for (const QFileInfo& f : layouts.entryInfoList({QStringLiteral("*.rpt")})) {
+        QFile::remove(folder + QStringLiteral("/report/") + f.fileName());
+        QFile::copy(f.filePath(), folder + QStringLiteral("/report/") + f.fileName());
+    }
     {
         QTimer poll;
         frmmain* w = startProgram(folder, poll);
@@ -390,7 +480,7 @@ int main(int argc, char** argv)
         return colleague(arg(2), arg(3));
     std::fprintf(stderr,
                  "usage: %s setup <program folder> <share source> <share mount> <lines>\n"
-                 "       %s run <program folder> exit|voucher|books|quit\n"
+                 "       %s run <program folder> exit|voucher|books|cashbook|quit\n"
                  "       %s colleague <finance file> <assets file>\n",
                  argv[0], argv[0], argv[0]);
     return 1;

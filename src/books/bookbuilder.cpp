@@ -14,6 +14,8 @@
 #include "core/shell.h"
 #include "core/worktransaction.h"
 
+#include <QtCore/QElapsedTimer>
+
 #include <optional>
 
 
@@ -34,6 +36,255 @@ QString code(int i) // 0-based column -> "01".."29"
 namespace {
 
 // --- journal-ledger ---
+
+// Columns of a volume: 1 holds the first head, 2..8 four each; volume 8
+// prints its heads in the columns of volume 7.
+int firstColumnOf(int v) { return v == 1 ? 0 : 4 * (v - 2) + 1; }
+int columnsOf(int v) { return v == 1 ? 1 : 4; }
+
+const QStringList& ledgerStems()
+{
+    static const QStringList stems{QStringLiteral("TM"), QStringLiteral("SODUTM"), QStringLiteral("SPSDKnoTM"),
+                                   QStringLiteral("SPSDKcoTM")};
+    return stems;
+}
+
+// The columns every volume prints, before its heads' own.
+QStringList ledgerBaseFields()
+{
+    return {QStringLiteral("chitietctid"), QStringLiteral("sodudauky"), QStringLiteral("NGAYCT"),
+            QStringLiteral("NGAYCTchuan"), QStringLiteral("sohieuct"), QStringLiteral("DIENGIAI"),
+            QStringLiteral("tongsovnd"), QStringLiteral("matkno"), QStringLiteral("matkco")};
+}
+
+// The rows of several volumes, sorted once and kept for the connection's
+// life or the book's, whichever ends first: the numbered rows before the
+// heads' columns are spread, and the opening row's columns as the work
+// table held them.
+const QString kLedgerRows = QStringLiteral("ledger_rows");
+const QString kLedgerOpening = QStringLiteral("ledger_opening");
+
+// The temporary file's own page cache before the kept rows took more.
+QVariant gTempCache;
+// Which book's rows are kept: a book's rest lets go of its own only.
+int gKeptRows = 0;
+
+// The kept rows made anew: what a book before kept goes, and the rows stay
+// in memory (a million lines about 120 MB) rather than go out to a scratch
+// file and back.
+bool keepRowsAnew(db::Session& s)
+{
+    if (!gTempCache.isValid())
+        gTempCache = s.scalar(QStringLiteral("PRAGMA temp.cache_size"));
+    ++gKeptRows;
+    return s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows) &&
+           s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening) &&
+           s.exec(QStringLiteral("PRAGMA temp.cache_size=-262144"));
+}
+
+// The kept rows let go, and the memory they held.
+void letKeptRowsGo(db::Session& s, int book = gKeptRows)
+{
+    if (book != gKeptRows)
+        return;
+    s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows);
+    s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening);
+    if (gTempCache.isValid())
+        s.exec(QStringLiteral("PRAGMA temp.cache_size=%1").arg(gTempCache.toLongLong()));
+    gTempCache = QVariant();
+}
+
+// Volume 8 prints its heads in the columns of volume 7: its opening figures
+// are copied there.
+bool copyVolume8Opening(db::Session& s, const QString& cashBook)
+{
+    QStringList sets;
+    for (int j = 25; j <= 28; ++j)
+        for (const QString& stem : {QStringLiteral("TM"), QStringLiteral("soduTM"), QStringLiteral("SPSDKnoTM"),
+                                    QStringLiteral("SPSDKcoTM")})
+            sets << QStringLiteral("%1%2 = %1%3").arg(stem, code(j - 4), code(j));
+    return s.exec(QStringLiteral("UPDATE ") + cashBook + QStringLiteral(" SET ") + sets.join(u','));
+}
+
+// A read of the kept rows in book order with the columns of some volumes:
+// its statement (the rows of seq in (?, ?] when `range`), values and column
+// names. `posting` reads posting rows alone, their columns spread with no
+// look for the opening row's.
+struct LedgerColumns {
+    QString select;
+    db::Params params;
+    QStringList fields;
+};
+
+LedgerColumns ledgerColumns(const QList<int>& volumes, const QStringList& heads, bool range = false, bool posting = false)
+{
+    LedgerColumns c;
+    c.fields = ledgerBaseFields();
+    QStringList list = c.fields;
+    for (int v : volumes)
+        for (int k = 0; k < columnsOf(v); ++k) {
+            const int col = firstColumnOf(v) + k;
+            for (int i = 0; i < ledgerStems().size(); ++i) {
+                const QString name = ledgerStems().at(i) + code(col);
+                QString spread = QStringLiteral("0.0");
+                if (i < 2 && col < heads.size()) {
+                    spread = i == 0 ? QStringLiteral("CASE headno WHEN ? THEN spread ELSE 0.0 END")
+                                    : QStringLiteral("CASE headco WHEN ? THEN spread ELSE 0.0 END");
+                    c.params << heads.at(col);
+                }
+                c.fields << name;
+                list << (posting ? spread + QStringLiteral(" AS ") + name
+                                 : QStringLiteral("CASE WHEN o = 0 THEN (SELECT %1 FROM temp.%2 WHERE at = r.at) ELSE %3 END AS %1")
+                                       .arg(name, kLedgerOpening, spread));
+            }
+        }
+    c.select = QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM temp.") + kLedgerRows + QStringLiteral(" r") +
+               (range ? QStringLiteral(" WHERE seq > ? AND seq <= ?") : QString()) + QStringLiteral(" ORDER BY seq");
+    return c;
+}
+
+// What the volumes' previews share besides their rows, and where the next
+// one opens.
+struct LedgerVolumes {
+    BookContext ctx;
+    BookRequest r;
+    UnitHeader h;
+    QStringList heads;
+    int left = 150, top = 80;
+
+    // Volume v's box cleared and its layout found: "" when it is missing
+    // (told to the user).
+    QString layout(int v, BookPrinter& printer) const
+    {
+        printer.volumeDone(v);
+        const QString name = v == 1 ? QStringLiteral("brnhatkysocaim")
+                                    : QStringLiteral("brnhatkysocai%1m%2").arg(v).arg(r.compact ? QStringLiteral("RG") : QString());
+        const QString path = templatePath(ctx, name);
+        return templateThere(path, ctx.notices()) ? path : QString();
+    }
+
+    // Volume v's preview over `rows`, whose columns are `rowFields`.
+    void hand(int v, const QString& path, const db::Recordset& rows, const QStringList& rowFields, BookPrinter& printer)
+    {
+        const int first = firstColumnOf(v);
+        const int count = columnsOf(v);
+        PrintJob j = baseJob(r, h);
+        j.volume = v;
+        j.reportFile = path;
+        j.windowTitle = QStringLiteral("Nhat ky so cai (Tap %1)").arg(v);
+        j.windowLeft = left;
+        j.windowTop = top;
+        const int printedFirst = v == 8 ? first - 4 : first;
+        for (int k = 0; k < count; ++k) {
+            const int col = first + k;
+            const QString head = col < heads.size() ? heads.at(col) : QString();
+            j.formulas.insert(k + 1, textFormula(QStringLiteral("lblcot%1").arg(k + 1), QStringLiteral("Tài khoản ") + head));
+        }
+        j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian1"), r.periodTitle));
+        signatories(j, h);
+        j.rows = rows;
+        if (printedFirst != first) {
+            // Its heads under the names of the columns it prints them in;
+            // the heads those names hold step aside.
+            j.fieldNames = rowFields;
+            for (int k = 0; k < count; ++k)
+                for (const QString& stem : ledgerStems()) {
+                    const qsizetype taken = j.fieldNames.indexOf(stem + code(printedFirst + k));
+                    if (taken >= 0)
+                        j.fieldNames[taken] = QStringLiteral("Tap7_") + j.fieldNames.at(taken);
+                    j.fieldNames[j.fieldNames.indexOf(stem + code(first + k))] = stem + code(printedFirst + k);
+                }
+        }
+        printer.print(j);
+        left += 40;
+        top += 50;
+    }
+};
+
+// The volumes after the first: their rows read from the kept rows a part
+// at a time, then a volume handed over at each step. Dropped, it lets the
+// kept rows go.
+class LedgerRest : public BookRest {
+public:
+    LedgerRest(const LedgerVolumes& lv, const QList<int>& volumes) : lv_(lv), volumes_(volumes), book_(gKeptRows)
+    {
+        columns_ = ledgerColumns(volumes_, lv_.heads, true);
+        posting_ = ledgerColumns(volumes_, lv_.heads, true, true);
+        if (db::Session* s = session(lv_.ctx)) {
+            const db::Recordset ends =
+                db::Recordset::snapshot(*s, QStringLiteral("SELECT min(seq), max(seq) FROM temp.") + kLedgerRows);
+            if (ends.ok() && ends.recordCount() == 1 && !ends.valueAt(0, 0).isNull()) {
+                next_ = ends.valueAt(0, 0).toLongLong() - 1;
+                last_ = ends.valueAt(0, 1).toLongLong();
+            }
+            // Where the opening rows lie: the parts without one are read
+            // without a look for them.
+            const db::Recordset opening =
+                db::Recordset::snapshot(*s, QStringLiteral("SELECT seq FROM temp.") + kLedgerRows + QStringLiteral(" WHERE o = 0"));
+            for (int i = 0; i < opening.recordCount(); ++i)
+                opening_ << opening.valueAt(i, 0).toLongLong();
+        }
+    }
+    ~LedgerRest() override
+    {
+        if (db::Session* s = session(lv_.ctx))
+            letKeptRowsGo(*s, book_);
+    }
+    bool step(BookPrinter& printer) override
+    {
+        if (volumes_.isEmpty())
+            return false;
+        db::Session* s = session(lv_.ctx);
+        if (!s) {
+            failed(QStringLiteral("chưa mở file dữ liệu"), lv_.ctx.notices());
+            return false;
+        }
+        if (!rows_.isOpen() || next_ < last_) {
+            // The rows of parts of the book, for about a quarter of a
+            // second: the user's keys are answered between steps.
+            QElapsedTimer clock;
+            clock.start();
+            do {
+                const qint64 to = next_ + kPart;
+                bool opening = false;
+                for (qint64 at : opening_)
+                    opening = opening || (at > next_ && at <= to);
+                const LedgerColumns& c = opening ? columns_ : posting_;
+                db::Params p = c.params;
+                p << next_ << to;
+                const bool ok = rows_.isOpen() ? rows_.appendRows(c.select, p)
+                                               : (rows_ = db::Recordset::snapshot(*s, c.select, p)).ok();
+                if (!ok) {
+                    failed(rows_.error(), lv_.ctx.notices());
+                    return false;
+                }
+                next_ = to;
+            } while (next_ < last_ && clock.elapsed() < kStepMs);
+            // Every row read: what was kept for them goes now, before the
+            // previews take their own memory.
+            if (next_ >= last_)
+                letKeptRowsGo(*s, book_);
+            return true;
+        }
+        const int v = volumes_.takeFirst();
+        const QString path = lv_.layout(v, printer);
+        if (path.isEmpty())
+            return false;
+        lv_.hand(v, path, rows_, columns_.fields, printer);
+        return !volumes_.isEmpty();
+    }
+
+private:
+    static constexpr qint64 kPart = 10000;
+    static constexpr qint64 kStepMs = 250;
+    LedgerVolumes lv_;
+    QList<int> volumes_;
+    LedgerColumns columns_, posting_;
+    QList<qint64> opening_; // the opening rows' seq
+    db::Recordset rows_;
+    qint64 next_ = 0, last_ = 0; // the rows read end at seq next_
+    int book_;
+};
 
 BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrinter& printer)
 {
@@ -121,21 +372,15 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
                  {r.startKey, r.endKey, r.startKey})
                 .toInt() == 1;
     const UnitHeader h = readUnitHeader(ctx);
-    // Columns of a volume: 1 holds the first head, 2..8 four each; volume 8
-    // prints its heads in the columns of volume 7.
-    const auto firstOf = [](int v) { return v == 1 ? 0 : 4 * (v - 2) + 1; };
-    const auto countOf = [](int v) { return v == 1 ? 1 : 4; };
-    const QStringList stems{QStringLiteral("TM"), QStringLiteral("SODUTM"), QStringLiteral("SPSDKnoTM"),
-                            QStringLiteral("SPSDKcoTM")};
     // The volumes asked for share one set of rows: the lines are read and
     // sorted once, each head's columns named by the head they hold.
     QList<int> volumes;
     for (int v = 1; v <= 8; ++v)
         if (r.volumes.contains(v))
             volumes << v;
-    QStringList fields{QStringLiteral("chitietctid"), QStringLiteral("sodudauky"), QStringLiteral("NGAYCT"),
-                       QStringLiteral("NGAYCTchuan"), QStringLiteral("sohieuct"), QStringLiteral("DIENGIAI"),
-                       QStringLiteral("tongsovnd"), QStringLiteral("matkno"), QStringLiteral("matkco")};
+    if (volumes.isEmpty())
+        return BuildResult::Printed;
+    QStringList fields = ledgerBaseFields();
     // The posting rows of the period, every value cast as the work table's
     // column would have stored it, numbered 2, 3 ... in book order. They are
     // sorted narrow, with each side's head and the amount to spread (none
@@ -157,9 +402,9 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
     QStringList spreadCols;
     db::Params spreadParams;
     for (int v : volumes) {
-        for (int k = 0; k < countOf(v); ++k) {
-            const int col = firstOf(v) + k;
-            for (const QString& stem : stems)
+        for (int k = 0; k < columnsOf(v); ++k) {
+            const int col = firstColumnOf(v) + k;
+            for (const QString& stem : ledgerStems())
                 fields << stem + code(col);
             if (col < heads.size()) {
                 spreadCols << QStringLiteral("CASE headno WHEN ? THEN spread ELSE 0.0 END")
@@ -173,24 +418,98 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
     }
     const QStringList base = fields.mid(0, 9);
     const QStringList openingCols = fields.mid(9); // the heads' columns, as the work table names them
-    // Read when the first volume is printed.
-    db::Recordset rows;
-    const auto readRows = [&] {
-        const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + cashBook;
-        db::Params p = spreadParams;
-        p << kOpening << r.startKey << r.endKey;
-        if (openingFirst) {
-            // The posting rows follow the opening row in their own order, the
-            // numbering riding on it: one sort of the lines, never of the
-            // opening with them. A lone subquery keeps its order.
-            QStringList outer = base;
-            for (qsizetype i = 0; i < spreadCols.size(); ++i)
-                outer << spreadCols.at(i) + QStringLiteral(" AS ") + openingCols.at(i);
-            return db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; SELECT ") + outer.join(u',') +
-                                                  QStringLiteral(" FROM (") + narrow +
-                                                  QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
-                                           p);
+    // The numbered rows before the heads' columns are spread: the opening
+    // row (o = 0, its row of the work table at `at`) among the lines.
+    // Several volumes keep them, so that each volume's columns are spread
+    // from the one sort.
+    QString numberedRows;
+    if (!openingFirst) {
+        QStringList numbered = base;
+        numbered.first() = QStringLiteral("row_number() OVER (ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky,"
+                                          " chitietctid) AS chitietctid");
+        numbered << QStringLiteral("o") << QStringLiteral("at") << QStringLiteral("headno") << QStringLiteral("headco")
+                 << QStringLiteral("spread");
+        numberedRows = QStringLiteral("SELECT ") + numbered.join(u',') + QStringLiteral(" FROM (SELECT 0 AS o, rowid AS at, ") +
+                       base.join(u',') + QStringLiteral(", NULL AS headno, NULL AS headco, NULL AS spread FROM ") + cashBook +
+                       QStringLiteral(" UNION ALL SELECT 1, NULL, ") + narrow.mid(7) +
+                       QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky, chitietctid");
+    }
+    LedgerVolumes lv{ctx, r, h, heads};
+    if (volumes.size() > 1) {
+        // Several volumes: the first is handed over as soon as its own
+        // columns are read, the others after it from the same sorted rows.
+        const int firstVolume = volumes.first();
+        const QString path = lv.layout(firstVolume, printer);
+        if (path.isEmpty())
+            return BuildResult::MissingTemplate;
+        QStringList kept = base;
+        kept << QStringLiteral("headno") << QStringLiteral("headco") << QStringLiteral("spread");
+        const QString numbers = QStringLiteral("seq, o, at, ") + kept.join(u',');
+        const QString opening = QStringLiteral("SELECT %1 FROM %2 WHERE ngayctchuan<>''");
+        db::Params p;
+        if (!openingFirst)
+            p << kOpening << r.startKey << r.endKey;
+        bool ok = keepRowsAnew(s) &&
+                  // Columns of no type: each value kept as it is.
+                  s.exec(QStringLiteral("CREATE TEMP TABLE %1 (at INTEGER PRIMARY KEY, %2)").arg(kLedgerOpening, openingCols.join(u','))) &&
+                  s.exec(QStringLiteral("INSERT INTO temp.%1 (at, %2) ").arg(kLedgerOpening, openingCols.join(u',')) +
+                         opening.arg(QStringLiteral("rowid, ") + openingCols.join(u','), cashBook)) &&
+                  s.exec(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, o, at, %2)").arg(kLedgerRows, kept.join(u',')));
+        if (ok && openingFirst) {
+            // The opening row before the lines, numbered 2, 3 ... after it.
+            ok = s.exec(QStringLiteral("INSERT INTO temp.%1 (%2) ").arg(kLedgerRows, numbers) +
+                        opening.arg(QStringLiteral("rowid - (SELECT max(rowid) FROM %1) - 1, 0, rowid, ").arg(cashBook) +
+                                        kept.mid(0, 9).join(u',') + QStringLiteral(", NULL, NULL, NULL"),
+                                    cashBook)) &&
+                 s.exec(QStringLiteral("INSERT INTO temp.%1 (%2) SELECT chitietctid, 1, NULL, %3 FROM (")
+                                .arg(kLedgerRows, numbers, kept.join(u',')) +
+                            narrow + u')',
+                        {kOpening, r.startKey, r.endKey});
+        } else if (ok) {
+            ok = s.exec(QStringLiteral("INSERT INTO temp.%1 (%2) SELECT chitietctid, o, at, %3 FROM (")
+                                .arg(kLedgerRows, numbers, kept.join(u',')) +
+                            numberedRows + u')',
+                        p);
         }
+        if (ok && volumes.contains(8))
+            ok = copyVolume8Opening(s, cashBook);
+        if (!ok) {
+            const QString e = s.lastError();
+            letKeptRowsGo(s);
+            return failed(e, ctx.notices());
+        }
+        const LedgerColumns firstCols = ledgerColumns({firstVolume}, heads);
+        const db::Recordset rows = db::Recordset::snapshot(s, firstCols.select, firstCols.params);
+        if (!rows.ok()) {
+            letKeptRowsGo(s);
+            return failed(rows.error(), ctx.notices());
+        }
+        lv.hand(firstVolume, path, rows, firstCols.fields, printer);
+        printer.printLater(rows.recordCount(), std::make_unique<LedgerRest>(lv, volumes.mid(1)));
+        return BuildResult::Printed;
+    }
+    const int v = volumes.first();
+    if (v == 8 && !copyVolume8Opening(s, cashBook))
+        return failed(s.lastError(), ctx.notices());
+    const QString path = lv.layout(v, printer);
+    if (path.isEmpty())
+        return BuildResult::MissingTemplate;
+    db::Params p = spreadParams;
+    p << kOpening << r.startKey << r.endKey;
+    db::Recordset rows;
+    if (openingFirst) {
+        // The posting rows follow the opening row in their own order, the
+        // numbering riding on it: one sort of the lines, never of the
+        // opening with them. A lone subquery keeps its order.
+        QStringList outer = base;
+        for (qsizetype i = 0; i < spreadCols.size(); ++i)
+            outer << spreadCols.at(i) + QStringLiteral(" AS ") + openingCols.at(i);
+        rows = db::Recordset::snapshot(s,
+                                       QStringLiteral("SELECT %1 FROM %2 WHERE ngayctchuan<>''; SELECT ").arg(fields.join(u','), cashBook) +
+                                           outer.join(u',') + QStringLiteral(" FROM (") + narrow +
+                                           QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
+                                       p);
+    } else {
         // A voucher of the first day whose kind id the user emptied or
         // typed below the others still follows the opening row, and the
         // rows are numbered 1, 2 ... as they print.
@@ -198,72 +517,9 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         for (qsizetype i = 0; i < spreadCols.size(); ++i)
             outer << QStringLiteral("CASE WHEN o = 0 THEN (SELECT %1 FROM %2 WHERE rowid = at) ELSE %3 END AS %1")
                          .arg(openingCols.at(i), cashBook, spreadCols.at(i));
-        QStringList numbered = base;
-        numbered.first() = QStringLiteral("row_number() OVER (ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky,"
-                                          " chitietctid) AS chitietctid");
-        numbered << QStringLiteral("o") << QStringLiteral("at") << QStringLiteral("headno") << QStringLiteral("headco")
-                 << QStringLiteral("spread");
-        return db::Recordset::snapshot(
-            s,
-            QStringLiteral("SELECT ") + outer.join(u',') + QStringLiteral(" FROM (SELECT ") + numbered.join(u',') +
-                QStringLiteral(" FROM (SELECT 0 AS o, rowid AS at, ") + base.join(u',') +
-                QStringLiteral(", NULL AS headno, NULL AS headco, NULL AS spread FROM ") + cashBook +
-                QStringLiteral(" UNION ALL SELECT 1, NULL, ") + narrow.mid(7) +
-                QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky, chitietctid)"),
-            p);
-    };
-    int left = 150, top = 80;
-    for (int v : volumes) {
-        const QString name = v == 1 ? QStringLiteral("brnhatkysocaim")
-                                    : QStringLiteral("brnhatkysocai%1m%2").arg(v).arg(r.compact ? QStringLiteral("RG") : QString());
-        const int first = firstOf(v);
-        const int count = countOf(v);
-        if (v == 8) {
-            QStringList sets;
-            for (int j = 25; j <= 28; ++j)
-                for (const QString& stem : {QStringLiteral("TM"), QStringLiteral("soduTM"), QStringLiteral("SPSDKnoTM"),
-                                            QStringLiteral("SPSDKcoTM")})
-                    sets << QStringLiteral("%1%2 = %1%3").arg(stem, code(j - 4), code(j));
-            if (!s.exec(QStringLiteral("UPDATE ") + cashBook + QStringLiteral(" SET ") + sets.join(u',')))
-                return failed(s.lastError(), ctx.notices());
-        }
-        printer.volumeDone(v);
-        const QString path = templatePath(ctx, name);
-        if (!templateThere(path, ctx.notices()))
-            return BuildResult::MissingTemplate;
-        PrintJob j = baseJob(r, h);
-        j.volume = v;
-        j.reportFile = path;
-        j.windowTitle = QStringLiteral("Nhat ky so cai (Tap %1)").arg(v);
-        j.windowLeft = left;
-        j.windowTop = top;
-        const int printedFirst = v == 8 ? first - 4 : first;
-        for (int k = 0; k < count; ++k) {
-            const int col = first + k;
-            const QString head = col < heads.size() ? heads.at(col) : QString();
-            j.formulas.insert(k + 1, textFormula(QStringLiteral("lblcot%1").arg(k + 1), QStringLiteral("Tài khoản ") + head));
-        }
-        j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian1"), r.periodTitle));
-        signatories(j, h);
-        if (!rows.isOpen())
-            rows = readRows();
-        j.rows = rows;
-        if (printedFirst != first) {
-            // Its heads under the names of the columns it prints them in;
-            // the heads those names hold step aside.
-            j.fieldNames = fields;
-            for (int k = 0; k < count; ++k)
-                for (const QString& stem : stems) {
-                    const qsizetype taken = j.fieldNames.indexOf(stem + code(printedFirst + k));
-                    if (taken >= 0)
-                        j.fieldNames[taken] = QStringLiteral("Tap7_") + j.fieldNames.at(taken);
-                    j.fieldNames[j.fieldNames.indexOf(stem + code(first + k))] = stem + code(printedFirst + k);
-                }
-        }
-        printer.print(j);
-        left += 40;
-        top += 50;
+        rows = db::Recordset::snapshot(s, QStringLiteral("SELECT ") + outer.join(u',') + QStringLiteral(" FROM (") + numberedRows + u')', p);
     }
+    lv.hand(v, path, rows, fields, printer);
     return BuildResult::Printed;
 }
 
@@ -388,6 +644,13 @@ public:
         tx_.emplace(s_);
     }
     void volumeDone(int volume) override { printer_.volumeDone(volume); }
+    // The rest reads what the book kept and writes nothing: no write is
+    // left open while it waits.
+    void printLater(int rows, std::unique_ptr<BookRest> rest) override
+    {
+        finish();
+        printer_.printLater(rows, std::move(rest));
+    }
     void finish()
     {
         if (tx_)

@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <memory>
 
 struct RunContext;
 
@@ -87,12 +88,34 @@ struct PrintJob {
     int volume = 0;              // journal-ledger volume, 0 for other books
 };
 
+class BookPrinter;
+
+// What is left of a book once its first preview is out (the journal-ledger's
+// other volumes), made step by step. Dropped before its end, it lets go of
+// what it holds; the previews it printed stay.
+class BookRest {
+public:
+    virtual ~BookRest() = default;
+    // Makes the next part (some rows read, or a preview printed through
+    // `printer`): false once nothing is left, made or failed (told to the user).
+    virtual bool step(BookPrinter& printer) = 0;
+};
+
 class BookPrinter {
 public:
     virtual ~BookPrinter() = default;
     virtual void print(const PrintJob& job) = 0;
     // A journal-ledger volume went to its preview: its box is cleared.
     virtual void volumeDone(int volume) {}
+    // The rest of a book of `rows` rows after its first preview. A printer
+    // that shows its previews may make it later, a step at a time between
+    // the user's keys, so that the first preview is read while the others
+    // are made. This one makes it now.
+    virtual void printLater(int rows, std::unique_ptr<BookRest> rest)
+    {
+        while (rest->step(*this)) {
+        }
+    }
 };
 
 enum class BuildResult { Printed, Empty, MissingTemplate, Failed, NotBuilt };

@@ -16,6 +16,7 @@
 #include "core/shell.h"
 #include "core/sortcode.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -63,17 +64,55 @@ public:
     explicit FrmInsoPrinter(frminso* w) : PreviewPrinter(w, w->Data1, w->runners_), w_(w) {}
     // The preview's first page is drawn before the book goes on to its next
     // job (the next volume): each preview shows as soon as it is ready, not
-    // all of them at the end. The user's keys wait.
-    void previewOpened() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    // all of them at the end. The user's keys wait. One made later, behind
+    // the user's window, is drawn when the loop comes back.
+    void previewOpened(QWidget* preview) override
+    {
+        previews_ << preview;
+        if (w_->later_)
+            w_->later_->watch(preview);
+        if (!keepsKeyboard())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     void volumeDone(int volume) override
     {
         if (volume >= 1 && volume <= 8)
             w_->Check[volume]->setChecked(false);
     }
+    // A large book's other previews are made after the window gave the
+    // keys back, between them: the user reads the first meanwhile. A small
+    // book's come at once, as they take no time.
+    void printLater(int rows, std::unique_ptr<books::BookRest> rest) override
+    {
+        if (rows <= books::laterRows()) {
+            PreviewPrinter::printLater(rows, std::move(rest));
+            return;
+        }
+        w_->printLater(std::move(rest), previews_);
+    }
 
 private:
     frminso* w_;
+    QList<QPointer<QWidget>> previews_;
 };
+
+void frminso::printLater(std::unique_ptr<books::BookRest> rest, const QList<QPointer<QWidget>>& previews)
+{
+    stopLaterPrints();
+    auto printer = std::make_unique<FrmInsoPrinter>(this);
+    printer->keepKeyboard(true);
+    laterPrinter_ = std::move(printer);
+    later_ = std::make_unique<books::LaterPrints>(std::move(rest), *laterPrinter_);
+    for (const QPointer<QWidget>& p : previews)
+        later_->watch(p);
+    connect(later_.get(), &books::LaterPrints::finished, this, [this] { KiemTraDuDieuKienIn(); });
+}
+
+void frminso::stopLaterPrints()
+{
+    later_.reset();
+    laterPrinter_.reset();
+}
 
 frminso::frminso(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), mRun(run)
 {
@@ -863,6 +902,7 @@ void frminso::cmdin_Click()
     SharedState& g = G();
     const int k = chosenKind();
     runners_.clear();
+    stopLaterPrints();
     FrmInsoPrinter printer(this);
     const books::BookKind* kind = books::bookKind(k);
     if (kind && kind->needs == books::PrintNeeds::NoPeriod) {
@@ -920,6 +960,7 @@ void frminso::cmdin_Click()
 void frminso::cmdclose_Click()
 {
     SharedState& g = G();
+    stopLaterPrints();
     shell::waitCursor(true);
     books::emptyBookTables(books::bookContext(mRun));
     g.gChoPhepMenu = true;

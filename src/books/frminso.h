@@ -8,6 +8,7 @@
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 
 #include <array>
@@ -26,6 +27,7 @@ class QRadioButton;
 
 namespace books {
 struct BookKind;
+class LaterPrints;
 }
 namespace forms {
 class DataCombo;
@@ -144,6 +146,9 @@ public:
     // What the last print command ran, one runner per preview (tests read
     // their pages and export them).
     const std::vector<std::unique_ptr<report::ReportRunner>>& lastRunners() const { return runners_; }
+    // The rest of the last book printed, made after the print command gave
+    // the keys back (a large book's other volumes); nullptr when none was.
+    const books::LaterPrints* laterPrints() const { return later_.get(); }
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;
@@ -178,6 +183,11 @@ private:
     bool accountEntered_ = false;
     QSet<QObject*> leftCombos_;
     std::vector<std::unique_ptr<report::ReportRunner>> runners_;
+    // The rest of the last book, and the printer it prints through.
+    void printLater(std::unique_ptr<books::BookRest> rest, const QList<QPointer<QWidget>>& previews);
+    void stopLaterPrints();
+    std::unique_ptr<books::BookPrinter> laterPrinter_;
+    std::unique_ptr<books::LaterPrints> later_;
     friend class FrmInsoPrinter;
 
     // The run's context the window works in (refreshed by the main window).

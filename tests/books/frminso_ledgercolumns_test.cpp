@@ -4,7 +4,13 @@
 // of each layout holds figures of its own, worked out by hand from a small
 // year, so two columns of any of these layouts trading places fail here.
 #include "books/books2_stock_fixture.h"
+#include "books/printjob_ui.h"
+#include "platform/report/reportpreview.h"
 #include "support/printedtable.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QDialog>
 
 using testsupport::expectTable;
 using testsupport::printedTable;
@@ -271,6 +277,204 @@ TEST_F(JournalLedgerColumns, AVolumePrintsTheSameAloneOrWithOthers)
             }
         }
     }
+}
+
+// A book larger than a preview counts at once: its first volume is
+// handed over as soon as its rows are read, the others are made after the
+// print command gave the keys back, between them.
+struct LaterVolumes : JournalLedgerColumns {
+    // Every book is large here; the first volume spans several pages.
+    void SetUp() override
+    {
+        JournalLedgerColumns::SetUp();
+        atOnce_ = books::laterRows();
+        fillHeads();
+        for (int i = 0; i < 120; ++i)
+            voucher(QStringLiteral("20/05/2015"), QStringLiteral("TM%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                    {{QStringLiteral("111"), QStringLiteral("112"), 1000.0 + i, QStringLiteral("Thu %1").arg(i + 1), {}}});
+        open();
+        choose(S("Nhật ký - Sổ cái"));
+        click(win->Optionindu);
+    }
+    void TearDown() override
+    {
+        books::setLaterRows(atOnce_);
+        JournalLedgerColumns::TearDown();
+    }
+    void askAll()
+    {
+        for (int v = 1; v <= 8; ++v)
+            if (!win->Check[v]->isChecked())
+                click(win->Check[v]);
+        enter(win->Txtthang, QStringLiteral("q2"));
+    }
+    // Each preview's pages, the book printed at once.
+    QList<QStringList> atOnce()
+    {
+        books::setLaterRows(atOnce_);
+        askAll();
+        click(win->cmdin);
+        EXPECT_EQ(win->laterPrints(), nullptr);
+        QList<QStringList> out;
+        for (const auto& r : win->lastRunners())
+            out << r->renderText();
+        closePreviews();
+        return out;
+    }
+    static QList<report::ReportPreview*> previews()
+    {
+        QList<report::ReportPreview*> out;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(w))
+                out << p;
+        return out;
+    }
+    static void closePreviews()
+    {
+        for (report::ReportPreview* p : previews())
+            delete p;
+    }
+    int keptTables()
+    {
+        return s.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('ledger_rows', 'ledger_opening')"))
+            .toInt();
+    }
+    // The memory the kept rows may take, given back with them.
+    qint64 tempCache() { return s.scalar(QStringLiteral("PRAGMA temp.cache_size")).toLongLong(); }
+    int atOnce_ = 0;
+};
+
+TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnce)
+{
+    const QList<QStringList> expected = atOnce();
+    ASSERT_EQ(expected.size(), 8);
+    ASSERT_GE(expected.first().size(), 3) << "volume 1 spans several pages";
+    const qint64 cache = tempCache();
+    books::setLaterRows(0);
+    askAll();
+    click(win->cmdin);
+    // Volume 1 is out, in a preview that has the keyboard; the others wait.
+    ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+    const books::LaterPrints* later = win->laterPrints();
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->running());
+    EXPECT_EQ(keptTables(), 2);
+    ASSERT_EQ(previews().size(), 1);
+    const QPointer<report::ReportPreview> first = previews().first();
+    EXPECT_FALSE(win->Check[1]->isChecked());
+    EXPECT_TRUE(win->Check[2]->isChecked());
+    // The window takes keys meanwhile: the first volume is paged while the
+    // second is made and after it opened, behind it.
+    QSignalSpy done(later, &books::LaterPrints::finished);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(first->currentPage(), 1);
+    while (later->running() && win->lastRunners().size() < 2)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(QApplication::focusWidget() == first || first->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(first->currentPage(), 2);
+    // The rest made: every volume prints as when made at once, and what the
+    // book kept is gone.
+    if (later->running()) {
+        ASSERT_TRUE(done.wait(60000));
+    }
+    ASSERT_EQ(win->lastRunners().size(), 8u) << rec->last().toStdString();
+    for (int v = 1; v <= 8; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(win->lastRunners().at(size_t(v - 1))->renderText(), expected.at(v - 1));
+        EXPECT_FALSE(win->Check[v]->isChecked());
+    }
+    EXPECT_EQ(previews().size(), 8);
+    EXPECT_EQ(keptTables(), 0);
+    EXPECT_EQ(tempCache(), cache);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+}
+
+TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
+{
+    const qint64 cache = tempCache();
+    books::setLaterRows(0);
+    const auto printAll = [&] {
+        askAll();
+        click(win->cmdin);
+        ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+        ASSERT_TRUE(win->laterPrints() && win->laterPrints()->running());
+    };
+    // The first volume's preview closed by the user: the others are not made
+    // (their boxes stay ticked for another print) and the kept rows go.
+    printAll();
+    {
+        QSignalSpy done(win->laterPrints(), &books::LaterPrints::finished);
+        ASSERT_EQ(previews().size(), 1);
+        QWidget* first = previews().first();
+        first->activateWindow();
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Escape);
+        // A closed preview goes when the loop lets it go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(previews().isEmpty()) << "Esc closes the preview";
+        EXPECT_EQ(done.count(), 1);
+        EXPECT_FALSE(win->laterPrints()->running());
+        EXPECT_EQ(keptTables(), 0);
+        EXPECT_EQ(tempCache(), cache);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(win->lastRunners().size(), 1u);
+        EXPECT_TRUE(previews().isEmpty());
+        for (int v = 2; v <= 8; ++v)
+            EXPECT_TRUE(win->Check[v]->isChecked()) << v;
+        EXPECT_TRUE(win->cmdin->isEnabled());
+    }
+    // Printed again while the rest is made: the rest of the first print
+    // stops, the new one starts over from its first volume.
+    printAll();
+    {
+        QSignalSpy done(win->laterPrints(), &books::LaterPrints::finished);
+        printAll();
+        EXPECT_EQ(win->lastRunners().size(), 1u);
+        EXPECT_EQ(previews().size(), 2);
+        EXPECT_EQ(keptTables(), 2);
+        // The book's window closed: the rest stops with it.
+        click(win->cmdclose);
+        EXPECT_EQ(win->laterPrints(), nullptr);
+        EXPECT_EQ(keptTables(), 0);
+        EXPECT_EQ(tempCache(), cache);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(previews().size(), 2);
+        EXPECT_EQ(win->lastRunners().size(), 1u);
+        EXPECT_EQ(done.count(), 0);
+    }
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+}
+
+// A modal window opened meanwhile (a message, an editor): the later volumes
+// wait for it to close, and none opens modal over it.
+TEST_F(LaterVolumes, TheRestWaitsForAModalWindow)
+{
+    books::setLaterRows(0);
+    askAll();
+    click(win->cmdin);
+    ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+    const books::LaterPrints* later = win->laterPrints();
+    ASSERT_TRUE(later && later->running());
+    QSignalSpy done(later, &books::LaterPrints::finished);
+    {
+        QDialog modal(win.get());
+        modal.setModal(true);
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(win->lastRunners().size(), 1u);
+        EXPECT_TRUE(later->running());
+    }
+    if (later->running()) {
+        ASSERT_TRUE(done.wait(60000));
+    }
+    ASSERT_EQ(win->lastRunners().size(), 8u) << rec->last().toStdString();
+    for (report::ReportPreview* p : previews())
+        EXPECT_EQ(p->window()->windowModality(), Qt::NonModal) << p->title().toStdString();
 }
 
 // A 30th head (711, after 662 in text order) has no column: its line still

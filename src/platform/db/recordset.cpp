@@ -245,6 +245,49 @@ Recordset Recordset::snapshot(Session& s, const QString& sql, const Params& para
     return r;
 }
 
+bool Recordset::appendRows(const QString& sql, const Params& params)
+{
+    Data& x = *d;
+    if (!x.open || x.kind != Kind::Snapshot || !x.s) {
+        x.error = QStringLiteral("rows are added to an open snapshot only");
+        return false;
+    }
+    sqlite3_stmt* st = x.s->prepare(sql, params);
+    if (!st) {
+        x.error = x.s->lastError();
+        x.errorCode = x.s->lastErrorCode();
+        return false;
+    }
+    if (sqlite3_column_count(st) != x.fields.size()) {
+        sqlite3_finalize(st);
+        x.error = QStringLiteral("the parts of a result differ in their columns: ") + sql;
+        x.s->setError(x.error);
+        return false;
+    }
+    const int held = x.rows.size();
+    const int n = int(x.fields.size());
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        x.rows.appendStatementRow(st, 0, n);
+        x.marks.append(x.nextMark++);
+    }
+    if (rc != SQLITE_DONE) {
+        x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
+        x.errorCode = sqlite3_extended_errcode(x.s->handle());
+        x.s->setError(x.error, x.errorCode);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        while (x.rows.size() > held)
+            x.rows.remove(x.rows.size() - 1);
+        x.marks.resize(held);
+        return false;
+    }
+    if (x.pos < 0 && held == 0 && !x.rows.isEmpty())
+        x.pos = 0;
+    return true;
+}
+
 Recordset Recordset::dynaset(Session& s, const QString& sql, const Params& params)
 {
     Recordset r;

@@ -54,6 +54,12 @@ public:
     QString sourceSql() const;
     // Re-runs the source query; the position goes to the first row.
     bool requery();
+    // A snapshot read in parts, between other work: the rows of a further
+    // SELECT with the same columns after those held (a requery reads the
+    // source query alone). False, with the error, when it fails or its
+    // columns differ; the rows held before stay, and the position (an empty
+    // result goes to its first row, as a whole read would).
+    bool appendRows(const QString& sql, const Params& params = {});
     void close();
 
     int recordCount() const;
