@@ -431,14 +431,17 @@ std::optional<Side> bankSide(const Cells& c)
     return std::nullopt;
 }
 
-QList<std::pair<int, int>> partyBalancesAfterAmount(const Cells& c)
+namespace {
+// The (account, party) columns whose running balance a line shows: the
+// counterparty on the accounts `counterpartyAccount` takes, the unit on 341
+// debit and 354 credit.
+template <typename Pred>
+QList<std::pair<int, int>> partyBalances(const Cells& c, Pred counterpartyAccount)
 {
-    // The account's first three characters, as typed.
-    const auto in = [](const QString& a) { return QStringList{"311", "312", "331"}.contains(a.left(3)); };
     QList<std::pair<int, int>> r;
-    if (!c[DoiTuongNo].trimmed().isEmpty() && in(c[TkNo]))
+    if (!c[DoiTuongNo].trimmed().isEmpty() && counterpartyAccount(c[TkNo]))
         r << std::pair{int(TkNo), int(DoiTuongNo)};
-    if (!c[DoiTuongCo].trimmed().isEmpty() && in(c[TkCo]))
+    if (!c[DoiTuongCo].trimmed().isEmpty() && counterpartyAccount(c[TkCo]))
         r << std::pair{int(TkCo), int(DoiTuongCo)};
     if (!c[PhongBanNo].trimmed().isEmpty() && accountStartsWith(c[TkNo], "341"))
         r << std::pair{int(TkNo), int(PhongBanNo)};
@@ -446,25 +449,22 @@ QList<std::pair<int, int>> partyBalancesAfterAmount(const Cells& c)
         r << std::pair{int(TkCo), int(PhongBanCo)};
     return r;
 }
+} // namespace
+
+QList<std::pair<int, int>> partyBalancesAfterAmount(const Cells& c)
+{
+    // The account's first three characters, as typed.
+    return partyBalances(c, [](const QString& a) { return QStringList{"311", "312", "331"}.contains(a.left(3)); });
+}
 
 QList<std::pair<int, int>> partyBalancesOnLine(const Cells& c)
 {
-    const auto in = [](const QString& a) {
+    return partyBalances(c, [](const QString& a) {
         for (const char* p : {"311", "312", "331", "4624"})
             if (accountStartsWith(a, p))
                 return true;
         return false;
-    };
-    QList<std::pair<int, int>> r;
-    if (!c[DoiTuongNo].trimmed().isEmpty() && in(c[TkNo]))
-        r << std::pair{int(TkNo), int(DoiTuongNo)};
-    if (!c[DoiTuongCo].trimmed().isEmpty() && in(c[TkCo]))
-        r << std::pair{int(TkCo), int(DoiTuongCo)};
-    if (!c[PhongBanNo].trimmed().isEmpty() && accountStartsWith(c[TkNo], "341"))
-        r << std::pair{int(TkNo), int(PhongBanNo)};
-    if (!c[PhongBanCo].trimmed().isEmpty() && accountStartsWith(c[TkCo], "354"))
-        r << std::pair{int(TkCo), int(PhongBanCo)};
-    return r;
+    });
 }
 
 QString accountMessage(const QString& account, int check)

@@ -144,6 +144,73 @@ protected:
             out += testsupport::readFile(pf.file(QLatin1String(f)));
         return out;
     }
+    // A save of each kind the user types, with what it needs typed first.
+    struct Writer {
+        const char* name;
+        QString schema;                // the file it writes
+        QString typed;                 // the scratch table holding what was typed ("" none)
+        std::function<void()> type;
+        std::function<QString()> save; // "" when saved, else the message
+    };
+    // What tells one run of the saves from another: the budget report's
+    // period and unit, and the asset's number.
+    struct Round {
+        QString period;
+        QString unit;
+        int asset;
+    };
+    QList<Writer> savesOf(int& voucherNo, const Round& round)
+    {
+        const QString assetRow =
+            QStringLiteral("INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
+                           " StrNguyengia, Ngaycttang) VALUES ('1010101', 'Nhà làm việc', 'Nhà %1', 'Cái', '1010101-%2', %3,"
+                           " '1', '3.000.000', '02/03/2015')")
+                .arg(QChar(u'A' + round.asset - 1))
+                .arg(round.asset, 4, 10, QChar(u'0'))
+                .arg(round.asset);
+        return {
+            {"voucher", db::schema::Finance, QString(), [] {},
+             [&voucherNo, this] {
+                 ++voucherNo;
+                 const vouchers::SaveResult r = vouchers::saveVoucher(
+                     ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(voucherNo), voucherNo, 2));
+                 return r.ok ? QString() : r.message;
+             }},
+            {"opening balance", db::schema::Finance, QStringLiteral("work.sodudaunamtemp"),
+             [this] { ASSERT_TRUE(balances::makeBackup(ctx)); },
+             [this] {
+                 return messageOf(
+                     balances::saveRow(ctx, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}}));
+             }},
+            {"budget report", db::schema::Finance, QStringLiteral("work.chitieuNSCDtemp"),
+             [this] {
+                 ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+                 ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc,"
+                                                                 " chitieu, stt, Strsoquyettoan) VALUES ('22', '00', 'Thu',"
+                                                                 " 1, '5')")));
+             },
+             [this, round] { return saveReport(round.period, round.unit); }},
+            {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
+             [this, assetRow] {
+                 ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.TSCDtemp")));
+                 ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
+                 ASSERT_TRUE(testsupport::seed(s, assetRow)) << s.lastError().toStdString();
+             },
+             [this] {
+                 const WriteResult r = assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0);
+                 return r.ok ? QString() : r.message;
+             }},
+            {"opening stock", db::schema::Finance, QStringLiteral("work.vattuHHdaunamtemp"),
+             [this] {
+                 ASSERT_TRUE(materials::makeScratch(ctx));
+                 ASSERT_TRUE(testsupport::seed(
+                     s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
+                                       " strdongia, strsoluongton, strsotienvndton) VALUES ('Kho', 'Giấy', 'G1', 'ram',"
+                                       " '152', '50.000', '2', '100.000')")));
+             },
+             [this] { return messageOf(materials::saveOpeningStock(ctx)); }},
+        };
+    }
     // Saves the settlement report of `period` typed in the work file; "" when
     // saved, else the message.
     QString saveReport(const QString& period, const QString& unit)
@@ -166,58 +233,9 @@ protected:
 TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceItIsGone)
 {
     int voucherNo = 0;
-    struct Writer {
-        const char* name;
-        QString schema;           // the file it writes
-        QString typed;            // the scratch table holding what was typed ("" none)
-        std::function<void()> type;
-        std::function<QString()> save; // "" when saved, else the message
-    };
-    const Writer writers[] = {
-        {"voucher", db::schema::Finance, QString(), [] {},
-         [&] {
-             ++voucherNo;
-             const vouchers::SaveResult r =
-                 vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(voucherNo), voucherNo, 2));
-             return r.ok ? QString() : r.message;
-         }},
-        {"opening balance", db::schema::Finance, QStringLiteral("work.sodudaunamtemp"),
-         [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
-         [&] {
-             return messageOf(balances::saveRow(ctx, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}}));
-         }},
-        {"budget report", db::schema::Finance, QStringLiteral("work.chitieuNSCDtemp"),
-         [&] {
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
-                                               " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
-         },
-         [&] { return saveReport(QStringLiteral("Quý I"), QStringLiteral("Công đoàn A")); }},
-        {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
-         [&] {
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.TSCDtemp")));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral(
-                 "INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
-                 " StrNguyengia, Ngaycttang) VALUES ('1010101', 'Nhà làm việc', 'Nhà A', 'Cái', '1010101-0001', 1, '1',"
-                 " '3.000.000', '02/03/2015')")))
-                 << s.lastError().toStdString();
-         },
-         [&] {
-             const WriteResult r = assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0);
-             return r.ok ? QString() : r.message;
-         }},
-        {"opening stock", db::schema::Finance, QStringLiteral("work.vattuHHdaunamtemp"),
-         [&] {
-             ASSERT_TRUE(materials::makeScratch(ctx));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
-                                               " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
-                                               " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
-         },
-         [&] { return messageOf(materials::saveOpeningStock(ctx)); }},
-        {"materials ledger rebuilt", db::schema::Finance, QString(), [] {},
-         [&] { return messageOf(materials::TinhLaiBangVatTu(ctx)); }},
-    };
+    QList<Writer> writers = savesOf(voucherNo, {QStringLiteral("Quý I"), QStringLiteral("Công đoàn A"), 1});
+    writers.append({"materials ledger rebuilt", db::schema::Finance, QString(), [] {},
+                    [&] { return messageOf(materials::TinhLaiBangVatTu(ctx)); }});
     for (const Writer& w : writers) {
         for (Cause c : kAllCauses) {
             SCOPED_TRACE(std::string(w.name) + ", cause " + std::to_string(int(c)));
@@ -273,56 +291,7 @@ TEST_F(WriteObstacles, AnOlderFailuresCauseDoesNotNameALaterOne)
 TEST_F(WriteObstacles, ATriggerAnotherToolPutIntoTheFileIsToldAsTheFileAltered)
 {
     int voucherNo = 100;
-    struct Writer {
-        const char* name;
-        QString schema;
-        QString typed;
-        std::function<void()> type;
-        std::function<QString()> save;
-    };
-    const Writer writers[] = {
-        {"voucher", db::schema::Finance, QString(), [] {},
-         [&] {
-             ++voucherNo;
-             const vouchers::SaveResult r =
-                 vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(voucherNo), voucherNo, 2));
-             return r.ok ? QString() : r.message;
-         }},
-        {"opening balance", db::schema::Finance, QStringLiteral("work.sodudaunamtemp"),
-         [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
-         [&] {
-             return messageOf(balances::saveRow(ctx, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}}));
-         }},
-        {"budget report", db::schema::Finance, QStringLiteral("work.chitieuNSCDtemp"),
-         [&] {
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
-                                               " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
-         },
-         [&] { return saveReport(QStringLiteral("Quý II"), QStringLiteral("Công đoàn B")); }},
-        {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
-         [&] {
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.TSCDtemp")));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral(
-                 "INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
-                 " StrNguyengia, Ngaycttang) VALUES ('1010101', 'Nhà làm việc', 'Nhà B', 'Cái', '1010101-0002', 2, '1',"
-                 " '3.000.000', '02/03/2015')")))
-                 << s.lastError().toStdString();
-         },
-         [&] {
-             const WriteResult r = assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0);
-             return r.ok ? QString() : r.message;
-         }},
-        {"opening stock", db::schema::Finance, QStringLiteral("work.vattuHHdaunamtemp"),
-         [&] {
-             ASSERT_TRUE(materials::makeScratch(ctx));
-             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
-                                               " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
-                                               " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
-         },
-         [&] { return messageOf(materials::saveOpeningStock(ctx)); }},
-    };
+    const QList<Writer> writers = savesOf(voucherNo, {QStringLiteral("Quý II"), QStringLiteral("Công đoàn B"), 2});
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         w.type();

@@ -701,25 +701,10 @@ int dSync(sqlite3_file* f, int flags)
         return SQLITE_OK;
     return diskReal(f)->pMethods->xSync(diskReal(f), flags);
 }
-int dFileSize(sqlite3_file* f, sqlite3_int64* size)
-{
-    return diskReal(f)->pMethods->xFileSize(diskReal(f), size);
-}
-int dLock(sqlite3_file* f, int lock)
-{
-    return diskReal(f)->pMethods->xLock(diskReal(f), lock);
-}
-int dUnlock(sqlite3_file* f, int lock)
-{
-    return diskReal(f)->pMethods->xUnlock(diskReal(f), lock);
-}
-int dCheckReservedLock(sqlite3_file* f, int* out)
-{
-    return diskReal(f)->pMethods->xCheckReservedLock(diskReal(f), out);
-}
 using DiskCalls = db::vfswrap::FileCalls<diskReal>;
-const sqlite3_io_methods kDiskMethods = DiskCalls::methods(dClose, dRead, dWrite, dTruncate, dSync, dFileSize, dLock,
-                                                           dUnlock, dCheckReservedLock);
+const sqlite3_io_methods kDiskMethods = DiskCalls::methods(dClose, dRead, dWrite, dTruncate, dSync, DiskCalls::fileSize,
+                                                            DiskCalls::lock, DiskCalls::unlock,
+                                                            DiskCalls::checkReservedLock);
 
 int dOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {

@@ -65,6 +65,21 @@ struct FileCalls {
         return Real(f)->pMethods->iVersion >= 3 ? Real(f)->pMethods->xUnfetch(Real(f), o, p) : SQLITE_OK;
     }
 
+    // The calls a wrapper may pass on as they are.
+    static int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+    {
+        return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
+    static int sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+    static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+    static int lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+    static int unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+    static int checkReservedLock(sqlite3_file* f, int* out)
+    {
+        return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+    }
+
     // The table of a wrapper's file calls: its own where it has one, these
     // for the rest.
     static sqlite3_io_methods methods(int (*close)(sqlite3_file*), int (*read)(sqlite3_file*, void*, int, sqlite3_int64),

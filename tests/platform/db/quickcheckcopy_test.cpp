@@ -53,36 +53,10 @@ int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
         ++gCount;
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
-int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
-{
-    return real(f)->pMethods->xWrite(real(f), b, n, o);
-}
-int xTruncate(sqlite3_file* f, sqlite3_int64 size)
-{
-    return real(f)->pMethods->xTruncate(real(f), size);
-}
-int xSync(sqlite3_file* f, int flags)
-{
-    return real(f)->pMethods->xSync(real(f), flags);
-}
-int xFileSize(sqlite3_file* f, sqlite3_int64* size)
-{
-    return real(f)->pMethods->xFileSize(real(f), size);
-}
-int xLock(sqlite3_file* f, int lock)
-{
-    return real(f)->pMethods->xLock(real(f), lock);
-}
-int xUnlock(sqlite3_file* f, int lock)
-{
-    return real(f)->pMethods->xUnlock(real(f), lock);
-}
-int xCheckReservedLock(sqlite3_file* f, int* out)
-{
-    return real(f)->pMethods->xCheckReservedLock(real(f), out);
-}
-const sqlite3_io_methods kMethods = db::vfswrap::FileCalls<real>::methods(
-    xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock);
+using Passed = db::vfswrap::FileCalls<real>;
+const sqlite3_io_methods kMethods = Passed::methods(xClose, xRead, Passed::write, Passed::truncate, Passed::sync,
+                                                    Passed::fileSize, Passed::lock, Passed::unlock,
+                                                    Passed::checkReservedLock);
 int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
     File* p = db::vfswrap::freshHandle<File>(f, gBase);
