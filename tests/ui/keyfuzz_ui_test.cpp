@@ -934,6 +934,18 @@ protected:
                name->text().contains(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive);
     }
 
+    // What a box shows once its row is saved, from what was typed in it. An
+    // edited account takes its group's level: the text typed when it is one
+    // of "4,5,6,7" (or a part of it, or empty), else "3".
+    static QString shownAfterSave(CatalogFrame* w, const QString& mode, const QString& box, const QString& typed)
+    {
+        auto* level = w->findChild<QLabel*>(QStringLiteral("Lblchutat"));
+        if (w->inherits("frmtaikhoan") && box == QLatin1String("Mchutat") && mode == modeWord(WindowMode::Edit) &&
+            level && level->text() == QStringLiteral("Bảng C.đối TK"))
+            return QStringLiteral("4,5,6,7").contains(typed, Qt::CaseInsensitive) ? typed : QStringLiteral("3");
+        return typed;
+    }
+
     // The catalogue windows: a row the window has just said it saved (it went
     // from typing to showing and the files changed) shows in its boxes what
     // was typed in them, the list re-read standing on the saved row. Blanks
@@ -954,8 +966,9 @@ protected:
             for (auto it = catalogTyped_.cbegin(); it != catalogTyped_.cend(); ++it) {
                 auto* box = w->findChild<QLineEdit*>(it.key());
                 const QString shown = box ? box->text().trimmed() : QStringLiteral("(gone)");
-                if (!vntext::equalNoCase(shown, it.value()) && !vntext::equalNoCase(shown, LamSachChuoi(it.value())) &&
-                    !sameNumber(shown, it.value()))
+                const QString expected = shownAfterSave(w, catalogMode_, it.key(), it.value());
+                if (!vntext::equalNoCase(shown, expected) && !vntext::equalNoCase(shown, LamSachChuoi(expected)) &&
+                    !sameNumber(shown, expected))
                     differ << QStringLiteral("%1 typed \"%2\", shown \"%3\"").arg(it.key(), it.value(), shown);
             }
             if (!differ.isEmpty())
@@ -963,6 +976,7 @@ protected:
                                .arg(QString::fromLatin1(w->metaObject()->className()), differ.join(QStringLiteral("; ")));
         }
         catalog_ = w;
+        catalogMode_ = mode;
         catalogTyped_.clear();
         if (w && !mode.isEmpty())
             for (QLineEdit* box : w->findChildren<QLineEdit*>())
@@ -973,6 +987,7 @@ protected:
         catalogChanges_ = changes;
     }
     QPointer<CatalogFrame> catalog_;
+    QString catalogMode_; // the mode the boxes were typed in
     QMap<QString, QString> catalogTyped_;
     qlonglong catalogChanges_ = 0;
     int catalogSavesChecked_ = 0;
@@ -1495,6 +1510,13 @@ TEST_F(KeyFuzz, ListSequencesFoundReplayAsTheyShould)
          "<F4> 5 9 <A-s> <C-Del> <Up> ễ * ỵ <A-g> <BS> <F7> 0 <PgDn>",
          "SELECT mataikhoan, tentaikhoan, typeof(chuyensodu), chuyensodu FROM reference.taikhoan "
          "WHERE tentaikhoan LIKE '%7B'", "6612|66127B|integer|0"},
+        // An account edited with a level that is none of 4..7 typed: its
+        // group takes level 3, and the window shows it so.
+        {"taikhoan", 96519902,
+         "4 6 1 2 3 <Left> <Left> <S-Tab> 5 7 <A-s> ộ h n ủ <C-S-d> <PgDn> <F3> <Tab> <Click:cmdAdd> <Click:Checkphongban> "
+         "l <F6> <Left> <C-S-d> ỗ 1 4 3 <F5> n - ú <Enter> . ệ <A-g> T e <Tab>",
+         "SELECT group_concat(mataikhoan || '=' || chutat, ',') FROM reference.taikhoan WHERE chutat = '3' OR chutat LIKE '%ỗ%'",
+         "4611=3,4612=3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
