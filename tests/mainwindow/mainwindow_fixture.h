@@ -13,6 +13,17 @@
 
 namespace mainwindowtest {
 
+// The main window `w` (if any) gone, with its registrations, the run's files,
+// the shared state and the shell's links.
+inline void closeMainWindow(frmmain* w)
+{
+    delete w;
+    frmmain::clearRegistrations();
+    db::Session::instance().detachAll();
+    resetSharedState();
+    shell::reset();
+}
+
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -28,14 +39,7 @@ protected:
         g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         g.gNamLamViec = QStringLiteral("2015");
     }
-    void TearDown() override
-    {
-        delete w;
-        frmmain::clearRegistrations();
-        db::Session::instance().detachAll();
-        resetSharedState();
-        shell::reset();
-    }
+    void TearDown() override { closeMainWindow(w); }
     // Triggers the toolbar button `key`.
     void click(const QString& key)
     {

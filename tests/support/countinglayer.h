@@ -81,51 +81,23 @@ private:
     };
     using Calls = db::vfswrap::FileCalls<wrapped<File>>;
 
-    static void tell(Call c, sqlite3_file* f) { hook_(c, reinterpret_cast<File*>(f)->path); }
     static sqlite3_file* real(sqlite3_file* f) { return wrapped<File>(f); }
-
-    static int read(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+    static int passRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
     {
-        tell(Call::Read, f);
         return real(f)->pMethods->xRead(real(f), b, n, o);
     }
-    static int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+    // The call told to the hook, then handed on by `Next`.
+    template <Call C, auto Next, class... Args>
+    static int told(sqlite3_file* f, Args... args)
     {
-        tell(Call::Write, f);
-        return Calls::write(f, b, n, o);
-    }
-    static int truncate(sqlite3_file* f, sqlite3_int64 size)
-    {
-        tell(Call::Truncate, f);
-        return Calls::truncate(f, size);
-    }
-    static int sync(sqlite3_file* f, int flags)
-    {
-        tell(Call::Sync, f);
-        return Calls::sync(f, flags);
-    }
-    static int fileSize(sqlite3_file* f, sqlite3_int64* size)
-    {
-        tell(Call::FileSize, f);
-        return Calls::fileSize(f, size);
-    }
-    static int lock(sqlite3_file* f, int level)
-    {
-        tell(Call::Lock, f);
-        return Calls::lock(f, level);
-    }
-    static int unlock(sqlite3_file* f, int level)
-    {
-        tell(Call::Unlock, f);
-        return Calls::unlock(f, level);
-    }
-    static int checkReservedLock(sqlite3_file* f, int* out)
-    {
-        tell(Call::CheckReservedLock, f);
-        return Calls::checkReservedLock(f, out);
+        hook_(C, reinterpret_cast<File*>(f)->path);
+        return Next(f, args...);
     }
     static inline const sqlite3_io_methods methods_ = Calls::methods(
-        closeWrapped<File>, read, write, truncate, sync, fileSize, lock, unlock, checkReservedLock);
+        closeWrapped<File>, told<Call::Read, passRead>, told<Call::Write, Calls::write>,
+        told<Call::Truncate, Calls::truncate>, told<Call::Sync, Calls::sync>, told<Call::FileSize, Calls::fileSize>,
+        told<Call::Lock, Calls::lock>, told<Call::Unlock, Calls::unlock>,
+        told<Call::CheckReservedLock, Calls::checkReservedLock>);
 
     static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
     {
