@@ -4,7 +4,7 @@
 #include <QtCore/QFileInfo>
 #include <sqlite3.h>
 #include "platform/db/superjournal.h"
-#include "platform/db/vfswrap.h"
+#include "support/countinglayer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +19,6 @@ namespace filecalls {
 
 namespace {
 
-sqlite3_vfs* gBase = nullptr;
-sqlite3_vfs gVfs;
 std::vector<std::string> gPlaces;
 Counts gCounts;
 std::chrono::microseconds gLatency{0};
@@ -41,12 +39,6 @@ void roundTrip()
     }
 }
 
-struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-    char* path; // decided at each call: a file opened before the count began counts too
-};
-
 bool under(const char* path)
 {
     if (!path)
@@ -57,120 +49,49 @@ bool under(const char* path)
     return false;
 }
 
-sqlite3_file* real(sqlite3_file* f)
+// Which count a call adds to.
+long long Counts::*countOf(testsupport::filelayer::Call c)
 {
-    return reinterpret_cast<File*>(f)->real;
-}
-void add(sqlite3_file* f, long long Counts::*which)
-{
-    if (under(reinterpret_cast<File*>(f)->path)) {
-        ++(gCounts.*which);
-        roundTrip();
+    using testsupport::filelayer::Call;
+    switch (c) {
+    case Call::Open: return &Counts::open;
+    case Call::Read: return &Counts::read;
+    case Call::Write: return &Counts::write;
+    case Call::Sync: return &Counts::sync;
+    case Call::FileSize: return &Counts::size;
+    case Call::Lock:
+    case Call::CheckReservedLock: return &Counts::lock;
+    case Call::Unlock: return &Counts::unlock;
+    case Call::Access: return &Counts::access;
+    case Call::Truncate:
+    case Call::Delete: break;
     }
+    return &Counts::other;
 }
 
-int xClose(sqlite3_file* f)
+// The path is decided at each call: a file opened before the count began
+// counts too.
+void count(testsupport::filelayer::Call c, const char* path)
 {
-    File* p = reinterpret_cast<File*>(f);
-    const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
-    std::free(p->path);
-    p->path = nullptr;
-    return rc;
-}
-int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
-{
-    add(f, &Counts::read);
-    return real(f)->pMethods->xRead(real(f), b, n, o);
-}
-int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
-{
-    add(f, &Counts::write);
-    return real(f)->pMethods->xWrite(real(f), b, n, o);
-}
-int xTruncate(sqlite3_file* f, sqlite3_int64 size)
-{
-    add(f, &Counts::other);
-    return real(f)->pMethods->xTruncate(real(f), size);
-}
-int xSync(sqlite3_file* f, int flags)
-{
-    add(f, &Counts::sync);
-    return real(f)->pMethods->xSync(real(f), flags);
-}
-int xFileSize(sqlite3_file* f, sqlite3_int64* size)
-{
-    add(f, &Counts::size);
-    return real(f)->pMethods->xFileSize(real(f), size);
-}
-int xLock(sqlite3_file* f, int lock)
-{
-    add(f, &Counts::lock);
-    return real(f)->pMethods->xLock(real(f), lock);
-}
-int xUnlock(sqlite3_file* f, int lock)
-{
-    add(f, &Counts::unlock);
-    return real(f)->pMethods->xUnlock(real(f), lock);
-}
-int xCheckReservedLock(sqlite3_file* f, int* out)
-{
-    add(f, &Counts::lock);
-    return real(f)->pMethods->xCheckReservedLock(real(f), out);
-}
-using Calls = db::vfswrap::FileCalls<real>;
-const sqlite3_io_methods kMethods = Calls::methods(xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
-                                                   xCheckReservedLock);
-
-int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
-{
-    File* p = db::vfswrap::freshHandle<File>(f, gBase);
-    if (under(name)) {
-        ++gCounts.open;
+    if (under(path)) {
+        ++(gCounts.*countOf(c));
         roundTrip();
     }
-    const int rc = gBase->xOpen(gBase, name, p->real, flags, outFlags);
-    if (rc != SQLITE_OK)
-        return rc;
-    p->path = name ? strdup(name) : nullptr;
-    p->base.pMethods = &kMethods;
-    return SQLITE_OK;
 }
-int vDelete(sqlite3_vfs*, const char* name, int syncDir)
-{
-    if (under(name)) {
-        ++gCounts.other;
-        roundTrip();
-    }
-    return gBase->xDelete(gBase, name, syncDir);
-}
-int vAccess(sqlite3_vfs*, const char* name, int flags, int* out)
-{
-    if (under(name)) {
-        ++gCounts.access;
-        roundTrip();
-    }
-    return gBase->xAccess(gBase, name, flags, out);
-}
-using Layer = db::vfswrap::LayerCalls<&gBase>;
 
 } // namespace
 
 void install()
 {
-    if (gBase)
+    static bool installed = false;
+    if (installed)
         return;
+    installed = true;
     if (const char* us = std::getenv("DORVANEL_BENCH_LATENCY_US"))
         gLatency = std::chrono::microseconds(std::max(0L, std::strtol(us, nullptr, 10)));
     // Over the engine's own layer, as every connection of the program sees it.
     db::installEngineLayer();
-    gBase = sqlite3_vfs_find(nullptr);
-    if (!gBase)
-        return;
-    gVfs = Layer::layer("dorvanel-filecalls", int(sizeof(File)));
-    gVfs.xOpen = vOpen;
-    gVfs.xDelete = vDelete;
-    gVfs.xAccess = vAccess;
-    sqlite3_vfs_register(&gVfs, 1);
+    testsupport::filelayer::CountingLayer::install("dorvanel-filecalls", count);
 }
 
 void countOn(const QStringList& places)

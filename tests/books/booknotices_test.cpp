@@ -1,17 +1,12 @@
 // A book built without a window: what it tells (a kind it cannot build, a
 // layout missing, files not open) goes to the notifier of its context, and
 // the message dialog hears nothing.
-#include "books/bookbuilder.h"
-#include "books/bookcatalog.h"
-#include "core/computations_fixture.h"
+#include "books/newkind_fixture.h"
 #include "core/notifier.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 
 #include <functional>
 
-using computationstest::Fixture;
+using bookstest::kNewKind;
 
 namespace {
 
@@ -20,13 +15,10 @@ struct NoPrint : books::BookPrinter {
     void print(const books::PrintJob&) override { ++printed; }
 };
 
-struct BookNotices : Fixture {
+struct BookNotices : bookstest::NewKindFixture {
     void SetUp() override
     {
-        Fixture::SetUp();
-        G().gBangChungTu = QStringLiteral("chungtu");
-        G().gBangChiTietCT = QStringLiteral("chitietct");
-        QDir(pf.path()).mkpath(QStringLiteral("report"));
+        NewKindFixture::SetUp();
         voucher(QStringLiteral("20150405"), {{{QStringLiteral("Matkno"), QStringLiteral("1121")},
                                               {QStringLiteral("Matkco"), QStringLiteral("4611")},
                                               {QStringLiteral("Sotienvnd"), 1500000}}});
@@ -35,19 +27,8 @@ struct BookNotices : Fixture {
 
 TEST_F(BookNotices, WhatABookTellsGoesToItsContextsNotifier)
 {
-    constexpr int kNew = 103;
-    const books::ExtraKind row({.kind = kNew,
-                                .builder = books::BookBuilder::Running,
-                                .bookAccount = QStringLiteral("1121"),
-                                .traits = books::ManyLines | books::PeriodPieces,
-                                .layouts = {QStringLiteral("brkhongco")},
-                                .titles = {QStringLiteral("So khong co mau")},
-                                .heading = QStringLiteral("Tài khoản : 1121 "),
-                                .summaryAccount = QStringLiteral("1121"),
-                                .summaryGroup = QStringLiteral("matk"),
-                                .pieceHead = QStringLiteral("112"),
-                                .debitColumns = QStringLiteral("L.matkco AS strtygia, "),
-                                .creditColumns = QStringLiteral("L.matkno AS strtygia, ")});
+    const books::ExtraKind row(
+        bookstest::depositsRunningKind(QStringLiteral("brkhongco"), QStringLiteral("So khong co mau")));
     struct Case {
         const char* what;
         int kind;
@@ -58,10 +39,10 @@ TEST_F(BookNotices, WhatABookTellsGoesToItsContextsNotifier)
     const QList<Case> cases = {
         {"a kind the catalogue cannot build", 999, [](books::BookContext&) {}, books::BuildResult::NotBuilt,
          QStringLiteral("Chương trình không lập được loại sổ này!")},
-        {"its layout missing", kNew, [](books::BookContext&) {}, books::BuildResult::MissingTemplate,
+        {"its layout missing", kNewKind, [](books::BookContext&) {}, books::BuildResult::MissingTemplate,
          QStringLiteral("Không tìm thấy file '") + pf.file(QStringLiteral("report/brkhongco.rpt")) +
              QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in sổ này được.")},
-        {"the files not open", kNew, [](books::BookContext& c) { c.files = WriteContext(); },
+        {"the files not open", kNewKind, [](books::BookContext& c) { c.files = WriteContext(); },
          books::BuildResult::Failed, QStringLiteral("Gặp lỗi khi đang lập sổ kế toán!")},
     };
     for (const Case& c : cases) {

@@ -1,17 +1,14 @@
 // A new book kind that shares a builder is its catalogue row alone: a row
 // added to the table makes its book with no other change, its accounts,
 // columns, layout, title and heading line all read from the row.
-#include "books/bookbuilder.h"
-#include "books/bookcatalog.h"
-#include "core/computations_fixture.h"
+#include "books/newkind_fixture.h"
 #include "support/testsupport.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
-using computationstest::Fixture;
+using bookstest::kNewKind;
 
 namespace {
 
@@ -41,14 +38,7 @@ struct KeepBook : books::BookPrinter {
     }
 };
 
-struct KindRow : Fixture {
-    void SetUp() override
-    {
-        Fixture::SetUp();
-        G().gBangChungTu = QStringLiteral("chungtu");
-        G().gBangChiTietCT = QStringLiteral("chitietct");
-        QDir(pf.path()).mkpath(QStringLiteral("report"));
-    }
+struct KindRow : bookstest::NewKindFixture {
     void layout(const char* name, const char* columns)
     {
         QFile f(pf.file(QStringLiteral("report/%1.rpt").arg(QLatin1String(name))));
@@ -88,24 +78,13 @@ TEST_F(KindRow, ARunningBookOfANewAccountIsItsRowAlone)
 {
     layout("brtienguimoi", "NGAYCT DIENGIAI strtygia sotienvndno sotienvndco soduvnd");
     deposits();
-    constexpr int kNew = 103;
     {
-        const books::ExtraKind row({.kind = kNew,
-                                    .builder = books::BookBuilder::Running,
-                                    .bookAccount = QStringLiteral("1121"),
-                                    .traits = books::ManyLines | books::PeriodPieces,
-                                    .layouts = {QStringLiteral("brtienguimoi")},
-                                    .titles = {QStringLiteral("So tien gui moi tai khoan")},
-                                    .heading = QStringLiteral("Tài khoản : 1121 "),
-                                    .summaryAccount = QStringLiteral("1121"),
-                                    .summaryGroup = QStringLiteral("matk"),
-                                    .pieceHead = QStringLiteral("112"),
-                                    .debitColumns = QStringLiteral("L.matkco AS strtygia, "),
-                                    .creditColumns = QStringLiteral("L.matkno AS strtygia, ")});
+        const books::ExtraKind row(bookstest::depositsRunningKind(QStringLiteral("brtienguimoi"),
+                                                                  QStringLiteral("So tien gui moi tai khoan")));
         KeepBook p;
         p.columns = QStringList{QStringLiteral("DIENGIAI"), QStringLiteral("strtygia"), QStringLiteral("sotienvndno"),
                                 QStringLiteral("sotienvndco"), QStringLiteral("soduvnd")};
-        ASSERT_EQ(build(kNew, QString(), p), books::BuildResult::Printed) << rec.last().toStdString();
+        ASSERT_EQ(build(kNewKind, QString(), p), books::BuildResult::Printed) << rec.last().toStdString();
         EXPECT_EQ(p.layout, QStringLiteral("brtienguimoi"));
         EXPECT_EQ(p.title, QStringLiteral("So tien gui moi tai khoan"));
         EXPECT_EQ(p.formulas.value(QStringLiteral("tieudedong3")), QStringLiteral("'Tài khoản : 1121 '"));
@@ -124,9 +103,9 @@ TEST_F(KindRow, ARunningBookOfANewAccountIsItsRowAlone)
             EXPECT_EQ(p.rows.at(i), want.at(i)) << i;
     }
     // Gone with its row: a kind without one is refused, never skipped.
-    EXPECT_EQ(books::bookKind(kNew), nullptr);
+    EXPECT_EQ(books::bookKind(kNewKind), nullptr);
     KeepBook none;
-    EXPECT_EQ(build(kNew, QString(), none), books::BuildResult::NotBuilt);
+    EXPECT_EQ(build(kNewKind, QString(), none), books::BuildResult::NotBuilt);
 }
 
 // An account detail book under its own layout and title, sharing the detail

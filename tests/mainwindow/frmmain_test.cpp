@@ -1,4 +1,4 @@
-#include "mainwindow/frmmain.h"
+#include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/menus.h"
 #include "startup/databases.h"
 #include "core/globals.h"
@@ -51,28 +51,8 @@ const QString kDangLam = QStringLiteral("Phải kết thúc công việc đang l
 const QString kKhongQuyen = QStringLiteral("Bạn không có quyền thực hiện công việc này!");
 const QString kChiXem = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public mainwindowtest::Fixture {
 protected:
-    void SetUp() override
-    {
-        resetSharedState();
-        shell::reset();
-        frmmain::clearRegistrations();
-        w = new frmmain;
-        w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        G().gChoPhepMenu = true;
-        G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-        G().gNamLamViec = QStringLiteral("2015");
-    }
-    void TearDown() override
-    {
-        delete w;
-        frmmain::clearRegistrations();
-        db::Session::instance().detachAll();
-        resetSharedState();
-        shell::reset();
-    }
     // Registers a window for a key that records its opening.
     void track(const QString& key) { frmmain::setOpener(key, [this, key] { opened << key; }); }
     void track(const char* key) { track(QString::fromLatin1(key)); }
@@ -83,14 +63,7 @@ protected:
         child->setObjectName(name);
         w->showChild(child);
     }
-    void click(const QString& key)
-    {
-        QAction* a = w->toolItem(key);
-        ASSERT_NE(a, nullptr) << key.toStdString();
-        a->trigger();
-    }
 
-    frmmain* w = nullptr;
     QStringList opened;
 };
 

@@ -2,7 +2,7 @@
 // reached from a menu item or a toolbar button: one registered under a key
 // that nothing offers would sit there, never opened.
 #include "app/program_ui.h"
-#include "mainwindow/frmmain.h"
+#include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/menus.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -35,14 +35,7 @@ protected:
                     testsupport::seed(s, QStringLiteral("INSERT INTO finance.chungtu VALUES (1, '20150101')")) && tx.commit())
             << qPrintable(s.lastError());
     }
-    void TearDown() override
-    {
-        delete w;
-        frmmain::clearRegistrations();
-        db::Session::instance().detachAll();
-        resetSharedState();
-        shell::reset();
-    }
+    void TearDown() override { mainwindowtest::closeMainWindow(w); }
     // A user who may do everything, nothing under way.
     void ready()
     {

@@ -1,54 +1,27 @@
 // The main window hands each window it opens the run's context of that
 // moment, and hands the windows still open a fresh one after each of its
 // commands.
-#include "mainwindow/frmmain.h"
-#include "core/globals.h"
+#include "mainwindow/mainwindow_fixture.h"
 #include "core/messages.h"
 #include "core/runcontext.h"
-#include "core/shell.h"
-#include "platform/db/session.h"
-
-#include <QtGui/QAction>
-#include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-class RunContextHandOver : public ::testing::Test {
+class RunContextHandOver : public mainwindowtest::Fixture {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        shell::reset();
-        frmmain::clearRegistrations();
-        w = new frmmain;
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        SharedState& g = G();
-        g.gChoPhepMenu = true;
-        g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-        g.gNamLamViec = QStringLiteral("2015");
-        g.gNgayKhoaSo = QStringLiteral(" ");
+        Fixture::SetUp();
+        G().gNgayKhoaSo = QStringLiteral(" ");
     }
     void TearDown() override
     {
         kept.clear();
-        delete w;
-        frmmain::clearRegistrations();
-        db::Session::instance().detachAll();
-        resetSharedState();
-        shell::reset();
-    }
-    void click(const char* key)
-    {
-        QAction* a = w->toolItem(QLatin1String(key));
-        ASSERT_NE(a, nullptr) << key;
-        a->trigger();
+        Fixture::TearDown();
     }
 
-    frmmain* w = nullptr;
     msg::Recorder rec;
     // What the windows opened by the test openers keep, one per opening.
     std::vector<std::unique_ptr<KeptRunContext>> kept;

@@ -9,7 +9,7 @@
 #include <QtCore/QStringList>
 #include <sqlite3.h>
 #include "platform/db/superjournal.h"
-#include "platform/db/vfswrap.h"
+#include "support/countinglayer.h"
 
 #include <atomic>
 #include <cerrno>
@@ -437,17 +437,13 @@ int inject(int err, int rc)
 
 sqlite3_file* real(sqlite3_file* f)
 {
-    return reinterpret_cast<File*>(f)->real;
+    return filelayer::wrapped<File>(f);
 }
 
 int xClose(sqlite3_file* f)
 {
     counted();
-    File* p = reinterpret_cast<File*>(f);
-    const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
-    std::free(p->path);
-    p->path = nullptr;
-    return rc;
+    return filelayer::closeWrapped<File>(f);
 }
 int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
@@ -567,11 +563,8 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     if (name && pathFailing(name))
         return inject(EIO, SQLITE_CANTOPEN);
     const bool existed = name && ::access(name, F_OK) == 0;
-    const int rc = gBase->xOpen(gBase, name, p->real, flags, outFlags);
-    if (rc != SQLITE_OK)
+    if (const int rc = filelayer::openWrapped(gBase, name, p, flags, outFlags, &kMethods); rc != SQLITE_OK)
         return rc;
-    p->path = name ? strdup(name) : nullptr;
-    p->base.pMethods = &kMethods;
     recordOpen(p, existed, flags);
     return SQLITE_OK;
 }
@@ -658,40 +651,28 @@ bool syncSkipped(const char* path)
     return path && !d.quickSyncs.isEmpty() && under(normal(QString::fromLocal8Bit(path)), {d.quickSyncs});
 }
 
-sqlite3_file* diskReal(sqlite3_file* f)
-{
-    return reinterpret_cast<File*>(f)->real;
-}
 const char* diskPath(sqlite3_file* f)
 {
     return reinterpret_cast<File*>(f)->path;
 }
 
-int dClose(sqlite3_file* f)
-{
-    File* p = reinterpret_cast<File*>(f);
-    const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
-    std::free(p->path);
-    p->path = nullptr;
-    return rc;
-}
 int dRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
-    return diskReal(f)->pMethods->xRead(diskReal(f), b, n, o);
+    return real(f)->pMethods->xRead(real(f), b, n, o);
 }
 int dWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     sqlite3_int64 size = 0;
-    const bool grows = diskReal(f)->pMethods->xFileSize(diskReal(f), &size) != SQLITE_OK || o + n > size;
+    const bool grows = real(f)->pMethods->xFileSize(real(f), &size) != SQLITE_OK || o + n > size;
     if (const int rc = diskCall(diskPath(f), DiskCall::Write, grows); rc != SQLITE_OK)
         return rc;
-    return diskReal(f)->pMethods->xWrite(diskReal(f), b, n, o);
+    return real(f)->pMethods->xWrite(real(f), b, n, o);
 }
 int dTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     if (const int rc = diskCall(diskPath(f), DiskCall::Truncate, false); rc != SQLITE_OK)
         return rc;
-    return diskReal(f)->pMethods->xTruncate(diskReal(f), size);
+    return real(f)->pMethods->xTruncate(real(f), size);
 }
 int dSync(sqlite3_file* f, int flags)
 {
@@ -699,12 +680,12 @@ int dSync(sqlite3_file* f, int flags)
         return rc;
     if (syncSkipped(diskPath(f)))
         return SQLITE_OK;
-    return diskReal(f)->pMethods->xSync(diskReal(f), flags);
+    return real(f)->pMethods->xSync(real(f), flags);
 }
-using DiskCalls = db::vfswrap::FileCalls<diskReal>;
-const sqlite3_io_methods kDiskMethods = DiskCalls::methods(dClose, dRead, dWrite, dTruncate, dSync, DiskCalls::fileSize,
-                                                            DiskCalls::lock, DiskCalls::unlock,
-                                                            DiskCalls::checkReservedLock);
+using DiskCalls = db::vfswrap::FileCalls<real>;
+const sqlite3_io_methods kDiskMethods =
+    DiskCalls::methods(filelayer::closeWrapped<File>, dRead, dWrite, dTruncate, dSync, DiskCalls::fileSize,
+                       DiskCalls::lock, DiskCalls::unlock, DiskCalls::checkReservedLock);
 
 int dOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
@@ -713,12 +694,7 @@ int dOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->epoch = -1;
     p->serial = 0;
     // The name as the engine gave it: its parameters follow its end.
-    const int rc = gSystem->xOpen(gSystem, name, p->real, flags, outFlags);
-    if (rc != SQLITE_OK)
-        return rc;
-    p->path = name ? strdup(name) : nullptr;
-    p->base.pMethods = &kDiskMethods;
-    return SQLITE_OK;
+    return filelayer::openWrapped(gSystem, name, p, flags, outFlags, &kDiskMethods);
 }
 int dDelete(sqlite3_vfs*, const char* name, int syncDir)
 {

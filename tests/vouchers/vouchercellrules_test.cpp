@@ -2,6 +2,7 @@
 // codes and assets from their lists, an amount's arithmetic and range, the
 // line's defaults, which running balances a cell checks.
 #include "vouchers/voucherlines.h"
+#include "vouchers/voucherlines_fixture.h"
 
 #include "core/numbers.h"
 
@@ -9,16 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace vouchers::lines;
+using voucherlinestest::line;
 
 namespace {
-
-Cells line(std::initializer_list<std::pair<int, const char*>> cells)
-{
-    Cells c;
-    for (const auto& [col, text] : cells)
-        c[col] = QString::fromUtf8(text);
-    return c;
-}
 
 // Lists of a small office: one unit, one counterparty, one bank account, two
 // assets in use (the second depreciated this year), paper in stock, paper

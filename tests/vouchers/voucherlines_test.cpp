@@ -5,19 +5,13 @@
 #include "core/writeresult.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherlines.h"
+#include "vouchers/voucherlines_fixture.h"
 #include "vouchers/voucherwriter.h"
 
 using namespace vouchers::lines;
+using voucherlinestest::line;
 
 namespace {
-
-Cells line(std::initializer_list<std::pair<int, const char*>> cells)
-{
-    Cells c;
-    for (const auto& [i, t] : cells)
-        c[i] = QString::fromUtf8(t);
-    return c;
-}
 
 Settings unionFunds()
 {

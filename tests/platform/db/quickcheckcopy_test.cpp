@@ -4,7 +4,7 @@
 // checks the file itself) where no copy can be made.
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "platform/db/vfswrap.h"
+#include "support/countinglayer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,76 +24,22 @@ namespace {
 
 // Counts the reads of one file, over whatever layer is the default.
 namespace reads {
-sqlite3_vfs* gBase = nullptr;
-sqlite3_vfs gVfs;
 std::string gWatched;
 int gCount = 0;
-
-struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-    char* path;
-};
-sqlite3_file* real(sqlite3_file* f)
-{
-    return reinterpret_cast<File*>(f)->real;
-}
-int xClose(sqlite3_file* f)
-{
-    File* p = reinterpret_cast<File*>(f);
-    const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
-    std::free(p->path);
-    p->path = nullptr;
-    return rc;
-}
-int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
-{
-    const char* path = reinterpret_cast<File*>(f)->path;
-    if (path && gWatched == path)
-        ++gCount;
-    return real(f)->pMethods->xRead(real(f), b, n, o);
-}
-using Passed = db::vfswrap::FileCalls<real>;
-const sqlite3_io_methods kMethods = Passed::methods(xClose, xRead, Passed::write, Passed::truncate, Passed::sync,
-                                                    Passed::fileSize, Passed::lock, Passed::unlock,
-                                                    Passed::checkReservedLock);
-int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
-{
-    File* p = db::vfswrap::freshHandle<File>(f, gBase);
-    const int rc = gBase->xOpen(gBase, name, p->real, flags, outFlags);
-    if (rc != SQLITE_OK)
-        return rc;
-    p->path = name ? strdup(name) : nullptr;
-    p->base.pMethods = &kMethods;
-    return SQLITE_OK;
-}
-int vDelete(sqlite3_vfs*, const char* name, int syncDir)
-{
-    return gBase->xDelete(gBase, name, syncDir);
-}
-int vAccess(sqlite3_vfs*, const char* name, int flags, int* out)
-{
-    return gBase->xAccess(gBase, name, flags, out);
-}
 
 // The layer is the default while it lives; the one before it after.
 struct Counting {
     explicit Counting(const QString& path)
     {
-        gBase = sqlite3_vfs_find(nullptr);
         gWatched = QFile::encodeName(path).toStdString();
         gCount = 0;
-        gVfs = db::vfswrap::LayerCalls<&gBase>::layer("quickcheckcopy-reads", int(sizeof(File)));
-        gVfs.xOpen = vOpen;
-        gVfs.xDelete = vDelete;
-        gVfs.xAccess = vAccess;
-        sqlite3_vfs_register(&gVfs, 1);
+        testsupport::filelayer::CountingLayer::install(
+            "quickcheckcopy-reads", [](testsupport::filelayer::Call c, const char* file) {
+                if (c == testsupport::filelayer::Call::Read && file && gWatched == file)
+                    ++gCount;
+            });
     }
-    ~Counting()
-    {
-        sqlite3_vfs_unregister(&gVfs);
-        sqlite3_vfs_register(gBase, 1);
-    }
+    ~Counting() { testsupport::filelayer::CountingLayer::remove(); }
 };
 } // namespace reads
 
