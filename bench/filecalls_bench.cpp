@@ -14,6 +14,7 @@
 // three latencies is in bench/filecalls.md).
 #include "booksyear.h"
 #include "filecalls.h"
+#include "support/barewrites.h"
 #include "support/cashvouchers.h"
 
 #include "core/paths.h"
@@ -134,6 +135,8 @@ void exitWork()
 bool otherMachineSaves(const Office& o, bool assets = false)
 {
     static int n = 0;
+    // The other machine's own statements stand for its program's save.
+    testsupport::AllowBareWrites otherMachine;
     db::Session other;
     bool ok = other.attach(QStringLiteral("f"), o.finance()) &&
               other.exec(QStringLiteral("INSERT INTO f.chitietct (idct, diengiai) VALUES (?, ?)"),
@@ -151,6 +154,7 @@ bool otherMachineAddsABank(const Office& o)
 {
     static int n = 0;
     ++n;
+    testsupport::AllowBareWrites otherMachine;
     db::Session other;
     const bool ok = other.attach(QStringLiteral("r"), o.share + QStringLiteral("/HT2015.MDB")) &&
                     other.exec(QStringLiteral("INSERT INTO r.nganhang (tennganhang, Sohieutaikhoannganhang, chutat)"
