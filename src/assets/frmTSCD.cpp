@@ -400,13 +400,13 @@ void frmTSCD::Form_Load()
     cmdAdd->setEnabled(mayEdit_);
     cmdDelete->setEnabled(mayEdit_);
     cmdsua->setEnabled(mayEdit_);
-    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
+    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + run_->unit.financeFile);
     mode_ = WindowMode::View;
     loadStage_ = 0;
     g.gDangGoThapPhan = false;
-    Data1.setDatabase(g.gDbVTTS);
+    Data1.setDatabase(run_->assets);
     for (forms::DataView* d : {&DatachitietNGHM, &Datasuachua, &DataChuyengiao})
-        d->setDatabase(g.gDbVTTS);
+        d->setDatabase(run_->assets);
     if (inDepreciationMode()) {
         Framehaomon->show();
         for (QWidget* w : std::initializer_list<QWidget*>{Frameloaidanhsach, Cmdtracuu, DBGrid1, mrecnum,
@@ -421,11 +421,11 @@ void frmTSCD::Form_Load()
         NapNamHaoMon();
         NapDanhSachTaiSan();
         TinhTongHaoMon(QStringLiteral("haomontscd"));
-        db::Session* s = g.gDbHTLocal.session();
-        if (s && !s->storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrloaits"))
-                      .contains(g.gDbThamKhao.schemaName(), Qt::CaseInsensitive))
-            s->setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrloaits"),
-                              QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("loaits")));
+        db::Session* s = run_->work.session();
+        if (s && !s->storedQuery(run_->work.schemaName(), QStringLiteral("qrloaits"))
+                      .contains(run_->reference.schemaName(), Qt::CaseInsensitive))
+            s->setStoredQuery(run_->work.schemaName(), QStringLiteral("qrloaits"),
+                              QStringLiteral("SELECT * FROM ") + run_->reference.qualify(QStringLiteral("loaits")));
         lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
         cmdDelete->setEnabled(mayEdit_);
         Cmdindanhmuc->setText(QStringLiteral("In &Bảng hao mòn"));
@@ -504,7 +504,7 @@ void frmTSCD::openAssetList(const QString& sql, const db::Params& p)
 {
     listQuery = sql;
     listParams = p;
-    Data1.setDatabase(G().gDbVTTS);
+    Data1.setDatabase(run_->assets);
     Data1.setRecordSource(sql, p);
     Data1.refresh();
     if (Data1.recordCount() > 0)
@@ -517,20 +517,19 @@ void frmTSCD::NapDanhSachTaiSan()
 {
     if (inEditMode())
         return;
-    SharedState& g = G();
     if (inDepreciationMode()) {
         const QString nam = Combonamhaomon->currentText();
-        Data1.setDatabase(g.gDbVTTS);
+        Data1.setDatabase(run_->assets);
         // Only a year of four digits shows a table.
         Data1.setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE namhaomon = ? ORDER BY maloaits")
-                                  .arg(g.gDbVTTS.qualify(QStringLiteral("haomontscd"))),
+                                  .arg(run_->assets.qualify(QStringLiteral("haomontscd"))),
                               {assets::isValidYear(nam) ? nam : QStringLiteral("0000")});
         Data1.refresh();
         TinhTongHaoMon(QStringLiteral("haomontscd"));
         loadedYear_ = nam;
         return;
     }
-    const QString tscd = g.gDbVTTS.qualify(QStringLiteral("TSCD"));
+    const QString tscd = run_->assets.qualify(QStringLiteral("TSCD"));
     lookup::QueryCondition w;
     if (Checkloc->isChecked()) {
         w = lookup::QueryCondition(chosenIds_.isEmpty() ? QStringLiteral("0=1")
@@ -576,15 +575,14 @@ void frmTSCD::NapDanhSachTaiSan()
 
 void frmTSCD::NapDanhSachLocTaiSan()
 {
-    SharedState& g = G();
-    db::Session* s = g.gDbVTTS.session();
+    db::Session* s = run_->assets.session();
     if (!s || inDepreciationMode())
         return;
     // The list as shown, for the filter lists (its values substituted, as a
     // stored query holds no parameters).
     QString sql = Data1.recordSource().isEmpty()
                       ? QStringLiteral("SELECT * FROM %1 WHERE soluong>0 ORDER BY sohieuts")
-                            .arg(g.gDbVTTS.qualify(QStringLiteral("TSCD")))
+                            .arg(run_->assets.qualify(QStringLiteral("TSCD")))
                       : Data1.recordSource();
     const db::Params params = Data1.recordSource().isEmpty() ? db::Params{} : Data1.recordSourceParams();
     QString text;
@@ -600,7 +598,7 @@ void frmTSCD::NapDanhSachLocTaiSan()
     }
     // Kept in the work database: filling the lists writes nothing to the
     // shared assets file.
-    s->setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("Qrdata1"), text);
+    s->setStoredQuery(run_->work.schemaName(), QStringLiteral("Qrdata1"), text);
     const QString q = QStringLiteral("Qrdata1");
     Datatenphongbandanhap.setRecordsetType(forms::DataView::Type::Snapshot);
     Datatenphongbandanhap.setRecordSource(QStringLiteral("select distinct tenphongban from %1 where tenphongban<>''"
@@ -653,14 +651,13 @@ void frmTSCD::Data1_Reposition()
 
 void frmTSCD::loadDetail(qint64 id)
 {
-    SharedState& g = G();
     const QList<std::tuple<forms::DataView*, const char*, const char*>> views{
         {&Datasuachua, "SuachuaTSCD", " ORDER BY ID"},
         {&DataChuyengiao, "ChuyengiaoTSCD", " ORDER BY ID"},
         {&DatachitietNGHM, "ChitietNGHM", " ORDER BY ngayctchuan, ID"}};
     for (const auto& [d, t, o] : views) {
-        d->setDatabase(g.gDbVTTS);
-        d->setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ?").arg(g.gDbVTTS.qualify(QLatin1String(t))) +
+        d->setDatabase(run_->assets);
+        d->setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ?").arg(run_->assets.qualify(QLatin1String(t))) +
                                QLatin1String(o),
                            {id});
         d->refresh();
@@ -737,7 +734,7 @@ void frmTSCD::formUnload()
     SharedState& g = G();
     g.gChoPhepMenu = true;
     g.gDangNhapTaiSan = false;
-    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    shell::setStatusText(shell::statusLineFor(run_->unit.financeFile));
 }
 
 frmTSCD* frmTSCD::openWindow(const RunContext& run)

@@ -48,8 +48,8 @@ void frmTSCD::rememberValues(qint64 id)
     valuesBefore.clear();
     if (id < 1)
         return;
-    const db::Recordset r = G().gDbVTTS.session()->query(
-        QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(G().gDbVTTS.qualify(QStringLiteral("TSCD"))), {id});
+    const db::Recordset r = run_->assets.session()->query(
+        QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(run_->assets.qualify(QStringLiteral("TSCD"))), {id});
     if (!r.ok() || r.recordCount() == 0)
         return;
     for (const char* f : kRememberedFields)
@@ -129,12 +129,12 @@ void frmTSCD::cmdAdd_Click()
     oldKindCode_.clear();
     assets::prepareNewEntry(c, h);
     recomputing_ = true;
-    Data1.setDatabase(g.gDbHTLocal);
-    Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(QStringLiteral("TSCDtemp"))));
+    Data1.setDatabase(run_->work);
+    Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(run_->work.qualify(QStringLiteral("TSCDtemp"))));
     Data1.refresh();
-    DatachitietNGHM.setDatabase(g.gDbHTLocal);
+    DatachitietNGHM.setDatabase(run_->work);
     DatachitietNGHM.setRecordSource(
-        QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID").arg(g.gDbHTLocal.qualify(QStringLiteral("ChitietNGHMtemp"))));
+        QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID").arg(run_->work.qualify(QStringLiteral("ChitietNGHMtemp"))));
     DatachitietNGHM.refresh();
     recomputing_ = false;
     DatCheDoTaiSan(WindowMode::New);
@@ -185,9 +185,9 @@ void frmTSCD::cmdsua_Click()
             return;
         lbltrangthai->setText(QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
         assets::prepareDepreciationEdit(c, nam);
-        Data1.setDatabase(g.gDbHTLocal);
+        Data1.setDatabase(run_->work);
         Data1.setRecordSource(
-            QStringLiteral("SELECT * FROM %1 ORDER BY maloaits").arg(g.gDbHTLocal.qualify(QStringLiteral("haomontscdtemp"))));
+            QStringLiteral("SELECT * FROM %1 ORDER BY maloaits").arg(run_->work.qualify(QStringLiteral("haomontscdtemp"))));
         Data1.refresh();
         Cmdindanhmuc->setEnabled(false);
         cmdtinhlaihaomon->show();
@@ -215,12 +215,12 @@ void frmTSCD::cmdsua_Click()
     oldKindCode_ = Data1.text(QStringLiteral("MaloaiTS")).trimmed();
     assets::prepareEdit(c, id, currentTable());
     recomputing_ = true;
-    Data1.setDatabase(g.gDbHTLocal);
-    Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(QStringLiteral("TSCDtemp"))));
+    Data1.setDatabase(run_->work);
+    Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(run_->work.qualify(QStringLiteral("TSCDtemp"))));
     Data1.refresh();
     forms::DataView* d = currentView();
-    d->setDatabase(g.gDbHTLocal);
-    d->setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(currentTable() + QStringLiteral("temp"))) +
+    d->setDatabase(run_->work);
+    d->setRecordSource(QStringLiteral("SELECT * FROM %1").arg(run_->work.qualify(currentTable() + QStringLiteral("temp"))) +
                        (detailKind_ == 0 ? QStringLiteral(" ORDER BY ngayctchuan, ID") : QStringLiteral(" ORDER BY ID")));
     d->refresh();
     if (d->recordCount() > 0)

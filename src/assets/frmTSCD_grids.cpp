@@ -140,9 +140,9 @@ void frmTSCD::increaseGridBefore(int col, bool*)
         g->setColumnText(2, expandAbbreviation(g->columnText(2), gs.gRsChuTat, QStringLiteral("chudu")));
     } else if (col == 4 && DocSo(g->columnText(4), 1) > 0) {
         const qint64 id = Data1.value(QStringLiteral("ID")).toLongLong();
-        const QVariant n = gs.gDbVTTS.session()->scalar(
+        const QVariant n = run_->assets.session()->scalar(
             QStringLiteral("SELECT count(*) FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
-                .arg(gs.gDbVTTS.qualify(QStringLiteral("ChitietNGHM"))),
+                .arg(run_->assets.qualify(QStringLiteral("ChitietNGHM"))),
             {id, run_->year});
         if (n.toLongLong() > 0) {
             showNotice(QStringLiteral("Tài sản này đã tính hao mòn năm ") + run_->year +
@@ -191,8 +191,8 @@ void frmTSCD::recomputeDetail()
     qint64 id = isNew ? d.recordset().lastModified() : d.value(QStringLiteral("ID")).toLongLong();
     if (isNew) {
         // The new row's id is the highest of the work ledger.
-        id = G().gDbHTLocal.session()
-                 ->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(G().gDbHTLocal.qualify(QStringLiteral("ChitietNGHMtemp"))))
+        id = run_->work.session()
+                 ->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(run_->work.qualify(QStringLiteral("ChitietNGHMtemp"))))
                  .toLongLong();
     }
     const int col = DBGridchitietNGHM->col();
@@ -288,9 +288,9 @@ void frmTSCD::TinhHaoMonNam(const QString& nam)
     assets::TinhHaoMonNam(c, nam);
     Txttonggiatrihaomon->clear();
     TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
-    Data1.setDatabase(G().gDbHTLocal);
+    Data1.setDatabase(run_->work);
     Data1.setRecordSource(
-        QStringLiteral("SELECT * FROM %1 ORDER BY maloaits").arg(G().gDbHTLocal.qualify(QStringLiteral("haomontscdtemp"))));
+        QStringLiteral("SELECT * FROM %1 ORDER BY maloaits").arg(run_->work.qualify(QStringLiteral("haomontscdtemp"))));
     Data1.refresh();
     QApplication::restoreOverrideCursor();
 }

@@ -21,7 +21,6 @@ void frmTSCD::cmdtracuu_Click()
         Checkloc->setChecked(false);
         Checkloc_Click();
     }
-    SharedState& g = G();
     frmtracuuTS* d = frmtracuuTS::load(ctx());
     d->Optiondangsudung->setChecked(Optiondangsudung->isChecked());
     d->Datatenphongbandanhap.setRecordset(Datatenphongbandanhap.recordset());
@@ -31,9 +30,9 @@ void frmTSCD::cmdtracuu_Click()
                                  &d->DataloaibuttoanTS,
                                  "SELECT DISTINCT LoaichitietNGHM FROM %1 WHERE LoaichitietNGHM<>'' ORDER BY 1"},
                              {&d->Datanam, "SELECT DISTINCT nam FROM %1 WHERE nam<>'' ORDER BY 1"}}) {
-        view->setDatabase(g.gDbVTTS);
+        view->setDatabase(run_->assets);
         view->setRecordsetType(forms::DataView::Type::Snapshot);
-        view->setRecordSource(QString::fromLatin1(sql).arg(g.gDbVTTS.qualify(QStringLiteral("chitietNGHM"))));
+        view->setRecordSource(QString::fromLatin1(sql).arg(run_->assets.qualify(QStringLiteral("chitietNGHM"))));
         view->refresh();
     }
     d->loadLists();
@@ -45,9 +44,9 @@ void frmTSCD::showChosenAsset()
     // Taken right after the marks were written: an import later marks the
     // assets it appends with their source ids, which may be 1.
     QStringList ids;
-    if (db::Session* s = G().gDbVTTS.session()) {
+    if (db::Session* s = run_->assets.session()) {
         const db::Recordset marked = db::Recordset::snapshot(
-            *s, QStringLiteral("SELECT ID FROM %1 WHERE idcu=1 ORDER BY ID").arg(G().gDbVTTS.qualify(QStringLiteral("TSCD"))));
+            *s, QStringLiteral("SELECT ID FROM %1 WHERE idcu=1 ORDER BY ID").arg(run_->assets.qualify(QStringLiteral("TSCD"))));
         for (int i = 0; i < marked.recordCount(); ++i)
             ids << QString::number(marked.valueAt(i, 0).toLongLong());
     }

@@ -353,11 +353,11 @@ void frmsodudaunam::registerOpeners()
 void frmsodudaunam::openData()
 {
     db::Params p;
-    Data1.setDatabase(G().gDbTaiChinh);
-    Data1.setRecordSource(balances::rowsStatement(G().gDbTaiChinh, {}, &p), p);
+    Data1.setDatabase(mRun->finance);
+    Data1.setRecordSource(balances::rowsStatement(mRun->finance, {}, &p), p);
     // A carry of the balances that another machine made while this one had
     // the year open is told as the balances open.
-    carrymark::readTellingNewCarry(G().gDbTaiChinh, mRun->year, true, false, [this] { Data1.refresh(); });
+    carrymark::readTellingNewCarry(mRun->finance, mRun->year, true, false, [this] { Data1.refresh(); });
     if (Data1.recordCount() > 0) {
         Data1.moveLast();
         Data1.moveFirst();
@@ -367,14 +367,13 @@ void frmsodudaunam::openData()
 
 void frmsodudaunam::Form_Load()
 {
-    const SharedState& g = G();
-    accounts_ = G().gCoDungTaiKhoan;
+    accounts_ = mRun->unit.fullStyle;
     locked_ = !mRun->lockDate.trimmed().isEmpty();
     if (locked_) {
         cmdAdd->setEnabled(false);
         cmdsua->setEnabled(false);
     }
-    const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+    const QString sd = mRun->finance.qualify(QStringLiteral("sodudaunam"));
     struct {
         forms::DataView* view;
         QString sql;
@@ -386,7 +385,7 @@ void frmsodudaunam::Form_Load()
          QStringLiteral("select distinct tendoituong from %1 where trim(tendoituong)<>'' order by 1").arg(sd)},
     };
     for (auto& l : lists) {
-        l.view->setDatabase(g.gDbTaiChinh);
+        l.view->setDatabase(mRun->finance);
         l.view->setRecordsetType(forms::DataView::Type::Snapshot);
         l.view->setRecordSource(l.sql);
         l.view->refresh();
@@ -422,7 +421,7 @@ balances::Filter frmsodudaunam::currentFilter() const
 void frmsodudaunam::Tinhsoduvnd()
 {
     QVariant no, co;
-    if (!balances::totals(G().gDbTaiChinh, mDieuKienLoc, &no, &co))
+    if (!balances::totals(mRun->finance, mDieuKienLoc, &no, &co))
         return;
     Txtdunovnd->setText(no.isNull() ? QStringLiteral("0") : DinhDangSo(no.toDouble() / 1000, 2));
     Txtducovnd->setText(co.isNull() ? QStringLiteral("0") : DinhDangSo(co.toDouble() / 1000, 2));
@@ -432,7 +431,7 @@ void frmsodudaunam::LocSoDuDauNam()
 {
     const balances::Filter f = currentFilter();
     db::Params p;
-    const QString sql = balances::rowsStatement(G().gDbTaiChinh, f, &p);
+    const QString sql = balances::rowsStatement(mRun->finance, f, &p);
     QStringList key{sql};
     for (const QVariant& v : p)
         key << v.toString();
@@ -441,7 +440,7 @@ void frmsodudaunam::LocSoDuDauNam()
     if (command == mLenhLocCu)
         return;
     mLenhLocCu = command;
-    Data1.setDatabase(G().gDbTaiChinh);
+    Data1.setDatabase(mRun->finance);
     Data1.setRecordSource(sql, p);
     Data1.refresh();
     if (Data1.recordCount() > 0) {
@@ -789,22 +788,21 @@ void frmsodudaunam::formUnload()
     g.gChoPhepMenu = true;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    shell::setStatusText(shell::statusLineFor(mRun->unit.financeFile));
 }
 
 void frmsodudaunam::Cmdin_Click()
 {
-    const SharedState& g = G();
     QString tendonvi, parentName;
-    const db::Recordset info = g.gDbThamKhao.session()->query(QStringLiteral("select * from ") +
-                                                            g.gDbThamKhao.qualify(QStringLiteral("thongtinchung")) +
+    const db::Recordset info = mRun->reference.session()->query(QStringLiteral("select * from ") +
+                                                            mRun->reference.qualify(QStringLiteral("thongtinchung")) +
                                                             QStringLiteral(" order by rowid limit 1"));
     if (info.ok() && info.recordCount() > 0) {
         tendonvi = info.text(QStringLiteral("tendonvi"));
         parentName = info.text(QStringLiteral("TencaptrenTT"));
     }
     CrystalReport1->reset();
-    CrystalReport1->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brsodudaunam.rpt"));
+    CrystalReport1->setReportFileName(mRun->programFolder + QStringLiteral("/report/brsodudaunam.rpt"));
     CrystalReport1->setFormula(0, formula(QStringLiteral("tieudebang"), QStringLiteral("Số dư đầu năm ") + mRun->year));
     CrystalReport1->setFormula(1, formula(QStringLiteral("tencaptrenTT"), parentName));
     CrystalReport1->setFormula(2, formula(QStringLiteral("tendonvi"), tendonvi));

@@ -25,13 +25,7 @@ BookContext bookContext(const RunContext& run)
 
 BookContext bookContext()
 {
-    const SharedState& g = G();
-    RunContext run;
-    static_cast<WriteContext&>(run) = fromSharedState();
-    run.programFolder = g.gThuMucChuongTrinh;
-    run.unit.fullStyle = g.gCoDungTaiKhoan;
-    run.unit.grassroots = g.gLaCongDoanCoSo;
-    return bookContext(run);
+    return bookContext(RunContext::ofTheRun());
 }
 
 UnitHeader readUnitHeader(const WriteContext& files)

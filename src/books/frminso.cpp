@@ -386,7 +386,7 @@ frminso* frminso::showWindow(const RunContext& run)
 
 void frminso::setDataView(forms::DataView& view, const QString& sql, const db::Params& params)
 {
-    view.setDatabase(G().gDbTaiChinh);
+    view.setDatabase(mRun->finance);
     view.setRecordsetType(forms::DataView::Type::Snapshot);
     view.setRecordSource(sql, params);
     view.refresh();
@@ -396,24 +396,24 @@ void frminso::Form_Load()
 {
     SharedState& g = G();
     g.gChoPhepMenu = false;
-    db::Session* s = g.gDbHTLocal.session();
+    db::Session* s = mRun->work.session();
     // The stored queries the books and their layouts read, following the
     // files in use (attached under fixed names: no path in the SQL).
-    if (s && g.gDbHTLocal.isOpen()) {
-        const QString work = g.gDbHTLocal.schemaName();
+    if (s && mRun->work.isOpen()) {
+        const QString work = mRun->work.schemaName();
         const auto keep = [&](const char* name, const db::Database& file, const char* table) {
             if (file.isOpen())
                 s->setStoredQuery(work, QLatin1String(name),
                                   QStringLiteral("SELECT * FROM ") + file.qualify(QLatin1String(table)));
         };
-        keep("qrhaomonTSCD", g.gDbVTTS, "haomonTSCD");
-        keep("qrchitietNGHM", g.gDbVTTS, "chitietNGHM");
-        keep("qrMLNSCD", g.gDbThamKhao, "MLNSCD");
-        keep("qrMLNSNN", g.gDbThamKhao, "MLNSNN");
-        keep("qrloaikhoan", g.gDbThamKhao, "loaikhoan");
-        keep("qrphongban", g.gDbThamKhao, "phongban");
+        keep("qrhaomonTSCD", mRun->assets, "haomonTSCD");
+        keep("qrchitietNGHM", mRun->assets, "chitietNGHM");
+        keep("qrMLNSCD", mRun->reference, "MLNSCD");
+        keep("qrMLNSNN", mRun->reference, "MLNSNN");
+        keep("qrloaikhoan", mRun->reference, "loaikhoan");
+        keep("qrphongban", mRun->reference, "phongban");
     }
-    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
+    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + mRun->unit.financeFile);
 
     Check[1]->setChecked(true);
     ViTriSoChon = 0;
@@ -421,7 +421,7 @@ void frminso::Form_Load()
     InRutGon = true;
     TxtLetren->setText(QStringLiteral("10"));
 
-    const bool simpleGrassroots = !g.gCoDungTaiKhoan && g.gLaCongDoanCoSo;
+    const bool simpleGrassroots = !mRun->unit.fullStyle && mRun->unit.grassroots;
     for (QWidget* w : std::initializer_list<QWidget*>{CheckLoaidonvi, Checkkhoinganh, Checkmadonvi, Checkpbantrongdoituong})
         w->setVisible(!simpleGrassroots);
     if (!simpleGrassroots) {
@@ -433,7 +433,7 @@ void frminso::Form_Load()
     Framedkdoituongphongban->resize(Framedkdoituongphongban->width(), twips(simpleGrassroots ? 1500 : 1950));
 
     List1->clear();
-    const QList<books::CatalogEntry> list = books::booksOf(books::listFor(g.gCoDungTaiKhoan, g.gLaCongDoanCoSo));
+    const QList<books::CatalogEntry> list = books::booksOf(books::listFor(mRun->unit.fullStyle, mRun->unit.grassroots));
     // Every book of the list keeps its kind, however long the list.
     MaLoaiSo = {0};
     for (const books::CatalogEntry& e : list) {
@@ -465,19 +465,18 @@ void frminso::loadLists()
     if (listsLoaded_)
         return;
     listsLoaded_ = true;
-    SharedState& g = G();
     // The lists of one state of the files, under one lock of each.
     std::optional<db::ReadTransaction> together;
-    if (db::Session* s = g.gDbTaiChinh.session(); s && g.gDbTaiChinh.isOpen() && !s->inTransaction())
+    if (db::Session* s = mRun->finance.session(); s && mRun->finance.isOpen() && !s->inTransaction())
         together.emplace(*s);
     RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext(mRun));
     for (int v = 1; v <= 8; ++v)
         GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
 
-    if (g.gDbHTLocal.session() && g.gDbTaiChinh.isOpen()) {
+    if (mRun->work.session() && mRun->finance.isOpen()) {
         setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext(mRun)), {});
-        const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
-        const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+        const QString ct = mRun->finance.qualify(QStringLiteral("chitietct"));
+        const QString sd = mRun->finance.qualify(QStringLiteral("sodudaunam"));
         // The dong is never offered: the foreign-amount test is bracketed.
         // The lines' currencies are walked in the index of their foreign
         // lines, one seek each.
@@ -535,7 +534,6 @@ void frminso::setAccountFragments(const QString& account)
 
 void frminso::ChonLoaiSo()
 {
-    SharedState& g = G();
     QListWidgetItem* cur = List1->currentItem();
     Txttenso->setText(cur ? cur->text() : QString());
     for (Fragment* f : {&DieuKienTKNo, &DieuKienTKCo, &DieuKienTKSoDu, &DieuKienLoaiTien, &DieuKienNHNo, &DieuKienNHCo,
@@ -622,7 +620,7 @@ void frminso::ChonLoaiSo()
         Checkdoituong->setChecked(true);
     if (kind->has(books::NamePresets)) {
         const QString name = Txttenso->text();
-        if (g.gCoDungTaiKhoan) {
+        if (mRun->unit.fullStyle) {
             if (like("*t?i kho?n*", name))
                 showAccount();
             if (kind->has(books::ClosingFrameWithAccounts))
@@ -635,7 +633,7 @@ void frminso::ChonLoaiSo()
         // A union office that keeps accounts picks the account itself; the
         // others' tracking books come with their family's account.
         const books::BookFamily family = books::familyOf(name, kind->has(books::SummaryNames));
-        if ((!g.gCoDungTaiKhoan || g.gLaCongDoanCoSo) && family != books::BookFamily::None) {
+        if ((!mRun->unit.fullStyle || mRun->unit.grassroots) && family != books::BookFamily::None) {
             const books::FamilyBooks& f = books::familyBooks(family);
             {
                 const QSignalBlocker b(DBCombotaikhoan);
@@ -667,8 +665,8 @@ void frminso::ChonLoaiSo()
 
 void frminso::loadBankAccounts()
 {
-    const QString ct = G().gDbTaiChinh.qualify(QStringLiteral("chitietct"));
-    const QString sd = G().gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+    const QString ct = mRun->finance.qualify(QStringLiteral("chitietct"));
+    const QString sd = mRun->finance.qualify(QStringLiteral("sodudaunam"));
     const QString sql =
         QStringLiteral("SELECT DISTINCT shtaikhoannganhangno || ' - ' || tennganhangno AS tenghep, tennganhangno AS"
                        " tennganhang, shtaikhoannganhangno AS shtaikhoannganhang FROM %1 WHERE"
@@ -736,20 +734,19 @@ void frminso::NapDanhSachDoiTuongDonVi()
 
 void frminso::fillObjectLists(const books::BookKind* kind)
 {
-    SharedState& g = G();
-    if (!g.gDbTaiChinh.isOpen())
+    if (!mRun->finance.isOpen())
         return;
     if (kind && kind->has(books::AssetUnits)) {
-        if (g.gDbVTTS.isOpen()) {
-            SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + g.gDbVTTS.qualify(QStringLiteral("TSCD"));
-            Dataphongban.setDatabase(g.gDbVTTS);
+        if (mRun->assets.isOpen()) {
+            SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + mRun->assets.qualify(QStringLiteral("TSCD"));
+            Dataphongban.setDatabase(mRun->assets);
             Dataphongban.setRecordSource(SqlPhongBanCu);
             Dataphongban.refresh();
         }
         return;
     }
-    const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
-    const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+    const QString ct = mRun->finance.qualify(QStringLiteral("chitietct"));
+    const QString sd = mRun->finance.qualify(QStringLiteral("sodudaunam"));
     const bool unfiltered = DieuKienTKNo.sql.isEmpty() && DieuKienTKCo.sql.isEmpty() && DieuKienTKSoDu.sql.isEmpty() &&
                             DieuKienLoaiTien.sql.isEmpty() && DieuKienNHNo.sql.isEmpty() && DieuKienNHCo.sql.isEmpty() &&
                             DieuKienNHSoDu.sql.isEmpty();
@@ -922,13 +919,13 @@ void frminso::cmdin_Click()
             refuse(noPeriod);
             return;
         }
-        const ReportPeriod period = KhoangThoiGian(month, g.gNamLamViec);
+        const ReportPeriod period = KhoangThoiGian(month, mRun->year);
         sharePeriod(period);
         NgayDauChuan = NgayChuan(period.fromDate);
         NgayCuoiChuan = NgayChuan(period.toDate);
         TieuDeThoiGian = vntext::equalNoCase(month, QStringLiteral("Cả năm"))
-                             ? QStringLiteral("Năm ") + g.gNamLamViec
-                             : month + QStringLiteral(" - ") + g.gNamLamViec;
+                             ? QStringLiteral("Năm ") + mRun->year
+                             : month + QStringLiteral(" - ") + mRun->year;
     } else if (Optiontuychon->isChecked() && (!Txtngay1->text().isEmpty() || !Txtngay2->text().isEmpty())) {
         const QString d1 = Txtngay1->text(), d2 = Txtngay2->text();
         if (!d2.isEmpty() && NgayChuan(d1) > NgayChuan(d2)) {
@@ -964,7 +961,7 @@ void frminso::cmdclose_Click()
     shell::waitCursor(true);
     books::emptyBookTables(books::bookContext(mRun));
     g.gChoPhepMenu = true;
-    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    shell::setStatusText(shell::statusLineFor(mRun->unit.financeFile));
     g.gCheDoKetQuaTraCuu.clear();
     shell::waitCursor(false);
     closing_ = true;

@@ -326,7 +326,7 @@ void frmvattu::openAtStart(const QString& sql, bool updatable)
 {
     // The opener's own rows, in its order, until the first change of view or
     // filter.
-    db::Session& s = *G().gDbTaiChinh.session();
+    db::Session& s = *mRun->finance.session();
     Data1.setSession(&s);
     Data1.setRecordsetType(updatable ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
     Data1.setRecordSource(sql);
@@ -350,9 +350,9 @@ frmvattu* frmvattu::openOpeningStockEntry(const RunContext& run, QWidget* owner)
     shown() = w;
     // A carry of the stock that another machine made while this one had the
     // year open is told as the opening stock opens.
-    carrymark::readTellingNewCarry(g.gDbTaiChinh, g.gNamLamViec, false, true, [&] {
+    carrymark::readTellingNewCarry(run.finance, run.year, false, true, [&] {
         w->openAtStart(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
-                             .arg(g.gDbTaiChinh.qualify(QStringLiteral("vattuHHdaunam"))),
+                             .arg(run.finance.qualify(QStringLiteral("vattuHHdaunam"))),
                          false);
     });
     g.gDangNhapVatTu = true;
@@ -386,7 +386,7 @@ frmvattu* frmvattu::openMaterialsView(const RunContext& run, QWidget* owner)
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
     w->openAtStart(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
-                         .arg(g.gDbHTLocal.qualify(QStringLiteral("TonghopVattuHH"))),
+                         .arg(run.work.qualify(QStringLiteral("TonghopVattuHH"))),
                      false);
     g.gDangNhapVatTu = true;
     w->show();
@@ -550,7 +550,7 @@ void frmvattu::formUnload()
     g.gDangNhapVatTu = false;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    shell::setStatusText(shell::statusLineFor(mRun->unit.financeFile));
     if (shown() == this)
         shown() = nullptr;
 }
@@ -570,8 +570,8 @@ void frmvattu::DBGridtonghoptvthh_DblClick()
     lookup::Pick p;
     p.first = QStringLiteral("tonghopvattuHH");
     p.row = db::Recordset::snapshot(
-        *g.gDbTaiChinh.session(),
-        QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(g.gDbTaiChinh.qualify(QStringLiteral("tonghopvattuHH"))),
+        *mRun->finance.session(),
+        QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(mRun->finance.qualify(QStringLiteral("tonghopvattuHH"))),
         {Data1.value(QStringLiteral("id"))});
     pick_ = p;
     lookup::sharePick(p);
@@ -824,11 +824,11 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
 
 void frmvattu::Cmdin_Click()
 {
-    SharedState& g = G();
+    const RunContext& run = mRun;
     QString tendonvi, parentName, headName;
-    if (g.gDbThamKhao.isOpen()) {
-        const db::Recordset info = g.gDbThamKhao.session()->query(
-            QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(g.gDbThamKhao.qualify(QStringLiteral("thongtinchung"))));
+    if (run.reference.isOpen()) {
+        const db::Recordset info = run.reference.session()->query(
+            QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(run.reference.qualify(QStringLiteral("thongtinchung"))));
         if (info.ok() && info.recordCount() > 0) {
             tendonvi = info.text(QStringLiteral("tendonvi"));
             parentName = info.text(QStringLiteral("TencaptrenTT"));
@@ -838,7 +838,7 @@ void frmvattu::Cmdin_Click()
     QString layoutName, printTitle;
     if (isOpeningStock()) {
         layoutName = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
-        printTitle = QStringLiteral("tieudebang = 'Bảng kê vật tư hàng hoá tồn đầu năm ") + g.gNamLamViec + u'\'';
+        printTitle = QStringLiteral("tieudebang = 'Bảng kê vật tư hàng hoá tồn đầu năm ") + run.year + u'\'';
     } else if (mViewDetail) {
         const QString tl = showNotice(QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?"),
                                         QStringLiteral("yesno"));
@@ -848,7 +848,7 @@ void frmvattu::Cmdin_Click()
         layoutName = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
         printTitle = QStringLiteral("tieudebang = 'Bảng tổng hợp vật tư hàng hoá' ");
     }
-    const QString path = g.gThuMucChuongTrinh + QStringLiteral("/report/") + layoutName;
+    const QString path = run.programFolder + QStringLiteral("/report/") + layoutName;
     if (!QFileInfo::exists(path)) {
         showNotice(report::ReportRunner::missingTemplateMessage(path), QStringLiteral("ok"));
         return;

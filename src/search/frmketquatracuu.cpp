@@ -241,11 +241,11 @@ frmketquatracuu* frmketquatracuu::showResults(const RunContext& run, const QStri
     const bool checkMode = isMode("kiemtra");
     frmketquatracuu* w = load(run);
     w->rebuildSummaries_ = rebuildSummaries;
-    w->Data1.setDatabase(g.gDbTaiChinh);
+    w->Data1.setDatabase(run.finance);
     w->Data1.setRecordsetType(forms::DataView::Type::Snapshot);
     w->Data1.setRecordSource(QStringLiteral("SELECT * FROM Qrtracuu"));
     w->Data1.refresh();
-    if (db::Session* s = g.gDbTaiChinh.session())
+    if (db::Session* s = run.finance.session())
         w->setTotals(vouchersearch::totalsOfResult(*s), checkMode);
     w->lbltrangthai->setText(checkMode ? QStringLiteral("Xem kết quả kiểm tra CT") : QStringLiteral("Xem kết quả tra cứu"));
     g.gDangMoTraCuu = true;
@@ -335,7 +335,7 @@ void frmketquatracuu::Cmdin_Click()
         runner_ = std::make_unique<report::ReportRunner>();
     mPrintouts.clear();
     QMdiArea* area = frmmain::instance() ? frmmain::instance()->mdiArea : nullptr;
-    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
+    const QString folder = mRun->programFolder + QStringLiteral("/report/");
     struct Tap {
         int left, top;
         const char* title;
@@ -417,7 +417,7 @@ void frmketquatracuu::closeWindow()
 void frmketquatracuu::formUnload()
 {
     shell::waitCursor(false);
-    shell::setStatusText(shell::statusLineFor(G().gDuongDanTCCD));
+    shell::setStatusText(shell::statusLineFor(mRun->unit.financeFile));
     if (loaded() == this)
         loaded() = nullptr;
 }

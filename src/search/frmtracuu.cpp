@@ -256,7 +256,7 @@ void frmtracuu::Form_Load()
 
 void frmtracuu::loadVoucherKinds()
 {
-    const db::Database& tc = G().gDbTaiChinh;
+    const db::Database& tc = mRun->finance;
     Dataloaict.setDatabase(tc);
     Dataloaict.setRecordsetType(forms::DataView::Type::Snapshot);
     Dataloaict.setRecordSource(QStringLiteral("SELECT DISTINCT loaict FROM ") + tc.qualify(QStringLiteral("chungtu")) +
