@@ -774,7 +774,7 @@ bool frmNSCD::queryUnload()
 {
     if (windowMode() != WindowMode::View) {
         notify(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
-                     QStringLiteral("ok"));
+                 QStringLiteral("ok"));
         return false;
     }
     return true;

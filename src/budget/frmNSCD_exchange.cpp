@@ -65,7 +65,7 @@ void frmNSCD::NhapFileBaoCao()
     const QString copy = budget::copyReceivedFile(mRun->programFolder, mRun->year, chosen);
     if (copy.isEmpty()) {
         notify(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
-                     QStringLiteral("ok"));
+                 QStringLiteral("ok"));
         return;
     }
     shell::waitCursor(true);

@@ -100,14 +100,14 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         if (!typed.isEmpty() && typed != unitLabel) {
             if (windowMode() == WindowMode::New) {
                 if (notify(onlyForOwnUnit + kNewline + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + unitLabel +
-                                     QStringLiteral(" không?"),
-                                 QStringLiteral("yesno")) == QLatin1String("no"))
+                                 QStringLiteral(" không?"),
+                             QStringLiteral("yesno")) == QLatin1String("no"))
                     return;
             } else if (windowMode() == WindowMode::Edit) {
                 notify(onlyForOwnUnit + kNewline +
-                                 QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
-                                                "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
-                             QStringLiteral("ok"));
+                             QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
+                                            "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
+                         QStringLiteral("ok"));
                 if (mLuoiHienHanh)
                     mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
                 return;
@@ -136,8 +136,8 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         }
         if (windowMode() == WindowMode::Edit && mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0
             && notify(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
-                                           "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
-                            QStringLiteral("yesno")) == QLatin1String("no"))
+                                       "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
+                        QStringLiteral("yesno")) == QLatin1String("no"))
             return;
     }
 

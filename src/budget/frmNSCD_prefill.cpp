@@ -79,7 +79,7 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title.kind) &&
         !noQuestion && budget::accumulatedTotal(ctx) > 0) {
         in.replaceAccumulated = notify(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
-                                                   "không ? "),
+                                               "không ? "),
                                     QStringLiteral("yesno")) != QLatin1String("no");
     }
     const budget::PreviousReportSource source(ctx, in.period);

@@ -112,7 +112,7 @@ void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
     // The questions come before anything is read or written.
     if (budget::isUnitBook(kind)) {
         r.sortByKind = notify(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
-                                        QStringLiteral("yesno")) != QLatin1String("no");
+                                    QStringLiteral("yesno")) != QLatin1String("no");
         repaint();
     } else if (kind == budget::KindCode::B21) {
         r.ownPrint = notify(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==

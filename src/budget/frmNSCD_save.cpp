@@ -102,10 +102,10 @@ void frmNSCD::cmdUpdate_Click()
             mark = 0;
         } else if (mark == 0) {
             if (notify(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
-                             QStringLiteral("yesno")) == QLatin1String("yes"))
+                         QStringLiteral("yesno")) == QLatin1String("yes"))
                 mark = budget::tempPeriodCode(Txtkybaocao->text());
         } else if (notify(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
-                                QStringLiteral("yesno")) == QLatin1String("yes")) {
+                            QStringLiteral("yesno")) == QLatin1String("yes")) {
             mark = 0;
         }
     }

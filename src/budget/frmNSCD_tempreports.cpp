@@ -42,8 +42,8 @@ void frmNSCD::buildTemporaryReport()
     }
     const QString answer =
         notify(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC quyết "
-                                    "toán."),
-                     QStringLiteral("chonkybaocao"));
+                                "toán."),
+                 QStringLiteral("chonkybaocao"));
     repaint();
     const bool build = answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive);
     const bool deleting = answer.startsWith(QLatin1String("xoa "), Qt::CaseInsensitive);
@@ -59,8 +59,8 @@ void frmNSCD::buildTemporaryReport()
 
     if (deleting) {
         if (notify(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period +
-                             QStringLiteral("' không ?"),
-                         QStringLiteral("yesno")) != QLatin1String("yes"))
+                         QStringLiteral("' không ?"),
+                     QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
         repaint();
         if (const budget::TempReportsRemoved k = budget::deleteTemporaryReports(ctx, code); !k.ok) {
@@ -122,6 +122,6 @@ void frmNSCD::buildTemporaryReport()
     repaint();
     mKhongHoi = 0;
     notify(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
-                 QStringLiteral("ok"));
+             QStringLiteral("ok"));
     repaint();
 }
