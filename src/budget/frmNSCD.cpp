@@ -468,9 +468,8 @@ void frmNSCD::registerOpeners()
 
 void frmNSCD::openEnteredBook()
 {
-    const SharedState& g = G();
-    mEnteredList = budget::enteredListQuery(g.gDbTaiChinh);
-    Data1.setDatabase(g.gDbTaiChinh);
+    mEnteredList = budget::enteredListQuery(mRun->finance);
+    Data1.setDatabase(mRun->finance);
     Data1.setRecordSource(mEnteredList.sql, mEnteredList.params);
     Data1.refresh();
     if (Data1.recordCount() > 0) {
@@ -483,7 +482,7 @@ void frmNSCD::Form_Load()
 {
     SharedState& g = G();
     // 1. Rights.
-    mCoQuyenSua = rights::holds(G().gQuyenHan, QStringLiteral("Ns"));
+    mCoQuyenSua = mRun->has(QStringLiteral("Ns"));
     if (!mCoQuyenSua)
         for (QPushButton* b : {cmdAdd, cmdDelete, cmdsua, Cmdnhapfile, Cmdxuatfile})
             b->setEnabled(false);
@@ -521,33 +520,34 @@ void frmNSCD::Form_Load()
     // 6. The unit's own information.
     DocThongTinDonVi();
     // 7 and 12. The stored queries the window reads.
-    budget::updateStoredQueries(g.gDbTaiChinh, g.gDbThamKhao, g.gDbHTLocal);
+    const RunContext& run = mRun;
+    budget::updateStoredQueries(run.finance, run.reference, run.work);
     // 8. Data sources.
-    DataChitieuNSCD.setDatabase(g.gDbTaiChinh);
-    DatachitietTHSNCT.setDatabase(g.gDbTaiChinh);
+    DataChitieuNSCD.setDatabase(run.finance);
+    DatachitietTHSNCT.setDatabase(run.finance);
     if (g.gRsKhoiDonVi.isOpen())
         Datakhoidonvi.setRecordset(g.gRsKhoiDonVi);
-    DataLoaidonvi.setDatabase(g.gDbThamKhao);
+    DataLoaidonvi.setDatabase(run.reference);
     DataLoaidonvi.setRecordsetType(forms::DataView::Type::Snapshot);
-    DataLoaidonvi.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("loaidonvi")) +
+    DataLoaidonvi.setRecordSource(QStringLiteral("SELECT * FROM ") + run.reference.qualify(QStringLiteral("loaidonvi")) +
                                   QStringLiteral(" WHERE cothesua='K' ORDER BY matt"));
     DataLoaidonvi.refresh();
-    Dataquanhuyen.setDatabase(g.gDbThamKhao);
-    Datatinhnganh.setDatabase(g.gDbThamKhao);
+    Dataquanhuyen.setDatabase(run.reference);
+    Datatinhnganh.setDatabase(run.reference);
     Datatinhnganh.setRecordsetType(forms::DataView::Type::Snapshot);
     Datatinhnganh.setRecordSource(QStringLiteral("SELECT DISTINCT tendonvicap2, madonvicap2 FROM ") +
-                                  g.gDbThamKhao.qualify(QStringLiteral("donvidutoancap2")) +
+                                  run.reference.qualify(QStringLiteral("donvidutoancap2")) +
                                   QStringLiteral(" ORDER BY madonvicap2"));
     Datatinhnganh.refresh();
-    Dataquanhuyendanhap.setDatabase(g.gDbTaiChinh);
-    Datatinhnganhdanhap.setDatabase(g.gDbTaiChinh);
-    if (g.gDbHTLocal.isOpen())
+    Dataquanhuyendanhap.setDatabase(run.finance);
+    Datatinhnganhdanhap.setDatabase(run.finance);
+    if (run.work.isOpen())
         mTongKhong = db::Recordset::snapshot(
-            *g.gDbHTLocal.session(),
+            *run.work.session(),
             QStringLiteral("SELECT 0 AS sumsodutoan,0 AS sumsoquyettoan,0 AS sumsodutoancoso,0 AS sumsoquyettoancoso,"
                            "0 AS sumsodutoancqqh,0 AS sumsoquyettoancqqh,0 AS sumsodutoancqtn,0 AS sumsoquyettoancqtn, "
                            "0 AS sumsoduyetdutoan,0 AS sumsoduyetquyettoan, 0 AS sumsoluyke, 0 AS sumSouocTHnamtruoc FROM ") +
-                g.gDbHTLocal.qualify(QStringLiteral("chitieuNSCDtemp")));
+                run.work.qualify(QStringLiteral("chitieuNSCDtemp")));
     // 9. Periods.
     Combotenkybaocao->clear();
     Combotenkybaocao->addItems({QStringLiteral("Cả năm"), QStringLiteral("6 tháng đầu năm"),
@@ -576,7 +576,7 @@ void frmNSCD::Form_Load()
     // 15. The input book's list.
     LocDanhSachBaoCao();
     // 16. The grassroots layout.
-    applyGrassroots(G().gLaCongDoanCoSo || !G().gCoDungTaiKhoan);
+    applyGrassroots(grassrootsLayout());
     setShownBook(false);
 }
 
@@ -590,9 +590,35 @@ void frmNSCD::forgetRun()
 
 void frmNSCD::DocThongTinDonVi()
 {
-    const SharedState& g = G();
-    budget::DocThongTinDonVi(g.gDbThamKhao, g.gDuongDanTCCD, sOwnUnit);
+    budget::DocThongTinDonVi(mRun->reference, mRun->unit.financeFile, sOwnUnit);
     mDraft.unit = sOwnUnit;
+}
+
+// --- the window's messages ---
+
+QString frmNSCD::notify(const QString& text, const QString& kind)
+{
+    mLastMessage = text;
+    return showNotice(text, kind);
+}
+
+QString frmNSCD::KeptNotices::ask(const QString& text, const QString& kind)
+{
+    mLast = text;
+    return messageBox().ask(text, kind);
+}
+
+void frmNSCD::KeptNotices::dismiss()
+{
+    messageBox().dismiss();
+}
+
+void frmNSCD::KeptNotices::tellOnce(const QString& text)
+{
+    // Told now or already since the user's last action: either way the
+    // last word the user had.
+    mLast = text;
+    messageBox().tellOnce(text);
 }
 
 // --- books and modes ---
@@ -636,14 +662,13 @@ void frmNSCD::findReport(qint64 id)
 
 void frmNSCD::reopenList(const budget::Statement& l)
 {
-    Data1.setDatabase(G().gDbTaiChinh);
+    Data1.setDatabase(mRun->finance);
     Data1.setRecordSource(l.sql, l.params);
     Data1.refresh();
 }
 
 void frmNSCD::Cmdchuyenchedo_Click()
 {
-    const SharedState& g = G();
     if (mDraft.enteredBook()) {
         if (Framedieukiendonvidutoan->isVisible()) {
             mKhungLocMo = true;
@@ -658,7 +683,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         DBGrid1->hide();
         DBGrid2->show();
         Mtxttendonvi->clear();
-        reopenList(budget::summaryListQuery(g.gDbTaiChinh));
+        reopenList(budget::summaryListQuery(mRun->finance));
         findReport(mIdBaoCaoSoTongHop);
     } else {
         mIdBaoCaoSoTongHop = currentId();
@@ -673,7 +698,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
             HienKhungChonBaoCao(true);
     }
     NapDanhMucLoaiBaoCao();
-    applyGrassroots(G().gLaCongDoanCoSo || !G().gCoDungTaiKhoan);
+    applyGrassroots(grassrootsLayout());
     Txtloaibaocao->setFocus(Qt::OtherFocusReason);
 }
 
@@ -733,7 +758,7 @@ void frmNSCD::DatCheDoNhap(WindowMode mode)
         setShownBook(!entered);
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
     }
-    applyGrassroots(G().gLaCongDoanCoSo || !G().gCoDungTaiKhoan);
+    applyGrassroots(grassrootsLayout());
 }
 
 void frmNSCD::cmdclose_Click()
@@ -748,8 +773,8 @@ void frmNSCD::cmdclose_Click()
 bool frmNSCD::queryUnload()
 {
     if (windowMode() != WindowMode::View) {
-        showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
-                     QStringLiteral("ok"));
+        notify(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
+                 QStringLiteral("ok"));
         return false;
     }
     return true;

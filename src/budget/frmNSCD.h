@@ -14,6 +14,7 @@
 // mode, kind and the own unit's information, is a windowless draft
 // (budget/reportdraft.h) whose kind rules are tested without the window.
 #include "core/windowmode.h"
+#include "core/notifier.h"
 #include "core/runcontext.h"
 #include "budget/bookclosing.h"
 #include "budget/budgetlines.h"
@@ -42,6 +43,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QHBoxLayout;
+
+namespace books {
+struct BookContext;
+} // namespace books
 
 namespace report {
 class ReportRunner;
@@ -394,6 +399,9 @@ public:
     // The grassroots rule: at load and switch by the unit's class, at a mode
     // change by its bookkeeping.
     void applyGrassroots(bool grassroots);
+    // The unit's class as the grassroots rule reads it: a grassroots union,
+    // or a unit that keeps its books without accounts.
+    bool grassrootsLayout() const { return mRun->unit.grassroots || !mRun->unit.fullStyle; }
     void mrecnum_KeyUp();
     // The key filter: true drops the character (Enter, Esc, and by the last
     // release's modifiers Ctrl+Enter and Ctrl+D).
@@ -541,4 +549,24 @@ private:
 
     // The run's context the window works in (refreshed by the main window).
     KeptRunContext mRun;
+
+    // Every message and question of the window, and of the routines it hands
+    // a notifier, goes to the message dialog through here; the text is kept
+    // as the window's last message (the settlement grid's item 25/37 hint is
+    // not given again while it stands).
+    QString notify(const QString& text, const QString& kind);
+    class KeptNotices final : public Notifier {
+    public:
+        explicit KeptNotices(QString& last) : mLast(last) {}
+        QString ask(const QString& text, const QString& kind) override;
+        void dismiss() override;
+        void tellOnce(const QString& text) override;
+
+    private:
+        QString& mLast;
+    };
+    QString mLastMessage;
+    KeptNotices mNotices{mLastMessage};
+    // The books' context of the window's prints, their messages through mNotices.
+    books::BookContext printContext();
 };

@@ -19,17 +19,17 @@ namespace {
 
 // The outcome of a closing: its refusal or its failure (nothing was written,
 // the old vouchers stay), or its end message.
-void showClosingOutcome(const budget::S84ClosingResult& k, bool automatic)
+void showClosingOutcome(const budget::S84ClosingResult& k, bool automatic, Notifier& notices)
 {
     if (!k.ok) {
-        showNotice(k.message, QStringLiteral("ok"));
+        notices.tell(k.message);
         return;
     }
     // Units the vouchers named joined the unit list: the lists show them.
     if (!k.unitsAdded.isEmpty())
         G().gRsPhongBan.requery();
-    showNotice(automatic ? budget::s84ClosingAutoMessage() : budget::s84ClosingDoneMessage(), QStringLiteral("ok"));
-    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"));
+    notices.tell(automatic ? budget::s84ClosingAutoMessage() : budget::s84ClosingDoneMessage());
+    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"), notices);
 }
 
 } // namespace
@@ -44,7 +44,7 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     if (autoMode) {
         // The save wrote them with the book and asks nothing: what it gave.
         if (const auto k = std::exchange(mClosingOnSave, std::nullopt))
-            showClosingOutcome(*k, true);
+            showClosingOutcome(*k, true, mNotices);
         return;
     }
     if (windowMode() != WindowMode::View)
@@ -58,16 +58,16 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     in.byCode = Optionmadonvi->isChecked();
     // Refusals before the question; the writer checks again as it writes.
     if (const QString refused = budget::checkS84Closing(ctx, in); !refused.isEmpty()) {
-        showNotice(refused, QStringLiteral("ok"));
+        notify(refused, QStringLiteral("ok"));
         return;
     }
     if (budget::hasS84ClosingVouchers(ctx, in.period) &&
-        showNotice(budget::s84ClosingReplaceQuestion(in.period), QStringLiteral("yesno")) != QLatin1String("yes"))
+        notify(budget::s84ClosingReplaceQuestion(in.period), QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
-    showNotice(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
+    notify(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
     const budget::S84ClosingResult k = budget::makeS84ClosingVouchers(ctx, in);
     shell::waitCursor(false);
     dismissNotice();
-    showClosingOutcome(k, false);
+    showClosingOutcome(k, false, mNotices);
 }

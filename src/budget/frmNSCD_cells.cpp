@@ -82,7 +82,7 @@ void frmNSCD::connectCellRules()
 budget::LineContext frmNSCD::currentLineContext() const
 {
     const SharedState& g = G();
-    return budget::lineContext(*g.gDbHTLocal.session(), mDraft.kindTitle(), mDraft.mode, g.gTyLeNopKP,
+    return budget::lineContext(*mRun->work.session(), mDraft.kindTitle(), mDraft.mode, g.gTyLeNopKP,
                                g.gTyLeNopDP);
 }
 
@@ -105,23 +105,22 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
 
 void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
 {
-    SharedState& s = G();
     // View mode changes no line or row, whatever grid is on show.
     if (!inEntryMode()) {
         *cancel = true;
         return;
     }
     if (emptiesLastMessage(g))
-        s.gThongBao.clear();
-    const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, g), changeOf(g, col), s.gThongBao);
+        mLastMessage.clear();
+    const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, g), changeOf(g, col), mLastMessage);
     if (o.refused) {
-        showNotice(o.message, QStringLiteral("ok"));
+        notify(o.message, QStringLiteral("ok"));
         *cancel = true;
         g->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!o.hint.isEmpty()) {
-        showNotice(o.hint, QStringLiteral("ok"));
+        notify(o.hint, QStringLiteral("ok"));
         g->setFocus(Qt::OtherFocusReason);
     }
     g->setColumnText(col, o.text);
@@ -158,7 +157,7 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
     const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), item, mCurrentColumns.value(g, g->col()));
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
-        showNotice(r.message, QStringLiteral("ok"));
+        notify(r.message, QStringLiteral("ok"));
     mDraft.task = r.task;
 }
 
@@ -191,7 +190,7 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
         const bool done = budget::TinhLaiCacDong(lc, mDraft.task, QStringLiteral("donghienhanh"), item, subItem, id);
         if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
-            showNotice(accessFailedMessage(), QStringLiteral("ok"));
+            notify(accessFailedMessage(), QStringLiteral("ok"));
         }
     }
     tx.commit();

@@ -39,14 +39,14 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
     }
     if (!choice.message.isEmpty()) {
         hourglass.end();
-        showNotice(choice.message, QStringLiteral("ok"));
+        notify(choice.message, QStringLiteral("ok"));
         return;
     }
     in.headerUnit = choice.headerUnit;
 
     // The notice, painted before the work starts.
     repaint();
-    showNotice(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
+    notify(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
     QApplication::processEvents();
     const bool landscapeReport = mDraft.landscape();
     const budget::ConsolidationResult r =
@@ -58,9 +58,9 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
         mBangNgangTam = r.workTable;
         mBangNgang = r.storedTable;
         forms::DataView& v = DatachitietTHSNCT;
-        v.setDatabase(g.gDbHTLocal);
+        v.setDatabase(mRun->work);
         v.setRecordsetType(forms::DataView::Type::Dynaset);
-        v.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(r.workTable) +
+        v.setRecordSource(QStringLiteral("SELECT * FROM ") + mRun->work.qualify(r.workTable) +
                           QStringLiteral(" ORDER BY stt, id"));
         v.refresh();
         mDuLieuHienHanh = &v;
@@ -74,5 +74,5 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
         showFilledRows();
     }
     if (!r.message.isEmpty())
-        showNotice(r.message, QStringLiteral("ok"));
+        notify(r.message, QStringLiteral("ok"));
 }

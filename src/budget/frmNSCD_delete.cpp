@@ -23,7 +23,7 @@ void frmNSCD::cmdDelete_Click()
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (showNotice(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"), QStringLiteral("yesno")) !=
+    if (notify(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"), QStringLiteral("yesno")) !=
         QLatin1String("yes")) {
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
@@ -40,7 +40,7 @@ void frmNSCD::cmdDelete_Click()
     const budget::ReportDeleted k = budget::deleteReport(mRun.get(), r);
     if (!k.ok) {
         // Nothing was deleted.
-        showNotice(k.message, QStringLiteral("ok"));
+        notify(k.message, QStringLiteral("ok"));
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -52,8 +52,8 @@ void frmNSCD::cmdDelete_Click()
     if (Data1.recordCount() == 0)
         cmdsua->setEnabled(false);
     if (k.locked)
-        showNotice(budget::lockedNoDeleteMessage(), QStringLiteral("ok"));
-    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa xoá"));
+        notify(budget::lockedNoDeleteMessage(), QStringLiteral("ok"));
+    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa xoá"), mNotices);
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
     NapTinhNganhLoc();
@@ -80,7 +80,7 @@ void frmNSCD::XoaDongBaoCaoNgang()
     const QString q = QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(") + c[0] + QStringLiteral("-") + c[1] +
                       QStringLiteral(" ; ") + c[2] + QStringLiteral(" ; ") + c[3] + QStringLiteral(" ; ") + c[4] +
                       QStringLiteral("... )");
-    if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
+    if (notify(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
         g->setFocus(Qt::OtherFocusReason);
         return;
     }

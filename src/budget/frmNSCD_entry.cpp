@@ -88,9 +88,9 @@ void frmNSCD::cmdAdd_Click()
             if (enteredBook)
                 Txtloaibaocao->setText(budget::kindTitle(1));
             else
-                Txtloaibaocao->setText(G().gLaCongDoanCoSo ? budget::kindTitle(27) : budget::kindTitle(2));
+                Txtloaibaocao->setText(mRun->unit.grassroots ? budget::kindTitle(27) : budget::kindTitle(2));
         } else {
-            showNotice(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
+            notify(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
             Txtloaibaocao->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -132,13 +132,13 @@ void frmNSCD::cmdAdd_Click()
     const QString scratchTableName = budget::prepareScratchHeader(mRun.get(), mDraft.book, &errorText);
     mNguonDanhSach = {Data1.recordSource(), Data1.recordSourceParams()};
     if (!scratchTableName.isEmpty()) {
-        Data1.setDatabase(g.gDbHTLocal);
-        Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(scratchTableName));
+        Data1.setDatabase(mRun->work);
+        Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + mRun->work.qualify(scratchTableName));
         Data1.refresh();
         Data1.addNew();
     } else {
         GhiLog(QStringLiteral("frmNSCD, bảng tạm đầu báo cáo : ") + errorText);
-        showNotice(accessFailedMessage(), QStringLiteral("ok"));
+        notify(accessFailedMessage(), QStringLiteral("ok"));
     }
     // 10.-11. What the new report takes of the one before.
     if (Txtloaibaocao->text().isEmpty() && !mBaoCaoTruoc.loaibaocao.isEmpty())
@@ -181,7 +181,7 @@ bool frmNSCD::loadLinesAndChooseGrid()
         const QString unit = Mtxttendonvi->text().trimmed();
         if (!unit.isEmpty())
             which += QStringLiteral(" của ") + unit;
-        showNotice(QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + which + u'.', QStringLiteral("ok"));
+        notify(QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + which + u'.', QStringLiteral("ok"));
         return false;
     }
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
@@ -206,7 +206,6 @@ void frmNSCD::showFirstLine()
 
 bool frmNSCD::NapDongBaoCao()
 {
-    const SharedState& g = G();
     budget::LineLoad load;
     load.title = mDraft.kindTitle();
     load.mode = mDraft.mode;
@@ -221,9 +220,9 @@ bool frmNSCD::NapDongBaoCao()
     if (r.landscape) {
         mBangNgangTam = r.scratchTable;
         mBangNgang = r.storedTable;
-        DatachitietTHSNCT.setDatabase(g.gDbHTLocal);
+        DatachitietTHSNCT.setDatabase(mRun->work);
         DatachitietTHSNCT.setRecordsetType(forms::DataView::Type::Dynaset);
-        DatachitietTHSNCT.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(r.scratchTable));
+        DatachitietTHSNCT.setRecordSource(QStringLiteral("SELECT * FROM ") + mRun->work.qualify(r.scratchTable));
         DatachitietTHSNCT.refresh();
         mDuLieuHienHanh = &DatachitietTHSNCT;
         return r.ok;
@@ -235,9 +234,9 @@ bool frmNSCD::NapDongBaoCao()
         Data1.setDataChanged(Txtloaidonvi, true);
     }
     forms::DataView& v = DataChitieuNSCD;
-    v.setDatabase(g.gDbHTLocal);
+    v.setDatabase(mRun->work);
     v.setRecordsetType(forms::DataView::Type::Dynaset);
-    v.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(QStringLiteral("chitieuNSCDtemp")) +
+    v.setRecordSource(QStringLiteral("SELECT * FROM ") + mRun->work.qualify(QStringLiteral("chitieuNSCDtemp")) +
                       QStringLiteral(" ORDER BY stt, id"));
     v.refresh();
     mDuLieuHienHanh = &v;
@@ -295,7 +294,7 @@ void frmNSCD::cmdsua_Click()
         mDraft.task = task;
         if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
-            showNotice(accessFailedMessage(), QStringLiteral("ok"));
+            notify(accessFailedMessage(), QStringLiteral("ok"));
         }
         DataChitieuNSCD.reread();
     }

@@ -23,7 +23,7 @@ void frmNSCD::Cmdxuatfile_Click()
     if (Txtloaibaocao->text().trimmed().isEmpty())
         missing += QStringLiteral(" - Loại báo cáo");
     if (!missing.isEmpty()) {
-        showNotice(QStringLiteral("Cần phải bổ sung : ") + missing, QStringLiteral("ok"));
+        notify(QStringLiteral("Cần phải bổ sung : ") + missing, QStringLiteral("ok"));
         return;
     }
     XuatFileBaoCao(Txttendonvi->text(), Txtloaibaocao->text(), Txtkybaocao->text(), currentId());
@@ -31,13 +31,12 @@ void frmNSCD::Cmdxuatfile_Click()
 
 void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QString& period, qint64 id)
 {
-    const SharedState& g = G();
     const QDate today = sToday ? sToday() : QDate::currentDate();
     shell::waitCursor(true);
     const budget::SentReport r =
-        budget::sendReport(mRun.get(), g.gThuMucChuongTrinh, mDraft.book, id, unit, title, period, today);
+        budget::sendReport(mRun.get(), mRun->programFolder, mDraft.book, id, unit, title, period, today);
     shell::waitCursor(false);
-    showNotice(r.message, QStringLiteral("ok"));
+    notify(r.message, QStringLiteral("ok"));
 }
 
 void frmNSCD::Cmdnhapfile_Click()
@@ -49,9 +48,8 @@ void frmNSCD::Cmdnhapfile_Click()
 
 void frmNSCD::NhapFileBaoCao()
 {
-    const SharedState& g = G();
-    if (!rights::holds(G().gQuyenHan, QStringLiteral("Ns"))) {
-        showNotice(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
+    if (!mRun->has(QStringLiteral("Ns"))) {
+        notify(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
         return;
     }
     const QString chosen = sChooseFile ? sChooseFile(this)
@@ -60,20 +58,20 @@ void frmNSCD::NhapFileBaoCao()
                                                                     QStringLiteral("File Access(*.mdb*)"));
     if (chosen.isEmpty())
         return;
-    if (!budget::pathHasYear(chosen, G().gNamLamViec)) {
-        showNotice(budget::badYearMessage(G().gNamLamViec), QStringLiteral("ok"));
+    if (!budget::pathHasYear(chosen, mRun->year)) {
+        notify(budget::badYearMessage(mRun->year), QStringLiteral("ok"));
         return;
     }
-    const QString copy = budget::copyReceivedFile(g.gThuMucChuongTrinh, G().gNamLamViec, chosen);
+    const QString copy = budget::copyReceivedFile(mRun->programFolder, mRun->year, chosen);
     if (copy.isEmpty()) {
-        showNotice(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
-                     QStringLiteral("ok"));
+        notify(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
+                 QStringLiteral("ok"));
         return;
     }
     shell::waitCursor(true);
-    const budget::ReportImport r = budget::importReport(mRun.get(), copy, [](const QString& q) {
+    const budget::ReportImport r = budget::importReport(mRun.get(), copy, [this](const QString& q) {
         shell::waitCursor(false);
-        const bool yes = showNotice(q, QStringLiteral("yesno")) == QLatin1String("yes");
+        const bool yes = notify(q, QStringLiteral("yesno")) == QLatin1String("yes");
         shell::waitCursor(true);
         return yes;
     });
@@ -84,7 +82,7 @@ void frmNSCD::NhapFileBaoCao()
             Data1.moveFirst();
     }
     if (!r.message.isEmpty())
-        showNotice(r.message, QStringLiteral("ok"));
+        notify(r.message, QStringLiteral("ok"));
     if (r.ok) {
         NapDanhMucLoaiBaoCao();
         NapHopDieuKienLoc();

@@ -87,7 +87,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         errorText = QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại "
                              "báo cáo này!");
     if (!errorText.isEmpty()) {
-        showNotice(errorText, QStringLiteral("ok"));
+        notify(errorText, QStringLiteral("ok"));
         return;
     }
 
@@ -99,15 +99,15 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         const QString typed = Mtxttendonvi->text().trimmed();
         if (!typed.isEmpty() && typed != unitLabel) {
             if (windowMode() == WindowMode::New) {
-                if (showNotice(onlyForOwnUnit + kNewline + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + unitLabel +
-                                     QStringLiteral(" không?"),
-                                 QStringLiteral("yesno")) == QLatin1String("no"))
+                if (notify(onlyForOwnUnit + kNewline + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + unitLabel +
+                                 QStringLiteral(" không?"),
+                             QStringLiteral("yesno")) == QLatin1String("no"))
                     return;
             } else if (windowMode() == WindowMode::Edit) {
-                showNotice(onlyForOwnUnit + kNewline +
-                                 QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
-                                                "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
-                             QStringLiteral("ok"));
+                notify(onlyForOwnUnit + kNewline +
+                             QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
+                                            "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
+                         QStringLiteral("ok"));
                 if (mLuoiHienHanh)
                     mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
                 return;
@@ -119,25 +119,25 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // written: the unit type the header is about to take, the period.
     const bool fillsFigures = enteredBook && budget::fillsFromAccounts(kind);
     if (enteredBook && !fillsFigures && !budget::isOneOf(kind, {K::B14, K::B15})) {
-        showNotice(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
+        notify(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
         return;
     }
     if (fillsFigures) {
         errorText = unitKindMismatch(kind, mDraft.unit.unitKind);
         if (errorText.isEmpty()) {
-            const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), G().gNamLamViec);
+            const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), mRun->year);
             sharePeriod(period);
             if (!period.known())
                 errorText = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         }
         if (!errorText.isEmpty()) {
-            showNotice(errorText, QStringLiteral("ok"));
+            notify(errorText, QStringLiteral("ok"));
             return;
         }
         if (windowMode() == WindowMode::Edit && mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0
-            && showNotice(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
-                                           "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
-                            QStringLiteral("yesno")) == QLatin1String("no"))
+            && notify(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
+                                       "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
+                        QStringLiteral("yesno")) == QLatin1String("no"))
             return;
     }
 
@@ -189,7 +189,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         return budget::TrichSoLieuKyTruoc(ctx, prefill, source).ok;
     });
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        notify(r.message, QStringLiteral("ok"));
         return;
     }
     if (r.task != budget::LineTask::None)
@@ -204,11 +204,10 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
 
 void frmNSCD::showFilledRows()
 {
-    const SharedState& g = G();
     forms::DataView& v = DataChitieuNSCD;
-    v.setDatabase(g.gDbHTLocal);
+    v.setDatabase(mRun->work);
     v.setRecordsetType(forms::DataView::Type::Dynaset);
-    v.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(QStringLiteral("chitieuNSCDtemp")) +
+    v.setRecordSource(QStringLiteral("SELECT * FROM ") + mRun->work.qualify(QStringLiteral("chitieuNSCDtemp")) +
                       QStringLiteral(" ORDER BY ") + budget::lineOrder(mDraft.kind));
     v.refresh();
     mDuLieuHienHanh = &v;

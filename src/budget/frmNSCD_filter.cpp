@@ -50,8 +50,7 @@ void frmNSCD::LocDanhSachBaoCao()
 {
     if (!mDraft.enteredBook())
         return;
-    const SharedState& g = G();
-    const budget::Statement l = budget::enteredListQuery(g.gDbTaiChinh, currentFilter());
+    const budget::Statement l = budget::enteredListQuery(mRun->finance, currentFilter());
     // The same query again keeps the list where it stands.
     if (vntext::equalNoCase(l.key(), mTruyVanSoNhap))
         return;
@@ -68,7 +67,6 @@ void frmNSCD::NapHopDieuKienLoc()
 {
     if (!mDraft.enteredBook())
         return;
-    const SharedState& g = G();
     const std::pair<QComboBox*, const char*> combos[] = {{Combokhoidonvidanhap, "khoidonvi"},
                                                          {Comboloaidonvidanhap, "loaidonvi"},
                                                          {Comboloaibaocaodanhap, "loaibaocao"},
@@ -79,7 +77,7 @@ void frmNSCD::NapHopDieuKienLoc()
         const bool changed = boxChanged(c);
         const QSignalBlocker block(c);
         c->clear();
-        c->addItems(budget::filterValues(g.gDbTaiChinh, QLatin1String(column)));
+        c->addItems(budget::filterValues(mRun->finance, QLatin1String(column)));
         const int i = c->findText(shown, Qt::MatchFixedString);
         c->setCurrentIndex(i);
         c->setEditText(shown);
@@ -91,7 +89,7 @@ void frmNSCD::NapTinhNganhLoc()
 {
     if (!mDraft.enteredBook())
         return;
-    const budget::Statement l = budget::provinceFilterQuery(G().gDbTaiChinh);
+    const budget::Statement l = budget::provinceFilterQuery(mRun->finance);
     Datatinhnganhdanhap.setRecordsetType(forms::DataView::Type::Snapshot);
     Datatinhnganhdanhap.setRecordSource(l.sql, l.params);
     Datatinhnganhdanhap.refresh();
@@ -103,7 +101,7 @@ void frmNSCD::NapQuanHuyenLoc()
 {
     if (!mDraft.enteredBook())
         return;
-    const budget::Statement l = budget::districtFilterQuery(G().gDbTaiChinh, Mtentinhnganhdanhap->text());
+    const budget::Statement l = budget::districtFilterQuery(mRun->finance, Mtentinhnganhdanhap->text());
     Dataquanhuyendanhap.setRecordsetType(forms::DataView::Type::Snapshot);
     if (l.sql.isEmpty()) {
         Dataquanhuyendanhap.setRecordset(db::Recordset());

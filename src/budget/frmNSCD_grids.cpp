@@ -248,28 +248,27 @@ void frmNSCD::buildGrids(QWidget* area)
 
 void frmNSCD::NapDanhMucLoaiBaoCao()
 {
-    const SharedState& g = G();
     if (windowMode() == WindowMode::Edit)
         return;
     Combotenloaibaocao->clear();
     const bool summary = !mDraft.enteredBook();
     if (windowMode() == WindowMode::New) {
-        Combotenloaibaocao->addItems(budget::kindsForNewReport(summary, G().gLaCongDoanCoSo));
+        Combotenloaibaocao->addItems(budget::kindsForNewReport(summary, mRun->unit.grassroots));
         return;
     }
     if (windowMode() != WindowMode::View)
         return;
     QStringList titles;
-    if (g.gDbTaiChinh.isOpen()) {
-        const db::Recordset rs = g.gDbTaiChinh.session()->query(
+    if (mRun->finance.isOpen()) {
+        const db::Recordset rs = mRun->finance.session()->query(
             QStringLiteral("SELECT DISTINCT loaibaocao FROM ") +
-            g.gDbTaiChinh.qualify(summary ? budget::kSummaryBook : budget::kEnteredBook) +
+            mRun->finance.qualify(summary ? budget::kSummaryBook : budget::kEnteredBook) +
             QStringLiteral(" WHERE loaibaocao <> '' ORDER BY loaibaocao"));
         for (int i = 0; i < rs.recordCount(); ++i)
             titles << rs.valueAt(i, 0).toString();
     }
     if (titles.isEmpty())
-        titles = budget::kindsForNewReport(summary, G().gLaCongDoanCoSo);
+        titles = budget::kindsForNewReport(summary, mRun->unit.grassroots);
     Combotenloaibaocao->addItems(titles);
 }
 

@@ -176,7 +176,7 @@ void frmNSCD::DBGridtinhnganh_LostFocus()
 
 void frmNSCD::loadDistricts()
 {
-    const db::Database& tk = G().gDbThamKhao;
+    const db::Database& tk = mRun->reference;
     if (!tk.isOpen())
         return;
     const QString tableName = tk.qualify(QStringLiteral("donvidutoancap2"));

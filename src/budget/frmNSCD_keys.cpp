@@ -79,9 +79,9 @@ bool frmNSCD::blockTotalRow(QKeyEvent* e)
     if (!changes || isTextColumn(mLuoiHienHanh->col()) || blockedTotalRow().isEmpty())
         return false;
     mRefusedKey = k;
-    showNotice(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
-                                "dưới."),
-                 QStringLiteral("ok"));
+    notify(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
+                            "dưới."),
+             QStringLiteral("ok"));
     return true;
 }
 
@@ -107,8 +107,8 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         // Ctrl+S: every report recomputed and saved again, from view mode
         // and with the right to enter reports.
         if (windowMode() == WindowMode::View && mCoQuyenSua && Data1.recordCount() > 0 &&
-            showNotice(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
-                         QStringLiteral("yesno")) == QLatin1String("yes"))
+            notify(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
+                     QStringLiteral("yesno")) == QLatin1String("yes"))
             TinhLaiTatCaBaoCao();
         return true;
     }
@@ -280,8 +280,8 @@ void frmNSCD::keyF3()
                 Data1.setAbsolutePosition(mViTriTam);
             Mtxttendonvi_GotFocus();
             mChuoiGhiNho.replace(u'*', u' ');
-            showNotice(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + mChuoiGhiNho + QStringLiteral("' nữa !"),
-                         QStringLiteral("ok"));
+            notify(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + mChuoiGhiNho + QStringLiteral("' nữa !"),
+                     QStringLiteral("ok"));
             mChuoiGhiNho.clear();
         } else {
             mViTriVaoTenDonVi = Data1.absolutePosition();

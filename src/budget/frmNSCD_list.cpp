@@ -77,8 +77,8 @@ void frmNSCD::Data1_Reposition()
             const budget::KindCode kind = mDraft.kind; // of the title just shown
             const bool landscapeReport = budget::isLandscapeKind(kind);
             forms::DataView& v = landscapeReport ? DatachitietTHSNCT : DataChitieuNSCD;
-            v.setDatabase(g.gDbTaiChinh);
-            mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, mDraft.book, kind, id,
+            v.setDatabase(mRun->finance);
+            mTruyVan = budget::reportLinesQuery(mRun->finance, mDraft.book, kind, id,
                                                 Optionmadonvi->isChecked());
             v.setRecordsetType(landscapeReport ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
             v.setRecordSource(mTruyVan.sql, mTruyVan.params);
@@ -117,7 +117,7 @@ void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
     Q_UNUSED(code);
     *handled = true;
     GhiLog(QStringLiteral("frmNSCD.Data1 : ") + message);
-    showNotice(accessFailedMessage(), QStringLiteral("ok"));
+    notify(accessFailedMessage(), QStringLiteral("ok"));
 }
 
 void frmNSCD::HienKhungChonBaoCao(bool open)

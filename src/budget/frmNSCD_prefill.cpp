@@ -29,7 +29,7 @@ budget::PrefillInput frmNSCD::prefillInput(budget::PrefillTasks tasks) const
     in.mode = mDraft.mode;
     in.ownName = mDraft.unit.unitName;
     in.ownKind = mDraft.unit.unitKind;
-    in.ownGrassroots = G().gLaCongDoanCoSo;
+    in.ownGrassroots = mRun->unit.grassroots;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     return in;
@@ -58,13 +58,13 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     if (Mtxttendonvi->text().trimmed().isEmpty())
         msg = QStringLiteral("Cần nhập tên đơn vị.");
     if (!msg.isEmpty()) {
-        showNotice(msg, QStringLiteral("ok"));
+        notify(msg, QStringLiteral("ok"));
         return;
     }
-    const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), G().gNamLamViec);
+    const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), mRun->year);
     sharePeriod(period);
     if (!period.known()) {
-        showNotice(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
+        notify(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
         return;
     }
     const QString khoa = Mtxttendonvi->text() + Txtloaibaocao->text() + Txtkybaocao->text();
@@ -78,8 +78,8 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     // Asked before anything is written.
     if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title.kind) &&
         !noQuestion && budget::accumulatedTotal(ctx) > 0) {
-        in.replaceAccumulated = showNotice(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
-                                                   "không ? "),
+        in.replaceAccumulated = notify(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
+                                               "không ? "),
                                     QStringLiteral("yesno")) != QLatin1String("no");
     }
     const budget::PreviousReportSource source(ctx, in.period);

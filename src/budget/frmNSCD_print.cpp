@@ -91,10 +91,17 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    const budgetprint::PrintOutcome o = budgetprint::printReport(books::bookContext(mRun), printRequestOf(*this), printer);
+    const budgetprint::PrintOutcome o = budgetprint::printReport(printContext(), printRequestOf(*this), printer);
     shell::waitCursor(false);
     if (!o.message.isEmpty())
-        showNotice(o.message, QStringLiteral("ok"));
+        notify(o.message, QStringLiteral("ok"));
+}
+
+books::BookContext frmNSCD::printContext()
+{
+    books::BookContext c = books::bookContext(mRun);
+    c.notifier = &mNotices;
+    return c;
 }
 
 void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
@@ -104,19 +111,19 @@ void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
     const budget::KindCode kind = title.kind;
     // The questions come before anything is read or written.
     if (budget::isUnitBook(kind)) {
-        r.sortByKind = showNotice(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
-                                        QStringLiteral("yesno")) != QLatin1String("no");
+        r.sortByKind = notify(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
+                                    QStringLiteral("yesno")) != QLatin1String("no");
         repaint();
     } else if (kind == budget::KindCode::B21) {
-        r.ownPrint = showNotice(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==
+        r.ownPrint = notify(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==
                   QLatin1String("yes");
         repaint();
     }
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    const budgetprint::PrintOutcome o = budgetprint::InBaoCaoTongHopNgang(books::bookContext(mRun), r, printer);
+    const budgetprint::PrintOutcome o = budgetprint::InBaoCaoTongHopNgang(printContext(), r, printer);
     shell::waitCursor(false);
     if (!o.message.isEmpty())
-        showNotice(o.message, QStringLiteral("ok"));
+        notify(o.message, QStringLiteral("ok"));
 }

@@ -50,7 +50,7 @@ void frmNSCD::cmdUpdate_Click()
     const QString title = Txtloaibaocao->text();
     const bool landscapeReport = mDraft.landscape();
     DocThongTinDonVi();
-    g.gThongBao.clear();
+    mLastMessage.clear();
 
     // The header checks; the stored name is the unit's from here on.
     budget::HeaderCheckInput h;
@@ -63,10 +63,10 @@ void frmNSCD::cmdUpdate_Click()
     h.unitKind = Txtloaidonvi->text();
     h.ownName = mDraft.unit.unitName;
     h.editingId = editing ? currentId() : 0;
-    const QString msg = budget::checkReportHeader(g.gDbTaiChinh, g.gRsPhongBan, h);
+    const QString msg = budget::checkReportHeader(mRun->finance, g.gRsPhongBan, h);
     Txttendonvi->setText(Mtxttendonvi->text());
     if (!msg.isEmpty()) {
-        showNotice(msg, QStringLiteral("ok"));
+        notify(msg, QStringLiteral("ok"));
         return;
     }
     // A cell still being typed reaches its line.
@@ -79,13 +79,13 @@ void frmNSCD::cmdUpdate_Click()
         bool cancel = false;
         DBGrid_BeforeUpdate(mLuoiHienHanh, &cancel);
         if (cancel || !mDuLieuHienHanh->updateRecord()) {
-            showNotice(budget::saveFailedMessage(), QStringLiteral("ok"));
+            notify(budget::saveFailedMessage(), QStringLiteral("ok"));
             return;
         }
         DBGrid_AfterUpdate(mLuoiHienHanh);
     }
     if (mDuLieuHienHanh && !mDuLieuHienHanh->updateRecord()) {
-        showNotice(budget::saveFailedMessage(), QStringLiteral("ok"));
+        notify(budget::saveFailedMessage(), QStringLiteral("ok"));
         return;
     }
     // The settlement against the accounts; "yes" goes back to the report.
@@ -101,11 +101,11 @@ void frmNSCD::cmdUpdate_Click()
         if (!CheckDaduyet->isChecked()) {
             mark = 0;
         } else if (mark == 0) {
-            if (showNotice(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
-                             QStringLiteral("yesno")) == QLatin1String("yes"))
+            if (notify(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
+                         QStringLiteral("yesno")) == QLatin1String("yes"))
                 mark = budget::tempPeriodCode(Txtkybaocao->text());
-        } else if (showNotice(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
-                                QStringLiteral("yesno")) == QLatin1String("yes")) {
+        } else if (notify(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
+                            QStringLiteral("yesno")) == QLatin1String("yes")) {
             mark = 0;
         }
     }
@@ -144,7 +144,7 @@ void frmNSCD::cmdUpdate_Click()
     mSaveFailed = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.
-        showNotice(k.message.isEmpty() ? budget::saveFailedMessage() : k.message, QStringLiteral("ok"));
+        notify(k.message.isEmpty() ? budget::saveFailedMessage() : k.message, QStringLiteral("ok"));
         return;
     }
 
@@ -170,8 +170,8 @@ void frmNSCD::cmdUpdate_Click()
     NapTinhNganhLoc();
     // The own unit's closing voucher was written with the report.
     if (!k.closingMessage.isEmpty())
-        showNotice(k.closingMessage, QStringLiteral("ok"));
-    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"));
+        notify(k.closingMessage, QStringLiteral("ok"));
+    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"), mNotices);
     // A consolidated S84 book's closing vouchers were written with it: the
     // closing shows how that went.
     if (k.bookClosing && sMakeS84ClosingEntries) {
@@ -182,8 +182,7 @@ void frmNSCD::cmdUpdate_Click()
 
 bool frmNSCD::checkPostingsBeforeSave()
 {
-    SharedState& g = G();
-    sharePeriod(KhoangThoiGian(Txtkybaocao->text(), G().gNamLamViec));
+    sharePeriod(KhoangThoiGian(Txtkybaocao->text(), mRun->year));
     budget::PostingCheckInput k;
     k.book = mDraft.book;
     k.title = mDraft.kindTitle();
@@ -194,12 +193,14 @@ bool frmNSCD::checkPostingsBeforeSave()
     if (mDraft.landscape())
         k.scratchRows = mBangNgangTam;
     double m43 = mTongMuc43, m44 = mTongMuc44;
-    g.gThongBao = budget::checkAccountingFigures(mRun.get(), k, &m43, &m44);
+    const QString verdict = budget::checkAccountingFigures(mRun.get(), k, &m43, &m44);
     mTongMuc43 = m43;
     mTongMuc44 = m44;
-    if (g.gThongBao.isEmpty())
+    if (verdict.isEmpty()) {
+        mLastMessage.clear(); // figures that agree leave no word standing
         return true;
-    return showNotice(budget::postingCheckQuestion(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
+    }
+    return notify(budget::postingCheckQuestion(verdict), QStringLiteral("yesno")) != QLatin1String("yes");
 }
 
 void frmNSCD::TinhLaiTatCaBaoCao()
@@ -231,7 +232,6 @@ void frmNSCD::TinhLaiTatCaBaoCao()
 
 void frmNSCD::Combotenloaibaocao_Click()
 {
-    SharedState& g = G();
     const QString chosen = Combotenloaibaocao->currentText();
     if (windowMode() == WindowMode::Edit) {
         Txtloaibaocao->setFocus(Qt::OtherFocusReason);
@@ -264,12 +264,12 @@ void frmNSCD::Combotenloaibaocao_Click()
         }
         if (mDraft.enteredBook() && !chosen.isEmpty() && !Txtkybaocao->text().isEmpty() &&
             !Mtxttendonvi->text().isEmpty()) {
-            g.gThongBao.clear();
-            const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, chosen, Txtkybaocao->text(),
+            mLastMessage.clear();
+            const QString dup = budget::KiemTraTrungBaoCao(mRun->finance, chosen, Txtkybaocao->text(),
                                                            Mtxttendonvi->text());
             if (!dup.isEmpty()) {
                 Txtloaibaocao->setText(mChuoiGhiNho);
-                showNotice(dup, QStringLiteral("ok"));
+                notify(dup, QStringLiteral("ok"));
                 Mtxttendonvi->setFocus(Qt::OtherFocusReason);
                 return;
             }
@@ -295,7 +295,6 @@ void frmNSCD::Combotenloaibaocao_Click()
 
 void frmNSCD::Combotenkybaocao_Click()
 {
-    SharedState& g = G();
     const QString chosen = Combotenkybaocao->currentText();
     mChuoiGhiNho = Txtkybaocao->text();
     if (vntext::equalNoCase(chosen, Txtkybaocao->text()))
@@ -303,12 +302,12 @@ void frmNSCD::Combotenkybaocao_Click()
     Txtkybaocao->setText(chosen);
     Data1.setDataChanged(Txtkybaocao, true);
     if (mDraft.enteredBook() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty()) {
-        g.gThongBao.clear();
-        const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), chosen, Mtxttendonvi->text(),
+        mLastMessage.clear();
+        const QString dup = budget::KiemTraTrungBaoCao(mRun->finance, Txtloaibaocao->text(), chosen, Mtxttendonvi->text(),
                                                        windowMode() == WindowMode::Edit ? currentId() : 0);
         if (!dup.isEmpty()) {
             Txtkybaocao->setText(mChuoiGhiNho);
-            showNotice(dup, QStringLiteral("ok"));
+            notify(dup, QStringLiteral("ok"));
             Txtkybaocao->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -37,13 +37,13 @@ void frmNSCD::buildTemporaryReport()
         return;
     const WriteContext ctx = mRun.get();
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty()) {
-        showNotice(refused, QStringLiteral("ok"));
+        notify(refused, QStringLiteral("ok"));
         return;
     }
     const QString answer =
-        showNotice(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC quyết "
-                                    "toán."),
-                     QStringLiteral("chonkybaocao"));
+        notify(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC quyết "
+                                "toán."),
+                 QStringLiteral("chonkybaocao"));
     repaint();
     const bool build = answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive);
     const bool deleting = answer.startsWith(QLatin1String("xoa "), Qt::CaseInsensitive);
@@ -53,25 +53,25 @@ void frmNSCD::buildTemporaryReport()
     const int code = budget::tempPeriodCode(period);
     // Only the periods that have a code: code 0 would name every ordinary report.
     if (code == 0) {
-        showNotice(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
+        notify(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
         return;
     }
 
     if (deleting) {
-        if (showNotice(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period +
-                             QStringLiteral("' không ?"),
-                         QStringLiteral("yesno")) != QLatin1String("yes"))
+        if (notify(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period +
+                         QStringLiteral("' không ?"),
+                     QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
         repaint();
         if (const budget::TempReportsRemoved k = budget::deleteTemporaryReports(ctx, code); !k.ok) {
-            showNotice(k.message, QStringLiteral("ok"));
+            notify(k.message, QStringLiteral("ok"));
             return;
         }
         const qint64 previousId = currentId();
         reopenList(mNguonDanhSach);
         findReport(previousId);
         Data1_Reposition();
-        showNotice(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
+        notify(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
         repaint();
         return;
     }
@@ -82,7 +82,7 @@ void frmNSCD::buildTemporaryReport()
         return;
     mKhongHoi = -1;
     repaint();
-    showNotice(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
+    notify(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
     for (const budget::UnsettledUnit& u : units) {
         cmdAdd_Click();
@@ -121,7 +121,7 @@ void frmNSCD::buildTemporaryReport()
     dismissNotice();
     repaint();
     mKhongHoi = 0;
-    showNotice(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
-                 QStringLiteral("ok"));
+    notify(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
+             QStringLiteral("ok"));
     repaint();
 }

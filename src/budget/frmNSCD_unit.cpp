@@ -70,7 +70,6 @@ void frmNSCD::Mtxttendonvi_LostFocus()
 
 void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
 {
-    SharedState& g = G();
     if (!inEntryMode()) {
         // View mode: the box searches the register by unit-name words.
         const QString typed = Mtxttendonvi->text();
@@ -100,13 +99,14 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
     const bool enteredBook = mDraft.enteredBook();
     const QString ten = Mtxttendonvi->text();
     if (enteredBook && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
-        g.gThongBao = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), Txtkybaocao->text(), ten,
-                                                 windowMode() == WindowMode::Edit ? currentId() : 0);
-        if (!g.gThongBao.isEmpty()) {
+        const QString dup = budget::KiemTraTrungBaoCao(mRun->finance, Txtloaibaocao->text(), Txtkybaocao->text(), ten,
+                                                       windowMode() == WindowMode::Edit ? currentId() : 0);
+        mLastMessage = dup; // a unit the check lets through leaves no word standing
+        if (!dup.isEmpty()) {
             // The header keeps the unit it had.
             Mtxttendonvi->setText(Txttendonvi->text());
             mTextOnEntry = kUnitBoxName + Mtxttendonvi->text();
-            showNotice(g.gThongBao, QStringLiteral("ok"));
+            notify(dup, QStringLiteral("ok"));
             Mtxttendonvi->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -166,6 +166,7 @@ TEST_F(ReportFiles, AReportOfAnotherSuperiorIsTakenInOnlyAfterTheUsersYes)
 TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
 {
     G().gQuyenHan = QStringLiteral("Ks-Nx");
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     bool asked = false;
     frmNSCD::setFileChooser([&asked](QWidget*) {
         asked = true;

@@ -274,6 +274,7 @@ TEST_F(FillWindow, StarterChartSettlementCountsEveryPostedLineOnce)
 {
     copyStarterChart(s);
     G().gLaCongDoanCoSo = true;
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     G().gTyLeNopKP = QStringLiteral("40");
     G().gTyLeNopDP = QStringLiteral("30");
     auto balance = [this](const char* account, const char* item, const char* debit, const char* credit) {

@@ -220,6 +220,7 @@ TEST_F(ReportKinds, KindBoxFollowsBookModeAndClass)
     EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 17);
     w->setWindowMode(WindowMode::New);
     G().gLaCongDoanCoSo = true;
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
     w->NapDanhMucLoaiBaoCao();
     QStringList got;
     for (int i = 0; i < w->controls().Combotenloaibaocao->count(); ++i)

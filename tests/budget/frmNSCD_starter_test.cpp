@@ -218,6 +218,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 const Kind* k = kindOf(title);
                 ASSERT_NE(k, nullptr);
                 G().gLaCongDoanCoSo = unitClass;
+                KeptRunContext::refreshFromTheRun(); // as the command that changes the run
                 // The print's preview took the keys: back to the main window.
                 activateMain();
                 moi(title);

@@ -1,0 +1,144 @@
+// The report window works in the run's context it was handed: the unit's
+// class and bookkeeping and the data files come from that context, not from
+// the shared state, until the main window hands it a fresh one. Its last
+// message is its own: the checks it runs leave the shared mailbox alone.
+#include "budget/budgetentry_fixture.h"
+#include "budget/budgetregister.h"
+
+using namespace budgettest;
+
+namespace {
+
+class ReportContext : public EntryFixture {
+protected:
+    void TearDown() override
+    {
+        G().gLaCongDoanCoSo = false;
+        G().gCoDungTaiKhoan = true;
+        EntryFixture::TearDown();
+    }
+    // Opens the window as the main window does, with the context given.
+    void openWith(const RunContext& run)
+    {
+        if (!main)
+            moChuongTrinh();
+        w = frmNSCD::openWindow(run);
+        testsupport::activateMainWindow(main);
+    }
+    void closeWindow()
+    {
+        w->setWindowMode(WindowMode::View);
+        delete w;
+        w = nullptr;
+        flush();
+    }
+    // The kinds the kind list offers for a new report.
+    QStringList offeredKinds()
+    {
+        w->setWindowMode(WindowMode::New);
+        w->NapDanhMucLoaiBaoCao();
+        QStringList out;
+        for (int i = 0; i < w->controls().Combotenloaibaocao->count(); ++i)
+            out << w->controls().Combotenloaibaocao->itemText(i);
+        w->setWindowMode(WindowMode::View);
+        return out;
+    }
+};
+
+TEST_F(ReportContext, UnitClassAndBookkeepingComeFromTheContext)
+{
+    struct Case {
+        const char* name;
+        bool grassroots, fullStyle;             // the context's
+        bool sharedGrassroots, sharedFullStyle; // the shared state's, the other way
+        bool grassrootsLayout;                  // the filter hidden, the pick closed
+    };
+    const Case cases[] = {
+        {"grassroots union", true, true, false, true, true},
+        {"books without accounts", false, false, false, true, true},
+        {"upper office with accounts", false, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        G().gLaCongDoanCoSo = c.sharedGrassroots;
+        G().gCoDungTaiKhoan = c.sharedFullStyle;
+        RunContext run = RunContext::ofTheRun();
+        run.unit.grassroots = c.grassroots;
+        run.unit.fullStyle = c.fullStyle;
+        openWith(run);
+        ASSERT_NE(w, nullptr);
+        auto rule = [&](const char* where) {
+            EXPECT_EQ(w->controls().cmdchon->isEnabled(), !c.grassrootsLayout) << where;
+            EXPECT_EQ(w->controls().Checkloc->isVisibleTo(w), !c.grassrootsLayout) << where;
+        };
+        rule("load");
+        click(w->controls().Cmdchuyenchedo);
+        click(w->controls().Cmdchuyenchedo);
+        rule("books switched and back");
+        w->DatCheDoNhap(WindowMode::View);
+        rule("mode");
+        EXPECT_EQ(offeredKinds(), budget::kindsForNewReport(false, c.grassroots));
+        closeWindow();
+    }
+}
+
+TEST_F(ReportContext, DataFilesComeFromTheContextUntilAFreshOneIsHanded)
+{
+    G().gLaCongDoanCoSo = false;
+    G().gCoDungTaiKhoan = true;
+    openWith(RunContext::ofTheRun());
+    ASSERT_NE(w, nullptr);
+    // The shared state loses its finance file: the window still lists the
+    // consolidated book from the file its context names.
+    const db::Database finance = G().gDbTaiChinh;
+    G().gDbTaiChinh = db::Database();
+    click(w->controls().Cmdchuyenchedo);
+    EXPECT_EQ(w->controls().Data1.recordCount(), 2); // B12- and S84-
+    G().gDbTaiChinh = finance;
+    click(w->controls().Cmdchuyenchedo);
+    EXPECT_EQ(w->controls().Data1.recordCount(), 4);
+    // The run becomes a grassroots union's: the window follows once the
+    // main window hands it the fresh context, not before.
+    G().gLaCongDoanCoSo = true;
+    w->DatCheDoNhap(WindowMode::View);
+    EXPECT_TRUE(w->controls().cmdchon->isEnabled());
+    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    w->DatCheDoNhap(WindowMode::View);
+    EXPECT_FALSE(w->controls().cmdchon->isEnabled());
+    EXPECT_EQ(offeredKinds(), budget::kindsForNewReport(false, true));
+}
+
+TEST_F(ReportContext, TheWindowKeepsItsOwnLastMessage)
+{
+    ASSERT_TRUE(mo());
+    const QString hint = QStringLiteral("Cần bấm phím F5 để tự động nhập đúng số liệu mục 25 đã có trong phần kế toán!");
+    const QString elsewhere = QStringLiteral("Mục 25 của một cửa sổ khác");
+    auto type25 = [&](const char* figure) {
+        const int before = int(rec.texts.size());
+        den(QStringLiteral("25"), QStringLiteral("00"));
+        o(4, QLatin1String(figure));
+        return rec.texts.size() > before ? rec.texts.last() : QString();
+    };
+    moi(kB07);
+    ASSERT_EQ(g, w->controls().DBGridquyettoan);
+    // A word naming item 25 left in the shared mailbox is not the window's:
+    // the hint is given once, by the window's own last message.
+    G().gThongBao = elsewhere;
+    EXPECT_EQ(type25("300"), hint);
+    EXPECT_EQ(type25("400"), QString());
+    // The period's duplicate check and prefill say nothing, empty the
+    // window's last message (the hint comes again) and leave the mailbox
+    // as it stood.
+    box(w->controls().Mtxttendonvi, kHoaBinh);
+    box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+    rec.texts.clear();
+    G().gThongBao = elsewhere;
+    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(G().gThongBao, elsewhere);
+    EXPECT_EQ(type25("500"), hint);
+    EXPECT_EQ(type25("600"), QString());
+    EXPECT_EQ(cot(4), QStringLiteral("600"));
+}
+
+} // namespace
