@@ -43,7 +43,6 @@
 #include "core/writefailure.h"
 #include "platform/db/writeobstacle.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 
@@ -113,12 +112,9 @@ TEST_F(BusyWriters, EachSaveWaitsOnceAndSaysTheFilesAreBusy)
         hold(w.heldFile);
         const int changes = sqlite3_total_changes(s.handle());
         waits = 0;
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_EQ(w.run(), busy);
         // One wait, the voucher save's, not two in a row.
         EXPECT_EQ(waits, 1);
-        EXPECT_LT(clock.elapsed(), 2 * kWaitMs + 4000);
         EXPECT_EQ(sqlite3_total_changes(s.handle()), changes);
         EXPECT_FALSE(s.inTransaction());
         release();

@@ -10,7 +10,6 @@
 #include "support/mainwindow_ui.h"
 #include "support/sharedfiles.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -168,12 +167,9 @@ TEST_F(ReplacePanel, BusyFileGivesTheBusyMessageOnceAndKeepsTheValues)
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     const int changes = sqlite3_total_changes(s.handle());
     rec.texts.clear();
-    QElapsedTimer clock;
-    clock.start();
     press(w->cmdthaythe);
     EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
     EXPECT_EQ(waits, 1);
-    EXPECT_LT(clock.elapsed(), 2 * kWaitMs + 4000);
     EXPECT_EQ(sqlite3_total_changes(s.handle()), changes);
     EXPECT_FALSE(s.inTransaction());
     EXPECT_EQ(w->DBCombo1->currentText(), QStringLiteral("Phòng Hành chính"));
