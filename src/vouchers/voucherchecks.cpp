@@ -4,7 +4,6 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
-#include "core/globals.h"
 #include "core/runcontext.h"
 #include "core/numbers.h"
 #include "core/postingcheck.h"
