@@ -2,7 +2,6 @@
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 
 #include <optional>
 
@@ -168,9 +167,9 @@ void checkLine(const LineFields& d, QString& message)
 
 } // namespace
 
-QString KiemTraDinhKhoan(db::Recordset& rs)
+QString KiemTraDinhKhoan(db::Recordset& rs, bool fullStyle)
 {
-    if (!G().gCoDungTaiKhoan || !rs.isOpen() || rs.recordCount() == 0)
+    if (!fullStyle || !rs.isOpen() || rs.recordCount() == 0)
         return QString();
     QString message;
     try {

@@ -9,6 +9,7 @@ class Recordset;
 }
 
 // rs: positioned on the line (layout of chitietct or chitietcttemp). Does
-// nothing in the simple mode (gCoDungTaiKhoan false) or on an empty recordset.
-// A field the line lacks ends the check with the texts found so far.
-QString KiemTraDinhKhoan(db::Recordset& rs);
+// nothing in the simple mode (fullStyle false: accounts not typed in the
+// line grid) or on an empty recordset. A field the line lacks ends the check
+// with the texts found so far.
+QString KiemTraDinhKhoan(db::Recordset& rs, bool fullStyle);

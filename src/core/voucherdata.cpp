@@ -17,14 +17,14 @@ void setBinder(std::function<void(const VoucherBinding&)> b)
 }
 } // namespace voucherdata
 
-VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery)
+VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery, bool fullStyle)
 {
     SharedState& g = G();
     VoucherBinding d;
     db::Session& s = db::Session::instance();
     const QString voucherTable = db::quoteIdent(db::schema::Finance) + QStringLiteral(".chungtu");
 
-    if (!g.gCoDungTaiKhoan) {
+    if (!fullStyle) {
         d.kindsBound = true;
         d.transactionKinds = db::Recordset::snapshot(
             s, QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Finance) +

@@ -19,10 +19,11 @@ struct VoucherBinding {
 };
 
 // voucherQuery: "" (the vouchers of the kind of the year's latest voucher)
-// or a complete query over `chungtu`. Refreshes gRsChungTuNhap, works out what
-// the window is bound to, and hands it to the voucher window when one is
-// installed.
-VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery);
+// or a complete query over `chungtu`; fullStyle: the unit types accounts in
+// the line grid (else the transaction kinds are bound). Refreshes
+// gRsChungTuNhap, works out what the window is bound to, and hands it to the
+// voucher window when one is installed.
+VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery, bool fullStyle);
 
 namespace voucherdata {
 // The voucher window binds its data views to what it is given (the window

@@ -520,8 +520,8 @@ void frmnap::Form_Load()
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
 
     // Several funding sources show the two funding columns.
-    mLineGrid.setShown(vouchers::lines::NguonNo, G().gDungNhieuNguonKP);
-    mLineGrid.setShown(vouchers::lines::NguonCo, G().gDungNhieuNguonKP);
+    mLineGrid.setShown(vouchers::lines::NguonNo, mRun->unit.manyFunds);
+    mLineGrid.setShown(vouchers::lines::NguonCo, mRun->unit.manyFunds);
     int total = 0;
     for (int c = 0; c < 25; ++c)
         if (DBGridchitietct->isColumnVisible(c))
@@ -540,7 +540,7 @@ void frmnap::Form_Load()
     mDaCanhBaoNam = false;
     mKindEdited = false;
 
-    if (G().gCoDungTaiKhoan) {
+    if (mRun->unit.fullStyle) {
         for (QString* v : {&mDraft.previous.address, &mDraft.previous.bankName, &mDraft.previous.bankAccount, &mDraft.previous.stateBudgetCode, &mDraft.previous.treasuryCode, &mDraft.previous.date,
                            &mDraft.previous.entryDate, &mDraft.previous.party, &mDraft.previous.content, &mDraft.previous.number, &mDraft.previous.originalNumber})
             v->clear();
@@ -580,19 +580,18 @@ void frmnap::Form_Load()
 
 void frmnap::bindData(const VoucherBinding& d)
 {
-    SharedState& g = G();
     if (d.kindsBound)
         Datanghiepvu.setRecordset(d.transactionKinds);
     if (d.kindBoxSet)
         TxtloaiCT->setText(d.loaiCT);
-    Data1.setDatabase(g.gDbTaiChinh);
+    Data1.setDatabase(mRun->finance);
     Data1.setRecordSource(d.voucherSql, d.voucherParams);
-    Datachitietct.setDatabase(g.gDbTaiChinh);
+    Datachitietct.setDatabase(mRun->finance);
     {
         const QSignalBlocker block(&Data1);
         // A carry of the year that another machine made while this one had
         // it open is told as the vouchers open.
-        carrymark::readTellingNewCarry(g.gDbTaiChinh, mRun->year, true, true, [this] { Data1.refresh(); });
+        carrymark::readTellingNewCarry(mRun->finance, mRun->year, true, true, [this] { Data1.refresh(); });
         if (Data1.recordCount() > 0)
             Data1.moveLast();
     }
@@ -696,7 +695,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         g.gKetQuaTraCuu.clear();
     QWidget* f = focusedBox();
     // F6 in a box of the quick-entry frame, Ctrl+F6 over the whole frame.
-    if (key == 117 && !G().gCoDungTaiKhoan && frameF6(f, windowMode() == WindowMode::New && mKeyModifiers == 2))
+    if (key == 117 && !mRun->unit.fullStyle && frameF6(f, windowMode() == WindowMode::New && mKeyModifiers == 2))
         return true;
     if (f == mrecnum) {
         mrecnum_KeyUp(key, mKeyModifiers);
@@ -887,7 +886,7 @@ void frmnap::openVoucherEntry(const RunContext& run)
     shell::waitCursor(true);
     // An open window is bound by the binder; a new one once it is loaded.
     const bool wasLoaded = instance() != nullptr;
-    const VoucherBinding binding = NapDuLieuNhapCT(QString());
+    const VoucherBinding binding = NapDuLieuNhapCT(QString(), run.unit.fullStyle);
     frmnap* w = load(run);
     if (!wasLoaded)
         w->bindData(binding);

@@ -292,7 +292,7 @@ void frmnap::keyF4()
         clearAll({TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN});
     } else if (f == Txtloai || f == Txtkhoan || f == Txtchitieuloaikhoan) {
         clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
-    } else if (box && !G().gCoDungTaiKhoan) {
+    } else if (box && !mRun->unit.fullStyle) {
         // The code groups of the kind frame on show go together.
         QuickEntryFrame& k = currentFrame();
         const QList<QLineEdit*> item{k.MtxtmucNSCD(), k.MtxttieumucNSCD(), k.MtxtchitieuNSCD()};
@@ -799,7 +799,7 @@ void frmnap::keyF6(int shift)
     if (windowMode() == WindowMode::New && shift == 2) {
         grid->commitEdit();
         Datachitietct.updateRecord();
-        if (G().gCoDungTaiKhoan) {
+        if (mRun->unit.fullStyle) {
             QString errorText;
             const WriteContext c = run();
             if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mDraft.previous.paymentOrder, &errorText))
@@ -953,7 +953,7 @@ void frmnap::keyF6(int shift)
 
 void frmnap::keyF7()
 {
-    if (vntext::equalNoCase(TxtloaiCT->text().trimmed(), QStringLiteral("Lập phiếu UNC")) || !G().gCoDungTaiKhoan ||
+    if (vntext::equalNoCase(TxtloaiCT->text().trimmed(), QStringLiteral("Lập phiếu UNC")) || !mRun->unit.fullStyle ||
         !isEnteringOrEditing())
         return;
     forms::DataGrid* grid = DBGridchitietct;

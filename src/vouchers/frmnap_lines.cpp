@@ -213,8 +213,8 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     };
 
     // Budget-item warnings: the cell is accepted, its amounts still derived.
-    const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), G().gLaDonViSNCT,
-                      G().gLaCongDoanCoSo, G().gNguonKPMacDinh};
+    const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), mRun->unit.serviceUnit,
+                      mRun->unit.grassroots, G().gNguonKPMacDinh};
     const QString warning = budgetItemWarning(c, st);
     if (!warning.isEmpty()) {
         g.gThongBao = warning;
@@ -471,7 +471,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
     {
         Cells line = currentRowCells();
-        for (int changed : fillLineDefaults(c, line, G().gDungNhieuNguonKP))
+        for (int changed : fillLineDefaults(c, line, mRun->unit.manyFunds))
             grid->setColumnText(changed, line[changed]);
     }
     // Every new line takes the next free number.

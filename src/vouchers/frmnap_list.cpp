@@ -46,7 +46,7 @@ QString frmnap::positionCounter() const
 
 void frmnap::loadLines(const QString& kind, qint64 idct)
 {
-    const db::Database& tc = G().gDbTaiChinh;
+    const db::Database& tc = mRun->finance;
     const QString table = isPaymentOrder(kind) ? QStringLiteral("chitietUNC") : sharedLineTable();
     Datachitietct.setDatabase(tc);
     if (idct > 0)
@@ -174,7 +174,7 @@ void frmnap::openVoucherList(const QString& sql, const db::Params& params)
 {
     // Nothing typed in view mode is written when the list is opened anew.
     Data1.updateControls();
-    Data1.setDatabase(G().gDbTaiChinh);
+    Data1.setDatabase(mRun->finance);
     Data1.setRecordSource(sql, params);
     {
         const QSignalBlocker block(&Data1);
@@ -187,7 +187,7 @@ void frmnap::openVoucherList(const QString& sql, const db::Params& params)
 
 void frmnap::MoDanhSachChungTu()
 {
-    const db::Database& tc = G().gDbTaiChinh;
+    const db::Database& tc = mRun->finance;
     const QString kind = TxtloaiCT->text();
     if (windowMode() == WindowMode::View) {
         QString sql;

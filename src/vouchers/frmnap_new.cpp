@@ -190,8 +190,7 @@ QString frmnap::codePrefix() const
 
 QString frmnap::LaySoChungTuMoi(int chosenMode)
 {
-    SharedState& g = G();
-    const db::Database& tc = g.gDbTaiChinh;
+    const db::Database& tc = mRun->finance;
     db::Session& s = *tc.session();
     const QString kind = TxtloaiCT->text().trimmed();
     qint64 voucherNo = 1;

@@ -277,7 +277,7 @@ void frmnap::framesOnLoad()
 void frmnap::framesOnMode(bool view)
 {
     SharedState& g = G();
-    if (!G().gCoDungTaiKhoan) {
+    if (!mRun->unit.fullStyle) {
         // The current frame's fields follow the mode; frame 6's name stays locked.
         QuickEntryFrame& k = currentFrame();
         const int i = g.gChiSoKhungNghiepVu;
@@ -297,7 +297,7 @@ void frmnap::framesOnMode(bool view)
     mSkipKindChange = true;
     Datanghiepvu.refresh();
     mSkipKindChange = false;
-    if (!G().gCoDungTaiKhoan) {
+    if (!mRun->unit.fullStyle) {
         mFramesLowered = false;
         placeFrames();
     }
@@ -307,7 +307,7 @@ void frmnap::framesOnMode(bool view)
 
 void frmnap::framesForKindChange()
 {
-    if (G().gCoDungTaiKhoan || mDangXoa)
+    if (mRun->unit.fullStyle || mDangXoa)
         return;
     if (Datachitietct.recordCount() == 0) {
         HienKhungNghiepVu(QStringLiteral("trang"));
@@ -320,7 +320,7 @@ void frmnap::framesForKindChange()
 void frmnap::framesForNew()
 {
     mBalances.resetForNewVoucher();
-    if (G().gCoDungTaiKhoan)
+    if (mRun->unit.fullStyle)
         return;
     mFramesLowered = true;
     placeFrames();
@@ -348,7 +348,7 @@ bool frmnap::framesForEdit()
 {
     mBalances.resetForEdit(false);
     Txtsotientonquy->clear();
-    if (G().gCoDungTaiKhoan)
+    if (mRun->unit.fullStyle)
         return true;
     const QString code = Data1.text(QStringLiteral("manv"));
     const bool found = !code.isEmpty() && Datanghiepvu.findFirst([code](const db::RowRef& r) {
@@ -534,7 +534,7 @@ void frmnap::HienKhungNghiepVu(const QString& code)
 
 void frmnap::Datanghiepvu_Reposition()
 {
-    if (G().gCoDungTaiKhoan || windowMode() != WindowMode::New || mSkipKindChange)
+    if (mRun->unit.fullStyle || windowMode() != WindowMode::New || mSkipKindChange)
         return;
     // A group without kinds has no row to set a frame up with.
     if (Datanghiepvu.recordCount() == 0 || Datanghiepvu.absolutePosition() < 0)
@@ -594,7 +594,7 @@ vouchers::BalanceInput frmnap::balanceInput() const
     vouchers::BalanceInput in;
     in.mode = windowMode();
     in.year = mRun->year;
-    in.fullStyle = G().gCoDungTaiKhoan;
+    in.fullStyle = mRun->unit.fullStyle;
     in.work = g.gDbHTLocal;
     in.finance = g.gDbTaiChinh;
     in.files = mRun;
@@ -711,7 +711,7 @@ bool frmnap::saveTransactionFrame()
     f.itemCaption = k.lblmuc() ? k.lblmuc()->text() : QString();
     f.extraAmount = MtxtStrsotienvndthuathieu->text();
 
-    const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, G().gLaCongDoanCoSo, g.gDbThamKhao);
+    const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, mRun->unit.grassroots, g.gDbThamKhao);
     if (!message.isEmpty()) {
         shell::waitCursor(false);
         g.gKieuThongBao = QStringLiteral("ok");
@@ -848,7 +848,7 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
 
 bool frmnap::frameF6(QWidget* focus, bool wholeVoucher)
 {
-    if (G().gCoDungTaiKhoan || !isEnteringOrEditing())
+    if (mRun->unit.fullStyle || !isEnteringOrEditing())
         return false;
     QuickEntryFrame& k = currentFrame();
     const auto slot = [this](int n) { return n < mDongDem.size() ? mDongDem.at(n) : QString(); };

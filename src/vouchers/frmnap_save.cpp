@@ -135,63 +135,66 @@ void frmnap::cmdUpdate_Click()
     if (!isEnteringOrEditing())
         return;
 
-    const QString errorText = vouchers::checkHeader(draft(), mRun->lockDate);
-    if (!errorText.isEmpty()) {
-        tellOk(errorText);
-        return;
-    }
-
-    // The cell being typed is committed as leaving it would, and the focus
-    // waits in the lines.
-    if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
-        return;
-    DBGridchitietct->setFocus(Qt::OtherFocusReason);
-    DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
-    Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
-    Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
-    // Quick-entry style with a kind frame on show: the frame is checked and
-    // becomes the voucher's one line. Without a frame the lines are saved the
-    // full style's way.
-    const bool quickFrameShown = !G().gCoDungTaiKhoan && !currentFrame().isHidden();
-    if (quickFrameShown && !saveTransactionFrame())
-        return;
-
-    // The lines as the draft holds them, the rows the grid shows.
-    syncDraftLines();
-    QList<Row> lines = mDraft.lines;
-    if (lines.isEmpty()) {
-        if (windowMode() == WindowMode::New)
-            cancelNewVoucher();
-        else
-            cancelEdit();
-        return;
-    }
-
     const bool editing = windowMode() == WindowMode::Edit;
     const qint64 editId = editing ? mIdChungTu.toLongLong() : 0;
 
     // The header as the boxes show it over the stored (or scratch) row.
+    const auto voucherHeader = [&] {
+        Row h;
+        if (editing && Data1.absolutePosition() >= 0)
+            h = Row::fromRecord(Data1.recordset(), Data1.absolutePosition());
+        for (QLineEdit* b : {Txtsoct, txtSohieuct, Txtngayct, Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,
+                             Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, Txtnoidunggiaodich, Txtsoctgoc,
+                             Txtmanv, Txttennv}) {
+            const QString f = Data1.boundField(b);
+            if (!f.isEmpty())
+                h.set(f, b->text());
+        }
+        bool isNumber = false;
+        const qlonglong soct = Txtsoct->text().trimmed().toLongLong(&isNumber);
+        h.set(QStringLiteral("SOCT"), isNumber ? QVariant(soct) : QVariant(Txtsoct->text().trimmed()));
+        h.set(QStringLiteral("Loaict"), editing ? kind : TxtloaiCT->text());
+        if (editing)
+            h.set(QStringLiteral("id"), editId);
+        return h;
+    };
     vouchers::Voucher v;
-    if (editing && Data1.absolutePosition() >= 0)
-        v.header = Row::fromRecord(Data1.recordset(), Data1.absolutePosition());
-    for (QLineEdit* b : {Txtsoct, txtSohieuct, Txtngayct, Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,
-                         Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, Txtnoidunggiaodich, Txtsoctgoc, Txtmanv,
-                         Txttennv}) {
-        const QString f = Data1.boundField(b);
-        if (!f.isEmpty())
-            v.header.set(f, b->text());
-    }
-    bool isNumber = false;
-    const qlonglong soct = Txtsoct->text().trimmed().toLongLong(&isNumber);
-    v.header.set(QStringLiteral("SOCT"), isNumber ? QVariant(soct) : QVariant(Txtsoct->text().trimmed()));
-    v.header.set(QStringLiteral("Loaict"), editing ? kind : TxtloaiCT->text());
-    if (editing)
-        v.header.set(QStringLiteral("id"), editId);
-    v.lines = lines;
+    v.header = voucherHeader();
+
+    // Once the writer has passed the header: the cell being typed is
+    // committed as leaving it would, the focus waits in the lines, and the
+    // voucher takes the lines the grid shows. Quick-entry style with a kind
+    // frame on show: the frame is checked and becomes the voucher's one
+    // line. Without a frame the lines are saved the full style's way.
+    bool quickFrameShown = false;
+    const auto prepare = [&](vouchers::Voucher& p) {
+        if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
+            return false;
+        DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
+        Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
+        Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
+        quickFrameShown = !mRun->unit.fullStyle && !currentFrame().isHidden();
+        if (quickFrameShown && !saveTransactionFrame())
+            return false;
+        // The lines as the draft holds them, the rows the grid shows.
+        syncDraftLines();
+        if (mDraft.lines.isEmpty()) {
+            if (windowMode() == WindowMode::New)
+                cancelNewVoucher();
+            else
+                cancelEdit();
+            return false;
+        }
+        p.header = voucherHeader();
+        p.lines = mDraft.lines;
+        return true;
+    };
 
     // The writer checks the header and the code and tells its verdict; the
-    // window's own checks and questions over the lines come after its code
-    // check and before anything is locked.
+    // window's steps come after its header check, its own checks and
+    // questions over the lines after its code check, all before anything is
+    // locked.
     const auto review = [&](QList<Row>& saved) {
         if (!quickFrameShown)
             if (const QString m = vouchers::checkLines(kind, saved, vouchers::CheckSettings::from(run())); !m.isEmpty()) {
@@ -221,6 +224,7 @@ void frmnap::cmdUpdate_Click()
     if (mDaLayDongUNC)
         opt.reservedPaymentLines = mKeptOrderLines;
     opt.ask = [](const QString& q) { return askYesNo(q); };
+    opt.prepare = prepare;
     opt.review = review;
     const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v, opt);
     shell::waitCursor(false);
@@ -251,8 +255,8 @@ void frmnap::afterSave(qint64 id)
         Datachitietct.recordset().cancelUpdate();
     Data1.updateControls();
     mDraft.mode = vouchers::DraftMode::View;
-    Datachitietct.setDatabase(g.gDbTaiChinh);
-    Data1.setDatabase(g.gDbTaiChinh);
+    Datachitietct.setDatabase(mRun->finance);
+    Data1.setDatabase(mRun->finance);
     // The list gets the saved voucher's row in its place; the other rows stay
     // as they were read (a colleague's vouchers show at the next opening).
     bool listRead = false;
@@ -329,7 +333,7 @@ void frmnap::beginVoucherEdit()
     cmdUpdate->setEnabled(true);
     cmdAdd->setEnabled(false);
     cmdclose->setEnabled(false);
-    if (!G().gCoDungTaiKhoan)
+    if (!mRun->unit.fullStyle)
         cmdDelete->setEnabled(false);
     Cmdin->setEnabled(false);
     cmdtracuu->setEnabled(false);
@@ -404,7 +408,7 @@ void frmnap::cancelEdit()
         Datachitietct.recordset().cancelUpdate();
     Data1.updateControls();
     mDraft.mode = vouchers::DraftMode::View;
-    Datachitietct.setDatabase(G().gDbTaiChinh);
+    Datachitietct.setDatabase(mRun->finance);
     DatCheDoForm(vouchers::DraftMode::View);
     Data1_Reposition();
 }

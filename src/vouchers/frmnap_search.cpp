@@ -68,8 +68,9 @@ frmnap* frmnap::openReview(const RunContext& run, vouchers::ReviewList review, c
 {
     const bool wasLoaded = instance() != nullptr;
     const VoucherBinding binding =
-        NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
-                        QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"));
+        NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + run.finance.qualify(QStringLiteral("chungtu")) +
+                        QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"),
+                        run.unit.fullStyle);
     frmnap* w = load(run);
     if (!wasLoaded)
         w->bindData(binding);
@@ -92,7 +93,7 @@ void frmnap::goToVoucher(const QString& loaiCT, qint64 id)
 {
     if (!vntext::equalNoCase(loaiCT, Data1.text(QStringLiteral("loaict")))) {
         TxtloaiCT->setText(loaiCT);
-        openVoucherList(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
+        openVoucherList(QStringLiteral("SELECT * FROM ") + mRun->finance.qualify(QStringLiteral("chungtu")) +
                        QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id"),
                    {loaiCT});
     }

@@ -4,7 +4,6 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
-#include "core/globals.h"
 #include "core/runcontext.h"
 #include "core/numbers.h"
 #include "core/postingcheck.h"
@@ -30,13 +29,12 @@ bool stateSide(const QString& account, const QString& fund, const QString& defau
            (like(fund, pattern) || (fund.isEmpty() && like(defaultFund, pattern)));
 }
 
-// The shared posting check reads a recordset positioned on the line.
-QString sharedPostingCheck(const Row& line)
+// The shared posting check reads a recordset positioned on the line, laid
+// out as the finance file's lines.
+QString sharedPostingCheck(const Row& line, const db::Database& finance, bool fullStyle)
 {
-    SharedState& g = G();
-    db::Session* s = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session() : &db::Session::instance();
-    QStringList names = g.gDbTaiChinh.isOpen() ? s->columns(g.gDbTaiChinh.schemaName(), QStringLiteral("chitietct"))
-                                               : QStringList();
+    db::Session* s = finance.session() ? finance.session() : &db::Session::instance();
+    QStringList names = finance.isOpen() ? s->columns(finance.schemaName(), QStringLiteral("chitietct")) : QStringList();
     for (auto it = line.fields().begin(); it != line.fields().end(); ++it)
         if (!names.contains(it.key(), Qt::CaseInsensitive))
             names << it.key();
@@ -50,7 +48,7 @@ QString sharedPostingCheck(const Row& line)
     if (!rs.ok())
         return QString();
     rs.moveFirst();
-    return KiemTraDinhKhoan(rs);
+    return KiemTraDinhKhoan(rs, fullStyle);
 }
 
 } // namespace
@@ -73,7 +71,9 @@ CheckSettings CheckSettings::from(const RunContext& run)
     c.defaultFund = run.defaultFund;
     c.year = run.year;
     c.accountCheck = [](const QString& code) { return int(lookup::KiemTraTaiKhoan(code)); };
-    c.postingCheck = sharedPostingCheck;
+    c.postingCheck = [finance = run.finance, full = run.unit.fullStyle](const Row& line) {
+        return sharedPostingCheck(line, finance, full);
+    };
     return c;
 }
 

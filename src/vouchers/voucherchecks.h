@@ -2,7 +2,8 @@
 // The checks a voucher goes through before it is written. Each is a plain
 // function of the voucher's values and returns the text to show: a refusal
 // ("ok") or a question ("yesno", where "yes" means go back and check again).
-// The window asks; the writer runs the code test again inside its transaction.
+// The writer runs the header and code tests and the window shows its verdict;
+// the window asks the questions over the lines.
 #include "vouchers/voucherrow.h"
 
 #include <functional>

@@ -95,6 +95,13 @@ carrymark::Carried staleCarry(const WriteContext& ctx, bool posts, bool stock)
     return c;
 }
 
+// The engine's count of the finance file's changes by other connections:
+// equal counts mean nothing another machine committed came between.
+QVariant financeVersion(const WriteContext& ctx)
+{
+    return ctx.db().scalar(QStringLiteral("PRAGMA %1.data_version").arg(db::quoteIdent(ctx.finance.schemaName())));
+}
+
 QString lockMessage(const WriteContext& ctx)
 {
     return QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán ") + ctx.lockDate;
@@ -127,28 +134,45 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
 {
     Write<SaveResult> w(ctx, kVoucherWriter);
     db::Session& s = ctx.db();
-    Row h = v.header;
-    const QString kind = h.text(QStringLiteral("Loaict"));
+    const Row checked = v.header;
+    const QString kind = checked.text(QStringLiteral("Loaict"));
     const bool unc = isPaymentOrder(kind);
-    const QString code = h.text(QStringLiteral("sohieuct"));
-    const QString date = h.text(QStringLiteral("Ngayct")), entry = h.text(QStringLiteral("Ngaynhap"));
-    const qint64 editId = opt.edit ? qint64(h.number(QStringLiteral("id"))) : 0;
+    const QString code = checked.text(QStringLiteral("sohieuct"));
+    const QString date = checked.text(QStringLiteral("Ngayct")), entry = checked.text(QStringLiteral("Ngaynhap"));
+    const qint64 editId = opt.edit ? qint64(checked.number(QStringLiteral("id"))) : 0;
     const QString hTable = ctx.finance.qualify(headerTable(kind));
     const QString lTable = ctx.finance.qualify(lineTable(kind));
 
     // The window stops a view-only user; the writer does not rely on it.
     if (w.refused())
         return w.result;
-    if (const QString why = checkHeader(kind, h.text(QStringLiteral("SOCT")), code, date, entry, ctx.lockDate);
+    if (const QString why = checkHeader(kind, checked.text(QStringLiteral("SOCT")), code, date, entry, ctx.lockDate);
         !why.isEmpty())
         return w.refuse(why);
-    if (v.lines.isEmpty())
+    Voucher prepared;
+    if (opt.prepare) {
+        prepared = v;
+        if (!opt.prepare(prepared))
+            return w.refuse(QString());
+    }
+    const Voucher& given = opt.prepare ? prepared : v;
+    Row h = given.header;
+    // What the header check read is what is written.
+    for (const char* f : {"Loaict", "SOCT", "sohieuct", "Ngayct", "Ngaynhap", "id"})
+        if (checked.has(QLatin1String(f)))
+            h.set(QLatin1String(f), checked.value(QLatin1String(f)));
+    if (given.lines.isEmpty())
         return w.refuse(saveFailedMessage());
-    // A code another voucher holds is told before the window's questions.
-    if (opt.review)
+    // A code another voucher holds is told before the window's questions;
+    // the engine's change count of the finance file taken first tells,
+    // inside the transaction, whether the verdict may have gone stale.
+    QVariant codeReadAt;
+    if (opt.review) {
+        codeReadAt = financeVersion(ctx);
         if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
             return w.refuse(why);
-    QList<Row> lines = v.lines;
+    }
+    QList<Row> lines = given.lines;
     if (opt.review && !opt.review(lines))
         return w.refuse(QString());
 
@@ -159,12 +183,16 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     // The asset questions are answered before the files are locked.
     const AssetAnswers answers = unc ? AssetAnswers{} : askAssetQuestions(ctx, lines, opt.ask, opt.pickAsset);
 
-    if (!w.begin(savedFiles(ctx, unc, v.lines, editId, lTable)))
+    if (!w.begin(savedFiles(ctx, unc, given.lines, editId, lTable)))
         return w.fail(QStringLiteral("bắt đầu"));
     // Two machines can reach here with one code: the test that counts is
-    // the one inside the transaction.
-    if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
-        return w.refuse(why);
+    // the one inside the transaction, read again unless the finance file is
+    // as it was when the code was read (only this connection wrote it since,
+    // and it saved no voucher meanwhile).
+    const bool codeStillChecked = codeReadAt.isValid() && financeVersion(ctx) == codeReadAt;
+    if (!codeStillChecked)
+        if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
+            return w.refuse(why);
     if (opt.edit) {
         if (const QString why = checkMayChange(ctx, editId, kind); !why.isEmpty())
             return w.refuse(why);

@@ -28,6 +28,11 @@ struct SaveOptions {
     std::function<bool(const QString&)> ask;
     std::function<qint64(const QString&, const QString&)> pickAsset;
     std::function<QTime()> clock;
+    // The window's steps once the header has passed: it commits what is
+    // being typed and fills the voucher's lines and the header's other
+    // fields (kind, numbers, code and dates stay as checked). False
+    // withdraws the save: nothing written, no message.
+    std::function<bool(Voucher& v)> prepare;
     // The window's checks and questions over the lines, asked once the
     // writer's own checks of the header and the code have passed and before
     // any file is locked; it may fill defaults into the lines it is given.
@@ -56,8 +61,9 @@ struct DeleteResult : WriteResult {
 // used, dates on or before the lock date, and an edit without the "Ks" right
 // or of a voucher stored on or before the lock date. The header and the code
 // are checked here only: a window shows this verdict. With a review the
-// code is told before the review's questions, and checked again inside the
-// transaction, where the test counts.
+// code is read once, before the review's questions; inside the transaction
+// it is read again only when another connection wrote the finance file
+// since (two machines saving one code), where the test counts.
 SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt = {});
 
 // Deletes voucher `id` of `kind` with everything it posted. Same refusals as

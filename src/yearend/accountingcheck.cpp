@@ -140,7 +140,7 @@ Result run(const WriteContext& ctx)
         return w.fail(QStringLiteral("chitietct"));
     for (int i = 0; i < rs.recordCount(); ++i) {
         rs.setAbsolutePosition(i);
-        const QString problems = KiemTraDinhKhoan(rs);
+        const QString problems = KiemTraDinhKhoan(rs, G().gCoDungTaiKhoan);
         if (problems.isEmpty())
             continue;
         ++r.faultyLines;

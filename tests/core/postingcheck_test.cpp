@@ -111,7 +111,7 @@ TEST_F(PostingCheck, RulesGiveTheirTextsInOrder)
         SCOPED_TRACE(c.name);
         db::Recordset rs = line(c.fields);
         G().gThongBao = QStringLiteral("cũ");
-        EXPECT_EQ(KiemTraDinhKhoan(rs).toStdString(), c.expected);
+        EXPECT_EQ(KiemTraDinhKhoan(rs, true).toStdString(), c.expected);
         // The verdict is given back; the window's mailbox is left alone.
         EXPECT_EQ(G().gThongBao, QStringLiteral("cũ"));
     }
@@ -120,12 +120,13 @@ TEST_F(PostingCheck, RulesGiveTheirTextsInOrder)
 TEST_F(PostingCheck, NothingIsCheckedInSimpleModeOrWithoutRows)
 {
     db::Recordset rs = line({{QStringLiteral("Matkno"), QString()}});
-    G().gCoDungTaiKhoan = false;
-    EXPECT_EQ(KiemTraDinhKhoan(rs), QString());
+    // The style passed in counts, not the shared state's.
+    G().gCoDungTaiKhoan = true;
+    EXPECT_EQ(KiemTraDinhKhoan(rs, false), QString());
 
     G().gCoDungTaiKhoan = true;
     db::Recordset none = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM work.chitietcttemp WHERE 0"));
-    EXPECT_EQ(KiemTraDinhKhoan(none), QString());
+    EXPECT_EQ(KiemTraDinhKhoan(none, true), QString());
 }
 
 // A line without the funding-source fields: the check ends at the first rule
@@ -134,7 +135,7 @@ TEST_F(PostingCheck, MissingFieldEndsTheCheckWithTheTextsSoFar)
 {
     db::Recordset rs = line({{QStringLiteral("Loaitien"), QString()}},
                             QStringLiteral("Matkno, Matkco, Loaitien, StrSotienngoaite, TenVTTS"));
-    EXPECT_EQ(KiemTraDinhKhoan(rs), QStringLiteral("Chưa định khoản; Phải dùng loại tiền là Đồng Việt Nam ; "));
+    EXPECT_EQ(KiemTraDinhKhoan(rs, true), QStringLiteral("Chưa định khoản; Phải dùng loại tiền là Đồng Việt Nam ; "));
 }
 
 } // namespace

@@ -340,8 +340,9 @@ TEST_F(ReferenceLists, VoucherKindsAreBoundAgainOnlyForTheVoucherKindList)
 TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
 {
     G().gBangChiTietCT = QStringLiteral("chitietct");
-    G().gCoDungTaiKhoan = true;
-    VoucherBinding d = NapDuLieuNhapCT(QString());
+    // The setting passed in counts, whatever the shared state holds.
+    G().gCoDungTaiKhoan = false;
+    VoucherBinding d = NapDuLieuNhapCT(QString(), true);
     EXPECT_TRUE(d.kindBoxSet);
     EXPECT_TRUE(d.loaiCT.isEmpty());
     EXPECT_FALSE(d.kindsBound);
@@ -350,10 +351,10 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
 
     exec(QStringLiteral("INSERT INTO finance.chungtu (loaict, soct, ngayctchuan) VALUES "
                         "('Phiếu chi', 2, '20150301'), ('Phiếu thu', 1, '20150302'), ('Phiếu chi', 1, '20150302')"));
-    G().gCoDungTaiKhoan = false;
+    G().gCoDungTaiKhoan = true;
     int bound = 0;
     voucherdata::setBinder([&](const VoucherBinding&) { ++bound; });
-    d = NapDuLieuNhapCT(QString());
+    d = NapDuLieuNhapCT(QString(), false);
     EXPECT_EQ(bound, 1);
     EXPECT_TRUE(d.kindsBound);
     EXPECT_EQ(d.loaiCT, QStringLiteral("Phiếu chi")); // latest by date key, then id
@@ -364,7 +365,7 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     EXPECT_EQ(rs.valueAt(1, QStringLiteral("ngayctchuan")).toString(), QStringLiteral("20150301")); // by number
 
     // A query from the search results: used as given, the kind box untouched.
-    d = NapDuLieuNhapCT(QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"));
+    d = NapDuLieuNhapCT(QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"), false);
     EXPECT_FALSE(d.kindBoxSet);
     EXPECT_EQ(s().query(d.voucherSql).recordCount(), 2);
 }

@@ -29,4 +29,28 @@ TEST_F(VoucherRunContext, TheWindowKeepsTheRunOfItsOpeningUntilTheMainWindowHand
     EXPECT_EQ(frmnap::instance(), w);
 }
 
+// The unit's kind and settings are the context's: a shared state turned to
+// the simple style after the opening changes nothing of how the window edits.
+TEST_F(VoucherRunContext, TheUnitSettingsAreTheContextsNotTheSharedStates)
+{
+    for (const char* a : {"111", "511"})
+        insert(db::schema::Reference, QStringLiteral("taikhoan"),
+               {{"mataikhoan", a}, {"tentaikhoan", QStringLiteral("TK ") + QLatin1String(a)}, {"lachitiet", "CT"}});
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->run().unit.fullStyle);
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
+    G().gCoDungTaiKhoan = false;
+    G().gDungNhieuNguonKP = !w->run().unit.manyFunds;
+    G().gLaCongDoanCoSo = !w->run().unit.grassroots;
+    G().gLaDonViSNCT = !w->run().unit.serviceUnit;
+
+    // The full style edits a voucher without its transaction kind, and its
+    // delete button stays for the lines.
+    QTest::keyClick(here(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
+    EXPECT_TRUE(w->ui().cmdDelete->isEnabled());
+}
+
 } // namespace

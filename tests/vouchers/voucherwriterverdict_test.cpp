@@ -3,6 +3,11 @@
 // writes nothing, and the total it stores is exact.
 #include "vouchers/voucherwriter_fixture.h"
 
+#include <QtCore/QFile>
+
+#include <cstring>
+#include <sqlite3.h>
+
 using namespace vouchers;
 using vouchertest::line;
 using vouchertest::makeVoucher;
@@ -10,6 +15,47 @@ using vouchertest::makeVoucher;
 namespace {
 
 class VoucherWriterVerdict : public vouchertest::Fixture {};
+
+// Counts the runs of the code test's statement on a session while it lives.
+class CodeReads {
+public:
+    explicit CodeReads(db::Session& s) : s_(s)
+    {
+        sqlite3_trace_v2(
+            s.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* self, void* st, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+                if (sql && std::strstr(sql, "sohieuct = ? COLLATE NOCASE"))
+                    ++static_cast<CodeReads*>(self)->count;
+                return 0;
+            },
+            this);
+    }
+    ~CodeReads() { sqlite3_trace_v2(s_.handle(), 0, nullptr, nullptr); }
+    CodeReads(const CodeReads&) = delete;
+    CodeReads& operator=(const CodeReads&) = delete;
+    int count = 0;
+
+private:
+    db::Session& s_;
+};
+
+// Another machine saves a voucher of `kind` with `code` in the finance file
+// at `path`, on a connection of its own.
+bool otherMachineSaves(const QString& path, const QString& kind, const QString& code)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngaynhap) VALUES (?, 9, ?, '06/03/2015', '06/03/2015')",
+                                  -1, &st, nullptr) == SQLITE_OK;
+    const QByteArray k = kind.toUtf8(), c = code.toUtf8();
+    ok = ok && sqlite3_bind_text(st, 1, k.constData(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+         sqlite3_bind_text(st, 2, c.constData(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
 
 } // namespace
 
@@ -95,5 +141,57 @@ TEST_F(VoucherWriterVerdict, TheStoredTotalIsExactWhateverTheLines)
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(one("SELECT CAST(tsovnd AS INTEGER) FROM finance.chungtu WHERE id = ?", {r.id}).toLongLong(), c.total);
         EXPECT_EQ(one("SELECT Strtsovnd FROM finance.chungtu WHERE id = ?", {r.id}).toString(), QString::fromUtf8(c.shown));
+    }
+}
+
+// The code is read once per save: before the review's questions, and inside
+// the transaction again only when another machine wrote the finance file
+// meanwhile, which then refuses the code it took.
+TEST_F(VoucherWriterVerdict, TheCodeIsReadOnceUnlessAnotherMachineWroteMeanwhile)
+{
+    const Voucher stored = makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 40"), QStringLiteral("05/03/2015"),
+                                       {line("1111", "4611", "1.000")});
+    const SaveResult first = save(stored);
+    ASSERT_TRUE(first.ok);
+
+    const struct {
+        const char* name;
+        const char* code;
+        bool edit;
+        bool reviewed;          // the window's way: a review of the lines
+        const char* otherTakes; // a code another machine saves during the review
+        int reads;
+        bool saved;
+    } cases[] = {
+        {"a new voucher", "PT 41", false, true, nullptr, 1, true},
+        {"an edit", "PT 40", true, true, nullptr, 1, true},
+        {"without a review, inside the transaction only", "PT 42", false, false, nullptr, 1, true},
+        {"another machine saved another code", "PT 43", false, true, "PT 90", 2, true},
+        {"another machine took the code", "PT 44", false, true, "pt 44", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voucher v = makeVoucher(QStringLiteral("Phiếu thu"), QString::fromUtf8(c.code), QStringLiteral("06/03/2015"),
+                                {line("1111", "4611", "2.000")});
+        if (c.edit)
+            v.header.set(QStringLiteral("id"), first.id);
+        SaveOptions o;
+        o.edit = c.edit;
+        if (c.reviewed)
+            o.review = [&](QList<Row>&) {
+                return !c.otherTakes ||
+                       otherMachineSaves(ctx.finance.path(), QStringLiteral("Phiếu thu"), QString::fromUtf8(c.otherTakes));
+            };
+        const int vouchers0 = count(QStringLiteral("finance.chungtu"));
+        CodeReads reads(s);
+        const SaveResult r = saveVoucher(ctx, v, o);
+        EXPECT_EQ(reads.count, c.reads);
+        EXPECT_EQ(r.ok, c.saved) << r.message.toStdString();
+        const int added = (c.edit ? 0 : c.saved ? 1 : 0) + (c.otherTakes ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers0 + added);
+        if (!c.saved) {
+            EXPECT_TRUE(r.message.startsWith(QStringLiteral("Đã có chứng từ dùng số hiệu '%1'").arg(QString::fromUtf8(c.code))))
+                << r.message.toStdString();
+        }
     }
 }

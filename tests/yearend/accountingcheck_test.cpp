@@ -143,7 +143,7 @@ TEST_F(AccountingCheck, FaultyLinesAreListedForTheResultsWindow)
                            QStringLiteral("%1|1").arg(v3), QStringLiteral("999|1")}));
 
     db::Recordset line = s.query(QStringLiteral("SELECT * FROM finance.chitietct WHERE idct = ?"), {v3});
-    const QString full = KiemTraDinhKhoan(line);
+    const QString full = KiemTraDinhKhoan(line, true);
     ASSERT_GT(full.size(), 250);
     EXPECT_EQ(text(QStringLiteral("SELECT Diengiai FROM Qrtracuu WHERE sohieuct = 'PC2'")), full.left(250));
 }
