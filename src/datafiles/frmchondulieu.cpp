@@ -49,18 +49,17 @@ QPointer<frmchondulieu>& loaded()
     return w;
 }
 
-std::function<void()>& loginHook()
+std::function<LoginOutcome()>& loginHook()
 {
-    static std::function<void()> h;
+    static std::function<LoginOutcome()> h;
     return h;
 }
 
-void logInAgain()
+LoginOutcome logInAgain()
 {
     if (loginHook())
-        loginHook()();
-    else
-        frmLogin::logIn(frmmain::instance());
+        return loginHook()();
+    return frmLogin::logIn(frmmain::instance());
 }
 
 void tellUser(const QString& text)
@@ -153,7 +152,7 @@ frmchondulieu* frmchondulieu::instance()
     return loaded();
 }
 
-void frmchondulieu::setLogin(std::function<void()> login)
+void frmchondulieu::setLogin(std::function<LoginOutcome()> login)
 {
     loginHook() = std::move(login);
 }
@@ -525,14 +524,18 @@ void frmchondulieu::cmdchapnhan_Click()
         shell::waitCursor(false);
         g.gTenNguoiDung.clear();
         g.gQuyenHan.clear();
-        g.gThongBao.clear();
-        logInAgain();
+        const LoginOutcome login = logInAgain();
         repaint();
-        if (g.gQuyenHan.isEmpty() && g.gThongBao.isEmpty())
-            g.gThongBao = QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!");
-        if (!g.gThongBao.isEmpty()) {
-            if (g.gThongBao != QLatin1String("thoi")) {
-                tellUser(g.gThongBao);
+        // Given up: the previous files come back without a word. Refused:
+        // its reason again. A user without rights: said so.
+        QString refusal;
+        if (login.kind == LoginOutcome::Refused)
+            refusal = login.told;
+        if (login.kind != LoginOutcome::GaveUp && refusal.isEmpty() && g.gQuyenHan.isEmpty())
+            refusal = QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!");
+        if (login.kind == LoginOutcome::GaveUp || !refusal.isEmpty()) {
+            if (!refusal.isEmpty()) {
+                tellUser(refusal);
                 repaint();
             }
             g.gQuyenHan = oldRights;

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 #include <functional>
 
+struct LoginOutcome;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -35,7 +36,7 @@ public:
     // (the opener made its checks and raised gDangMoTraCuu).
     static frmchondulieu* showWindow();
     // The login after a change of data file; tests replace it.
-    static void setLogin(std::function<void()> login);
+    static void setLogin(std::function<LoginOutcome()> login);
 
     // First task.
     QLabel* lbltieude = nullptr;
