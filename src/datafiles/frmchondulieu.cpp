@@ -111,14 +111,14 @@ QString restoreTitle(const QString& task)
     return {};
 }
 
-void moKhoiPhucFile(const RestoreKind& k)
+void moKhoiPhucFile(const RunContext& run, const RestoreKind& k)
 {
     // The main window made the busy check and the administrator check.
     SharedState& g = G();
     g.gLoaiFileKhoiPhuc = k.kind;
     g.gCheDoChonDuLieu = QString::fromUtf8(k.word);
     g.gDangMoTraCuu = true;
-    frmchondulieu::showWindow();
+    frmchondulieu::showWindow(run);
 }
 
 } // namespace
@@ -159,18 +159,22 @@ void frmchondulieu::setLogin(std::function<LoginOutcome()> login)
 
 void frmchondulieu::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("mnuchondulieu"), [] { showWindow(); });
-    frmmain::setOpener(QStringLiteral("mnukhoiphuc1"), [] { moKhoiPhucFile(kRestoreKinds[0]); });
-    frmmain::setOpener(QStringLiteral("mnukhoiphuc2"), [] { moKhoiPhucFile(kRestoreKinds[1]); });
-    frmmain::setOpener(QStringLiteral("mnukhoiphuc3"), [] { moKhoiPhucFile(kRestoreKinds[2]); });
-    frmmain::setOpener(QStringLiteral("mnuthayndungtkhao"), [] { showWindow(); });
+    frmmain::setOpener(QStringLiteral("mnuchondulieu"), frmmain::Opener([](const RunContext& run) { showWindow(run); }));
+    frmmain::setOpener(QStringLiteral("mnukhoiphuc1"),
+                       frmmain::Opener([](const RunContext& run) { moKhoiPhucFile(run, kRestoreKinds[0]); }));
+    frmmain::setOpener(QStringLiteral("mnukhoiphuc2"),
+                       frmmain::Opener([](const RunContext& run) { moKhoiPhucFile(run, kRestoreKinds[1]); }));
+    frmmain::setOpener(QStringLiteral("mnukhoiphuc3"),
+                       frmmain::Opener([](const RunContext& run) { moKhoiPhucFile(run, kRestoreKinds[2]); }));
+    frmmain::setOpener(QStringLiteral("mnuthayndungtkhao"), frmmain::Opener([](const RunContext& run) { showWindow(run); }));
 }
 
-frmchondulieu* frmchondulieu::showWindow()
+frmchondulieu* frmchondulieu::showWindow(const RunContext& run)
 {
     if (loaded())
         loaded()->closeDataWindow();
     auto* w = new frmchondulieu;
+    w->run_ = std::make_unique<KeptRunContext>(run);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setBusyFlag(&G().gDangMoTraCuu);
     w->Form_Load();
