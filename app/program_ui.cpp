@@ -159,9 +159,7 @@ frmmain* Main()
         QApplication::restoreOverrideCursor();
     g.gTenNguoiDung.clear();
     g.gQuyenHan.clear();
-    g.gThongBao.clear();
-    frmLogin::logIn();
-    if (g.gQuyenHan.isEmpty() || g.gThongBao == QLatin1String("thoi"))
+    if (frmLogin::logIn().kind == LoginOutcome::GaveUp || g.gQuyenHan.isEmpty())
         return finishStartup();
 
     shell::setYearText(g.gNamLamViec);

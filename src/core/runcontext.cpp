@@ -14,7 +14,26 @@ std::vector<KeptRunContext*>& kept()
 }
 } // namespace
 
-void readUnitNames(const db::Database& reference, const QString& financePath, UnitInfo& info)
+namespace {
+// The unit's names as last read, with what they were read from: read again
+// only when told they may have changed (reloadUnitInfo) or when the run is on
+// other files.
+struct KeptUnitNames {
+    bool valid = false;
+    const db::Session* session = nullptr;
+    QString referencePath;
+    UnitInfo info;
+};
+
+KeptUnitNames& keptNames()
+{
+    static KeptUnitNames k;
+    return k;
+}
+
+// readUnitNames; false when the reference file could not be read (the names
+// are then read again at the next opening).
+bool readNames(const db::Database& reference, const QString& financePath, UnitInfo& info)
 {
     if (info.financeFile.compare(financePath, Qt::CaseInsensitive) != 0) {
         UnitInfo fresh;
@@ -26,12 +45,16 @@ void readUnitNames(const db::Database& reference, const QString& financePath, Un
         info = fresh;
         info.financeFile = financePath;
     }
-    if (!reference.isOpen() || !reference.hasTable(QStringLiteral("thongtinchung")))
-        return;
+    if (!reference.isOpen())
+        return false;
+    if (!reference.hasTable(QStringLiteral("thongtinchung")))
+        return true;
     db::Recordset rs = db::Recordset::snapshot(*reference.session(), QStringLiteral("SELECT * FROM ") +
                                                                          reference.qualify(QStringLiteral("thongtinchung")));
-    if (!rs.ok() || rs.recordCount() == 0)
-        return;
+    if (!rs.ok())
+        return false;
+    if (rs.recordCount() == 0)
+        return true;
     rs.moveFirst();
     const std::pair<const char*, QString*> fields[] = {
         {"TencaptrenTT", &info.upperLevel},
@@ -58,6 +81,13 @@ void readUnitNames(const db::Database& reference, const QString& financePath, Un
         if (!v.isNull())
             *field = v.toString();
     }
+    return true;
+}
+} // namespace
+
+void readUnitNames(const db::Database& reference, const QString& financePath, UnitInfo& info)
+{
+    readNames(reference, financePath, info);
 }
 
 RunContext RunContext::ofTheRun()
@@ -71,8 +101,29 @@ RunContext RunContext::ofTheRun()
     c.unit.serviceUnit = g.gLaDonViSNCT;
     c.unit.commonUnit = g.gLaDonViChung;
     c.unit.manyFunds = g.gDungNhieuNguonKP;
-    readUnitNames(c.reference, g.gDuongDanTCCD, c.unit);
+    KeptUnitNames& k = keptNames();
+    const QString referencePath = c.reference.isOpen() ? c.reference.path() : QString();
+    if (!k.valid || k.session != c.reference.session() || k.referencePath != referencePath ||
+        k.info.financeFile.compare(g.gDuongDanTCCD, Qt::CaseInsensitive) != 0) {
+        // Read whole again: a name emptied since is not kept from before.
+        k.info = UnitInfo{};
+        k.valid = readNames(c.reference, g.gDuongDanTCCD, k.info);
+        k.session = c.reference.session();
+        k.referencePath = referencePath;
+    }
+    const UnitInfo settings = c.unit;
+    c.unit = k.info;
+    c.unit.fullStyle = settings.fullStyle;
+    c.unit.grassroots = settings.grassroots;
+    c.unit.serviceUnit = settings.serviceUnit;
+    c.unit.commonUnit = settings.commonUnit;
+    c.unit.manyFunds = settings.manyFunds;
     return c;
+}
+
+void RunContext::reloadUnitInfo()
+{
+    keptNames().valid = false;
 }
 
 KeptRunContext::KeptRunContext(const RunContext& c)

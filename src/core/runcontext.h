@@ -37,9 +37,14 @@ struct RunContext : WriteContext {
     QString programFolder;
 
     // The context of this moment of the run, from the shared state, with the
-    // unit's names read from the reference file. Only the main window and the
-    // start-up build it; everything else is handed one.
+    // unit's names as kept from the reference file (read at the first
+    // context, again after reloadUnitInfo or on other files). Only the main
+    // window and the start-up build it; everything else is handed one.
     static RunContext ofTheRun();
+    // The unit's names may have changed (the start-up, the unit-information
+    // window saved, other data files or year, an import or a restore): the
+    // next context reads them again.
+    static void reloadUnitInfo();
 };
 
 // A window's own copy of the context. While it lives, the main window's

@@ -213,7 +213,7 @@ void registerOpeners()
     // The main window makes the busy check (and the right check of the
     // restores) before these.
     frmmain::setOpener(QStringLiteral("mnuxuatdata"), [] { XuatDuLieuMayKhac(); });
-    frmmain::setOpener(QStringLiteral("mnunhapdata"), [] { NhapDuLieuMayKhac(); });
+    frmmain::setOpener(QStringLiteral("mnunhapdata"), frmmain::Opener([](const RunContext& run) { NhapDuLieuMayKhac(run); }));
     frmchondulieu::registerOpeners();
 }
 

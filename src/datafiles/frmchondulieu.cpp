@@ -49,18 +49,17 @@ QPointer<frmchondulieu>& loaded()
     return w;
 }
 
-std::function<void()>& loginHook()
+std::function<LoginOutcome()>& loginHook()
 {
-    static std::function<void()> h;
+    static std::function<LoginOutcome()> h;
     return h;
 }
 
-void logInAgain()
+LoginOutcome logInAgain()
 {
     if (loginHook())
-        loginHook()();
-    else
-        frmLogin::logIn(frmmain::instance());
+        return loginHook()();
+    return frmLogin::logIn(frmmain::instance());
 }
 
 void tellUser(const QString& text)
@@ -112,14 +111,14 @@ QString restoreTitle(const QString& task)
     return {};
 }
 
-void moKhoiPhucFile(const RestoreKind& k)
+void moKhoiPhucFile(const RunContext& run, const RestoreKind& k)
 {
     // The main window made the busy check and the administrator check.
     SharedState& g = G();
     g.gLoaiFileKhoiPhuc = k.kind;
     g.gCheDoChonDuLieu = QString::fromUtf8(k.word);
     g.gDangMoTraCuu = true;
-    frmchondulieu::showWindow();
+    frmchondulieu::showWindow(run);
 }
 
 } // namespace
@@ -153,25 +152,29 @@ frmchondulieu* frmchondulieu::instance()
     return loaded();
 }
 
-void frmchondulieu::setLogin(std::function<void()> login)
+void frmchondulieu::setLogin(std::function<LoginOutcome()> login)
 {
     loginHook() = std::move(login);
 }
 
 void frmchondulieu::registerOpeners()
 {
-    frmmain::setOpener(QStringLiteral("mnuchondulieu"), [] { showWindow(); });
-    frmmain::setOpener(QStringLiteral("mnukhoiphuc1"), [] { moKhoiPhucFile(kRestoreKinds[0]); });
-    frmmain::setOpener(QStringLiteral("mnukhoiphuc2"), [] { moKhoiPhucFile(kRestoreKinds[1]); });
-    frmmain::setOpener(QStringLiteral("mnukhoiphuc3"), [] { moKhoiPhucFile(kRestoreKinds[2]); });
-    frmmain::setOpener(QStringLiteral("mnuthayndungtkhao"), [] { showWindow(); });
+    frmmain::setOpener(QStringLiteral("mnuchondulieu"), frmmain::Opener([](const RunContext& run) { showWindow(run); }));
+    frmmain::setOpener(QStringLiteral("mnukhoiphuc1"),
+                       frmmain::Opener([](const RunContext& run) { moKhoiPhucFile(run, kRestoreKinds[0]); }));
+    frmmain::setOpener(QStringLiteral("mnukhoiphuc2"),
+                       frmmain::Opener([](const RunContext& run) { moKhoiPhucFile(run, kRestoreKinds[1]); }));
+    frmmain::setOpener(QStringLiteral("mnukhoiphuc3"),
+                       frmmain::Opener([](const RunContext& run) { moKhoiPhucFile(run, kRestoreKinds[2]); }));
+    frmmain::setOpener(QStringLiteral("mnuthayndungtkhao"), frmmain::Opener([](const RunContext& run) { showWindow(run); }));
 }
 
-frmchondulieu* frmchondulieu::showWindow()
+frmchondulieu* frmchondulieu::showWindow(const RunContext& run)
 {
     if (loaded())
         loaded()->closeDataWindow();
     auto* w = new frmchondulieu;
+    w->run_ = std::make_unique<KeptRunContext>(run);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setBusyFlag(&G().gDangMoTraCuu);
     w->Form_Load();
@@ -525,14 +528,18 @@ void frmchondulieu::cmdchapnhan_Click()
         shell::waitCursor(false);
         g.gTenNguoiDung.clear();
         g.gQuyenHan.clear();
-        g.gThongBao.clear();
-        logInAgain();
+        const LoginOutcome login = logInAgain();
         repaint();
-        if (g.gQuyenHan.isEmpty() && g.gThongBao.isEmpty())
-            g.gThongBao = QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!");
-        if (!g.gThongBao.isEmpty()) {
-            if (g.gThongBao != QLatin1String("thoi")) {
-                tellUser(g.gThongBao);
+        // Given up: the previous files come back without a word. Refused:
+        // its reason again. A user without rights: said so.
+        QString refusal;
+        if (login.kind == LoginOutcome::Refused)
+            refusal = login.told;
+        if (login.kind != LoginOutcome::GaveUp && refusal.isEmpty() && g.gQuyenHan.isEmpty())
+            refusal = QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!");
+        if (login.kind == LoginOutcome::GaveUp || !refusal.isEmpty()) {
+            if (!refusal.isEmpty()) {
+                tellUser(refusal);
                 repaint();
             }
             g.gQuyenHan = oldRights;

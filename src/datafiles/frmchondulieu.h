@@ -13,7 +13,11 @@
 
 #include <QtCore/QString>
 #include <functional>
+#include <memory>
 
+struct LoginOutcome;
+struct RunContext;
+class KeptRunContext;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -32,10 +36,11 @@ public:
     // Registers the openers with the main window.
     static void registerOpeners();
     // Builds the window for the task word in the shared state and shows it
-    // (the opener made its checks and raised gDangMoTraCuu).
-    static frmchondulieu* showWindow();
+    // (the opener made its checks and raised gDangMoTraCuu); it works in the
+    // run's context `run` the main window handed, kept fresh while it is open.
+    static frmchondulieu* showWindow(const RunContext& run);
     // The login after a change of data file; tests replace it.
-    static void setLogin(std::function<void()> login);
+    static void setLogin(std::function<LoginOutcome()> login);
 
     // First task.
     QLabel* lbltieude = nullptr;
@@ -108,6 +113,7 @@ private:
     void fillReplaceLists();
     void f5(QWidget* target);
     QString task_;
+    std::unique_ptr<KeptRunContext> run_;
     int lastShift_ = 0;
     bool inListClick_ = false;
 };

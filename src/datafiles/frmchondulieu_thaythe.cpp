@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/sortcode.h"
-#include "core/writecontext.h"
+#include "core/runcontext.h"
 #include "platform/db/session.h"
 #include "platform/forms/namedwidgets.h"
 
@@ -108,7 +108,7 @@ void frmchondulieu::fillReplaceLists()
 
 void frmchondulieu::Combotenbangthamkhao_Click()
 {
-    const WriteContext c = fromSharedState();
+    const WriteContext& c = run_->get();
     const int slot = datafiles::slotOfList(Combotenbangthamkhao->currentText());
     if (slot == 13)
         datafiles::updateAssetQuery(c);
@@ -235,7 +235,7 @@ void frmchondulieu::cmdthaythe_Click()
     const int slot = datafiles::slotOfList(Combotenbangthamkhao->currentText());
     // The tool was opened on an administrator's login: the replacement is
     // done with that administrator's rights.
-    WriteContext ctx = fromSharedState();
+    WriteContext ctx = run_->get();
     ctx.rights = G().gQuyenQuanTri;
     const datafiles::ReplaceResult r =
         datafiles::replaceValue(ctx, slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());

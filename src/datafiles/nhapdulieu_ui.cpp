@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "startup/referencelists.h"
 #include "core/shell.h"
-#include "core/writecontext.h"
+#include "core/runcontext.h"
 #include "core/writefailure.h"
 #include "platform/db/writeobstacle.h"
 
@@ -95,13 +95,13 @@ QString cancelWord()
 }
 } // namespace
 
-void NhapDuLieuMayKhac()
+void NhapDuLieuMayKhac(const RunContext& run)
 {
     const DataContext c = dataContext();
     db::Session& s = db::Session::instance();
     // The imports write with the rights of the administrator who gave the
     // login, each its target file by path on the run's session.
-    WriteContext ctx = fromSharedState();
+    WriteContext ctx = run;
     ctx.session = &s;
     ctx.rights = G().gQuyenQuanTri;
     QString path, folder;

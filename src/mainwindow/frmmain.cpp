@@ -491,7 +491,7 @@ void frmmain::tbMenu_ButtonClick(const QString& key)
     else if (k == QLatin1String("mnuchondulieu"))
         ChonFileDuLieu();
     else if (k == QLatin1String("mnukhoasoketoan"))
-        KhoaMoSoKeToan([this] { frmniendoketoan::showWindow(this); });
+        KhoaMoSoKeToan(RunContext::ofTheRun(), [this] { frmniendoketoan::showWindow(this); });
     else if (mainwindow::isYearEndKey(k))
         nextYearAndCheckCommand(k);
     else if (mainwindow::isDataFileKey(k))

@@ -9,7 +9,7 @@
 #include "core/rights.h"
 #include "core/shell.h"
 #include "startup/unitinfo.h"
-#include "core/writecontext.h"
+#include "core/runcontext.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 
@@ -33,7 +33,7 @@ void frmmain::NapSuaThongTinChung()
     if (hasOpener(QStringLiteral("mnuttinchung")))
         open(QStringLiteral("mnuttinchung"));
     else
-        frmthongtinchung::NapSuaThongTinChung(this);
+        frmthongtinchung::NapSuaThongTinChung(RunContext::ofTheRun(), this);
 }
 
 void frmmain::NapSuaNguoiDung()
@@ -57,7 +57,7 @@ void frmmain::DoiKieuInChungTu()
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), newCaption);
     g.gInChungTuA5Ngang = landscapeReport;
 
-    unitinfo::setSlipLandscape(fromSharedState(), landscapeReport);
+    unitinfo::setSlipLandscape(RunContext::ofTheRun(), landscapeReport);
 }
 
 void frmmain::NapSuaPhongBan()

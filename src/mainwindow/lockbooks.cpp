@@ -51,7 +51,7 @@ WriteResult writeLockDate(const WriteContext& ctx, const QString& value)
 
 } // namespace lockbooks
 
-void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog, Notifier& notifier)
+void KhoaMoSoKeToan(const WriteContext& run, const std::function<void()>& lockBooksDialog, Notifier& notifier)
 {
     SharedState& g = G();
     if (KiemTraDangLam(notifier))
@@ -83,7 +83,7 @@ void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog, Notifier& noti
     }
 
     // Written with the rights of the administrator who gave the login.
-    WriteContext ctx = fromSharedState();
+    WriteContext ctx = run;
     ctx.rights = g.gQuyenQuanTri;
     if (const WriteResult r = lockbooks::writeLockDate(ctx, newDate); !r.ok) {
         notifier.tell(r.message);

@@ -19,7 +19,10 @@ struct WriteContext;
 // finance file in use, and only once it is written do gNgayKhoaSo, the menu
 // caption and the message follow; a failed write is reported and changes
 // nothing. Messages go through `notifier`.
-void KhoaMoSoKeToan(const std::function<void()>& lockBooksDialog, Notifier& notifier = messageBox());
+// The write goes with `run`, the context the main window handed the command,
+// under the rights of the administrator who gave the login.
+void KhoaMoSoKeToan(const WriteContext& run, const std::function<void()>& lockBooksDialog,
+                    Notifier& notifier = messageBox());
 
 namespace lockbooks {
 // Only an administrator locks or reopens the books.

@@ -3,6 +3,7 @@
 #include "core/carrymark.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/runcontext.h"
 #include "core/shell.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
@@ -297,6 +298,9 @@ void readFlag(const db::Recordset& rs, const char* column, bool& setting)
 void DocThongTinChung()
 {
     SharedState& g = G();
+    // Read at the start-up and whenever the unit's information may have
+    // changed: the contexts built from now on read the names again too.
+    RunContext::reloadUnitInfo();
     g.gCoDungTaiKhoan = true;
     const db::Database& tk = g.gDbThamKhao;
     db::Recordset rs;

@@ -191,7 +191,7 @@ void frmLogin::letInWithoutUserList()
     g.gTenNguoiDung = QStringLiteral("Một người không rõ tên");
     g.gQuyenHan = rights::allRights();
     g.gQuyenQuanTri = rights::allRights();
-    accept();
+    end(LoginOutcome::LoggedIn);
 }
 
 void frmLogin::refuseUnreadableUserList()
@@ -200,9 +200,8 @@ void frmLogin::refuseUnreadableUserList()
     const QString file = g.gDbThamKhao.isOpen() ? g.gDbThamKhao.path() : g.gDuongDanHT;
     GhiLog(QStringLiteral("Khong doc duoc danh sach nguoi dung trong file ") + file + QStringLiteral(" (") + userListError_ +
            QStringLiteral(") -  frmLogin, kiem tra nguoi dung"));
-    showNotice(QStringLiteral("Không đọc được danh sách người dùng trong file ") + file +
-                     QStringLiteral(" nên không đăng nhập được.\r\nCần kiểm tra lại file dữ liệu này!"),
-                 QStringLiteral("ok"));
+    tell(QStringLiteral("Không đọc được danh sách người dùng trong file ") + file +
+         QStringLiteral(" nên không đăng nhập được.\r\nCần kiểm tra lại file dữ liệu này!"));
     // No one is let in: no user, no rights, also in the administrator check.
     if (isAdminCheck()) {
         g.gQuyenQuanTri.clear();
@@ -210,7 +209,7 @@ void frmLogin::refuseUnreadableUserList()
         g.gTenNguoiDung.clear();
         g.gQuyenHan.clear();
     }
-    accept();
+    end(LoginOutcome::Refused);
 }
 
 void frmLogin::loginSucceeded(int row)
@@ -222,7 +221,7 @@ void frmLogin::loginSucceeded(int row)
         g.gTenNguoiDung = users_.valueAt(row, QStringLiteral("hoten")).toString();
         g.gQuyenHan = users_.valueAt(row, QStringLiteral("quyenhan")).toString();
     }
-    accept();
+    end(LoginOutcome::LoggedIn);
 }
 
 void frmLogin::refuseLostUserList()
@@ -232,13 +231,26 @@ void frmLogin::refuseLostUserList()
     GhiLog(QStringLiteral("Danh sach nguoi dung trong file ") + file +
            QStringLiteral(" bi mat hoac rong trong khi du lieu da co nguoi dung, khong cho dang nhap -  "
                           "frmLogin, kiem tra nguoi dung"));
-    showNotice(users::lostListMessage(file), QStringLiteral("ok"));
+    tell(users::lostListMessage(file));
     if (isAdminCheck()) {
         g.gQuyenQuanTri.clear();
     } else {
         g.gTenNguoiDung.clear();
         g.gQuyenHan.clear();
     }
+    end(LoginOutcome::Refused);
+}
+
+void frmLogin::tell(const QString& text)
+{
+    lastTold_ = text;
+    showNotice(text, QStringLiteral("ok"));
+}
+
+void frmLogin::end(LoginOutcome::Kind kind)
+{
+    outcome_.kind = kind;
+    outcome_.told = kind == LoginOutcome::Refused ? lastTold_ : QString();
     accept();
 }
 
@@ -294,9 +306,9 @@ void frmLogin::cmdOK_Click()
     };
     row = firstRow(byName);
     if (row < 0) {
-        showNotice(QStringLiteral("Sai ten nguoi dung! Can nhap lai ten tu danh sach! "), QStringLiteral("ok"));
+        tell(QStringLiteral("Sai ten nguoi dung! Can nhap lai ten tu danh sach! "));
     } else if (!password::isEmpty(text(row, "matkhau"))) {
-        showNotice(QStringLiteral("Mat khau sai! Can nhap lai mat khau! "), QStringLiteral("ok"));
+        tell(QStringLiteral("Mat khau sai! Can nhap lai mat khau! "));
     } else {
         loginSucceeded(row);
         return;
@@ -310,7 +322,7 @@ void frmLogin::cmdOK_Click()
     if (failedTries_ == 13) {
         G().gTenNguoiDung.clear();
         G().gQuyenHan.clear();
-        accept();
+        end(LoginOutcome::Refused);
         return;
     }
     if (row < 0) {
@@ -324,7 +336,7 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::cmdCancel_Click()
 {
-    G().gThongBao = QStringLiteral("thoi");
+    outcome_ = LoginOutcome{LoginOutcome::GaveUp, {}};
     QDialog::reject();
 }
 
@@ -350,11 +362,12 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmLogin::logIn(QWidget* parent)
+LoginOutcome frmLogin::logIn(QWidget* parent)
 {
     frmLogin w(parent);
     w.Txtchedologin->setText(QStringLiteral("ktranguoidung"));
     w.exec();
+    return w.outcome();
 }
 
 bool frmLogin::checkAdmin(QWidget* parent)

@@ -4,6 +4,7 @@
 // (mode "ktranguoidung") or, titled "Kiểm tra quyền quản trị", the rights of an
 // administrator for one command (mode "ktraquyenquantri").
 #include "platform/db/recordset.h"
+#include "startup/loginoutcome.h"
 
 #include <QtWidgets/QDialog>
 #include <functional>
@@ -28,13 +29,16 @@ public:
     QPushButton* cmdCancel = nullptr;
 
     int failedTries() const { return failedTries_; }
+    // How the window ended (GaveUp while it is open).
+    const LoginOutcome& outcome() const { return outcome_; }
 
     // Where the name of the logged-on system user comes from (tests replace it).
     static void setSystemUserSource(std::function<QString()> source);
     static QString systemUserName();
 
-    // Shows the window modally for the user login (start-up, another data file).
-    static void logIn(QWidget* parent = nullptr);
+    // Shows the window modally for the user login (start-up, another data
+    // file) and says how it ended.
+    static LoginOutcome logIn(QWidget* parent = nullptr);
     // Shows it modally for the administrator check of one command.
     // False when the user left the window with "Kết thúc" (or Esc).
     static bool checkAdmin(QWidget* parent = nullptr);
@@ -54,9 +58,14 @@ private:
     void letInWithoutUserList();
     void refuseUnreadableUserList();
     void refuseLostUserList();
+    // Tells `text` and keeps it as the reason of a refusal that follows.
+    void tell(const QString& text);
+    void end(LoginOutcome::Kind kind);
 
     db::Recordset users_;
     // Why the user list could not be read ("" when it was read, rows or none).
     QString userListError_;
     int failedTries_ = 0;
+    LoginOutcome outcome_;
+    QString lastTold_;
 };

@@ -297,7 +297,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         // Reported once, by the closing that asked for the write; the
         // engine's words only in the log.
         Q_UNUSED(message);
-        saveError_ = writeFailure(fromSharedState(), QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
+        saveError_ = writeFailure(run_, QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
         *handled = true;
     });
     Dataloaidonvi = makeView(this, "Dataloaidonvi");
@@ -537,7 +537,7 @@ bool frmthongtinchung::saveInfo()
             if (Data1->dataChanged(box))
                 v.fields.insert(field, box->text());
     }
-    if (const WriteResult r = unitinfo::save(fromSharedState(), v); !r.ok) {
+    if (const WriteResult r = unitinfo::save(run_, v); !r.ok) {
         saveError_ = r.message;
         return false;
     }
@@ -613,14 +613,14 @@ void frmthongtinchung::cmdCancel_Click()
     readSettingsAndLists();
 }
 
-void frmthongtinchung::NapSuaThongTinChung(QWidget* parent)
+void frmthongtinchung::NapSuaThongTinChung(const RunContext& run, QWidget* parent)
 {
-    SharedState& g = G();
     frmthongtinchung w(parent);
-    const db::Database& tk = g.gDbThamKhao;
+    w.run_ = run;
+    const db::Database& tk = run.reference;
     if (tk.isOpen() && tk.hasTable(kCommonInfoTable)) {
         const QString tableName = tk.qualify(kCommonInfoTable);
-        unitinfo::ensureRow(fromSharedState());
+        unitinfo::ensureRow(run);
         w.Data1->setDatabase(tk);
         w.Data1->setRecordSource(QStringLiteral("SELECT * FROM ") + tableName);
         w.Data1->refresh();

@@ -4,6 +4,7 @@
 // accounting options) and the voucher preparer's name kept in the machine's
 // own reference file. Closing writes the row and re-reads the unit settings
 // and the shared lists.
+#include "core/runcontext.h"
 #include "platform/forms/formbase.h"
 
 class QButtonGroup;
@@ -28,7 +29,8 @@ public:
     // The unit information command after its rights check: binds Data1 to the
     // row of the active reference file (adding one when the table is empty),
     // stands on it and shows the window modally.
-    static void NapSuaThongTinChung(QWidget* parent = nullptr);
+    // Its writes go with the run's context `run`, as the main window hands it.
+    static void NapSuaThongTinChung(const RunContext& run, QWidget* parent = nullptr);
 
     QLabel* lbltrangthai = nullptr;
     QTabWidget* SSTab1 = nullptr;
@@ -116,6 +118,8 @@ private:
     bool closing_ = false;
     QString preparedBy_;
     QString saveError_;
+    // The run's context the window was opened in.
+    RunContext run_;
     // The boxes bound to the row, with their columns.
     QList<QPair<QLineEdit*, QString>> bound_;
 };

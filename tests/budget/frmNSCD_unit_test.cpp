@@ -184,7 +184,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
                 type(renamed);
                 QTest::keyClick(u->Txttendonvi, Qt::Key_Escape);
             });
-            frmthongtinchung::NapSuaThongTinChung(main);
+            frmthongtinchung::NapSuaThongTinChung(RunContext::ofTheRun(), main);
             ASSERT_EQ(text(QStringLiteral("SELECT Tendonvi FROM reference.thongtinchung")), renamed);
         } else {
             delete main;

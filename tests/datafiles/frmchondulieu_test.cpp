@@ -6,6 +6,7 @@
 #include "mainwindow/frmmain.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "startup/loginoutcome.h"
 #include "ui/frmtbao.h"
 #include "core/shell.h"
 #include "startup/sysmem.h"
@@ -14,6 +15,9 @@
 #include "support/msgkeys_ui.h"
 #include "support/faultvfs.h"
 #include "support/sharedfiles.h"
+#include "support/modal_ui.h"
+#include "startup/frmLogin.h"
+#include "startup/password.h"
 #include <QtCore/QDir>
 #include <functional>
 
@@ -52,9 +56,9 @@ protected:
         frmchondulieu::setLogin([this] {
             ++logins;
             if (giveUp)
-                G().gThongBao = QStringLiteral("thoi");
-            else
-                G().gQuyenHan = QStringLiteral("QKs-Ts");
+                return LoginOutcome{LoginOutcome::GaveUp, {}};
+            G().gQuyenHan = QStringLiteral("QKs-Ts");
+            return LoginOutcome{LoginOutcome::LoggedIn, {}};
         });
         datafiles::setFileChooser([this](const QString&, const QString&) { return chosen; });
     }
@@ -371,6 +375,72 @@ TEST_F(DataFileWindow, AnotherYearsOwnFileThatCannotBeMadeIsToldByItsCause)
     EXPECT_EQ(G().gDbHTNamLocal.path(), own);
 }
 
+// The login window itself after another file, driven by keys: given up (Esc,
+// or its "Kết thúc" button by Alt+K) the files and user in use come back with
+// no word; a password mistyped, then typed right, keeps the chosen files.
+TEST_F(DataFileWindow, TheLoginsOwnEndDecidesWhetherTheChosenFilesStay)
+{
+    const QString other = pf.path() + QStringLiteral("/may2");
+    QDir().mkpath(other);
+    makeYear(other);
+    ASSERT_TRUE(run(other + QStringLiteral("/HT2015.MDB"),
+                    {QStringLiteral("INSERT INTO x.nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES (?, ?, ?, ?)")},
+                    {QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), password::hash(QStringLiteral("mk")),
+                     QStringLiteral("Ks-Ts")}));
+    frmchondulieu::setLogin({});
+    frmLogin::setSystemUserSource([] { return QString(); });
+    struct GiveUp {
+        const char* how;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const GiveUp& c : {GiveUp{"Esc", Qt::Key_Escape, Qt::NoModifier}, GiveUp{"Alt+K", Qt::Key_K, Qt::AltModifier}}) {
+        frmchondulieu* w = open("mnuchondulieu");
+        ASSERT_TRUE(w) << c.how;
+        rec.texts.clear();
+        bool shown = false;
+        testsupport::whenModal<frmLogin>([&](frmLogin* l) {
+            shown = true;
+            QTest::keyClicks(l->txtUserName, QStringLiteral("an"));
+            QTest::keyClick(l->txtUserName, c.key, c.modifiers);
+        });
+        choose(w, other + QStringLiteral("/TCCD2015.MDB"));
+        EXPECT_TRUE(shown) << c.how;
+        EXPECT_EQ(rec.texts, QStringList()) << c.how;
+        const SharedState& g = G();
+        EXPECT_EQ(g.gDuongDanTCCD, folder + QStringLiteral("/TCCD2015.MDB")) << c.how;
+        EXPECT_EQ(g.gDbTaiChinh.path(), folder + QStringLiteral("/TCCD2015.MDB")) << c.how;
+        EXPECT_EQ(g.gQuyenHan, QStringLiteral("QKs")) << c.how;
+        EXPECT_EQ(g.gTenNguoiDung, QStringLiteral("Kế toán")) << c.how;
+        EXPECT_EQ(frmchondulieu::instance(), w) << c.how;
+        leave(w);
+        ASSERT_FALSE(frmchondulieu::instance()) << c.how;
+    }
+
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    rec.texts.clear();
+    testsupport::whenModal<frmLogin>([](frmLogin* l) {
+        for (const char* pass : {"sai", "mk"}) {
+            l->txtUserName->clear();
+            l->txtPassword->clear();
+            QTest::keyClicks(l->txtUserName, QStringLiteral("an"));
+            QTest::keyClicks(l->txtPassword, QLatin1String(pass));
+            QTest::keyClick(l->txtPassword, Qt::Key_Return);
+        }
+    });
+    choose(w, other + QStringLiteral("/TCCD2015.MDB"));
+    frmLogin::setSystemUserSource(nullptr);
+    const SharedState& g = G();
+    EXPECT_EQ(g.gDuongDanTCCD, other + QStringLiteral("/TCCD2015.MDB"));
+    EXPECT_EQ(g.gQuyenHan, QStringLiteral("Ks-Ts"));
+    EXPECT_EQ(g.gTenNguoiDung, QStringLiteral("Nguyễn Văn An"));
+    ASSERT_EQ(rec.texts.size(), 2) << qPrintable(rec.texts.join(u'|'));
+    EXPECT_EQ(rec.texts[0], QStringLiteral("Mat khau sai! Can nhap lai mat khau! "));
+    EXPECT_TRUE(rec.texts[1].startsWith(QStringLiteral("Đã sử dụng file dữ liệu "))) << qPrintable(rec.texts[1]);
+    EXPECT_FALSE(frmchondulieu::instance());
+}
+
 TEST_F(DataFileWindow, LoginGivenUpReturnsToThePreviousFilesAndRights)
 {
     const QString other = pf.path() + QStringLiteral("/nam2014");
@@ -393,7 +463,7 @@ TEST_F(DataFileWindow, LoginGivenUpReturnsToThePreviousFilesAndRights)
     EXPECT_EQ(frmchondulieu::instance(), w);
     // A login that gives no rights says so.
     giveUp = false;
-    frmchondulieu::setLogin([] {});
+    frmchondulieu::setLogin([] { return LoginOutcome{LoginOutcome::LoggedIn, {}}; });
     press(w->cmdchapnhan);
     EXPECT_EQ(rec.last(), QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!"));
     EXPECT_EQ(G().gQuyenHan, QStringLiteral("QKs"));

@@ -12,6 +12,9 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include "support/seed.h"
+#include "core/runcontext.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -460,6 +463,48 @@ TEST_F(UnitInformation, ANewUnitsNamesAreStoredWithoutTheBlankTheyWereTypedAfter
     EXPECT_EQ(stored("tendonvi").toString(), QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
     EXPECT_EQ(stored("tenthutruong").toString(), QStringLiteral("Lê Thị Hoa"));
     EXPECT_EQ(stored("thuquy").toString(), QStringLiteral(" ")); // left alone: the blank stays
+}
+
+// The unit's names are read from the reference file once, not at each
+// opening; the window's save reaches the next opening.
+TEST_F(UnitInformation, WindowsOpenedAgainReadTheUnitsNamesOnceUntilTheWindowSavesThem)
+{
+    setStored("Tendonvi", QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
+    readSettingsAndLists(); // as the start-up does
+    QStringList seen;
+    frmmain::setCommand(QStringLiteral("thuctx"), frmmain::Opener([&seen](const RunContext& run) { seen << run.unit.unitName; }));
+    // Counts the statements that read the unit's row.
+    struct Count {
+        static int statement(unsigned, void* reads, void* st, void*)
+        {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st)));
+            if (sql.contains(QStringLiteral("thongtinchung"), Qt::CaseInsensitive) &&
+                sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+                ++*static_cast<int*>(reads);
+            return 0;
+        }
+    };
+    int reads = 0;
+    sqlite3_trace_v2(s().handle(), SQLITE_TRACE_STMT, &Count::statement, &reads);
+    struct Untrace {
+        sqlite3* db;
+        ~Untrace() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    } untrace{s().handle()};
+    constexpr int kOpenings = 6;
+    for (int i = 0; i < kOpenings; ++i)
+        main->tbMenu_ButtonClick(QStringLiteral("thuctx"));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(seen, QStringList(kOpenings, QStringLiteral("Công đoàn Trường Tiểu học Kim Liên")));
+
+    open([](frmthongtinchung* w) {
+        retype(w->Txttendonvi, QStringLiteral("Công đoàn Phường Kim Liên"));
+        pressEsc(w);
+    });
+    ASSERT_EQ(stored("tendonvi").toString(), QStringLiteral("Công đoàn Phường Kim Liên"));
+    seen.clear();
+    main->tbMenu_ButtonClick(QStringLiteral("thuctx"));
+    main->tbMenu_ButtonClick(QStringLiteral("thuctx"));
+    EXPECT_EQ(seen, QStringList(2, QStringLiteral("Công đoàn Phường Kim Liên")));
 }
 
 TEST_F(UnitInformation, NeedsTheEditRight)

@@ -69,6 +69,10 @@ TEST_F(RunContextTest, TakesTheRunOfItsMomentAndTheUnitsNamesFromTheReferenceFil
     EXPECT_EQ(c.lockDate, QStringLiteral("15/01/2015"));
     EXPECT_TRUE(c.has(QStringLiteral("Ks")));
     EXPECT_EQ(c.unit.unitName, QStringLiteral("Công đoàn cơ sở Trường A"));
+    // The names are kept until they may have changed (the unit's settings
+    // read again: start-up, the unit-information window saved, other files).
+    EXPECT_EQ(RunContext::ofTheRun().unit.unitName, QStringLiteral("Công đoàn cơ sở Trường A"));
+    RunContext::reloadUnitInfo();
     EXPECT_EQ(RunContext::ofTheRun().unit.unitName, QStringLiteral("Khác"));
 }
 
