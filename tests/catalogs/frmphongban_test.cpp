@@ -1,4 +1,5 @@
 #include "support/printedtable.h"
+#include "core/runcontext.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
 #include "catalogwindow_fixture.h"
@@ -130,7 +131,7 @@ TEST_F(UnitWindow, TheUnitListAnswersItsPickAsAValue)
             }
         });
         const std::optional<lookup::Pick> p =
-            MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), {}, {}, {}, &caller, box);
+            MoBangTraCuu(RunContext::ofTheRun(), QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), {}, {}, {}, &caller, box);
         ASSERT_EQ(p.has_value(), c.pick);
         if (!p)
             continue;
@@ -198,7 +199,7 @@ TEST_F(UnitWindow, UsedUnitsAreReadAtTheirFirstPickNotAtTheStart)
             shown << rows.valueAt(i, QStringLiteral("tenphongban")).toString();
         list->hide();
     });
-    EXPECT_FALSE(MoBangTraCuu(QStringLiteral("Bangphongban"), QStringLiteral("dadung"), {}, {}, {}, &caller, box));
+    EXPECT_FALSE(MoBangTraCuu(RunContext::ofTheRun(), QStringLiteral("Bangphongban"), QStringLiteral("dadung"), {}, {}, {}, &caller, box));
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Trường Kim Đồng"), QStringLiteral("Tổ mới")}));
 }
