@@ -426,7 +426,8 @@ void frmdoituong::save()
 
 void frmdoituong::deleteRow()
 {
-    deleteCurrentRow([this](qint64 id) { return counterparties::remove(run(), id); }, Mtendoituong, QStringLiteral("tendoituong"),
+    deleteCurrentRow([this](qint64 id) { return counterparties::remove(run(), id); }, Mtendoituong,
+                     QStringLiteral("tendoituong"),
                      QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
                                     "Có thực sự muốn xoá tên đối tượng này không ?"));
 }

@@ -434,7 +434,8 @@ void frmthamkhao::chooseAsset()
     lookup::Pick p;
     p.first = QStringLiteral("TSCD");
     p.row = db::Recordset::snapshot(
-        run_.db(), QStringLiteral("select * from %1 where id = ?").arg(run_.assets.qualify(QStringLiteral("tscd"))), {id});
+        run_.db(), QStringLiteral("select * from %1 where id = ?").arg(run_.assets.qualify(QStringLiteral("tscd"))),
+        {id});
     take(p);
 }
 

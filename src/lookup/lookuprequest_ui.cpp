@@ -229,8 +229,9 @@ void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget
 
 } // namespace
 
-std::optional<lookup::Pick> MoBangTraCuu(const RunContext& run, const QString& key, const QString& mode, const QString& c1, const QString& c2,
-                                         const QString& c3, QWidget* caller, QWidget* control)
+std::optional<lookup::Pick> MoBangTraCuu(const RunContext& run, const QString& key, const QString& mode,
+                                         const QString& c1, const QString& c2, const QString& c3, QWidget* caller,
+                                         QWidget* control)
 {
     SharedState& g = G();
     clearSharedPick();

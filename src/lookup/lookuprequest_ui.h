@@ -40,5 +40,6 @@ void setHiddenListBuilder(std::function<void(const QString& kind)> builder);
 // conditions ("field like 'pattern'"), the calling window and the control that
 // had the focus. Answers the pick (none when the list was closed without
 // one); the calling window takes it from here.
-std::optional<lookup::Pick> MoBangTraCuu(const RunContext& run, const QString& key, const QString& mode, const QString& c1, const QString& c2,
-                                         const QString& c3, QWidget* caller, QWidget* control);
+std::optional<lookup::Pick> MoBangTraCuu(const RunContext& run, const QString& key, const QString& mode,
+                                         const QString& c1, const QString& c2, const QString& c3, QWidget* caller,
+                                         QWidget* control);
