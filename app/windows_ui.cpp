@@ -34,13 +34,15 @@ void registerWindows()
 
     // Counterparty and unit windows: hidden lists, lookup, menu commands.
     frmdoituong::registerOpeners();
-    frmmain::setOpener(QStringLiteral("mnudoituong"), [] { frmdoituong::NapSuaDoiTuong(frmmain::instance()); });
-    frmmain::setOpener(QStringLiteral("mnuphongban"), [] { frmphongban::NapSuaPhongBan(frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("mnudoituong"),
+                       [](const RunContext& run) { frmdoituong::NapSuaDoiTuong(run, frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("mnuphongban"),
+                       [](const RunContext& run) { frmphongban::NapSuaPhongBan(run, frmmain::instance()); });
     // The catalogue editors' menu commands, the main window's code lists among
     // them.
     mainwindow::registerCodeListEditors();
     for (const QString& key : catalog::catalogKeys())
-        frmmain::setOpener(key, [key] { catalog::openCatalog(key, frmmain::instance()); });
+        frmmain::setOpener(key, [key](const RunContext& run) { catalog::openCatalog(run, key, frmmain::instance()); });
     // The opening balances.
     frmsodudaunam::registerOpeners();
     // The book dialog behind the toolbar's "inso".

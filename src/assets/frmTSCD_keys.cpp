@@ -50,7 +50,7 @@ bool frmTSCD::keyF5(QWidget* w)
             dateCell(DBGridchuyengiao, 0);
     } else if (w == DBGridchuyengiao && (DBGridchuyengiao->col() == 1 || DBGridchuyengiao->col() == 2)) {
         const QString t = DBGridchuyengiao->columnText(DBGridchuyengiao->col());
-        const auto p = MoBangTraCuu(
+        const auto p = MoBangTraCuu(ctx(),
             QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
             t.isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(t) + QStringLiteral("*'"),
             QString(), QString(), this, w);
@@ -67,7 +67,7 @@ bool frmTSCD::keyF5(QWidget* w)
         }
     } else if (w == Txttenphongban || w == Txtbophan) {
         auto* b = static_cast<QLineEdit*>(w);
-        const auto p = MoBangTraCuu(
+        const auto p = MoBangTraCuu(ctx(),
             QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
             b->text().isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(b->text()) + QStringLiteral("*'"),
             QString(), QString(), this, w);
@@ -77,7 +77,7 @@ bool frmTSCD::keyF5(QWidget* w)
         }
     } else if (w == TxtloaiTS || w == Txtmaloaits) {
         const QString a = TxtloaiTS->text().trimmed(), b = Txtmaloaits->text().trimmed();
-        const auto p = MoBangTraCuu(
+        const auto p = MoBangTraCuu(ctx(),
             QStringLiteral("bangloaits"), QStringLiteral("bangthamkhao"),
             a.isEmpty() ? QString() : QStringLiteral("tenloaits like '*") + LamSachChuoi(a) + QStringLiteral("*'"),
             b.isEmpty() ? QString() : QStringLiteral("maloaits like '*") + LamSachChuoi(b) + QStringLiteral("*'"), QString(),

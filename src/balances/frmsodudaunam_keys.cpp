@@ -539,7 +539,7 @@ void frmsodudaunam::keyF5(QWidget* active)
     } else {
         return;
     }
-    const auto p = MoBangTraCuu(key, QStringLiteral("bangthamkhao"), c1, c2, c3, this, active);
+    const auto p = MoBangTraCuu(mRun, key, QStringLiteral("bangthamkhao"), c1, c2, c3, this, active);
     if (p && !p->first.isEmpty() && isEditMode()) {
         if (active == g && (col == 1 || col == 2)) {
             g->setColumnText(col, col == 1 ? p->second : p->first);

@@ -827,7 +827,7 @@ bool frminso::formKeyUp(QKeyEvent* e)
                                      ? QString()
                                      : (dt ? QStringLiteral("tendoituong") : QStringLiteral("tenphongban")) +
                                            QStringLiteral(" like '*") + cleaned + QStringLiteral("*'");
-            const auto p = MoBangTraCuu(dt ? QStringLiteral("Bangdoituong") : QStringLiteral("Bangphongban"),
+            const auto p = MoBangTraCuu(mRun, dt ? QStringLiteral("Bangdoituong") : QStringLiteral("Bangphongban"),
                                         QStringLiteral("dadung"), cond, QString(), QString(), this, box);
             if (p) {
                 box->setText(dt ? p->first : p->second);

@@ -171,7 +171,7 @@ void frmNSCD::openUnitLookup()
     if (!t.isEmpty())
         mChuoiTam = QStringLiteral("tenphongban like '*") + budget::patternAsTyped(LamSachChuoi(t)) + QStringLiteral("*'");
     mChuoiGhiNho = QStringLiteral("F5");
-    const auto p = MoBangTraCuu(QStringLiteral("bangphongban"),
+    const auto p = MoBangTraCuu(mRun, QStringLiteral("bangphongban"),
                                 windowMode() == WindowMode::View ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"),
                                 mChuoiTam, QString(), QString(), this, Mtxttendonvi);
     if (!p) {

@@ -57,8 +57,8 @@ QString FilterSet::canonText() const
 
 using catalogframe::sameText;
 
-CatalogFrame::CatalogFrame(QWidget* parent, Layout layout)
-    : forms::FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+CatalogFrame::CatalogFrame(const RunContext& run, QWidget* parent, Layout layout)
+    : forms::FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), run_(run)
 {
     setModal(true);
     Data1 = new forms::DataView(this);
@@ -233,7 +233,7 @@ void CatalogFrame::wireFrame()
     connect(Data1, &forms::DataView::Reposition, this, &CatalogFrame::onReposition);
     connect(Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
         if (!quiet_)
-            showNotice(accessFailure(fromSharedState(), QStringLiteral("Danh mục, Data1"), message), QStringLiteral("ok"));
+            showNotice(accessFailure(run_, QStringLiteral("Danh mục, Data1"), message), QStringLiteral("ok"));
         if (handled)
             *handled = true;
     });
@@ -349,9 +349,9 @@ void CatalogFrame::setViewOnly(bool on)
     setButtons();
 }
 
-bool CatalogFrame::mayEdit()
+bool CatalogFrame::mayEdit(const RunContext& run)
 {
-    if (rights::holds(G().gQuyenHan, QStringLiteral("s")))
+    if (rights::holds(run.rights, QStringLiteral("s")))
         return true;
     showNotice(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
     return false;
@@ -549,12 +549,12 @@ bool CatalogFrame::deleteCatalogRow()
 
 WriteContext CatalogFrame::writeContext() const
 {
-    return fromSharedState();
+    return run_.get();
 }
 
 catalogwrite::File CatalogFrame::listFile() const
 {
-    const WriteContext ctx = fromSharedState();
+    const RunContext& ctx = run_;
     return ctx.local.isOpen() && database_.schemaName() == ctx.local.schemaName() ? catalogwrite::File::Local
                                                                                    : catalogwrite::File::Reference;
 }
@@ -659,18 +659,19 @@ void CatalogFrame::filterChanged(QWidget* field, QCheckBox* box, const QString& 
 void CatalogFrame::openFiltered(const QString& text, QString& last, const QString& from,
                                 const catalogframe::FilterSet& filters, const QString& orderBy, bool snapshot)
 {
-    SharedState& g = G();
-    if (Data1->isOpen() && text.compare(last, Qt::CaseInsensitive) == 0)
+    const db::Database& reference = run_->reference;
+    // The same list of the same file is not read again.
+    if (Data1->isOpen() && text.compare(last, Qt::CaseInsensitive) == 0 && database_.path() == reference.path())
         return;
-    if (!g.gDbThamKhao.isOpen())
+    if (!reference.isOpen())
         return;
     QString sql = QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE 1");
     for (const QString& w : filters.where)
         sql += QStringLiteral(" AND ") + w;
     sql += orderBy;
     const db::Recordset before = Data1->recordset();
-    database_ = g.gDbThamKhao;
-    Data1->setDatabase(g.gDbThamKhao);
+    database_ = reference;
+    Data1->setDatabase(reference);
     Data1->setRecordsetType(snapshot ? forms::DataView::Type::Snapshot : forms::DataView::Type::Dynaset);
     Data1->setRecordSource(sql, filters.params);
     if (!Data1->refresh()) {
@@ -762,14 +763,14 @@ void CatalogFrame::openForEdit(const std::function<CatalogFrame*()>& make, QStri
     w->Mfrmgoi = QStringLiteral("main");
     w->Form_Load();
     shell::waitCursor(false);
-    if (!g.gDbThamKhao.isOpen()) {
+    if (!w->run().reference.isOpen()) {
         w.reset();
         showNotice(openError, QStringLiteral("ok"));
         return;
     }
     // One rule for every catalogue window: without an edit right it opens
     // view-only.
-    w->setViewOnly(!mayEdit());
+    w->setViewOnly(!mayEdit(w->run()));
     w->exec();
     w.reset();
     g.gMoTuMenuChinh.clear();

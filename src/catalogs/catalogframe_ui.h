@@ -20,10 +20,16 @@
 // Rights: a user who holds no "s" right of any area may look at a catalogue
 // but not change it; the opener then tells so and the window opens view-only.
 //
+// Each window is handed the run's context by whoever opens it (the menu's
+// opener, a lookup of another window) and keeps it: its lists are read from
+// the context's files, its saves are written with it and its rights are the
+// context's.
+//
 // Two ways to lay a window out: the standard layout (banner, entry grid, list,
 // navigation bar, button row), built by the frame, or a window's own layout
 // built from the frame's parts (makeBanner, makeNavigator, makeButton, the
 // filter helpers); the counterparty and unit windows take the second.
+#include "core/runcontext.h"
 #include "core/windowmode.h"
 #include "catalogs/catalogwrite.h"
 #include "lookup/lookuprequest_ui.h"
@@ -119,9 +125,15 @@ public:
     // A view-only window: nothing can be added, edited or deleted.
     void setViewOnly(bool on);
     bool viewOnly() const { return viewOnly_; }
-    // True when the user may change catalogues (an "s" right of some area);
-    // otherwise tells the user so.
-    static bool mayEdit();
+    // True when the rights of `run` may change catalogues (an "s" right of
+    // some area); otherwise tells the user so.
+    static bool mayEdit(const RunContext& run);
+
+    // The run the window works in: handed in when it opened, replaced by the
+    // main window's refresh after a command, or by a lookup that shows a
+    // hidden list window for another window.
+    const RunContext& run() const { return run_; }
+    void setRun(const RunContext& run) override { run_.set(run); }
 
     // Changed flag of an entry box: raised by every change of its text while
     // the window is open.
@@ -140,7 +152,7 @@ public:
     bool onRow() const;
 
 protected:
-    explicit CatalogFrame(QWidget* parent, Layout layout = Layout::Standard);
+    CatalogFrame(const RunContext& run, QWidget* parent, Layout layout = Layout::Standard);
 
     // --- what each window gives ---
     // Captions of the status banner.
@@ -277,8 +289,8 @@ protected:
     // Down are left out while viewing.
     bool listKeyDown(QKeyEvent* e);
     // The menu command of a list window: the window, modal, with `openError`
-    // shown when the reference file is not open; the cached list text is
-    // dropped first.
+    // shown when the reference file of its run is not open; the cached list
+    // text is dropped first.
     static void openForEdit(const std::function<CatalogFrame*()>& make, QString& sqlCache, const QString& openError,
                             db::Recordset& list, const QString& listKey);
 
@@ -302,6 +314,7 @@ private:
     void onEdit();
     void onReposition();
 
+    KeptRunContext run_;
     db::Database database_;
     QGridLayout* entryGrid_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;

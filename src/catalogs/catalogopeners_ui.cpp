@@ -48,18 +48,18 @@ QHash<QString, EditorMaker>& makers()
     return m;
 }
 
-CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* database, QString* sql)
+CatalogFrame* makeEditor(const RunContext& run, const QString& k, QWidget* parent, db::Database* database,
+                         QString* sql)
 {
-    SharedState& g = G();
-    *database = g.gDbThamKhao;
+    *database = run.reference;
     auto ref = [](const char* table) { return db::quoteIdent(db::schema::Reference) + u'.' + QLatin1String(table); };
     if (const EditorMaker& make = makers().value(k))
-        return make(parent, database, sql);
+        return make(run, parent, database, sql);
     if (k == QLatin1String("mnutaikhoan") || k == QLatin1String("mnutscd") || k == QLatin1String("mnuvatu")) {
         const QString table = k == QLatin1String("mnutaikhoan") ? QStringLiteral("taikhoan")
                               : k == QLatin1String("mnutscd")   ? QStringLiteral("loaits")
                                                                 : QStringLiteral("loaivattu");
-        auto* w = new frmtaikhoan(parent);
+        auto* w = new frmtaikhoan(run, parent);
         w->showList(table);
         *sql = frmtaikhoan::dataSource(table);
         return w;
@@ -68,13 +68,13 @@ CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* databa
         const QString title = k == QLatin1String("mnunscd")   ? QStringLiteral("Mục lục thu chi tài chính CĐ")
                               : k == QLatin1String("mnunsnn") ? QStringLiteral("Mục lục ngân sách NN")
                                                               : QStringLiteral("danh mục loại, khoản NSNN");
-        auto* w = new frmMLNSNN(parent);
+        auto* w = new frmMLNSNN(run, parent);
         w->showList(title);
-        *sql = frmMLNSNN::dataSource(frmMLNSNN::listKindOf(title));
+        *sql = frmMLNSNN::dataSource(run.unit, frmMLNSNN::listKindOf(title));
         return w;
     }
     if (k == QLatin1String("mnuloaitien") || k == QLatin1String("mnunguoidung")) {
-        auto* w = new frmloaitien(parent);
+        auto* w = new frmloaitien(run, parent);
         if (k == QLatin1String("mnunguoidung")) {
             w->setUserMode();
             *sql = QStringLiteral("select * from ") + ref("nguoidung") + QStringLiteral(" order by id");
@@ -85,7 +85,7 @@ CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* databa
     }
     if (k == QLatin1String("mnunganhang")) {
         *sql = QStringLiteral("select * from ") + ref("nganhang") + QStringLiteral(" order by matt");
-        return new frmnganhang(parent);
+        return new frmnganhang(run, parent);
     }
     return nullptr;
 }
@@ -101,13 +101,13 @@ bool isCatalogKey(const QString& key)
     return k == QLatin1String("mnunguoidung");
 }
 
-CatalogFrame* prepareCatalog(const QString& key, QWidget* parent)
+CatalogFrame* prepareCatalog(const RunContext& run, const QString& key, QWidget* parent)
 {
     const QString k = key.toLower();
     shell::waitCursor(true);
     db::Database database;
     QString sql;
-    std::unique_ptr<CatalogFrame> w(makeEditor(k, parent, &database, &sql));
+    std::unique_ptr<CatalogFrame> w(makeEditor(run, k, parent, &database, &sql));
     if (!w)
         return nullptr;
     if (!w->openList(database, sql)) {
@@ -118,7 +118,7 @@ CatalogFrame* prepareCatalog(const QString& key, QWidget* parent)
     }
     shell::waitCursor(false);
     // The user list is guarded by the administrator's login instead.
-    if (k != QLatin1String("mnunguoidung") && !CatalogFrame::mayEdit())
+    if (k != QLatin1String("mnunguoidung") && !CatalogFrame::mayEdit(run))
         w->setViewOnly(true);
     return w.release();
 }
@@ -138,9 +138,9 @@ void afterCatalogClosed(const QString& key)
     }
 }
 
-void openCatalog(const QString& key, QWidget* parent)
+void openCatalog(const RunContext& run, const QString& key, QWidget* parent)
 {
-    std::unique_ptr<CatalogFrame> w(prepareCatalog(key, parent));
+    std::unique_ptr<CatalogFrame> w(prepareCatalog(run, key, parent));
     if (!w)
         return;
     w->exec();

@@ -42,7 +42,7 @@ qint64 leadingDigits(const QString& code)
 
 } // namespace
 
-frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogFrame(parent)
+frmMLNSNN::frmMLNSNN(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent)
 {
     setObjectName(QStringLiteral("frmMLNSNN"));
     Mnhom = addBox(QStringLiteral("Mnhom"), QStringLiteral("Nhóm"), 50, 0, 0);
@@ -126,15 +126,14 @@ frmMLNSNN::ListKind frmMLNSNN::listKindOf(const QString& title)
     return ListKind::StateItemList;
 }
 
-QString frmMLNSNN::dataSource(ListKind list)
+QString frmMLNSNN::dataSource(const UnitInfo& unit, ListKind list)
 {
-    const SharedState& g = G();
     switch (list) {
     case ListKind::UnionItemList:
-        if (g.gLaDonViChung)
+        if (unit.commonUnit)
             return QStringLiteral("select * from ") + reference("MLNSCD") +
                    QStringLiteral(" where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
-        if (g.gLaDonViSNCT)
+        if (unit.serviceUnit)
             return QStringLiteral("select * from ") + reference("MLNSCD") +
                    QStringLiteral(" where ketoansnct>0 order by muc, tieumuc ");
         return QStringLiteral("select * from ") + reference("MLNSCD") + QStringLiteral(" where ketoan>0 order by muc, tieumuc ");
@@ -414,7 +413,7 @@ void frmMLNSNN::save()
                                    : listKind() == ListKind::UnionItemList ? budgetcodes::Kind::UnionItems
                                                                 : budgetcodes::Kind::StateItems;
     const budgetcodes::PairRename rename{stored1, stored2, code1->text(), code2->text(), ten->text()};
-    const catalogwrite::RowSaved r = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr);
+    const catalogwrite::RowSaved r = budgetcodes::save(run(), row, kind, carry ? &rename : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -501,7 +500,7 @@ bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
 void frmMLNSNN::prepareToPrint()
 {
     db::Session& s = *database().session();
-    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
+    const QString folder = run().programFolder + QStringLiteral("/report/");
     newReport();
     switch (listKind()) {
     case ListKind::KindsAndClauses:

@@ -15,14 +15,14 @@ class ReportRunner;
 class frmMLNSNN : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmMLNSNN(QWidget* parent = nullptr);
+    explicit frmMLNSNN(const RunContext& run, QWidget* parent = nullptr);
     ~frmMLNSNN() override;
 
     enum class ListKind { UnionItemList, StateItemList, KindsAndClauses };
     // The list a title names (letter case ignored).
     static ListKind listKindOf(const QString& title);
     // Record source of a list; the union chart by the unit settings.
-    static QString dataSource(ListKind list);
+    static QString dataSource(const UnitInfo& unit, ListKind list);
     // Sets the list title and shows the boxes and grid of that list.
     void showList(const QString& title);
 

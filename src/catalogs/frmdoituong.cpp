@@ -42,7 +42,7 @@ QString cellText(const forms::DataView* v, const char* field)
 }
 } // namespace
 
-frmdoituong::frmdoituong(QWidget* parent) : CatalogFrame(parent, Layout::Own)
+frmdoituong::frmdoituong(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent, Layout::Own)
 {
     setObjectName(QStringLiteral("frmdoituong"));
     setWindowTitle(QStringLiteral("Danh sách đối tượng quản lý"));
@@ -244,7 +244,7 @@ void frmdoituong::LocDanhSachDoiTuong()
     CmdCapnhatdanhsach->setVisible(kt);
 
     openFiltered(text, kt ? g.gSqlDsDoiTuongKT : g.gSqlDsDoiTuong,
-               showsList ? g.gDbThamKhao.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1"), loc,
+               showsList ? run().reference.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1"), loc,
                kt ? QStringLiteral(" ORDER BY loaidoituong, tendoituong") : QStringLiteral(" ORDER BY loaidoituong, tenphongban, matt"),
                kt);
 }
@@ -257,14 +257,13 @@ void frmdoituong::NapDanhSachLocDoiTuong()
 void frmdoituong::loadFilterLists(bool kt)
 {
     filterListsPending_ = false;
-    const SharedState& g = G();
-    if (!g.gDbThamKhao.isOpen())
+    if (!run().reference.isOpen())
         return;
     auto* pb = findChild<forms::DataView*>(QStringLiteral("Dataphongbandanhap"));
     auto* loai = findChild<forms::DataView*>(QStringLiteral("Dataloaidoituongdanhap"));
-    const QString t = kt ? QStringLiteral("qrdoituong1") : g.gDbThamKhao.qualify(QStringLiteral("doituong"));
-    pb->setDatabase(g.gDbThamKhao);
-    loai->setDatabase(g.gDbThamKhao);
+    const QString t = kt ? QStringLiteral("qrdoituong1") : run().reference.qualify(QStringLiteral("doituong"));
+    pb->setDatabase(run().reference);
+    loai->setDatabase(run().reference);
     if (kt) {
         pb->setRecordSource(QStringLiteral("SELECT DISTINCT tenphongban FROM ") + t + QStringLiteral(" ORDER BY tenphongban"));
         loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidoituong FROM ") + t +
@@ -387,7 +386,7 @@ void frmdoituong::save()
     }
     if (!chutat.isEmpty() && (!editing || !vntext::equalNoCase(chutat, Data1->text(QStringLiteral("chutat")).trimmed()))) {
         QString other;
-        if (counterparties::abbreviationTaken(fromSharedState(), chutat, &other)) {
+        if (counterparties::abbreviationTaken(run(), chutat, &other)) {
             showNotice(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                          QStringLiteral("ok"));
@@ -403,7 +402,7 @@ void frmdoituong::save()
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
     const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
-    const catalogwrite::RowSaved r = counterparties::save(fromSharedState(), id, v, carry ? &rename : nullptr);
+    const catalogwrite::RowSaved r = counterparties::save(run(), id, v, carry ? &rename : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -427,7 +426,8 @@ void frmdoituong::save()
 
 void frmdoituong::deleteRow()
 {
-    deleteCurrentRow([](qint64 id) { return counterparties::remove(fromSharedState(), id); }, Mtendoituong, QStringLiteral("tendoituong"),
+    deleteCurrentRow([this](qint64 id) { return counterparties::remove(run(), id); }, Mtendoituong,
+                     QStringLiteral("tendoituong"),
                      QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
                                     "Có thực sự muốn xoá tên đối tượng này không ?"));
 }
@@ -435,7 +435,7 @@ void frmdoituong::deleteRow()
 void frmdoituong::Cmdin_Click()
 {
     report::ReportRunner* report = newReport();
-    report->setReportFileName(G().gThuMucChuongTrinh + QStringLiteral("/report/brdoituong.rpt"));
+    report->setReportFileName(run().programFolder + QStringLiteral("/report/brdoituong.rpt"));
     runReport();
 }
 
@@ -445,13 +445,13 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
         return;
     shell::waitCursor(true);
     if (isUsedList()) {
-        if (const WriteResult r = counterparties::relinkVoucherLines(fromSharedState()); !r.ok) {
+        if (const WriteResult r = counterparties::relinkVoucherLines(run()); !r.ok) {
             shell::waitCursor(false);
             reportWriteError(r.message);
         }
         G().gSqlDsDoiTuongKT.clear();
     } else {
-        counterparties::ensureYearQuery(fromSharedState());
+        counterparties::ensureYearQuery(run());
     }
     LocDanhSachDoiTuong();
     NapDanhSachLocDoiTuong();
@@ -620,21 +620,25 @@ bool frmdoituong::eventFilter(QObject* o, QEvent* e)
     return false;
 }
 
-void frmdoituong::NapSuaDoiTuong(QWidget* owner)
+void frmdoituong::NapSuaDoiTuong(const RunContext& run, QWidget* owner)
 {
     SharedState& g = G();
-    openForEdit([owner] { return new frmdoituong(owner); }, g.gSqlDsDoiTuong,
+    openForEdit([&run, owner] { return new frmdoituong(run, owner); }, g.gSqlDsDoiTuong,
             QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), g.gRsDoiTuong, QStringLiteral("Bangdoituong"));
 }
 
 void frmdoituong::registerOpeners()
 {
     auto& w = referencelists::windows();
+    // The hidden lists are the main window's, made as the start-up reads the
+    // reference lists: they take the run of that moment, which the main
+    // window's refresh keeps current; a lookup hands them the asking window's.
     w.create = [](referencelists::ListWindow kind) -> QObject* {
         QWidget* owner = ui::mainWindow();
+        const RunContext run = RunContext::ofTheRun();
         if (kind == referencelists::ListWindow::Departments)
-            return new frmphongban(owner);
-        return new frmdoituong(owner);
+            return new frmphongban(run, owner);
+        return new frmdoituong(run, owner);
     };
     // A list replaced while it is on show (a save from the whole-table list)
     // goes when it has closed.

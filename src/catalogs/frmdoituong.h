@@ -16,7 +16,7 @@ class DataCombo;
 class frmdoituong : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmdoituong(QWidget* parent = nullptr);
+    explicit frmdoituong(const RunContext& run, QWidget* parent = nullptr);
     ~frmdoituong() override;
 
     void Form_Load() override;
@@ -27,7 +27,7 @@ public:
     void NapDanhSachLocDoiTuong();
 
     // The menu command: the editor, modal.
-    static void NapSuaDoiTuong(QWidget* owner);
+    static void NapSuaDoiTuong(const RunContext& run, QWidget* owner);
     // Installs the hidden list windows behind the used-name lists (owned by
     // the main window) and the lookup's list builder. The menu commands of
     // both catalogue windows are registered by the program's top.

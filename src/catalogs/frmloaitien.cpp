@@ -24,7 +24,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-frmloaitien::frmloaitien(QWidget* parent) : CatalogFrame(parent)
+frmloaitien::frmloaitien(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent)
 {
     setObjectName(QStringLiteral("frmloaitien"));
     Mloaitien = addBox(QStringLiteral("Mloaitien"), QStringLiteral("Loại tiền"), 50, 0, 0, 1, &Labelloaitien);
@@ -440,7 +440,7 @@ void frmloaitien::deleteRow()
         return;
     if (onRow()) {
         const qint64 next = currentId();
-        catalogwrite::renumber(fromSharedState(), QStringLiteral("loaitien"), next, Data1->text(QStringLiteral("matt")));
+        catalogwrite::renumber(writeContext(), QStringLiteral("loaitien"), next, Data1->text(QStringLiteral("matt")));
         requeryAndFind(next);
     }
     Mloaitien->setFocus();

@@ -11,7 +11,7 @@ class QGroupBox;
 class frmloaitien : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmloaitien(QWidget* parent = nullptr);
+    explicit frmloaitien(const RunContext& run, QWidget* parent = nullptr);
 
     // The user mode of the window (labels, grid, rights frame); the opener
     // calls it before reading the list.

@@ -18,7 +18,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-frmnganhang::frmnganhang(QWidget* parent) : CatalogFrame(parent)
+frmnganhang::frmnganhang(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent)
 {
     setObjectName(QStringLiteral("frmnganhang"));
     Mtennganhang = addBox(QStringLiteral("Mtennganhang"), QStringLiteral("Tên ngân hàng, kho bạc"), 100, 0, 0);
@@ -58,7 +58,7 @@ void frmnganhang::Form_Load()
 {
     mode_ = WindowMode::View;
     Combo1->clear();
-    const QDir dir(G().gThuMucChuongTrinh + QStringLiteral("/report"));
+    const QDir dir(run().programFolder + QStringLiteral("/report"));
     for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
         if (f.toLower().startsWith(QLatin1String("brunc")))
             Combo1->addItem(f);
@@ -116,7 +116,7 @@ bool frmnganhang::formatValid()
     const QString name = MmauUNC->text().trimmed();
     if (name.isEmpty())
         return true;
-    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report");
+    const QString folder = run().programFolder + QStringLiteral("/report");
     const bool plain = !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') && name != QLatin1String(".") &&
                        name != QLatin1String("..");
     if (plain && QFileInfo(QDir(folder).filePath(name)).isFile())
@@ -202,7 +202,7 @@ void frmnganhang::save()
     const banks::Row v{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
                        MmauUNC->text(), Mchutat->text()};
     const banks::Rename rename{oldName, oldNumber};
-    const catalogwrite::RowSaved r = banks::save(fromSharedState(), adding ? 0 : currentId(), v, carry ? &rename : nullptr);
+    const catalogwrite::RowSaved r = banks::save(run(), adding ? 0 : currentId(), v, carry ? &rename : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;

@@ -10,7 +10,7 @@ class QComboBox;
 class frmnganhang : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmnganhang(QWidget* parent = nullptr);
+    explicit frmnganhang(const RunContext& run, QWidget* parent = nullptr);
 
     // Fills the layout list from the report folder (names beginning "brunc").
     void Form_Load();

@@ -44,7 +44,7 @@ QString cellText(const forms::DataView* v, const char* field)
 }
 } // namespace
 
-frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
+frmphongban::frmphongban(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent, Layout::Own)
 {
     setObjectName(QStringLiteral("frmphongban"));
     setWindowTitle(QStringLiteral("Danh sách đơn vị, phòng ban"));
@@ -239,7 +239,7 @@ void frmphongban::LocDanhSachDonVi()
     QString from, text;
     if (editor || (!kt && !nscd)) {
         text = QStringLiteral("select * from phongban where true ");
-        from = g.gDbThamKhao.qualify(QStringLiteral("phongban"));
+        from = run().reference.qualify(QStringLiteral("phongban"));
     } else if (kt) {
         text = QStringLiteral("select * from qrphongbanKT where true ");
         from = QStringLiteral("qrphongbanKT");
@@ -268,13 +268,12 @@ void frmphongban::NapDanhSachLocDonVi()
 void frmphongban::loadFilterLists(const QString& word)
 {
     filterListsPending_ = false;
-    const SharedState& g = G();
-    if (!g.gDbThamKhao.isOpen())
+    if (!run().reference.isOpen())
         return;
     auto* loai = findChild<forms::DataView*>(QStringLiteral("Dataloaidonvidanhap"));
     auto* block = findChild<forms::DataView*>(QStringLiteral("Datakhoinganhdanhap"));
-    loai->setDatabase(g.gDbThamKhao);
-    block->setDatabase(g.gDbThamKhao);
+    loai->setDatabase(run().reference);
+    block->setDatabase(run().reference);
     if (sameText(word, kKT) || sameText(word, kNSCD)) {
         const QString t = sameText(word, kKT) ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
         loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
@@ -282,7 +281,7 @@ void frmphongban::loadFilterLists(const QString& word)
         block->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
                               QStringLiteral(" WHERE Khoidonvi <> '' ORDER BY Khoidonvi"));
     } else {
-        const QString t = g.gDbThamKhao.qualify(QStringLiteral("phongban"));
+        const QString t = run().reference.qualify(QStringLiteral("phongban"));
         loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
                               QStringLiteral(" WHERE trim(Loaidonvi) <> '' ORDER BY Loaidonvi"));
         block->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
@@ -399,7 +398,7 @@ void frmphongban::save()
     const QString codeValue = v.maphongban.trimmed();
     if (!codeValue.isEmpty() && (!editing || !same(codeValue, Data1->text(QStringLiteral("maphongban"))))) {
         QString other;
-        if (units::codeTaken(fromSharedState(), codeValue, &other)) {
+        if (units::codeTaken(run(), codeValue, &other)) {
             showNotice(QStringLiteral("Mã đơn vị '") + codeValue + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
                          QStringLiteral("ok"));
@@ -414,7 +413,7 @@ void frmphongban::save()
         carry = showNotice(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + previousName.trimmed() +
                                  QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
-    const catalogwrite::RowSaved r = units::save(fromSharedState(), id, v, carry ? previousName : QString());
+    const catalogwrite::RowSaved r = units::save(run(), id, v, carry ? previousName : QString());
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -435,22 +434,21 @@ void frmphongban::save()
 
 void frmphongban::deleteRow()
 {
-    deleteCurrentRow([](qint64 id) { return units::remove(fromSharedState(), id); }, DBGrid1, QStringLiteral("tenphongban"),
+    deleteCurrentRow([this](qint64 id) { return units::remove(run(), id); }, DBGrid1, QStringLiteral("tenphongban"),
                      QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
                                     "Có thực sự muốn xoá tên đơn vị này không ?"));
 }
 
 void frmphongban::Cmdin_Click()
 {
-    const SharedState& g = G();
-    if (!g.gDbThamKhao.isOpen())
+    if (!run().reference.isOpen())
         return;
     report::ReportRunner* report = newReport();
-    report->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brphongban.rpt"));
+    report->setReportFileName(run().programFolder + QStringLiteral("/report/brphongban.rpt"));
     // Every unit, in the order of the sort option; the filters do not apply.
-    report->setDataSource(*g.gDbThamKhao.session(),
+    report->setDataSource(*run().reference.session(),
                            QStringLiteral("SELECT maphongban AS chutat, matt, Khoidonvi, Loaidonvi, Tenphongban FROM ") +
-                               g.gDbThamKhao.qualify(QStringLiteral("phongban")) +
+                               run().reference.qualify(QStringLiteral("phongban")) +
                                (Optionmadonvi->isChecked() ? QStringLiteral(" ORDER BY maphongban")
                                                            : QStringLiteral(" ORDER BY matt")));
     runReport();
@@ -466,13 +464,13 @@ void frmphongban::CmdTinhlaidata1_Click()
     WriteResult r;
     r.ok = true;
     if (sameText(word, kKT)) {
-        r = units::relinkVoucherLines(fromSharedState());
+        r = units::relinkVoucherLines(run());
         g.gSqlDsPhongBanKT.clear();
     } else if (sameText(word, kNSCD)) {
-        r = units::relinkReportCodes(fromSharedState());
+        r = units::relinkReportCodes(run());
         g.gSqlDsPhongBanNSCD.clear();
     } else {
-        units::ensureYearQuery(fromSharedState());
+        units::ensureYearQuery(run());
         g.gSqlDsPhongBan.clear();
     }
     if (!r.ok) {
@@ -636,9 +634,9 @@ bool frmphongban::eventFilter(QObject* o, QEvent* e)
     return false;
 }
 
-void frmphongban::NapSuaPhongBan(QWidget* owner)
+void frmphongban::NapSuaPhongBan(const RunContext& run, QWidget* owner)
 {
     SharedState& g = G();
-    openForEdit([owner] { return new frmphongban(owner); }, g.gSqlDsPhongBan,
+    openForEdit([&run, owner] { return new frmphongban(run, owner); }, g.gSqlDsPhongBan,
             QStringLiteral("Gặp lỗi khi mở bảng phòng ban, đơn vị ! "), g.gRsPhongBan, QStringLiteral("Bangphongban"));
 }

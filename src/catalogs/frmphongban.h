@@ -16,7 +16,7 @@ class DataCombo;
 class frmphongban : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmphongban(QWidget* parent = nullptr);
+    explicit frmphongban(const RunContext& run, QWidget* parent = nullptr);
     ~frmphongban() override;
 
     void Form_Load() override;
@@ -27,7 +27,7 @@ public:
     void NapDanhSachLocDonVi();
 
     // The menu command: the editor, modal.
-    static void NapSuaPhongBan(QWidget* owner);
+    static void NapSuaPhongBan(const RunContext& run, QWidget* owner);
 
     QCheckBox* Checkloaidonvi = nullptr;
     QCheckBox* Checkkhoinganh = nullptr;

@@ -33,7 +33,7 @@ const char* const kFlags[] = {"phongban", "doituong", "nganhang", "loaitien", "n
 } // namespace
 
 
-frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogFrame(parent)
+frmtaikhoan::frmtaikhoan(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent)
 {
     setObjectName(QStringLiteral("frmtaikhoan"));
     Mtentaikhoan = addBox(QStringLiteral("Mtentaikhoan"), QStringLiteral("Tên tài khoản"), 255, 0, 0, 1, &Lbltentk);
@@ -355,7 +355,7 @@ void frmtaikhoan::save()
             group.flags << c->isChecked();
         group.code = code;
     }
-    const WriteResult r = accounts::save(fromSharedState(), row, !adding && isAccountList() ? &group : nullptr);
+    const WriteResult r = accounts::save(run(), row, !adding && isAccountList() ? &group : nullptr);
     if (!r.ok) {
         reportWriteError(r.message);
         return;
@@ -418,7 +418,7 @@ void frmtaikhoan::formUnload()
 void frmtaikhoan::prepareToPrint()
 {
     db::Session& s = *database().session();
-    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
+    const QString folder = run().programFolder + QStringLiteral("/report/");
     db::Recordset rows;
     newReport();
     if (isAssetKindList()) {
@@ -444,7 +444,7 @@ void frmtaikhoan::prepareToPrint()
 
 void frmtaikhoan::updateDepreciationRates()
 {
-    if (const WriteResult r = accounts::applyWearRates(fromSharedState()); !r.ok) {
+    if (const WriteResult r = accounts::applyWearRates(run()); !r.ok) {
         reportWriteError(r.message);
         return;
     }

@@ -19,7 +19,7 @@ class ReportRunner;
 class frmtaikhoan : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmtaikhoan(QWidget* parent = nullptr);
+    explicit frmtaikhoan(const RunContext& run, QWidget* parent = nullptr);
     ~frmtaikhoan() override;
 
     // Makes the window the editor of one list ("taikhoan", "loaits",

@@ -6,6 +6,7 @@
 #include "lookup/lookuprequest_ui.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/runcontext.h"
 #include "core/sortcode.h"
 #include "core/runcontext.h"
 #include "platform/db/session.h"
@@ -175,7 +176,7 @@ void frmchondulieu::f5(QWidget* target)
     if (!typed.isEmpty())
         condition = (slot == 1 ? QStringLiteral("tenphongban like '*") : QStringLiteral("tendoituong like '*")) +
                     LamSachChuoi(typed) + QStringLiteral("*'");
-    const auto p = MoBangTraCuu(slot == 1 ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"),
+    const auto p = MoBangTraCuu(RunContext::ofTheRun(), slot == 1 ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"),
                                 old ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), condition, QString(),
                                 QString(), this, old ? static_cast<QWidget*>(DBCombo1) : Txtthaythe);
     if (p) {

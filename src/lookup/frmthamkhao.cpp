@@ -253,6 +253,11 @@ frmthamkhao::frmthamkhao(QWidget* parent)
     installEventFilter(this);
 }
 
+frmthamkhao::frmthamkhao(const RunContext& run, QWidget* parent) : frmthamkhao(parent)
+{
+    run_ = run;
+}
+
 frmthamkhao::~frmthamkhao()
 {
     if (G().gMayTinh == this)
@@ -429,8 +434,8 @@ void frmthamkhao::chooseAsset()
     lookup::Pick p;
     p.first = QStringLiteral("TSCD");
     p.row = db::Recordset::snapshot(
-        db::Session::instance(),
-        QStringLiteral("select * from %1 where id = ?").arg(G().gDbVTTS.qualify(QStringLiteral("tscd"))), {id});
+        run_.db(), QStringLiteral("select * from %1 where id = ?").arg(run_.assets.qualify(QStringLiteral("tscd"))),
+        {id});
     take(p);
 }
 
@@ -441,7 +446,7 @@ void frmthamkhao::markPaymentOrderLines()
     const int row = Data1.absolutePosition();
     const bool empty = Data1.text(QStringLiteral("tenvtts")).isEmpty();
     // The mark is a write of the finance file, in a transaction of its own.
-    db::WriteTransaction marking(db::Session::instance(), {G().gDbTaiChinh.schemaName()});
+    db::WriteTransaction marking(run_.db(), {run_.finance.schemaName()});
     if (marking.ok() && Data1.edit()) {
         Data1.setValue(QStringLiteral("tenvtts"), empty ? QStringLiteral("x") : QString());
         if (Data1.update())
@@ -472,8 +477,8 @@ void frmthamkhao::loadAssetsInUse()
     }
     const QString order = Checkphongban->isChecked() ? QStringLiteral(" order by tenphongban, sohieuts")
                                                      : QStringLiteral(" order by sohieuts");
-    db::Session& s = db::Session::instance();
-    const QString tscd = G().gDbVTTS.qualify(QStringLiteral("tscd"));
+    db::Session& s = run_.db();
+    const QString tscd = run_.assets.qualify(QStringLiteral("tscd"));
     db::Recordset rs = db::Recordset::snapshot(s, QStringLiteral("select * from %1 where ").arg(tscd) + where.sql + order,
                                                where.params);
     // A statement the database refuses keeps the rows shown before.

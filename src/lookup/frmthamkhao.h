@@ -1,6 +1,7 @@
 #pragma once
 // The pick list that F5 opens (a new instance per lookup, modal) and, in the
 // mode "tinhtoan", the calculator (one instance for the run, modeless).
+#include "core/runcontext.h"
 #include "lookup/lookuplists.h"
 #include "lookup/pick.h"
 #include "platform/db/recordset.h"
@@ -24,7 +25,10 @@ class RecordsetModel;
 class frmthamkhao : public QDialog {
     Q_OBJECT
 public:
+    // The calculator: it reads no file.
     explicit frmthamkhao(QWidget* parent = nullptr);
+    // A lookup, reading the files of the run of the window that asked.
+    explicit frmthamkhao(const RunContext& run, QWidget* parent = nullptr);
     ~frmthamkhao() override;
 
     // Hidden mode fields: "bangthamkhao", "tinhtoan" or "dong"; the caller's
@@ -124,6 +128,7 @@ private:
     bool storedChanged_ = false;
     QString appliedUnit_, appliedKind_;
     std::optional<lookup::Pick> pick_;
+    RunContext run_;
 };
 
 // The calculator of the run (gMayTinh), created on first use.

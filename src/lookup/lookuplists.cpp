@@ -1,5 +1,6 @@
 #include "lookup/lookuplists.h"
 #include "core/globals.h"
+#include "core/runcontext.h"
 
 #include <QtCore/QHash>
 
@@ -34,23 +35,19 @@ const ListDef kLists[] = {
     {"UNC", "DBGridUNC", "Danh muc phieu UNC da lap", nullptr},
 };
 
-db::Recordset snap(const QString& sql)
-{
-    return db::Recordset::snapshot(db::Session::instance(), sql);
-}
-
 // Lists of values already used in the year's voucher lines.
-db::Recordset usedValues(const QString& key)
+db::Recordset usedValues(const RunContext& run, const QString& key)
 {
-    const QString f = G().gDbTaiChinh.qualify(QStringLiteral("chitietct"));
-    const QString ref = db::quoteIdent(G().gDbThamKhao.schemaName()) + u'.';
+    const auto snap = [&run](const QString& sql) { return db::Recordset::snapshot(run.db(), sql); };
+    const QString f = run.finance.qualify(QStringLiteral("chitietct"));
+    const QString ref = db::quoteIdent(run.reference.schemaName()) + u'.';
     if (is(key, "Bangtaikhoan"))
         return snap(QStringLiteral("select distinct matkno as mataikhoan from %1 where trim(matkno) <>'' "
                                    " UNION select distinct matkco as mataikhoan from %1 "
                                    " where trim(matkco)<>'' order by mataikhoan ").arg(f));
     if (is(key, "Bangnganhang")) {
-        db::Session& s = db::Session::instance();
-        const QString schema = G().gDbTaiChinh.schemaName();
+        db::Session& s = run.db();
+        const QString schema = run.finance.schemaName();
         const QString name = QStringLiteral("Qrnganhang");
         if (!s.hasStoredQuery(schema, name))
             s.setStoredQuery(schema, name,
@@ -97,11 +94,11 @@ db::Recordset usedValues(const QString& key)
 }
 
 // The part of the union budget items a quick-entry field offers.
-db::Recordset quickEntryItems(bool receipts)
+db::Recordset quickEntryItems(const RunContext& run, bool receipts)
 {
-    const QString t = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
+    const QString t = run.reference.qualify(QStringLiteral("MLNSCD"));
     QString where;
-    if (G().gLaCongDoanCoSo)
+    if (run.unit.grassroots)
         where = receipts ? QStringLiteral("(muc='46' or muc='44' or (muc='24' and tieumuc<>'021') or muc='26' "
                                           "or muc='25' or (muc='23' and tieumuc='00') or (muc='22' and tieumuc='00'))")
                          : QStringLiteral("(muc='47' or muc='43' or muc='37' or (muc='31' and tieumuc<>'04') "
@@ -110,16 +107,17 @@ db::Recordset quickEntryItems(bool receipts)
         where = receipts ? QStringLiteral("((muc='22' and tieumuc<>'00') or (muc='23' and tieumuc<>'00') "
                                           "or (muc>='24' and muc<='26') or (muc>='44' and muc<='46'))")
                          : QStringLiteral("((muc='27' and tieumuc<>'00') or (muc>='29' and muc<='43') or muc='47')");
-    return snap(QStringLiteral("select * from %1 where ketoan >0 and %2 order by muc, tieumuc").arg(t, where));
+    return db::Recordset::snapshot(
+        run.db(), QStringLiteral("select * from %1 where ketoan >0 and %2 order by muc, tieumuc").arg(t, where));
 }
 
 // The payment-order lines no voucher has taken yet, every earlier mark cleared.
-db::Recordset paymentOrderLines()
+db::Recordset paymentOrderLines(const RunContext& run)
 {
-    db::Session& s = db::Session::instance();
-    const QString t = G().gDbTaiChinh.qualify(QStringLiteral("chitietUNC"));
+    db::Session& s = run.db();
+    const QString t = run.finance.qualify(QStringLiteral("chitietUNC"));
     {
-        db::WriteTransaction clearing(s, {G().gDbTaiChinh.schemaName()});
+        db::WriteTransaction clearing(s, {run.finance.schemaName()});
         if (clearing.ok() && s.exec(QStringLiteral("update %1 set tenvtts=''").arg(t)))
             clearing.commit();
     }
@@ -173,7 +171,8 @@ bool isHiddenList(const QString& key)
     return is(key, "Bangdoituong") || is(key, "Bangphongban");
 }
 
-LookupList chooseList(const QString& key, const QString& mode, const QString& control, bool receipts)
+LookupList chooseList(const RunContext& run, const QString& key, const QString& mode, const QString& control,
+                      bool receipts)
 {
     LookupList l;
     const ListDef* def = nullptr;
@@ -187,15 +186,15 @@ LookupList chooseList(const QString& key, const QString& mode, const QString& co
     l.title = QString::fromLatin1(def->title);
     const bool used = is(mode, "dadung");
     if (is(key, "UNC")) {
-        l.rows = paymentOrderLines();
+        l.rows = paymentOrderLines(run);
     } else if (is(key, "BangloaiTS") && used) {
         l.grid = QStringLiteral("DBGrid1");
         l.title = QStringLiteral("Danh muc tai san dang su dung");
         l.assetsInUse = true;
     } else if (used) {
-        l.rows = usedValues(key);
+        l.rows = usedValues(run, key);
     } else if (is(key, "BangMLNSCD") && control.startsWith(QStringLiteral("Mtxt"), Qt::CaseInsensitive)) {
-        l.rows = quickEntryItems(receipts);
+        l.rows = quickEntryItems(run, receipts);
     } else {
         l.rows = G().*(def->shared);
     }

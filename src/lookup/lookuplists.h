@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 
 class QWidget;
+struct RunContext;
 struct SharedState;
 
 namespace lookup {
@@ -35,11 +36,13 @@ struct LookupList {
 // Whether the key is served by a hidden list window (counterparties, units).
 bool isHiddenList(const QString& key);
 
-// Chooses grid, title and rows for a key of the lookup window. `control` is
-// the calling control's name (quick-entry fields, "Mtxt*", get their own
-// part of the union budget items: the receipt items when `receipts`, else
-// the expenditure items).
-LookupList chooseList(const QString& key, const QString& mode, const QString& control, bool receipts = false);
+// Chooses grid, title and rows for a key of the lookup window, in the run of
+// the window that asks (its files and its unit's kind). `control` is the
+// calling control's name (quick-entry fields, "Mtxt*", get their own part of
+// the union budget items: the receipt items when `receipts`, else the
+// expenditure items).
+LookupList chooseList(const RunContext& run, const QString& key, const QString& mode, const QString& control,
+                      bool receipts = false);
 
 // The hidden list that serves a counterparty or unit request.
 struct HiddenListChoice {

@@ -7,6 +7,7 @@
 #include "lookup/pick.h"
 #include "core/globals.h"
 #include "core/numbers.h"
+#include "core/runcontext.h"
 #include "startup/referencelists.h"
 #include "ui/mainwindow_ui.h"
 
@@ -106,7 +107,8 @@ using namespace lookup;
 
 namespace {
 
-std::optional<Pick> hiddenList(const QString& key, const QString& mode, const QString& c1, QWidget* caller)
+std::optional<Pick> hiddenList(const RunContext& run, const QString& key, const QString& mode, const QString& c1,
+                               QWidget* caller)
 {
     const HiddenListChoice h = chooseHiddenList(key, mode, caller ? caller->objectName() : QString());
     if (!h.slot)
@@ -115,11 +117,14 @@ std::optional<Pick> hiddenList(const QString& key, const QString& mode, const QS
     if (h.setQuery)
         g.gTruyVanDanhSach = h.query;
     auto* list = dynamic_cast<HiddenPickList*>((g.*(h.slot)).data());
+    if (list)
+        list->setRun(run);
     if ((!list || list->pickRows().recordCount() == 0) && hiddenBuilder())
         hiddenBuilder()(h.kind);
     list = dynamic_cast<HiddenPickList*>((g.*(h.slot)).data());
     if (!list)
         return std::nullopt;
+    list->setRun(run);
     db::Recordset& rows = list->pickRows();
     if (!c1.isEmpty() && rows.recordCount() > 0)
         position(rows, c1);
@@ -130,7 +135,8 @@ std::optional<Pick> hiddenList(const QString& key, const QString& mode, const QS
 }
 
 // The write-back into a window that takes values while it enters data.
-void writeBack(const QString& key, const Pick& p, QWidget* caller, QWidget* control, LookupTarget* t)
+void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget* caller, QWidget* control,
+               LookupTarget* t)
 {
     const SharedState& g = G();
     const QString win = caller->objectName();
@@ -146,7 +152,7 @@ void writeBack(const QString& key, const Pick& p, QWidget* caller, QWidget* cont
     }
     if (is(key, "Bangnganhang")) {
         if (is(win, "frmsodudaunam")) {
-            if (g.gCoDungTaiKhoan) {
+            if (run.unit.fullStyle) {
                 t->setLineCell(8, p.first);
                 t->setLineCell(9, p.second);
             } else {
@@ -223,8 +229,9 @@ void writeBack(const QString& key, const Pick& p, QWidget* caller, QWidget* cont
 
 } // namespace
 
-std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, const QString& c2,
-                                         const QString& c3, QWidget* caller, QWidget* control)
+std::optional<lookup::Pick> MoBangTraCuu(const RunContext& run, const QString& key, const QString& mode,
+                                         const QString& c1, const QString& c2, const QString& c3, QWidget* caller,
+                                         QWidget* control)
 {
     SharedState& g = G();
     clearSharedPick();
@@ -232,18 +239,18 @@ std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode
     referencelists::refreshIfChanged();
 
     if (isHiddenList(key))
-        return hiddenList(key, mode, c1, caller);
+        return hiddenList(run, key, mode, c1, caller);
 
     auto* target = dynamic_cast<LookupTarget*>(caller);
     QWidget* owner = ui::mainWindow();
-    auto w = std::make_unique<frmthamkhao>(owner ? owner : (caller ? caller->window() : nullptr));
+    auto w = std::make_unique<frmthamkhao>(run, owner ? owner : (caller ? caller->window() : nullptr));
     if (is(key, "BangloaiTS") && is(mode, "dadung"))
         w->loadAssetsInUse();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     g.gCuaSoTraCuu = w.get();
     w->Txtchedoriengfrmgoi = target ? target->lookupMode() : QString();
 
-    LookupList list = chooseList(key, mode, control ? control->objectName() : QString(),
+    LookupList list = chooseList(run, key, mode, control ? control->objectName() : QString(),
                                  target && target->offersReceiptItems());
     w->setWindowTitle(list.title);
     if (!list.grid.isEmpty()) {
@@ -303,6 +310,6 @@ std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode
         return picked;
     const QString m = target->lookupMode().trimmed();
     if (isEntering(windowModeOf(m)))
-        writeBack(key, p, caller, control, target);
+        writeBack(run, key, p, caller, control, target);
     return picked;
 }

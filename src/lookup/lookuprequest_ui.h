@@ -9,6 +9,7 @@
 #include <optional>
 
 class QWidget;
+struct RunContext;
 
 namespace db {
 class Recordset;
@@ -20,6 +21,8 @@ namespace lookup {
 class HiddenPickList {
 public:
     virtual ~HiddenPickList() = default;
+    // The run of the window that asks: the list reads its files from here on.
+    virtual void setRun(const RunContext& run) = 0;
     virtual db::Recordset& pickRows() = 0;
     // Shows the list modally; a pick hides it and is the answer (none when
     // the list was closed without one).
@@ -32,9 +35,11 @@ void setHiddenListBuilder(std::function<void(const QString& kind)> builder);
 
 } // namespace lookup
 
-// key, mode ("dadung", "bangthamkhao" or ""), up to three find conditions
-// ("field like 'pattern'"), the calling window and the control that had the focus.
-// Answers the pick (none when the list was closed without one); the calling
-// window takes it from here.
-std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, const QString& c2,
-                                         const QString& c3, QWidget* caller, QWidget* control);
+// The run of the calling window (the list reads its files and follows its
+// unit's kind), key, mode ("dadung", "bangthamkhao" or ""), up to three find
+// conditions ("field like 'pattern'"), the calling window and the control that
+// had the focus. Answers the pick (none when the list was closed without
+// one); the calling window takes it from here.
+std::optional<lookup::Pick> MoBangTraCuu(const RunContext& run, const QString& key, const QString& mode,
+                                         const QString& c1, const QString& c2, const QString& c3, QWidget* caller,
+                                         QWidget* control);

@@ -2,7 +2,6 @@
 #include "catalogs/catalogopeners_ui.h"
 #include "mainwindow/frmkhoidonvi.h"
 #include "mainwindow/frmloaidoituong.h"
-#include "core/globals.h"
 #include "platform/db/session.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/datagrid.h"
@@ -32,17 +31,17 @@ const CodeList kCodeLists[] = {
     {"mnuloaidonvi", true, "loaidonvi", "Loại đơn vị", "loại đơn vị", false},
 };
 
-CatalogFrame* makeEditor(const CodeList& c, QWidget* parent, db::Database* database, QString* sql)
+CatalogFrame* makeEditor(const CodeList& c, const RunContext& run, QWidget* parent, db::Database* database,
+                         QString* sql)
 {
-    SharedState& g = G();
     const QString table = QLatin1String(c.table);
     const QString ref = db::quoteIdent(db::schema::Reference) + u'.' + table;
     if (c.local) {
-        *database = g.gDbHTNamLocal;
+        *database = run.local;
         *sql = QStringLiteral("select id, chutat, matt, chudu as loaidoituong, cothesua from ") +
-               g.gDbHTNamLocal.qualify(QStringLiteral("chutat")) + QStringLiteral(" order by matt");
+               run.local.qualify(QStringLiteral("chutat")) + QStringLiteral(" order by matt");
     } else {
-        *database = g.gDbThamKhao;
+        *database = run.reference;
         if (table == QLatin1String("khoidonvi") || table == QLatin1String("loaidoituong"))
             *sql = QStringLiteral("select * from ") + ref + QStringLiteral(" order by matt");
         else
@@ -62,12 +61,12 @@ CatalogFrame* makeEditor(const CodeList& c, QWidget* parent, db::Database* datab
         return w;
     };
     if (c.numbered) {
-        auto* w = new frmkhoidonvi(parent);
+        auto* w = new frmkhoidonvi(run, parent);
         if (table == QLatin1String("loaict"))
             w->Mkhoidonvi->setMaxLength(50);
         return named(w, QStringLiteral("Xem danh mục "));
     }
-    return named(new frmloaidoituong(parent), QStringLiteral("Xem danh sách "));
+    return named(new frmloaidoituong(run, parent), QStringLiteral("Xem danh sách "));
 }
 
 } // namespace
@@ -75,9 +74,10 @@ CatalogFrame* makeEditor(const CodeList& c, QWidget* parent, db::Database* datab
 void registerCodeListEditors()
 {
     for (const CodeList& c : kCodeLists)
-        catalog::setEditorMaker(QLatin1String(c.key), [&c](QWidget* parent, db::Database* database, QString* sql) {
-            return makeEditor(c, parent, database, sql);
-        });
+        catalog::setEditorMaker(QLatin1String(c.key),
+                                [&c](const RunContext& run, QWidget* parent, db::Database* database, QString* sql) {
+                                    return makeEditor(c, run, parent, database, sql);
+                                });
 }
 
 } // namespace mainwindow

@@ -18,7 +18,7 @@ bool isValidTableName(const QString& t)
 }
 } // namespace
 
-frmkhoidonvi::frmkhoidonvi(QWidget* parent) : CatalogFrame(parent)
+frmkhoidonvi::frmkhoidonvi(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent)
 {
     setObjectName(QStringLiteral("frmkhoidonvi"));
     Mkhoidonvi = addBox(QStringLiteral("Mkhoidonvi"), QStringLiteral("Khối đơn vị"), 150, 0, 0, 1, &Lblloaidoituong);

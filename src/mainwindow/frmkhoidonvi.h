@@ -7,7 +7,7 @@
 class frmkhoidonvi : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmkhoidonvi(QWidget* parent = nullptr);
+    explicit frmkhoidonvi(const RunContext& run, QWidget* parent = nullptr);
 
     // Hidden mode field: the table in the file ("khoidonvi", "loaict",
     // "loaidonvi"); the opener sets it with TxtTenbang and the name label.

@@ -11,7 +11,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-frmloaidoituong::frmloaidoituong(QWidget* parent) : CatalogFrame(parent)
+frmloaidoituong::frmloaidoituong(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent)
 {
     setObjectName(QStringLiteral("frmloaidoituong"));
     Mloaidoituong =

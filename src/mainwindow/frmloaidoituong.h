@@ -8,7 +8,7 @@
 class frmloaidoituong : public CatalogFrame {
     Q_OBJECT
 public:
-    explicit frmloaidoituong(QWidget* parent = nullptr);
+    explicit frmloaidoituong(const RunContext& run, QWidget* parent = nullptr);
 
     // Hidden mode field: the table in the file ("loaidoituong", "nguonkp",
     // "chutat"); the name column reaches the window as `loaidoituong`.

@@ -735,7 +735,7 @@ void frmvattu::keyF5()
     };
     if (col == Kho) {
         const QString t = grid->columnText(Kho).trimmed();
-        const auto p = MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"),
+        const auto p = MoBangTraCuu(mRun, QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"),
                                     t.isEmpty() ? QString() : like(QStringLiteral("tendoituong"), t, true), QString(),
                                     QString(), this, grid);
         if (p && entering)
@@ -747,7 +747,7 @@ void frmvattu::keyF5()
             c1 = like(QStringLiteral("tenvt"), ten, true);
         else if (!codeValue.isEmpty())
             c2 = like(QStringLiteral("mavt"), codeValue, false);
-        const auto p = MoBangTraCuu(QStringLiteral("BangloaiVT"), QStringLiteral("bangthamkhao"), c1, c2, QString(), this,
+        const auto p = MoBangTraCuu(mRun, QStringLiteral("BangloaiVT"), QStringLiteral("bangthamkhao"), c1, c2, QString(), this,
                                     grid);
         if (p && entering) {
             const int r = grid->currentRecord();

@@ -79,7 +79,7 @@ void frmtracuu::keyF5(QWidget* active)
     };
     std::optional<lookup::Pick> p;
     auto openWith = [&](const char* key, const char* mode) {
-        p = MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKienTim1, mDieuKienTim2, mDieuKienTim3, this, box);
+        p = MoBangTraCuu(mRun, QLatin1String(key), QLatin1String(mode), mDieuKienTim1, mDieuKienTim2, mDieuKienTim3, this, box);
     };
     const QString previousText = box->text();
     auto pick = [&p] { return p.has_value(); };

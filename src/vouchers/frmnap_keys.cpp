@@ -343,7 +343,7 @@ frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
     std::optional<lookup::Pick> p;
     const auto picked = [&] { return p.has_value(); };
     const auto open = [&](const char* key) {
-        p = MoBangTraCuu(QLatin1String(key), QStringLiteral("bangthamkhao"), w.mCondition1, w.mCondition2, w.mCondition3, &w,
+        p = MoBangTraCuu(w.run(), QLatin1String(key), QStringLiteral("bangthamkhao"), w.mCondition1, w.mCondition2, w.mCondition3, &w,
                          box);
     };
     const auto setText = [](QLineEdit* e, const QString& t) {
@@ -517,7 +517,7 @@ void frmnap::keyF5()
         if (!t.isEmpty())
             mCondition1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", t);
         if (unit) {
-            const auto p = MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mCondition1, {}, {},
+            const auto p = MoBangTraCuu(run(), QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mCondition1, {}, {},
                                         this, f);
             if (entering && p) {
                 const QString ten = p->second;
@@ -536,7 +536,7 @@ void frmnap::keyF5()
                 return;
             }
         } else {
-            const auto p = MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"), mCondition1, {}, {},
+            const auto p = MoBangTraCuu(run(), QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"), mCondition1, {}, {},
                                         this, f);
             if (entering && p) {
                 Txtnguoigiaodich->setText(p->first);
@@ -554,7 +554,7 @@ void frmnap::keyF5()
             mCondition1 = findCondition("tennganhang like '*", ten->text());
         if (!numberBox->text().isEmpty())
             mCondition2 = findCondition("Sohieutaikhoannganhang like '*", numberBox->text());
-        MoBangTraCuu(QStringLiteral("Bangnganhang"), QStringLiteral("bangthamkhao"), mCondition1, mCondition2, {}, this, f);
+        MoBangTraCuu(run(), QStringLiteral("Bangnganhang"), QStringLiteral("bangthamkhao"), mCondition1, mCondition2, {}, this, f);
         commonEnd();
         return;
     }
@@ -583,7 +583,7 @@ void frmnap::keyF5()
             if (!b.tieumuc->text().isEmpty())
                 mCondition2 = findCondition(b.k2, b.tieumuc->text());
         }
-        MoBangTraCuu(QLatin1String(b.key), QStringLiteral("bangthamkhao"), mCondition1, mCondition2, mCondition3, this, f);
+        MoBangTraCuu(run(), QLatin1String(b.key), QStringLiteral("bangthamkhao"), mCondition1, mCondition2, mCondition3, this, f);
         commonEnd();
         return;
     }
@@ -606,7 +606,7 @@ void frmnap::gridKeyF5()
     const bool entering = isEnteringOrEditing();
     std::optional<lookup::Pick> p;
     auto open = [&](const char* key, const char* mode = "bangthamkhao") {
-        p = MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mCondition1, mCondition2, mCondition3, this, grid);
+        p = MoBangTraCuu(run(), QLatin1String(key), QLatin1String(mode), mCondition1, mCondition2, mCondition3, this, grid);
     };
     auto picked = [&] { return p.has_value(); };
     auto commonEnd = [&] {
@@ -959,7 +959,7 @@ void frmnap::keyF7()
     forms::DataGrid* grid = DBGridchitietct;
     grid->commitEdit();
     Datachitietct.updateRecord();
-    const auto marked = MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mCurrentBox ? mCurrentBox.data() : grid);
+    const auto marked = MoBangTraCuu(run(), QStringLiteral("UNC"), QString(), {}, {}, {}, this, mCurrentBox ? mCurrentBox.data() : grid);
     if (marked && marked->first.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
         QString errorText;
         const WriteContext c = run();

@@ -3,6 +3,7 @@
 // both catalogue windows registered as the run registers them, the editor
 // opened as the menu opens it, and typing into its boxes.
 #include "support/keys_ui.h"
+#include "core/runcontext.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs_fixture.h"
 #include "mainwindow/frmmain.h"
@@ -47,7 +48,7 @@ protected:
         G().gTruyVanDanhSach.clear();
         (G().*Cache).clear();
         G().gMoTuMenuChinh = QStringLiteral("main");
-        w = new W;
+        w = new W(RunContext::ofTheRun());
         w->Form_Load();
         w->show();
         QApplication::setActiveWindow(w);

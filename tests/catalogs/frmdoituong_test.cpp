@@ -1,4 +1,5 @@
 #include "support/printedtable.h"
+#include "core/runcontext.h"
 #include "catalogs/frmdoituong.h"
 #include "support/modal_ui.h"
 #include "catalogwindow_fixture.h"
@@ -279,7 +280,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (e->key() == Qt::Key_F5)
-            MoBangTraCuu(QStringLiteral("Bangdoituong"), QString(),
+            MoBangTraCuu(RunContext::ofTheRun(), QStringLiteral("Bangdoituong"), QString(),
                          QStringLiteral("tendoituong like '") + box->text() + QStringLiteral("*'"), {}, {}, this, box);
     }
 };

@@ -2,6 +2,7 @@
 // at the books is logged in: the administrator's second login opens it, and
 // what is changed there is written with the administrator's rights.
 #include "catalogs/catalogopeners_ui.h"
+#include "core/runcontext.h"
 #include "catalogs/frmloaitien.h"
 #include "platform/forms/dataview.h"
 #include "startup/password.h"
@@ -36,7 +37,7 @@ protected:
         shell::windows().adminLogin = [this] { return frmLogin::checkAdmin(main); };
         // The user list's menu command, as the program registers it.
         frmmain::setOpener(QStringLiteral("mnunguoidung"),
-                           [this] { catalog::openCatalog(QStringLiteral("mnunguoidung"), main); });
+                           [this] { catalog::openCatalog(RunContext::ofTheRun(), QStringLiteral("mnunguoidung"), main); });
     }
     void TearDown() override
     {

@@ -1,4 +1,5 @@
 #include "support/printedtable.h"
+#include "core/runcontext.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
 #include "catalogwindow_fixture.h"
@@ -102,10 +103,13 @@ TEST_F(UnitWindow, RenameOfAUsedUnitCarriesOnlyAfterYes)
 
 // F5 on a unit box answers the picked unit to the window that asked, its
 // kind, code and sort key with it, whatever the shared fields hold once the
-// list has hidden; a list closed without a pick answers none.
+// list has hidden; a list closed without a pick answers none. The list shows
+// in the run of the window that asked.
 TEST_F(UnitWindow, TheUnitListAnswersItsPickAsAValue)
 {
     TaoTruyVanDaDung(QStringLiteral("bangphongban"));
+    RunContext asking = RunContext::ofTheRun();
+    asking.lockDate = QStringLiteral("31/03/2015");
     const struct {
         bool pick;
         QString name, kind, code;
@@ -118,6 +122,7 @@ TEST_F(UnitWindow, TheUnitListAnswersItsPickAsAValue)
         caller.setObjectName(QStringLiteral("frmthu"));
         auto* box = new QLineEdit(&caller);
         testsupport::whenModal<frmphongban>([&](frmphongban* list) {
+            EXPECT_EQ(list->run().lockDate, asking.lockDate);
             if (c.pick) {
                 ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("id"), y));
                 list->DBGrid1->setFocus();
@@ -130,7 +135,7 @@ TEST_F(UnitWindow, TheUnitListAnswersItsPickAsAValue)
             }
         });
         const std::optional<lookup::Pick> p =
-            MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), {}, {}, {}, &caller, box);
+            MoBangTraCuu(asking, QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), {}, {}, {}, &caller, box);
         ASSERT_EQ(p.has_value(), c.pick);
         if (!p)
             continue;
@@ -198,7 +203,7 @@ TEST_F(UnitWindow, UsedUnitsAreReadAtTheirFirstPickNotAtTheStart)
             shown << rows.valueAt(i, QStringLiteral("tenphongban")).toString();
         list->hide();
     });
-    EXPECT_FALSE(MoBangTraCuu(QStringLiteral("Bangphongban"), QStringLiteral("dadung"), {}, {}, {}, &caller, box));
+    EXPECT_FALSE(MoBangTraCuu(RunContext::ofTheRun(), QStringLiteral("Bangphongban"), QStringLiteral("dadung"), {}, {}, {}, &caller, box));
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Trường Kim Đồng"), QStringLiteral("Tổ mới")}));
 }
