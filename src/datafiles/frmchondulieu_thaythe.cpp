@@ -176,7 +176,7 @@ void frmchondulieu::f5(QWidget* target)
     if (!typed.isEmpty())
         condition = (slot == 1 ? QStringLiteral("tenphongban like '*") : QStringLiteral("tendoituong like '*")) +
                     LamSachChuoi(typed) + QStringLiteral("*'");
-    const auto p = MoBangTraCuu(RunContext::ofTheRun(), slot == 1 ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"),
+    const auto p = MoBangTraCuu(run_->get(), slot == 1 ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"),
                                 old ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), condition, QString(),
                                 QString(), this, old ? static_cast<QWidget*>(DBCombo1) : Txtthaythe);
     if (p) {
