@@ -2,6 +2,7 @@
 // of the input book ("&Nhập mới" by Alt+N, kind and period picked from the
 // header lists), Alt+D, the message dialog answered by keys; the lines read
 // back from the kind's grid.
+#include "core/runcontext.h"
 #include "budget/budgetentry_fixture.h"
 #include "budget/budgetfill_fixture.h"
 #include "budget/starterchart_fixture.h"
@@ -335,6 +336,9 @@ TEST_P(OfferedLinesCount, EachOnceInTheSettlement)
     own(kDienLuc, c.unitKind);
     G().gLaCongDoanCoSo = c.grassroots;
     G().gLaDonViSNCT = c.serviceUnit;
+    // The unit changed under the open window: it is handed the run anew.
+    RunContext::reloadUnitInfo();
+    KeptRunContext::refreshFromTheRun();
     const db::Recordset offered = s.query(referencelists::unionItemsSql());
     ASSERT_GT(offered.recordCount(), 0);
     const QStringList receipts{"22", "23", "24", "45", "25", "26", "44", "46"};
