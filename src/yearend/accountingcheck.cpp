@@ -7,6 +7,7 @@
 #include "platform/text/vntext.h"
 #include "core/globals.h"
 #include "core/notifier.h"
+#include "core/runcontext.h"
 #include "core/postingcheck.h"
 #include "core/rights.h"
 #include "core/shell.h"
@@ -61,7 +62,7 @@ bool clearList(const WriteContext& ctx, QString* error)
     return false;
 }
 
-Result run(const WriteContext& ctx)
+Result run(const WriteContext& ctx, bool fullStyle)
 {
     Write<Result> w(ctx, kAccountingCheckWriter);
     if (w.refused())
@@ -140,7 +141,7 @@ Result run(const WriteContext& ctx)
         return w.fail(QStringLiteral("chitietct"));
     for (int i = 0; i < rs.recordCount(); ++i) {
         rs.setAbsolutePosition(i);
-        const QString problems = KiemTraDinhKhoan(rs, G().gCoDungTaiKhoan);
+        const QString problems = KiemTraDinhKhoan(rs, fullStyle);
         if (problems.isEmpty())
             continue;
         ++r.faultyLines;
@@ -179,7 +180,7 @@ Result run(const WriteContext& ctx)
 
 } // namespace accountingcheck
 
-void KiemTraDuLieuKeToan(const WriteContext& ctx, Notifier& notifier)
+void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier)
 {
     using namespace accountingcheck;
     if (KiemTraDangLam(notifier))
@@ -203,7 +204,7 @@ void KiemTraDuLieuKeToan(const WriteContext& ctx, Notifier& notifier)
     }
     notifier.ask(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
     shell::waitCursor(true);
-    const Result r = run(ctx);
+    const Result r = run(ctx, ctx.unit.fullStyle);
     notifier.dismiss();
     shell::waitCursor(false);
     if (!r.ok) {

@@ -14,6 +14,7 @@
 #include "core/notifier.h"
 
 struct WriteContext;
+struct RunContext;
 
 namespace accountingcheck {
 
@@ -35,8 +36,9 @@ struct Result : WriteResult {
 };
 
 // The repairs and the check; when a statement failed, the failure told by
-// its cause, and no file has changed.
-Result run(const WriteContext& ctx);
+// its cause, and no file has changed. `fullStyle`: the unit types its
+// accounts in the lines (the posting check's rules).
+Result run(const WriteContext& ctx, bool fullStyle);
 
 // Empties the list of faulty lines of an earlier check (`chitietcttemp` of
 // the work database), so that no list outlives the check that made it; false
@@ -55,4 +57,4 @@ void setResultsOpener(ResultsOpener open);
 } // namespace accountingcheck
 
 // The menu command: checks, notice, repairs and check, results.
-void KiemTraDuLieuKeToan(const WriteContext& ctx, Notifier& notifier = messageBox());
+void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier = messageBox());

@@ -397,7 +397,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
          [&] { return carryforward::carryStock(ctx, nextYear); }},
         // The check of the vouchers repairs the finance file and the chart.
         {"accounting data check", accountingcheck::kAccountingCheckWriter, "FR", nothing,
-         [&] { return WriteResult(accountingcheck::run(ctx)); }},
+         [&] { return WriteResult(accountingcheck::run(ctx, G().gCoDungTaiKhoan)); }},
         {"asset data check", assetcheck::kAssetCheckWriter, "A", nothing,
          [&] { return WriteResult(assetcheck::run(ctx)); }},
     };

@@ -327,7 +327,7 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
         {"user", catalogwrite::kUserListWriter, [&] { return catalogwrite::saveRow(ctx, user); }},
         // The checks repair what they find: the fixture gives them nothing to repair.
         {"accounting data check", accountingcheck::kAccountingCheckWriter,
-         [&] { return WriteResult(accountingcheck::run(ctx)); }, false},
+         [&] { return WriteResult(accountingcheck::run(ctx, G().gCoDungTaiKhoan)); }, false},
         {"asset data check", assetcheck::kAssetCheckWriter, [&] { return WriteResult(assetcheck::run(ctx)); }, false},
     };
     // Every writer of the list has its rows here, and only those.

@@ -1,3 +1,4 @@
+#include "core/runcontext.h"
 #include "core/writecontext.h"
 #include "yearend/yearend_fixture.h"
 #include "core/postingcheck.h"
@@ -70,7 +71,7 @@ TEST_F(AccountingCheck, RepairsOneRowEach)
     insert(QStringLiteral("finance"), QStringLiteral("baocaoNSCD"),
            {{"Tendonvi", QStringLiteral("CĐ Trường B")}, {"madonvi", "giu"}, {"loaibaocao", "B07"}});
 
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_EQ(rec->texts, QStringList({QStringLiteral("Máy tính đang kiểm tra chứng từ..."), kNoFault}));
     EXPECT_EQ(rec->kinds.first(), QStringLiteral("thongbao"));
     EXPECT_EQ(rows(QStringLiteral("SELECT matk, ifnull(loaitien, '<null>') FROM finance.sodudaunam ORDER BY matk")),
@@ -90,14 +91,14 @@ TEST_F(AccountingCheck, RepairsOneRowEach)
     account("343");
     account("344");
     G().gNamLamViec = QStringLiteral("2006");
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_EQ(rows(QStringLiteral("SELECT mataikhoan FROM reference.taikhoan ORDER BY 1")), QStringList({"343", "344"}));
 }
 
 TEST_F(AccountingCheck, NoVoucherMeansNoRepair)
 {
     insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"), {{"matk", "1111"}, {"loaitien", ""}});
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_EQ(rec->texts, QStringList{kNoVoucher});
     EXPECT_EQ(text(QStringLiteral("SELECT loaitien FROM finance.sodudaunam")), QString());
 }
@@ -125,7 +126,7 @@ TEST_F(AccountingCheck, FaultyLinesAreListedForTheResultsWindow)
                                {"SHtaikhoannganhangno", ""}, {"StrSotienngoaite", ""}};
     const qint64 v3 = voucher(QStringLiteral("07/01/2015"), {longLine}, {{"sohieuct", "PC2"}});
 
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     ASSERT_TRUE(opened);
     EXPECT_EQ(G().gCheDoKetQuaTraCuu, QStringLiteral("kiemtra"));
     EXPECT_TRUE(G().gDangMoTraCuu);
@@ -148,13 +149,39 @@ TEST_F(AccountingCheck, FaultyLinesAreListedForTheResultsWindow)
     EXPECT_EQ(text(QStringLiteral("SELECT Diengiai FROM Qrtracuu WHERE sohieuct = 'PC2'")), full.left(250));
 }
 
+// The check judges the lines by the bookkeeping of the run it is handed, not
+// by the shared state's: a line without its accounts is a fault only where
+// the unit types its accounts.
+TEST_F(AccountingCheck, TheLinesAreJudgedByTheStyleOfTheRunHanded)
+{
+    QVariantMap noAccounts = sound();
+    noAccounts[QStringLiteral("Matkno")] = QString();
+    noAccounts[QStringLiteral("Matkco")] = QString();
+    voucher(QStringLiteral("05/01/2015"), {noAccounts}, {{"sohieuct", "PT1"}});
+    for (const bool fullStyle : {false, true}) {
+        SCOPED_TRACE(fullStyle);
+        rec->texts.clear();
+        opened = false;
+        G().gCoDungTaiKhoan = !fullStyle;
+        RunContext run = RunContext::ofTheRun();
+        run.unit.fullStyle = fullStyle;
+        KiemTraDuLieuKeToan(run);
+        EXPECT_EQ(opened, fullStyle);
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), fullStyle ? 1 : 0);
+        if (!fullStyle) {
+            ASSERT_FALSE(rec->texts.isEmpty());
+            EXPECT_EQ(rec->texts.last(), kNoFault);
+        }
+    }
+}
+
 // A check after an earlier one starts from an empty list, with vouchers or
 // without: the earlier faults never reach the new list.
 TEST_F(AccountingCheck, ALaterCheckStartsFromAnEmptyList)
 {
     G().gCoDungTaiKhoan = true;
     const qint64 v = voucher(QStringLiteral("05/01/2015"), {sound(), noCounterparty()}, {{"sohieuct", "PT1"}});
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     ASSERT_TRUE(opened);
     ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
 
@@ -162,19 +189,19 @@ TEST_F(AccountingCheck, ALaterCheckStartsFromAnEmptyList)
     exec(QStringLiteral("UPDATE finance.chitietct SET Matkno = '1111', Matkco = '4611' WHERE idct = ?"), {v});
     opened = false;
     rec->texts.clear();
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_FALSE(opened);
     EXPECT_EQ(rec->last(), kNoFault);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 0);
 
     // A faulty line again, then the year loses its vouchers.
     exec(QStringLiteral("UPDATE finance.chitietct SET Matkno = '3311', Matkco = '1111' WHERE idct = ?"), {v});
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
     exec(QStringLiteral("DELETE FROM finance.chitietct"));
     exec(QStringLiteral("DELETE FROM finance.chungtu"));
     rec->texts.clear();
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_EQ(rec->texts, QStringList{kNoVoucher});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 0);
 }
@@ -182,7 +209,7 @@ TEST_F(AccountingCheck, ALaterCheckStartsFromAnEmptyList)
 TEST_F(AccountingCheck, OnlyExcusedLinesOpenAnEmptyList)
 {
     voucher(QStringLiteral("31/12/2015"), {noItem()}, {{"sohieuct", "KC1"}, {"Loaict", kClosing}});
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_TRUE(opened);
     EXPECT_EQ(vouchers, 0);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM Qrtracuu")), 0);
@@ -198,7 +225,7 @@ TEST_F(AccountingCheck, AFailedStatementLeavesEveryFileAsBefore)
                                              QStringLiteral("hỏng"));
     const QStringList fin = dump(QStringLiteral("finance")), ref = dump(QStringLiteral("reference")),
                       work = dump(QStringLiteral("work"));
-    KiemTraDuLieuKeToan(fromSharedState());
+    KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu kế toán"));
     EXPECT_FALSE(opened);
     EXPECT_EQ(dump(QStringLiteral("finance")), fin);

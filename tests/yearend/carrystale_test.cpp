@@ -306,7 +306,7 @@ const Writer kWriters[] = {
                    {{"ngayctchuan", QString(QLatin1String(""))}, {"loaict", QStringLiteral("Phiếu chi")}});
      },
      [](CarryStale&) {
-         const accountingcheck::Result r = accountingcheck::run(fromSharedState());
+         const accountingcheck::Result r = accountingcheck::run(fromSharedState(), G().gCoDungTaiKhoan);
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          return r.staleCarry;
      }},
@@ -346,7 +346,7 @@ const Writer kUntold[] = {
          f.voucher(QStringLiteral("20/12/2015"), {{{"matkno", QStringLiteral("661")}, {"matkco", QStringLiteral("1111")}, {"sotienvnd", 1e9}}},
                    {{"loaict", QStringLiteral("Phiếu chi")}});
      },
-     [](CarryStale&) { return accountingcheck::run(fromSharedState()).staleCarry; }},
+     [](CarryStale&) { return accountingcheck::run(fromSharedState(), G().gCoDungTaiKhoan).staleCarry; }},
 };
 
 class EveryWriter : public CarryStale, public testing::WithParamInterface<std::tuple<int, Mark>> {};

@@ -3,6 +3,7 @@
 // answered by it, every verdict is told to it, and the message dialog and the
 // windows' mailbox hear nothing.
 #include "yearend/yearend_fixture.h"
+#include "core/runcontext.h"
 #include "core/dates.h"
 #include "core/notifier.h"
 #include "core/numbers.h"
@@ -128,7 +129,7 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
     const QList<Case> cases = {
         {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(fromSharedState(), n); }, {QStringLiteral("Không có số dư cũ!")},
          {QStringLiteral("ok")}},
-        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(fromSharedState(), n); },
+        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(RunContext::ofTheRun(), n); },
          {QStringLiteral("Chưa có chứng từ !")}, {QStringLiteral("ok")}},
         {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(fromSharedState(), n); },
          {QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !")},
