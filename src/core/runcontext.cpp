@@ -96,11 +96,6 @@ RunContext RunContext::ofTheRun()
     RunContext c;
     static_cast<WriteContext&>(c) = fromSharedState();
     c.programFolder = g.gThuMucChuongTrinh;
-    c.unit.fullStyle = g.gCoDungTaiKhoan;
-    c.unit.grassroots = g.gLaCongDoanCoSo;
-    c.unit.serviceUnit = g.gLaDonViSNCT;
-    c.unit.commonUnit = g.gLaDonViChung;
-    c.unit.manyFunds = g.gDungNhieuNguonKP;
     KeptUnitNames& k = keptNames();
     const QString referencePath = c.reference.isOpen() ? c.reference.path() : QString();
     if (!k.valid || k.session != c.reference.session() || k.referencePath != referencePath ||
@@ -111,13 +106,13 @@ RunContext RunContext::ofTheRun()
         k.session = c.reference.session();
         k.referencePath = referencePath;
     }
-    const UnitInfo settings = c.unit;
+    // The names as kept; the settings as the start-up made them of the unit.
     c.unit = k.info;
-    c.unit.fullStyle = settings.fullStyle;
-    c.unit.grassroots = settings.grassroots;
-    c.unit.serviceUnit = settings.serviceUnit;
-    c.unit.commonUnit = settings.commonUnit;
-    c.unit.manyFunds = settings.manyFunds;
+    c.unit.fullStyle = g.gCoDungTaiKhoan;
+    c.unit.grassroots = g.gLaCongDoanCoSo;
+    c.unit.serviceUnit = g.gLaDonViSNCT;
+    c.unit.commonUnit = g.gLaDonViChung;
+    c.unit.manyFunds = g.gDungNhieuNguonKP;
     return c;
 }
 

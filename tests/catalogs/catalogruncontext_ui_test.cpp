@@ -6,6 +6,7 @@
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
 #include "core/runcontext.h"
+#include "support/modal_ui.h"
 
 #include <QtCore/QTimer>
 
@@ -13,31 +14,16 @@ using catalogtest::Fixture;
 
 namespace {
 
-// Runs `inside` on the modal window named `name` that `open` shows, then
+// Runs `inside` on the list window named `name` that `open` shows, then
 // closes whatever is left of it.
 void whileModal(const char* name, const std::function<void()>& open, const std::function<void(CatalogFrame*)>& inside)
 {
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || m->objectName() != QLatin1String(name) || ran)
-            return;
-        ran = true;
-        poll.stop();
-        // The headless platform activates nothing by itself.
-        QApplication::setActiveWindow(m);
+    testsupport::whileModal(name, open, [&](QWidget* m) {
         auto* w = qobject_cast<CatalogFrame*>(m);
         EXPECT_NE(w, nullptr) << name;
         if (w)
             inside(w);
-        if (m->isVisible())
-            m->close();
     });
-    poll.start();
-    open();
-    EXPECT_TRUE(ran) << name;
 }
 
 const QString kViewOnly = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");

@@ -3,6 +3,7 @@
 #include "catalogs/frmphongban.h"
 #include "catalogs/preview_check.h"
 #include "catalogwindow_fixture.h"
+#include "support/modal_ui.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
@@ -14,29 +15,7 @@ using namespace catalogstest;
 
 namespace {
 
-// Runs `inside` on the modal window named `name` that `open` shows, then
-// makes sure no modal loop is left behind.
-void whileModal(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
-{
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || m->objectName() != QLatin1String(name) || ran)
-            return;
-        ran = true;
-        poll.stop();
-        // The headless platform activates nothing by itself.
-        QApplication::setActiveWindow(m);
-        inside(m);
-        if (m->isVisible())
-            m->close();
-    });
-    poll.start();
-    open();
-    EXPECT_TRUE(ran) << name;
-}
+using testsupport::whileModal;
 
 const QString kChiXem = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
 

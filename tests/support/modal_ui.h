@@ -45,4 +45,28 @@ void whenModal(std::function<void(T*)> act, int limitMs = 20000)
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
+// Runs `inside` on the modal window named `name` that `open` shows, then
+// closes whatever is left of it, so that no modal loop outlives the call.
+inline void whileModal(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
+{
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m->objectName() != QLatin1String(name) || ran)
+            return;
+        ran = true;
+        poll.stop();
+        // The headless platform activates nothing by itself.
+        QApplication::setActiveWindow(m);
+        inside(m);
+        if (m->isVisible())
+            m->close();
+    });
+    poll.start();
+    open();
+    EXPECT_TRUE(ran) << name;
+}
+
 } // namespace testsupport
