@@ -34,6 +34,7 @@
 #include "vouchers/runningbalances.h"
 #include "vouchers/voucherdraft.h"
 #include "vouchers/frmnap_linegrid.h"
+#include "vouchers/linetable.h"
 #include "vouchers/voucherlines.h"
 
 #include <QtCore/QPointer>
@@ -521,6 +522,9 @@ private:
     // grid shows (kept in step with its rows); the header stays in the
     // boxes and is read into draft().
     vouchers::VoucherDraft mDraft;
+    // The draft's lines as a table by column: the window reads the lines
+    // shown through it.
+    vouchers::LineTable mLines{mDraft.lines};
     // The line grid by column (frmnap_linegrid.h).
     VoucherLineGrid mLineGrid;
     std::array<QuickEntryFrame*, 9> ff{};

@@ -515,21 +515,21 @@ void frmnap::checkBankLine(bool afterBox)
 void frmnap::updateTotal()
 {
     // Summed from the lines the draft holds, each amount exact.
-    syncDraftLines();
-    const vouchers::AmountSum total = vouchers::vndTotal(mDraft);
+    const vouchers::AmountSum total = mLines.vndTotal();
     TxtSoTsovnd->setText(total.isEmpty() ? QString() : total.thousandthsText());
     TxtTsoVND->setText(total.shownWhole());
 }
 
 void frmnap::syncDraftLines()
 {
-    mDraft.lines.clear();
+    QList<vouchers::Row> rows;
     const db::Recordset rs = Datachitietct.recordset();
-    if (!rs.isOpen())
-        return;
-    mDraft.lines.reserve(rs.recordCount());
-    for (int i = 0; i < rs.recordCount(); ++i)
-        mDraft.lines << vouchers::Row::fromRecord(rs, i);
+    if (rs.isOpen()) {
+        rows.reserve(rs.recordCount());
+        for (int i = 0; i < rs.recordCount(); ++i)
+            rows << vouchers::Row::fromRecord(rs, i);
+    }
+    mLines.reset(rows);
 }
 
 void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
@@ -877,35 +877,32 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
         mRowCounterNamesKept = mRowCounterNames;
         mDongDem[25] = QStringLiteral("f6cu");
     };
-    auto read = [this](const db::Recordset& rs, int row, bool withAsset) {
+    // Reads a line of the draft as the grid shows it.
+    auto read = [this](int row, bool withAsset) {
         for (int i = 0; i < 25; ++i) {
             if (i == 19 && !withAsset) {
                 mDongDem[19].clear();
                 continue;
             }
-            const QVariant v = rs.valueAt(row, QLatin1String(kSlotFields[i]));
+            const QVariant v = mLines.value(row, QLatin1String(kSlotFields[i]));
             if (v.isValid() && !v.isNull())
                 mDongDem[i] = forms::shownText(v);
         }
         for (const char* f : kNamedFields) {
-            const QVariant v = rs.valueAt(row, QLatin1String(f));
+            const QVariant v = mLines.value(row, QLatin1String(f));
             if (v.isValid() && !v.isNull())
                 mRowCounterNames[QString::fromLatin1(f).toLower()] = v.toString();
         }
         mDongDem[25] = QString::number(row);
     };
+    const int count = mLines.rowCount();
     if (what == RowMemory::LastLineShown) {
-        const db::Recordset rs = db::Recordset::snapshot(*Datachitietct.session(), Datachitietct.recordSource(),
-                                                         Datachitietct.recordSourceParams());
-        if (!rs.ok() || rs.recordCount() == 0)
+        if (count == 0)
             return;
-        read(rs, rs.recordCount() - 1, false);
+        read(count - 1, false);
         save();
     } else if (what == RowMemory::LineAbove) {
-        const WriteContext ctx = run();
-        const db::Recordset rs = db::Recordset::snapshot(
-            ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(QStringLiteral("chitietcttemp"))));
-        if (!rs.ok() || rs.recordCount() == 0)
+        if (count == 0)
             return;
         const int pos = Datachitietct.absolutePosition();
         if (pos == 0) {
@@ -913,9 +910,9 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
             return;
         }
         const bool newLine = lbldongchitietct->text().compare(QLatin1String("Dòng mới"), Qt::CaseInsensitive) == 0;
-        const int row = newLine || pos < 0 ? rs.recordCount() - 1 : pos - 1;
-        if (row >= 0 && row < rs.recordCount())
-            read(rs, row, true);
+        const int row = newLine || pos < 0 ? count - 1 : pos - 1;
+        if (row >= 0 && row < count)
+            read(row, true);
     } else if (what == RowMemory::KeptCopy) {
         for (int i = 0; i < 25; ++i)
             mDongDem[i] = mDongDemLuu[i];
