@@ -47,13 +47,12 @@ bool isListed(db::Recordset& list, const char* field, const QString& text)
     return find() || (referencelists::refreshIfChanged() && find());
 }
 
-// Fields of a line in the order of the row buffer's slots 0..24.
-const char* const kSlotFields[25] = {
-    "tennguonkinhphino", "tenphongbanno",  "Tendoituongno", "tennganhangno", "SHtaikhoannganhangno",
-    "matkno",            "matkco",         "tennguonkinhphico", "tenphongbanco", "Tendoituongco",
-    "tennganhangco",     "SHtaikhoannganhangco", "diengiai", "loaitien", "StrsotienVND",
-    "MucNSCD",           "tieumucNSCD",    "StrTygia",      "StrSotienngoaite", "IDTSCD",
-    "tenvtts",           "MasoVTTS",       "donvitinh",     "Strsoluong",    "Strdongia"};
+// The row buffer's slots 0..24 are the grid's columns, but for the asset
+// posting kind's slot, which keeps the asset's id.
+QString slotField(int slot)
+{
+    return slot == LoaiButToanTS ? QStringLiteral("IDTSCD") : QLatin1String(vouchers::lineFieldName(Col(slot)));
+}
 const char* const kNamedFields[10] = {"SHtaikhoannganhangco", "SHtaikhoannganhangno", "tennganhangco", "tennganhangno",
                                       "mucNSCD", "mucNSNN", "tieumucNSCD", "tieumucNSNN", "chitieuNSCD", "chitieuNSNN"};
 
@@ -884,7 +883,7 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
                 mDongDem[19].clear();
                 continue;
             }
-            const QVariant v = mLines.value(row, QLatin1String(kSlotFields[i]));
+            const QVariant v = mLines.value(row, slotField(i));
             if (v.isValid() && !v.isNull())
                 mDongDem[i] = forms::shownText(v);
         }
