@@ -150,9 +150,6 @@ void frmnap::connectLineGrid()
     connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmnap::DBGridchitietct_RowColChange);
     connect(DBGridchitietct, &forms::DataGrid::DblClick, this, &frmnap::DBGridchitietct_DblClick);
     connect(&Datachitietct, &forms::DataView::Reposition, this, &frmnap::Datachitietct_Reposition);
-    // The draft's lines follow the rows the grid shows.
-    connect(&Datachitietct, &forms::DataView::recordsetReset, this, &frmnap::syncDraftLines);
-    connect(&Datachitietct, &forms::DataView::rowsChanged, this, &frmnap::syncDraftLines);
     connect(CheckghigiamNSCD, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSCD_Click);
     connect(CheckghigiamNSNN, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSNN_Click);
     connect(ListloaibuttoanTS, &QListWidget::itemDoubleClicked, this, &frmnap::ListloaibuttoanTS_DblClick);
@@ -517,18 +514,6 @@ void frmnap::updateTotal()
     const vouchers::AmountSum total = mLines.vndTotal();
     TxtSoTsovnd->setText(total.isEmpty() ? QString() : total.thousandthsText());
     TxtTsoVND->setText(total.shownWhole());
-}
-
-void frmnap::syncDraftLines()
-{
-    QList<vouchers::Row> rows;
-    const db::Recordset rs = Datachitietct.recordset();
-    if (rs.isOpen()) {
-        rows.reserve(rs.recordCount());
-        for (int i = 0; i < rs.recordCount(); ++i)
-            rows << vouchers::Row::fromRecord(rs, i);
-    }
-    mLines.reset(rows);
 }
 
 void frmnap::DBGridchitietct_RowColChange(int, int lastCol)

@@ -156,9 +156,8 @@ void frmnap::cmdUpdate_Click()
     if (quickFrameShown && !saveTransactionFrame())
         return;
 
-    // The lines as the draft holds them, the rows the grid shows.
-    syncDraftLines();
-    QList<Row> lines = mDraft.lines;
+    // The lines as the draft holds them: the grid's rows.
+    QList<Row> lines = mLines.rows();
     if (lines.isEmpty()) {
         if (windowMode() == WindowMode::New)
             cancelNewVoucher();

@@ -76,6 +76,15 @@ bool LineTable::setValue(int r, const QString& field, const QVariant& v)
     return true;
 }
 
+bool LineTable::setRow(int r, const Row& row)
+{
+    if (r < 0 || r >= rowCount())
+        return false;
+    lines_[r] = row;
+    emit changed();
+    return true;
+}
+
 int LineTable::insertRow(int at, const Row& row)
 {
     at = qBound(0, at, rowCount());

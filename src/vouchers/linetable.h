@@ -52,6 +52,8 @@ public:
     // Writes one field of a line; false off the rows.
     bool setValue(int r, lines::Col c, const QVariant& v);
     bool setValue(int r, const QString& field, const QVariant& v);
+    // Replaces line `r` whole; false off the rows.
+    bool setRow(int r, const Row& row);
     // Inserts a line before row `at` (appended past the end); its row.
     int insertRow(int at, const Row& row = Row());
     int appendRow(const Row& row = Row()) { return insertRow(rowCount(), row); }

@@ -174,6 +174,54 @@ TEST_F(DraftLines, TheDraftIsWhatTheGridShowsAfterCopiesTypingAndDeletes)
     EXPECT_EQ(w->ui().TxtSoTsovnd->text(), QStringLiteral("1500000"));
 }
 
+TEST_F(DraftLines, TheGridsRowsAreTheDraftsLinesWithNothingCopiedBetween)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    forms::DataView& view = w->ui().Datachitietct;
+    forms::DataGrid* g = w->ui().DBGridchitietct;
+    ASSERT_NE(view.rowStore(), &db::RowStore::plain());
+    // Nothing of the window hears the view's rows change: a draft that
+    // followed the grid by copying its rows would stay behind.
+    QObject::disconnect(&view, &forms::DataView::rowsChanged, w, nullptr);
+    QObject::disconnect(&view, &forms::DataView::recordsetReset, w, nullptr);
+
+    // When the window's after-update returns, the row is written and the
+    // draft's line holds the cell as the grid shows it.
+    QStringList heard;
+    QObject::connect(g, &forms::DataGrid::AfterColUpdate, w, [&](int c) {
+        const QList<vouchers::Row> lines = w->draft().lines;
+        const int r = g->currentRecord();
+        const QString field = QLatin1String(vouchers::lineFieldName(vouchers::lines::Col(c)));
+        heard << QStringLiteral("%1 lines, %2 rows: %3").arg(lines.size()).arg(view.recordCount())
+                     .arg(r >= 0 && r < lines.size() ? lines[r].text(field) : QStringLiteral("(none)"));
+        EXPECT_EQ(r >= 0 && r < lines.size() ? lines[r].text(field) : QString(), g->cellText(r, c)) << c;
+    });
+    line(w, "1111", "461", "0,1", "first");
+    line(w, "6612", "1111", "2", "second");
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("1 lines, 1 rows: 1111"), QStringLiteral("1 lines, 1 rows: 461"),
+                                  QStringLiteral("1 lines, 1 rows: 0,1"), QStringLiteral("1 lines, 1 rows: first"),
+                                  QStringLiteral("2 lines, 2 rows: 6612"), QStringLiteral("2 lines, 2 rows: 1111"),
+                                  QStringLiteral("2 lines, 2 rows: 2"), QStringLiteral("2 lines, 2 rows: second")}));
+    expectDraftIsGrid(w, "typed");
+    EXPECT_EQ(draftLines(w), scratchLines());
+    EXPECT_EQ(w->ui().TxtSoTsovnd->text(), QStringLiteral("2100"));
+
+    // Moved up and deleted: the draft is the grid and the scratch lines.
+    g->setRow(1);
+    g->setCol(12);
+    key(w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(draftLines(w).first(), QStringLiteral("6612|1111|2|second|2000"));
+    EXPECT_EQ(draftLines(w), scratchLines());
+    g->setRow(0);
+    g->setCol(12);
+    rec.answers = {QStringLiteral("yes")};
+    key(w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(draftLines(w), QStringList{QStringLiteral("1111|461|0,1|first|100")});
+    EXPECT_EQ(draftLines(w), scratchLines());
+    expectDraftIsGrid(w, "deleted");
+}
+
 namespace {
 
 class QuickDraft : public quicktest::QuickWindow {};
