@@ -57,6 +57,8 @@ frmnap::frmnap(const RunContext& run, QWidget* parent) : forms::FormWindow(paren
 {
     setObjectName(QStringLiteral("frmnap"));
     setWindowTitle(QStringLiteral("Nhập chứng từ"));
+    // The grid's rows are the draft's lines.
+    Datachitietct.setRowStore(&mLineStore);
     buildControls();
     buildQuickFrames();
     setBusyFlag(&G().gDangNhapChungTu);
@@ -93,7 +95,11 @@ frmnap::frmnap(const RunContext& run, QWidget* parent) : forms::FormWindow(paren
     nav(Data1Last, &forms::DataView::moveLast);
 }
 
-frmnap::~frmnap() = default;
+frmnap::~frmnap()
+{
+    // The grid outlives the members; it reads the rows from the view alone.
+    Datachitietct.setRowStore(nullptr);
+}
 
 frmnap* frmnap::instance()
 {

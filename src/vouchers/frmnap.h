@@ -34,6 +34,8 @@
 #include "vouchers/runningbalances.h"
 #include "vouchers/voucherdraft.h"
 #include "vouchers/frmnap_linegrid.h"
+#include "vouchers/linestore.h"
+#include "vouchers/linetable.h"
 #include "vouchers/voucherlines.h"
 
 #include <QtCore/QPointer>
@@ -343,8 +345,6 @@ public:
     void checkCodeCell(int col, bool afterUpdate = true);
     // The total of the draft's lines into TxtTsoVND and its twin.
     void updateTotal();
-    // The draft's lines read again from the rows of the line view.
-    void syncDraftLines();
     // Hooks of the running balances (cash/bank and unit/counterparty); the
     // quick-entry side fills them.
     // `afterBox`: called from a cell's update of the line grid; the overdraw
@@ -518,9 +518,15 @@ private:
     bool rebuildSummariesOnce = false;
 
     // The mode, the list paged, the remembered voucher and the lines the
-    // grid shows (kept in step with its rows); the header stays in the
+    // grid shows (the store of its rows); the header stays in the
     // boxes and is read into draft().
     vouchers::VoucherDraft mDraft;
+    // The draft's lines as a table by column: the window reads the lines
+    // shown through it.
+    vouchers::LineTable mLines{mDraft.lines};
+    // The store of the line grid's rows (Datachitietct): the draft's lines,
+    // each write made to the scratch lines first.
+    vouchers::LineStore mLineStore{mLines};
     // The line grid by column (frmnap_linegrid.h).
     VoucherLineGrid mLineGrid;
     std::array<QuickEntryFrame*, 9> ff{};

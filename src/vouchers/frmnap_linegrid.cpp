@@ -1,4 +1,5 @@
 #include "vouchers/frmnap_linegrid.h"
+#include "vouchers/linetable.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/keys.h"
@@ -8,31 +9,31 @@ using namespace vouchers::lines;
 const std::array<VoucherLineGrid::Column, VoucherLineGrid::kColumns>& VoucherLineGrid::columns()
 {
     static const std::array<Column, kColumns> table = {{
-        {NguonNo, "tennguonkinhphino", "KP (nợ)", 900, false},
-        {PhongBanNo, "Tenphongbanno", "Đơn vị (nợ)", 1244, true},
-        {DoiTuongNo, "Tendoituongno", "Đối tượng (nợ)", 1535, true},
-        {NganHangNo, "Tennganhangno", "NH (nợ)", 1032, false},
-        {TaiKhoanNHNo, "SHtaikhoannganhangno", "T.khoản NH (nợ)", 1296, true},
-        {TkNo, "Matkno", "TK nợ", 1032, true},
-        {TkCo, "Matkco", "TK có", 1032, true},
-        {NguonCo, "Tennguonkinhphico", "KP (có)", 794, false},
-        {PhongBanCo, "Tenphongbanco", "Đơn vị (có)", 1349, true},
-        {DoiTuongCo, "Tendoituongco", "Đối tượng (có)", 1561, true},
-        {NganHangCo, "Tennganhangco", "NH (có)", 1032, false},
-        {TaiKhoanNHCo, "SHtaikhoannganhangco", "T.khoản NH (có)", 1296, true},
-        {DienGiai, "Diengiai", "Diễn giải", 4551, true},
-        {LoaiTien, "Loaitien", "Loại tiền", 820, true},
-        {SoTienVND, "Strsotienvnd", "Số tiền VND", 2381, true},
-        {Muc, "Mucnscd", "Mục CĐ", 767, true},
-        {TieuMuc, "Tieumucnscd", "TM CĐ", 767, true},
-        {TyGia, "strtygia", "Tỷ giá", 1561, true},
-        {NgoaiTe, "Strsotienngoaite", "Số tiền ngoại tệ", 1931, true},
-        {LoaiButToanTS, "LoaibuttoanTS", "Loại bút toán TS", 1482, true},
-        {TenVTTS, "TenVTTS", "Tên vật tư, tài sản", 2355, true},
-        {MaVTTS, "MasoVTTS", "Mã số vật tư tài sản", 1429, true},
-        {DonViTinh, "Donvitinh", "Đơn vị tính", 1164, true},
-        {SoLuong, "StrSoluong", "Số lượng", 1535, true},
-        {DonGia, "StrDongia", "Đơn giá (VNĐ)", 2223, true},
+        {NguonNo, "KP (nợ)", 900, false},
+        {PhongBanNo, "Đơn vị (nợ)", 1244, true},
+        {DoiTuongNo, "Đối tượng (nợ)", 1535, true},
+        {NganHangNo, "NH (nợ)", 1032, false},
+        {TaiKhoanNHNo, "T.khoản NH (nợ)", 1296, true},
+        {TkNo, "TK nợ", 1032, true},
+        {TkCo, "TK có", 1032, true},
+        {NguonCo, "KP (có)", 794, false},
+        {PhongBanCo, "Đơn vị (có)", 1349, true},
+        {DoiTuongCo, "Đối tượng (có)", 1561, true},
+        {NganHangCo, "NH (có)", 1032, false},
+        {TaiKhoanNHCo, "T.khoản NH (có)", 1296, true},
+        {DienGiai, "Diễn giải", 4551, true},
+        {LoaiTien, "Loại tiền", 820, true},
+        {SoTienVND, "Số tiền VND", 2381, true},
+        {Muc, "Mục CĐ", 767, true},
+        {TieuMuc, "TM CĐ", 767, true},
+        {TyGia, "Tỷ giá", 1561, true},
+        {NgoaiTe, "Số tiền ngoại tệ", 1931, true},
+        {LoaiButToanTS, "Loại bút toán TS", 1482, true},
+        {TenVTTS, "Tên vật tư, tài sản", 2355, true},
+        {MaVTTS, "Mã số vật tư tài sản", 1429, true},
+        {DonViTinh, "Đơn vị tính", 1164, true},
+        {SoLuong, "Số lượng", 1535, true},
+        {DonGia, "Đơn giá (VNĐ)", 2223, true},
     }};
     return table;
 }
@@ -44,7 +45,7 @@ forms::DataGrid* VoucherLineGrid::build(QWidget* parent, forms::DataView* lines)
     grid->setDataSource(lines);
     for (const Column& c : columns()) {
         // The table is in the grid's order: a column's index is its enum.
-        const int col = grid->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
+        const int col = grid->addColumn(QLatin1String(vouchers::lineFieldName(c.col)), QString::fromUtf8(c.caption), forms::twips(c.width));
         Q_ASSERT(col == c.col);
         grid->setColumnVisible(col, c.shown);
     }

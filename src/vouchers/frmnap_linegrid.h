@@ -19,11 +19,11 @@ class VoucherLineGrid {
 public:
     using Col = vouchers::lines::Col;
 
-    // One column of the grid: the line field it shows, its caption, its
-    // design width in twips and whether it is on show at load.
+    // One column of the grid: its caption, its design width in twips and
+    // whether it is on show at load (the field it shows is the line
+    // table's, vouchers::lineFieldName).
     struct Column {
         Col col;
-        const char* field;
         const char* caption;
         int width;
         bool shown;

@@ -47,13 +47,12 @@ bool isListed(db::Recordset& list, const char* field, const QString& text)
     return find() || (referencelists::refreshIfChanged() && find());
 }
 
-// Fields of a line in the order of the row buffer's slots 0..24.
-const char* const kSlotFields[25] = {
-    "tennguonkinhphino", "tenphongbanno",  "Tendoituongno", "tennganhangno", "SHtaikhoannganhangno",
-    "matkno",            "matkco",         "tennguonkinhphico", "tenphongbanco", "Tendoituongco",
-    "tennganhangco",     "SHtaikhoannganhangco", "diengiai", "loaitien", "StrsotienVND",
-    "MucNSCD",           "tieumucNSCD",    "StrTygia",      "StrSotienngoaite", "IDTSCD",
-    "tenvtts",           "MasoVTTS",       "donvitinh",     "Strsoluong",    "Strdongia"};
+// The row buffer's slots 0..24 are the grid's columns, but for the asset
+// posting kind's slot, which keeps the asset's id.
+QString slotField(int slot)
+{
+    return slot == LoaiButToanTS ? QStringLiteral("IDTSCD") : QLatin1String(vouchers::lineFieldName(Col(slot)));
+}
 const char* const kNamedFields[10] = {"SHtaikhoannganhangco", "SHtaikhoannganhangno", "tennganhangco", "tennganhangno",
                                       "mucNSCD", "mucNSNN", "tieumucNSCD", "tieumucNSNN", "chitieuNSCD", "chitieuNSNN"};
 
@@ -151,9 +150,6 @@ void frmnap::connectLineGrid()
     connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmnap::DBGridchitietct_RowColChange);
     connect(DBGridchitietct, &forms::DataGrid::DblClick, this, &frmnap::DBGridchitietct_DblClick);
     connect(&Datachitietct, &forms::DataView::Reposition, this, &frmnap::Datachitietct_Reposition);
-    // The draft's lines follow the rows the grid shows.
-    connect(&Datachitietct, &forms::DataView::recordsetReset, this, &frmnap::syncDraftLines);
-    connect(&Datachitietct, &forms::DataView::rowsChanged, this, &frmnap::syncDraftLines);
     connect(CheckghigiamNSCD, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSCD_Click);
     connect(CheckghigiamNSNN, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSNN_Click);
     connect(ListloaibuttoanTS, &QListWidget::itemDoubleClicked, this, &frmnap::ListloaibuttoanTS_DblClick);
@@ -515,21 +511,9 @@ void frmnap::checkBankLine(bool afterBox)
 void frmnap::updateTotal()
 {
     // Summed from the lines the draft holds, each amount exact.
-    syncDraftLines();
-    const vouchers::AmountSum total = vouchers::vndTotal(mDraft);
+    const vouchers::AmountSum total = mLines.vndTotal();
     TxtSoTsovnd->setText(total.isEmpty() ? QString() : total.thousandthsText());
     TxtTsoVND->setText(total.shownWhole());
-}
-
-void frmnap::syncDraftLines()
-{
-    mDraft.lines.clear();
-    const db::Recordset rs = Datachitietct.recordset();
-    if (!rs.isOpen())
-        return;
-    mDraft.lines.reserve(rs.recordCount());
-    for (int i = 0; i < rs.recordCount(); ++i)
-        mDraft.lines << vouchers::Row::fromRecord(rs, i);
 }
 
 void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
@@ -877,35 +861,32 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
         mRowCounterNamesKept = mRowCounterNames;
         mDongDem[25] = QStringLiteral("f6cu");
     };
-    auto read = [this](const db::Recordset& rs, int row, bool withAsset) {
+    // Reads a line of the draft as the grid shows it.
+    auto read = [this](int row, bool withAsset) {
         for (int i = 0; i < 25; ++i) {
             if (i == 19 && !withAsset) {
                 mDongDem[19].clear();
                 continue;
             }
-            const QVariant v = rs.valueAt(row, QLatin1String(kSlotFields[i]));
+            const QVariant v = mLines.value(row, slotField(i));
             if (v.isValid() && !v.isNull())
                 mDongDem[i] = forms::shownText(v);
         }
         for (const char* f : kNamedFields) {
-            const QVariant v = rs.valueAt(row, QLatin1String(f));
+            const QVariant v = mLines.value(row, QLatin1String(f));
             if (v.isValid() && !v.isNull())
                 mRowCounterNames[QString::fromLatin1(f).toLower()] = v.toString();
         }
         mDongDem[25] = QString::number(row);
     };
+    const int count = mLines.rowCount();
     if (what == RowMemory::LastLineShown) {
-        const db::Recordset rs = db::Recordset::snapshot(*Datachitietct.session(), Datachitietct.recordSource(),
-                                                         Datachitietct.recordSourceParams());
-        if (!rs.ok() || rs.recordCount() == 0)
+        if (count == 0)
             return;
-        read(rs, rs.recordCount() - 1, false);
+        read(count - 1, false);
         save();
     } else if (what == RowMemory::LineAbove) {
-        const WriteContext ctx = run();
-        const db::Recordset rs = db::Recordset::snapshot(
-            ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(QStringLiteral("chitietcttemp"))));
-        if (!rs.ok() || rs.recordCount() == 0)
+        if (count == 0)
             return;
         const int pos = Datachitietct.absolutePosition();
         if (pos == 0) {
@@ -913,9 +894,9 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
             return;
         }
         const bool newLine = lbldongchitietct->text().compare(QLatin1String("Dòng mới"), Qt::CaseInsensitive) == 0;
-        const int row = newLine || pos < 0 ? rs.recordCount() - 1 : pos - 1;
-        if (row >= 0 && row < rs.recordCount())
-            read(rs, row, true);
+        const int row = newLine || pos < 0 ? count - 1 : pos - 1;
+        if (row >= 0 && row < count)
+            read(row, true);
     } else if (what == RowMemory::KeptCopy) {
         for (int i = 0; i < 25; ++i)
             mDongDem[i] = mDongDemLuu[i];

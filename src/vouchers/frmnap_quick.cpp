@@ -365,23 +365,23 @@ bool frmnap::framesForEdit()
 void frmnap::balancesWhileEditing()
 {
     // The first line's department and counterparty balances.
-    if (Datachitietct.recordCount() == 0)
+    if (mLines.rowCount() == 0)
         return;
-    const db::Recordset& l = Datachitietct.recordset();
+    namespace L = vouchers::lines;
     const int row = 0;
-    const QString no = l.valueAt(row, QStringLiteral("Matkno")).toString();
-    const QString co = l.valueAt(row, QStringLiteral("Matkco")).toString();
+    const QString no = mLines.text(row, L::TkNo);
+    const QString co = mLines.text(row, L::TkCo);
     const auto like3 = [](const QString& a) {
         return like(a, "31*") || like(a, "33*") || like(a, "4624*");
     };
     if (like(no, "341"))
-        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tenphongbanno")).toString(), true);
+        HienSoDuTaiKhoan(no, mLines.text(row, L::PhongBanNo), true);
     if (like(co, "354"))
-        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tenphongbanco")).toString(), true);
+        HienSoDuTaiKhoan(co, mLines.text(row, L::PhongBanCo), true);
     if (like3(no))
-        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tendoituongno")).toString(), true);
+        HienSoDuTaiKhoan(no, mLines.text(row, L::DoiTuongNo), true);
     if (like3(co))
-        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tendoituongco")).toString(), true);
+        HienSoDuTaiKhoan(co, mLines.text(row, L::DoiTuongCo), true);
 }
 
 // --- kinds and frames ---

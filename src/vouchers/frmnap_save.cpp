@@ -177,9 +177,9 @@ void frmnap::cmdUpdate_Click()
         quickFrameShown = !mRun->unit.fullStyle && !currentFrame().isHidden();
         if (quickFrameShown && !saveTransactionFrame())
             return false;
-        // The lines as the draft holds them, the rows the grid shows.
-        syncDraftLines();
-        if (mDraft.lines.isEmpty()) {
+        // The lines as the draft holds them: the grid's rows.
+        QList<Row> lines = mLines.rows();
+        if (lines.isEmpty()) {
             if (windowMode() == WindowMode::New)
                 cancelNewVoucher();
             else
@@ -187,7 +187,7 @@ void frmnap::cmdUpdate_Click()
             return false;
         }
         p.header = voucherHeader();
-        p.lines = mDraft.lines;
+        p.lines = std::move(lines);
         return true;
     };
 

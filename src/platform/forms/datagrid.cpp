@@ -169,7 +169,7 @@ public:
             return rs.value(cols[col].field);
         if (record < 0)
             return QVariant();
-        return rs.valueAt(record, cols[col].field);
+        return v->valueAt(record, cols[col].field);
     }
 
     QVariant data(const QModelIndex& index, int role) const override

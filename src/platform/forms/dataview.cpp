@@ -48,6 +48,7 @@ bool DataView::refresh()
         rs_.cancelUpdate();
     if (sql_.trimmed().isEmpty()) {
         rs_ = db::Recordset();
+        rowsRead();
         emit recordsetReset();
         showRow();
         emit Reposition();
@@ -83,6 +84,7 @@ bool DataView::refresh()
     const int code = session_->lastErrorCode();
     read.reset();
     rs_ = ok ? rs : db::Recordset();
+    rowsRead();
     emit recordsetReset();
     showRow();
     emit Reposition();
@@ -94,9 +96,16 @@ bool DataView::refresh()
 void DataView::setRecordset(const db::Recordset& rs)
 {
     rs_ = rs;
+    rowsRead();
     emit recordsetReset();
     showRow();
     emit Reposition();
+}
+
+void DataView::setRowStore(db::RowStore* store)
+{
+    store_ = store ? store : &db::RowStore::plain();
+    rowsRead();
 }
 
 void DataView::setEnabled(bool on)
@@ -269,28 +278,23 @@ bool DataView::updateRecord()
         raiseError(3021, rs_.error());
         return false;
     }
-    db::WriteTransaction tx(*session_, {editedFile()});
-    if (!tx.ok()) {
-        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3022, session_->lastError());
+    const auto fill = [this] {
+        for (const Binding& b : std::as_const(bindings_)) {
+            if (!b.changed || !b.control)
+                continue;
+            QVariant v;
+            if (auto* e = qobject_cast<QLineEdit*>(b.control.data()))
+                v = e->text();
+            else if (auto* c = qobject_cast<DataCombo*>(b.control.data()))
+                v = c->boundText();
+            else
+                continue;
+            rs_.setValue(b.field, v);
+        }
+    };
+    const auto refused = [this](int code, const QString& why, bool) { raiseError(code ? code : 3022, why); };
+    if (!store_->writeRow(rs_, *session_, editedFile(), fill, refused))
         return false;
-    }
-    for (const Binding& b : std::as_const(bindings_)) {
-        if (!b.changed || !b.control)
-            continue;
-        QVariant v;
-        if (auto* e = qobject_cast<QLineEdit*>(b.control.data()))
-            v = e->text();
-        else if (auto* c = qobject_cast<DataCombo*>(b.control.data()))
-            v = c->boundText();
-        else
-            continue;
-        rs_.setValue(b.field, v);
-    }
-    if (!rs_.update() || !tx.commit()) {
-        const QString why = rs_.error().isEmpty() ? session_->lastError() : rs_.error();
-        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3022, why);
-        return false;
-    }
     for (Binding& b : bindings_)
         b.changed = false;
     showRow();
@@ -319,12 +323,9 @@ bool DataView::deleteCurrent()
 {
     if (rs_.isEditing())
         rs_.cancelUpdate();
-    db::WriteTransaction tx(*session_, {editedFile()});
-    if (!tx.ok() || !rs_.deleteCurrent() || !tx.commit()) {
-        const QString why = rs_.error().isEmpty() ? session_->lastError() : rs_.error();
-        raiseError(session_->lastErrorCode() ? session_->lastErrorCode() : 3021, why);
+    const auto refused = [this](int code, const QString& why, bool) { raiseError(code ? code : 3021, why); };
+    if (!store_->deleteRow(rs_, *session_, editedFile(), refused))
         return false;
-    }
     emit rowsChanged();
     showRow();
     emit Reposition();
@@ -340,6 +341,7 @@ bool DataView::requery()
     const bool ok = rs_.requery();
     if (ok && pos >= 0 && pos < rs_.recordCount())
         rs_.setAbsolutePosition(pos);
+    rowsRead();
     emit recordsetReset();
     showRow();
     emit Reposition();
@@ -354,6 +356,7 @@ bool DataView::placeRows(const QString& keyField, const QVariant& key)
         return false;
     rs_.cancelUpdate();
     const bool ok = rs_.placeRows(keyField, key);
+    rowsRead();
     emit recordsetReset();
     showRow();
     return ok;
@@ -368,6 +371,7 @@ bool DataView::reread()
     const bool ok = rs_.requery();
     if (ok && pos >= 0 && pos < rs_.recordCount())
         rs_.setAbsolutePosition(pos);
+    rowsRead();
     emit rowsChanged();
     showRow();
     if (!ok)

@@ -27,11 +27,16 @@
 // updateRecord() writes it, after which the view stands where it stood
 // before and lastModified() is the new row's bookmark.
 //
+// Rows: the record set holds the cursor and the edit buffer; the rows shown
+// and each write of one go through a db::RowStore, the record set itself
+// unless setRowStore() names one that keeps them elsewhere.
+//
 // Errors: a source that fails to open or a write the database refuses raises
 // Error(code, message, &handled); when no handler sets handled, the view
 // gives it to the program's access error notice (forms::notifyAccessError),
 // by default "Gặp lỗi khi truy cập dữ liệu:" and the error text itself.
 #include "platform/db/recordset.h"
+#include "platform/db/rowstore.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -76,6 +81,13 @@ public:
     // Binds a record set opened in code; the view stands on its current row.
     void setRecordset(const db::Recordset& rs);
     db::Recordset recordset() const { return rs_; }
+    // Where the rows are kept and written (nullptr: the record set). The
+    // store outlives the view or is taken away first; it takes the rows
+    // held at once.
+    void setRowStore(db::RowStore* store);
+    db::RowStore* rowStore() const { return store_; }
+    // The value of `field` in stored row `row` as the store holds it.
+    QVariant valueAt(int row, const QString& field) const { return store_->valueAt(rs_, row, field); }
     bool isOpen() const { return rs_.isOpen(); }
     bool isUpdatable() const { return rs_.isOpen() && rs_.isUpdatable(); }
 
@@ -182,6 +194,8 @@ private:
     void onBoxEdited(QWidget* control);
     // The file an edit of the source writes (a grid edit is one write of it).
     QString editedFile() const;
+    // The record set now behind the view: the store takes its rows.
+    void rowsRead() { store_->rowsRead(rs_); }
 
     db::Session* session_;
     db::Database database_;
@@ -189,6 +203,7 @@ private:
     db::Params params_;
     Type type_ = Type::Dynaset;
     db::Recordset rs_;
+    db::RowStore* store_ = &db::RowStore::plain();
     bool enabled_ = true;
     bool showing_ = false;
     QList<Binding> bindings_;
