@@ -190,6 +190,17 @@ protected:
             return;
         lineReferences({"1111", "1121", "4611", "4612", "6612", "152", "211"});
         G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
+        // A key sent near a run's end may still act after it: a button's
+        // animated click opens its dialog once the driver has stopped
+        // answering windows. Such a dialog is closed, not waited on.
+        strayModals_.setInterval(20);
+        QObject::connect(&strayModals_, &QTimer::timeout, [this] {
+            if (driving_)
+                return;
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible())
+                d->QDialog::done(QDialog::Rejected);
+        });
+        strayModals_.start();
         testsupport::seed(s, QStringLiteral("INSERT INTO reference.nguoidung (hoten, tentrenmang, matkhau, quyenhan, cothesua) "
                                             "VALUES (?, ?, ?, ?, 'C')"),
                           {QStringLiteral("Quản trị"), QLatin1String(kAdminName),
@@ -201,7 +212,10 @@ protected:
         dismissNotice();
         frmtbao::setOwnerWindow(nullptr);
         quicktest::QuickWindow::TearDown();
+        strayModals_.stop();
     }
+    QTimer strayModals_;
+    bool driving_ = false;
     // Every window the run left open, closed without its questions.
     void closeAll()
     {
@@ -1192,7 +1206,10 @@ protected:
         };
         keyfuzz::Driver d(setup);
         QString failure;
-        if (!d.run(60000 + 1000 * length))
+        driving_ = true;
+        const bool ran = d.run(60000 + 1000 * length);
+        driving_ = false;
+        if (!ran)
             failure = d.failure;
         closeAll();
         const QStringList hurt = damage();
