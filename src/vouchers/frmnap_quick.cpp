@@ -267,9 +267,8 @@ void frmnap::placeFrames()
 
 void frmnap::framesOnLoad()
 {
-    const SharedState& g = G();
-    mRsNghiepVu = db::Recordset::snapshot(*g.gDbTaiChinh.session(),
-                                          QStringLiteral("SELECT * FROM ") + g.gDbTaiChinh.qualify(QStringLiteral("nghiepvu")));
+    mRsNghiepVu = db::Recordset::snapshot(*mRun->finance.session(),
+                                          QStringLiteral("SELECT * FROM ") + mRun->finance.qualify(QStringLiteral("nghiepvu")));
     mBalances = vouchers::RunningBalances();
     placeFrames();
 }
@@ -291,8 +290,8 @@ void frmnap::framesOnMode(bool view)
     if (!view)
         return;
     // Every kind again, in table order.
-    Datanghiepvu.setDatabase(g.gDbTaiChinh);
-    Datanghiepvu.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbTaiChinh.qualify(QStringLiteral("nghiepvu")) +
+    Datanghiepvu.setDatabase(mRun->finance);
+    Datanghiepvu.setRecordSource(QStringLiteral("SELECT * FROM ") + mRun->finance.qualify(QStringLiteral("nghiepvu")) +
                                  QStringLiteral(" ORDER BY stt"));
     mSkipKindChange = true;
     Datanghiepvu.refresh();
@@ -551,7 +550,7 @@ void frmnap::List1_Click()
     const int p = List1->currentRow();
     if (p < 0 || p >= mMaNhomNghiepVu.size())
         return;
-    const db::Database& tc = G().gDbTaiChinh;
+    const db::Database& tc = mRun->finance;
     Datanghiepvu.setDatabase(tc);
     if (p == 0)
         Datanghiepvu.setRecordSource(QStringLiteral("SELECT * FROM ") + tc.qualify(QStringLiteral("nghiepvu")) +
@@ -573,7 +572,7 @@ void frmnap::DatMucNSCDTheoNghiepVu(const QString& code)
     if (Datachitietct.recordCount() == 0)
         return;
     vouchers::Row line;
-    if (!vouchers::applyDefaultItem(g.gDbTaiChinh, code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line))
+    if (!vouchers::applyDefaultItem(mRun->finance, code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line))
         return;
     if (vouchers::writeLastLineBudgetItem(run(), line)) {
         Datachitietct.refresh();
@@ -595,8 +594,8 @@ vouchers::BalanceInput frmnap::balanceInput() const
     in.mode = windowMode();
     in.year = mRun->year;
     in.fullStyle = mRun->unit.fullStyle;
-    in.work = g.gDbHTLocal;
-    in.finance = g.gDbTaiChinh;
+    in.work = mRun->work;
+    in.finance = mRun->finance;
     in.files = mRun;
     if (windowMode() == WindowMode::Edit) {
         in.voucherId = Data1.value(QStringLiteral("id")).toLongLong();
@@ -711,7 +710,7 @@ bool frmnap::saveTransactionFrame()
     f.itemCaption = k.lblmuc() ? k.lblmuc()->text() : QString();
     f.extraAmount = MtxtStrsotienvndthuathieu->text();
 
-    const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, mRun->unit.grassroots, g.gDbThamKhao);
+    const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, mRun->unit.grassroots, mRun->reference);
     if (!message.isEmpty()) {
         shell::waitCursor(false);
         g.gKieuThongBao = QStringLiteral("ok");
@@ -732,7 +731,7 @@ bool frmnap::saveTransactionFrame()
 
     vouchers::Row line = vouchers::quickEntryLine(f, kind);
     if (vouchers::needsDefaultItem(kind.code) && isEnteringOrEditing())
-        vouchers::applyDefaultItem(g.gDbTaiChinh, kind.code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line);
+        vouchers::applyDefaultItem(mRun->finance, kind.code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line);
     DBGridchitietct->setAllowUpdate(false);
     QString error;
     const WriteContext c = run();
