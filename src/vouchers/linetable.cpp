@@ -1,4 +1,5 @@
 #include "vouchers/linetable.h"
+#include "platform/db/rowstore.h"
 
 #include <array>
 
@@ -31,15 +32,8 @@ int lineColumnOf(const QString& field)
 
 QString lineCellText(const QVariant& v)
 {
-    if (v.isNull() || !v.isValid())
-        return QString();
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)) && qAbs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    return v.toString();
+    // As the line grid shows it: the same text as any bound cell.
+    return db::shownText(v);
 }
 
 LineTable::LineTable(QList<Row>& lines, QObject* parent) : QObject(parent), lines_(lines) {}

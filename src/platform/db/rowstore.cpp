@@ -11,6 +11,19 @@ QString whyRefused(const Recordset& rs, const Session& s)
 
 } // namespace
 
+QString shownText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)) && qAbs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
 RowStore::~RowStore() = default;
 
 void RowStore::rowsRead(const Recordset&) {}

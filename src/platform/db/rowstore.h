@@ -15,6 +15,10 @@
 
 namespace db {
 
+// Text a bound box or grid cell shows for a stored value: "" for null, whole
+// doubles without a decimal part.
+QString shownText(const QVariant& v);
+
 class RowStore {
 public:
     // Told of a refused write or delete while its transaction is still

@@ -1,6 +1,7 @@
 #include "platform/forms/dataview.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/notifier.h"
+#include "platform/db/rowstore.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -9,15 +10,7 @@ namespace forms {
 
 QString shownText(const QVariant& v)
 {
-    if (v.isNull() || !v.isValid())
-        return QString();
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)) && qAbs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    return v.toString();
+    return db::shownText(v);
 }
 
 DataView::DataView(QObject* parent) : QObject(parent), session_(&db::Session::instance()) {}
