@@ -8,6 +8,7 @@
 #include "catalogs/frmphongban.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/growinglineedit.h"
 #include "core/dates.h"
 #include "support/modal_ui.h"
