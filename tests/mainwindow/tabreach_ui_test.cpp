@@ -11,6 +11,7 @@
 // DORVANEL_SHOTS set, a picture of each window as it opens.
 #include "mainwindow/frmmain.h"
 #include "mainwindow/menus.h"
+#include "platform/forms/focusview.h"
 #include "platform/forms/formbase.h"
 #include "core/globals.h"
 #include "core/writecontext.h"
@@ -50,6 +51,7 @@
 
 namespace {
 
+using forms::controlOf;
 using testsupport::closeHard;
 using testsupport::nameOf;
 using testsupport::windowsShown;
@@ -143,21 +145,6 @@ QString outOfView(const QWidget* window, const QWidget* focus)
         .arg(frame.y())
         .arg(frame.width())
         .arg(frame.height());
-}
-
-// The control a focused widget is part of, as the user sees it: the grid of
-// a cell editor, the drop-down or spin box of its text box, else the widget.
-QWidget* controlOf(QWidget* w)
-{
-    if (const QAbstractItemView* v = viewOf(w))
-        return const_cast<QAbstractItemView*>(v);
-    if (QWidget* p = w->parentWidget(); p && !w->isWindow()) {
-        if (auto* c = qobject_cast<QComboBox*>(p); c && c->lineEdit() == w)
-            return c;
-        if (qobject_cast<QAbstractSpinBox*>(p) && qobject_cast<QLineEdit*>(w))
-            return p;
-    }
-    return w;
 }
 
 // A fault when the control with the focus is not seen whole: cut by its

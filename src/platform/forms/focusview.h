@@ -15,4 +15,8 @@ namespace forms {
 // corner. Nothing in a window that does not scroll.
 void showFocusInWindow(QWidget* w);
 
+// The control the user sees a focused widget as part of: the grid of a cell
+// editor, the drop-down or spin box of its own text box, else the widget.
+QWidget* controlOf(QWidget* w);
+
 } // namespace forms

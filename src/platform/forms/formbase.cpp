@@ -203,22 +203,6 @@ QScrollArea* scrollAreaAround(const QWidget* w)
     return nullptr;
 }
 
-// The control the user sees a focused widget as part of: the grid of a cell
-// editor, the drop-down or spin box of its own text box, else the widget.
-QWidget* controlOf(QWidget* w)
-{
-    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (auto* v = qobject_cast<QAbstractItemView*>(p); v && v->viewport()->isAncestorOf(w))
-            return v;
-    if (QWidget* p = w->parentWidget(); p && !w->isWindow()) {
-        if (auto* c = qobject_cast<QComboBox*>(p); c && c->lineEdit() == w)
-            return c;
-        if (qobject_cast<QAbstractSpinBox*>(p) && qobject_cast<QLineEdit*>(w))
-            return p;
-    }
-    return w;
-}
-
 // Whether `w` is a part of another control below `top` (a grid's editor or
 // frozen columns, a drop-down's text box), which sizes it itself.
 bool partOfAControl(const QWidget* w, const QWidget* top)
@@ -474,6 +458,20 @@ void showInWindow(QWidget* w, const QRect& part)
     const QSize view = area->viewport()->size();
     h->setValue(scrollToShow(h->value(), r.x(), r.width(), view.width()));
     v->setValue(scrollToShow(v->value(), r.y(), r.height(), view.height()));
+}
+
+QWidget* controlOf(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(p); v && v->viewport()->isAncestorOf(w))
+            return v;
+    if (QWidget* p = w->parentWidget(); p && !w->isWindow()) {
+        if (auto* c = qobject_cast<QComboBox*>(p); c && c->lineEdit() == w)
+            return c;
+        if (qobject_cast<QAbstractSpinBox*>(p) && qobject_cast<QLineEdit*>(w))
+            return p;
+    }
+    return w;
 }
 
 void showFocusInWindow(QWidget* w)
