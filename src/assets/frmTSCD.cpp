@@ -85,6 +85,11 @@ void frmTSCD::buildControls()
             *d = named(new forms::DataCombo(Frameloaidanhsach), combo);
             (*d)->setEditable(true);
             (*d)->setLineEdit(t);
+            // The box takes the focus itself, by Tab or a click in it, so
+            // that its own keys and its leaving apply; the list is the
+            // combo's button, which takes the focus only when clicked.
+            t->setFocusProxy(nullptr);
+            (*d)->setFocusPolicy(Qt::ClickFocus);
         }
     };
     filter("Checkphongban", "Đơn vị", "Txtchonphongban", "DBCombophongban", Checkphongban, Txtchonphongban,
@@ -125,6 +130,12 @@ void frmTSCD::buildControls()
             ++r;
         }
     }
+
+    // Tab goes down the filters: each check box, then its box.
+    for (auto [a, b] : {std::pair<QWidget*, QWidget*>{Checkphongban, Txtchonphongban}, {Txtchonphongban, Checkbophan},
+                        {Checkbophan, Txtchonbophan}, {Txtchonbophan, Checkloaits}, {Checkloaits, Txtchonloaits},
+                        {Txtchonloaits, Checknguyengia}, {Checknguyengia, Txtchonnguyengia}})
+        QWidget::setTabOrder(a, b);
 
     DBGrid1 = named(new forms::DataGrid(this), "DBGrid1");
     DBGrid1->setDataSource(&Data1);

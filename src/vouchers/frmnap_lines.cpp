@@ -596,6 +596,16 @@ void frmnap::CuonLuoiChiTiet()
         return;
     int* zone = nullptr;
     int last = 0;
+    // A grid narrower than a zone (a small screen) shows the zone's columns
+    // up to its current one: the cell typed in stays in view.
+    struct KeepCell {
+        forms::DataGrid* grid;
+        ~KeepCell()
+        {
+            if (grid->currentIndex().isValid())
+                grid->scrollTo(grid->currentIndex());
+        }
+    } keep{grid};
     if (c <= TaiKhoanNHCo) {
         if (mCotTraiNhom1 == -1) {
             mCotTraiNhom1 = grid->isColumnVisible(0) ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "catalogs/frmphongban.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/growinglineedit.h"
 #include "core/dates.h"
 #include "support/modal_ui.h"
@@ -231,8 +232,9 @@ TEST_F(AssetKeys, F5OnTheUnitAndDepartmentBoxes)
     EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
 
-    // Esc in a list box goes back to the box of the last lookup; the window stays.
-    w->Txtchonloaits->setFocus();
+    // Esc in a list (its button clicked) goes back to the box of the last
+    // lookup; the window stays.
+    w->DBComboloaits->setFocus(Qt::MouseFocusReason);
     key(Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), w->Txttenphongban);

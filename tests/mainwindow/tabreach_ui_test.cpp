@@ -1,12 +1,17 @@
-// Every window the main window opens, walked by Tab on the small screens of
+// Every window the main window opens, by its registered opener or by any
+// command of its menus and toolbar, walked by Tab on the small screens of
 // the program's users with enlarged text (1366x768 and 1280x720 at the scale
-// factors 1.25, 1.5 and 1.75): each control Tab gives the focus to is in view
-// (the current cell of a grid too), a window opens with its top left corner
-// in view, and every button of the window that takes the focus is reached by
-// Tab. The scale and the screen are fixed when a process starts: each row of
-// the table runs itself again in a child. With DORVANEL_SHOTS set, a picture
-// of each window as it opens.
+// factors 1.25, 1.5 and 1.75): each control Tab gives the focus to is seen
+// whole within its window and the screen (a grid whole, and its current cell
+// within it), a window lies wholly on the screen (a window inside the main
+// window wholly within its client area) and opens with its top left corner
+// in view, and every button and every box of the window that takes the
+// focus is reached by Tab. The scale and the screen are fixed when a process
+// starts: each row of the table runs itself again in a child. With
+// DORVANEL_SHOTS set, a picture of each window as it opens.
 #include "mainwindow/frmmain.h"
+#include "mainwindow/menus.h"
+#include "platform/forms/focusview.h"
 #include "platform/forms/formbase.h"
 #include "core/globals.h"
 #include "core/writecontext.h"
@@ -25,15 +30,20 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTextEdit>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,6 +51,7 @@
 
 namespace {
 
+using forms::controlOf;
 using testsupport::closeHard;
 using testsupport::nameOf;
 using testsupport::windowsShown;
@@ -136,6 +147,102 @@ QString outOfView(const QWidget* window, const QWidget* focus)
         .arg(frame.height());
 }
 
+// A fault when the control with the focus is not seen whole: cut by its
+// window's edge, the view of a window that scrolls, or the screen, whatever
+// its size (a grid larger than the view is cut, even with its current cell
+// in view); or, of a grid, when its current cell is cut by the grid's own
+// view.
+QString cut(const QWidget* window, QWidget* focus)
+{
+    const QWidget* c = controlOf(focus);
+    const QRect whole = globalRect(c);
+    const QRect seen = whole & clipOf(c) & frameOf(window);
+    // A grid's current cell whole within the grid's own view, where it fits.
+    if (auto* v = qobject_cast<const QAbstractItemView*>(c); v && seen == whole && v->currentIndex().isValid()) {
+        const QRect cell = v->visualRect(v->currentIndex());
+        const QRect view = v->viewport()->rect();
+        if (cell.width() <= view.width() && cell.height() <= view.height() && !view.contains(cell))
+            return QStringLiteral("%1 cell %2,%3 cut within the grid (%4,%5 %6x%7 in %8x%9)")
+                .arg(nameOf(c))
+                .arg(v->currentIndex().row())
+                .arg(v->currentIndex().column())
+                .arg(cell.x())
+                .arg(cell.y())
+                .arg(cell.width())
+                .arg(cell.height())
+                .arg(view.width())
+                .arg(view.height());
+    }
+    if (seen == whole)
+        return QString();
+    return QStringLiteral("%1 cut (%2,%3 %4x%5, %6x%7 of it seen)")
+        .arg(nameOf(c))
+        .arg(whole.x())
+        .arg(whole.y())
+        .arg(whole.width())
+        .arg(whole.height())
+        .arg(seen.width())
+        .arg(seen.height());
+}
+
+// A fault when the window does not lie wholly on the screen's free area
+// with its frame (title bar and borders), or, for a window inside the main
+// window, wholly within the main window's client area.
+QString offScreen(const QWidget* window)
+{
+    QRect at, room;
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget()); sub && sub->mdiArea()) {
+        at = sub->geometry();
+        room = sub->mdiArea()->viewport()->rect();
+    } else if (window->isWindow() && window->screen()) {
+        at = window->frameGeometry();
+        room = window->screen()->availableGeometry();
+    }
+    if (room.isEmpty() || room.contains(at))
+        return QString();
+    return QStringLiteral("lies off its room (%1,%2 %3x%4 in %5,%6 %7x%8)")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(at.width())
+        .arg(at.height())
+        .arg(room.x())
+        .arg(room.y())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+// Boxes that a rule of their window takes Tab past, each reached another
+// way: Tab from the voucher's content goes straight to its lines (Enter goes
+// on to the source documents' box, and Shift+Tab comes back to it).
+constexpr std::pair<const char*, const char*> kTabbedPast[] = {{"frmnap", "Txtsoctgoc"}};
+
+// The boxes of the window a user types or picks in, reached by Tab: on
+// show, enabled, taking the focus by Tab. A box of its own name is reached
+// when it holds the focus itself (its window's rules for it go by its
+// name), also when it is the text box of a drop-down.
+QList<QWidget*> tabBoxes(QWidget* window)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+                         qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
+        if (!box || w->window() != window->window() || !w->isVisible() || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty() ||
+            w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // A cell editor comes and goes with its cell.
+        if (viewOf(w) && viewOf(w) != w)
+            continue;
+        bool past = false;
+        for (const auto& [win, name] : kTabbedPast)
+            past = past || (window->objectName() == QLatin1String(win) && w->objectName() == QLatin1String(name));
+        if (!past)
+            out << w;
+    }
+    return out;
+}
+
 // The buttons of the window a user reaches by Tab: on show, enabled, taking
 // the focus by Tab.
 QList<QAbstractButton*> tabButtons(QWidget* window)
@@ -190,10 +297,15 @@ QStringList walkByTab(QWidget* window, int& stops)
                           .arg(t->viewport()->height())
                           .arg(lines * t->verticalHeader()->defaultSectionSize());
     }
+    if (const QString f = offScreen(window); !f.isEmpty())
+        faults << f;
     const QList<QAbstractButton*> buttons = tabButtons(window);
     QList<QPointer<QAbstractButton>> missed;
     for (QAbstractButton* b : buttons)
         missed << b;
+    QList<QPointer<QWidget>> boxesMissed;
+    for (QWidget* b : tabBoxes(window))
+        boxesMissed << b;
     QList<std::pair<const QWidget*, QPersistentModelIndex>> been;
     QList<const QAbstractItemView*> ctrlTabbed;
     for (int press = 0; press < 300; ++press) {
@@ -220,6 +332,11 @@ QStringList walkByTab(QWidget* window, int& stops)
         been << at;
         if (const QString f = outOfView(window, focus); !f.isEmpty())
             faults << QStringLiteral("Tab %1: ").arg(press) + f;
+        else if (const QString c = cut(window, focus); !c.isEmpty())
+            faults << QStringLiteral("Tab %1: ").arg(press) + c;
+        for (auto& b : boxesMissed)
+            if (b == focus || b == controlOf(focus))
+                b = nullptr;
         // Tab reaches one button of a group of radio buttons, the arrows the
         // others.
         for (auto& b : missed)
@@ -235,6 +352,9 @@ QStringList walkByTab(QWidget* window, int& stops)
     for (const auto& b : std::as_const(missed))
         if (b && b->isVisible() && b->isEnabled())
             faults << b->objectName() + QStringLiteral(" \"") + b->text() + QStringLiteral("\" never reached by Tab");
+    for (const auto& b : std::as_const(boxesMissed))
+        if (b && b->isVisible() && b->isEnabled())
+            faults << nameOf(b) + QStringLiteral(" never reached by Tab");
     return faults;
 }
 
@@ -258,8 +378,21 @@ TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
     const QString run = qEnvironmentVariable("QT_SCALE_FACTOR") + u'@' + qEnvironmentVariable("DORVANEL_TEST_SCREEN");
     const QStringList keys = frmmain::openerKeys();
     ASSERT_FALSE(keys.isEmpty());
+    // Every registered window, then every command of the menus and the
+    // toolbar that no registration stands in for (the end of the program
+    // aside), through the main window as a click runs it.
+    QList<std::pair<QString, std::function<void()>>> runs;
+    for (const QString& key : keys)
+        runs.push_back({key, frmmain::opener(key)});
+    for (const mainwindow::MenuDef& m : mainwindow::menus())
+        for (const mainwindow::MenuItemDef& it : m.items)
+            if (!mainwindow::isSeparator(it) && !frmmain::hasOpener(QLatin1String(it.key)))
+                runs.push_back({QLatin1String(it.key), [main, key = QLatin1String(it.key)] { main->tbMenu_ButtonClick(key); }});
+    for (const mainwindow::ToolItemDef& it : mainwindow::toolItems())
+        if (!frmmain::hasOpener(QLatin1String(it.key)) && QLatin1String(it.key) != QLatin1String("Ketthuc"))
+            runs.push_back({QLatin1String(it.key), [main, key = QLatin1String(it.key)] { main->tbStandard_ButtonClick(key); }});
     QStringList faults, walked;
-    for (const QString& key : keys) {
+    for (const auto& [key, open] : runs) {
         // A window of its own is walked while its opener waits for it; the
         // windows inside the main window once the opener is done.
         QList<QPointer<QWidget>> looked;
@@ -289,7 +422,7 @@ TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
             modal.start();
         });
         modal.start();
-        frmmain::opener(key)();
+        open();
         modal.stop();
         QApplication::processEvents();
         for (QWidget* w : windowsShown(main)) {

@@ -1,5 +1,6 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
+#include "platform/forms/focusview.h"
 #include "platform/forms/formbase.h"
 #include "platform/text/vntext.h"
 
@@ -751,8 +752,8 @@ void DataGrid::fitStretchColumn()
 void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     scrollWithin(index, hint);
-    // The cell the user works in is in view in a window that scrolls too,
-    // once the grid has scrolled to it.
+    // The grid, or at least the cell the user works in, is in view in a
+    // window that scrolls too, once the grid has scrolled to it.
     QWidget* focus = QApplication::focusWidget();
     if (index.isValid() && index == currentIndex() && focus && (focus == this || isAncestorOf(focus))) {
         const QPointer<DataGrid> self(this);
@@ -760,9 +761,7 @@ void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
         QTimer::singleShot(0, this, [self, cell] {
             if (!self || !cell.isValid() || cell != self->currentIndex())
                 return;
-            const QRect r = self->visualRect(cell) & self->viewport()->rect();
-            if (!r.isEmpty())
-                showInWindow(self, r.translated(self->viewport()->mapTo(self, QPoint(0, 0))));
+            showFocusInWindow(self);
         });
     }
 }

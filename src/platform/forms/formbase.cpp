@@ -1,4 +1,5 @@
 #include "platform/forms/formbase.h"
+#include "platform/forms/focusview.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
@@ -8,7 +9,9 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -92,6 +95,7 @@ bool isModifierKey(int key)
 
 constexpr const char* kShapeProperty = "formsShowsWhole";
 constexpr const char* kScrollAreaName = "formScrollArea";
+constexpr const char* kOwnSizesProperty = "formsOwnSizes";
 
 QString widestOfShape(const QString& shape, const QFontMetrics& fm)
 {
@@ -186,6 +190,88 @@ QSize roomFor(const QWidget* w)
     return screen->availableGeometry().size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
+// The window's own scroll area around `w` (a window inside the main window
+// scrolls itself, never the main window), nullptr when it has none.
+QScrollArea* scrollAreaAround(const QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* a = qobject_cast<QScrollArea*>(p); a && a->objectName() == QLatin1String(kScrollAreaName))
+            return a->widget() && a->widget()->isAncestorOf(w) ? a : nullptr;
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p))
+            break;
+    }
+    return nullptr;
+}
+
+// Whether `w` is a part of another control below `top` (a grid's editor or
+// frozen columns, a drop-down's text box), which sizes it itself.
+bool partOfAControl(const QWidget* w, const QWidget* top)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p))
+            return true;
+    return false;
+}
+
+// Keeps the controls of a window that scrolls within the view it is seen
+// through: a control that takes the focus is never larger than the view
+// (less the content's margins), so that it is seen whole once scrolled to.
+// A grid, a list or a text box scrolls what it holds within itself; a box
+// as wide as its column shows its text from the start. What each control
+// asked for itself comes back when the view grows.
+class ViewFit : public QObject {
+public:
+    explicit ViewFit(QScrollArea* area) : QObject(area), area_(area)
+    {
+        area->viewport()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QWidget* content = area_->widget();
+        if (!content)
+            return;
+        QSize room = area_->viewport()->size();
+        if (const QLayout* l = content->layout()) {
+            const QMargins m = l->contentsMargins();
+            room -= QSize(m.left() + m.right(), m.top() + m.bottom());
+        }
+        room = room.expandedTo(QSize(1, 1));
+        for (QWidget* c : content->findChildren<QWidget*>()) {
+            if (!(c->focusPolicy() & Qt::TabFocus) || c->isWindow() || partOfAControl(c, content))
+                continue;
+            // What the control asked for, kept the first time it is fitted.
+            QVariant own = c->property(kOwnSizesProperty);
+            if (!own.isValid()) {
+                own = QVariant::fromValue(QRect(QPoint(c->minimumWidth(), c->minimumHeight()), c->maximumSize()));
+                if (c->maximumWidth() <= room.width() && c->maximumHeight() <= room.height())
+                    continue; // never larger than the view: nothing to keep
+                c->setProperty(kOwnSizesProperty, own);
+            }
+            const QRect sizes = own.toRect();
+            const QSize max = sizes.size().boundedTo(room);
+            const QSize min = QSize(sizes.x(), sizes.y()).boundedTo(max);
+            if (c->maximumSize() != max)
+                c->setMaximumSize(max);
+            if (c->minimumSize() != min)
+                c->setMinimumSize(min);
+        }
+    }
+
+    QScrollArea* area_;
+};
+
 // Moves the window's content into a scroll area that fills it. The
 // controls move within the same window, so that their tab order stays.
 void moveIntoScrollArea(QWidget* w)
@@ -237,6 +323,7 @@ void moveIntoScrollArea(QWidget* w)
     auto* outer = new QVBoxLayout(w);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(area);
+    new ViewFit(area);
 
     if (focus && w->isAncestorOf(focus))
         focus->setFocus(Qt::OtherFocusReason);
@@ -342,11 +429,15 @@ int scrollToShow(int value, int start, int length, int view)
     return value;
 }
 
-// The part of the control that must be seen while it has the focus: a grid's
-// current cell, else the whole control.
+// The part of the control that must be seen while it has the focus: the
+// whole control when the view holds it (a grid keeps its current cell in
+// its own view), else a grid's current cell, else the whole control (seen
+// from its top left corner).
 QRect focusPart(QWidget* w)
 {
-    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->currentIndex().isValid()) {
+    const QScrollArea* area = scrollAreaAround(w);
+    const bool fits = area && w->width() <= area->viewport()->width() && w->height() <= area->viewport()->height();
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !fits && v->currentIndex().isValid()) {
         const QRect cell = v->visualRect(v->currentIndex()) & v->viewport()->rect();
         if (!cell.isEmpty())
             return cell.translated(v->viewport()->mapTo(v, QPoint(0, 0)));
@@ -358,16 +449,8 @@ QRect focusPart(QWidget* w)
 
 void showInWindow(QWidget* w, const QRect& part)
 {
-    // The window's own scroll area (a window inside the main window scrolls
-    // itself, never the main window).
-    QScrollArea* area = nullptr;
-    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget()) {
-        if (auto* a = qobject_cast<QScrollArea*>(p); a && a->objectName() == QLatin1String(kScrollAreaName))
-            area = a;
-        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p))
-            break;
-    }
-    if (!area || !area->widget() || !area->widget()->isAncestorOf(w))
+    QScrollArea* area = scrollAreaAround(w);
+    if (!area)
         return;
     const QRect r(w->mapTo(area->widget(), part.topLeft()), part.size());
     QScrollBar* h = area->horizontalScrollBar();
@@ -375,6 +458,26 @@ void showInWindow(QWidget* w, const QRect& part)
     const QSize view = area->viewport()->size();
     h->setValue(scrollToShow(h->value(), r.x(), r.width(), view.width()));
     v->setValue(scrollToShow(v->value(), r.y(), r.height(), view.height()));
+}
+
+QWidget* controlOf(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(p); v && v->viewport()->isAncestorOf(w))
+            return v;
+    if (QWidget* p = w->parentWidget(); p && !w->isWindow()) {
+        if (auto* c = qobject_cast<QComboBox*>(p); c && c->lineEdit() == w)
+            return c;
+        if (qobject_cast<QAbstractSpinBox*>(p) && qobject_cast<QLineEdit*>(w))
+            return p;
+    }
+    return w;
+}
+
+void showFocusInWindow(QWidget* w)
+{
+    w = controlOf(w);
+    showInWindow(w, focusPart(w));
 }
 
 // Watches every control of one window and hands their key events to the
@@ -410,7 +513,7 @@ public:
                 area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
                 if (QWidget* f = w->focusWidget(); f && w->isAncestorOf(f))
-                    showInWindow(f, focusPart(f));
+                    showFocusInWindow(f);
             });
         }
     }
@@ -455,7 +558,7 @@ protected:
                 const QPointer<QWidget> w(static_cast<QWidget*>(o));
                 QTimer::singleShot(0, area, [w] {
                     if (w)
-                        showInWindow(w, focusPart(w));
+                        showFocusInWindow(w);
                 });
             }
             break;
