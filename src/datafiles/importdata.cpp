@@ -2,6 +2,7 @@
 // lists and table families and the old edition's conversions, all in SQL
 // between the attached source ("nguon", read-only) and the target.
 #include "datafiles/importdata.h"
+#include "platform/db/filecopy.h"
 
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -74,11 +75,13 @@ bool ImportSource::open(const QString& path)
     }
     if (!QFileInfo(path).isFile() || !isOurDatabase(path))
         return false;
-    // Its catalogue must read: a damaged header page refuses it here.
-    db::Session probe;
-    const bool readable = probe.attach(QStringLiteral("x"), path) &&
-                          probe.scalar(QStringLiteral("SELECT count(*) FROM x.sqlite_master")).isValid();
-    probe.detachAll();
+    // Its catalogue must read: a damaged header page refuses it here. Read
+    // as the import reads it, read-only, on a connection without a file of
+    // its own (a session's would lie in the temp folder).
+    sqlite3* probe = db::openReadOnly(path);
+    const bool readable =
+        probe && sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(probe);
     if (!readable)
         return false;
     d->path = path;
