@@ -113,6 +113,9 @@ protected:
 
     // Sweeps the writer `which` of the table below.
     void sweep(int which);
+    // The writer's saves with the temp folder full, tiny or taking no file;
+    // the saves each of the three refused.
+    std::vector<int> sweepTempFolder(const Writer& w, int& saved);
 
     // The next year's file beside this year's, attached as the carry's
     // command attaches it.
@@ -409,7 +412,151 @@ void DiskFaultSweep::sweep(int which)
             std::printf("[ disk     ] %s, %s: %d calls failed, %d saves in all, %lld ms\n", w.name, kindName,
                         failedCalls, saved, (long long)clock.elapsed());
         }
+        (void)sweepTempFolder(w, saved);
     }
+}
+
+// The temp folder (where the engine keeps its sorts, a statement's journal,
+// temporary tables and a compaction's copy) full, tiny or taking no file,
+// from the K-th call on one of its files (tiny: with K-1 pages of room, four
+// pages a step in the normal suite): a
+// save that meets it is told the temp folder's cause by its name, leaves
+// the files sound with nothing of it, and goes through once the folder is
+// back. Every K with DORVANEL_FULL_SWEEPS=1; in the normal suite, as in
+// the sweep of the data disk, the calls past a run of saves the fault left
+// whole are taken ever more sparsely.
+std::vector<int> DiskFaultSweep::sweepTempFolder(const Writer& w, int& saved)
+{
+    std::vector<int> refused;
+    const bool every = qEnvironmentVariableIntValue("DORVANEL_FULL_SWEEPS") != 0;
+    const fault::TempFolder tmp;
+    for (const fault::TempFault kind : {fault::TempFault::Full, fault::TempFault::Tiny, fault::TempFault::Unwritable}) {
+        const char* kindName = kind == fault::TempFault::Full   ? "full temp folder"
+                               : kind == fault::TempFault::Tiny ? "tiny temp folder"
+                                                                : "temp folder taking no file";
+        const QString causeTold = obstacleMessage(
+            {kind == fault::TempFault::Unwritable ? db::WriteObstacle::TempFolderRefused : db::WriteObstacle::TempFolderFull,
+             tmp.path()},
+            w.words);
+        QElapsedTimer clock;
+        clock.start();
+        int failedCalls = 0, reachedCalls = 0, step = 1, quiet = 0;
+        for (int k = 1; k <= 4000; k += step) {
+            SCOPED_TRACE(std::string(w.name) + ", " + kindName + " at " + std::to_string(k));
+            w.type(saved + 1);
+            if (HasFatalFailure())
+                return refused;
+            const std::vector<qint64> before = w.held();
+            if (kind == fault::TempFault::Tiny)
+                fault::breakTempFolder(tmp.path(), kind, 1, qint64(k - 1) * (every ? 4096 : 16384));
+            else
+                fault::breakTempFolder(tmp.path(), kind, k);
+            const QString told = w.save(saved + 1);
+            const bool reached = fault::tempFaultReached();
+            fault::clear();
+            reachedCalls += reached ? 1 : 0;
+            if (told.isEmpty()) {
+                ++saved;
+                EXPECT_EQ(w.held(), w.expected(saved));
+                expectSound();
+                expectNoJournals();
+                if (!reached || HasFailure())
+                    break;
+                if (!every && ++quiet >= 4)
+                    step = std::min(step * 2, 64);
+                continue;
+            }
+            quiet = 0;
+            step = 1;
+            ++failedCalls;
+            EXPECT_TRUE(reached) << told.toStdString();
+            EXPECT_EQ(told, causeTold) << s.lastError().toStdString();
+            expectSound();
+            const std::vector<qint64> after = w.held();
+            if (w.mayLeave) {
+                const std::vector<std::vector<qint64>> left = w.mayLeave(saved);
+                EXPECT_NE(std::find(left.begin(), left.end(), after), left.end())
+                    << ::testing::PrintToString(after) << " after " << ::testing::PrintToString(before);
+            } else {
+                EXPECT_EQ(after, before);
+            }
+            const QString again = w.save(saved + 1);
+            EXPECT_EQ(again, QString()) << s.lastError().toStdString();
+            if (again.isEmpty())
+                ++saved;
+            EXPECT_EQ(w.held(), w.expected(saved));
+            expectSound();
+            expectNoJournals();
+            EXPECT_FALSE(s.inTransaction());
+            if (HasFailure())
+                return refused;
+        }
+        refused.push_back(failedCalls);
+        std::printf("[ temp     ] %s, %s: %d saves met it, %d failed, %d saves in all, %lld ms\n", w.name, kindName,
+                    reachedCalls, failedCalls, saved, (long long)clock.elapsed());
+    }
+    return refused;
+}
+
+// A year of many vouchers: a budget report of the own unit saved again
+// replaces its closing voucher inside the save, and the journal of that
+// inner step outgrows memory into the temp folder. With the temp folder full,
+// tiny or taking no file from each of its calls in turn the save is told the
+// temp folder's cause by its name (the data disk has room), nothing of it is
+// written, and it goes through once the folder is back.
+TEST_F(DiskFaultSweep, ABudgetReportOfALargeYearMeetsTheTempFolderAndIsToldSo)
+{
+    const auto rows = [&](const QString& table) { return count(QStringLiteral("SELECT count(*) FROM ") + table); };
+    ASSERT_TRUE(testsupport::seed(
+        s, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                          "INSERT INTO finance.chungtu (SOCT, sohieuct, Loaict, Ngayct, ngayctchuan, Nguoigiaodich) "
+                          "SELECT i, 'PC ' || i, 'Phiếu chi', '05/01/2015', '20150105', printf('%050d', i) FROM n")));
+    ASSERT_TRUE(testsupport::seed(
+        s, QStringLiteral("INSERT INTO finance.chitietct (idct, diengiai, matkno, matkco, sotienvnd) "
+                          "SELECT c.id, printf('%080d', c.id * 10 + k.k), '6612', '1111', 1000 * k.k FROM "
+                          "finance.chungtu c, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) k")));
+    const qint64 lines = rows(QStringLiteral("finance.chitietct"));
+    const QString unit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+    const QString closings = QStringLiteral("finance.chungtu WHERE noidunggiaodich LIKE '(k/cB07-CN)%'");
+    const Writer w{
+        "budget report of a large year",
+        [&](int) {
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+            int stt = 0;
+            for (const auto& [item, sub, shown] : {std::tuple{"II", "A", "6.300.000"}, std::tuple{"II", "B", "7.500.000"},
+                                                   std::tuple{"30", "00", "6.300.000"}, std::tuple{"37", "00", "1.200.000"}})
+                ASSERT_TRUE(testsupport::seed(
+                    s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, "
+                                      "Strsoquyettoan) VALUES (?, ?, 'x', ?, ?)"),
+                    {QLatin1String(item), QLatin1String(sub), stt += 10, QLatin1String(shown)}));
+        },
+        [&](int) {
+            budget::ReportToSave r;
+            r.book = budget::Book::Entered;
+            r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+            r.period = QStringLiteral("Cả năm");
+            r.unitName = unit;
+            r.ownName = unit;
+            r.header = {{"Loaibaocao", r.title.text}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+            const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
+            return k.ok ? QString() : k.message;
+        },
+        [&] {
+            return std::vector<qint64>{rows(QStringLiteral("finance.baocaoNSCD")), rows(QStringLiteral("finance.chitieuNSCD")),
+                                       rows(closings), rows(QStringLiteral("finance.chitietct"))};
+        },
+        [&](int saved) {
+            return std::vector<qint64>{saved, saved * 4, saved > 0 ? 1 : 0, lines + (saved > 0 ? 2 : 0)};
+        }};
+    // The first save makes the closing voucher; each after it replaces it.
+    w.type(1);
+    ASSERT_EQ(w.save(1), QString());
+    int saved = 1;
+    ASSERT_EQ(w.held(), w.expected(saved));
+    const std::vector<int> refused = sweepTempFolder(w, saved);
+    ASSERT_EQ(refused.size(), 3u);
+    for (const int n : refused)
+        EXPECT_GT(n, 0);
 }
 
 TEST_F(DiskFaultSweep, AVoucherWithStockAndAssetLinesFailsWholeAtAnyCallAndTheNextSaveGoesThrough)
