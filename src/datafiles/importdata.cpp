@@ -142,8 +142,9 @@ bool hasCol(const QStringList& cols, const QString& name)
     return false;
 }
 
-// A statement of the part; the first failure stops the part. After it no
-// statement runs, so the session's error stays the failure's for its cause.
+// A statement of the part; the first failure stops the part. The looks at
+// tables and columns that follow it still run (and succeed): the failure's
+// error is kept, and put back for its cause to be told.
 struct Part {
     db::Session& s;
     QString tgt;
@@ -152,13 +153,26 @@ struct Part {
     // The import's context, its file slot naming the target (none for a
     // merge called on its own).
     const WriteContext* target = nullptr;
+    // The failed statement's error and code.
+    QString error;
+    int code = 0;
 
     bool exec(const QString& sql, const db::Params& p = {})
     {
         if (!ok)
             return false;
         ok = s.exec(sql, p);
+        if (!ok) {
+            error = s.lastError();
+            code = s.lastErrorCode();
+        }
         return ok;
+    }
+    // The session's error as the failed statement left it.
+    void restoreError() const
+    {
+        if (!ok && !error.isEmpty())
+            s.setError(error, code);
     }
     QVariant scalar(const QString& sql, const db::Params& p = {}) { return ok ? s.scalar(sql, p) : QVariant(); }
     bool has(const QString& schema, const QString& table) const { return s.hasTable(schema, table); }
@@ -510,6 +524,8 @@ bool oldAssetRows(Part& p)
     if (!ok) {
         p.ok = false;
         p.step = QStringLiteral("TinhChiTietTSCD");
+        p.error = p.s.lastError();
+        p.code = p.s.lastErrorCode();
         return false;
     }
     if (rs.recordCount() > 0) {
@@ -658,6 +674,7 @@ bool runPart(const Files& f, const WriterDecl& decl, const QString& name, Import
         r = w.fail(QStringLiteral("bắt đầu"));
     } else {
         body(p);
+        p.restoreError();
         // The log names the part and its file, as it always did.
         r = p.ok ? w.commit() : w.fail((p.step.isEmpty() ? name : p.step) + QStringLiteral(" -  ") + f.s().pathOf(f.tgt));
     }

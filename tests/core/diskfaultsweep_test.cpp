@@ -601,6 +601,47 @@ TEST_F(DiskFaultSweep, ACarryOfStockFailsWholeAtAnyCallAndGoesThroughAgain)
 
 } // namespace
 
+// An import of accounting data on a disk with little room, a little more
+// at each try, on its own and on a share that also refuses to make a file:
+// each import the room does not take is told the full disk, whichever of its
+// parts met it (a failed statement of a part is followed by looks at its
+// tables, which must not take the failure's cause away), and leaves each
+// part whole or absent.
+TEST_F(DiskFaultSweep, AnImportOnADiskWithLittleRoomIsToldTheFullDisk)
+{
+    source = writerstest::otherComputerFile(pf, "TCCDgoc.MDB", "TCCD2015.MDB", kAccountingSource);
+    ASSERT_FALSE(source.isEmpty());
+    db::WriteObstacle full;
+    full.kind = db::WriteObstacle::DiskFull;
+    const QString cause = obstacleMessage(full, datafiles::importFailureWords());
+    int n = 0;
+    for (const bool noNewFiles : {false, true}) {
+        int failed = 0;
+        // A share that makes no file makes no journal either, whatever the room.
+        for (qint64 room = 0; room <= (noNewFiles ? 0 : 1024 * 1024); room += 4096) {
+            SCOPED_TRACE((noNewFiles ? "a share that makes no file, " : "") + std::to_string(room) + " bytes free");
+            ASSERT_TRUE(onSource(QStringLiteral("UPDATE chungtu SET sohieuct = 'NK%1-' || id; "
+                                                "UPDATE baocaoNSCD SET Tendonvi = 'CĐ %1'")
+                                     .arg(++n)));
+            fault::leaveRoom(data, room);
+            if (noNewFiles)
+                fault::refuseNewFiles(data);
+            const datafiles::ImportResult r =
+                datafiles::NhapDuLieuKeToan(ctx, source, ctx.finance.path(), yes, {});
+            fault::clear();
+            expectSound();
+            if (r.ok)
+                break;
+            ++failed;
+            EXPECT_EQ(r.message, cause) << s.lastError().toStdString();
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(failed, noNewFiles ? 0 : 3);
+    }
+    expectNoJournals();
+}
+
 // The disk fails in an import's compaction (after its part was written: the
 // import is told done) where the journal stays, and again as the next import
 // opens the files, whose first read rolls back that journal: that import
