@@ -111,6 +111,44 @@ protected:
             EXPECT_TRUE(db::superJournalStale(data + u'/' + super)) << super.toStdString();
     }
 
+    // After a save told saved: all saves so far there, the files sound, no
+    // journal left.
+    void expectSaved(const Writer& w, int& saved)
+    {
+        ++saved;
+        EXPECT_EQ(w.held(), w.expected(saved));
+        expectSound();
+        expectNoJournals();
+    }
+    // After a save told `told` (`cause` expected) that the fault `reached`:
+    // the files sound with nothing of it (each part whole or absent for a
+    // writer of parts) and all of those before, what was typed there for
+    // the next try; then, the fault gone, the same save goes through on the
+    // same connection.
+    void expectRefusedThenSaved(const Writer& w, int& saved, const std::vector<qint64>& before, const QString& told,
+                                const QString& cause, bool reached)
+    {
+        EXPECT_TRUE(reached) << told.toStdString();
+        EXPECT_EQ(told, cause) << s.lastError().toStdString();
+        expectSound();
+        const std::vector<qint64> after = w.held();
+        if (w.mayLeave) {
+            const std::vector<std::vector<qint64>> left = w.mayLeave(saved);
+            EXPECT_NE(std::find(left.begin(), left.end(), after), left.end())
+                << ::testing::PrintToString(after) << " after " << ::testing::PrintToString(before);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        const QString again = w.save(saved + 1);
+        EXPECT_EQ(again, QString()) << s.lastError().toStdString();
+        if (again.isEmpty())
+            ++saved;
+        EXPECT_EQ(w.held(), w.expected(saved));
+        expectSound();
+        expectNoJournals();
+        EXPECT_FALSE(s.inTransaction());
+    }
+
     // Sweeps the writer `which` of the table below.
     void sweep(int which);
     // The writer's saves with the temp folder full, tiny or taking no file;
@@ -369,10 +407,7 @@ void DiskFaultSweep::sweep(int which)
                 if (told.isEmpty()) {
                     // A fault the engine may pass over (none at all past the
                     // save's last call): the save is whole.
-                    ++saved;
-                    EXPECT_EQ(w.held(), w.expected(saved));
-                    expectSound();
-                    expectNoJournals();
+                    expectSaved(w, saved);
                     if (!reached || HasFailure())
                         break;
                     if (++quiet >= 8)
@@ -382,29 +417,8 @@ void DiskFaultSweep::sweep(int which)
                 quiet = 0;
                 step = 1;
                 ++failedCalls;
-                EXPECT_TRUE(reached) << told.toStdString();
-                EXPECT_EQ(told, causeTold) << s.lastError().toStdString();
-                expectSound();
-                // Nothing of the failed save, all of those before; what was
-                // typed stays for the next try.
-                const std::vector<qint64> after = w.held();
-                if (w.mayLeave) {
-                    const std::vector<std::vector<qint64>> left = w.mayLeave(saved);
-                    EXPECT_NE(std::find(left.begin(), left.end(), after), left.end())
-                        << ::testing::PrintToString(after) << " after " << ::testing::PrintToString(before);
-                } else {
-                    EXPECT_EQ(after, before);
-                }
-                // The disk back: the same save goes through, on the same
-                // connection.
-                const QString again = w.save(saved + 1);
-                EXPECT_EQ(again, QString()) << s.lastError().toStdString();
-                if (again.isEmpty())
-                    ++saved;
-                EXPECT_EQ(w.held(), w.expected(saved));
-                expectSound();
-                expectNoJournals();
-                EXPECT_FALSE(s.inTransaction());
+                // Nothing of the failed save; the disk back, it goes through.
+                expectRefusedThenSaved(w, saved, before, told, causeTold, reached);
                 if (HasFailure())
                     return;
             }
@@ -456,10 +470,7 @@ std::vector<int> DiskFaultSweep::sweepTempFolder(const Writer& w, int& saved)
             fault::clear();
             reachedCalls += reached ? 1 : 0;
             if (told.isEmpty()) {
-                ++saved;
-                EXPECT_EQ(w.held(), w.expected(saved));
-                expectSound();
-                expectNoJournals();
+                expectSaved(w, saved);
                 if (!reached || HasFailure())
                     break;
                 if (!every && ++quiet >= 4)
@@ -469,25 +480,7 @@ std::vector<int> DiskFaultSweep::sweepTempFolder(const Writer& w, int& saved)
             quiet = 0;
             step = 1;
             ++failedCalls;
-            EXPECT_TRUE(reached) << told.toStdString();
-            EXPECT_EQ(told, causeTold) << s.lastError().toStdString();
-            expectSound();
-            const std::vector<qint64> after = w.held();
-            if (w.mayLeave) {
-                const std::vector<std::vector<qint64>> left = w.mayLeave(saved);
-                EXPECT_NE(std::find(left.begin(), left.end(), after), left.end())
-                    << ::testing::PrintToString(after) << " after " << ::testing::PrintToString(before);
-            } else {
-                EXPECT_EQ(after, before);
-            }
-            const QString again = w.save(saved + 1);
-            EXPECT_EQ(again, QString()) << s.lastError().toStdString();
-            if (again.isEmpty())
-                ++saved;
-            EXPECT_EQ(w.held(), w.expected(saved));
-            expectSound();
-            expectNoJournals();
-            EXPECT_FALSE(s.inTransaction());
+            expectRefusedThenSaved(w, saved, before, told, causeTold, reached);
             if (HasFailure())
                 return refused;
         }
@@ -531,13 +524,8 @@ TEST_F(DiskFaultSweep, ABudgetReportOfALargeYearMeetsTheTempFolderAndIsToldSo)
                     {QLatin1String(item), QLatin1String(sub), stt += 10, QLatin1String(shown)}));
         },
         [&](int) {
-            budget::ReportToSave r;
-            r.book = budget::Book::Entered;
-            r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-            r.period = QStringLiteral("Cả năm");
-            r.unitName = unit;
+            budget::ReportToSave r = writerstest::b07Report(unit, QStringLiteral("Cả năm"));
             r.ownName = unit;
-            r.header = {{"Loaibaocao", r.title.text}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
             const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
             return k.ok ? QString() : k.message;
         },

@@ -42,8 +42,6 @@ protected:
         QFile::remove(path);
         EXPECT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        int pageSize = 0;
-        QList<int> leaves;
         {
             db::Session s;
             EXPECT_TRUE(s.attach(QStringLiteral("f"), path));
@@ -55,20 +53,10 @@ protected:
                 s, QStringLiteral("INSERT INTO f.chitietct (idct, diengiai, matkno, matkco, sotienvnd) "
                                   "SELECT c.id, printf('%0200d', c.id * 10 + k.k), '6612', '1111', 1000 * k.k "
                                   "FROM f.chungtu c, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) k")));
-            pageSize = s.scalar(QStringLiteral("PRAGMA f.page_size")).toInt();
-            const db::Recordset rs = s.query(QStringLiteral("SELECT pageno FROM dbstat('f') WHERE name = 'chitietct'"
-                                                            " AND pagetype = 'leaf' ORDER BY pageno"));
-            for (int i = 0; i < rs.recordCount(); ++i)
-                leaves << rs.valueAt(i, 0).toInt();
             s.detachAll();
         }
-        if (leaves.size() < 3)
+        if (!zeroMiddleLeafPage(path, QStringLiteral("chitietct")))
             return QByteArray();
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(qint64(leaves[leaves.size() / 2] - 1) * pageSize);
-        f.write(QByteArray(pageSize, '\0'));
-        f.close();
         return testsupport::readFile(path);
     }
     void restore(const QByteArray& bytes)
