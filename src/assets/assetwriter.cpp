@@ -338,7 +338,7 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
     w.result.assets = int(ids.size());
 
     if (voucher) {
-        if (const QString why = deleteOldVoucher(ctx, w.result.staleCarry); !why.isEmpty())
+        if (const QString why = deleteOldVoucher(w.current(), w.result.staleCarry); !why.isEmpty())
             return w.refuse(why);
         const double total = s.scalar(QStringLiteral("SELECT coalesce(sum(sohaomonnam), 0) FROM %1 WHERE namhaomon = ?").arg(depreciationContext),
                                       {year})
@@ -401,7 +401,7 @@ DepreciationResult deleteDepreciation(const WriteContext& ctx, const QString& ye
     w.result.assets = int(ids.size());
     if (voucher && !ids.isEmpty()) {
         // The voucher writer stamps the finance file.
-        if (const QString why = deleteOldVoucher(ctx, w.result.staleCarry); !why.isEmpty())
+        if (const QString why = deleteOldVoucher(w.current(), w.result.staleCarry); !why.isEmpty())
             return w.refuse(why);
     }
     return w.commit();

@@ -260,7 +260,7 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
     const bool mayAddUnits = files.size() > 1;
     if (!w.begin(files))
         return w.fail(QStringLiteral("bắt đầu"));
-    if (const QString refusal = checkS84Closing(ctx, in); !refusal.isEmpty())
+    if (const QString refusal = checkS84Closing(w.current(), in); !refusal.isEmpty())
         return w.refuse(refusal);
     const QString tag = s84ClosingLabel(in.period);
     const db::Recordset rs = db::Recordset::snapshot(

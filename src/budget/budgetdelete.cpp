@@ -87,7 +87,7 @@ ReportDeleted deleteReport(const WriteContext& ctx, const ReportToDelete& r)
     // The closing vouchers go as any voucher does; the report's own right
     // stands for the accounting right they need.
     const WriteContext kc = closingVoucherContext(ctx);
-    const QString lock = ctx.lockKey();
+    const QString lock = w.current().lockKey();
     const QString chungtu = ctx.finance.qualify(QStringLiteral("chungtu"));
     for (qint64 id : vouchers) {
         const db::Recordset h = db::Recordset::snapshot(

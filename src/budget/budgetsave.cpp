@@ -298,7 +298,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
         return w.fail(QStringLiteral("%1 of %2 lines written").arg(s.changes()).arg(count));
     out.lines = count;
 
-    const ReportClosing kc = closingOfReport(ctx, r, id);
+    const ReportClosing kc = closingOfReport(w.current(), r, id);
     if (!kc.ok)
         return w.fail(kc.error);
     out.closingVoucher = kc.voucher;

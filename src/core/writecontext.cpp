@@ -38,6 +38,21 @@ QString WriteContext::fund() const
     return f.isEmpty() ? QStringLiteral("Kinh phí CĐ") : f;
 }
 
+std::optional<QString> storedLockDate(const db::Database& finance)
+{
+    if (!finance.isOpen() || !finance.session())
+        return std::nullopt;
+    const QVariant stored = finance.session()->scalar(QStringLiteral("SELECT khoa FROM ") +
+                                                      finance.qualify(QStringLiteral("khoa")) +
+                                                      QStringLiteral(" ORDER BY rowid LIMIT 1"));
+    if (!finance.session()->lastError().isEmpty())
+        return std::nullopt;
+    const QString text = stored.toString();
+    if (text.trimmed().isEmpty() || ChuanHoaNgay(text).isEmpty())
+        return QStringLiteral(" ");
+    return text;
+}
+
 WriteContext fromSharedState()
 {
     const SharedState& g = G();

@@ -8,6 +8,8 @@
 
 #include <QtCore/QString>
 
+#include <optional>
+
 struct WriteContext {
     db::Session* session = nullptr;
     db::Database finance;   // TCCD<year>.MDB
@@ -41,3 +43,10 @@ struct WriteContext {
 
 // The context of the run, from the shared state.
 WriteContext fromSharedState();
+
+// The lock date the finance file holds now ("dd/mm/yyyy", or " " when the
+// books are open or what is stored is no date, as the start reads it);
+// nothing when it cannot be read. Inside a write's transaction it is the one
+// the write must keep to, whatever the window's context says: another
+// machine may have locked or reopened the books since.
+std::optional<QString> storedLockDate(const db::Database& finance);

@@ -30,6 +30,25 @@ QString savedRecordTodo()
     return QStringLiteral("cần mở lại chương trình trên máy đã ghi dở (máy đó khôi phục lần ghi), hoặc chép file bản"
                           " ghi đó vào thư mục phien bên cạnh các file dữ liệu");
 }
+// What the temp folder is to the user, who may never have heard of it.
+QString tempFolderUse()
+{
+    return QStringLiteral(" (nơi chương trình ghi tạm khi sắp xếp, tính toán số liệu)");
+}
+// The start's words of a temp folder that is full or takes no file, and
+// what to do.
+QString tempFolderAtStart(const db::WriteObstacle& o)
+{
+    return o.kind == db::WriteObstacle::TempFolderFull
+               ? QStringLiteral("Ổ đĩa chứa thư mục tạm ") + o.path + tempFolderUse() + QStringLiteral(" đã đầy")
+               : QStringLiteral("Không có quyền ghi vào thư mục tạm ") + o.path + tempFolderUse();
+}
+QString tempFolderTodo(const db::WriteObstacle& o)
+{
+    return o.kind == db::WriteObstacle::TempFolderFull
+               ? QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa chứa thư mục tạm đó")
+               : QStringLiteral("được cấp quyền ghi vào thư mục tạm đó");
+}
 } // namespace
 
 QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
@@ -92,6 +111,14 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
                 QStringLiteral(" đã bị lỗi: một chương trình khác đã sửa file này, thêm vào đó lệnh chặn việc ghi số"
                                " liệu (trigger)");
         todo = QStringLiteral("cần nhờ người đã sửa file (hoặc người hỗ trợ) bỏ lệnh đó ra khỏi file rồi ");
+        break;
+    case db::WriteObstacle::TempFolderFull:
+        cause = QStringLiteral("ổ đĩa chứa thư mục tạm ") + o.path + tempFolderUse() + QStringLiteral(" đã đầy");
+        todo = QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa chứa thư mục tạm đó rồi ");
+        break;
+    case db::WriteObstacle::TempFolderRefused:
+        cause = QStringLiteral("không có quyền ghi vào thư mục tạm ") + o.path + tempFolderUse();
+        todo = QStringLiteral("cần được cấp quyền ghi vào thư mục tạm đó rồi ");
         break;
     case db::WriteObstacle::NotReopened:
         cause = QStringLiteral("sau khi ổ đĩa chứa file dữ liệu ") + o.path +
@@ -176,6 +203,11 @@ QString cannotStartMessage(const db::WriteObstacle& o)
         return QStringLiteral("Không còn thấy thư mục ") + o.path +
                QStringLiteral(" nên chương trình không mở được các file dữ liệu.") + kCrLf +
                QStringLiteral("Cần cắm lại ổ đĩa chứa thư mục này rồi chạy lại chương trình!");
+    case db::WriteObstacle::TempFolderFull:
+    case db::WriteObstacle::TempFolderRefused:
+        return tempFolderAtStart(o) + QStringLiteral(" nên chương trình không mở được các file dữ liệu.") + kCrLf +
+               QStringLiteral("Các file dữ liệu không bị sửa hay thay thế, cần ") + tempFolderTodo(o) +
+               QStringLiteral(" rồi chạy lại chương trình!");
     default:
         return QString();
     }
@@ -211,6 +243,11 @@ QString unreachableAtStartMessage(const db::WriteObstacle& o)
         return QStringLiteral("Ổ đĩa chứa các file dữ liệu đã đầy nên chưa mở được các file dữ liệu.") + kCrLf +
                QStringLiteral("Các file này không bị sửa hay thay thế, cần giải phóng bớt chỗ trống trên ổ đĩa rồi mở"
                               " lại các file này!");
+    case db::WriteObstacle::TempFolderFull:
+    case db::WriteObstacle::TempFolderRefused:
+        return tempFolderAtStart(o) + QStringLiteral(" nên chưa mở được các file dữ liệu.") + kCrLf +
+               QStringLiteral("Các file này không bị sửa hay thay thế, cần ") + tempFolderTodo(o) +
+               QStringLiteral(" rồi mở lại các file này!");
     default:
         return QString();
     }

@@ -2,6 +2,7 @@
 #include "platform/db/recordset.h"
 
 #include "core/changestamp.h"
+#include "core/dates.h"
 #include "core/writefailure.h"
 
 QString rightArea(WriteRight right)
@@ -36,11 +37,26 @@ QString WriteSteps::otherwise() const
 bool WriteSteps::begin(const QList<db::Database>& files)
 {
     files_.clear();
+    current_.reset();
     for (const db::Database& d : files)
         if (!d.schemaName().isEmpty() && !files_.contains(d.schemaName()))
             files_ << d.schemaName();
     tx_.emplace(ctx_.db(), files_);
     return tx_->ok();
+}
+
+const WriteContext& WriteSteps::current()
+{
+    if (!begun())
+        return ctx_;
+    if (!current_) {
+        current_.emplace(ctx_);
+        // The later of the two: the window refuses what its own date locks.
+        if (const std::optional<QString> stored = storedLockDate(ctx_.finance))
+            if (NgayChuan(stored->trimmed()) > ctx_.lockKey())
+                current_->lockDate = *stored;
+    }
+    return *current_;
 }
 
 QString WriteSteps::failure(const QString& step)

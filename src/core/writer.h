@@ -31,6 +31,13 @@ public:
     WriteSteps& operator=(const WriteSteps&) = delete;
 
     const WriteContext& ctx() const { return ctx_; }
+    // The context with the lock date the finance file holds now, read inside
+    // the write's transaction (after begin(); the context's own before it):
+    // another machine may have locked the books since the window took its
+    // context. The later of the file's and the context's: what the window
+    // refuses, the writer refuses too. Every check of the lock date inside a
+    // write reads it here.
+    const WriteContext& current();
     db::Session& db() const { return ctx_.db(); }
     // The refusal of the declared right for the context's rights, "" when it
     // is allowed.
@@ -60,6 +67,7 @@ private:
     std::optional<QString> otherwise_;
     QStringList files_;
     std::optional<db::WriteTransaction> tx_;
+    std::optional<WriteContext> current_;
 };
 
 template <class R = WriteResult>

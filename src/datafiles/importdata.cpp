@@ -2,6 +2,7 @@
 // lists and table families and the old edition's conversions, all in SQL
 // between the attached source ("nguon", read-only) and the target.
 #include "datafiles/importdata.h"
+#include "platform/db/filecopy.h"
 
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -74,11 +75,13 @@ bool ImportSource::open(const QString& path)
     }
     if (!QFileInfo(path).isFile() || !isOurDatabase(path))
         return false;
-    // Its catalogue must read: a damaged header page refuses it here.
-    db::Session probe;
-    const bool readable = probe.attach(QStringLiteral("x"), path) &&
-                          probe.scalar(QStringLiteral("SELECT count(*) FROM x.sqlite_master")).isValid();
-    probe.detachAll();
+    // Its catalogue must read: a damaged header page refuses it here. Read
+    // as the import reads it, read-only, on a connection without a file of
+    // its own (a session's would lie in the temp folder).
+    sqlite3* probe = db::openReadOnly(path);
+    const bool readable =
+        probe && sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(probe);
     if (!readable)
         return false;
     d->path = path;
@@ -139,8 +142,9 @@ bool hasCol(const QStringList& cols, const QString& name)
     return false;
 }
 
-// A statement of the part; the first failure stops the part. After it no
-// statement runs, so the session's error stays the failure's for its cause.
+// A statement of the part; the first failure stops the part. The looks at
+// tables and columns that follow it still run (and succeed): the failure's
+// error is kept, and put back for its cause to be told.
 struct Part {
     db::Session& s;
     QString tgt;
@@ -149,13 +153,26 @@ struct Part {
     // The import's context, its file slot naming the target (none for a
     // merge called on its own).
     const WriteContext* target = nullptr;
+    // The failed statement's error and code.
+    QString error;
+    int code = 0;
 
     bool exec(const QString& sql, const db::Params& p = {})
     {
         if (!ok)
             return false;
         ok = s.exec(sql, p);
+        if (!ok) {
+            error = s.lastError();
+            code = s.lastErrorCode();
+        }
         return ok;
+    }
+    // The session's error as the failed statement left it.
+    void restoreError() const
+    {
+        if (!ok && !error.isEmpty())
+            s.setError(error, code);
     }
     QVariant scalar(const QString& sql, const db::Params& p = {}) { return ok ? s.scalar(sql, p) : QVariant(); }
     bool has(const QString& schema, const QString& table) const { return s.hasTable(schema, table); }
@@ -507,6 +524,8 @@ bool oldAssetRows(Part& p)
     if (!ok) {
         p.ok = false;
         p.step = QStringLiteral("TinhChiTietTSCD");
+        p.error = p.s.lastError();
+        p.code = p.s.lastErrorCode();
         return false;
     }
     if (rs.recordCount() > 0) {
@@ -655,6 +674,7 @@ bool runPart(const Files& f, const WriterDecl& decl, const QString& name, Import
         r = w.fail(QStringLiteral("bắt đầu"));
     } else {
         body(p);
+        p.restoreError();
         // The log names the part and its file, as it always did.
         r = p.ok ? w.commit() : w.fail((p.step.isEmpty() ? name : p.step) + QStringLiteral(" -  ") + f.s().pathOf(f.tgt));
     }

@@ -216,13 +216,16 @@ OpeningStockResult saveOpeningStock(const WriteContext& ctx)
     Write<OpeningStockResult> w(ctx, kOpeningStockWriter);
     if (w.refused())
         return w.result;
-    if (!hasScratch(ctx)) {
-        // A work file that cannot be read is told by its cause, not as a
-        // table that is missing.
-        if (s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(ctx.work.schemaName()) +
-                     QStringLiteral(".sqlite_master"))
-                .isValid())
-            s.setError(QStringLiteral("Không có bảng ") + kScratchTable);
+    // A work file that cannot be read is told by its cause, not as a table
+    // that is missing: the look for the table is the read that failed.
+    const QVariant scratchThere =
+        s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(ctx.work.schemaName()) +
+                     QStringLiteral(".sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                 {kScratchTable});
+    if (!scratchThere.isValid())
+        return w.fail(QStringLiteral("ghi tồn đầu năm"));
+    if (scratchThere.toLongLong() == 0) {
+        s.setError(QStringLiteral("Không có bảng ") + kScratchTable);
         return w.fail(QStringLiteral("ghi tồn đầu năm"));
     }
     // The scratch copy is dropped in the work database.

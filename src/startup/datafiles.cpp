@@ -22,7 +22,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <QtCore/QTemporaryDir>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -498,16 +497,17 @@ void logCopyFailure(const QString& from, const QString& to, const QString& conte
 
 // Copies the file under a lock into `target`: read through the lock's own
 // handle, so the lock stays.
-bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, const QString& context)
+bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, const QString& context,
+              db::WriteObstacle* why = nullptr)
 {
     QByteArray bytes;
     if (lock.held()) {
-        if (lock.readAll(&bytes) && db::writeWholeFile(target, bytes))
+        if (lock.readAll(&bytes) && db::writeWholeFile(target, bytes, why))
             return true;
         logCopyFailure(path, target, context);
         return false;
     }
-    return copyAndDeleteFile(path, target, QStringLiteral("copy"), context);
+    return copyAndDeleteFile(path, target, QStringLiteral("copy"), context, why);
 }
 
 // Rewrites the locked file with the contents of `source` (a file that was
@@ -556,17 +556,68 @@ QList<QVariantList> readableRows(db::Session& s, const QString& from, const QStr
     return rows;
 }
 
+// Where a repair builds what replaces a damaged file: a folder beside the
+// file, on the disk that holds it. The temp folder may be small, full or not
+// writable, and what could be built there would then be less than the
+// repair read. A folder left by a repair cut short is emptied by the next.
+class RepairRoom {
+public:
+    explicit RepairRoom(const QString& path) : dir_(path + QStringLiteral(".khoiphuc"))
+    {
+        QDir(dir_).removeRecursively();
+        if (!QDir().mkpath(dir_)) {
+            const QString folder = QFileInfo(path).absolutePath();
+            why_ = db::folderWriteProbe(folder);
+            if (why_.kind == db::WriteObstacle::None)
+                why_ = {db::WriteObstacle::ReadOnlyFolder, folder};
+        }
+    }
+    ~RepairRoom() { QDir(dir_).removeRecursively(); }
+    RepairRoom(const RepairRoom&) = delete;
+    RepairRoom& operator=(const RepairRoom&) = delete;
+    bool ok() const { return why_.kind == db::WriteObstacle::None; }
+    const db::WriteObstacle& obstacle() const { return why_; }
+    QString file(const QString& name) const { return dir_ + u'/' + name; }
+    // A connection of the repair's own: its file beside the others, its
+    // sorts and scratch in memory, never in the temp folder.
+    void prepare(db::Session& s) const { s.exec(QStringLiteral("PRAGMA temp_store=MEMORY")); }
+
+private:
+    QString dir_;
+    db::WriteObstacle why_;
+};
+
+// What the salvage wrote: the rows, and whether every row it read is in the
+// rebuilt file (else why not).
+struct Salvage {
+    int rows = 0;
+    bool whole = true;
+    db::WriteObstacle why;
+};
+
 // Fills the rebuilt file (a fresh copy of the template) with every row that
 // can still be read from the damaged one, table by table: a table of which
-// nothing can be read keeps the template's rows. Returns the rows salvaged.
-int salvageInto(const QString& damaged, const QString& rebuilt)
+// nothing can be read keeps the template's rows. A write that fails stops
+// the salvage: the rebuilt file is then less than was read, and no use.
+Salvage salvageInto(const RepairRoom& room, const QString& damaged, const QString& rebuilt)
 {
-    db::Session s;
+    Salvage out;
+    db::Session s(room.file(QStringLiteral("phien.sqlite")));
+    room.prepare(s);
     const QString to = QStringLiteral("moi");
     const QString from = QStringLiteral("hong");
-    if (!s.attach(to, rebuilt) || !s.attach(from, damaged))
-        return 0;
-    int total = 0;
+    const auto failed = [&] {
+        out.whole = false;
+        out.why = s.isOpen() ? db::lastWriteObstacle(s, {to}) : db::folderWriteProbe(QFileInfo(rebuilt).absolutePath());
+        GhiLog(QStringLiteral("Khong cuu duoc du lieu tu file hong ") + damaged + QStringLiteral(" vao file ") +
+               rebuilt + QStringLiteral(" : ") + s.lastError());
+        return out;
+    };
+    if (!s.isOpen() || !s.attach(to, rebuilt))
+        return failed();
+    // A file damaged past its catalogue gives nothing to salvage.
+    if (!s.attach(from, damaged))
+        return out;
     const QStringList tables = s.tables(to);
     for (const QString& t : tables) {
         const QString real = s.tableName(from, t);
@@ -594,23 +645,24 @@ int salvageInto(const QString& damaged, const QString& rebuilt)
         const QString target = db::quoteIdent(to) + u'.' + db::quoteIdent(t);
         db::WriteTransaction tx(s, {to});
         if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + target))
-            continue;
+            return failed();
         const QString insert = QStringLiteral("INSERT OR IGNORE INTO ") + target + QStringLiteral(" (") + quoted.join(u',') +
                                QStringLiteral(") VALUES (") + marks.join(u',') + u')';
         int n = 0;
-        bool ok = true;
         for (const QVariantList& row : rows) {
-            if (!s.exec(insert, row)) {
-                ok = false;
-                break;
-            }
+            if (!s.exec(insert, row))
+                return failed();
             n += int(s.changes());
         }
-        if (ok && n > 0 && tx.commit())
-            total += n;
+        // Rows that all clash with the template's keep the template's.
+        if (n == 0)
+            continue;
+        if (!tx.commit())
+            return failed();
+        out.rows += n;
     }
     s.detachAll();
-    return total;
+    return out;
 }
 
 QString& busyPath()
@@ -632,6 +684,16 @@ bool isUnreachable(const db::WriteObstacle& o)
 {
     return o.kind == db::WriteObstacle::IoError || o.kind == db::WriteObstacle::FolderGone ||
            o.kind == db::WriteObstacle::SaveRecordAway;
+}
+
+// The temp folder that takes no file (full, or refused): the cause of a
+// connection whose own file could not be made there.
+db::WriteObstacle tempFolderObstacle()
+{
+    const QString folder = QDir::tempPath();
+    return {db::folderWriteProbe(folder).kind == db::WriteObstacle::DiskFull ? db::WriteObstacle::TempFolderFull
+                                                                              : db::WriteObstacle::TempFolderRefused,
+            folder};
 }
 
 db::WriteObstacle folderGone(const QString& path)
@@ -656,8 +718,8 @@ QString keptName(const QString& path)
 // Repairs (on request) and compacts a file under its exclusive lock. The
 // compaction rewrites the file in place through its journal, so that a kill
 // at any moment leaves it as it was or compacted, whole. The repair works on
-// a copy of the file read through the lock, and writes the result back
-// through the lock only when it is sound. A file another connection holds is
+// a copy of the file read through the lock, beside the file, and writes the
+// result back through the lock only when it is sound. A file another connection holds is
 // left as it is (`busy`). A repair that changes a damaged file first keeps the
 // file as it was (its name in `kept`): what the repair could not read is still
 // in that copy.
@@ -684,16 +746,17 @@ bool compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) != 0) {
         return lock.compact();
     }
-    QTemporaryDir work;
-    const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
-    const QString repaired = work.filePath(QStringLiteral("repaired.db"));
+    const RepairRoom work(path);
+    const QString snapshot = work.file(QStringLiteral("snapshot.db"));
+    const QString repaired = work.file(QStringLiteral("repaired.db"));
     QByteArray bytes;
-    if (!work.isValid() || !lock.readAll(&bytes) || !db::writeWholeFile(snapshot, bytes)) {
+    if (!work.ok() || !lock.readAll(&bytes) || !db::writeWholeFile(snapshot, bytes)) {
         return false;
     }
     bool damaged = false;
     {
-        db::Session s;
+        db::Session s(work.file(QStringLiteral("phien.sqlite")));
+        work.prepare(s);
         if (!s.attach(kSc, snapshot)) {
             return false;
         }
@@ -715,9 +778,13 @@ bool compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     if (!damaged) {
         return lock.compact();
     }
-    db::Session t;
-    const bool sound = t.attach(kSc, repaired) && t.integrityCheck(kSc);
-    t.detachAll();
+    bool sound = false;
+    {
+        db::Session t(work.file(QStringLiteral("phien.sqlite")));
+        work.prepare(t);
+        sound = t.attach(kSc, repaired) && t.integrityCheck(kSc);
+        t.detachAll();
+    }
     if (!sound) {
         return false;
     }
@@ -978,8 +1045,12 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         // The record held the file good as found, and the check wrote nothing.
         bool recordedBefore = false;
         bool wrote = false;
+        // The check's own connection keeps its file in the temp folder: one
+        // that could not be made there tells nothing of the data file.
+        bool noConnection = false;
         {
             db::Session s;
+            noConnection = !s.isOpen();
             s.setBusyTimeout(datafiles::kBusyWaitMs);
             s.setWriteWait(datafiles::kBusyWaitMs, datafiles::kBusyWaitMs);
             const db::Database dbf(&s, kSc);
@@ -1059,7 +1130,9 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                     busy = busy || s.lastErrorBusy();
                 }
             }
-            if (failed || !result) {
+            if ((failed || !result) && noConnection) {
+                cause = tempFolderObstacle();
+            } else if (failed || !result) {
                 cause = folderGone(path);
                 if (cause.kind == db::WriteObstacle::None)
                     cause = db::lastWriteObstacle(s, {kSc});
@@ -1079,10 +1152,15 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         // repaired on that guess. The caller tells the cause.
         // So is a full disk that stopped the check's bringing the file up to
         // date: no damage, and a repair would rewrite the file on it.
-        if (isUnreachable(cause) || cause.kind == db::WriteObstacle::DiskFull) {
+        // So is a temp folder that is full or takes no file: the check's
+        // sorts and scratch lie there, and the file may be sound.
+        if (isUnreachable(cause) || cause.kind == db::WriteObstacle::DiskFull ||
+            cause.kind == db::WriteObstacle::TempFolderFull || cause.kind == db::WriteObstacle::TempFolderRefused) {
             unreachable() = cause;
             GhiLog(QStringLiteral("Sub KiemtraMDB : Khong doc duoc file ") + path +
                    (cause.kind == db::WriteObstacle::DiskFull  ? QStringLiteral(" (o dia day)")
+                    : cause.kind == db::WriteObstacle::TempFolderFull || cause.kind == db::WriteObstacle::TempFolderRefused
+                        ? QStringLiteral(" (khong ghi duoc vao thu muc tam ") + cause.path + u')'
                     : cause.kind == db::WriteObstacle::IoError ? QStringLiteral(" (loi doc ghi o dia)")
                     : cause.kind == db::WriteObstacle::SaveRecordAway
                         ? QStringLiteral(" (khong thay ban ghi cua lan ghi do dang ") + cause.path + u')'
@@ -1148,11 +1226,48 @@ bool compactMDB(const QString& path, const QString& mode, Notifier& notifier)
     return compacted && !busy;
 }
 
+namespace {
+
+// The words of a rebuild that stopped: the file in use stays as it was.
+FailureWords rebuildStoppedWords(const QString& path)
+{
+    return {QStringLiteral("Chưa khôi phục được file dữ liệu đang dùng ") + path + QStringLiteral(" (file đã bị lỗi)"),
+            QStringLiteral("File này vẫn giữ nguyên như trước"), QStringLiteral("chạy lại chương trình")};
+}
+
+} // namespace
+
+namespace datafiles {
+
+QString rebuildStoppedMessage(const QString& path, const db::WriteObstacle& why)
+{
+    const QString told = obstacleMessage(why, rebuildStoppedWords(path));
+    if (!told.isEmpty())
+        return told;
+    const FailureWords w = rebuildStoppedWords(path);
+    return w.notDone + u'.' + kCrLf + w.kept + QStringLiteral(", cần kiểm tra lại ổ đĩa chứa file này rồi ") + w.again +
+           u'!';
+}
+
+} // namespace datafiles
+
 void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context,
                      Notifier& notifier)
 {
     QString kept;
     db::FileLock lock;
+    // A rebuild that cannot be whole leaves the file as it was, keeps no
+    // second copy of it, says why and ends the program: the file is still
+    // damaged, and a start on it would only fail further on.
+    const auto stop = [&](const db::WriteObstacle& why, const QString& step) {
+        lock.release();
+        if (!kept.isEmpty())
+            files::remove(kept);
+        GhiLog(QStringLiteral("Khong khoi phuc duoc file ") + path + QStringLiteral(" (") + step + QStringLiteral(") -  ") +
+               context);
+        notifier.tell(datafiles::rebuildStoppedMessage(path, why));
+        datafiles::exitProgram();
+    };
     if (!TonTaiFile(path).isEmpty()) {
         // Nothing is rebuilt under another connection's feet: a busy file is
         // no damaged one.
@@ -1161,16 +1276,21 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
             return;
         }
         // A second rebuild the same day keeps the earlier copy too.
-        kept = keptName(path);
+        const QString copy = keptName(path);
         // Without the kept copy the damaged data would be overwritten and
-        // lost: leave the file as it is (the failed copy is in the log).
-        if (!keepCopy(lock, path, kept, QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context))
-            return;
+        // lost: the file stays as it is.
+        db::WriteObstacle why;
+        if (!keepCopy(lock, path, copy, QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context, &why))
+            return stop(why, QStringLiteral("copy luu file hong"));
+        kept = copy;
     }
     const QString tpl = templateFilePath(kind);
     if (!KiemtraMDB(tpl, kind,
                     QStringLiteral("Sub KhoiphuctuDBgoc, kiem tra file goc ") + kind + QStringLiteral("-  ") + context,
                     notifier)) {
+        // A template that could not be looked at is not known damaged.
+        if (const db::WriteObstacle why = datafiles::unreachableFile(); why.kind != db::WriteObstacle::None)
+            return stop(why, QStringLiteral("kiem tra file goc"));
         lock.release();
         notifier.tell(QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.") + kCrLf +
                       QStringLiteral("Cần copy lại file này từ đĩa gốc !"));
@@ -1179,21 +1299,36 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
         return;
     }
     // The new file is the template filled with every row that can still be
-    // read from the damaged one.
+    // read from the damaged one, built beside the file in use; it replaces
+    // that file only whole.
     const QString copyContext = QStringLiteral("Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context;
-    QTemporaryDir work;
-    const QString fresh = work.filePath(QStringLiteral("rebuilt.db"));
-    if (work.isValid() && db::copyPlainFile(tpl, fresh)) {
+    int salvaged = 0;
+    {
+        const RepairRoom work(path);
+        if (!work.ok())
+            return stop(work.obstacle(), QStringLiteral("tao thu muc khoi phuc"));
+        const QString fresh = work.file(QStringLiteral("moi.db"));
+        db::WriteObstacle why;
+        if (!db::copyPlainFile(tpl, fresh, &why))
+            return stop(why, QStringLiteral("copy file goc"));
         // The template may be installed read-only; the data file is made as
         // any new file of the user's.
         QFile::setPermissions(fresh, db::newFilePermissions());
-        const int salvaged = kept.isEmpty() ? 0 : salvageInto(kept, fresh);
-        if (replaceFrom(lock, fresh, path, copyContext) && salvaged > 0)
-            GhiLog(QStringLiteral("Cuu duoc ") + QString::number(salvaged) + QStringLiteral(" dong du lieu tu file hong ") +
-                   kept + QStringLiteral(" vao file ") + path + QStringLiteral(" -  ") + context);
-    } else {
-        replaceFrom(lock, tpl, path, copyContext);
+        if (!kept.isEmpty()) {
+            const Salvage got = salvageInto(work, kept, fresh);
+            if (!got.whole)
+                return stop(got.why, QStringLiteral("cuu du lieu"));
+            salvaged = got.rows;
+        }
+        if (!replaceFrom(lock, fresh, path, copyContext, &why)) {
+            if (why.kind == db::WriteObstacle::None)
+                why = db::fileWriteObstacle(lock.lastErrorCode(), lock.lastSysErrno(), path);
+            return stop(why, QStringLiteral("thay file"));
+        }
     }
+    if (salvaged > 0)
+        GhiLog(QStringLiteral("Cuu duoc ") + QString::number(salvaged) + QStringLiteral(" dong du lieu tu file hong ") +
+               kept + QStringLiteral(" vao file ") + path + QStringLiteral(" -  ") + context);
     lock.release();
     BoChiDoc(path, notifier);
     if (firstRun == QLatin1String("landau"))

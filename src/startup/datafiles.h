@@ -42,9 +42,13 @@ bool compactMDB(const QString& path, const QString& mode, Notifier& notifier = m
 
 // Rebuilds a damaged or missing data file from the template of its kind. The
 // damaged file is first kept as path + "ddmmyy" (a second rebuild the same day
-// keeps its copy as path + "ddmmyy_2" and so on). Unless `firstRun` is
-// "landau" the user is told how to get the data back. A damaged template ends
-// the program after its message.
+// keeps its copy as path + "ddmmyy_2" and so on). The new file is built beside
+// the file in use (never in the temp folder), with every row that can still
+// be read from the damaged one, and replaces it only whole: a rebuild that
+// cannot write all it read (no room, no permission) leaves the file as it
+// was, keeps no copy, tells why (rebuildStoppedMessage) and ends the program.
+// Unless `firstRun` is "landau" the user is told how to get the data back. A
+// damaged template ends the program after its message.
 void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context,
                      Notifier& notifier = messageBox());
 
@@ -88,6 +92,9 @@ private:
     db::WriteObstacle unreachable_;
     bool nested_ = false;
 };
+// What the user is told of a rebuild of the damaged file at `path` that
+// stopped for `why`: the file stays as it was.
+QString rebuildStoppedMessage(const QString& path, const db::WriteObstacle& why);
 // A damaged file the check's repair made usable again: the user is told, with
 // the copy kept from before the repair, and the log records it.
 QString repairedMessage(const QString& path, const QString& kept);

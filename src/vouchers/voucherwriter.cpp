@@ -193,8 +193,15 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     if (!codeStillChecked)
         if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
             return w.refuse(why);
+    // The lock date the file holds now: another machine may have locked
+    // the books since the window took its context.
+    const WriteContext& now = w.current();
+    if (now.lockDate != ctx.lockDate)
+        if (const QString why = checkHeader(kind, checked.text(QStringLiteral("SOCT")), code, date, entry, now.lockDate);
+            !why.isEmpty())
+            return w.refuse(why);
     if (opt.edit) {
-        if (const QString why = checkMayChange(ctx, editId, kind); !why.isEmpty())
+        if (const QString why = checkMayChange(now, editId, kind); !why.isEmpty())
             return w.refuse(why);
     }
 
@@ -313,7 +320,7 @@ DeleteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& ki
         !unc && movedAnAsset(ctx, id, lTable) ? QList<db::Database>{ctx.finance, ctx.assets} : QList<db::Database>{ctx.finance};
     if (!w.begin(files))
         return w.fail(QStringLiteral("bắt đầu"));
-    if (const QString why = checkMayChange(ctx, id, kind); !why.isEmpty())
+    if (const QString why = checkMayChange(w.current(), id, kind); !why.isEmpty())
         return w.refuse(why);
     const QList<Row> lines =
         readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
@@ -375,7 +382,7 @@ WriteResult saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& k
     }
     if (!w.begin({ctx.finance}))
         return w.fail(QStringLiteral("bắt đầu"));
-    if (const QString why = checkMayChange(ctx, id, kind); !why.isEmpty())
+    if (const QString why = checkMayChange(w.current(), id, kind); !why.isEmpty())
         return w.refuse(why);
     if (!replaceSummary(ctx, id, rows))
         return w.fail(QStringLiteral("bảng tổng hợp"));

@@ -29,6 +29,11 @@ QString swapFailedMessage()
     return yearend::failureMessage(QStringLiteral("mnukhoiphucsodu"));
 }
 
+QString lockedMessage(const QString& year)
+{
+    return QStringLiteral("Sổ kế toán năm ") + year + QStringLiteral(" hiện đã bị khoá !");
+}
+
 SwapResult swap(const WriteContext& ctx)
 {
     Write<SwapResult> w(ctx, kSwapWriter);
@@ -48,7 +53,12 @@ SwapResult swap(const WriteContext& ctx)
         cols << db::quoteIdent(c);
     const QString list = cols.join(u',');
 
-    const bool ok = w.begin({ctx.finance}) && s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch) &&
+    if (!w.begin({ctx.finance}))
+        return w.fail(QString());
+    // The books another machine locked since the command looked.
+    if (!w.current().lockDate.trimmed().isEmpty())
+        return w.refuse(lockedMessage(ctx.year));
+    const bool ok = s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch) &&
                     s.exec(QStringLiteral("CREATE TABLE ") + kScratch + QStringLiteral(" AS SELECT * FROM ") + current) &&
                     s.exec(QStringLiteral("DELETE FROM ") + current) &&
                     s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(current, list, saved)) &&
@@ -72,7 +82,7 @@ void KhoiPhucSoDuCu(const WriteContext& ctx, Notifier& notifier)
         return;
     QString message;
     if (!ctx.lockDate.trimmed().isEmpty())
-        message = QStringLiteral("Sổ kế toán năm ") + ctx.year + QStringLiteral(" hiện đã bị khoá !");
+        message = restorebalances::lockedMessage(ctx.year);
     if (!ctx.has(QStringLiteral("Ks")))
         message = yearend::rightsMessage();
     if (!message.isEmpty()) {

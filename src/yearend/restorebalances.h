@@ -15,13 +15,16 @@ QString swapFailedMessage();
 // Opening balances are accounting data.
 inline constexpr WriterDecl kSwapWriter{"KhoiPhucSoDuCu", WriteRight::Accounting, &swapFailedMessage};
 
+// The books of `year` are locked: nothing of them is swapped.
+QString lockedMessage(const QString& year);
 // Rows of the second slot; -1 when the file has no such table.
 qlonglong savedRows(const WriteContext& ctx);
 // Exchanges the rows of `sodudaunam` and `sodudaunamluu` of the finance file
 // in one transaction over the finance file, through a scratch copy of the
 // session's own (the finance file's `temp` is left alone). Columns are matched
 // by name; a failure when the tables do not fit, and then both are as they
-// were; refused (with the rights message) without the "Ks" right.
+// were; refused (with the rights message) without the "Ks" right, and (with
+// lockedMessage) when the finance file holds a lock date.
 // `staleCarry`: the carry of the year's balances to the next, when there was
 // one (core/carrymark.h), which the swapped-in balances make out of date.
 struct SwapResult : WriteResult {

@@ -5,6 +5,7 @@
 
 #include "core/expressions.h"
 #include "core/globals.h"
+#include "support/lockelsewhere.h"
 
 #include <random>
 
@@ -210,6 +211,24 @@ TEST_F(Depreciation, VoucherOnOrBeforeTheLockDateWritesNothing)
     EXPECT_EQ(number("SELECT count(*) FROM assets.ChitietNGHM WHERE nam = '2015' AND LoaichitietNGHM = 'haomonnam'"), 0);
     EXPECT_EQ(field(A, QStringLiteral("StrGiatriconlai")), QStringLiteral("7.600.000"));
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 0);
+}
+
+// The year's voucher made, then the books locked at the year's end on
+// another machine while the window's context still has them open: the
+// delete of the table reads the lock date inside its transaction, refuses
+// as for a lock date the window knows, and deletes nothing.
+TEST_F(Depreciation, ALockDateSetOnAnotherMachineKeepsTheVoucherAndTheTable)
+{
+    fixture2015();
+    ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
+    ASSERT_TRUE(assets::saveDepreciation(ctx(), QStringLiteral("2015"), false, true).ok);
+    testsupport::lockBooksElsewhere(G().gDbTaiChinh.path(), QStringLiteral("31/12/2015"));
+    ASSERT_TRUE(ctx().lockDate.trimmed().isEmpty());
+    const auto r = assets::deleteDepreciation(ctx(), QStringLiteral("2015"), true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 31/12/2015"));
+    EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'"), 3);
+    EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 1);
 }
 
 TEST_F(Depreciation, AllZeroYearWritesAZeroVoucher)

@@ -1,8 +1,10 @@
 // Saving a budget report without its window: the duplicate checks, the
 // header checks of a save and the writer of header and lines.
 #include "budget/budgetlines_fixture.h"
+#include "budget/budgetdelete.h"
 #include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
+#include "support/lockelsewhere.h"
 #include "support/statementfault.h"
 
 #include <optional>
@@ -338,6 +340,41 @@ TEST_F(OwnClosing, NoSpendingKeepsTheEarlierClosingVoucher)
         EXPECT_EQ(closing(c.tag), c.kept);
         EXPECT_TRUE(r.closingMessage.isEmpty());
     }
+}
+
+// Another machine locks the books at the year's end while the report window
+// is open, whose kept context has them open: the save and the delete read
+// the lock date from the file inside their transaction. The report is saved
+// again without touching the closing voucher (and says why), and its delete
+// keeps that voucher.
+TEST_F(OwnClosing, ALockDateSetOnAnotherMachineKeepsTheClosingVoucher)
+{
+    scratch({{"II-A", "6.300.000"}, {"II-B", "7.500.000"}, {"30-00", "6.300.000"}, {"37-00", "1.200.000"}});
+    const BudgetSaveResult made = save(kB07, kHoaBinh);
+    ASSERT_TRUE(made.ok) << made.message.toStdString();
+    ASSERT_GT(made.closingVoucher, 0);
+    const QStringList kept = closing(QStringLiteral("(k/cB07-CN)"));
+    ASSERT_EQ(kept.size(), 2);
+
+    testsupport::lockBooksElsewhere(G().gDbTaiChinh.path(), QStringLiteral("31/12/2015"));
+    ASSERT_TRUE(ctx().lockDate.trimmed().isEmpty());
+    scratch({{"II-A", "7.000.000"}, {"II-B", "8.200.000"}, {"30-00", "7.000.000"}, {"37-00", "1.200.000"}});
+    const BudgetSaveResult again = save(kB07, kHoaBinh, made.id);
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_EQ(again.closingMessage, closingLockedMessage());
+    EXPECT_EQ(closing(QStringLiteral("(k/cB07-CN)")), kept);
+
+    ReportToDelete d;
+    d.id = made.id;
+    d.title = kB07;
+    d.period = QStringLiteral("Cả năm");
+    d.unitName = kHoaBinh;
+    d.ownName = kHoaBinh;
+    const ReportDeleted gone = deleteReport(ctx(), d);
+    ASSERT_TRUE(gone.ok) << gone.message.toStdString();
+    EXPECT_TRUE(gone.locked);
+    EXPECT_EQ(gone.vouchers, 0);
+    EXPECT_EQ(closing(QStringLiteral("(k/cB07-CN)")), kept);
 }
 
 } // namespace

@@ -111,8 +111,49 @@ protected:
             EXPECT_TRUE(db::superJournalStale(data + u'/' + super)) << super.toStdString();
     }
 
+    // After a save told saved: all saves so far there, the files sound, no
+    // journal left.
+    void expectSaved(const Writer& w, int& saved)
+    {
+        ++saved;
+        EXPECT_EQ(w.held(), w.expected(saved));
+        expectSound();
+        expectNoJournals();
+    }
+    // After a save told `told` (`cause` expected) that the fault `reached`:
+    // the files sound with nothing of it (each part whole or absent for a
+    // writer of parts) and all of those before, what was typed there for
+    // the next try; then, the fault gone, the same save goes through on the
+    // same connection.
+    void expectRefusedThenSaved(const Writer& w, int& saved, const std::vector<qint64>& before, const QString& told,
+                                const QString& cause, bool reached)
+    {
+        EXPECT_TRUE(reached) << told.toStdString();
+        EXPECT_EQ(told, cause) << s.lastError().toStdString();
+        expectSound();
+        const std::vector<qint64> after = w.held();
+        if (w.mayLeave) {
+            const std::vector<std::vector<qint64>> left = w.mayLeave(saved);
+            EXPECT_NE(std::find(left.begin(), left.end(), after), left.end())
+                << ::testing::PrintToString(after) << " after " << ::testing::PrintToString(before);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        const QString again = w.save(saved + 1);
+        EXPECT_EQ(again, QString()) << s.lastError().toStdString();
+        if (again.isEmpty())
+            ++saved;
+        EXPECT_EQ(w.held(), w.expected(saved));
+        expectSound();
+        expectNoJournals();
+        EXPECT_FALSE(s.inTransaction());
+    }
+
     // Sweeps the writer `which` of the table below.
     void sweep(int which);
+    // The writer's saves with the temp folder full, tiny or taking no file;
+    // the saves each of the three refused.
+    std::vector<int> sweepTempFolder(const Writer& w, int& saved);
 
     // The next year's file beside this year's, attached as the carry's
     // command attaches it.
@@ -366,10 +407,7 @@ void DiskFaultSweep::sweep(int which)
                 if (told.isEmpty()) {
                     // A fault the engine may pass over (none at all past the
                     // save's last call): the save is whole.
-                    ++saved;
-                    EXPECT_EQ(w.held(), w.expected(saved));
-                    expectSound();
-                    expectNoJournals();
+                    expectSaved(w, saved);
                     if (!reached || HasFailure())
                         break;
                     if (++quiet >= 8)
@@ -379,29 +417,8 @@ void DiskFaultSweep::sweep(int which)
                 quiet = 0;
                 step = 1;
                 ++failedCalls;
-                EXPECT_TRUE(reached) << told.toStdString();
-                EXPECT_EQ(told, causeTold) << s.lastError().toStdString();
-                expectSound();
-                // Nothing of the failed save, all of those before; what was
-                // typed stays for the next try.
-                const std::vector<qint64> after = w.held();
-                if (w.mayLeave) {
-                    const std::vector<std::vector<qint64>> left = w.mayLeave(saved);
-                    EXPECT_NE(std::find(left.begin(), left.end(), after), left.end())
-                        << ::testing::PrintToString(after) << " after " << ::testing::PrintToString(before);
-                } else {
-                    EXPECT_EQ(after, before);
-                }
-                // The disk back: the same save goes through, on the same
-                // connection.
-                const QString again = w.save(saved + 1);
-                EXPECT_EQ(again, QString()) << s.lastError().toStdString();
-                if (again.isEmpty())
-                    ++saved;
-                EXPECT_EQ(w.held(), w.expected(saved));
-                expectSound();
-                expectNoJournals();
-                EXPECT_FALSE(s.inTransaction());
+                // Nothing of the failed save; the disk back, it goes through.
+                expectRefusedThenSaved(w, saved, before, told, causeTold, reached);
                 if (HasFailure())
                     return;
             }
@@ -409,7 +426,125 @@ void DiskFaultSweep::sweep(int which)
             std::printf("[ disk     ] %s, %s: %d calls failed, %d saves in all, %lld ms\n", w.name, kindName,
                         failedCalls, saved, (long long)clock.elapsed());
         }
+        (void)sweepTempFolder(w, saved);
     }
+}
+
+// The temp folder (where the engine keeps its sorts, a statement's journal,
+// temporary tables and a compaction's copy) full, tiny or taking no file,
+// from the K-th call on one of its files (tiny: with K-1 pages of room, four
+// pages a step in the normal suite): a
+// save that meets it is told the temp folder's cause by its name, leaves
+// the files sound with nothing of it, and goes through once the folder is
+// back. Every K with DORVANEL_FULL_SWEEPS=1; in the normal suite, as in
+// the sweep of the data disk, the calls past a run of saves the fault left
+// whole are taken ever more sparsely.
+std::vector<int> DiskFaultSweep::sweepTempFolder(const Writer& w, int& saved)
+{
+    std::vector<int> refused;
+    const bool every = qEnvironmentVariableIntValue("DORVANEL_FULL_SWEEPS") != 0;
+    const fault::TempFolder tmp;
+    for (const fault::TempFault kind : {fault::TempFault::Full, fault::TempFault::Tiny, fault::TempFault::Unwritable}) {
+        const char* kindName = kind == fault::TempFault::Full   ? "full temp folder"
+                               : kind == fault::TempFault::Tiny ? "tiny temp folder"
+                                                                : "temp folder taking no file";
+        const QString causeTold = obstacleMessage(
+            {kind == fault::TempFault::Unwritable ? db::WriteObstacle::TempFolderRefused : db::WriteObstacle::TempFolderFull,
+             tmp.path()},
+            w.words);
+        QElapsedTimer clock;
+        clock.start();
+        int failedCalls = 0, reachedCalls = 0, step = 1, quiet = 0;
+        for (int k = 1; k <= 4000; k += step) {
+            SCOPED_TRACE(std::string(w.name) + ", " + kindName + " at " + std::to_string(k));
+            w.type(saved + 1);
+            if (HasFatalFailure())
+                return refused;
+            const std::vector<qint64> before = w.held();
+            if (kind == fault::TempFault::Tiny)
+                fault::breakTempFolder(tmp.path(), kind, 1, qint64(k - 1) * (every ? 4096 : 16384));
+            else
+                fault::breakTempFolder(tmp.path(), kind, k);
+            const QString told = w.save(saved + 1);
+            const bool reached = fault::tempFaultReached();
+            fault::clear();
+            reachedCalls += reached ? 1 : 0;
+            if (told.isEmpty()) {
+                expectSaved(w, saved);
+                if (!reached || HasFailure())
+                    break;
+                if (!every && ++quiet >= 4)
+                    step = std::min(step * 2, 64);
+                continue;
+            }
+            quiet = 0;
+            step = 1;
+            ++failedCalls;
+            expectRefusedThenSaved(w, saved, before, told, causeTold, reached);
+            if (HasFailure())
+                return refused;
+        }
+        refused.push_back(failedCalls);
+        std::printf("[ temp     ] %s, %s: %d saves met it, %d failed, %d saves in all, %lld ms\n", w.name, kindName,
+                    reachedCalls, failedCalls, saved, (long long)clock.elapsed());
+    }
+    return refused;
+}
+
+// A year of many vouchers: a budget report of the own unit saved again
+// replaces its closing voucher inside the save, and the journal of that
+// inner step outgrows memory into the temp folder. With the temp folder full,
+// tiny or taking no file from each of its calls in turn the save is told the
+// temp folder's cause by its name (the data disk has room), nothing of it is
+// written, and it goes through once the folder is back.
+TEST_F(DiskFaultSweep, ABudgetReportOfALargeYearMeetsTheTempFolderAndIsToldSo)
+{
+    const auto rows = [&](const QString& table) { return count(QStringLiteral("SELECT count(*) FROM ") + table); };
+    ASSERT_TRUE(testsupport::seed(
+        s, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                          "INSERT INTO finance.chungtu (SOCT, sohieuct, Loaict, Ngayct, ngayctchuan, Nguoigiaodich) "
+                          "SELECT i, 'PC ' || i, 'Phiếu chi', '05/01/2015', '20150105', printf('%050d', i) FROM n")));
+    ASSERT_TRUE(testsupport::seed(
+        s, QStringLiteral("INSERT INTO finance.chitietct (idct, diengiai, matkno, matkco, sotienvnd) "
+                          "SELECT c.id, printf('%080d', c.id * 10 + k.k), '6612', '1111', 1000 * k.k FROM "
+                          "finance.chungtu c, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) k")));
+    const qint64 lines = rows(QStringLiteral("finance.chitietct"));
+    const QString unit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+    const QString closings = QStringLiteral("finance.chungtu WHERE noidunggiaodich LIKE '(k/cB07-CN)%'");
+    const Writer w{
+        "budget report of a large year",
+        [&](int) {
+            ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+            int stt = 0;
+            for (const auto& [item, sub, shown] : {std::tuple{"II", "A", "6.300.000"}, std::tuple{"II", "B", "7.500.000"},
+                                                   std::tuple{"30", "00", "6.300.000"}, std::tuple{"37", "00", "1.200.000"}})
+                ASSERT_TRUE(testsupport::seed(
+                    s, QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, "
+                                      "Strsoquyettoan) VALUES (?, ?, 'x', ?, ?)"),
+                    {QLatin1String(item), QLatin1String(sub), stt += 10, QLatin1String(shown)}));
+        },
+        [&](int) {
+            budget::ReportToSave r = writerstest::b07Report(unit, QStringLiteral("Cả năm"));
+            r.ownName = unit;
+            const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
+            return k.ok ? QString() : k.message;
+        },
+        [&] {
+            return std::vector<qint64>{rows(QStringLiteral("finance.baocaoNSCD")), rows(QStringLiteral("finance.chitieuNSCD")),
+                                       rows(closings), rows(QStringLiteral("finance.chitietct"))};
+        },
+        [&](int saved) {
+            return std::vector<qint64>{saved, saved * 4, saved > 0 ? 1 : 0, lines + (saved > 0 ? 2 : 0)};
+        }};
+    // The first save makes the closing voucher; each after it replaces it.
+    w.type(1);
+    ASSERT_EQ(w.save(1), QString());
+    int saved = 1;
+    ASSERT_EQ(w.held(), w.expected(saved));
+    const std::vector<int> refused = sweepTempFolder(w, saved);
+    ASSERT_EQ(refused.size(), 3u);
+    for (const int n : refused)
+        EXPECT_GT(n, 0);
 }
 
 TEST_F(DiskFaultSweep, AVoucherWithStockAndAssetLinesFailsWholeAtAnyCallAndTheNextSaveGoesThrough)
@@ -453,6 +588,47 @@ TEST_F(DiskFaultSweep, ACarryOfStockFailsWholeAtAnyCallAndGoesThroughAgain)
 }
 
 } // namespace
+
+// An import of accounting data on a disk with little room, a little more
+// at each try, on its own and on a share that also refuses to make a file:
+// each import the room does not take is told the full disk, whichever of its
+// parts met it (a failed statement of a part is followed by looks at its
+// tables, which must not take the failure's cause away), and leaves each
+// part whole or absent.
+TEST_F(DiskFaultSweep, AnImportOnADiskWithLittleRoomIsToldTheFullDisk)
+{
+    source = writerstest::otherComputerFile(pf, "TCCDgoc.MDB", "TCCD2015.MDB", kAccountingSource);
+    ASSERT_FALSE(source.isEmpty());
+    db::WriteObstacle full;
+    full.kind = db::WriteObstacle::DiskFull;
+    const QString cause = obstacleMessage(full, datafiles::importFailureWords());
+    int n = 0;
+    for (const bool noNewFiles : {false, true}) {
+        int failed = 0;
+        // A share that makes no file makes no journal either, whatever the room.
+        for (qint64 room = 0; room <= (noNewFiles ? 0 : 1024 * 1024); room += 4096) {
+            SCOPED_TRACE((noNewFiles ? "a share that makes no file, " : "") + std::to_string(room) + " bytes free");
+            ASSERT_TRUE(onSource(QStringLiteral("UPDATE chungtu SET sohieuct = 'NK%1-' || id; "
+                                                "UPDATE baocaoNSCD SET Tendonvi = 'CĐ %1'")
+                                     .arg(++n)));
+            fault::leaveRoom(data, room);
+            if (noNewFiles)
+                fault::refuseNewFiles(data);
+            const datafiles::ImportResult r =
+                datafiles::NhapDuLieuKeToan(ctx, source, ctx.finance.path(), yes, {});
+            fault::clear();
+            expectSound();
+            if (r.ok)
+                break;
+            ++failed;
+            EXPECT_EQ(r.message, cause) << s.lastError().toStdString();
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(failed, noNewFiles ? 0 : 3);
+    }
+    expectNoJournals();
+}
 
 // The disk fails in an import's compaction (after its part was written: the
 // import is told done) where the journal stays, and again as the next import

@@ -22,8 +22,10 @@
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -280,6 +282,67 @@ TEST_F(WriteObstacles, AnOlderFailuresCauseDoesNotNameALaterOne)
         EXPECT_EQ(save(), expected(later, db::schema::Finance));
         lift(later, db::schema::Finance);
         EXPECT_EQ(save(), QString()) << s.lastError().toStdString();
+    }
+}
+
+// The share fails one read of a save, or lets the handles go (their lease
+// expired) in the middle of it, as the system answers, at each call in turn:
+// the engine calls most such reads damage, and a commit may meet either. The
+// save is told the disk's cause, whether or not the file reads again by the
+// time the cause is looked for; what was typed stays, and the same save goes
+// through once the share answers. After a failed read nothing of the save is
+// written (handles lost in the middle of a commit may leave its journal to
+// roll back for the next reader). Every call with DORVANEL_FULL_SWEEPS=1; in
+// the normal suite the handles are lost at every 16th call only.
+TEST_F(WriteObstacles, AFailedReadAndHandlesLostInTheMiddleOfASaveAreToldByTheirCause)
+{
+    int voucherNo = 300;
+    const QList<Writer> writers = savesOf(voucherNo, {QStringLiteral("Quý III"), QStringLiteral("Công đoàn C"), 3});
+    const struct {
+        const char* name;
+        std::function<void(int)> arm;
+        bool filesAsTheyWere;
+    } faults[] = {
+        {"one failed read", [&](int k) { fault::failReadOnce(pf.path(), k); }, true},
+        {"handles lost", [&](int k) { fault::expireHandlesAtCall(pf.path(), k); }, false},
+    };
+    const bool every = qEnvironmentVariableIntValue("DORVANEL_FULL_SWEEPS") != 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (const Writer& w : writers) {
+        for (const auto& f : faults) {
+            int failures = 0;
+            const int step = every || f.filesAsTheyWere ? 1 : 16;
+            for (int k = 1; k <= 400; k += step) {
+                SCOPED_TRACE(std::string(w.name) + ", " + f.name + " at " + std::to_string(k));
+                w.type();
+                const qint64 typed = rows(w.typed);
+                const QByteArray before = sharedFiles();
+                f.arm(k);
+                const QString told = w.save();
+                const bool reached = fault::shareFaultReached();
+                fault::clear();
+                if (told.isEmpty()) {
+                    if (!reached)
+                        break;
+                    continue;
+                }
+                ++failures;
+                EXPECT_TRUE(reached) << told.toStdString();
+                EXPECT_EQ(told, expected(Cause::IoError, w.schema)) << s.lastError().toStdString();
+                EXPECT_FALSE(s.inTransaction());
+                if (f.filesAsTheyWere) {
+                    EXPECT_EQ(sharedFiles(), before);
+                }
+                EXPECT_EQ(rows(w.typed), typed);
+                EXPECT_EQ(w.save(), QString()) << s.lastError().toStdString();
+                if (HasFailure())
+                    return;
+            }
+            EXPECT_GT(failures, 0) << w.name << ", " << f.name;
+            std::printf("[ share    ] %s, %s: %d saves failed, %lld ms\n", w.name, f.name, failures,
+                        (long long)clock.restart());
+        }
     }
 }
 

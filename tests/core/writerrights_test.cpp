@@ -280,7 +280,9 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
         {"budget report deleted", budget::kBudgetDeleteWriter, [&] { return WriteResult(budget::deleteReport(ctx, stored)); }},
         {"closing vouchers", budget::kClosingWriter,
          [&] { return WriteResult(budget::replaceClosingVoucher(ctx, closing)); }},
-        {"lock date", lockbooks::kLockDateWriter, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral("31/03/2015")); }},
+        // The books reopened: a date would lock them for the writers after it,
+        // which read it from the file.
+        {"lock date", lockbooks::kLockDateWriter, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral(" ")); }},
         {"unit information", unitinfo::kUnitInfoWriter, [&] { return unitinfo::save(ctx, unit); }},
         {"unit information row", unitinfo::kUnitInfoWriter, [&] { return unitinfo::ensureRow(ctx); }, false},
         {"previous opening balances", restorebalances::kSwapWriter, [&] { return restorebalances::swap(ctx); }},

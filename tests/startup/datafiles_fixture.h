@@ -3,6 +3,7 @@
 // it for the year 2015, and every message recorded.
 #include "support/seed.h"
 #include "support/testsupport.h"
+#include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -90,6 +91,32 @@ inline QByteArray pagesOf(const QByteArray& bytes)
         b.replace(92, 8, QByteArray(8, '\0'));
     }
     return b;
+}
+
+// Zeroes the middle one of the leaf pages of `table` in the database file at
+// `path` (the engine's own page list names them): damage inside a table,
+// which the check finds. False, the file untouched, when the engine lists
+// fewer than three (its page list, dbstat, missing).
+inline bool zeroMiddleLeafPage(const QString& path, const QString& table)
+{
+    int pageSize = 0;
+    QList<int> leaves;
+    {
+        db::Session s;
+        if (!s.attach(QStringLiteral("f"), path))
+            return false;
+        pageSize = s.scalar(QStringLiteral("PRAGMA f.page_size")).toInt();
+        const db::Recordset rs = s.query(
+            QStringLiteral("SELECT pageno FROM dbstat('f') WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno"), {table});
+        for (int i = 0; i < rs.recordCount(); ++i)
+            leaves << rs.valueAt(i, 0).toInt();
+        s.detachAll();
+    }
+    if (leaves.size() < 3)
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.seek(qint64(leaves[leaves.size() / 2] - 1) * pageSize) &&
+           f.write(QByteArray(pageSize, '\0')) == pageSize;
 }
 
 inline void setModified(const QString& path, const QDateTime& when)

@@ -547,8 +547,6 @@ TEST_F(DataFileCheck, ZeroedPageIsFoundAndReadableRowsAreSalvaged)
     ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     const int rows = 600;
-    int pageSize = 0;
-    QList<int> leaves;
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
@@ -557,22 +555,10 @@ TEST_F(DataFileCheck, ZeroedPageIsFoundAndReadableRowsAreSalvaged)
             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("INSERT INTO f.chungtu (sohieuct, Loaict) VALUES (?, ?)"),
                                {QStringLiteral("PT%1").arg(i, 4, 10, QLatin1Char('0')), QString(40, u'x')}));
         ASSERT_TRUE(tx.commit());
-        pageSize = s.scalar(QStringLiteral("PRAGMA f.page_size")).toInt();
-        // The table's leaf pages, from the engine's own page list.
-        const db::Recordset rs = s.query(QStringLiteral("SELECT pageno FROM dbstat('f') WHERE name = 'chungtu' AND pagetype = 'leaf'"
-                                                        " ORDER BY pageno"));
-        for (int i = 0; i < rs.recordCount(); ++i)
-            leaves << rs.valueAt(i, 0).toInt();
         s.detachAll();
     }
-    if (leaves.size() < 3)
+    if (!zeroMiddleLeafPage(path, QStringLiteral("chungtu")))
         GTEST_SKIP() << "the engine lists no leaf pages (dbstat missing)";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(leaves[leaves.size() / 2] - 1) * pageSize));
-        f.write(QByteArray(pageSize, '\0'));
-    }
 
     EXPECT_FALSE(KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")));
     EXPECT_TRUE(datafiles::busyFile().isEmpty());

@@ -80,12 +80,19 @@ protected:
         QFile::setPermissions(inUse, QFile::ReadOwner | QFile::WriteOwner);
     }
     // What the next start does first with the file: its check, which rolls
-    // back a write a kill left unfinished.
+    // back a write a kill left unfinished. Nothing of the step stays beside
+    // the file. The check's own record of the file found good may: the
+    // check keeps it once the file's time has settled, which the time the
+    // kill and the check took decides, not the step.
     void nextStart()
     {
         EXPECT_TRUE(KiemtraMDB(inUse, QStringLiteral("TC"), QStringLiteral("kiem tra sau khi bi ngat")));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("TCCD2015.MDB")});
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        if (left.removeAll(QStringLiteral("kiemtra.lst")) > 0) {
+            const QByteArray record = testsupport::readFile(folder + QStringLiteral("/kiemtra.lst"));
+            EXPECT_TRUE(record.contains("\"tccd2015.mdb\"")) << record.constData();
+        }
+        EXPECT_EQ(left, QStringList{QStringLiteral("TCCD2015.MDB")});
         EXPECT_EQ(integrity(inUse), QStringLiteral("ok"));
     }
     void restore(const QByteArray& bytes)

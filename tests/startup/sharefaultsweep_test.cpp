@@ -27,6 +27,7 @@
 #include "support/testsupport.h"
 #include "support/yearfiles.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
@@ -469,7 +470,10 @@ protected:
 void ShareFaultSweep::sweep(const char* writer)
 {
     const QString name = QString::fromLatin1(writer);
-    for (const char* kind : {"full", "failing"}) {
+    // The share full or failing; then the first machine's temp folder full,
+    // tiny or taking no file, the share sound.
+    for (const char* kind : {"full", "failing", "tempfull", "temptiny", "tempnofile"}) {
+        const bool onTemp = QByteArray(kind).startsWith("temp");
         SCOPED_TRACE(std::string(writer) + ", share " + kind);
         freshOffice(name);
         if (HasFatalFailure())
@@ -522,7 +526,9 @@ void ShareFaultSweep::sweep(const char* writer)
         expectSavedOf(name, share, toldA, toldB, false);
         stopMachine(true);
         expectNoJournals(share);
-        EXPECT_GT(failures, 3);
+        if (!onTemp) {
+            EXPECT_GT(failures, 3);
+        }
         std::printf("[ share    ] %s, share %s: %d saves failed, %lld saves of the first machine and %lld of the "
                     "other told saved, %lld ms\n",
                     writer, kind, failures, (long long)toldA.size(), (long long)toldB.size(),
@@ -548,8 +554,14 @@ TEST(ShareFaultSweepChild, Run)
         GTEST_SKIP() << "started by ShareFaultSweep only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const QString path = qEnvironmentVariable(kShareSweepPath);
-    const fault::DiskFault kind =
-        qEnvironmentVariable(kKindVar) == QLatin1String("full") ? fault::DiskFault::Full : fault::DiskFault::Failing;
+    const QString kindName = qEnvironmentVariable(kKindVar);
+    const fault::DiskFault kind = kindName == QLatin1String("full") ? fault::DiskFault::Full : fault::DiskFault::Failing;
+    // The machine's own temp folder instead (its TMPDIR), the share sound.
+    const bool onTemp = kindName.startsWith(QLatin1String("temp"));
+    const fault::TempFault tempKind = kindName == QLatin1String("tempnofile") ? fault::TempFault::Unwritable
+                                      : kindName == QLatin1String("temptiny") ? fault::TempFault::Tiny
+                                                                               : fault::TempFault::Full;
+    const bool every = qEnvironmentVariableIntValue("DORVANEL_FULL_SWEEPS") != 0;
     const Saver w = saverOf(qEnvironmentVariable(kWriterVar), path);
     ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));
     // An import asks for the administrator's right.
@@ -559,6 +571,10 @@ TEST(ShareFaultSweepChild, Run)
     fault::skipDiskSyncs(path);
     db::WriteObstacle o;
     o.kind = kind == fault::DiskFault::Full ? db::WriteObstacle::DiskFull : db::WriteObstacle::IoError;
+    if (onTemp)
+        o = {tempKind == fault::TempFault::Unwritable ? db::WriteObstacle::TempFolderRefused
+                                                      : db::WriteObstacle::TempFolderFull,
+             db::engineTempFolder()};
     const QString cause = obstacleMessage(o, w.words);
     const auto tell = [](const char* word, int n) {
         std::printf("%s %d\n", word, n);
@@ -570,9 +586,14 @@ TEST(ShareFaultSweepChild, Run)
         w.type(++n);
         if (::testing::Test::HasFatalFailure())
             break;
-        fault::failDiskAtCall(path, k, kind);
+        if (!onTemp)
+            fault::failDiskAtCall(path, k, kind);
+        else if (tempKind == fault::TempFault::Tiny)
+            fault::breakTempFolder(QDir::tempPath(), tempKind, 1, qint64(k - 1) * 4096);
+        else
+            fault::breakTempFolder(QDir::tempPath(), tempKind, k);
         const QString told = w.save(n);
-        const bool reached = fault::diskFaultReached();
+        const bool reached = onTemp ? fault::tempFaultReached() : fault::diskFaultReached();
         fault::clear();
         if (told.isEmpty()) {
             tell("saved", n);
@@ -582,8 +603,8 @@ TEST(ShareFaultSweepChild, Run)
                 for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets})
                     EXPECT_GE(countRows(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(sc)), 1);
             }
-            if (++quiet >= 8)
-                step = std::min(step * 2, 32);
+            if (!(onTemp && every) && ++quiet >= (onTemp ? 4 : 8))
+                step = std::min(step * 2, onTemp ? 64 : 32);
             continue;
         }
         quiet = 0;

@@ -11,6 +11,7 @@
 #include "platform/db/superjournal.h"
 #include "support/countinglayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -555,8 +556,6 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     // read-only, which fails as a file not found.
     if (name && (flags & SQLITE_OPEN_CREATE) && folderReadOnly(name) && ::access(name, F_OK) != 0)
         return isJournal(flags) ? inject(EACCES, SQLITE_READONLY_DIRECTORY) : inject(ENOENT, SQLITE_CANTOPEN);
-    if (name && (flags & SQLITE_OPEN_CREATE) && refusesNewFiles(name) && ::access(name, F_OK) != 0)
-        return inject(ENOENT, SQLITE_CANTOPEN);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && fileReadOnly(name) &&
         ::access(name, F_OK) == 0)
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -603,6 +602,164 @@ DiskFaults& diskFaults()
 {
     static DiskFaults d;
     return d;
+}
+
+// --- The temp folder, under the engine's own layer ---
+
+// The engine's temporary files (sorts, statement journals, temporary
+// tables, made without a name by the system's layer) and the files under
+// the temp folder, as the disk of that folder answers them.
+struct TempFaults {
+    QMutex mutex;
+    QString folder; // "" none
+    TempFault kind = TempFault::Full;
+    int at = 0;
+    int count = 0;
+    bool reached = false;
+    qint64 room = 0; // Tiny: the bytes still free
+};
+
+TempFaults& tempFaults()
+{
+    static TempFaults t;
+    return t;
+}
+
+bool inTempFolder(const TempFaults& t, const char* path)
+{
+    return !t.folder.isEmpty() && (!path || under(normal(QString::fromLocal8Bit(path)), {t.folder}));
+}
+
+// One call on a file of the temp folder: whether the fault holds from it on.
+bool tempCallFaulted(TempFaults& t)
+{
+    ++t.count;
+    return t.kind == TempFault::Tiny || t.count >= t.at;
+}
+
+// What the temp folder's disk answers to the opening of a file there.
+int tempOpen(const char* path, int flags)
+{
+    TempFaults& t = tempFaults();
+    QMutexLocker l(&t.mutex);
+    if (!inTempFolder(t, path))
+        return SQLITE_OK;
+    const bool made = (flags & SQLITE_OPEN_CREATE) && (!path || ::access(path, F_OK) != 0);
+    if (tempCallFaulted(t) && made && t.kind == TempFault::Unwritable) {
+        t.reached = true;
+        return inject(EACCES, SQLITE_CANTOPEN);
+    }
+    return SQLITE_OK;
+}
+
+// What it answers to a write that makes the file grow by `grow` bytes (0:
+// none), a sync or a truncation.
+int tempWrite(const char* path, qint64 grow)
+{
+    TempFaults& t = tempFaults();
+    QMutexLocker l(&t.mutex);
+    if (!inTempFolder(t, path) || !tempCallFaulted(t) || grow <= 0)
+        return SQLITE_OK;
+    if (t.kind == TempFault::Full || (t.kind == TempFault::Tiny && grow > t.room)) {
+        t.reached = true;
+        return inject(ENOSPC, SQLITE_FULL);
+    }
+    if (t.kind == TempFault::Tiny)
+        t.room -= grow;
+    return SQLITE_OK;
+}
+
+// Whether a folder at `path` may not be made under the temp folder.
+bool tempFolderRefuses(const char* path)
+{
+    TempFaults& t = tempFaults();
+    QMutexLocker l(&t.mutex);
+    if (!path || !inTempFolder(t, path))
+        return false;
+    if (!tempCallFaulted(t) || t.kind != TempFault::Unwritable)
+        return false;
+    t.reached = true;
+    return true;
+}
+
+void clearTempFaults()
+{
+    TempFaults& t = tempFaults();
+    QMutexLocker l(&t.mutex);
+    t.folder.clear();
+    t.at = t.count = 0;
+    t.room = 0;
+    t.reached = false;
+}
+
+// --- A share failing under the engine's own layer ---
+
+// As the system answers, so that the engine's layer sees the failure and its
+// error number: one read that fails, or the share's lease of the open
+// handles that expires.
+struct ShareFaults {
+    QMutex mutex;
+    QString prefix; // "" none
+    int reads = 0, calls = 0;
+    int readAt = 0;   // the n-th read fails once
+    int expireAt = 0; // from the n-th call, the handles opened before fail
+    quint64 expiredUpTo = 0;
+    bool reached = false;
+};
+
+ShareFaults& shareFaults()
+{
+    static ShareFaults f;
+    return f;
+}
+
+std::atomic<quint64> gDiskSerial{0};
+
+// What the share answers to a call on the handle `f` before it is made
+// (`read`: the call is a read); `failed` is the code of a failure.
+int shareCall(sqlite3_file* f, bool read, int failed)
+{
+    const File* file = reinterpret_cast<const File*>(f);
+    ShareFaults& x = shareFaults();
+    QMutexLocker l(&x.mutex);
+    if (x.prefix.isEmpty() || !file->path || !under(normal(QString::fromLocal8Bit(file->path)), {x.prefix}))
+        return SQLITE_OK;
+    if (read && x.readAt > 0 && ++x.reads == x.readAt) {
+        x.reached = true;
+        return inject(EIO, SQLITE_IOERR_CORRUPTFS);
+    }
+    if (x.expireAt > 0 && x.expiredUpTo == 0 && ++x.calls >= x.expireAt) {
+        x.expiredUpTo = gDiskSerial.load();
+        x.reached = true;
+    }
+    if (x.expiredUpTo > 0 && file->serial <= x.expiredUpTo)
+        return inject(EIO, read ? SQLITE_IOERR_CORRUPTFS : failed);
+    return SQLITE_OK;
+}
+
+void clearShareFaults()
+{
+    ShareFaults& x = shareFaults();
+    QMutexLocker l(&x.mutex);
+    x.prefix.clear();
+    x.reads = x.calls = x.readAt = x.expireAt = 0;
+    x.expiredUpTo = 0;
+    x.reached = false;
+}
+
+// --- The system's own calls ---
+
+// The system's open, under its own layer: a share that refuses to make a
+// file answers ENOSPC there, and the layer goes on as it does with it.
+using OpenCall = int (*)(const char*, int, int);
+OpenCall gSystemOpen = nullptr;
+int systemOpen(const char* path, int flags, int mode)
+{
+    if ((flags & O_CREAT) && refusesNewFiles(path) && ::access(path, F_OK) != 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return gSystemOpen(path, flags, mode);
 }
 
 sqlite3_vfs* gSystem = nullptr;
@@ -658,13 +815,20 @@ const char* diskPath(sqlite3_file* f)
 
 int dRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
+    if (const int rc = shareCall(f, true, SQLITE_IOERR_READ); rc != SQLITE_OK)
+        return rc;
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
 int dWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     sqlite3_int64 size = 0;
-    const bool grows = real(f)->pMethods->xFileSize(real(f), &size) != SQLITE_OK || o + n > size;
+    const bool sized = real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK;
+    const bool grows = !sized || o + n > size;
     if (const int rc = diskCall(diskPath(f), DiskCall::Write, grows); rc != SQLITE_OK)
+        return rc;
+    if (const int rc = tempWrite(diskPath(f), sized ? o + n - size : n); rc != SQLITE_OK)
+        return rc;
+    if (const int rc = shareCall(f, false, SQLITE_IOERR_WRITE); rc != SQLITE_OK)
         return rc;
     return real(f)->pMethods->xWrite(real(f), b, n, o);
 }
@@ -672,27 +836,61 @@ int dTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     if (const int rc = diskCall(diskPath(f), DiskCall::Truncate, false); rc != SQLITE_OK)
         return rc;
+    if (const int rc = tempWrite(diskPath(f), 0); rc != SQLITE_OK)
+        return rc;
+    if (const int rc = shareCall(f, false, SQLITE_IOERR_TRUNCATE); rc != SQLITE_OK)
+        return rc;
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 int dSync(sqlite3_file* f, int flags)
 {
     if (const int rc = diskCall(diskPath(f), DiskCall::Sync, false); rc != SQLITE_OK)
         return rc;
+    if (const int rc = tempWrite(diskPath(f), 0); rc != SQLITE_OK)
+        return rc;
+    if (const int rc = shareCall(f, false, SQLITE_IOERR_FSYNC); rc != SQLITE_OK)
+        return rc;
     if (syncSkipped(diskPath(f)))
         return SQLITE_OK;
     return real(f)->pMethods->xSync(real(f), flags);
 }
+int dFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    if (const int rc = shareCall(f, false, SQLITE_IOERR_FSTAT); rc != SQLITE_OK)
+        return rc;
+    return real(f)->pMethods->xFileSize(real(f), size);
+}
+int dLock(sqlite3_file* f, int lock)
+{
+    if (const int rc = shareCall(f, false, SQLITE_IOERR_LOCK); rc != SQLITE_OK)
+        return rc;
+    return real(f)->pMethods->xLock(real(f), lock);
+}
+int dUnlock(sqlite3_file* f, int lock)
+{
+    const int rc = real(f)->pMethods->xUnlock(real(f), lock);
+    if (const int failed = shareCall(f, false, SQLITE_IOERR_UNLOCK); failed != SQLITE_OK)
+        return failed;
+    return rc;
+}
+int dCheckReservedLock(sqlite3_file* f, int* out)
+{
+    if (const int rc = shareCall(f, false, SQLITE_IOERR_CHECKRESERVEDLOCK); rc != SQLITE_OK)
+        return rc;
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+}
 using DiskCalls = db::vfswrap::FileCalls<real>;
-const sqlite3_io_methods kDiskMethods =
-    DiskCalls::methods(filelayer::closeWrapped<File>, dRead, dWrite, dTruncate, dSync, DiskCalls::fileSize,
-                       DiskCalls::lock, DiskCalls::unlock, DiskCalls::checkReservedLock);
+const sqlite3_io_methods kDiskMethods = DiskCalls::methods(filelayer::closeWrapped<File>, dRead, dWrite, dTruncate,
+                                                           dSync, dFileSize, dLock, dUnlock, dCheckReservedLock);
 
 int dOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
     File* p = db::vfswrap::freshHandle<File>(f, gSystem);
     p->node = -1;
     p->epoch = -1;
-    p->serial = 0;
+    p->serial = ++gDiskSerial;
+    if (const int rc = tempOpen(name, flags); rc != SQLITE_OK)
+        return rc;
     // The name as the engine gave it: its parameters follow its end.
     return filelayer::openWrapped(gSystem, name, p, flags, outFlags, &kDiskMethods);
 }
@@ -717,6 +915,11 @@ void install()
     gSystem = sqlite3_vfs_find(nullptr);
     if (!gSystem)
         return;
+    if (gSystem->iVersion >= 3 && gSystem->xGetSystemCall && gSystem->xSetSystemCall) {
+        gSystemOpen = reinterpret_cast<OpenCall>(gSystem->xGetSystemCall(gSystem, "open"));
+        if (gSystemOpen)
+            gSystem->xSetSystemCall(gSystem, "open", reinterpret_cast<sqlite3_syscall_ptr>(systemOpen));
+    }
     gDiskVfs = DiskLayer::layer("dorvanel-disk", int(sizeof(File)));
     gDiskVfs.xOpen = dOpen;
     gDiskVfs.xDelete = dDelete;
@@ -886,6 +1089,8 @@ bool diskFaultReached()
 
 void clear()
 {
+    clearTempFaults();
+    clearShareFaults();
     {
         DiskFaults& d = diskFaults();
         QMutexLocker l(&d.mutex);
@@ -910,6 +1115,80 @@ void clear()
     gFailAt = 0;
     gStopAt = 0;
     gInjectedErrno = 0;
+}
+
+// --- A share failing under the engine's own layer ---
+
+void failReadOnce(const QString& prefix, int n)
+{
+    ShareFaults& x = shareFaults();
+    QMutexLocker l(&x.mutex);
+    x.prefix = normal(prefix);
+    x.reads = x.calls = 0;
+    x.readAt = n;
+    x.expireAt = 0;
+    x.expiredUpTo = 0;
+    x.reached = false;
+}
+
+void expireHandlesAtCall(const QString& prefix, int n)
+{
+    ShareFaults& x = shareFaults();
+    QMutexLocker l(&x.mutex);
+    x.prefix = normal(prefix);
+    x.reads = x.calls = 0;
+    x.readAt = 0;
+    x.expireAt = n;
+    x.expiredUpTo = 0;
+    x.reached = false;
+}
+
+bool shareFaultReached()
+{
+    ShareFaults& x = shareFaults();
+    QMutexLocker l(&x.mutex);
+    return x.reached;
+}
+
+// --- The temp folder ---
+
+void breakTempFolder(const QString& folder, TempFault kind, int n, qint64 room)
+{
+    TempFaults& t = tempFaults();
+    QMutexLocker l(&t.mutex);
+    t.folder = normal(folder);
+    t.kind = kind;
+    t.at = std::max(n, 1);
+    t.count = 0;
+    t.room = room;
+    t.reached = false;
+}
+
+bool tempFaultReached()
+{
+    TempFaults& t = tempFaults();
+    QMutexLocker l(&t.mutex);
+    return t.reached;
+}
+
+int tempCalls()
+{
+    TempFaults& t = tempFaults();
+    QMutexLocker l(&t.mutex);
+    return t.count;
+}
+
+TempFolder::TempFolder() : had_(qEnvironmentVariableIsSet("TMPDIR")), old_(qgetenv("TMPDIR"))
+{
+    qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+}
+
+TempFolder::~TempFolder()
+{
+    if (had_)
+        qputenv("TMPDIR", old_);
+    else
+        qunsetenv("TMPDIR");
 }
 
 QStringList powerCutVariants()
@@ -996,6 +1275,10 @@ extern "C" int mkdir(const char* path, mode_t mode)
     }
     if (testsupport::faultvfs::newFolderReadOnly(path)) {
         errno = EROFS;
+        return -1;
+    }
+    if (testsupport::faultvfs::tempFolderRefuses(path)) {
+        errno = EACCES;
         return -1;
     }
     return real(path, mode);

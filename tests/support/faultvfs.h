@@ -8,7 +8,9 @@
 // connections see of it: open, write, truncate, sync, delete, lock, unlock,
 // close. Reads are not counted: a kill just before a read leaves the files as
 // a kill just before the call that came before it.
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 
 namespace testsupport::faultvfs {
 
@@ -34,9 +36,10 @@ void refuseNewFolders(const QString& prefix);
 // Whether a folder at `path` is refused so (for the layer's mkdir).
 bool folderRefused(const char* path);
 // The share under `prefix` is full and refuses to make a file (ENOSPC on
-// its making, as some shares and quotas answer). The system's layer then
-// tries the file again read-only, which fails as a file not found; files
-// already there are written as before.
+// its making, as some shares and quotas answer, and a disk out of inodes):
+// the system's open fails so under the engine's own layer, which goes on as
+// it does with such a refusal (it tries the file again read-only, which
+// fails as a file not found); files already there are written as before.
 void refuseNewFiles(const QString& prefix);
 // The files under `prefix` (a file, or every file of a folder) give no write
 // permission: the engine opens them read-only, as the system does with a
@@ -92,6 +95,50 @@ bool diskFaultReached();
 // the disk, for a sweep whose files are scratch copies (what a sync makes
 // safe is the power model's to test); "" ends it. clear() leaves it.
 void skipDiskSyncs(const QString& prefix);
+
+// A share failing as the system answers it, under the engine's own layer
+// (which then sees the failure and its error number, as it does on a real
+// share): the n-th read of a file under `prefix` from now fails once (EIO);
+// or, from the n-th call on a file under `prefix` (n >= 1), the handles open
+// until then answer every call with EIO, as a share whose lease of them
+// expired in the middle of a save (fresh opens answer). clear() lifts them.
+void failReadOnce(const QString& prefix, int n);
+void expireHandlesAtCall(const QString& prefix, int n);
+// Whether the armed fault took effect.
+bool shareFaultReached();
+
+// The temp folder: the engine's own temporary files (sorts, statement
+// journals, temporary tables, which the system's layer makes without a name
+// in the temp folder) and every file and folder under `folder` (the
+// process's temp folder, TMPDIR: see TempFolder) lie on a disk that fails as
+// `kind` says, from the n-th call on one of them (open, write, sync,
+// truncation; n >= 1), under the engine's own layer:
+//   Full        a write that makes a file grow fails (ENOSPC);
+//   Unwritable  no file can be made (EACCES), nor a folder under `folder`;
+//   Tiny        the disk has `room` bytes free, whatever n: a write that
+//               makes the files grow by more fails (ENOSPC).
+// clear() lifts it.
+enum class TempFault { Full, Tiny, Unwritable };
+void breakTempFolder(const QString& folder, TempFault kind, int n = 1, qint64 room = 0);
+// Whether the fault refused a call; the calls on the temp folder's files
+// since breakTempFolder.
+bool tempFaultReached();
+int tempCalls();
+// A temp folder of the test's own: TMPDIR points to it while it lives (the
+// engine's nameless files are taken as lying in it too).
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool had_;
+    QByteArray old_;
+};
 
 // Lifts every fault and the kill.
 void clear();

@@ -4,6 +4,7 @@
 #include "core/writeresult.h"
 #include "vouchers/vouchersummary.h"
 #include "support/seed.h"
+#include "support/lockelsewhere.h"
 #include "support/statementfault.h"
 
 using namespace vouchers;
@@ -220,6 +221,49 @@ TEST_F(VoucherWriterTest, EditScratchLinesAreTheStoredLinesInOrderWithDefaultsSt
     lines[1].set("tennguonkinhphino", QStringLiteral("Kinh phí CĐ"));
     EXPECT_TRUE(storeLineDefaults(ctx, lines));
     EXPECT_EQ(one("SELECT tennguonkinhphino FROM work.chitietcttemp WHERE diengiai = 'A'").toString(), QStringLiteral("Kinh phí CĐ"));
+}
+
+// Another machine locks the books while the voucher window is open, whose
+// kept context still has them open: the writer reads the lock date from the
+// file inside its transaction and refuses as the window refuses. A new
+// voucher, an edit, a delete and a summary edit in the locked period write
+// nothing; after the lock date a voucher saves.
+TEST_F(VoucherWriterTest, ALockDateSetOnAnotherMachineIsKept)
+{
+    const SaveResult first = save(makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 1"),
+                                              QStringLiteral("05/03/2015"), {line("1111", "4611", "1")}));
+    ASSERT_TRUE(first.ok);
+    testsupport::lockBooksElsewhere(ctx.finance.path(), QStringLiteral("31/03/2015"));
+    ASSERT_TRUE(ctx.lockDate.trimmed().isEmpty());
+    const int stamp0 = stampCount();
+    const QString locked = QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 31/03/2015");
+
+    EXPECT_EQ(saveVoucher(ctx, makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 2"), QStringLiteral("20/03/2015"),
+                                          {line("1111", "4611", "5")}))
+                  .message,
+              locked);
+    Voucher edited = makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 1"), QStringLiteral("05/03/2015"),
+                                 {line("1111", "4611", "2")});
+    edited.header.set("id", first.id);
+    SaveOptions edit;
+    edit.edit = true;
+    EXPECT_EQ(saveVoucher(ctx, edited, edit).message, locked);
+    EXPECT_EQ(messageOf(deleteVoucher(ctx, first.id, QStringLiteral("Phiếu thu"))), locked);
+    QList<Row> summary = readRows(s, "SELECT * FROM finance.tonghopchitietct WHERE idct = ?", {first.id});
+    ASSERT_FALSE(summary.isEmpty());
+    summary[0].set("diengiai", QStringLiteral("Sửa"));
+    EXPECT_EQ(messageOf(saveSummaryEdit(ctx, first.id, QStringLiteral("Phiếu thu"), summary)), locked);
+
+    EXPECT_EQ(count("finance.chungtu"), 1);
+    EXPECT_EQ(one("SELECT sotienvnd FROM finance.chitietct").toDouble(), 1000.0);
+    EXPECT_EQ(count("finance.tonghopchitietct", "diengiai = 'Sửa'"), 0);
+    EXPECT_EQ(stampCount(), stamp0);
+    EXPECT_TRUE(saveVoucher(ctx, makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 3"), QStringLiteral("01/04/2015"),
+                                             {line("1111", "4611", "3")}))
+                    .ok);
+    // Reopened there: the edit goes through.
+    testsupport::lockBooksElsewhere(ctx.finance.path(), QStringLiteral(" "));
+    EXPECT_EQ(messageOf(saveSummaryEdit(ctx, first.id, QStringLiteral("Phiếu thu"), summary)), QString());
 }
 
 TEST_F(VoucherWriterTest, SummaryEditAndRebuildReplaceRows)

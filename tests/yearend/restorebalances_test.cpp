@@ -1,6 +1,7 @@
 #include "core/writecontext.h"
 #include "yearend/yearend_fixture.h"
 #include "yearend/restorebalances.h"
+#include "support/lockelsewhere.h"
 
 using namespace yearendtest;
 
@@ -64,6 +65,22 @@ TEST_F(RestoreBalances, EmptyCurrentNeedsNoQuestionAndLeavesNothingToRestore)
     rec->texts.clear();
     KhoiPhucSoDuCu(fromSharedState());
     EXPECT_EQ(rec->texts, QStringList{kNone});
+}
+
+// Locked on another machine after this one read the lock date: the swap
+// reads it from the file inside its transaction and refuses as the command
+// does; both slots stay as they were.
+TEST_F(RestoreBalances, ALockDateSetOnAnotherMachineRefuses)
+{
+    balance("1111", 100, 0);
+    saved(QStringLiteral("1121"), 7);
+    const QStringList current = slot("sodudaunam"), old = slot("sodudaunamluu");
+    testsupport::lockBooksElsewhere(G().gDbTaiChinh.path(), QStringLiteral("15/01/2015"));
+    ASSERT_TRUE(fromSharedState().lockDate.trimmed().isEmpty());
+    KhoiPhucSoDuCu(fromSharedState());
+    EXPECT_EQ(rec->texts, QStringList({kAsk, QStringLiteral("Sổ kế toán năm 2015 hiện đã bị khoá !")}));
+    EXPECT_EQ(slot("sodudaunam"), current);
+    EXPECT_EQ(slot("sodudaunamluu"), old);
 }
 
 TEST_F(RestoreBalances, LockOrRightRefuses)

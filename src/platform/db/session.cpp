@@ -225,12 +225,18 @@ bool Session::beginWrite(const QStringList& writes)
     bool ok = false;
     for (;;) {
         ok = begin();
-        if (ok || !lastErrorBusy() || clock.elapsed() >= writeWaitMs_)
+        if (ok || !lastErrorBusy())
             break;
-        if (!told && writeWaiting_ && clock.elapsed() >= writeNoticeMs_) {
+        // A wait past the notice's moment is told, also when a slow try
+        // (a busy machine) took it past the whole wait at once; a
+        // connection that never waits is never told.
+        const qint64 waited = clock.elapsed();
+        if (!told && writeWaiting_ && writeWaitMs_ > 0 && waited >= writeNoticeMs_) {
             told = true;
             writeWaiting_(true);
         }
+        if (waited >= writeWaitMs_)
+            break;
         QThread::usleep(100 + QRandomGenerator::global()->bounded(400));
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs_);

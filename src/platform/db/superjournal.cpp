@@ -94,14 +94,20 @@ int systemErrno()
 {
     return gBase && gBase->xGetLastError ? gBase->xGetLastError(gBase, 0, nullptr) : 0;
 }
-// A call's answer, its failure noted.
-int noted(int rc)
+// Whether that call was on one of the engine's own temporary files (sorts,
+// statement journals, temporary tables), which the system's layer makes
+// without a name in the temp folder, not beside the data files.
+thread_local bool tFailedOnTemp = false;
+// A call's answer, its failure noted; `temp`: the call was on such a file.
+int noted(int rc, bool temp = false)
 {
     const int primary = rc & 0xff;
     // A short read and a removal of what is not there are no failures.
     if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ && rc != SQLITE_IOERR_DELETE_NOENT && primary != SQLITE_BUSY &&
-        primary != SQLITE_LOCKED)
+        primary != SQLITE_LOCKED) {
         tFailedErrno = systemErrno();
+        tFailedOnTemp = temp;
+    }
     return rc;
 }
 
@@ -314,6 +320,7 @@ private:
     static int answerFailed(File* p)
     {
         tFailedErrno = p->failedErrno;
+        tFailedOnTemp = false;
         return p->failed;
     }
     static void forget(File* p)
@@ -526,7 +533,7 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
     }
-    const int rc = noted(p->real->pMethods->xRead(p->real, buf, n, at));
+    const int rc = noted(p->real->pMethods->xRead(p->real, buf, n, at), !p->path);
     if (rc == SQLITE_OK)
         noteVersion(p, buf, n, at, false);
     return rc;
@@ -542,7 +549,7 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
         return rc;
     if (const int rc = p->mainDb ? pausedCommitTaken(p) : SQLITE_OK; rc != SQLITE_OK)
         return rc;
-    const int rc = noted(real(f)->pMethods->xWrite(real(f), buf, n, at));
+    const int rc = noted(real(f)->pMethods->xWrite(real(f), buf, n, at), !p->path);
     if (rc == SQLITE_OK)
         noteVersion(p, buf, n, at, true);
     return rc;
@@ -550,10 +557,10 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
 // A call that changes a file or what others may see of it: every journal's
 // kept writes go first.
 template <class Call>
-int afterJournals(Call call)
+int afterJournals(Call call, bool temp = false)
 {
     const int rc = JournalWrites::flushAll();
-    return rc != SQLITE_OK ? rc : noted(call());
+    return rc != SQLITE_OK ? rc : noted(call(), temp);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
@@ -562,7 +569,7 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size)
         return rc;
     if (p->mainJournal)
         JournalWrites::truncated(p, size);
-    return afterJournals([&] { return real(f)->pMethods->xTruncate(real(f), size); });
+    return afterJournals([&] { return real(f)->pMethods->xTruncate(real(f), size); }, !p->path);
 }
 int xSync(sqlite3_file* f, int flags)
 {
@@ -578,7 +585,7 @@ int xSync(sqlite3_file* f, int flags)
     if (p->mainJournal)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
-    return afterJournals([&] { return real(f)->pMethods->xSync(real(f), flags); });
+    return afterJournals([&] { return real(f)->pMethods->xSync(real(f), flags); }, !p->path);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
@@ -601,8 +608,10 @@ int xLock(sqlite3_file* f, int lock)
     (void)JournalWrites::flushAll();
     // A file taken up afresh starts a statement: an older failure's system
     // error number must not name the cause of one that comes now.
-    if (reinterpret_cast<File*>(f)->lockLevel == SQLITE_LOCK_NONE)
+    if (reinterpret_cast<File*>(f)->lockLevel == SQLITE_LOCK_NONE) {
         tFailedErrno = 0;
+        tFailedOnTemp = false;
+    }
     const int rc = noted(real(f)->pMethods->xLock(real(f), lock));
     if (rc == SQLITE_OK)
         reinterpret_cast<File*>(f)->lockLevel = lock;
@@ -698,7 +707,7 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     // The layer's own copy of the name, for the look for a super-journal.
     if (!p->path && name)
         p->path = strdup(name);
-    const int rc = noted(gBase->xOpen(gBase, handed, p->real, flags, outFlags));
+    const int rc = noted(gBase->xOpen(gBase, handed, p->real, flags, outFlags), !name);
     if (rc != SQLITE_OK) {
         std::free(p->path);
         p->path = nullptr;
@@ -900,6 +909,11 @@ void setCommitPauseMs(int ms)
 int failedCallErrno()
 {
     return tFailedErrno;
+}
+
+bool failedCallOnTempFile()
+{
+    return tFailedOnTemp;
 }
 
 int lostSuperJournalCode()

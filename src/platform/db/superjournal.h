@@ -42,6 +42,10 @@ void forgetLostSuperJournal();
 // failed (0 when none has): what a failure was, where the engine keeps no
 // number or an older one.
 int failedCallErrno();
+// Whether that call was on one of the engine's own temporary files (sorts,
+// statement journals, temporary tables: made in the temp folder, not beside
+// the data files).
+bool failedCallOnTempFile();
 
 // The result code the layer answers for a file whose super-journal it cannot
 // see.

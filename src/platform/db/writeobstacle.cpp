@@ -7,11 +7,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -68,7 +71,10 @@ int probe(const QString& folder, int bytes, int* sysErrno, bool asJournal = fals
         return SQLITE_CANTOPEN;
     static QAtomicInteger<int> counter;
     LayerFile f;
-    int rc = f.open(folder + QStringLiteral("/.dorvanel-probe-%1-%2")
+    // No '-' after the name's last dot: the system's layer takes a journal
+    // named "<file>-<suffix>" for the journal of <file>, and fails (without
+    // trying to make it) when no such file is there.
+    int rc = f.open(folder + QStringLiteral("/.dorvanel_probe.%1_%2")
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(counter.fetchAndAddRelaxed(1)),
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE |
@@ -93,6 +99,27 @@ bool mountedReadOnly(const QString& folder)
 }
 
 } // namespace
+
+QString engineTempFolder()
+{
+    // As the system's layer looks: the folder the program set, then the
+    // environment's, then the usual ones; the first that is a folder it may
+    // write.
+    QStringList candidates;
+    if (sqlite3_temp_directory)
+        candidates << QFile::decodeName(sqlite3_temp_directory);
+    for (const char* var : {"SQLITE_TMPDIR", "TMPDIR"})
+        if (const char* v = std::getenv(var))
+            candidates << QFile::decodeName(v);
+    candidates << QStringLiteral("/var/tmp") << QStringLiteral("/usr/tmp") << QStringLiteral("/tmp");
+    for (const QString& c : std::as_const(candidates)) {
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(c);
+        if (::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.constData(), W_OK | X_OK) == 0)
+            return c;
+    }
+    return QStringLiteral(".");
+}
 
 int longestFolderPath()
 {
@@ -262,6 +289,14 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
     const int layerErrno = failedCallErrno();
     o.kind = obstacleKind(s.lastErrorCode(),
                           layerErrno != 0 ? layerErrno : s.handle() ? sqlite3_system_errno(s.handle()) : 0);
+    // A sort, a statement's journal or a temporary table the engine could
+    // not write or make: the temp folder, not the data files' disk.
+    if (failedCallOnTempFile()) {
+        if (o.kind == WriteObstacle::DiskFull)
+            return {WriteObstacle::TempFolderFull, engineTempFolder()};
+        if (o.kind == WriteObstacle::ReadOnlyFile || (s.lastErrorCode() & 0xff) == SQLITE_CANTOPEN)
+            return {WriteObstacle::TempFolderRefused, engineTempFolder()};
+    }
     // A hot journal whose super-journal this machine cannot see: the file
     // was left as it is.
     // A commit this copy's own guard refused: its cause as the guard told it.
@@ -288,6 +323,9 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
     // of reach, not known to be damaged (it reads whole again once the disk
     // or the share answers). A file that reads is left to the caller.
     if (damageCode(s.lastErrorCode())) {
+        // The read that failed, as the file layer saw it.
+        if (layerErrno != 0 && obstacleKind(SQLITE_IOERR, layerErrno) == WriteObstacle::IoError)
+            return {WriteObstacle::IoError, QString()};
         for (const QString& sc : schemas) {
             const QString path = pathOf(sc);
             if (!path.isEmpty() && failsAReadNow(path))

@@ -36,6 +36,11 @@ struct WriteObstacle {
         // A trigger in a file refused the write (`path`: the file). The
         // program declares none: another tool altered the file.
         AlteredFile,
+        // The temp folder (`path`), where the engine keeps its sorts and
+        // scratch of a statement, is full, or takes no new file: the data
+        // files' disk may well have room.
+        TempFolderFull,
+        TempFolderRefused,
     };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the
@@ -62,6 +67,10 @@ int longestFolderPath();
 // opened, and none is damaged.
 bool folderTooDeep(const QString& folder);
 
+// The folder where the engine makes its temporary files (sorts, statement
+// journals, temporary tables), found as the system's layer finds it.
+QString engineTempFolder();
+
 // Whether a new file can be made in `folder`, asked of the engine's file
 // layer (a file made and gone again at once).
 bool folderTakesFiles(const QString& folder);
@@ -85,8 +94,11 @@ bool failsAReadNow(const QString& path);
 // journal of a write is made); None when neither is found. A file that could
 // not be opened or written, in a folder of `schemas` that is no longer
 // there, names that folder (a disk taken out, a network folder gone). A
-// failure the engine calls damage is an input/output error when the disk of
-// one of `schemas` fails a read now, else None. A write a trigger refused
+// failure the engine calls damage is an input/output error when the file
+// layer met one in the read that failed (a disk or share that failed it once
+// may read again now) or the disk of one of `schemas` fails a read now, else
+// None. A full disk or a refused file met by one of the engine's temporary
+// files names the temp folder. A write a trigger refused
 // names the first of `schemas` (then of the attached files) that carries a
 // trigger refusing writes, else one carrying any trigger; None when none
 // does (a trigger of the connection alone). "main" is the session's own

@@ -121,6 +121,27 @@ TEST_F(WriteLocks, AnotherMachinesWriteHoldsUpOnlyTheTransactionsThatNameItsFile
     }
 }
 
+// A wait for a held file that reaches its notice's moment is told once,
+// whether the tries in between were quick or one slow try (a busy machine)
+// took it past the whole wait at once: here the notice falls at the end of
+// the wait, where the last try is always such a try.
+TEST_F(WriteLocks, AWaitThatReachesItsNoticeIsToldEvenWhenItEndsThere)
+{
+    ASSERT_TRUE(other.hold(file(schema::Finance)));
+    for (const int ms : {1, 5, 20}) {
+        SCOPED_TRACE(ms);
+        s.setWriteWait(ms, ms, [this](bool on) { waits += on ? 1 : 0; });
+        waits = 0;
+        {
+            WriteTransaction tx(s, {schema::Finance});
+            EXPECT_FALSE(tx.ok());
+        }
+        EXPECT_TRUE(s.lastErrorBusy()) << qPrintable(s.lastError());
+        EXPECT_EQ(waits, 1);
+    }
+    other.release();
+}
+
 TEST_F(WriteLocks, NamedFilesAreLockedAtTheStartAndLeftAsTheyWere)
 {
     const QByteArray finance = bytes(schema::Finance), assets = bytes(schema::Assets);
