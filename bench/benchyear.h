@@ -121,6 +121,14 @@ inline QString keptYear(const Plan& plan)
     return QDir(folder).filePath(name);
 }
 
+// The file's time put an hour back, as a year last written long ago.
+inline bool writtenAnHourAgo(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) &&
+           f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
 // Every file under `from` copied to the same place under `to`.
 inline bool copyTree(const QString& from, const QString& to)
 {
@@ -195,11 +203,8 @@ inline Year* use(const Plan& plan, bool* attachedNow = nullptr)
             y->ok = detail::copyTree(kept + QStringLiteral("/year"), y->dir.path()) && (plan.files == 0 || attach(*y));
             if (plan.files != 0 && !plan.attached)
                 s.detachAll();
-            if (y->ok && plan.writtenAnHourAgo) {
-                QFile f(y->path(Finance));
-                y->ok = f.open(QIODevice::ReadWrite) &&
-                        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-            }
+            if (y->ok && plan.writtenAnHourAgo)
+                y->ok = detail::writtenAnHourAgo(y->path(Finance));
             if (attachedNow)
                 *attachedNow = plan.attached;
             return y->ok ? y.get() : nullptr;
@@ -220,11 +225,8 @@ inline Year* use(const Plan& plan, bool* attachedNow = nullptr)
             s.exec(QStringLiteral("ANALYZE ") + plan.analyze);
         if (plan.files != 0 && !plan.attached)
             s.detachAll();
-        if (y->ok && plan.writtenAnHourAgo) {
-            QFile f(y->path(Finance));
-            y->ok = f.open(QIODevice::ReadWrite) &&
-                    f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-        }
+        if (y->ok && plan.writtenAnHourAgo)
+            y->ok = detail::writtenAnHourAgo(y->path(Finance));
         if (y->ok && !kept.isEmpty()) {
             // Copied whole with nothing open on the files.
             s.detachAll();

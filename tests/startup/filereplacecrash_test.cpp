@@ -84,8 +84,11 @@ protected:
     void nextStart()
     {
         EXPECT_TRUE(KiemtraMDB(inUse, QStringLiteral("TC"), QStringLiteral("kiem tra sau khi bi ngat")));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("TCCD2015.MDB")});
+        // Nothing of the step's making beside the file; the check's own
+        // record of the file found good may be.
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.removeAll(QStringLiteral("kiemtra.lst"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("TCCD2015.MDB")});
         EXPECT_EQ(integrity(inUse), QStringLiteral("ok"));
     }
     void restore(const QByteArray& bytes)
