@@ -108,6 +108,42 @@ inline bool isAttached(const Year& y)
     return true;
 }
 
+// DORVANEL_BENCH_YEARS names a folder where each year made is kept by its
+// key and size, and from where a later run copies it instead of making it
+// again (a profiler's run then measures the book, not the year's making).
+inline QString keptYear(const Plan& plan)
+{
+    const QString folder = qEnvironmentVariable("DORVANEL_BENCH_YEARS");
+    if (folder.isEmpty())
+        return {};
+    QString name = plan.key + QStringLiteral("-%1-%2-%3").arg(plan.lines).arg(plan.stockPercent).arg(plan.files);
+    name.replace(u'/', u'_');
+    return QDir(folder).filePath(name);
+}
+
+// The file's time put an hour back, as a year last written long ago.
+inline bool writtenAnHourAgo(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) &&
+           f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
+// Every file under `from` copied to the same place under `to`.
+inline bool copyTree(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& f : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(f.fileName());
+        if (f.isDir() ? !copyTree(f.filePath(), target) : (QFile::exists(target) && !QFile::remove(target)) ||
+                                                              !QFile::copy(f.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
 } // namespace detail
 
 // Points the shared state at the attached files, as the program opens them.
@@ -162,6 +198,17 @@ inline Year* use(const Plan& plan, bool* attachedNow = nullptr)
             qInfo("%s: %s", qPrintable(plan.key), qPrintable(y->dir.path()));
         }
         db::Session& s = db::Session::instance();
+        const QString kept = detail::keptYear(plan);
+        if (!kept.isEmpty() && QFileInfo::exists(kept + QStringLiteral("/made"))) {
+            y->ok = detail::copyTree(kept + QStringLiteral("/year"), y->dir.path()) && (plan.files == 0 || attach(*y));
+            if (plan.files != 0 && !plan.attached)
+                s.detachAll();
+            if (y->ok && plan.writtenAnHourAgo)
+                y->ok = detail::writtenAnHourAgo(y->path(Finance));
+            if (attachedNow)
+                *attachedNow = plan.attached;
+            return y->ok ? y.get() : nullptr;
+        }
         y->ok = QDir().mkpath(y->folder);
         for (const detail::Kind& k : detail::kKinds)
             if (plan.files & k.file)
@@ -178,10 +225,15 @@ inline Year* use(const Plan& plan, bool* attachedNow = nullptr)
             s.exec(QStringLiteral("ANALYZE ") + plan.analyze);
         if (plan.files != 0 && !plan.attached)
             s.detachAll();
-        if (y->ok && plan.writtenAnHourAgo) {
-            QFile f(y->path(Finance));
-            y->ok = f.open(QIODevice::ReadWrite) &&
-                    f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        if (y->ok && plan.writtenAnHourAgo)
+            y->ok = detail::writtenAnHourAgo(y->path(Finance));
+        if (y->ok && !kept.isEmpty()) {
+            // Copied whole with nothing open on the files.
+            s.detachAll();
+            QDir(kept).removeRecursively();
+            if (detail::copyTree(y->dir.path(), kept + QStringLiteral("/year")))
+                QFile(kept + QStringLiteral("/made")).open(QIODevice::WriteOnly);
+            y->ok = (plan.files == 0 || !plan.attached || attach(*y));
         }
         if (attachedNow)
             *attachedNow = plan.attached;

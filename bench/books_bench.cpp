@@ -54,6 +54,51 @@ void BM_JournalLedgerVolumes1To8PairedWithScan(benchmark::State& st)
     pairBook(st, 1, r, [&] { return benchbase::bareRead(s, kOrderedLines); });
 }
 
+// The eight volumes' rows by plain SQL in one read: the opening row and the
+// year's lines in book order, each head's four columns as the volumes print
+// them (its debit and credit amounts, two zeros), the heads' columns spread
+// from the sorted lines' own two heads; every line read once in the table's
+// order, each finding its voucher by id.
+QString allVolumesRows(const QStringList& inUse)
+{
+    QStringList heads;
+    for (const QString& h : inUse)
+        if (heads.size() < 29)
+            heads << (h.startsWith(QLatin1String("NB"), Qt::CaseInsensitive) ? h.mid(2) : h);
+    QStringList opening, spread;
+    for (int i = 0; i < heads.size(); ++i) {
+        const QString c = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString n = QStringLiteral("(SELECT total(sodudaunamvndno - sodudaunamvndco) FROM finance.sodudaunam WHERE matk"
+                                         " >= '%1' AND matk < '%2')")
+                              .arg(heads.at(i), heads.at(i) + QChar(0xFFFF));
+        opening << QStringLiteral("max(%1, 0)/1000 AS TM%2, max(-%1, 0)/1000 AS SODUTM%2, 0.0, 0.0").arg(n, c);
+        spread << QStringLiteral("CASE hn WHEN '%1' THEN a/1000 ELSE 0.0 END, CASE hc WHEN '%1' THEN a/1000 ELSE 0.0 END, 0.0, 0.0")
+                      .arg(heads.at(i));
+    }
+    return QStringLiteral("SELECT NULL, '20150101', NULL, 'Số dư đầu kỳ', NULL, NULL, NULL, %1 UNION ALL SELECT * FROM (SELECT"
+                          " NGAYCT, d, sohieuct, DIENGIAI, a/1000, matkno, matkco, %2 FROM (SELECT h.ngayctchuan AS d, h.idloaict AS"
+                          " v, L.chitietctid AS c, L.id AS i, h.NGAYCT, h.sohieuct, L.diengiai AS DIENGIAI, L.sotienvnd AS a,"
+                          " L.matkno, L.matkco, substr(L.matkno, 1, 3) AS hn, substr(L.matkco, 1, 3) AS hc FROM finance.chitietct"
+                          " L NOT INDEXED CROSS JOIN finance.chungtu h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN '20150101' AND"
+                          " '20151231' ORDER BY d, v, c, i))")
+        .arg(opening.join(u','), spread.join(u','));
+}
+
+// ... and beside those rows as the eight volumes hand them over: every
+// head's columns, in one read.
+void BM_JournalLedgerVolumes1To8PairedWithAllColumns(benchmark::State& st)
+{
+    if (!useBooks(int(st.range(0)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    books::BookRequest r = journalLedger();
+    r.volumes = {1, 2, 3, 4, 5, 6, 7, 8};
+    const QString twin = allVolumesRows(r.accountHeads);
+    pairBook(st, 1, r, [&] { return benchbase::bareRead(s, twin); });
+}
+
 // The trial balance beside the bare aggregate of the same lines and period test.
 void BM_TrialBalancePairedWithAggregate(benchmark::State& st)
 {
@@ -71,6 +116,7 @@ void BM_TrialBalancePairedWithAggregate(benchmark::State& st)
 BENCHMARK(BM_JournalLedgerPairedWithStep) BOOK_SIZES;
 BENCHMARK(BM_JournalLedgerPairedWithScan) BOOK_SIZES;
 BENCHMARK(BM_JournalLedgerVolumes1To8PairedWithScan) BOOK_SIZES;
+BENCHMARK(BM_JournalLedgerVolumes1To8PairedWithAllColumns) BOOK_SIZES;
 BENCHMARK(BM_TrialBalancePairedWithAggregate) BOOK_SIZES;
 
 // --- every book of the dialog beside its bare twin, alternating ---

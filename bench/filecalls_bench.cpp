@@ -2,16 +2,17 @@
 // an office share, where every call is a round trip), counted through the
 // engine's file layer (bench/filecalls.h), one run each: a start whose files
 // are known good, the first start after another machine wrote (with and
-// without its clean close), a voucher save after another machine's save (of
-// three plain lines, and of ten with a stock and an asset line), a list
-// picked with F5 (with nothing changed, and after another machine's new
-// entry), the exit with nothing to copy (with no save since the last exit,
-// and after a save) and with a copy, the journal-ledger and the cash book, on a
-// 20,000-line year (the start and the exit also on 200,000). The counters are
-// the calls by kind and their total ("calls"), and the step's wall time
-// ("ms"); with DORVANEL_BENCH_LATENCY_US set, each counted call first waits
-// that many microseconds, as on a share (bench/filecalls.h; the table at
-// three latencies is in bench/filecalls.md).
+// without its clean close) and the second start after it, a voucher save
+// after another machine's save (of three plain lines, and of ten with a
+// stock and an asset line), a list picked with F5 (with nothing changed, and
+// after another machine's new entry), the exit with nothing to copy (with no
+// save since the last exit, and after a save) and with a copy, the
+// journal-ledger and the cash book, on a 20,000-line year (the starts and
+// the exit also on 200,000). The counters are the calls by kind and their
+// total ("calls"), and the step's wall time ("ms"); with
+// DORVANEL_BENCH_LATENCY_US set, each counted call first waits that many
+// microseconds, as on a share (bench/filecalls.h; the table at three
+// latencies is in bench/filecalls.md).
 #include "booksyear.h"
 #include "filecalls.h"
 #include "support/barewrites.h"
@@ -260,6 +261,21 @@ void startAfterOtherMachine(benchmark::State& st, bool cleanClose)
 void BM_FileCallsStartAfterOtherMachineClosedCleanly(benchmark::State& st) { startAfterOtherMachine(st, true); }
 void BM_FileCallsStartAfterOtherMachineStopped(benchmark::State& st) { startAfterOtherMachine(st, false); }
 
+// Machine A saved and was cut off; machine B started a moment after (the
+// whole-file check) and starts again.
+void BM_FileCallsSecondStartAfterOtherMachineStopped(benchmark::State& st)
+{
+    counted(
+        st, "SecondStartAfterOtherMachineStopped",
+        [](Office& o) {
+            if (!start(o, o.a) || !otherMachineSaves(o))
+                return false;
+            db::Session::instance().detachAll();
+            return start(o, o.b);
+        },
+        [](Office& o) { return start(o, o.b); });
+}
+
 vouchers::Voucher receipt(int n)
 {
     vouchers::Voucher v;
@@ -450,6 +466,7 @@ void BM_FileCallsCashBook(benchmark::State& st) { book(st, "CashBook", 3, booksy
 BENCHMARK(BM_FileCallsStartKnownGood)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsStartAfterOtherMachineClosedCleanly)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsStartAfterOtherMachineStopped)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsSecondStartAfterOtherMachineStopped)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsVoucherSaveAfterOtherMachinesSave)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsVoucherWithStockAndAssetSave)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsListLookupNothingChanged)->Arg(20000) ONCE;

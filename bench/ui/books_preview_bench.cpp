@@ -3,8 +3,9 @@
 // preview per job as the book hands it over and lets it draw before the
 // book goes on, as the books' window does), the last page
 // counted, and every preview exported to PDF; the peak memory of each phase
-// beside the memory before the book. The journal-ledger (volume 1, and
-// volumes 1-8), the cash book and book 29 (three previews).
+// beside the memory before the book and after its previews are closed. The
+// journal-ledger (volume 1, and volumes 1-8), the cash book and book 29
+// (three previews).
 #include "../booksyear.h"
 
 #include "books/printjob_ui.h"
@@ -20,6 +21,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
 
 namespace {
 
@@ -77,6 +80,7 @@ struct FirstPaint : QObject {
 // events (the first preview counting its pages meanwhile).
 struct PreviewPrinter : books::BookPrinter {
     QElapsedTimer* clock = nullptr;
+    QMdiArea* area = nullptr;  // where the previews open, as in the main window
     qint64 firstHanded = -1; // ms from the click to the first job handed over
     qint64 lastHanded = -1;  // ... to the last
     std::vector<std::unique_ptr<report::ReportRunner>> runners;
@@ -98,7 +102,7 @@ struct PreviewPrinter : books::BookPrinter {
         rows += j.rows.recordCount();
         auto r = std::make_unique<report::ReportRunner>();
         books::prepareRunner(j, *r);
-        auto* p = qobject_cast<report::ReportPreview*>(r->Run());
+        auto* p = qobject_cast<report::ReportPreview*>(r->Run(area));
         if (p)
             previews << p;
         runners.push_back(std::move(r));
@@ -168,6 +172,15 @@ void BM_BookPreview(benchmark::State& st)
         r.accountHeads = books::accountHeadsInUse(books::bookContext());
         r.volumes = book.volumes;
     }
+    // The previews open in the main window's area, as the books' window
+    // opens them: one window on the screen, its previews inside it.
+    static QMainWindow* main = [] {
+        auto* w = new QMainWindow;
+        w->setCentralWidget(new QMdiArea(w));
+        w->resize(1280, 800);
+        w->show();
+        return w;
+    }();
     for (auto _ : st) {
         const double before = memoryMb("VmRSS:");
         resetPeak();
@@ -175,6 +188,7 @@ void BM_BookPreview(benchmark::State& st)
         clock.start();
         PreviewPrinter printer;
         printer.clock = &clock;
+        printer.area = qobject_cast<QMdiArea*>(main->centralWidget());
         FirstPaint drawn;
         drawn.clock = &clock;
         drawn.previews = &printer.previews;
@@ -252,8 +266,20 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["peak_build_MB"] = builtPeak;
         st.counters["peak_count_MB"] = countPeak;
         st.counters["peak_pdf_MB"] = pdfPeak;
-        for (const auto& p : printer.previews)
-            delete p.data();
+        // The previews closed as the user closes them: their runners and rows
+        // go with them, and the books window hands the memory back once the
+        // last is closed. What the process holds then, against `before`.
+        for (const auto& p : printer.previews) {
+            if (!p)
+                continue;
+            QWidget* sub = p->parentWidget();
+            delete (sub && sub->inherits("QMdiSubWindow") ? sub : p.data());
+        }
+        printer.later.reset();
+        printer.runners.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        books::previewsClosed();
+        st.counters["rss_closed_MB"] = memoryMb("VmRSS:");
     }
 }
 

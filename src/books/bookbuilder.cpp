@@ -17,6 +17,9 @@
 #include <QtCore/QElapsedTimer>
 
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 
 namespace books {
@@ -64,14 +67,17 @@ QStringList ledgerBaseFields()
 const QString kLedgerRows = QStringLiteral("ledger_rows");
 const QString kLedgerOpening = QStringLiteral("ledger_opening");
 
-// The temporary file's own page cache before the kept rows took more.
+// The temporary file's own page cache before the kept rows took more, and
+// theirs (in KiB, as the engine takes a negative size).
 QVariant gTempCache;
+constexpr int kKeptRowsCacheKiB = -16384;
 // Which book's rows are kept: a book's rest lets go of its own only.
 int gKeptRows = 0;
 
-// The kept rows made anew: what a book before kept goes, and the rows stay
-// in memory (a million lines about 120 MB) rather than go out to a scratch
-// file and back.
+// The kept rows made anew: what a book before kept goes. The rows (a
+// million lines about 120 MB) are paged by the engine through a scratch file
+// beyond a bounded page cache: the process holds the cache, not the rows,
+// and the file's pages it reads back in order come from the system's cache.
 bool keepRowsAnew(db::Session& s)
 {
     if (!gTempCache.isValid())
@@ -79,7 +85,7 @@ bool keepRowsAnew(db::Session& s)
     ++gKeptRows;
     return s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerRows) &&
            s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + kLedgerOpening) &&
-           s.exec(QStringLiteral("PRAGMA temp.cache_size=-262144"));
+           s.exec(QStringLiteral("PRAGMA temp.cache_size=%1").arg(kKeptRowsCacheKiB));
 }
 
 // The kept rows let go, and the memory they held.
@@ -141,6 +147,13 @@ LedgerColumns ledgerColumns(const QList<int>& volumes, const QStringList& heads,
     c.select = QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM temp.") + kLedgerRows + QStringLiteral(" r") +
                (range ? QStringLiteral(" WHERE seq > ? AND seq <= ?") : QString()) + QStringLiteral(" ORDER BY seq");
     return c;
+}
+
+// The kept rows read in book order: a line kept without its number (null)
+// is numbered by its place, the opening row's 1 first.
+db::Recordset readLedgerRows(db::Session& s, const QString& select, const db::Params& params)
+{
+    return db::Recordset::snapshotNumbered(s, select, params, QStringLiteral("chitietctid"), 1);
 }
 
 // What the volumes' previews share besides their rows, and where the next
@@ -253,7 +266,7 @@ public:
                 db::Params p = c.params;
                 p << next_ << to;
                 const bool ok = rows_.isOpen() ? rows_.appendRows(c.select, p)
-                                               : (rows_ = db::Recordset::snapshot(*s, c.select, p)).ok();
+                                               : (rows_ = readLedgerRows(*s, c.select, p)).ok();
                 if (!ok) {
                     failed(rows_.error(), lv_.ctx.notices());
                     return false;
@@ -388,15 +401,22 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
     // from the balances alone); the heads' columns are spread from those
     // after the sort, so that neither the sort nor the spreading carries or
     // works out a line's figures once a column.
-    const QString narrow =
-        QStringLiteral("SELECT 1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id) AS chitietctid,"
-                       " CAST(h.idloaict AS REAL) AS sodudauky, CAST(h.NGAYCT AS TEXT) AS NGAYCT,"
-                       " CAST(h.NGAYCTchuan AS TEXT) AS NGAYCTchuan, CAST(h.sohieuct AS TEXT) AS sohieuct,"
-                       " CAST(L.DIENGIAI AS TEXT) AS DIENGIAI, CAST(L.sotienvnd/1000 AS REAL) AS tongsovnd,"
-                       " CAST(L.matkno AS TEXT) AS matkno, CAST(L.matkco AS TEXT) AS matkco,"
-                       " substr(L.matkno,1,3) AS headno, substr(L.matkco,1,3) AS headco,"
-                       " CAST(CASE WHEN L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000 ELSE 0 END AS REAL) AS spread FROM ") +
-        lines + QStringLiteral(" L") + join + vouchers + QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
+    const auto narrowRows = [&](const QString& number) {
+        return QStringLiteral("SELECT %1 AS chitietctid,"
+                              " CAST(h.idloaict AS REAL) AS sodudauky, CAST(h.NGAYCT AS TEXT) AS NGAYCT,"
+                              " CAST(h.NGAYCTchuan AS TEXT) AS NGAYCTchuan, CAST(h.sohieuct AS TEXT) AS sohieuct,"
+                              " CAST(L.DIENGIAI AS TEXT) AS DIENGIAI, CAST(L.sotienvnd/1000 AS REAL) AS tongsovnd,"
+                              " CAST(L.matkno AS TEXT) AS matkno, CAST(L.matkco AS TEXT) AS matkco,"
+                              " substr(L.matkno,1,3) AS headno, substr(L.matkco,1,3) AS headco,"
+                              " CAST(CASE WHEN L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000 ELSE 0 END AS REAL) AS spread FROM ")
+                   .arg(number) +
+               lines + QStringLiteral(" L") + join + vouchers + QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
+    };
+    const QString narrow = narrowRows(QStringLiteral("1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"));
+    // ... read in that order and numbered by the reader, the opening row
+    // first (its own number kept): the engine sorts the lines once, with no
+    // window over every row.
+    const QString unnumbered = narrowRows(QStringLiteral("NULL"));
     // Each head's two columns from the narrow row; the opening's columns
     // (o = 0) from its row of the work table.
     QStringList spreadCols;
@@ -456,14 +476,15 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
                          opening.arg(QStringLiteral("rowid, ") + openingCols.join(u','), cashBook)) &&
                   s.exec(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, o, at, %2)").arg(kLedgerRows, kept.join(u',')));
         if (ok && openingFirst) {
-            // The opening row before the lines, numbered 2, 3 ... after it.
+            // The opening row before the lines, then the lines in their
+            // order, each taking the next seq; the lines' numbers (2, 3 ...
+            // after the opening row's) are given by the reads.
             ok = s.exec(QStringLiteral("INSERT INTO temp.%1 (%2) ").arg(kLedgerRows, numbers) +
                         opening.arg(QStringLiteral("rowid - (SELECT max(rowid) FROM %1) - 1, 0, rowid, ").arg(cashBook) +
                                         kept.mid(0, 9).join(u',') + QStringLiteral(", NULL, NULL, NULL"),
                                     cashBook)) &&
-                 s.exec(QStringLiteral("INSERT INTO temp.%1 (%2) SELECT chitietctid, 1, NULL, %3 FROM (")
-                                .arg(kLedgerRows, numbers, kept.join(u',')) +
-                            narrow + u')',
+                 s.exec(QStringLiteral("INSERT INTO temp.%1 (o, at, %2) SELECT 1, NULL, %2 FROM (").arg(kLedgerRows, kept.join(u',')) +
+                            unnumbered + QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
                         {kOpening, r.startKey, r.endKey});
         } else if (ok) {
             ok = s.exec(QStringLiteral("INSERT INTO temp.%1 (%2) SELECT chitietctid, o, at, %3 FROM (")
@@ -479,7 +500,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
             return failed(e, ctx.notices());
         }
         const LedgerColumns firstCols = ledgerColumns({firstVolume}, heads);
-        const db::Recordset rows = db::Recordset::snapshot(s, firstCols.select, firstCols.params);
+        const db::Recordset rows = readLedgerRows(s, firstCols.select, firstCols.params);
         if (!rows.ok()) {
             letKeptRowsGo(s);
             return failed(rows.error(), ctx.notices());
@@ -498,17 +519,17 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
     p << kOpening << r.startKey << r.endKey;
     db::Recordset rows;
     if (openingFirst) {
-        // The posting rows follow the opening row in their own order, the
-        // numbering riding on it: one sort of the lines, never of the
+        // The posting rows follow the opening row in their own order,
+        // numbered as they are read: one sort of the lines, never of the
         // opening with them. A lone subquery keeps its order.
         QStringList outer = base;
         for (qsizetype i = 0; i < spreadCols.size(); ++i)
             outer << spreadCols.at(i) + QStringLiteral(" AS ") + openingCols.at(i);
-        rows = db::Recordset::snapshot(s,
-                                       QStringLiteral("SELECT %1 FROM %2 WHERE ngayctchuan<>''; SELECT ").arg(fields.join(u','), cashBook) +
-                                           outer.join(u',') + QStringLiteral(" FROM (") + narrow +
-                                           QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
-                                       p);
+        rows = db::Recordset::snapshotNumbered(
+            s,
+            QStringLiteral("SELECT %1 FROM %2 WHERE ngayctchuan<>''; SELECT ").arg(fields.join(u','), cashBook) + outer.join(u',') +
+                QStringLiteral(" FROM (") + unnumbered + QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
+            p, fields.first(), 1);
     } else {
         // A voucher of the first day whose kind id the user emptied or
         // typed below the others still follows the opening row, and the
@@ -817,6 +838,13 @@ QString TieuDeTaiKhoan(const BookContext& ctx, const QString& account)
             title = title.isEmpty() ? own : title + QStringLiteral(" - ") + own;
     }
     return account + QStringLiteral(" : ") + title;
+}
+
+void previewsClosed()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void emptyBookTables(const BookContext& ctx)

@@ -154,4 +154,9 @@ QString textFormula(const QString& name, const QString& value);
 // Empties the four work tables of the books (the dialog's close).
 void emptyBookTables(const BookContext& ctx);
 
+// Every preview of a print closed and its rows let go: the memory they and
+// the pages held is handed back to the system (a heap keeps what it freed in
+// its middle otherwise, and the next book would start from there).
+void previewsClosed();
+
 } // namespace books

@@ -223,6 +223,20 @@ Condition accountRange(const QString& column, const QString& prefix, const Condi
             db::Params{prefix, prefix + QChar(0xFFFF)} + test.params};
 }
 
+namespace {
+// The vouchers dated within the period as the choices below count them: all
+// of them (the table's count, read from its pages, not voucher by voucher)
+// when the period holds the earliest and the latest date, as a year's book
+// does; else those of the period's dates. The dates bound as ?1 and ?2.
+QString periodVouchers(const QString& head)
+{
+    return QStringLiteral("(SELECT CASE WHEN (SELECT min(ngayctchuan) FROM %1) >= ?1 AND (SELECT max(ngayctchuan) FROM %1) <="
+                          " ?2 THEN (SELECT count(*) FROM %1) ELSE (SELECT count(*) FROM %1 WHERE ngayctchuan BETWEEN ?1 AND"
+                          " ?2) END)")
+        .arg(head);
+}
+} // namespace
+
 bool accountNarrowsMore(const BookContext& ctx, const QString& linesTable, const QString& prefix, const BookRequest& r)
 {
     db::Session* s = session(ctx);
@@ -231,11 +245,17 @@ bool accountNarrowsMore(const BookContext& ctx, const QString& linesTable, const
     const QString lines = financeTable(ctx, linesTable);
     const QString head = voucherTable(ctx);
     const Condition no = accountRange(QStringLiteral("matkno"), prefix), co = accountRange(QStringLiteral("matkco"), prefix);
-    const db::Recordset rs = s->query(
-        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%3) + (SELECT count(*) FROM %1 WHERE 1%4), (SELECT count(*)"
-                       " FROM %2 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
-            .arg(lines, head, no.sql, co.sql),
-        no.params + co.params + db::Params{r.startKey, r.endKey});
+    // The dates first (?1, ?2), the ranges' values after them.
+    QString ranges = QStringLiteral("(SELECT count(*) FROM %1 WHERE 1%2) + (SELECT count(*) FROM %1 WHERE 1%3)").arg(lines, no.sql, co.sql);
+    qsizetype at = 0;
+    for (int i = 0; (at = ranges.indexOf(u'?', at)) >= 0; ++i) {
+        const QString numbered = QStringLiteral("?%1").arg(i + 3);
+        ranges.replace(at, 1, numbered);
+        at += numbered.size();
+    }
+    const db::Recordset rs = s->query(QStringLiteral("SELECT %1, %2, (SELECT count(*) FROM %3), (SELECT count(*) FROM %4)")
+                                          .arg(ranges, periodVouchers(head), lines, head),
+                                      db::Params{r.startKey, r.endKey} + no.params + co.params);
     if (rs.recordCount() == 0)
         return false;
     const double account = rs.valueAt(0, 0).toDouble(), period = rs.valueAt(0, 1).toDouble();
@@ -271,9 +291,8 @@ bool periodSpansMostLines(const BookContext& ctx, const BookRequest& r)
     if (!s)
         return false;
     const QString head = voucherTable(ctx);
-    const db::Recordset rs = s->query(
-        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1)").arg(head),
-        {r.startKey, r.endKey});
+    const db::Recordset rs = s->query(QStringLiteral("SELECT %1, (SELECT count(*) FROM %2)").arg(periodVouchers(head), head),
+                                      {r.startKey, r.endKey});
     if (rs.recordCount() == 0)
         return false;
     return rs.valueAt(0, 0).toDouble() * kLookupCost >= rs.valueAt(0, 1).toDouble();

@@ -18,6 +18,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
+#include <algorithm>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -69,6 +70,10 @@ public:
     void previewOpened(QWidget* preview) override
     {
         previews_ << preview;
+        // The runner just kept is this preview's.
+        const report::ReportRunner* runner = w_->runners_.empty() ? nullptr : w_->runners_.back().get();
+        QObject::connect(preview, &QObject::destroyed, w_,
+                         [w = w_, print = w_->prints_, runner] { w->previewClosed(print, runner); });
         if (w_->later_)
             w_->later_->watch(preview);
         if (!keepsKeyboard())
@@ -112,6 +117,21 @@ void frminso::stopLaterPrints()
 {
     later_.reset();
     laterPrinter_.reset();
+}
+
+void frminso::previewClosed(int print, const report::ReportRunner* runner)
+{
+    // A print since has let it go with the others.
+    if (print != prints_ || !runner)
+        return;
+    const auto it = std::find_if(runners_.begin(), runners_.end(), [runner](const auto& r) { return r.get() == runner; });
+    if (it == runners_.end())
+        return;
+    runners_.erase(it);
+    if (!runners_.empty())
+        return;
+    Data1.setRecordset(db::Recordset());
+    books::previewsClosed();
 }
 
 frminso::frminso(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), mRun(run)
@@ -899,6 +919,7 @@ void frminso::cmdin_Click()
     SharedState& g = G();
     const int k = chosenKind();
     runners_.clear();
+    ++prints_;
     stopLaterPrints();
     FrmInsoPrinter printer(this);
     const books::BookKind* kind = books::bookKind(k);

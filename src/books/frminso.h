@@ -186,6 +186,11 @@ private:
     // The rest of the last book, and the printer it prints through.
     void printLater(std::unique_ptr<books::BookRest> rest, const QList<QPointer<QWidget>>& previews);
     void stopLaterPrints();
+    // A preview of print `print` closed: its runner goes, and with the last
+    // one of the last print the rows the window shows, the memory they held
+    // handed back.
+    void previewClosed(int print, const report::ReportRunner* runner);
+    int prints_ = 0; // the print commands so far
     std::unique_ptr<books::BookPrinter> laterPrinter_;
     std::unique_ptr<books::LaterPrints> later_;
     friend class FrmInsoPrinter;

@@ -107,23 +107,30 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
     for (const ExtractHalf& h : halves)
         for (const QString& c : h.columns)
             live.insert(c.toLower());
-    {
-        QStringList probes;
-        for (const BookColumn& c : cols)
-            probes << QStringLiteral("max(%1 IS NOT %2)").arg(db::quoteIdent(c.name), fallback(c));
-        const db::Recordset rs = s.query(QStringLiteral("SELECT %1 FROM %2").arg(probes.join(u','), cashBook));
-        if (!rs.ok())
-            return rs;
-        for (int i = 0; i < cols.size(); ++i)
-            if (rs.recordCount() > 0 && rs.valueAt(0, i).toInt() == 1)
-                live.insert(cols.at(i).name.toLower());
-    }
     // The layout's columns and those the order and the balances read; the
     // others are never read.
     const auto wanted = [&](const BookColumn& c) {
         const QString key = c.name.toLower();
         return printed.contains(key) || ordering.contains(key);
     };
+    {
+        // Of the others read, those the book's own rows changed.
+        QList<BookColumn> asked;
+        QStringList probes;
+        for (const BookColumn& c : cols)
+            if (wanted(c) && !live.contains(c.name.toLower())) {
+                asked << c;
+                probes << QStringLiteral("max(%1 IS NOT %2)").arg(db::quoteIdent(c.name), fallback(c));
+            }
+        if (!probes.isEmpty()) {
+            const db::Recordset rs = s.query(QStringLiteral("SELECT %1 FROM %2").arg(probes.join(u','), cashBook));
+            if (!rs.ok())
+                return rs;
+            for (int i = 0; i < asked.size(); ++i)
+                if (rs.recordCount() > 0 && rs.valueAt(0, i).toInt() == 1)
+                    live.insert(asked.at(i).name.toLower());
+        }
+    }
     QList<BookColumn> carried;
     QStringList names;
     for (const BookColumn& c : cols)
@@ -133,51 +140,41 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
         }
     const QStringList shown{QStringLiteral("sotienvndno"), QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"),
                             QStringLiteral("sotienngoaiteco")};
-    // bk0 puts the opening seed first, bk1 the lines before the work rows
-    // (they were written first), bk2..bk4 keep the order they were written in.
-    QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2").arg(names.join(u','), cashBook);
+    // bk1 puts the lines before the work rows (they were written first),
+    // bk2..bk4 keep the order they were written in.
+    QString rows = QStringLiteral("SELECT %1, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2").arg(names.join(u','), cashBook);
     db::Params rowParams;
     {
         QStringList sides[2];
         for (int half = 0; half < 2; ++half)
             sides[half] = extractedValues(carried, halves[half], shown, QStringLiteral("NULL"))
-                          << QStringLiteral("1 AS bk0") << QStringLiteral("0 AS bk1") << QStringLiteral("%1 AS bk2").arg(half)
+                          << QStringLiteral("0 AS bk1") << QStringLiteral("%1 AS bk2").arg(half)
                           << QStringLiteral("H.id AS bk3") << QStringLiteral("L.id AS bk4");
         const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
         rows += QStringLiteral(" UNION ALL ") + lines.sql;
         rowParams += lines.params;
     }
-    QStringList nulls;
-    for (int i = 0; i < carried.size(); ++i)
-        nulls << QStringLiteral("NULL");
-    if (!social)
-        rows += QStringLiteral(" UNION ALL SELECT %1, 0, 0, 0, 0, 0").arg(nulls.join(u','));
-
-    const QString order = (social ? QStringLiteral("bk0, strsotienngoaiteno COLLATE NOCASE, ") : QStringLiteral("bk0, ")) +
+    const QString order = (social ? QStringLiteral("strsotienngoaiteno COLLATE NOCASE, ") : QString()) +
                           QStringLiteral("ngayctchuan COLLATE NOCASE, sodudauky, chitietctid, bk1, bk2, bk3, bk4");
     const QString running = QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW");
     const QString no = QStringLiteral("ifnull(sotienvndno,0.0)"), co = QStringLiteral("ifnull(sotienvndco,0.0)");
     const QString foreignDebit = QStringLiteral("ifnull(sotienngoaiteno,0.0)"), foreignCredit = QStringLiteral("ifnull(sotienngoaiteco,0.0)");
-    QString sql;
-    db::Params p;
+    // The balances run in the statement that orders the rows, in one window
+    // whose order is the book order: the engine sorts the rows once. Every
+    // row has its date (the book's own rows the period's first day, the lines
+    // theirs), so those left out for want of one are left out before the
+    // balances as well as after.
     QStringList out;
+    db::Params p;
     // The counterparties' openings are summed from the rows read.
     const QSet<QString> social0{QStringLiteral("soduvnd")};
     if (social) {
-        // A counterparty's section restarts at each row without a voucher:
+        // A counterparty's section begins anew at each row without a voucher:
         // the opening row (its balance its own amount) and the pieces.
         const QString bare = QStringLiteral("CAST(ifnull(sodudauky,0) AS REAL) = 0");
         const QString moved = QStringLiteral("(%1 <> 0 OR %2 <> 0)").arg(no, co);
-        const QString sections =
-            QStringLiteral("SELECT *, count(CASE WHEN %1 THEN 1 END) OVER (ORDER BY %2%3) AS bseg FROM (%4)").arg(bare, order, running, rows);
-        // The section's balance runs in the statement that orders the rows:
-        // sections follow the book order, so ordering by section and book
-        // order is the book order, and the engine sorts once for both. Rows
-        // without a date, left out, sort before their counterparty's opening
-        // row, which restarts the balance: they never reach a printed one.
-        const QString brunv = QStringLiteral("sum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END) OVER (PARTITION BY bseg"
-                                             " ORDER BY %7%8)")
-                                  .arg(bare, foreignCredit, foreignDebit, moved, co, no, order, running);
+        const QString brunv = QStringLiteral("runsum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END, %1, NULL) OVER w")
+                                  .arg(bare, foreignCredit, foreignDebit, moved, co, no);
         for (const BookColumn& c : cols)
             if (printed.contains(c.name.toLower()) || social0.contains(c.name.toLower()))
             out << (!live.contains(c.name.toLower()) ? fallback(c) + QStringLiteral(" AS ") + db::quoteIdent(c.name)
@@ -186,36 +183,30 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k
                                          " WHEN %4 THEN %5 ELSE soduvnd END AS %6")
                               .arg(bare, foreignCredit, foreignDebit, moved, brunv, db::quoteIdent(c.name))
                         : db::quoteIdent(c.name));
-        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' ORDER BY bseg, %3").arg(out.join(u','), sections, order);
-        p = rowParams;
     } else {
+        // From the opening, each row's movement added in book order.
         const QString moved = foreign ? QStringLiteral("1") : QStringLiteral("%1 + %2 <> 0").arg(no, co);
-        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN bk0 = 0 THEN ? WHEN %1 THEN %2 - %3 END) OVER w AS brunv%4"
-                                            " FROM (%5) WINDOW w AS (ORDER BY %6%7)")
-                                 .arg(moved, no, co,
-                                      foreign ? QStringLiteral(", sum(CASE WHEN bk0 = 0 THEN ? ELSE %1 - %2 END) OVER w AS brunn")
-                                                    .arg(foreignDebit, foreignCredit)
-                                              : QString(),
-                                      rows, order, running);
         for (const BookColumn& c : cols) {
             if (!printed.contains(c.name.toLower()))
                 continue;
             const QString q = db::quoteIdent(c.name);
-            if (!live.contains(c.name.toLower()))
+            if (!live.contains(c.name.toLower())) {
                 out << fallback(c) + QStringLiteral(" AS ") + q;
-            else if (c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0)
-                out << QStringLiteral("CASE WHEN %1 THEN brunv ELSE soduvnd END AS %2").arg(moved, q);
-            else if (foreign && c.name.compare(QLatin1String("sodungoaite"), Qt::CaseInsensitive) == 0)
-                out << QStringLiteral("brunn AS %1").arg(q);
-            else
+            } else if (c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0) {
+                out << QStringLiteral("CASE WHEN %1 THEN runsum(CASE WHEN %1 THEN %2 - %3 END, 0, ?) OVER w ELSE soduvnd END AS %4")
+                           .arg(moved, no, co, q);
+                p << openVnd;
+            } else if (foreign && c.name.compare(QLatin1String("sodungoaite"), Qt::CaseInsensitive) == 0) {
+                out << QStringLiteral("runsum(%1 - %2, 0, ?) OVER w AS %3").arg(foreignDebit, foreignCredit, q);
+                p << openNt;
+            } else {
                 out << q;
+            }
         }
-        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE bk0 = 1 AND ngayctchuan<>'' ORDER BY %3").arg(out.join(u','), runs, order);
-        p << openVnd;
-        if (foreign)
-            p << openNt;
-        p += rowParams;
     }
+    p += rowParams;
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' WINDOW w AS (ORDER BY %3%4) ORDER BY %3")
+                            .arg(out.join(u','), rows, order, running);
     return db::Recordset::snapshot(s, sql, p);
 }
 

@@ -109,11 +109,20 @@ QString plainPrefix(const QString& pattern)
     return p;
 }
 
+// Whether the text is ASCII digits only.
+bool digitsOnly(const QString& text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !text.isEmpty();
+}
+
 // "col >= prefix AND col < prefix + the highest character": the same lines
 // as the prefix pattern under the column's case-folding order.
 void prefixRange(QString& sql, db::Params& params, const QString& column, const QString& p)
 {
-    sql += QStringLiteral("(%1 >= ? AND %1 < ? AND ").arg(column);
+    sql += QStringLiteral("(%1 >= ? AND %1 < ?").arg(column);
     params << p << p + QChar(0xFFFF);
 }
 
@@ -207,7 +216,13 @@ public:
                     return;
                 }
                 prefixRange(q.text, q.params, account, prefix);
-                q.bind(account + QStringLiteral(" LIKE ?)"), like);
+                // A prefix of digits, which no letter case changes: the range
+                // holds the lines the pattern takes, no more.
+                if (digitsOnly(prefix)) {
+                    q << u')';
+                    return;
+                }
+                q.bind(QStringLiteral(" AND ") + account + QStringLiteral(" LIKE ?)"), like);
             };
             switch (filter.shape) {
             case AccountFilter::All: q << QStringLiteral("1"); break;
@@ -272,9 +287,10 @@ public:
             q << QStringLiteral(" AS g") << QString::number(i);
         }
         // Without detail filters a side's test reads its account only: it is
-        // made once per account pair instead of once per line.
-        const bool perPair = !byPrefix && bankAccountNo.isEmpty() && currency.isEmpty() && party.isEmpty() &&
-                             department.isEmpty() && fundSource.isEmpty();
+        // made once per account pair instead of once per line (the prefixes'
+        // test narrows the lines as well, once a line).
+        const bool perPair = bankAccountNo.isEmpty() && currency.isEmpty() && party.isEmpty() && department.isEmpty() &&
+                             fundSource.isEmpty();
         if (!perPair) {
             q.bindAll(QStringLiteral(", ") + debitTest.text + QStringLiteral(" AS okno"), debitTest.params);
             q.bindAll(QStringLiteral(", ") + creditTest.text + QStringLiteral(" AS okco"), creditTest.params);
@@ -301,7 +317,7 @@ public:
         // scattered over the table.
         // So is it where the prefixes' lines are so large a share of the
         // year that the lookups cost more than reading every line.
-        const bool readsOutsideIndex = !sources.isEmpty() || !perPair || !extraCondition.trimmed().isEmpty();
+        const bool readsOutsideIndex = !sources.isEmpty() || byPrefix || !perPair || !extraCondition.trimmed().isEmpty();
         const bool inTableOrder = readsOutsideIndex && (!byPrefix || prefixesCoverMuch());
         q << QStringLiteral(" FROM ") << finance_
           << (inTableOrder ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))

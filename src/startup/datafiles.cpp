@@ -432,8 +432,9 @@ bool timeSettled(const QString& path, bool wait, bool* waited = nullptr, bool wh
 
 // `recordedBefore`: the record held the file good as the check found it, and
 // the check wrote nothing to it since: the record stands as it is, and the
-// file is not looked at again.
-void rememberGood(const QString& path, const QString& stamp, bool recordedBefore)
+// file is not looked at again. `checkedAs`: the signature the file had before
+// the check opened it, when the check wrote nothing ("" otherwise).
+void rememberGood(const QString& path, const QString& stamp, bool recordedBefore, const QString& checkedAs)
 {
     if (recordedBefore)
         return;
@@ -443,10 +444,15 @@ void rememberGood(const QString& path, const QString& stamp, bool recordedBefore
     // Already recorded as it stands (left so by the program at its exit).
     if (knownGood(path, signature, stamp))
         return;
-    // A file written within the last moments could change again within the
-    // clock's resolution and keep its time: such a file is checked in full
-    // next time too.
     recordGood(path, signature + u'|' + stamp);
+    // The same signature before and after the check: every commit moves the
+    // header's change counter, so the state recorded is the state read
+    // through, however few seconds ago it was written. Otherwise a write
+    // came between (or the check's own), and a file written within the last
+    // moments could change again within the clock's resolution and keep its
+    // time: such a file is checked in full next time too.
+    if (!checkedAs.isEmpty() && signature == checkedAs)
+        return;
     if (!timeSettled(path, false, nullptr, true))
         forgetGood(path);
 }
@@ -1178,7 +1184,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // The file as the check leaves it (after any upgrade) is the one
             // the next check compares with.
             if (result)
-                rememberGood(path, stamp, recordedBefore && !wrote);
+                rememberGood(path, stamp, recordedBefore && !wrote, wrote ? QString() : signatureBefore);
             else
                 forgetGood(path);
             // A file the repair rewrote is usable again; the user hears of it

@@ -170,6 +170,40 @@ TEST_F(OfficeGoodCheck, NextMachineChecksInFullOnlyWhatChangedSinceAMachineFound
     EXPECT_FALSE(QFileInfo::exists(pf.file(QStringLiteral("data/kiemtra.lst"))));
 }
 
+// A start right after another machine's write (no clean close, a moment
+// ago) checks the file in full and records it good as it read it: the next
+// start reads it through no more, however few seconds have passed; a write
+// after that check brings the full check back.
+TEST_F(OfficeGoodCheck, AStartRightAfterAColleaguesWriteLeavesTheFileKnownGood)
+{
+    struct Case {
+        const char* what;
+        bool writtenAfterTheCheck;
+    };
+    const Case cases[] = {{"nothing written after the first start's check", false},
+                          {"saved again right after the first start's check", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : {pathA, kept()})
+            QFile::remove(f);
+        QFile::remove(office.filePath(QStringLiteral("server/ketoan/kiemtra.lst")));
+        ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), pathA));
+        QFile::setPermissions(pathA, QFile::ReadOwner | QFile::WriteOwner);
+        // The colleague's save, a moment before the start.
+        saveOnA();
+        ASSERT_TRUE(KiemtraMDB(pathB, QStringLiteral("TC"), QStringLiteral("B")));
+        ASSERT_FALSE(QFileInfo::exists(kept()));
+        if (c.writtenAfterTheCheck)
+            saveOnA();
+        damageKeepingTime();
+
+        rec.texts.clear();
+        EXPECT_TRUE(KiemtraMDB(pathB, QStringLiteral("TC"), QStringLiteral("B")));
+        EXPECT_EQ(QFileInfo::exists(kept()), c.writtenAfterTheCheck);
+        EXPECT_EQ(rec.texts.size(), c.writtenAfterTheCheck ? 1 : 0) << rec.texts.join(u'|').toStdString();
+    }
+}
+
 // The record is written whole under another name and renamed over the old
 // one: no file of its making stays beside the data files, and a record cut
 // short (or not one at all) only means a full check.

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 #include <cmath>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -47,6 +48,16 @@ int collateNoCase(void*, int la, const void* a, int lb, const void* b)
     // one, so the letters before it read the same in both).
     const int n = la < lb ? la : lb;
     int k = 0;
+    // Eight bytes a step while they agree (a group's or a sort's equal keys
+    // are long Vietnamese names), then byte by byte to the first that parts.
+    while (k + 8 <= n) {
+        quint64 x, y;
+        std::memcpy(&x, pa + k, 8);
+        std::memcpy(&y, pb + k, 8);
+        if (x != y)
+            break;
+        k += 8;
+    }
     while (k < n && pa[k] == pb[k])
         ++k;
     if (k == la && k == lb)
@@ -279,6 +290,73 @@ struct Fn {
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };
 
+// runsum(x, restart, start): over a frame from the partition's first row, the
+// total sum(x) gives, added as sum() adds, that begins with `start` (when not
+// null) at the partition's first row and begins anew, empty, at each row whose
+// `restart` is true. A running balance from an opening, or one per section
+// of the rows, is then one window in the statement that orders the rows: no
+// row of its own for the opening, no numbering of the sections and second
+// sort by them.
+struct RunSum {
+    bool begun = false;
+    qint64 count = 0;
+    bool approx = false, overflow = false;
+    sqlite3_int64 whole = 0;
+    double real = 0;
+    void add(sqlite3_value* v)
+    {
+        const int type = sqlite3_value_numeric_type(v);
+        if (type == SQLITE_NULL)
+            return;
+        ++count;
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            real += double(n);
+            if (!approx && !overflow && __builtin_add_overflow(whole, n, &whole))
+                approx = overflow = true;
+        } else {
+            real += sqlite3_value_double(v);
+            approx = true;
+        }
+    }
+};
+
+void runSumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* p = static_cast<RunSum*>(sqlite3_aggregate_context(ctx, int(sizeof(RunSum))));
+    if (!p)
+        return;
+    if (!p->begun) {
+        *p = RunSum();
+        p->begun = true;
+        p->add(argv[2]);
+    }
+    if (sqlite3_value_type(argv[1]) != SQLITE_NULL && sqlite3_value_int64(argv[1]) != 0) {
+        *p = RunSum();
+        p->begun = true;
+    }
+    p->add(argv[0]);
+}
+
+void runSumValue(sqlite3_context* ctx)
+{
+    const auto* p = static_cast<RunSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!p || p->count == 0)
+        sqlite3_result_null(ctx);
+    else if (p->overflow)
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    else if (p->approx)
+        sqlite3_result_double(ctx, p->real);
+    else
+        sqlite3_result_int64(ctx, p->whole);
+}
+
+// A frame that lets rows go from its start is no running total.
+void runSumInverse(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_error(ctx, "runsum() runs over a frame from the partition's first row", -1);
+}
+
 } // namespace
 
 int compareNoCase(const char* a, int la, const char* b, int lb)
@@ -303,7 +381,8 @@ bool registerFunctions(sqlite3* db)
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
-    return true;
+    return sqlite3_create_window_function(db, "runsum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, runSumStep,
+                                          runSumValue, runSumValue, runSumInverse, nullptr) == SQLITE_OK;
 }
 
 } // namespace db

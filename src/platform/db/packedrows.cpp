@@ -14,7 +14,11 @@ namespace {
 // integer it equals and read back as a real.
 // ZeroRun: real zeros one after another (most figure cells of a wide
 // book's rows), a byte of their count after the tag; each reads as a zero.
-enum Tag : char { Null, Integer, Real, Text, Blob, Other, WholeReal, ZeroRun };
+// TextRef: a text held in a cell before, its reference's number after the
+// tag; it reads as that text.
+enum Tag : char { Null, Integer, Real, Text, Blob, Other, WholeReal, ZeroRun, TextRef };
+// A text shorter than this is kept as it is: its reference would save little.
+constexpr qsizetype kShortestRef = 4;
 constexpr char kZero[2] = {WholeReal, 0}; // a zero of a run, as a cell of its own
 constexpr qsizetype kChunk = 1 << 20;
 
@@ -41,6 +45,7 @@ const char* skip(const char* p)
     case Integer:
     case Other:
     case WholeReal:
+    case TextRef:
         getVarint(p);
         return p;
     case Real:
@@ -84,6 +89,10 @@ void PackedRows::reset(int width)
     start_.clear();
     start_.shrink_to_fit();
     other_.clear();
+    refs_.clear();
+    refs_.shrink_to_fit();
+    last_.assign(size_t(std::max(width, 0)), LastText());
+    pending_.clear();
     width_ = width;
 }
 
@@ -125,6 +134,22 @@ void PackedRows::encodeBytes(const char* data, qsizetype n, char tag)
     scratch_.push_back(tag);
     putVarint(quint64(n));
     scratch_.insert(scratch_.end(), data, data + n);
+}
+
+void PackedRows::encodeText(const char* data, qsizetype n, int column)
+{
+    LastText& last = last_[size_t(column)];
+    if (n >= kShortestRef && last.size == n && std::memcmp(last.bytes, data, size_t(n)) == 0) {
+        if (last.ref < 0) {
+            last.ref = int(refs_.size());
+            refs_.push_back(last.at);
+        }
+        scratch_.push_back(TextRef);
+        putVarint(quint64(last.ref));
+        return;
+    }
+    pending_.emplace_back(column, qsizetype(scratch_.size()));
+    encodeBytes(data, n, Text);
 }
 
 void PackedRows::encode(const QVariant& v)
@@ -178,15 +203,32 @@ void PackedRows::store()
     used_ += n;
     start_.push_back(at);
     scratch_.clear();
+    // The row's new texts are where the next rows' look for theirs.
+    for (const auto& [column, offset] : pending_) {
+        LastText& last = last_[size_t(column)];
+        last.at = at + offset;
+        const char* p = last.at + 1;
+        last.size = qsizetype(getVarint(p));
+        last.bytes = p;
+        last.ref = -1;
+    }
+    pending_.clear();
 }
 
-void PackedRows::appendStatementRow(sqlite3_stmt* st, int first, int n)
+void PackedRows::appendStatementRow(sqlite3_stmt* st, int first, int n, int numbered, qint64 number)
 {
     scratch_.clear();
+    pending_.clear();
     run_ = -1;
     int cells = 0;
     for (int c = first; c < n && cells < width_; ++c, ++cells) {
-        switch (sqlite3_column_type(st, c)) {
+        const int type = sqlite3_column_type(st, c);
+        if (cells == numbered && type == SQLITE_NULL) {
+            scratch_.push_back(Integer);
+            putVarint(zigzag(number));
+            continue;
+        }
+        switch (type) {
         case SQLITE_INTEGER:
             scratch_.push_back(Integer);
             putVarint(zigzag(sqlite3_column_int64(st, c)));
@@ -196,7 +238,7 @@ void PackedRows::appendStatementRow(sqlite3_stmt* st, int first, int n)
             break;
         case SQLITE_TEXT: {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            encodeBytes(t, sqlite3_column_bytes(st, c), Text);
+            encodeText(t, sqlite3_column_bytes(st, c), cells);
             break;
         }
         case SQLITE_BLOB: {
@@ -224,6 +266,7 @@ void PackedRows::appendStatementRow(sqlite3_stmt* st, int first, int n)
 void PackedRows::append(const QVariantList& row)
 {
     scratch_.clear();
+    pending_.clear();
     run_ = -1;
     for (int c = 0; c < width_; ++c)
         encode(c < row.size() ? row.at(c) : QVariant());
@@ -264,9 +307,11 @@ const char* PackedRows::cell(int row, int col) const
 }
 
 namespace {
-QVariant decode(const char* p, const QList<QVariant>& other)
+QVariant decode(const char* p, const QList<QVariant>& other, const std::vector<const char*>& refs)
 {
     switch (*p++) {
+    case TextRef:
+        return decode(refs[size_t(getVarint(p))], other, refs);
     case Integer:
         return QVariant(qlonglong(unzigzag(getVarint(p))));
     case Real: {
@@ -296,7 +341,7 @@ QVariant PackedRows::value(int row, int col) const
 {
     if (row < 0 || row >= size() || col < 0 || col >= width_)
         return QVariant();
-    return decode(cell(row, col), other_);
+    return decode(cell(row, col), other_, refs_);
 }
 
 template <typename Places>
@@ -320,7 +365,7 @@ void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
     const int last = int(at.size()) - 1;
     for (qsizetype i = 0; i < cols.size(); ++i) {
         const int c = cols.at(i);
-        out[i] = c >= 0 && c <= last ? decode(at[c], other_) : QVariant();
+        out[i] = c >= 0 && c <= last ? decode(at[c], other_, refs_) : QVariant();
     }
 }
 
@@ -336,6 +381,10 @@ void PackedRows::cells(int row, const QList<int>& cols, PackedCell* out) const
         if (c < 0 || c > last)
             continue;
         const char* p = at[c];
+        if (*p == TextRef) {
+            ++p;
+            p = refs_[size_t(getVarint(p))];
+        }
         switch (*p++) {
         case Integer:
             cell.kind = PackedCell::Integer;
@@ -393,7 +442,7 @@ QVariantList PackedRows::row(int row) const
     if (row < 0 || row >= size())
         return out;
     out.reserve(width_);
-    walk(start_[size_t(row)], width_ - 1, [&](int, const char* p) { out.append(decode(p, other_)); });
+    walk(start_[size_t(row)], width_ - 1, [&](int, const char* p) { out.append(decode(p, other_, refs_)); });
     return out;
 }
 

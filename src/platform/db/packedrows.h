@@ -3,7 +3,9 @@
 // buffer: a tag byte per cell, then its payload (a variable-length integer, a
 // double, or UTF-8 text / bytes with their length). Text is decoded only when
 // a cell is read, so a result of a million rows costs its bytes and one offset
-// per row rather than a heap object per value.
+// per row rather than a heap object per value. A text read from a statement
+// that is the one the row before held in the same column (a date, a voucher's
+// number or description over its lines) is a reference to those bytes.
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QVariant>
@@ -38,8 +40,9 @@ public:
     int size() const { return int(start_.size()); }
     bool isEmpty() const { return start_.empty(); }
 
-    // Appends the current row of a stepped statement, columns first..n-1.
-    void appendStatementRow(sqlite3_stmt* st, int first, int n);
+    // Appends the current row of a stepped statement, columns first..n-1; a
+    // null in cell `numbered` (-1: none) is kept as the integer `number`.
+    void appendStatementRow(sqlite3_stmt* st, int first, int n, int numbered = -1, qint64 number = 0);
     void append(const QVariantList& row);
     void replace(int row, const QVariantList& values);
     void remove(int row);
@@ -57,6 +60,7 @@ public:
 
 private:
     void encode(const QVariant& v);
+    void encodeText(const char* data, qsizetype n, int column);
     void putReal(double d);
     void encodeBytes(const char* data, qsizetype n, char tag);
     void putVarint(quint64 v);
@@ -74,6 +78,20 @@ private:
     std::vector<const char*> start_;    // first cell of each row
     std::vector<char> scratch_;         // the row being encoded
     qsizetype run_ = -1;                // where its last run of zeros begins
+    // The texts a reference names (each the tag of a text cell held in the
+    // chunks), and per column the last text read from a statement: where it
+    // lies once stored, its bytes, and its reference (-1: none yet).
+    struct LastText {
+        const char* at = nullptr;    // its tag
+        const char* bytes = nullptr; // its UTF-8
+        qsizetype size = -1;
+        int ref = -1;
+    };
+    std::vector<const char*> refs_;
+    std::vector<LastText> last_;
+    // The texts of the row being encoded that are new: column and place in
+    // the scratch row, to be known where they lie once stored.
+    std::vector<std::pair<int, qsizetype>> pending_;
     int width_ = 0;
     // Values the engine never hands back (a date set in an edit buffer that
     // could not be re-read), kept as they are.

@@ -14,6 +14,9 @@ struct Recordset::Data {
     QString sql;
     Params params;
     QList<QPair<QString, Params>> moreParts; // snapshot: further SELECTs whose rows follow
+    QString numbered;      // snapshot: the column whose nulls are numbered by place
+    qint64 numberFirst = 0; // ... from this number
+    int numberedColumn = -1;
     QString error;
     // The engine's result code of the failure `error` tells (0: a refusal of
     // the recordset's own).
@@ -23,8 +26,37 @@ struct Recordset::Data {
     QHash<QString, int> index; // folded name -> column
     PackedRows rows;
     QList<qint64> rowids;   // dynaset: row identity in the table
-    QList<qint64> marks;    // bookmark of each row
+    // The bookmark of each row: markBase + its place while no row was
+    // removed or put between others (no list held), else the list.
+    QList<qint64> marks;
+    bool marksKept = false;
+    qint64 markBase = 1;
     qint64 nextMark = 1;
+
+    qint64 mark(int row) const { return marksKept ? marks[row] : markBase + row; }
+    // A new row at the end.
+    void markAppended()
+    {
+        if (marksKept)
+            marks.append(nextMark);
+        ++nextMark;
+    }
+    // The list made, before rows are removed or moved.
+    void keepMarks()
+    {
+        if (marksKept)
+            return;
+        marks.resize(rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            marks[i] = markBase + i;
+        marksKept = true;
+    }
+    void clearMarks()
+    {
+        marks.clear();
+        marksKept = false;
+        markBase = nextMark;
+    }
     int pos = -1;
     bool afterDelete = false;
     bool noMatch = false;
@@ -122,7 +154,7 @@ bool Recordset::load()
     Data& x = *d;
     x.rows.reset(0);
     x.rowids.clear();
-    x.marks.clear();
+    x.clearMarks();
     x.fields.clear();
     x.index.clear();
     x.error.clear();
@@ -188,13 +220,14 @@ bool Recordset::load()
     for (int c = x.fields.size() - 1; c >= 0; --c)
         x.index.insert(vntext::fold(x.fields[c]), c);
     x.rows.reset(n - first);
+    x.numberedColumn = x.numbered.isEmpty() ? -1 : int(x.index.value(vntext::fold(x.numbered), -1));
     // Steps one statement to its end and lets it go: no read stays open once
     // the result is built.
     const auto readAll = [&](sqlite3_stmt* st) {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            x.rows.appendStatementRow(st, first, n);
-            x.marks.append(x.nextMark++);
+            x.rows.appendStatementRow(st, first, n, x.numberedColumn, x.numberFirst + x.rows.size());
+            x.markAppended();
             if (first)
                 x.rowids.append(sqlite3_column_int64(st, 0));
         }
@@ -224,7 +257,7 @@ bool Recordset::load()
     }
     if (!ok) {
         x.rows.reset(n - first);
-        x.marks.clear();
+        x.clearMarks();
         x.rowids.clear();
         x.open = false;
         return false;
@@ -241,6 +274,20 @@ Recordset Recordset::snapshot(Session& s, const QString& sql, const Params& para
     r.d->sql = sql;
     r.d->params = params;
     r.d->kind = Kind::Snapshot;
+    r.load();
+    return r;
+}
+
+Recordset Recordset::snapshotNumbered(Session& s, const QString& sql, const Params& params, const QString& numbered,
+                                      qint64 first)
+{
+    Recordset r;
+    r.d->s = &s;
+    r.d->sql = sql;
+    r.d->params = params;
+    r.d->kind = Kind::Snapshot;
+    r.d->numbered = numbered;
+    r.d->numberFirst = first;
     r.load();
     return r;
 }
@@ -268,8 +315,8 @@ bool Recordset::appendRows(const QString& sql, const Params& params)
     const int n = int(x.fields.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        x.rows.appendStatementRow(st, 0, n);
-        x.marks.append(x.nextMark++);
+        x.rows.appendStatementRow(st, 0, n, x.numberedColumn, x.numberFirst + x.rows.size());
+        x.markAppended();
     }
     if (rc != SQLITE_DONE) {
         x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
@@ -280,7 +327,10 @@ bool Recordset::appendRows(const QString& sql, const Params& params)
     if (rc != SQLITE_DONE) {
         while (x.rows.size() > held)
             x.rows.remove(x.rows.size() - 1);
-        x.marks.resize(held);
+        if (x.marksKept)
+            x.marks.resize(held);
+        else
+            x.nextMark = x.markBase + held;
         return false;
     }
     if (x.pos < 0 && held == 0 && !x.rows.isEmpty())
@@ -344,7 +394,7 @@ void Recordset::close()
     d->open = false;
     d->rows.reset(0);
     d->rowids.clear();
-    d->marks.clear();
+    d->clearMarks();
     d->pos = -1;
 }
 
@@ -469,12 +519,13 @@ QString RowRef::text(const QString& field) const
 qint64 Recordset::bookmark() const
 {
     const int p = absolutePosition();
-    return p < 0 ? 0 : d->marks[p];
+    return p < 0 ? 0 : d->mark(p);
 }
 
 bool Recordset::setBookmark(qint64 bm)
 {
-    const qsizetype i = d->marks.indexOf(bm);
+    const qsizetype i = d->marksKept ? d->marks.indexOf(bm)
+                                     : (bm >= d->markBase && bm - d->markBase < d->rows.size() ? bm - d->markBase : -1);
     if (i < 0)
         return false;
     d->pos = int(i);
@@ -662,13 +713,13 @@ bool Recordset::update()
     if (x.editMode == Data::Edit::Adding) {
         x.rows.append(row);
         x.rowids.append(rowid);
-        x.marks.append(x.nextMark);
-        x.lastModified = x.nextMark++;
+        x.lastModified = x.nextMark;
+        x.markAppended();
         if (x.pos < 0)
             x.pos = 0;
     } else {
         x.rows.replace(x.pos, row);
-        x.lastModified = x.marks[x.pos];
+        x.lastModified = x.mark(x.pos);
     }
     x.editMode = Data::Edit::None;
     x.buffer.clear();
@@ -689,6 +740,7 @@ bool Recordset::deleteCurrent()
         x.errorCode = x.s->lastErrorCode();
         return false;
     }
+    x.keepMarks();
     x.rows.remove(p);
     x.rowids.removeAt(p);
     x.marks.removeAt(p);
@@ -845,6 +897,7 @@ bool Recordset::placeRows(const QString& keyField, const QVariant& keyValue)
         if (storedOrder(x.rows.value(i, keyCol), key, false, &ok) == 0 && ok)
             gone << i;
     }
+    x.keepMarks();
     const qint64 currentMark = x.pos >= 0 && x.pos < x.marks.size() ? x.marks[x.pos] : 0;
     for (int i = int(gone.size()) - 1; i >= 0; --i) {
         x.rows.remove(gone[i]);

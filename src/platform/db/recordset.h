@@ -35,6 +35,13 @@ public:
 
     // Read-only materialised result of any SELECT.
     static Recordset snapshot(Session& s, const QString& sql, const Params& params = {});
+    // ... whose column `numbered`, where the statement leaves it null, holds
+    // the row's place plus `first` (an integer, as the engine's row_number()
+    // over the statement's own order gives): the rows are numbered as they
+    // are read, without a window over every row in the statement. Rows read
+    // again or added go on from their places.
+    static Recordset snapshotNumbered(Session& s, const QString& sql, const Params& params, const QString& numbered,
+                                      qint64 first);
     // Editable result over one table: "select ... from [schema.]table [where ...]
     // [order by ...]" (the whole row is read with its row identity).
     static Recordset dynaset(Session& s, const QString& sql, const Params& params = {});

@@ -434,6 +434,72 @@ private:
     qsizetype i_ = 0;
 };
 
+// The height of each row (by its place) as the count measured it. A report's
+// rows take few heights: each row keeps the place of its own among them in
+// two bytes (0: not measured yet) rather than the height itself in eight,
+// unless the heights are too many to number so.
+class RowHeights {
+public:
+    bool empty() const { return at_.empty() && wide_.empty(); }
+    void reset(int rows)
+    {
+        at_.assign(size_t(rows), 0);
+        wide_.clear();
+        heights_.clear();
+        places_.clear();
+    }
+    bool get(int row, double* h) const
+    {
+        if (row < 0)
+            return false;
+        if (!wide_.empty()) {
+            if (size_t(row) >= wide_.size() || std::isnan(wide_[size_t(row)]))
+                return false;
+            *h = wide_[size_t(row)];
+            return true;
+        }
+        if (size_t(row) >= at_.size() || at_[size_t(row)] == 0)
+            return false;
+        *h = heights_[at_[size_t(row)] - 1];
+        return true;
+    }
+    void set(int row, double h)
+    {
+        if (!wide_.empty()) {
+            if (row >= 0 && size_t(row) < wide_.size())
+                wide_[size_t(row)] = h;
+            return;
+        }
+        if (row < 0 || size_t(row) >= at_.size())
+            return;
+        auto it = places_.constFind(h);
+        if (it == places_.constEnd()) {
+            if (heights_.size() >= kMost) {
+                // Too many heights to number: each row keeps its own.
+                wide_.assign(at_.size(), std::numeric_limits<double>::quiet_NaN());
+                for (size_t i = 0; i < at_.size(); ++i)
+                    if (at_[i] != 0)
+                        wide_[i] = heights_[at_[i] - 1];
+                at_ = {};
+                heights_ = {};
+                places_.clear();
+                wide_[size_t(row)] = h;
+                return;
+            }
+            heights_.push_back(h);
+            it = places_.insert(h, quint16(heights_.size()));
+        }
+        at_[size_t(row)] = it.value();
+    }
+
+private:
+    static constexpr size_t kMost = 65535;
+    std::vector<quint16> at_;    // each row's height's place + 1
+    std::vector<double> heights_; // the heights met
+    QHash<double, quint16> places_;
+    std::vector<double> wide_;    // each row's own, when the heights are too many
+};
+
 // What the layout of the rows needs before the first page: the rows printed
 // in their order and the named totals over every row. Made once for a report
 // and shared by every pass over it.
@@ -479,7 +545,7 @@ struct Plan {
     // the count as it goes (NaN: not reached yet) and read by the passes
     // that draw: on the count's own thread, or on others once every page is
     // counted.
-    mutable std::vector<double> rowHeights;
+    mutable RowHeights rowHeights;
 };
 
 // Where a page's layout begins again: the step of the body it is reached
@@ -1243,11 +1309,7 @@ private:
     // A row's height as the count measured it, when it did.
     bool countedHeight(int row, double* h) const
     {
-        const std::vector<double>& known = plan_->rowHeights;
-        if (starts_ || row < 0 || size_t(row) >= known.size() || std::isnan(known[size_t(row)]))
-            return false;
-        *h = known[size_t(row)];
-        return true;
+        return !starts_ && plan_->rowHeights.get(row, h);
     }
 
     double detailHeight(int row, const QStringList& texts)
@@ -1260,11 +1322,10 @@ private:
             h = std::max(h, cellHeight(f, texts.at(i), colW_.at(i)));
         if (starts_) {
             // The pages drawn again find it here, not measuring its texts.
-            std::vector<double>& known = plan_->rowHeights;
+            RowHeights& known = plan_->rowHeights;
             if (known.empty())
-                known.assign(size_t(std::max(0, in_.data.rowCount())), std::numeric_limits<double>::quiet_NaN());
-            if (row >= 0 && size_t(row) < known.size())
-                known[size_t(row)] = h;
+                known.reset(std::max(0, in_.data.rowCount()));
+            known.set(row, h);
         }
         return h;
     }

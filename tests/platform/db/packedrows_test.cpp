@@ -2,6 +2,7 @@
 #include "platform/db/recordset.h"
 
 #include <QtCore/QDate>
+#include <sqlite3.h>
 #include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
@@ -187,4 +188,57 @@ TEST(PackedRows, AResultLargerThanOneChunkAndACellLargerThanOneChunk)
     }
     EXPECT_EQ(rs.valueAt(29999, 3).toByteArray().size(), 3000000);
     EXPECT_TRUE(rs.valueAt(30000, 3).isNull());
+}
+
+// A text that the row before held in the same column (a date, a voucher's
+// number over its lines) is kept once: every row reads it back, in every way
+// a cell is read, across chunks, after the rows around it are replaced or
+// removed, and in a column whose texts change every row.
+TEST(PackedRows, ATextRepeatedFromTheRowBeforeReadsBackEverywhere)
+{
+    Session s;
+    // Column 1 repeats for 40 rows, column 2 never, column 3 every other row
+    // between nulls, column 4 a text too short to be referred to.
+    const Recordset rs = s.query(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 79999)"
+        " SELECT i, 'ngày ' || (i / 40), 'dòng ' || i, CASE WHEN i % 2 = 0 THEN 'Chi tiền điện' END, 'ab' FROM n"));
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    ASSERT_EQ(rs.recordCount(), 80000);
+    const auto want = [](int i) {
+        return QVariantList{qlonglong(i), QStringLiteral("ngày %1").arg(i / 40), QStringLiteral("dòng %1").arg(i),
+                            i % 2 == 0 ? QVariant(QStringLiteral("Chi tiền điện")) : QVariant(), QStringLiteral("ab")};
+    };
+    const QList<int> asked{4, 3, 1, 2};
+    for (int i : {0, 1, 39, 40, 41, 20000, 79999}) {
+        const QVariantList w = want(i);
+        for (int c = 0; c < 5; ++c)
+            expectSame(rs.valueAt(i, c), w.at(c), qPrintable(QStringLiteral("row %1 column %2").arg(i).arg(c)));
+        QVariantList got(asked.size());
+        rs.valuesAt(i, asked, got.data());
+        QList<PackedCell> cells(asked.size());
+        rs.cellsAt(i, asked, cells.data());
+        for (qsizetype k = 0; k < asked.size(); ++k) {
+            expectSame(got.at(k), w.at(asked.at(k)), "several at once");
+            expectSame(cells.at(k).toVariant(), w.at(asked.at(k)), "in place");
+        }
+    }
+    // The same rows packed one by one from the statement, then edited: a
+    // replaced or removed row leaves the rows that referred to it whole.
+    PackedRows p;
+    p.reset(2);
+    sqlite3_stmt* st = s.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 8)"
+                                                " SELECT 'Thu đoàn phí', 'PT ' || (i / 3) FROM n"),
+                                 {});
+    ASSERT_NE(st, nullptr) << qPrintable(s.lastError());
+    while (sqlite3_step(st) == SQLITE_ROW)
+        p.appendStatementRow(st, 0, 2);
+    sqlite3_finalize(st);
+    ASSERT_EQ(p.size(), 9);
+    p.replace(0, {QStringLiteral("đổi"), QStringLiteral("PT 9")});
+    p.remove(3);
+    EXPECT_EQ(p.row(0), (QVariantList{QStringLiteral("đổi"), QStringLiteral("PT 9")}));
+    for (int r = 1; r < 8; ++r) {
+        const int i = r < 3 ? r : r + 1;
+        EXPECT_EQ(p.row(r), (QVariantList{QStringLiteral("Thu đoàn phí"), QStringLiteral("PT %1").arg(i / 3)})) << r;
+    }
 }

@@ -70,3 +70,36 @@ TEST_F(Parts, AWritingPartOrPartsOfOtherColumnsOrSurplusValuesFailAndWriteNothin
     }
     EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 4);
 }
+
+// A numbered column: the rows its statements leave it null in hold their
+// places (plus the first number) as integers, as the engine's numbering over
+// the same order gives; the others keep their own value. Rows added and a
+// requery go on from their places.
+TEST_F(Parts, ANumberedColumnHoldsThePlaceOfEachRowItsStatementLeavesIt)
+{
+    Recordset rs = Recordset::snapshotNumbered(
+        s, "SELECT 'đầu' AS soct, 1.0 AS n; SELECT soct, NULL AS n FROM finance.chungtu WHERE soct LIKE ? ORDER BY id", {"PT%"},
+        "N", 1);
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    const auto numbers = [&] {
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << QString::fromLatin1(rs.valueAt(i, 1).typeName()) + u' ' + rs.valueAt(i, 1).toString();
+        return out;
+    };
+    EXPECT_EQ(texts(rs), QStringList({"đầu", "PT01", "PT02"}));
+    EXPECT_EQ(numbers(), QStringList({"double 1", "qlonglong 2", "qlonglong 3"}));
+    ASSERT_TRUE(rs.appendRows("SELECT soct, NULL FROM finance.chungtu WHERE soct = 'PC02'"));
+    EXPECT_EQ(numbers(), QStringList({"double 1", "qlonglong 2", "qlonglong 3", "qlonglong 4"}));
+    // Its bookmarks stay its rows' own.
+    rs.setAbsolutePosition(3);
+    const qint64 last = rs.bookmark();
+    rs.moveFirst();
+    ASSERT_TRUE(rs.setBookmark(last));
+    EXPECT_EQ(rs.absolutePosition(), 3);
+    ASSERT_TRUE(testsupport::seed(s, "INSERT INTO finance.chungtu (soct) VALUES ('PT03')"));
+    ASSERT_TRUE(rs.requery());
+    EXPECT_EQ(texts(rs), QStringList({"đầu", "PT01", "PT02", "PT03"}));
+    EXPECT_EQ(numbers(), QStringList({"double 1", "qlonglong 2", "qlonglong 3", "qlonglong 4"}));
+    EXPECT_FALSE(rs.setBookmark(last)) << "a bookmark of the rows before the requery";
+}
