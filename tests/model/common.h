@@ -1,0 +1,156 @@
+#pragma once
+// What the model-based tests of the windows share: the model's own
+// arithmetic of amounts as a user types and the windows show them, the
+// generators of amounts, texts and dates, the keys that type them.
+#include "support/modelcheck_ui.h"
+#include "platform/db/session.h"
+#include "core/carrymark.h"
+#include "core/globals.h"
+#include "support/seed.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace modeltest {
+
+// --- the model's own arithmetic of amounts ---
+
+// Digits grouped by threes with dots ("1234567" -> "1.234.567").
+inline QString grouped(const QString& digits)
+{
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += u'.';
+        out += digits[i];
+    }
+    return out;
+}
+
+// An amount as typed: whole digits and decimals ("1234567" and "5"), kept
+// as thousandths (amounts have at most three decimals).
+struct Typed {
+    QString whole, decimals;
+    QString keys() const { return decimals.isEmpty() ? whole : whole + u',' + decimals; }
+    QString shown() const { return decimals.isEmpty() ? grouped(whole) : grouped(whole) + u',' + decimals; }
+    qint64 thousandths() const
+    {
+        QString d = decimals.left(3);
+        while (d.size() < 3)
+            d += u'0';
+        return whole.toLongLong() * 1000 + d.toLongLong();
+    }
+};
+
+// A whole amount in thousandths shown with its decimals as the window shows
+// a sum ("1.500,25").
+inline QString shownThousandths(qint64 t, bool wholeOnly)
+{
+    const QString w = grouped(QString::number(t / 1000));
+    if (wholeOnly || t % 1000 == 0)
+        return w;
+    QString d = QStringLiteral("%1").arg(t % 1000, 3, 10, QChar(u'0'));
+    while (d.endsWith(u'0'))
+        d.chop(1);
+    return w + u',' + d;
+}
+
+inline QString typedKeys(const QString& text)
+{
+    QStringList keys;
+    for (const QChar c : text)
+        keys << (c == u' ' ? QStringLiteral("<Space>") : QString(c));
+    return keys.join(u' ');
+}
+// The keys of a cell of a grid clicked, typed and committed with Enter (a
+// commit by the click on the next cell lets the cell's own completion move
+// the cursor under that click).
+inline QString cellKeys(const char* grid, int row, int col, const QString& text)
+{
+    return QStringLiteral("<Click:%1:%2:%3> %4 <Enter>").arg(QLatin1String(grid)).arg(row).arg(col).arg(typedKeys(text));
+}
+// The keys of a box clicked, its text selected and typed over.
+inline QString boxKeys(const char* box, const QString& text)
+{
+    return QStringLiteral("<Click:%1> <Home> <S-End> %2").arg(QLatin1String(box), typedKeys(text));
+}
+
+inline rc::Gen<Typed> genAmount()
+{
+    // Large and decimal amounts weighed up: every run meets them.
+    return rc::gen::exec([] {
+        const int digits = *rc::gen::weightedOneOf<int>(
+            {{3, rc::gen::inRange(1, 5)}, {3, rc::gen::inRange(5, 10)}, {2, rc::gen::inRange(10, 13)}});
+        QString whole = QString::number(*rc::gen::inRange(1, 10));
+        for (int i = 1; i < digits; ++i)
+            whole += QString::number(*rc::gen::inRange(0, 10));
+        QString decimals;
+        if (*rc::gen::inRange(0, 3) == 0) {
+            decimals = QString::number(*rc::gen::inRange(0, 10));
+            if (*rc::gen::arbitrary<bool>())
+                decimals += QString::number(*rc::gen::inRange(0, 10));
+            while (decimals.endsWith(u'0'))
+                decimals.chop(1);
+        }
+        // Nothing above the largest amount a line takes.
+        if (whole.size() == 12 && whole == QStringLiteral("999999999999"))
+            decimals.clear();
+        return Typed{whole, decimals};
+    });
+}
+
+inline rc::Gen<QString> genText()
+{
+    static const QStringList words{QStringLiteral("Thu"),   QStringLiteral("quỹ"),   QStringLiteral("đoàn"),
+                                   QStringLiteral("phí"),   QStringLiteral("tháng"), QStringLiteral("Sáu"),
+                                   QStringLiteral("kinh"),  QStringLiteral("Lê"),    QStringLiteral("Văn"),
+                                   QStringLiteral("Ánh")};
+    return rc::gen::exec([] {
+        const int n = *rc::gen::inRange(1, 4);
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << words[*rc::gen::inRange(0, int(words.size()))];
+        return out.join(u' ');
+    });
+}
+
+inline rc::Gen<QString> genDate()
+{
+    return rc::gen::exec([] {
+        const int month = *rc::gen::inRange(1, 13);
+        const int day = *rc::gen::inRange(1, 29);
+        return QStringLiteral("%1/%2/2015").arg(day, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
+    });
+}
+
+inline std::string show(const Typed& t) { return "Typed{" + modelcheck::lit(t.whole) + ", " + modelcheck::lit(t.decimals) + "}"; }
+inline db::Session& S() { return db::Session::instance(); }
+
+inline qlonglong financeStamp()
+{
+    return S().scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa ORDER BY rowid LIMIT 1")).toLongLong();
+}
+
+// The year's mark of a carry of its balances to 2016, as the carry leaves
+// it, seen by this machine already (no window tells it as it opens).
+inline void markBalancesCarried()
+{
+    testsupport::seed(S(), QStringLiteral("UPDATE finance.khoa SET namchuyensodu = '2016'"));
+    G().carrySeen = carrymark::Carried{true, false, QStringLiteral("2015"), QStringLiteral("2016")};
+}
+// What a write that changes the balances of that year must tell.
+inline QString carryMessage(const QString& change)
+{
+    return QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. ") + change +
+           QStringLiteral(" làm thay đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!");
+}
+// Whether `messages` hold `expected` exactly once, as a failure's words.
+inline QString toldOnce(const QStringList& messages, const QString& expected)
+{
+    const auto n = messages.count(expected);
+    if (n == 1)
+        return {};
+    return QStringLiteral("\"%1\" told %2 times (messages: %3)").arg(expected).arg(n).arg(messages.join(QStringLiteral(" / ")));
+}
+
+} // namespace modeltest
