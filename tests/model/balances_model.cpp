@@ -436,7 +436,7 @@ protected:
         rc::state::runAll(commands, m0, sut);
     }
 
-    void property()
+    std::function<void()> property()
     {
         const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
@@ -444,7 +444,7 @@ protected:
                 return execOneOfWithArgs<NewRow>()(m);
             return execOneOfWithArgs<NewRow, EditRow, EditRow, DeleteRow>()(m);
         });
-        runSequence(commands);
+        return [this, commands] { runSequence(commands); };
     }
 
     void replay(const std::vector<std::shared_ptr<const Command>>& commands)
@@ -468,7 +468,7 @@ TEST_F(BalancesModel, StoredAsTheModelPredicts)
     s.seed = 112;
     s.runs = 4;
     s.length = 8;
-    modelcheck::run("BalancesModel", "replay", s, [this] { property(); }, tally());
+    modelcheck::run("BalancesModel", "replay", s, [this] { return property(); }, tally());
 }
 
 } // namespace

@@ -58,7 +58,6 @@ struct Voucher {
 
 struct Model {
     QList<Voucher> vouchers; // those the commands made, in the order made
-    int lastNo = 3;          // the fixture's receipts are PT 1..3
     qint64 stamp = 0;        // the finance file's change stamp
 };
 
@@ -194,6 +193,15 @@ Untouched readUntouched()
                         .arg(mine()))};
 }
 
+// A shown amount's value ("1.234,50" is 1234.5).
+double plainValue(QString t)
+{
+    t.remove(u'.').replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : -1;
+}
+
 // The stored header and lines a voucher of the model must have.
 Row predictedHeader(const Voucher& v, qint64 id)
 {
@@ -282,10 +290,18 @@ QString compare(const Model& m, const QString& after)
             differ << QStringLiteral("PT %1: %2 lines predicted, %3 stored").arg(v.no).arg(v.lines.size()).arg(lines.recordCount());
         QList<Line> ordered = v.lines;
         std::sort(ordered.begin(), ordered.end(), [](const Line& a, const Line& b) { return a.no < b.no; });
-        for (int i = 0; i < std::min<int>(int(ordered.size()), lines.recordCount()); ++i)
-            for (const QString& d :
-                 storedrows::differences(predictedLine(ordered[i], id), storedrows::rowOf(lines, i), {QStringLiteral("id")}))
+        for (int i = 0; i < std::min<int>(int(ordered.size()), lines.recordCount()); ++i) {
+            const Row want = predictedLine(ordered[i], id);
+            Row got = storedrows::rowOf(lines, i);
+            // The foreign amount's text is written again from the đồng
+            // amount when that cell is committed, with two decimals: the
+            // same amount, another writing.
+            const QString f = QStringLiteral("strsotienngoaite");
+            if (plainValue(got.value(f).toString()) == plainValue(want.value(f).toString()))
+                got[f] = want.value(f);
+            for (const QString& d : storedrows::differences(want, got, {QStringLiteral("id")}))
                 differ << QStringLiteral("PT %1 line %2: %3").arg(v.no).arg(i + 1).arg(d);
+        }
         // The summary: one line per pair of accounts in the order first met,
         // its amount the sum of theirs.
         QList<QPair<QString, qint64>> pairs;
@@ -520,7 +536,11 @@ struct NewVoucher : Command {
         if (cancel)
             return;
         Voucher made = v;
-        made.no = ++m.lastNo;
+        // The next number after the highest of the kind's (the fixture's
+        // receipts are PT 1..3): a number deleted last is taken again.
+        made.no = 4;
+        for (const Voucher& x : m.vouchers)
+            made.no = std::max(made.no, x.no + 1);
         for (int i = 0; i < made.lines.size(); ++i)
             made.lines[i].no = i + 1;
         m.vouchers.append(made);
@@ -723,7 +743,7 @@ protected:
         rc::state::runAll(commands, m0, sut);
     }
 
-    void property()
+    std::function<void()> property()
     {
         const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
@@ -732,7 +752,7 @@ protected:
             // Edits after a save weighed up.
             return execOneOfWithArgs<NewVoucher, EditVoucher, EditVoucher, EditVoucher, DeleteVoucher>()(m);
         });
-        runSequence(commands);
+        return [this, commands] { runSequence(commands); };
     }
 
     // Replays a sequence (a shortest one a run printed).
@@ -759,7 +779,7 @@ TEST_F(VoucherModel, StoredAsTheModelPredicts)
     s.seed = 112;
     s.runs = 4;
     s.length = 8;
-    modelcheck::run("VoucherModel", "replay", s, [this] { property(); }, tally());
+    modelcheck::run("VoucherModel", "replay", s, [this] { return property(); }, tally());
 }
 
 } // namespace

@@ -225,15 +225,17 @@ struct Settings {
     }
 };
 
-// Runs `property` (a RapidCheck property of no arguments that runs one
-// sequence of commands in a fresh year) with the seeds of `settings`: once
+// Runs `property` (a RapidCheck property of no arguments that draws one
+// sequence of commands and hands back what runs it in a fresh year) with the
+// seeds of `settings`: once
 // in the normal suite, seed after seed in the long mode. A failure fails the
 // running test with the shrunk sequence written as a test named
 // `fixture`.Found<seed>, its body calling `replay` with the commands.
-// Shrinking gets `shrinkSeconds`; past them every further try passes, so that
-// the smallest failing sequence found so far is the one printed.
-inline void run(const char* fixture, const char* replay, Settings defaults, const std::function<void()>& property,
-                Tally& tally)
+// Shrinking gets `shrinkSeconds`; past them every further try is drawn but
+// not run and passes, so that the smallest failing sequence found so far is
+// the one printed.
+inline void run(const char* fixture, const char* replay, Settings defaults,
+                const std::function<std::function<void()>()>& property, Tally& tally)
 {
     const Settings s = Settings::from(defaults);
     QElapsedTimer clock;
@@ -242,12 +244,26 @@ inline void run(const char* fixture, const char* replay, Settings defaults, cons
     for (std::uint64_t seed = s.seed;; ++seed) {
         QElapsedTimer sinceFailure;
         bool failed = false;
+        // The words of the last sequence that failed: the shortest found
+        // (the shrinking keeps a smaller one only when it fails too).
+        std::string lastFailure;
         const auto wrapped = [&] {
+            const std::function<void()> sequence = property();
             if (failed && sinceFailure.elapsed() > qint64(s.shrinkSeconds) * 1000)
                 return; // past the shrinking's time: taken as passing
             ++sequences;
             try {
-                property();
+                sequence();
+            } catch (const rc::detail::CaseResult& r) {
+                if (r.type == rc::detail::CaseResult::Type::Failure)
+                    lastFailure = r.description;
+                if (!failed && r.type == rc::detail::CaseResult::Type::Failure) {
+                    failed = true;
+                    sinceFailure.start();
+                    std::cerr << "modelcheck: " << fixture << " seed " << seed << " failed after "
+                              << clock.elapsed() / 1000 << " s; shrinking" << std::endl;
+                }
+                throw;
             } catch (...) {
                 if (!failed) {
                     failed = true;
@@ -272,7 +288,7 @@ inline void run(const char* fixture, const char* replay, Settings defaults, cons
             std::ostringstream text;
             text << "modelcheck: " << fixture << " MODEL_SEED=" << seed << " failed after "
                  << clock.elapsed() / 1000 << " s (shrunk in " << sinceFailure.elapsed() / 1000 << " s): "
-                 << failure.description << "\n// The shortest sequence found, as a test:\nTEST_F(" << fixture
+                 << (lastFailure.empty() ? failure.description : lastFailure) << "\n// The shortest sequence found, as a test:\nTEST_F(" << fixture
                  << ", Found" << seed << ")\n{\n    " << replay << "({\n";
             for (const auto& [type, value] : failure.counterExample) {
                 std::istringstream lines(value);
