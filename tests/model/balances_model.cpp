@@ -466,8 +466,8 @@ TEST_F(BalancesModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
     s.seed = 112;
-    s.runs = 4;
-    s.length = 8;
+    s.runs = 8;
+    s.length = 10;
     modelcheck::run("BalancesModel", "replay", s, [this] { return property(); }, tally());
 }
 

@@ -777,30 +777,9 @@ TEST_F(VoucherModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
     s.seed = 112;
-    s.runs = 4;
-    s.length = 8;
+    s.runs = 8;
+    s.length = 10;
     modelcheck::run("VoucherModel", "replay", s, [this] { return property(); }, tally());
 }
 
 } // namespace
-
-namespace {
-TEST_F(VoucherModel, DISABLED_Scratch)
-{
-    ASSERT_TRUE(fresh());
-    auto dump = [] {
-        forms::DataGrid* g = frmnap::instance()->ui().DBGridchitietct;
-        std::cerr << "cells:";
-        for (int c : {5, 6, 12, 13, 14, 17, 18})
-            std::cerr << " [" << c << "]=" << g->columnText(c).toStdString();
-        std::cerr << " tygia=" << frmnap::instance()->ui().Txttygia->text().toStdString() << std::endl;
-    };
-    hand_->type(QString::fromUtf8(qgetenv("K1")));
-    dump();
-    hand_->type(QString::fromUtf8(qgetenv("K2")));
-    dump();
-    hand_->type(QString::fromUtf8(qgetenv("K3")));
-    dump();
-    std::cerr << "mode " << frmnap::instance()->modeText().toStdString() << " msgs " << hand_->messages.join(" / ").toStdString() << std::endl;
-}
-}
