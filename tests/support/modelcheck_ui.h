@@ -12,7 +12,8 @@
 //   MODEL_SECONDS=n     the long mode: seeds one after the other for n seconds
 //   MODEL_RUNS=n        sequences per seed (the test's own number)
 //   MODEL_LENGTH=n      the most commands in a sequence (the test's own)
-//   MODEL_SHRINK=n      seconds given to shrinking a failure (60)
+//   MODEL_SHRINK=n      seconds given to shrinking a failure (60; in the long
+//                       mode no later than its end)
 //   MODEL_TRACE=1       prints each command and each message as it comes
 //
 // scripts/modelcheck.sh runs the long mode.
@@ -249,8 +250,10 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
         std::string lastFailure;
         const auto wrapped = [&] {
             const std::function<void()> sequence = property();
-            if (failed && sinceFailure.elapsed() > qint64(s.shrinkSeconds) * 1000)
-                return; // past the shrinking's time: taken as passing
+            // Past the shrinking's time, or the long mode's: taken as passing.
+            if (failed && (sinceFailure.elapsed() > qint64(s.shrinkSeconds) * 1000 ||
+                           (s.seconds > 0 && clock.elapsed() > qint64(s.seconds) * 1000)))
+                return;
             ++sequences;
             try {
                 sequence();
