@@ -198,7 +198,6 @@ MUTATIONS = [
      "vattudaunam-nap",
      "the opening stock saved in a year carried already does not say the carry is out of date", "StockModel"),
 ]
-]
 
 
 def run(cmd, cwd=None, log=None):
