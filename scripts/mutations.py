@@ -9,8 +9,8 @@ given is one the test is too weak to find.
 
 Every mutation of the table below (or those named) is applied to a copy of
 the sources in DIR/src (default build-mutants/ beside this script's repo),
-built there in DIR/build (the release build; with --sanitize the
-sanitizer build in DIR/build-asan; configured once, later runs rebuild only
+built there in DIR/src/build (the release build; with --sanitize the
+sanitizer build in DIR/src/build-asan; configured once, later runs rebuild only
 what a mutation touched) and fuzzed with scripts/keyfuzz.sh on
 its window from a fixed seed, or its model test from the test's own fixed
 seed on (112). "baseline" runs the unchanged copy on a window or model test
@@ -23,6 +23,7 @@ import datetime
 import filecmp
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -227,19 +228,39 @@ def sync(scratch):
     return src
 
 
+# A command that runs another with the copy shown at the repository's own
+# path (--show-at): the copy then builds as the repository itself does, and a
+# compiler cache that serves the repository's builds serves it whole (the
+# precompiled headers name their files by full path).
+SHOW_AT = None
+
+
+def inside(scratch):
+    """The copy's path as the commands see it."""
+    return REPO if SHOW_AT else os.path.join(scratch, "src")
+
+
+def shown(scratch, cmd):
+    if not SHOW_AT:
+        return cmd
+    return f"{SHOW_AT} '{scratch}/src' bash -c {shlex.quote(cmd)}"
+
+
 def build_dir(scratch, sanitize):
-    return os.path.join(scratch, "build-asan" if sanitize else "build")
+    # Inside the copy, where a build of the sources lies.
+    return os.path.join(inside(scratch), "build-asan" if sanitize else "build")
 
 
-def build(scratch, log, sanitize):
+def build(scratch, log, sanitize, targets="ui_tests model_tests jet3convert"):
     b = build_dir(scratch, sanitize)
-    if not os.path.exists(os.path.join(b, "build.ninja")):
+    if not os.path.exists(os.path.join(scratch, "src", os.path.relpath(b, inside(scratch)), "build.ninja")):
         kind = "-DCMAKE_BUILD_TYPE=Debug -DDORVANEL_SANITIZE=ON" if sanitize else "-DCMAKE_BUILD_TYPE=RelWithDebInfo"
         cache = " -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" if shutil.which("ccache") else ""
-        rc, out = run(f"cmake -S '{scratch}/src' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF{cache}", log=log)
+        rc, out = run(shown(scratch, f"cmake -S '{inside(scratch)}' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF{cache}"),
+                      log=log)
         if rc != 0:
             return False
-    rc, out = run(f"cmake --build '{b}' -j3 --target ui_tests model_tests jet3convert", log=log)
+    rc, out = run(shown(scratch, f"cmake --build '{b}' -j3 --target {targets}"), log=log)
     return rc == 0
 
 
@@ -247,7 +268,7 @@ def fuzz(scratch, window, seconds, seed, log, sanitize):
     b = build_dir(scratch, sanitize)
     env = f"KEYFUZZ_BUILD='{b}' KEYFUZZ_LOGS='{b}/keyfuzz-logs'"
     start = time.time()
-    rc, out = run(f"{env} '{scratch}/src/scripts/keyfuzz.sh' {seconds} {seed} {window}", log=log)
+    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/keyfuzz.sh' {seconds} {seed} {window}"), log=log)
     took = int(time.time() - start)
     lines = out.strip().splitlines()
     first = next((l for l in lines if l.startswith("keyfuzz: failure")), "")
@@ -263,7 +284,7 @@ def model(scratch, suite, seconds, seed, log, sanitize):
     b = build_dir(scratch, sanitize)
     env = f"MODEL_BUILD='{b}' MODEL_LOGS='{b}/modelcheck-logs' MODEL_SHRINK={max(10, seconds // 2)}"
     start = time.time()
-    rc, out = run(f"{env} '{scratch}/src/scripts/modelcheck.sh' {seconds} {seed} {suite}", log=log)
+    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/modelcheck.sh' {seconds} {seed} {suite}"), log=log)
     took = int(time.time() - start)
     lines = out.strip().splitlines()
     why = next((l for l in lines if re.match(r"^modelcheck: \S+ MODEL_SEED=\d+ failed", l)), "")
@@ -342,7 +363,11 @@ def main():
     p.add_argument("--baseline", metavar="WINDOW", help="fuzz the unchanged copy on WINDOW instead")
     p.add_argument("--build-only", action="store_true", help="only copy and build the unchanged program")
     p.add_argument("--sanitize", action="store_true", help="the sanitizer build (slower: fewer sequences a minute)")
+    p.add_argument("--show-at", metavar="CMD",
+                   help="runs the builds and tests as CMD COPY COMMAND, COMMAND seeing the copy at this repository's path")
     a = p.parse_args()
+    global SHOW_AT
+    SHOW_AT = a.show_at
     if a.seconds is None:
         a.seconds = 120 if a.by == "model" else 300
     if a.seed is None:
@@ -376,7 +401,7 @@ def main():
             with open(full, "w") as f:
                 f.write(text.replace(old, new))
         print(f"{name}: building ({what})", flush=True)
-        if not build(scratch, log, a.sanitize):
+        if not build(scratch, log, a.sanitize, "model_tests jet3convert" if by_model else "ui_tests jet3convert"):
             print(f"{name}: the build failed, see {log}")
             rows[name] = f"| {name} | {suite if by_model else window} | build failed | | | | {datetime.date.today()} | |" + \
                 (" | |" if by_model else "")
