@@ -7,8 +7,6 @@
 // every command the table is read and compared field by field with the
 // model: every column, the hidden numbers (each amount x 1000) among them,
 // the change stamp, and the year's carry mark told after each write.
-#include "vouchers/quickwindow_fixture.h"
-#include "app/program_ui.h"
 #include "balances/frmsodudaunam.h"
 #include "model/common.h"
 #include "support/storedrows.h"
@@ -129,10 +127,7 @@ using Command = rc::state::Command<Model, Window>;
 
 void expectMode(Window& sut, const char* mode, const std::string& what)
 {
-    const QString now = sut.w->modeText();
-    if (now != QLatin1String(mode))
-        modelcheck::fail(what + ": the window is in \"" + now.toStdString() + "\", not \"" + mode + "\" (messages: " +
-                sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
+    modeltest::expectMode(sut.w->modeText(), mode, what, sut.hand->messages);
 }
 
 void check(const Model& after, Window& sut, const std::string& what, bool tellsCarry)
@@ -142,8 +137,7 @@ void check(const Model& after, Window& sut, const std::string& what, bool tellsC
         d = toldOnce(sut.hand->messages, carryMessage(QStringLiteral("Số dư đầu năm vừa ghi")));
     if (d.isEmpty() && !tellsCarry && sut.hand->messages.join(u' ').contains(QStringLiteral("đã chuyển số dư")))
         d = QStringLiteral("a carry told after %1").arg(QString::fromStdString(what));
-    if (!d.isEmpty())
-        modelcheck::fail(d.toStdString() + " (messages: " + sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
+    expectNoDifference(d, sut.hand->messages);
 }
 
 // The grid's row of the stored row `id`, as the screen shows it.
@@ -368,23 +362,17 @@ struct DeleteRow : Command {
     void show(std::ostream& os) const override { os << "std::make_shared<DeleteRow>(" << which << "),"; }
 };
 
-class BalancesModel : public quicktest::QuickWindow {
+class BalancesModel : public WindowModel<Model, Window> {
 protected:
-    void TearDown() override
+    void prepareYear() override
     {
-        hand_.reset();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
-                d->reject();
-        if (main)
-            for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
-                delete sub;
-        flush();
-        frmtbao::setOwnerWindow(nullptr);
-        quicktest::QuickWindow::TearDown();
+        lineReferences({"1111", "1121", "4611", "4612", "6612"});
+        insert(db::schema::Reference, QStringLiteral("loaitien"), {{"loaitien", kDollar}, {"chutat", "usd"}, {"matt", 2}});
+        exec(QStringLiteral("DELETE FROM finance.sodudaunam"));
+        markBalancesCarried();
     }
-
-    frmsodudaunam* window() const
+    void openWindow() override { main->tbMenu_ButtonClick(QStringLiteral("mnunapsuasodudaunam")); }
+    QWidget* window() const override
     {
         if (main)
             for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
@@ -392,48 +380,21 @@ protected:
                     return f;
         return nullptr;
     }
-
-    bool fresh()
+    Model initial() override
     {
-        if (!first_) {
-            TearDown();
-            SetUp();
-        }
-        first_ = false;
-        if (HasFatalFailure())
-            return false;
-        lineReferences({"1111", "1121", "4611", "4612", "6612"});
-        insert(db::schema::Reference, QStringLiteral("loaitien"),
-               {{"loaitien", kDollar}, {"chutat", "usd"}, {"matt", 2}});
-        exec(QStringLiteral("DELETE FROM finance.sodudaunam"));
-        G().gCoDungTaiKhoan = true;
-        G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
-        markBalancesCarried();
-        moChuongTrinh();
-        if (!main)
-            return false;
-        main->setGeometry(0, 0, 1366, 728);
-        frmtbao::setOwnerWindow(main);
-        setUpMessageDialog();
-        registerWindows();
-        main->tbMenu_ButtonClick(QStringLiteral("mnunapsuasodudaunam"));
-        if (!window())
-            return false;
-        hand_ = std::make_unique<modelcheck::Hand>([this] { return static_cast<QWidget*>(window()); });
-        return true;
+        Model m;
+        m.stamp = financeStamp();
+        m.lastId = S().scalar(QStringLiteral("SELECT coalesce((SELECT seq FROM finance.sqlite_sequence WHERE name = "
+                                             "'sodudaunam'), 0)"))
+                       .toLongLong();
+        return m;
     }
-
-    void runSequence(const std::vector<std::shared_ptr<const Command>>& commands)
+    Window sut() override { return Window{hand_.get(), qobject_cast<frmsodudaunam*>(window())}; }
+    void closeWindows() override
     {
-        if (!fresh())
-            modelcheck::fail("the opening balances window does not open");
-        Window sut{hand_.get(), window()};
-        Model m0;
-        m0.stamp = financeStamp();
-        m0.lastId = S().scalar(QStringLiteral("SELECT coalesce((SELECT seq FROM finance.sqlite_sequence WHERE name = "
-                                              "'sodudaunam'), 0)"))
-                        .toLongLong();
-        rc::state::runAll(commands, m0, sut);
+        if (main)
+            for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+                delete sub;
     }
 
     std::function<void()> property()
@@ -446,20 +407,6 @@ protected:
         });
         return [this, commands] { runSequence(commands); };
     }
-
-    void replay(const std::vector<std::shared_ptr<const Command>>& commands)
-    {
-        std::string failure;
-        try {
-            runSequence(commands);
-        } catch (const rc::detail::CaseResult& r) {
-            failure = r.description;
-        }
-        EXPECT_EQ(failure, "");
-    }
-
-    std::unique_ptr<modelcheck::Hand> hand_;
-    bool first_ = true;
 };
 
 TEST_F(BalancesModel, StoredAsTheModelPredicts)

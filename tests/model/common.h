@@ -2,6 +2,8 @@
 // What the model-based tests of the windows share: the model's own
 // arithmetic of amounts as a user types and the windows show them, the
 // generators of amounts, texts and dates, the keys that type them.
+#include "vouchers/quickwindow_fixture.h"
+#include "app/program_ui.h"
 #include "support/modelcheck_ui.h"
 #include "platform/db/session.h"
 #include "core/carrymark.h"
@@ -42,12 +44,14 @@ struct Typed {
     }
 };
 
-// A whole amount in thousandths shown with its decimals as the window shows
-// a sum ("1.500,25").
+// An amount in thousandths shown with its decimals ("1.500,25"), or in
+// whole đồng, rounded half up, as the window shows a total.
 inline QString shownThousandths(qint64 t, bool wholeOnly)
 {
+    if (wholeOnly)
+        return grouped(QString::number((t + 500) / 1000));
     const QString w = grouped(QString::number(t / 1000));
-    if (wholeOnly || t % 1000 == 0)
+    if (t % 1000 == 0)
         return w;
     QString d = QStringLiteral("%1").arg(t % 1000, 3, 10, QChar(u'0'));
     while (d.endsWith(u'0'))
@@ -152,5 +156,105 @@ inline QString toldOnce(const QStringList& messages, const QString& expected)
         return {};
     return QStringLiteral("\"%1\" told %2 times (messages: %3)").arg(expected).arg(n).arg(messages.join(QStringLiteral(" / ")));
 }
+
+// A command's end: the window in `mode` ("xem", "nap", "sua") and the
+// stored files as the model predicts (`differ` empty), else the sequence
+// fails with what differs and the messages the command met.
+inline void expectMode(const QString& now, const char* mode, const std::string& what, const QStringList& messages)
+{
+    if (now != QLatin1String(mode))
+        modelcheck::fail(what + ": the window is in \"" + now.toStdString() + "\", not \"" + mode + "\" (messages: " +
+                         messages.join(QStringLiteral(" / ")).toStdString() + ")");
+}
+inline void expectNoDifference(const QString& differ, const QStringList& messages)
+{
+    if (!differ.isEmpty())
+        modelcheck::fail(differ.toStdString() + " (messages: " + messages.join(QStringLiteral(" / ")).toStdString() + ")");
+}
+
+// The fixture of a window's model test: a fresh year for each sequence of
+// commands (the voucher window's year), the program's main window over it,
+// the window opened from it and the hand on that window.
+template <class Model, class Sut>
+class WindowModel : public quicktest::QuickWindow {
+protected:
+    using Command = rc::state::Command<Model, Sut>;
+    using Commands = std::vector<std::shared_ptr<const Command>>;
+
+    // The year as the window's commands need it, before the main window.
+    virtual void prepareYear() = 0;
+    // Opens the window from the main window.
+    virtual void openWindow() = 0;
+    // The window under test, nullptr while none is open.
+    virtual QWidget* window() const = 0;
+    // The model of the fresh year, read from its files, and the window's side.
+    virtual Model initial() = 0;
+    virtual Sut sut() = 0;
+
+    void TearDown() override
+    {
+        hand_.reset();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
+                d->reject();
+        closeWindows();
+        flush();
+        frmtbao::setOwnerWindow(nullptr);
+        quicktest::QuickWindow::TearDown();
+    }
+    // What the window leaves open, closed without its questions.
+    virtual void closeWindows() {}
+
+    // A fresh year with the window open on it; false when it does not open.
+    bool fresh()
+    {
+        if (!first_) {
+            TearDown();
+            SetUp();
+        }
+        first_ = false;
+        if (HasFatalFailure())
+            return false;
+        G().gCoDungTaiKhoan = true;
+        G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
+        prepareYear();
+        moChuongTrinh();
+        if (!main)
+            return false;
+        main->setGeometry(0, 0, 1366, 728);
+        frmtbao::setOwnerWindow(main);
+        setUpMessageDialog();
+        registerWindows();
+        openWindow();
+        if (!window())
+            return false;
+        hand_ = std::make_unique<modelcheck::Hand>([this] { return window(); });
+        return true;
+    }
+
+    // One sequence of commands in a fresh year.
+    void runSequence(const Commands& commands)
+    {
+        if (!fresh())
+            modelcheck::fail("the window does not open");
+        Sut s = sut();
+        rc::state::runAll(commands, initial(), s);
+    }
+
+    // Replays a sequence (a shortest one a run printed).
+    void replay(const Commands& commands)
+    {
+        std::string failure;
+        try {
+            runSequence(commands);
+        } catch (const rc::detail::CaseResult& r) {
+            failure = r.description;
+        }
+        EXPECT_EQ(failure, "");
+    }
+
+    std::unique_ptr<modelcheck::Hand> hand_;
+    bool first_ = true;
+};
 
 } // namespace modeltest

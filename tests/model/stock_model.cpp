@@ -7,8 +7,6 @@
 // and compared field by field (the hidden numbers, each shown value x 1000,
 // among them), with the ledger's opening rows, the year's stock summary, the
 // change stamp and the carry mark told after each save.
-#include "vouchers/quickwindow_fixture.h"
-#include "app/program_ui.h"
 #include "materials/frmvattu.h"
 #include "model/common.h"
 #include "support/storedrows.h"
@@ -171,10 +169,7 @@ using Command = rc::state::Command<Model, Window>;
 
 void expectMode(Window& sut, const char* mode, const std::string& what)
 {
-    const QString now = sut.w->chosenMode();
-    if (now != QLatin1String(mode))
-        modelcheck::fail(what + ": the window is in \"" + now.toStdString() + "\", not \"" + mode + "\" (messages: " +
-                         sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
+    modeltest::expectMode(sut.w->chosenMode(), mode, what, sut.hand->messages);
 }
 
 void check(const Model& after, Window& sut, const std::string& what, bool saved)
@@ -186,8 +181,7 @@ void check(const Model& after, Window& sut, const std::string& what, bool saved)
         d = toldOnce(sut.hand->messages, carry);
     if (d.isEmpty() && !saved && sut.hand->messages.contains(carry))
         d = QStringLiteral("a carry told after %1").arg(QString::fromStdString(what));
-    if (!d.isEmpty())
-        modelcheck::fail(d.toStdString() + " (messages: " + sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
+    expectNoDifference(d, sut.hand->messages);
 }
 
 // The grid's row of warehouse `n`, as the screen shows it.
@@ -371,71 +365,39 @@ struct EditStock : Command {
     }
 };
 
-class StockModel : public quicktest::QuickWindow {
+class StockModel : public WindowModel<Model, Window> {
 protected:
-    void TearDown() override
+    void prepareYear() override
     {
-        hand_.reset();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
-                d->reject();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<frmvattu*>(top))
-                windows << top;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
-        flush();
-        frmtbao::setOwnerWindow(nullptr);
-        quicktest::QuickWindow::TearDown();
+        lineReferences({"1111", "152", "153"});
+        exec(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));
+        testsupport::seed(S(), QStringLiteral("UPDATE finance.khoa SET namchuyenvattu = '2016'"));
+        G().carrySeen = carrymark::Carried{false, true, QStringLiteral("2015"), QStringLiteral("2016")};
     }
-
-    static frmvattu* window()
+    void openWindow() override { main->tbMenu_ButtonClick(QStringLiteral("mnuvattuHHdaunam")); }
+    QWidget* window() const override
     {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<frmvattu*>(top); f && f->isVisible())
                 return f;
         return nullptr;
     }
-
-    bool fresh()
+    Model initial() override
     {
-        if (!first_) {
-            TearDown();
-            SetUp();
-        }
-        first_ = false;
-        if (HasFatalFailure())
-            return false;
-        lineReferences({"1111", "152", "153"});
-        exec(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));
-        G().gCoDungTaiKhoan = true;
-        G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
-        testsupport::seed(S(), QStringLiteral("UPDATE finance.khoa SET namchuyenvattu = '2016'"));
-        G().carrySeen = carrymark::Carried{false, true, QStringLiteral("2015"), QStringLiteral("2016")};
-        moChuongTrinh();
-        if (!main)
-            return false;
-        main->setGeometry(0, 0, 1366, 728);
-        frmtbao::setOwnerWindow(main);
-        setUpMessageDialog();
-        registerWindows();
-        main->tbMenu_ButtonClick(QStringLiteral("mnuvattuHHdaunam"));
-        if (!window())
-            return false;
-        hand_ = std::make_unique<modelcheck::Hand>([] { return static_cast<QWidget*>(window()); });
-        return true;
+        Model m;
+        m.stamp = financeStamp();
+        return m;
     }
-
-    void runSequence(const std::vector<std::shared_ptr<const Command>>& commands)
+    Window sut() override { return Window{hand_.get(), qobject_cast<frmvattu*>(window())}; }
+    void closeWindows() override
     {
-        if (!fresh())
-            modelcheck::fail("the opening stock window does not open");
-        Window sut{hand_.get(), window()};
-        Model m0;
-        m0.stamp = financeStamp();
-        stamp0_ = m0.stamp;
-        rc::state::runAll(commands, m0, sut);
+        // A top-level window deleted takes its own children with it.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmvattu*>(top))
+                windows << top;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
     }
 
     std::function<void()> property()
@@ -448,21 +410,6 @@ protected:
         });
         return [this, commands] { runSequence(commands); };
     }
-
-    void replay(const std::vector<std::shared_ptr<const Command>>& commands)
-    {
-        std::string failure;
-        try {
-            runSequence(commands);
-        } catch (const rc::detail::CaseResult& r) {
-            failure = r.description;
-        }
-        EXPECT_EQ(failure, "");
-    }
-
-    std::unique_ptr<modelcheck::Hand> hand_;
-    bool first_ = true;
-    qint64 stamp0_ = 0;
 };
 
 TEST_F(StockModel, StoredAsTheModelPredicts)

@@ -6,9 +6,6 @@
 // given up with "Huỷ"; vouchers deleted. After every command the stored
 // vouchers, lines, summary lines and the finance file's change stamp are
 // read and compared field by field with what the model predicts.
-#include "vouchers/quickwindow_fixture.h"
-#include "app/program_ui.h"
-#include "support/modelcheck_ui.h"
 #include "support/storedrows.h"
 #include "model/common.h"
 
@@ -147,10 +144,8 @@ std::string show(const Change& c)
            modelcheck::lit(c.value) + ", " + show(c.amount) + ", " + show(c.added) + "}";
 }
 
-// The window and the fixture that holds the year.
+// The window: the hand on it.
 struct Window {
-    quicktest::QuickWindow* fx = nullptr;
-    std::function<db::Session&()> session;
     modelcheck::Hand* hand = nullptr;
     frmnap* w() const { return frmnap::instance(); }
 };
@@ -343,11 +338,7 @@ QString compare(const Model& m, const QString& after)
 // The window's mode word after a command, as it must be.
 void expectMode(Window& sut, const char* mode, const std::string& what)
 {
-    frmnap* w = sut.w();
-    const QString now = w ? w->modeText() : QStringLiteral("(closed)");
-    if (now != QLatin1String(mode))
-        modelcheck::fail(what + ": the window is in \"" + now.toStdString() + "\", not \"" + mode + "\" (messages: " +
-                         sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
+    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
 }
 
 void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
@@ -360,8 +351,7 @@ void check(const Model& after, Window& sut, const std::string& what, const QStri
     if (d.isEmpty() && told.isEmpty() && sut.hand->messages.join(u' ').contains(QStringLiteral("đã chuyển số dư")))
         d = QStringLiteral("a carry told after %1: %2")
                 .arg(QString::fromStdString(what), sut.hand->messages.join(QStringLiteral(" / ")));
-    if (!d.isEmpty())
-        modelcheck::fail(d.toStdString() + " (messages: " + sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
+    expectNoDifference(d, sut.hand->messages);
 }
 
 // Pages the voucher list to PT `no` with PgUp and PgDn from the lines.
@@ -677,70 +667,34 @@ struct DeleteVoucher : Command {
     void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
 };
 
-class VoucherModel : public quicktest::QuickWindow {
+class VoucherModel : public WindowModel<Model, Window> {
 protected:
-    void TearDown() override
+    void prepareYear() override
     {
-        hand_.reset();
-        if (frmnap* f = frmnap::instance())
-            f->setMode(vouchers::DraftMode::View);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
-                d->reject();
-        flush();
-        frmtbao::setOwnerWindow(nullptr);
-        quicktest::QuickWindow::TearDown();
-    }
-
-    // A fresh year with the voucher window open on it; false when it does
-    // not open.
-    bool fresh()
-    {
-        if (!first_) {
-            TearDown();
-            SetUp();
-        }
-        first_ = false;
-        if (HasFatalFailure())
-            return false;
         lineReferences({"1111", "1112", "4611", "4612"});
         insert(db::schema::Reference, QStringLiteral("loaitien"),
                {{"loaitien", kDollar}, {"chutat", "usd"}, {"matt", 2}, {"tygia", double(kDollarRate * 1000)},
                 {"stygia", grouped(QString::number(kDollarRate))}});
-        G().gCoDungTaiKhoan = true;
-        G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
         G().gNguonKPMacDinh.clear();
         markBalancesCarried();
-        moChuongTrinh();
-        if (!main)
-            return false;
-        main->setGeometry(0, 0, 1366, 728);
-        frmtbao::setOwnerWindow(main);
-        setUpMessageDialog();
-        registerWindows();
-        main->tbStandard_ButtonClick(QStringLiteral("nap"));
-        if (!frmnap::instance())
-            return false;
-        hand_ = std::make_unique<modelcheck::Hand>([] { return static_cast<QWidget*>(frmnap::instance()); });
-        untouched() = readUntouched();
-        return true;
     }
-
-    Model initial() const
+    void openWindow() override
+    {
+        main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        untouched() = readUntouched();
+    }
+    QWidget* window() const override { return frmnap::instance(); }
+    Model initial() override
     {
         Model m;
         m.stamp = financeStamp();
         return m;
     }
-
-    // One sequence of commands in a fresh year.
-    void runSequence(const std::vector<std::shared_ptr<const Command>>& commands)
+    Window sut() override { return Window{hand_.get()}; }
+    void closeWindows() override
     {
-        if (!fresh())
-            modelcheck::fail("the voucher window does not open");
-        Window sut{this, nullptr, hand_.get()};
-        const Model m0 = initial();
-        rc::state::runAll(commands, m0, sut);
+        if (frmnap* f = frmnap::instance())
+            f->setMode(vouchers::DraftMode::View);
     }
 
     std::function<void()> property()
@@ -754,21 +708,6 @@ protected:
         });
         return [this, commands] { runSequence(commands); };
     }
-
-    // Replays a sequence (a shortest one a run printed).
-    void replay(const std::vector<std::shared_ptr<const Command>>& commands)
-    {
-        std::string failure;
-        try {
-            runSequence(commands);
-        } catch (const rc::detail::CaseResult& r) {
-            failure = r.description;
-        }
-        EXPECT_EQ(failure, "");
-    }
-
-    std::unique_ptr<modelcheck::Hand> hand_;
-    bool first_ = true;
 };
 
 // In the normal suite: a few sequences from a fixed seed; MODEL_SECONDS runs
