@@ -90,9 +90,13 @@ rc::Gen<Typed> genDollars()
         const int digits = *rc::gen::inRange(1, 6);
         for (int i = 1; i < digits; ++i)
             whole += QString::number(*rc::gen::inRange(0, 10));
+        // One to three decimals, the last not 0.
         QString decimals;
         if (*rc::gen::arbitrary<bool>()) {
-            decimals = QString::number(*rc::gen::inRange(1, 10));
+            const int places = *rc::gen::inRange(1, 4);
+            for (int i = 1; i < places; ++i)
+                decimals += QString::number(*rc::gen::inRange(0, 10));
+            decimals += QString::number(*rc::gen::inRange(1, 10));
         }
         return Typed{whole, decimals};
     });
@@ -719,6 +723,22 @@ TEST_F(VoucherModel, StoredAsTheModelPredicts)
     s.runs = 8;
     s.length = 10;
     modelcheck::run("VoucherModel", "replay", s, [this] { return property(); }, tally());
+}
+
+} // namespace
+
+// Sequences the model found failing, replayed.
+namespace {
+
+// A dollar amount with three decimals, saved; then another line deleted in
+// an edit and the voucher saved again: the dollar line, current after the
+// delete, had its foreign amount worked back from its đồng (1,23 stored).
+TEST_F(VoucherModel, ForeignAmountKeptWhenAnotherLineIsDeleted)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, "15/06/2015", "Thu", "Thu", {Line{"4612", "", "Thu", false, Typed{"2", "1"}}, Line{"4611", "", "quỹ", true, Typed{"1", "234"}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Drop, 0, "", Typed{"", ""}, Line{"", "", "", false, Typed{"", ""}}}, }, false),
+    });
 }
 
 } // namespace
