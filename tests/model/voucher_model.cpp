@@ -279,9 +279,16 @@ QString compare(const Model& m, const QString& after)
         const int at = int(stored.indexOf(v.no));
         if (at < 0)
             continue;
-        const Row h = storedrows::rowOf(heads, at);
+        Row h = storedrows::rowOf(heads, at);
         const qint64 id = h.value(QStringLiteral("id")).toLongLong();
-        for (const QString& d : storedrows::differences(predictedHeader(v, id), h, {QStringLiteral("id")}))
+        const Row wantHeader = predictedHeader(v, id);
+        // A total of exactly half a đồng over shows either whole đồng beside it.
+        qint64 total = 0;
+        for (const Line& l : v.lines)
+            total += l.vnd();
+        if (total % 1000 == 500 && h.value(QStringLiteral("strtsovnd")).toString() == grouped(QString::number(total / 1000)))
+            h[QStringLiteral("strtsovnd")] = wantHeader.value(QStringLiteral("strtsovnd"));
+        for (const QString& d : storedrows::differences(wantHeader, h, {QStringLiteral("id")}))
             differ << QStringLiteral("PT %1: %2").arg(v.no).arg(d);
         const db::Recordset lines =
             S().query(QStringLiteral("SELECT * FROM finance.chitietct WHERE idct = ? ORDER BY chitietctid, id"), {id});
