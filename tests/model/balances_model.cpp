@@ -114,9 +114,7 @@ QString compare(const Model& m, const QString& after)
         for (const QString& d : storedrows::differences(predicted(*it), got))
             differ << QStringLiteral("row %1: %2").arg(id).arg(d);
     }
-    if (differ.isEmpty())
-        return {};
-    return QStringLiteral("after %1: %2").arg(after, differ.mid(0, 12).join(QStringLiteral("; ")));
+    return afterCommand(after, differ);
 }
 
 struct Window {
@@ -132,12 +130,9 @@ void expectMode(Window& sut, const char* mode, const std::string& what)
 
 void check(const Model& after, Window& sut, const std::string& what, bool tellsCarry)
 {
-    QString d = compare(after, QString::fromStdString(what));
-    if (d.isEmpty() && tellsCarry)
-        d = toldOnce(sut.hand->messages, carryMessage(QStringLiteral("Số dư đầu năm vừa ghi")));
-    if (d.isEmpty() && !tellsCarry && sut.hand->messages.join(u' ').contains(QStringLiteral("đã chuyển số dư")))
-        d = QStringLiteral("a carry told after %1").arg(QString::fromStdString(what));
-    expectNoDifference(d, sut.hand->messages);
+    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages,
+                                 carryMessage(QStringLiteral("Số dư đầu năm vừa ghi")), tellsCarry),
+                       sut.hand->messages);
 }
 
 // The grid's row of the stored row `id`, as the screen shows it.

@@ -157,6 +157,27 @@ inline QString toldOnce(const QStringList& messages, const QString& expected)
     return QStringLiteral("\"%1\" told %2 times (messages: %3)").arg(expected).arg(n).arg(messages.join(QStringLiteral(" / ")));
 }
 
+// What differs after a command, as the failure says it (the first dozen).
+inline QString afterCommand(const QString& after, const QStringList& differ)
+{
+    if (differ.isEmpty())
+        return {};
+    return QStringLiteral("after %1: %2").arg(after, differ.mid(0, 12).join(QStringLiteral("; ")));
+}
+// With the files as predicted (`differ` empty): a write in a year carried
+// already tells `carry` once; a command that writes nothing tells no carry.
+inline QString withCarry(const QString& differ, const QStringList& messages, const QString& carry, bool wrote)
+{
+    if (!differ.isEmpty())
+        return differ;
+    if (wrote)
+        return toldOnce(messages, carry);
+    if (messages.join(u' ').contains(QStringLiteral(" đã chuyển ")))
+        return QStringLiteral("a carry told by a command that wrote nothing (messages: %1)")
+            .arg(messages.join(QStringLiteral(" / ")));
+    return {};
+}
+
 // A command's end: the window in `mode` ("xem", "nap", "sua") and the
 // stored files as the model predicts (`differ` empty), else the sequence
 // fails with what differs and the messages the command met.

@@ -156,9 +156,7 @@ QString compare(const Model& m, const QString& after)
         differ << QStringLiteral("the ledger's opening rows predicted [%1], stored [%2]").arg(want.join(u';'), ledger.join(u';'));
     if (summary != want)
         differ << QStringLiteral("the stock summary predicted [%1], stored [%2]").arg(want.join(u';'), summary.join(u';'));
-    if (differ.isEmpty())
-        return {};
-    return QStringLiteral("after %1: %2").arg(after, differ.mid(0, 12).join(QStringLiteral("; ")));
+    return afterCommand(after, differ);
 }
 
 struct Window {
@@ -174,14 +172,10 @@ void expectMode(Window& sut, const char* mode, const std::string& what)
 
 void check(const Model& after, Window& sut, const std::string& what, bool saved)
 {
-    QString d = compare(after, QString::fromStdString(what));
     const QString carry = QStringLiteral("Năm 2015 đã chuyển vật tư tồn sang năm 2016. Vật tư tồn đầu năm vừa ghi làm thay "
                                          "đổi vật tư tồn cuối năm: cần chuyển vật tư tồn sang năm sau lại!");
-    if (d.isEmpty() && saved)
-        d = toldOnce(sut.hand->messages, carry);
-    if (d.isEmpty() && !saved && sut.hand->messages.contains(carry))
-        d = QStringLiteral("a carry told after %1").arg(QString::fromStdString(what));
-    expectNoDifference(d, sut.hand->messages);
+    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages, carry, saved),
+                       sut.hand->messages);
 }
 
 // The grid's row of warehouse `n`, as the screen shows it.

@@ -341,9 +341,7 @@ QString compare(const Model& m, const QString& after)
                                   .toLongLong();
     if (orphans)
         differ << QStringLiteral("%1 lines without their voucher").arg(orphans);
-    if (differ.isEmpty())
-        return {};
-    return QStringLiteral("after %1: %2").arg(after, differ.mid(0, 12).join(QStringLiteral("; ")));
+    return afterCommand(after, differ);
 }
 
 // The window's mode word after a command, as it must be.
@@ -352,17 +350,13 @@ void expectMode(Window& sut, const char* mode, const std::string& what)
     modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
 }
 
+// A write of the postings of a year carried already says the carry is out of
+// date (`told`: the change it names); a cancel says nothing.
 void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
 {
-    QString d = compare(after, QString::fromStdString(what));
-    // A write of the postings of a year carried already says the carry is
-    // out of date; a cancel says nothing.
-    if (d.isEmpty() && !told.isEmpty())
-        d = toldOnce(sut.hand->messages, carryMessage(told));
-    if (d.isEmpty() && told.isEmpty() && sut.hand->messages.join(u' ').contains(QStringLiteral("đã chuyển số dư")))
-        d = QStringLiteral("a carry told after %1: %2")
-                .arg(QString::fromStdString(what), sut.hand->messages.join(QStringLiteral(" / ")));
-    expectNoDifference(d, sut.hand->messages);
+    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages, carryMessage(told),
+                                 !told.isEmpty()),
+                       sut.hand->messages);
 }
 
 // Pages the voucher list to PT `no` with PgUp and PgDn from the lines.
