@@ -300,7 +300,8 @@ def model(scratch, suite, seconds, seed, log, sanitize):
             if l == "}":
                 break
     commands = sum(1 for l in body if "std::make_shared<" in l)
-    detail = f"found in {found.group(1)} s, shrunk to {commands} command(s) in {found.group(2)} s" if found else ""
+    detail = (f"found at {int(found.group(1)) - int(found.group(2))} s, shrunk to {commands} command(s) in "
+              f"{found.group(2)} s" if found else "")
     return rc != 0, took, m.group(1) if m else "?", why.strip(), detail, "\n".join(body)
 
 
