@@ -47,6 +47,9 @@
 #include <QtCore/QSet>
 #include <cmath>
 #include <cstdio>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 namespace {
 
@@ -57,10 +60,6 @@ const QStringList kUnitKinds{
     QStringLiteral("Cơ quan LĐLĐ quận, huyện"), QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"),
 };
 
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
-const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
-const QString kB09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
 const QString kUnit = QStringLiteral("Công đoàn Sông Hồng");
 const QStringList kPeriods{QStringLiteral("Quý I"), QStringLiteral("Quý II"), QStringLiteral("Quý III"),
                            QStringLiteral("Quý IV"), QStringLiteral("Cả năm")};
