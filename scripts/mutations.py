@@ -253,10 +253,14 @@ def build_dir(scratch, sanitize):
 
 def build(scratch, log, sanitize, targets="ui_tests model_tests jet3convert"):
     b = build_dir(scratch, sanitize)
-    if not os.path.exists(os.path.join(scratch, "src", os.path.relpath(b, inside(scratch)), "build.ninja")):
+    # Each source compiled alone: a mutation then rebuilds its one file, not
+    # the bundle of its folder, and the compiler's cache serves the rest.
+    cached = os.path.join(scratch, "src", os.path.relpath(b, inside(scratch)), "CMakeCache.txt")
+    if not os.path.exists(cached) or "DORVANEL_UNITY:BOOL=OFF" not in open(cached).read():
         kind = "-DCMAKE_BUILD_TYPE=Debug -DDORVANEL_SANITIZE=ON" if sanitize else "-DCMAKE_BUILD_TYPE=RelWithDebInfo"
         cache = " -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" if shutil.which("ccache") else ""
-        rc, out = run(shown(scratch, f"cmake -S '{inside(scratch)}' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF{cache}"),
+        rc, out = run(shown(scratch, f"cmake -S '{inside(scratch)}' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF "
+                                     f"-DDORVANEL_UNITY=OFF{cache}"),
                       log=log)
         if rc != 0:
             return False
@@ -288,8 +292,9 @@ def model(scratch, suite, seconds, seed, log, sanitize):
     took = int(time.time() - start)
     lines = out.strip().splitlines()
     why = next((l for l in lines if re.match(r"^modelcheck: \S+ MODEL_SEED=\d+ failed", l)), "")
+    found = re.search(r"failed after (\d+) s \(found in sequence (\d+), shrunk in (\d+) s\)", why)
     m = re.search(r"modelcheck: \S+: (\d+) sequences", out)
-    found = re.search(r"failed after (\d+) s \(shrunk in (\d+) s\)", why)
+    seqs = found.group(2) if found else (m.group(1) if m else "?")
     body = []
     on = False
     for l in lines:
@@ -300,9 +305,9 @@ def model(scratch, suite, seconds, seed, log, sanitize):
             if l == "}":
                 break
     commands = sum(1 for l in body if "std::make_shared<" in l)
-    detail = (f"found at {int(found.group(1)) - int(found.group(2))} s, shrunk to {commands} command(s) in "
-              f"{found.group(2)} s" if found else "")
-    return rc != 0, took, m.group(1) if m else "?", why.strip(), detail, "\n".join(body)
+    detail = (f"found at {int(found.group(1)) - int(found.group(3))} s in sequence {found.group(2)}, shrunk to "
+              f"{commands} command(s) in {found.group(3)} s" if found else "")
+    return rc != 0, took, seqs, why.strip(), detail, "\n".join(body)
 
 
 def read_results():
@@ -412,7 +417,7 @@ def main():
             result = "caught" if caught else "missed"
             if name == "baseline":
                 result = "failure" if caught else "clean"
-            why = re.sub(r"^modelcheck: \S+ MODEL_SEED=\d+ failed after \d+ s \(shrunk in \d+ s\): ", "", why)
+            why = re.sub(r"^modelcheck: \S+ MODEL_SEED=\d+ failed after \d+ s \([^)]*\): ", "", why)
             why = why.replace("|", "\\|")[:400]
             print(f"{name}: {result} after {took} s, {seqs} sequences: {detail} {why}", flush=True)
             rows[name] = (f"| {name} | {suite} | {result} | {took} | {seqs} | {a.seed} | {datetime.date.today()} | "

@@ -245,6 +245,9 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
     for (std::uint64_t seed = s.seed;; ++seed) {
         QElapsedTimer sinceFailure;
         bool failed = false;
+        // Where the failure was found: the sequences run up to it, this
+        // seed's included.
+        int foundAt = 0;
         // The words of the last sequence that failed: the shortest found
         // (the shrinking keeps a smaller one only when it fails too).
         std::string lastFailure;
@@ -262,6 +265,7 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
                     lastFailure = r.description;
                 if (!failed && r.type == rc::detail::CaseResult::Type::Failure) {
                     failed = true;
+                    foundAt = sequences;
                     sinceFailure.start();
                     std::cerr << "modelcheck: " << fixture << " seed " << seed << " failed after "
                               << clock.elapsed() / 1000 << " s; shrinking" << std::endl;
@@ -270,6 +274,7 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
             } catch (...) {
                 if (!failed) {
                     failed = true;
+                    foundAt = sequences;
                     sinceFailure.start();
                     std::cerr << "modelcheck: " << fixture << " seed " << seed << " failed after "
                               << clock.elapsed() / 1000 << " s; shrinking" << std::endl;
@@ -290,7 +295,8 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
         if (result.match(failure)) {
             std::ostringstream text;
             text << "modelcheck: " << fixture << " MODEL_SEED=" << seed << " failed after "
-                 << clock.elapsed() / 1000 << " s (shrunk in " << sinceFailure.elapsed() / 1000 << " s): "
+                 << clock.elapsed() / 1000 << " s (found in sequence " << foundAt << ", shrunk in "
+                 << sinceFailure.elapsed() / 1000 << " s): "
                  << (lastFailure.empty() ? failure.description : lastFailure) << "\n// The shortest sequence found, as a test:\nTEST_F(" << fixture
                  << ", Found" << seed << ")\n{\n    " << replay << "({\n";
             for (const auto& [type, value] : failure.counterExample) {
