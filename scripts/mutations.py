@@ -198,6 +198,23 @@ MUTATIONS = [
      "",
      "vattudaunam-nap",
      "the opening stock saved in a year carried already does not say the carry is out of date", "StockModel"),
+    ("asset-hidden-numbers", "src/assets/assetwriter.cpp",
+     '        h.set(QLatin1String(f), DocSo(h.text(QStringLiteral("Str") + QLatin1String(f)), 1000));',
+     '        h.set(QLatin1String(f), DocSo(h.text(QStringLiteral("Str") + QLatin1String(f)), 100));',
+     "tscd-nap",
+     "the asset writer stores an asset's hidden numbers (quantity, cost, depreciation, rate) as the shown value x 100",
+     "AssetModel"),
+    ("asset-edit-lost", "src/assets/assetwriter.cpp",
+     '        if (!vouchers::writeRow(s, tscd, cols, h, QStringLiteral("ID")) || s.changes() != 1)',
+     '        if (false)',
+     "tscd-nap",
+     "an asset saved again after an edit keeps the boxes of its first save", "AssetModel"),
+    ("asset-delete-takes-two", "src/assets/assetwriter.cpp",
+     '    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))), {id}))',
+     '    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? OR ID = (SELECT min(ID) FROM %1)")'
+     '.arg(ctx.assets.qualify(QStringLiteral("TSCD"))), {id}))',
+     "tscd-nap",
+     "an asset's delete takes the first asset of the register too", "AssetModel"),
 ]
 
 
