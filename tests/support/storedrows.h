@@ -38,7 +38,9 @@ inline bool sameValue(const QVariant& want, const QVariant& got)
     if (numeric(want)) {
         bool ok = false;
         const double g = got.toString().toDouble(&ok);
-        return ok && std::abs(g - want.toDouble()) < 1e-6 * std::max(1.0, std::abs(want.toDouble()));
+        // Exact to a hundredth of a thousandth: a hidden number of twelve
+        // figures and three decimals must not hide a lost decimal.
+        return ok && std::abs(g - want.toDouble()) < std::max(0.01, 1e-12 * std::abs(want.toDouble()));
     }
     return want.toString() == got.toString();
 }
