@@ -241,12 +241,7 @@ void expectMode(Window& sut, const char* mode, const std::string& what)
 // (each once, in that order).
 void check(const Model& after, Window& sut, const std::string& what, const QStringList& expected = {})
 {
-    QString differ = compare(after, QString::fromStdString(what));
-    if (differ.isEmpty() && sut.hand->messages != expected)
-        differ = QStringLiteral("after %1: messages [%2], predicted [%3]")
-                     .arg(QString::fromStdString(what), sut.hand->messages.join(QStringLiteral(" / ")),
-                          expected.join(QStringLiteral(" / ")));
-    expectNoDifference(differ, sut.hand->messages);
+    expectNoDifference(compare(after, QString::fromStdString(what)), sut.hand->messages, expected, what);
 }
 
 // The next number of a kind: one above the highest of the assets stored.

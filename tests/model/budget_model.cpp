@@ -172,12 +172,7 @@ void expectMode(Window& sut, const char* mode, const std::string& what)
 // After a command: the files as predicted and the messages `expected`.
 void check(const Model& after, Window& sut, const std::string& what, const QStringList& expected)
 {
-    QString differ = compare(after, QString::fromStdString(what));
-    if (differ.isEmpty() && sut.hand->messages != expected)
-        differ = QStringLiteral("after %1: messages [%2], predicted [%3]")
-                     .arg(QString::fromStdString(what), sut.hand->messages.join(QStringLiteral(" / ")),
-                          expected.join(QStringLiteral(" / ")));
-    expectNoDifference(differ, sut.hand->messages);
+    expectNoDifference(compare(after, QString::fromStdString(what)), sut.hand->messages, expected, what);
 }
 
 // The grid's row of line `line`, as the screen shows it.

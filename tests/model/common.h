@@ -192,6 +192,17 @@ inline void expectNoDifference(const QString& differ, const QStringList& message
     if (!differ.isEmpty())
         modelcheck::fail(differ.toStdString() + " (messages: " + messages.join(QStringLiteral(" / ")).toStdString() + ")");
 }
+// The same, the messages the command met being `expected` (each in its
+// turn) once the files are as predicted.
+inline void expectNoDifference(QString differ, const QStringList& messages, const QStringList& expected,
+                               const std::string& what)
+{
+    if (differ.isEmpty() && messages != expected)
+        differ = QStringLiteral("after %1: messages [%2], predicted [%3]")
+                     .arg(QString::fromStdString(what), messages.join(QStringLiteral(" / ")),
+                          expected.join(QStringLiteral(" / ")));
+    expectNoDifference(differ, messages);
+}
 
 // The fixture of a window's model test: a fresh year for each sequence of
 // commands (the voucher window's year), the program's main window over it,
