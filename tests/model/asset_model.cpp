@@ -554,7 +554,7 @@ struct EditAsset : Command {
     bool cancel = false;
     explicit EditAsset(const Model& m)
     {
-        which = *rc::gen::inRange(0, int(m.assets.size()));
+        which = *genIndex(int(m.assets.size()));
         const int n = *rc::gen::inRange(1, 4);
         for (int i = 0; i < n; ++i)
             changes << *genChange();
@@ -607,7 +607,7 @@ struct EditAsset : Command {
 // An asset deleted with "&Xoá", its question answered "Có".
 struct DeleteAsset : Command {
     int which = 0;
-    explicit DeleteAsset(const Model& m) : which(*rc::gen::inRange(0, int(m.assets.size()))) {}
+    explicit DeleteAsset(const Model& m) : which(*genIndex(int(m.assets.size()))) {}
     explicit DeleteAsset(int w) : which(w) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.assets.size()); }
     void apply(Model& m) const override

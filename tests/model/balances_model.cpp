@@ -226,7 +226,7 @@ struct EditRow : Command {
     bool cancel = false;
     explicit EditRow(const Model& m)
     {
-        which = *rc::gen::inRange(0, int(m.rows.size()));
+        which = *genIndex(int(m.rows.size()));
         const int n = *rc::gen::inRange(1, 4);
         for (int i = 0; i < n; ++i) {
             CellChange c;
@@ -234,7 +234,7 @@ struct EditRow : Command {
             c.account = *rc::gen::element(QStringLiteral("1111"), QStringLiteral("1121"), QStringLiteral("4611"),
                                           QStringLiteral("4612"), QStringLiteral("6612"));
             c.amount = *genAmount();
-            c.other = *rc::gen::inRange(0, int(m.rows.size()));
+            c.other = *genIndex(int(m.rows.size()));
             changes << c;
         }
         cancel = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
@@ -334,7 +334,7 @@ struct EditRow : Command {
 // A row deleted with "&Xoá", its question answered "Có".
 struct DeleteRow : Command {
     int which = 0;
-    explicit DeleteRow(const Model& m) : which(*rc::gen::inRange(0, int(m.rows.size()))) {}
+    explicit DeleteRow(const Model& m) : which(*genIndex(int(m.rows.size()))) {}
     explicit DeleteRow(int w) : which(w) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.rows.size()); }
     void apply(Model& m) const override

@@ -79,6 +79,10 @@ inline QString boxKeys(const char* box, const QString& text)
     return QStringLiteral("<Click:%1> <Home> <S-End> %2").arg(QLatin1String(box), typedKeys(text));
 }
 
+// One of `n` places (rows, lines, vouchers), any alike whatever the size:
+// inRange scales with it and would mostly keep to the first.
+inline rc::Gen<int> genIndex(int n) { return rc::gen::resize(100, rc::gen::inRange(0, n)); }
+
 inline rc::Gen<Typed> genAmount()
 {
     // Large and decimal amounts weighed up: every run meets them.

@@ -271,9 +271,7 @@ struct EditStock : Command {
         for (int i = 0; i < n && rows > 0; ++i) {
             StockChange c;
             c.kind = StockChange::Kind(*rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {rows > 1 ? 2 : 0, 3}}));
-            // Any row alike, whatever the size (inRange scales with it and
-            // would keep to the first, the grid's last).
-            c.row = *rc::gen::resize(100, rc::gen::inRange(0, rows));
+            c.row = *genIndex(rows);
             c.amount = c.kind == StockChange::Price ? *genPrice() : *genQuantity();
             rows -= c.kind == StockChange::Drop ? 1 : 0;
             changes << c;

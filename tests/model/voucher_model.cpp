@@ -579,7 +579,7 @@ struct EditVoucher : Command {
     bool cancel = false;
     explicit EditVoucher(const Model& m)
     {
-        which = *rc::gen::inRange(0, int(m.vouchers.size()));
+        which = *genIndex(int(m.vouchers.size()));
         int lines = int(m.vouchers[which].lines.size());
         const int n = *rc::gen::inRange(1, 4);
         for (int i = 0; i < n; ++i) {
@@ -650,7 +650,7 @@ struct EditVoucher : Command {
 // A saved voucher deleted with "&Xoá", its question answered "Có".
 struct DeleteVoucher : Command {
     int which = 0;
-    explicit DeleteVoucher(const Model& m) : which(*rc::gen::inRange(0, int(m.vouchers.size()))) {}
+    explicit DeleteVoucher(const Model& m) : which(*genIndex(int(m.vouchers.size()))) {}
     explicit DeleteVoucher(int w) : which(w) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
     void apply(Model& m) const override
