@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the layout check (python3
-# and the DejaVu fonts) and the program need, asking apt only for what is
-# missing.
+# Installs the Debian packages the build, the tests (RapidCheck for the
+# model-based tests), the layout check (python3 and the DejaVu fonts) and the
+# program need, asking apt only for what is missing.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-      libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libharfbuzz-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libharfbuzz-dev libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
       qt6-l10n-tools libqt6svg6 fonts-dejavu-core poppler-utils
       mdbtools mdbtools-dev python3 mold)
 missing=()

@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Plants known faults in a scratch copy of the program, one at a time, and
-runs the key fuzzer on the window each one shows in: a fault the fuzzer does
-not report within the time given is one it is too weak to find.
+runs the model-based test of the window each one shows in (--by model, the
+default: scripts/modelcheck.sh on the model test the row names) or the key
+fuzzer on its window (--by keyfuzz): a fault not reported within the time
+given is one the test is too weak to find.
 
-    scripts/mutations.py [--seconds 300] [--seed 1] [--scratch DIR] [NAME ...]
+    scripts/mutations.py [--by model|keyfuzz] [--seconds 120] [--seed N] [--scratch DIR] [NAME ...]
 
 Every mutation of the table below (or those named) is applied to a copy of
 the sources in DIR/src (default build-mutants/ beside this script's repo),
-built there in DIR/build (the release build; with --sanitize the
-sanitizer build in DIR/build-asan; configured once, later runs rebuild only
+built there in DIR/src/build (the release build; with --sanitize the
+sanitizer build in DIR/src/build-asan; configured once, later runs rebuild only
 what a mutation touched) and fuzzed with scripts/keyfuzz.sh on
-its window from a fixed seed. "baseline" runs the unchanged copy on a window
-(--baseline WINDOW): a failure there is the fuzzer's or the program's, not a
+its window from a fixed seed, or its model test from the test's own fixed
+seed on (112). "baseline" runs the unchanged copy on a window or model test
+(--baseline WINDOW): a failure there is the test's or the program's, not a
 mutation's. The results are written to scripts/mutations-results.md (the
 file is rewritten for the mutations run, the others' rows kept).
 """
@@ -20,6 +23,7 @@ import datetime
 import filecmp
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -28,45 +32,209 @@ import time
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RESULTS = os.path.join(REPO, "scripts", "mutations-results.md")
 
-# name, file, text replaced (must occur once), replacement, window, what it breaks
+
+# name, file, text replaced (must occur once), replacement, key fuzzer's window,
+# what it breaks, the model test that must report it (None: no model yet)
 MUTATIONS = [
     ("grid-editor-fix", "src/platform/forms/datagrid.cpp",
      "        if (busy_ > 0) {\n            released_.append(editor);",
      "        if (false && busy_ > 0) {\n            released_.append(editor);",
      "nap",
-     "the grid deletes an editor let go during its own commit (no longer held while busy)"),
+     "the grid deletes an editor let go during its own commit (no longer held while busy)", None),
     ("voucher-drops-last-line", "src/vouchers/frmnap_save.cpp",
-     "    v.lines = lines;\n",
-     "    v.lines = lines;\n    v.lines.removeLast();\n",
+     "        p.lines = std::move(lines);\n",
+     "        p.lines = std::move(lines);\n        p.lines.removeLast();\n",
      "nap-two",
-     "the voucher window's save leaves out the voucher's last line"),
+     "the voucher window's save leaves out the voucher's last line", "VoucherModel"),
     ("voucher-writer-drops-last-line", "src/vouchers/voucherwriter.cpp",
      "    const QStringList lCols = s.columns(ctx.finance.schemaName(), lineTable(kind));\n",
      "    const QStringList lCols = s.columns(ctx.finance.schemaName(), lineTable(kind));\n    lines.removeLast();\n",
      "nap-line",
-     "the voucher writer leaves out the voucher's last line (a one-line voucher stored without lines)"),
+     "the voucher writer leaves out the voucher's last line (a one-line voucher stored without lines)", "VoucherModel"),
     ("voucher-drops-header-code", "src/vouchers/frmnap_save.cpp",
      "    for (QLineEdit* b : {Txtsoct, txtSohieuct, Txtngayct,",
      "    for (QLineEdit* b : {Txtsoct, Txtngayct,",
      "nap-two",
-     "the voucher window's save leaves out the header's code box"),
+     "the voucher window's save leaves out the header's code box", "VoucherModel"),
     ("voucher-drops-header-person", "src/vouchers/frmnap_save.cpp",
      "Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,",
      "Txtngaynhap, Txtdiachidienthoai,",
      "nap-line",
-     "the voucher window's save leaves out the header's person box"),
+     "the voucher window's save leaves out the header's person box", "VoucherModel"),
     ("voucher-delete-leaves-line", "src/vouchers/voucherwriter.cpp",
      '    bool ok = s.exec(QStringLiteral("DELETE FROM %1 WHERE idct = ?").arg(lTable), {id});',
      '    bool ok = s.exec(QStringLiteral("DELETE FROM %1 WHERE idct = ? AND id <> (SELECT max(id) FROM %1 WHERE idct = ?1)")'
      '.arg(lTable), {id});',
      "nap-line",
-     "a voucher's delete leaves its last line behind"),
+     "a voucher's delete leaves its last line behind", "VoucherModel"),
     ("budget-cell-not-saved", "src/budget/budgetsave.cpp",
      '                from << QStringLiteral("?1");\n            else\n                from << db::quoteIdent(c);',
      '                from << QStringLiteral("?1");\n            else if (c == amountColumns().value(0))\n'
      '                from << QStringLiteral("NULL");\n            else\n                from << db::quoteIdent(c);',
      "nscd-sua",
-     "the budget report's save leaves out the first amount column of its lines"),
+     "the budget report's save leaves out the first amount column of its lines", "BudgetModel"),
+    # Faults of the kind the key fuzzer does not reach: hidden numbers, an
+    # edit after the first save, a third line, decimals, large amounts, a
+    # cancel that writes, a delete that takes two rows.
+    ("voucher-hidden-amounts", "src/vouchers/voucherwriter.cpp",
+     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));',
+     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 100));',
+     "nap-two",
+     "the voucher writer stores the lines' hidden numbers as the shown value x 100", "VoucherModel"),
+    ("voucher-amount-32bit", "src/vouchers/voucherwriter.cpp",
+     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));',
+     '            l.set(QLatin1String(f), double(qint32(DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000))));',
+     "nap-two",
+     "the voucher writer passes the lines' hidden numbers through a 32-bit integer", "VoucherModel"),
+    ("voucher-decimals-lost", "src/vouchers/voucherwriter.cpp",
+     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));',
+     '            l.set(QLatin1String(f), std::trunc(DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1)) * 1000);',
+     "nap-two",
+     "the voucher writer drops the decimals of the lines' hidden numbers", "VoucherModel"),
+    ("voucher-edit-lines-lost", "src/vouchers/voucherwriter.cpp",
+     '        oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});\n',
+     '        oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});\n'
+     '        lines = oldLines;\n',
+     "nap-two",
+     "a voucher saved again after an edit keeps the lines of its first save", "VoucherModel"),
+    ("voucher-third-line-amount", "src/vouchers/frmnap_save.cpp",
+     "        QList<Row> lines = mLines.rows();\n",
+     "        QList<Row> lines = mLines.rows();\n        if (lines.size() >= 3)\n"
+     '            lines[2].set(QStringLiteral("StrSotienvnd"), lines[2].text(QStringLiteral("StrSotienvnd")) + QStringLiteral("0"));\n',
+     "nap-two",
+     "the voucher window's save writes the third line's amount ten times over", "VoucherModel"),
+    ("voucher-sort-key", "src/vouchers/voucherwriter.cpp",
+     '    h.set(QStringLiteral("ngayctchuan"), NgayChuan(date));',
+     '    h.set(QStringLiteral("ngayctchuan"), NgayChuan(date).left(6) + QStringLiteral("01"));',
+     "nap-line",
+     "the voucher's date sort key takes the first of the month", "VoucherModel"),
+    ("voucher-cancel-writes", "src/vouchers/frmnap_save.cpp",
+     "        cancelEdit();\n    else\n        beginVoucherEdit();",
+     "        cmdUpdate_Click();\n    else\n        beginVoucherEdit();",
+     "nap-two",
+     "\"Huỷ sửa\" saves the edit instead of giving it up", "VoucherModel"),
+    ("voucher-delete-takes-two", "src/vouchers/voucherwriter.cpp",
+     '    ok = ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(ctx.finance.qualify(headerTable(kind))), {id});',
+     '    ok = ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ? OR id = (SELECT max(id) FROM %1 WHERE id < ?1)")'
+     '.arg(ctx.finance.qualify(headerTable(kind))), {id});',
+     "nap-line",
+     "a voucher's delete takes the voucher before it too", "VoucherModel"),
+    ("voucher-line-delete-ignored", "src/vouchers/frmnap_lines.cpp",
+     "    Datachitietct.deleteCurrent();\n",
+     "",
+     "nap-two",
+     "a line deleted while a voucher is typed or edited stays", "VoucherModel"),
+    ("voucher-party-dropped", "src/vouchers/voucherwriter.cpp",
+     "    for (Row& l : lines) {\n        if (closing)",
+     '    for (Row& l : lines) {\n        l.set(QStringLiteral("Tendoituongco"), QString());\n        if (closing)',
+     "nap-two",
+     "the voucher writer drops the credit side's counterparty", "VoucherModel"),
+    ("voucher-currency-rate", "src/vouchers/frmnap_lines.cpp",
+     "            Txttygia->setText(plainNumberText(tygia));",
+     "            Txttygia->setText(plainNumberText(tygia / 10));",
+     "nap-two",
+     "a currency picked by its abbreviation puts a tenth of its rate under the rate shown", "VoucherModel"),
+    ("balances-hidden-number", "src/balances/openingbalances.cpp",
+     "    return std::round(DocSo(text, 1000));",
+     "    return std::round(DocSo(text, 100));",
+     "sodudaunam-nap",
+     "the opening balances store their hidden numbers as the shown value x 100", "BalancesModel"),
+    ("balances-amount-32bit", "src/balances/openingbalances.cpp",
+     "    return std::round(DocSo(text, 1000));",
+     "    return double(qint32(std::round(DocSo(text, 1000))));",
+     "sodudaunam-nap",
+     "the opening balances pass their hidden numbers through a 32-bit integer", "BalancesModel"),
+    ("balances-sides-swapped", "src/balances/frmsodudaunam_save.cpp",
+     "        f.insert(QLatin1String(kAmounts[i]), balances::storedAmount(c[4 + i]));",
+     "        f.insert(QLatin1String(kAmounts[i ^ 1]), balances::storedAmount(c[4 + i]));",
+     "sodudaunam-nap",
+     "the opening balances' save stores a debit's hidden number as a credit and the other way", "BalancesModel"),
+    ("balances-cancel-writes", "src/balances/frmsodudaunam.cpp",
+     "    const balances::RestoreResult r = balances::restoreBackup(mRun.get(), mCarriedAtBackup);",
+     "    balances::RestoreResult r;\n    r.ok = true;\n    r.restored = true;",
+     "sodudaunam-nap",
+     "\"Huỷ\" in the opening balances keeps what was typed", "BalancesModel"),
+    ("balances-delete-takes-two", "src/balances/openingbalances.cpp",
+     '    if (!w.begin({c.finance}) || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(c.finance)), {id}))\n'
+     '        return w.fail(QStringLiteral("deleteRow"));\n    if (s.changes() != 1)',
+     '    if (!w.begin({c.finance}) || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ? OR id = (SELECT min(id) FROM %1)")'
+     '.arg(table(c.finance)), {id}))\n        return w.fail(QStringLiteral("deleteRow"));\n    if (s.changes() < 1)',
+     "sodudaunam-nap",
+     "an opening balance's delete takes the first row too", "BalancesModel"),
+    ("balances-carry-not-told", "src/balances/openingbalances.cpp",
+     "    w.result.staleCarry = staleCarry(c);\n    return w.commit({c.finance});\n}\n\nQStringList kindCaptions()",
+     "    return w.commit({c.finance});\n}\n\nQStringList kindCaptions()",
+     "sodudaunam-nap",
+     "an opening balance saved in a year carried already does not say the carry is out of date", "BalancesModel"),
+    ("stock-hidden-numbers", "src/materials/materials.cpp",
+     "        const auto figure = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 1000); };",
+     "        const auto figure = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 100); };",
+     "vattudaunam-nap",
+     "the opening stock's save stores its hidden numbers as the shown value x 100", "StockModel"),
+    ("stock-value-not-derived", "src/materials/frmvattu.cpp",
+     '        if (v != QLatin1String("S"))\n            grid->setColumnText(GiaTri, v);',
+     '        if (v != QLatin1String("S") && col == DonGia)\n            grid->setColumnText(GiaTri, v);',
+     "vattudaunam-nap",
+     "a quantity typed in the opening stock leaves the row's value as it was", "StockModel"),
+    ("stock-cancel-writes", "src/materials/frmvattu_edit.cpp",
+     "    if (mMode == WindowMode::Edit) {\n        const int pos = Data1.absolutePosition();",
+     "    if (mMode == WindowMode::Edit) {\n        cmdUpdate_Click();\n        return;\n    }\n"
+     "    if (false) {\n        const int pos = Data1.absolutePosition();",
+     "vattudaunam-nap",
+     "\"Huỷ sửa\" in the opening stock saves the edit", "StockModel"),
+    ("stock-delete-takes-two", "src/materials/frmvattu_edit.cpp",
+     "    Data1.deleteCurrent();\n    if (Data1.eof() && Data1.recordCount() > 0)\n        Data1.moveLast();",
+     "    Data1.deleteCurrent();\n    if (!Data1.eof() && Data1.recordCount() > 0)\n        Data1.deleteCurrent();\n"
+     "    if (Data1.eof() && Data1.recordCount() > 0)\n        Data1.moveLast();",
+     "vattudaunam-nap",
+     "a row deleted from the opening stock takes the row after it too", "StockModel"),
+    ("stock-ledger-quantity", "src/materials/materials.cpp",
+     ' soluongton, strsoluongton, sotienvndton, strsotienvndton FROM %2 ORDER BY id")',
+     ' sotienvndton, strsoluongton, sotienvndton, strsotienvndton FROM %2 ORDER BY id")',
+     "vattudaunam-nap",
+     "the ledger's opening rows, and the stock summary, take the value for the quantity", "StockModel"),
+    ("stock-carry-not-told", "src/materials/materials.cpp",
+     "    w.result.staleCarry = carrymark::stockOnly(carrymark::read(ctx.finance, ctx.year));\n",
+     "",
+     "vattudaunam-nap",
+     "the opening stock saved in a year carried already does not say the carry is out of date", "StockModel"),
+    ("budget-amount-32bit", "src/budget/budgetamounts.cpp",
+     "    return std::round(DocSo(text, 1000));",
+     "    return double(qint32(std::round(DocSo(text, 1000))));",
+     "nscd-sua",
+     "the budget report's hidden numbers pass through a 32-bit integer", "BudgetModel"),
+    ("budget-total-not-summed", "src/budget/budgetlines.cpp",
+     '        if (all || (cmp(m, "24") == 0 && notBefore00(t)))',
+     "        if (all)",
+     "nscd-sua",
+     "a sub-item typed in a settlement leaves its item's total line as it was", "BudgetModel"),
+    ("budget-cumulative-not-added", "src/budget/budgetrules.cpp",
+     '            o.derived.insert(5, row[4].trimmed().isEmpty() ? row[7] : sumCells({row[4], row[7]}, QStringLiteral("+")));',
+     "            o.derived.insert(5, row[4].trimmed().isEmpty() ? row[7] : row[4]);",
+     "nscd-sua",
+     "a settlement's figure becomes the cumulative figure without the figure before it", "BudgetModel"),
+    ("budget-cancel-writes", "src/budget/frmNSCD_entry.cpp",
+     "    if (cmdsua->text() == kCancelEdit) {\n        // Nothing typed reaches the report.\n",
+     "    if (cmdsua->text() == kCancelEdit) {\n        cmdUpdate_Click();\n        return;\n    }\n    if (false) {\n",
+     "nscd-sua",
+     "\"Huỷ sửa\" in the budget report saves the edit", "BudgetModel"),
+    ("asset-hidden-numbers", "src/assets/assetwriter.cpp",
+     '        h.set(QLatin1String(f), DocSo(h.text(QStringLiteral("Str") + QLatin1String(f)), 1000));',
+     '        h.set(QLatin1String(f), DocSo(h.text(QStringLiteral("Str") + QLatin1String(f)), 100));',
+     "tscd-nap",
+     "the asset writer stores an asset's hidden numbers (quantity, cost, depreciation, rate) as the shown value x 100",
+     "AssetModel"),
+    ("asset-edit-lost", "src/assets/assetwriter.cpp",
+     '        if (!vouchers::writeRow(s, tscd, cols, h, QStringLiteral("ID")) || s.changes() != 1)',
+     '        if (false)',
+     "tscd-nap",
+     "an asset saved again after an edit keeps the boxes of its first save", "AssetModel"),
+    ("asset-delete-takes-two", "src/assets/assetwriter.cpp",
+     '    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))), {id}))',
+     '    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? OR ID = (SELECT min(ID) FROM %1)")'
+     '.arg(ctx.assets.qualify(QStringLiteral("TSCD"))), {id}))',
+     "tscd-nap",
+     "an asset's delete takes the first asset of the register too", "AssetModel"),
 ]
 
 
@@ -97,18 +265,43 @@ def sync(scratch):
     return src
 
 
+# A command that runs another with the copy shown at the repository's own
+# path (--show-at): the copy then builds as the repository itself does, and a
+# compiler cache that serves the repository's builds serves it whole (the
+# precompiled headers name their files by full path).
+SHOW_AT = None
+
+
+def inside(scratch):
+    """The copy's path as the commands see it."""
+    return REPO if SHOW_AT else os.path.join(scratch, "src")
+
+
+def shown(scratch, cmd):
+    if not SHOW_AT:
+        return cmd
+    return f"{SHOW_AT} '{scratch}/src' bash -c {shlex.quote(cmd)}"
+
+
 def build_dir(scratch, sanitize):
-    return os.path.join(scratch, "build-asan" if sanitize else "build")
+    # Inside the copy, where a build of the sources lies.
+    return os.path.join(inside(scratch), "build-asan" if sanitize else "build")
 
 
-def build(scratch, log, sanitize):
+def build(scratch, log, sanitize, targets="ui_tests model_tests jet3convert"):
     b = build_dir(scratch, sanitize)
-    if not os.path.exists(os.path.join(b, "build.ninja")):
+    # Each source compiled alone: a mutation then rebuilds its one file, not
+    # the bundle of its folder, and the compiler's cache serves the rest.
+    cached = os.path.join(scratch, "src", os.path.relpath(b, inside(scratch)), "CMakeCache.txt")
+    if not os.path.exists(cached) or "DORVANEL_UNITY:BOOL=OFF" not in open(cached).read():
         kind = "-DCMAKE_BUILD_TYPE=Debug -DDORVANEL_SANITIZE=ON" if sanitize else "-DCMAKE_BUILD_TYPE=RelWithDebInfo"
-        rc, out = run(f"cmake -S '{scratch}/src' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF", log=log)
+        cache = " -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" if shutil.which("ccache") else ""
+        rc, out = run(shown(scratch, f"cmake -S '{inside(scratch)}' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF "
+                                     f"-DDORVANEL_UNITY=OFF{cache}"),
+                      log=log)
         if rc != 0:
             return False
-    rc, out = run(f"cmake --build '{b}' -j3 --target ui_tests jet3convert", log=log)
+    rc, out = run(shown(scratch, f"cmake --build '{b}' -j3 --target {targets}"), log=log)
     return rc == 0
 
 
@@ -116,7 +309,7 @@ def fuzz(scratch, window, seconds, seed, log, sanitize):
     b = build_dir(scratch, sanitize)
     env = f"KEYFUZZ_BUILD='{b}' KEYFUZZ_LOGS='{b}/keyfuzz-logs'"
     start = time.time()
-    rc, out = run(f"{env} '{scratch}/src/scripts/keyfuzz.sh' {seconds} {seed} {window}", log=log)
+    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/keyfuzz.sh' {seconds} {seed} {window}"), log=log)
     took = int(time.time() - start)
     lines = out.strip().splitlines()
     first = next((l for l in lines if l.startswith("keyfuzz: failure")), "")
@@ -125,64 +318,148 @@ def fuzz(scratch, window, seconds, seed, log, sanitize):
     return rc != 0, took, m.group(1) if m else "?", (why or first or (lines[-1] if lines else "")).strip()
 
 
+def model(scratch, suite, seconds, seed, log, sanitize):
+    """The model test `suite` on the mutant for `seconds` (its shrinking
+    within them): caught, seconds, sequences run, the failure and the
+    shortest sequence printed."""
+    b = build_dir(scratch, sanitize)
+    env = f"MODEL_BUILD='{b}' MODEL_LOGS='{b}/modelcheck-logs' MODEL_SHRINK={max(10, seconds // 2)}"
+    start = time.time()
+    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/modelcheck.sh' {seconds} {seed} {suite}"), log=log)
+    took = int(time.time() - start)
+    lines = out.strip().splitlines()
+    why = next((l for l in lines if re.match(r"^modelcheck: \S+ MODEL_SEED=\d+ failed", l)), "")
+    found = re.search(r"failed after (\d+) s \(found in sequence (\d+), shrunk in (\d+) s\)", why)
+    m = re.search(r"modelcheck: \S+: (\d+) sequences", out)
+    seqs = found.group(2) if found else (m.group(1) if m else "?")
+    body = []
+    on = False
+    for l in lines:
+        if l.startswith("TEST_F("):
+            on = True
+        if on:
+            body.append(l)
+            if l == "}":
+                break
+    commands = sum(1 for l in body if "std::make_shared<" in l)
+    detail = (f"found at {int(found.group(1)) - int(found.group(3))} s in sequence {found.group(2)}, shrunk to "
+              f"{commands} command(s) in {found.group(3)} s" if found else "")
+    return rc != 0, took, seqs, why.strip(), detail, "\n".join(body)
+
+
 def read_results():
-    rows = {}
-    if os.path.exists(RESULTS):
-        for line in open(RESULTS):
-            if line.startswith("| ") and not line.startswith("| mutation") and not line.startswith("| ---"):
-                rows[line.split("|")[1].strip()] = line.rstrip("\n")
-    return rows
+    """The rows of the two tables (the model tests', the key fuzzer's) and
+    the shortest sequences, as the file holds them."""
+    model_rows, fuzz_rows, sequences = {}, {}, {}
+    if not os.path.exists(RESULTS):
+        return model_rows, fuzz_rows, sequences
+    text = open(RESULTS).read()
+    rows = fuzz_rows
+    for line in text.splitlines():
+        if line.startswith("## The model-based tests"):
+            rows = model_rows
+        elif line.startswith("## The key fuzzer"):
+            rows = fuzz_rows
+        elif line.startswith("| ") and not line.startswith("| mutation") and not line.startswith("| ---"):
+            rows[line.split("|")[1].strip()] = line
+    for m in re.finditer(r"^### (\S+)\n\n```cpp\n(.*?)```\n", text, re.S | re.M):
+        sequences[m.group(1)] = m.group(2)
+    return model_rows, fuzz_rows, sequences
 
 
-def write_results(rows):
+def write_results(model_rows, fuzz_rows, sequences):
     order = [m[0] for m in MUTATIONS] + ["baseline"]
+    key = lambda n: order.index(n) if n in order else len(order)
     with open(RESULTS, "w") as f:
-        f.write("# Planted faults and the key fuzzer\n\n"
+        f.write("# Planted faults\n\n"
                 "Written by `scripts/mutations.py`: each mutation applied alone to a scratch copy, the release\n"
-                "build (the sanitizer build with --sanitize), `scripts/keyfuzz.sh` on its window from the seed\n"
-                "given. \"caught\" is the fuzzer's first failure (its message below), \"missed\" a run that\n"
-                "ended without one.\n\n"
+                "build (the sanitizer build with --sanitize), and the test run on it from the seed given.\n\n"
+                "## The model-based tests\n\n"
+                "`--by model`: `scripts/modelcheck.sh` on the model test of the fault's window for the seconds\n"
+                "given, its shrinking within them. \"caught\" is the test's failure (its words below) with the\n"
+                "shortest sequence of commands it printed as a test (further down); \"missed\" a run that ended\n"
+                "without one; \"no model\" a window without a model test yet.\n\n"
+                "| mutation | model test | result | seconds | sequences | seed | date | found, shrunk | failure |\n"
+                "| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n")
+        for name in sorted(model_rows, key=key):
+            f.write(model_rows[name] + "\n")
+        f.write("\n## The key fuzzer\n\n"
+                "`--by keyfuzz`: `scripts/keyfuzz.sh` on the fault's window. \"caught\" is the fuzzer's first\n"
+                "failure (its message below), \"missed\" a run that ended without one.\n\n"
                 "| mutation | window | result | seconds | sequences | seed | date | first failure |\n"
                 "| --- | --- | --- | --- | --- | --- | --- | --- |\n")
-        for name in sorted(rows, key=lambda n: order.index(n) if n in order else len(order)):
-            f.write(rows[name] + "\n")
+        for name in sorted(fuzz_rows, key=key):
+            f.write(fuzz_rows[name] + "\n")
+        f.write("\n## The shortest sequences the model tests printed\n\n")
+        for name in sorted(sequences, key=key):
+            if sequences[name].strip() and name in model_rows:
+                f.write(f"### {name}\n\n```cpp\n{sequences[name].rstrip()}\n```\n\n")
 
 
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("names", nargs="*")
-    p.add_argument("--seconds", type=int, default=300)
-    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--by", choices=["model", "keyfuzz"], default="model")
+    p.add_argument("--seconds", type=int, default=None, help="the time of each run (model 120, keyfuzz 300)")
+    p.add_argument("--seed", type=int, default=None, help="the first seed (model 112, keyfuzz 1)")
     p.add_argument("--scratch", default=os.path.join(REPO, "build-mutants"))
     p.add_argument("--baseline", metavar="WINDOW", help="fuzz the unchanged copy on WINDOW instead")
     p.add_argument("--build-only", action="store_true", help="only copy and build the unchanged program")
     p.add_argument("--sanitize", action="store_true", help="the sanitizer build (slower: fewer sequences a minute)")
+    p.add_argument("--show-at", metavar="CMD",
+                   help="runs the builds and tests as CMD COPY COMMAND, COMMAND seeing the copy at this repository's path")
     a = p.parse_args()
+    global SHOW_AT
+    SHOW_AT = a.show_at
+    if a.seconds is None:
+        a.seconds = 120 if a.by == "model" else 300
+    if a.seed is None:
+        a.seed = 112 if a.by == "model" else 1
     scratch = os.path.abspath(a.scratch)
     os.makedirs(scratch, exist_ok=True)
     log = os.path.join(scratch, "mutations.log")
     chosen = [m for m in MUTATIONS if not a.names or m[0] in a.names]
     if a.baseline:
-        chosen = [("baseline", None, None, None, a.baseline, "the unchanged program")]
-    rows = read_results()
+        chosen = [("baseline", None, None, None, a.baseline, "the unchanged program", a.baseline)]
+    by_model = a.by == "model"
+    model_rows, fuzz_rows, sequences = read_results()
+    rows = model_rows if by_model else fuzz_rows
     if a.build_only:
         sync(scratch)
         sys.exit(0 if build(scratch, log, a.sanitize) else 1)
-    for name, path, old, new, window, what in chosen:
+    for name, path, old, new, window, what, suite in chosen:
+        if by_model and not suite:
+            rows[name] = f"| {name} | | no model | | | | {datetime.date.today()} | | {what} |"
+            write_results(model_rows, fuzz_rows, sequences)
+            continue
         src = sync(scratch)
         if path:
             full = os.path.join(src, path)
             text = open(full).read()
             if text.count(old) != 1:
                 print(f"{name}: the text to replace is not in {path} once; the table needs mending")
-                rows[name] = f"| {name} | {window} | does not apply | | | | {datetime.date.today()} | |"
+                rows[name] = f"| {name} | {suite if by_model else window} | does not apply | | | | {datetime.date.today()} | |" + \
+                    (" | |" if by_model else "")
                 continue
             with open(full, "w") as f:
                 f.write(text.replace(old, new))
         print(f"{name}: building ({what})", flush=True)
-        if not build(scratch, log, a.sanitize):
+        if not build(scratch, log, a.sanitize, "model_tests jet3convert" if by_model else "ui_tests jet3convert"):
             print(f"{name}: the build failed, see {log}")
-            rows[name] = f"| {name} | {window} | build failed | | | | {datetime.date.today()} | |"
+            rows[name] = f"| {name} | {suite if by_model else window} | build failed | | | | {datetime.date.today()} | |" + \
+                (" | |" if by_model else "")
+        elif by_model:
+            print(f"{name}: model test {suite} for up to {a.seconds} s", flush=True)
+            caught, took, seqs, why, detail, body = model(scratch, suite, a.seconds, a.seed, log, a.sanitize)
+            result = "caught" if caught else "missed"
+            if name == "baseline":
+                result = "failure" if caught else "clean"
+            why = re.sub(r"^modelcheck: \S+ MODEL_SEED=\d+ failed after \d+ s \([^)]*\): ", "", why)
+            why = why.replace("|", "\\|")[:400]
+            print(f"{name}: {result} after {took} s, {seqs} sequences: {detail} {why}", flush=True)
+            rows[name] = (f"| {name} | {suite} | {result} | {took} | {seqs} | {a.seed} | {datetime.date.today()} | "
+                          f"{detail} | {why} |")
+            sequences[name] = body
         else:
             print(f"{name}: fuzzing {window} for up to {a.seconds} s", flush=True)
             caught, took, seqs, why = fuzz(scratch, window, a.seconds, a.seed, log, a.sanitize)
@@ -195,7 +472,7 @@ def main():
         if path:
             with open(full, "w") as f:
                 f.write(text)
-        write_results(rows)
+        write_results(model_rows, fuzz_rows, sequences)
 
 
 if __name__ == "__main__":

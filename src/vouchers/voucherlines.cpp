@@ -251,7 +251,11 @@ void deriveAmounts(int col, Cells& c, Numbers& n)
     switch (col) {
     case SoTienVND:
         n.vnd = DocSo(c[SoTienVND], 1000);
-        if (n.tygia > 0)
+        // A foreign amount that already makes this amount at the rate stays
+        // as it was typed: worked back from the đồng it would lose what the
+        // quotient's two decimals do not show (1,234 dollars back as 1,23).
+        if (n.tygia > 0 && !(n.ngoaite > 0 && inRange(n.tygia) && inRange(n.ngoaite) && inRange(n.vnd) &&
+                             productToWhole(amount(n.tygia), amount(n.ngoaite)) == amount(n.vnd)))
             write(NgoaiTe, n.vnd, n.tygia, false, n.ngoaite);
         break;
     case TyGia:

@@ -346,6 +346,44 @@ inline void send(QWidget* w, const Key& k)
         one(false, Qt::Key_Shift, m & Qt::ShiftModifier, QString());
 }
 
+// A click on what "<Click:...>" names, as a user clicks it: only what
+// shows and takes clicks; a cell is scrolled into view first.
+inline void clickAt(QWidget* home, const Key& k)
+{
+    QWidget* w = nullptr;
+    for (QWidget* c : home->findChildren<QWidget*>(k.at))
+        if (c->isVisible()) {
+            w = c;
+            break;
+        }
+    if (!w || !w->isEnabled())
+        return;
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    if (!view || k.row < 0) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        return;
+    }
+    QAbstractItemModel* m = view->model();
+    if (!m || k.col >= m->columnCount())
+        return;
+    const int rows = m->rowCount();
+    if (auto* table = qobject_cast<QTableView*>(view); table && table->isColumnHidden(k.col))
+        return;
+    if (rows == 0 || k.row >= rows) {
+        // Under the last row: where a new line is started.
+        const QRect last = rows ? view->visualRect(m->index(rows - 1, k.col)) : QRect();
+        const QPoint p = rows ? last.center() + QPoint(0, last.height()) : QPoint(view->viewport()->width() / 3, 10);
+        if (view->viewport()->rect().contains(p))
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
+        return;
+    }
+    const QModelIndex i = m->index(k.row, k.col);
+    view->scrollTo(i);
+    const QRect r = view->visualRect(i);
+    if (r.isValid() && view->viewport()->rect().contains(r.center()))
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
 // One run of a sequence in a window. `open` opens the window (it may block in
 // a modal window's loop; the driver goes on inside it); `home` names the
 // window under test once open, nullptr when it is closed; `afterKey` checks
@@ -540,44 +578,6 @@ private:
         }
         if (s_.afterKey && failure.isEmpty())
             s_.afterKey(&failure);
-    }
-
-    // A click on what "<Click:...>" names, as a user clicks it: only what
-    // shows and takes clicks; a cell is scrolled into view first.
-    static void clickAt(QWidget* home, const Key& k)
-    {
-        QWidget* w = nullptr;
-        for (QWidget* c : home->findChildren<QWidget*>(k.at))
-            if (c->isVisible()) {
-                w = c;
-                break;
-            }
-        if (!w || !w->isEnabled())
-            return;
-        auto* view = qobject_cast<QAbstractItemView*>(w);
-        if (!view || k.row < 0) {
-            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-            return;
-        }
-        QAbstractItemModel* m = view->model();
-        if (!m || k.col >= m->columnCount())
-            return;
-        const int rows = m->rowCount();
-        if (auto* table = qobject_cast<QTableView*>(view); table && table->isColumnHidden(k.col))
-            return;
-        if (rows == 0 || k.row >= rows) {
-            // Under the last row: where a new line is started.
-            const QRect last = rows ? view->visualRect(m->index(rows - 1, k.col)) : QRect();
-            const QPoint p = rows ? last.center() + QPoint(0, last.height()) : QPoint(view->viewport()->width() / 3, 10);
-            if (view->viewport()->rect().contains(p))
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
-            return;
-        }
-        const QModelIndex i = m->index(k.row, k.col);
-        view->scrollTo(i);
-        const QRect r = view->visualRect(i);
-        if (r.isValid() && view->viewport()->rect().contains(r.center()))
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
 
     // A message: Enter mostly, else Esc or one of its buttons' access keys.

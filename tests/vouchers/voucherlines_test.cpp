@@ -97,6 +97,20 @@ TEST(VoucherLineRules, AmountsAreDerivedFromTheCommittedColumn)
     deriveAmounts(SoTienVND, c, n);
     EXPECT_EQ(c[NgoaiTe], QStringLiteral("33,33"));
 
+    // The amount committed again (the line current after another's delete):
+    // a foreign amount that makes it at the rate keeps its three decimals;
+    // one that does not is worked out again.
+    c = line({{TyGia, "23.500"}, {NgoaiTe, "1,234"}, {SoTienVND, "28.999"}});
+    n = {28999000, 23500000, 1234, 0, 0};
+    deriveAmounts(SoTienVND, c, n);
+    EXPECT_EQ(c[NgoaiTe], QStringLiteral("1,234"));
+    EXPECT_EQ(n.ngoaite, 1234.0);
+    c = line({{TyGia, "23.500"}, {NgoaiTe, "1,234"}, {SoTienVND, "47.000"}});
+    n = {47000000, 23500000, 1234, 0, 0};
+    deriveAmounts(SoTienVND, c, n);
+    EXPECT_EQ(c[NgoaiTe], QStringLiteral("2"));
+    EXPECT_EQ(n.ngoaite, 2000.0);
+
     // Quantity times price; 0 empties the amount, a negative quantity leaves it.
     c = line({{SoLuong, "4"}, {DonGia, "2.500,5"}});
     n = {};

@@ -1,0 +1,745 @@
+// The voucher window against a model of the test's own: receipts of one to
+// six lines typed whole (accounts of the chart, a counterparty, a foreign
+// currency, amounts of one to twelve figures with decimals), saved, opened
+// again with "Sửa" and changed (a header box, any cell of any line, a line
+// added, moved into place or deleted), saved again; edits and new vouchers
+// given up with "Huỷ"; vouchers deleted. After every command the stored
+// vouchers, lines, summary lines and the finance file's change stamp are
+// read and compared field by field with what the model predicts.
+#include "support/storedrows.h"
+#include "model/common.h"
+
+#include <QtWidgets/QMdiArea>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace modeltest;
+using storedrows::Row;
+
+const QString kReceipt = QStringLiteral("Phiếu thu");
+const QString kDong = QStringLiteral("Đồng Việt Nam");
+const QString kDollar = QStringLiteral("Đô la Mỹ");
+// The dollar's rate in the currency list: 23.500 đồng.
+constexpr qint64 kDollarRate = 23500;
+
+// --- the model ---
+
+struct Line {
+    QString credit;   // the debit is the till, 1111 (1112 for dollars)
+    QString party;    // "" or the counterparty typed by its abbreviation "csm"
+    QString text;     // the description
+    bool dollars = false;
+    Typed amount;     // in đồng, or in dollars on a dollar line
+    qint64 no = 0;    // chitietctid
+
+    QString debit() const { return dollars ? QStringLiteral("1112") : QStringLiteral("1111"); }
+    // The đồng amount in thousandths.
+    qint64 vnd() const
+    {
+        if (!dollars)
+            return amount.thousandths();
+        // Rate x dollars, rounded to whole đồng.
+        const qint64 t = amount.thousandths() * kDollarRate; // thousandths of đồng
+        return ((t + 500) / 1000) * 1000;
+    }
+};
+
+struct Voucher {
+    int no = 0; // the number in the kind's order: "PT <no>"
+    QString date, person, content;
+    QList<Line> lines;
+};
+
+struct Model {
+    QList<Voucher> vouchers; // those the commands made, in the order made
+    qint64 stamp = 0;        // the finance file's change stamp
+};
+
+// --- what the hand types ---
+
+QString cellKeys(int row, int col, const QString& text)
+{
+    return modeltest::cellKeys("DBGridchitietct", row, col, text);
+}
+
+// The keys of a whole line typed on grid row `row`.
+QString lineKeys(int row, const Line& l)
+{
+    QStringList k;
+    k << cellKeys(row, vouchers::lines::TkNo, l.debit()) << cellKeys(row, vouchers::lines::TkCo, l.credit);
+    if (!l.party.isEmpty())
+        k << cellKeys(row, vouchers::lines::DoiTuongCo, l.party);
+    k << cellKeys(row, vouchers::lines::DienGiai, l.text);
+    if (l.dollars)
+        k << cellKeys(row, vouchers::lines::LoaiTien, QStringLiteral("usd"))
+          << cellKeys(row, vouchers::lines::NgoaiTe, l.amount.keys());
+    else
+        k << cellKeys(row, vouchers::lines::SoTienVND, l.amount.keys());
+    return k.join(u' ');
+}
+
+// --- generators ---
+
+rc::Gen<Typed> genDollars()
+{
+    return rc::gen::exec([] {
+        QString whole = QString::number(*rc::gen::inRange(1, 10));
+        const int digits = *rc::gen::inRange(1, 6);
+        for (int i = 1; i < digits; ++i)
+            whole += QString::number(*rc::gen::inRange(0, 10));
+        // One to three decimals, the last not 0.
+        QString decimals;
+        if (*rc::gen::arbitrary<bool>()) {
+            const int places = *rc::gen::inRange(1, 4);
+            for (int i = 1; i < places; ++i)
+                decimals += QString::number(*rc::gen::inRange(0, 10));
+            decimals += QString::number(*rc::gen::inRange(1, 10));
+        }
+        return Typed{whole, decimals};
+    });
+}
+
+rc::Gen<Line> genLine()
+{
+    return rc::gen::exec([] {
+        Line l;
+        l.credit = *rc::gen::element(QStringLiteral("4611"), QStringLiteral("4612"));
+        l.party = *rc::gen::weightedElement<QString>({{3, QString()}, {1, QStringLiteral("csm")}});
+        l.text = *genText();
+        l.dollars = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
+        l.amount = l.dollars ? *genDollars() : *genAmount();
+        return l;
+    });
+}
+
+std::string show(const Line& l)
+{
+    return "Line{" + modelcheck::lit(l.credit) + ", " + modelcheck::lit(l.party) + ", " + modelcheck::lit(l.text) + ", " +
+           (l.dollars ? "true" : "false") + ", " + show(l.amount) + "}";
+}
+
+modelcheck::Tally& tally()
+{
+    static modelcheck::Tally t;
+    return t;
+}
+
+// --- the system under test: the window in the fixture's year ---
+
+struct Window;
+using Command = rc::state::Command<Model, Window>;
+
+// One change of an edit: a header box, a cell, a line added (moved up to
+// its place) or deleted.
+struct Change {
+    enum Kind { Person, Content, Date, Credit, Text, Amount, Party, Add, Drop } kind = Text;
+    int line = 0;       // the line changed, or the place of the line added
+    QString value;      // a box's or cell's new text
+    Typed amount;       // Amount
+    Line added;         // Add
+};
+std::string show(const Change& c)
+{
+    static const char* kinds[] = {"Person", "Content", "Date", "Credit", "Text", "Amount", "Party", "Add", "Drop"};
+    return std::string("Change{Change::") + kinds[c.kind] + ", " + std::to_string(c.line) + ", " +
+           modelcheck::lit(c.value) + ", " + show(c.amount) + ", " + show(c.added) + "}";
+}
+
+// The window: the hand on it.
+struct Window {
+    modelcheck::Hand* hand = nullptr;
+    frmnap* w() const { return frmnap::instance(); }
+};
+
+// The rows the fixture's year held before the first command (every
+// voucher, line and summary line), which no command touches.
+struct Untouched {
+    QStringList headers, lines, summary;
+};
+Untouched& untouched()
+{
+    static Untouched u;
+    return u;
+}
+QStringList allRows(const QString& sql)
+{
+    QStringList out;
+    const db::Recordset r = S().query(sql);
+    for (int i = 0; i < r.recordCount(); ++i) {
+        QStringList f;
+        const Row row = storedrows::rowOf(r, i);
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            f << it.key() + u'=' + it.value().toString();
+        out << f.join(u'|');
+    }
+    return out;
+}
+QString mine()
+{
+    return QStringLiteral("loaict = 'Phiếu thu' AND soct > 3");
+}
+Untouched readUntouched()
+{
+    return {allRows(QStringLiteral("SELECT * FROM finance.chungtu WHERE NOT (%1) ORDER BY id").arg(mine())),
+            allRows(QStringLiteral("SELECT * FROM finance.chitietct WHERE idct IN (SELECT id FROM finance.chungtu WHERE NOT "
+                                   "(%1)) ORDER BY id")
+                        .arg(mine())),
+            allRows(QStringLiteral("SELECT * FROM finance.tonghopchitietct WHERE idct IN (SELECT id FROM finance.chungtu "
+                                   "WHERE NOT (%1)) ORDER BY id")
+                        .arg(mine()))};
+}
+
+// A shown amount's value ("1.234,50" is 1234.5).
+double plainValue(QString t)
+{
+    t.remove(u'.').replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : -1;
+}
+
+// The stored header and lines a voucher of the model must have.
+Row predictedHeader(const Voucher& v, qint64 id)
+{
+    qint64 total = 0;
+    for (const Line& l : v.lines)
+        total += l.vnd();
+    const QString key = v.date.mid(6, 4) + v.date.mid(3, 2) + v.date.left(2);
+    return Row{{"id", id},
+               {"idloaict", id},
+               {"loaict", kReceipt},
+               {"soct", v.no},
+               {"sohieuct", QStringLiteral("PT %1").arg(v.no)},
+               {"ngayct", v.date},
+               {"ngayctchuan", key},
+               // The entry date follows the voucher's date typed.
+               {"ngaynhap", v.date},
+               {"ngaynhapchuan", key},
+               {"nguoigiaodich", v.person},
+               {"noidunggiaodich", v.content},
+               {"tsovnd", double(total)},
+               {"strtsovnd", shownThousandths(total, true)}};
+}
+Row predictedLine(const Line& l, qint64 voucherId)
+{
+    Row r{{"chitietctid", l.no},
+          {"idct", voucherId},
+          {"matkno", l.debit()},
+          {"matkco", l.credit},
+          {"diengiai", l.text},
+          {"loaitien", l.dollars ? kDollar : kDong},
+          {"sotienvnd", double(l.vnd())},
+          {"strsotienvnd", l.dollars ? shownThousandths(l.vnd(), true) : l.amount.shown()}};
+    if (l.dollars) {
+        r.insert(QStringLiteral("tygia"), double(kDollarRate * 1000));
+        r.insert(QStringLiteral("strtygia"), grouped(QString::number(kDollarRate)));
+        r.insert(QStringLiteral("sotienngoaite"), double(l.amount.thousandths()));
+        r.insert(QStringLiteral("strsotienngoaite"), l.amount.shown());
+    }
+    if (!l.party.isEmpty()) {
+        r.insert(QStringLiteral("tendoituongco"), QStringLiteral("Công ty Sao Mai"));
+        r.insert(QStringLiteral("tenphongbanco"), QStringLiteral("Phòng Tài vụ"));
+    }
+    return r;
+}
+
+// The stored files against the model: every field of every voucher the
+// commands made, the rows of the fixture's year as they were, the change
+// stamp. The failure's text, empty when all is as predicted.
+QString compare(const Model& m, const QString& after)
+{
+    QStringList differ;
+    const qlonglong stamp = financeStamp();
+    if (stamp != m.stamp)
+        differ << QStringLiteral("the finance file's change stamp predicted %1, stored %2").arg(m.stamp).arg(stamp);
+    const Untouched now = readUntouched();
+    if (now.headers != untouched().headers || now.lines != untouched().lines || now.summary != untouched().summary)
+        differ << QStringLiteral("the fixture's vouchers changed");
+    const db::Recordset heads =
+        S().query(QStringLiteral("SELECT * FROM finance.chungtu WHERE %1 ORDER BY soct").arg(mine()));
+    QList<int> stored;
+    for (int i = 0; i < heads.recordCount(); ++i)
+        stored << heads.valueAt(i, QStringLiteral("soct")).toInt();
+    QList<int> predicted;
+    for (const Voucher& v : m.vouchers)
+        predicted << v.no;
+    std::sort(predicted.begin(), predicted.end());
+    if (stored != predicted) {
+        QStringList a, b;
+        for (int n : predicted)
+            a << QStringLiteral("PT %1").arg(n);
+        for (int n : stored)
+            b << QStringLiteral("PT %1").arg(n);
+        differ << QStringLiteral("vouchers predicted [%1], stored [%2]").arg(a.join(u','), b.join(u','));
+    }
+    for (const Voucher& v : m.vouchers) {
+        const int at = int(stored.indexOf(v.no));
+        if (at < 0)
+            continue;
+        Row h = storedrows::rowOf(heads, at);
+        const qint64 id = h.value(QStringLiteral("id")).toLongLong();
+        const Row wantHeader = predictedHeader(v, id);
+        // A total of exactly half a đồng over shows either whole đồng beside it.
+        qint64 total = 0;
+        for (const Line& l : v.lines)
+            total += l.vnd();
+        if (total % 1000 == 500 && h.value(QStringLiteral("strtsovnd")).toString() == grouped(QString::number(total / 1000)))
+            h[QStringLiteral("strtsovnd")] = wantHeader.value(QStringLiteral("strtsovnd"));
+        for (const QString& d : storedrows::differences(wantHeader, h, {QStringLiteral("id")}))
+            differ << QStringLiteral("PT %1: %2").arg(v.no).arg(d);
+        const db::Recordset lines =
+            S().query(QStringLiteral("SELECT * FROM finance.chitietct WHERE idct = ? ORDER BY chitietctid, id"), {id});
+        if (lines.recordCount() != v.lines.size())
+            differ << QStringLiteral("PT %1: %2 lines predicted, %3 stored").arg(v.no).arg(v.lines.size()).arg(lines.recordCount());
+        QList<Line> ordered = v.lines;
+        std::sort(ordered.begin(), ordered.end(), [](const Line& a, const Line& b) { return a.no < b.no; });
+        for (int i = 0; i < std::min<int>(int(ordered.size()), lines.recordCount()); ++i) {
+            const Row want = predictedLine(ordered[i], id);
+            Row got = storedrows::rowOf(lines, i);
+            // The foreign amount's text is written again from the đồng
+            // amount when that cell is committed, with two decimals: the
+            // same amount, another writing.
+            const QString f = QStringLiteral("strsotienngoaite");
+            if (plainValue(got.value(f).toString()) == plainValue(want.value(f).toString()))
+                got[f] = want.value(f);
+            for (const QString& d : storedrows::differences(want, got, {QStringLiteral("id")}))
+                differ << QStringLiteral("PT %1 line %2: %3").arg(v.no).arg(i + 1).arg(d);
+        }
+        // The summary: one line per pair of accounts in the order first met,
+        // its amount the sum of theirs.
+        QList<QPair<QString, qint64>> pairs;
+        for (const Line& l : ordered) {
+            const QString key = l.debit() + u'|' + l.credit;
+            auto it = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == key; });
+            if (it == pairs.end())
+                pairs.append({key, l.vnd()});
+            else
+                it->second += l.vnd();
+        }
+        QStringList want;
+        for (const auto& p : pairs)
+            want << p.first + u'|' + QString::number(p.second);
+        QStringList got;
+        const db::Recordset sum = S().query(
+            QStringLiteral("SELECT matkno, matkco, sotienvnd FROM finance.tonghopchitietct WHERE idct = ? ORDER BY chitietctid, id"),
+            {id});
+        for (int i = 0; i < sum.recordCount(); ++i)
+            got << sum.valueAt(i, 0).toString() + u'|' + sum.valueAt(i, 1).toString() + u'|' +
+                       QString::number(qint64(std::llround(sum.valueAt(i, 2).toDouble())));
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        if (want != got)
+            differ << QStringLiteral("PT %1: summary predicted [%2], stored [%3]")
+                          .arg(v.no)
+                          .arg(want.join(u';'), got.join(u';'));
+    }
+    const qlonglong orphans = S().scalar(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN "
+                                                        "(SELECT id FROM finance.chungtu)"))
+                                  .toLongLong();
+    if (orphans)
+        differ << QStringLiteral("%1 lines without their voucher").arg(orphans);
+    return afterCommand(after, differ);
+}
+
+// The window's mode word after a command, as it must be.
+void expectMode(Window& sut, const char* mode, const std::string& what)
+{
+    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
+}
+
+// A write of the postings of a year carried already says the carry is out of
+// date (`told`: the change it names); a cancel says nothing.
+void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
+{
+    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages, carryMessage(told),
+                                 !told.isEmpty()),
+                       sut.hand->messages);
+}
+
+// Pages the voucher list to PT `no` with PgUp and PgDn from the lines.
+bool goTo(Window& sut, int no)
+{
+    frmnap* w = sut.w();
+    const QString code = QStringLiteral("PT %1").arg(no);
+    sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
+    const int n = w->ui().Data1.recordCount();
+    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+        sut.hand->type(QStringLiteral("<PgUp>"));
+    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+        sut.hand->type(QStringLiteral("<PgDn>"));
+    return w->ui().txtSohieuct->text() == code;
+}
+
+// An amount typed on a line: a dollar line takes at most five figures and
+// one decimal of it (its đồng stay within what a line takes).
+Typed forLine(const Typed& a, bool dollars)
+{
+    return dollars ? Typed{a.whole.left(5), a.decimals.left(1)} : a;
+}
+
+// The keys of the changes of an edit, made on `lines` (the voucher's lines
+// as the grid shows them, changed along).
+QString changeKeys(const Change& c, QList<Line>& lines)
+{
+    using namespace vouchers::lines;
+    switch (c.kind) {
+    case Change::Person:
+        return boxKeys("Txtnguoigiaodich", c.value);
+    case Change::Content:
+        return boxKeys("Txtnoidunggiaodich", c.value);
+    case Change::Date:
+        return boxKeys("Txtngayct", c.value);
+    case Change::Credit:
+        return cellKeys(c.line, TkCo, c.value);
+    case Change::Text:
+        return cellKeys(c.line, DienGiai, c.value);
+    case Change::Party:
+        return cellKeys(c.line, DoiTuongCo, c.value);
+    case Change::Amount:
+        return cellKeys(c.line, lines[c.line].dollars ? NgoaiTe : SoTienVND, forLine(c.amount, lines[c.line].dollars).keys());
+    case Change::Add: {
+        QString k = lineKeys(int(lines.size()), c.added);
+        // Moved up to its place, line by line.
+        for (int i = int(lines.size()); i > c.line; --i)
+            k += QStringLiteral(" <C-l>");
+        return k;
+    }
+    case Change::Drop:
+        return QStringLiteral("<Click:DBGridchitietct:%1:%2> <C-S-d>").arg(c.line).arg(DienGiai);
+    }
+    return {};
+}
+
+// The model's voucher after a change.
+void applyChange(const Change& c, Voucher& v)
+{
+    switch (c.kind) {
+    case Change::Person:
+        v.person = c.value;
+        break;
+    case Change::Content:
+        v.content = c.value;
+        break;
+    case Change::Date:
+        v.date = c.value;
+        break;
+    case Change::Credit:
+        v.lines[c.line].credit = c.value;
+        break;
+    case Change::Text:
+        v.lines[c.line].text = c.value;
+        break;
+    case Change::Party:
+        v.lines[c.line].party = c.value;
+        break;
+    case Change::Amount:
+        v.lines[c.line].amount = forLine(c.amount, v.lines[c.line].dollars);
+        break;
+    case Change::Add: {
+        Line l = c.added;
+        qint64 top = 0;
+        for (const Line& x : v.lines)
+            top = std::max(top, x.no);
+        l.no = top + 1;
+        // Each move up trades numbers with the line above.
+        v.lines.append(l);
+        for (int i = int(v.lines.size()) - 1; i > c.line; --i) {
+            std::swap(v.lines[i].no, v.lines[i - 1].no);
+            std::swap(v.lines[i], v.lines[i - 1]);
+        }
+        break;
+    }
+    case Change::Drop:
+        v.lines.removeAt(c.line);
+        break;
+    }
+}
+
+// A change drawn for a voucher of `lines` lines (a line dropped only while
+// more than one is left).
+rc::Gen<Change> genChange(int lines)
+{
+    return rc::gen::exec([lines] {
+        Change c;
+        const int kind = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(int(Change::Person))},
+                                                       {1, rc::gen::just(int(Change::Content))},
+                                                       {1, rc::gen::just(int(Change::Date))},
+                                                       {2, rc::gen::just(int(Change::Credit))},
+                                                       {2, rc::gen::just(int(Change::Text))},
+                                                       {3, rc::gen::just(int(Change::Amount))},
+                                                       {1, rc::gen::just(int(Change::Party))},
+                                                       {2, rc::gen::just(int(Change::Add))},
+                                                       {lines > 1 ? 2 : 0, rc::gen::just(int(Change::Drop))}});
+        c.kind = Change::Kind(kind);
+        c.line = *rc::gen::inRange(0, c.kind == Change::Add ? lines + 1 : lines);
+        switch (c.kind) {
+        case Change::Person:
+        case Change::Content:
+        case Change::Text:
+            c.value = *genText();
+            break;
+        case Change::Date:
+            c.value = *genDate();
+            break;
+        case Change::Credit:
+            c.value = *rc::gen::element(QStringLiteral("4611"), QStringLiteral("4612"));
+            break;
+        case Change::Party:
+            c.value = QStringLiteral("csm");
+            break;
+        case Change::Amount:
+            c.amount = *genAmount();
+            break;
+        case Change::Add:
+            c.added = *genLine();
+            break;
+        case Change::Drop:
+            break;
+        }
+        return c;
+    });
+}
+
+// --- the commands ---
+
+// A new receipt typed whole and saved ("&Nhập mới", the header's date,
+// person and content, its lines, "&Ghi đĩa"); with `cancel` given up with
+// "&Huỷ nhập" instead of saved.
+struct NewVoucher : Command {
+    Voucher v;
+    bool cancel = false;
+    explicit NewVoucher(const Model&)
+    {
+        v.date = *rc::gen::weightedElement<QString>({{1, QStringLiteral("15/06/2015")}, {2, QString()}});
+        if (v.date.isEmpty())
+            v.date = *genDate();
+        v.person = *genText();
+        v.content = *genText();
+        // Several lines weighed up.
+        const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {3, rc::gen::inRange(2, 7)}});
+        for (const Line& l : *rc::gen::container<std::vector<Line>>(std::size_t(n), genLine()))
+            v.lines << l;
+        cancel = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
+    }
+    NewVoucher(Voucher given, bool cancelled) : v(std::move(given)), cancel(cancelled) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(m.vouchers.size() < 8); }
+    void apply(Model& m) const override
+    {
+        if (cancel)
+            return;
+        Voucher made = v;
+        // The next number after the highest of the kind's (the fixture's
+        // receipts are PT 1..3): a number deleted last is taken again.
+        made.no = 4;
+        for (const Voucher& x : m.vouchers)
+            made.no = std::max(made.no, x.no + 1);
+        for (int i = 0; i < made.lines.size(); ++i)
+            made.lines[i].no = i + 1;
+        m.vouchers.append(made);
+        ++m.stamp;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        tally().count(cancel ? "NewVoucherCancelled" : "NewVoucher");
+        sut.hand->clear();
+        sut.hand->answerQuestions = QStringLiteral("no");
+        QStringList k{QStringLiteral("<A-n>"), boxKeys("Txtngayct", v.date), boxKeys("Txtnguoigiaodich", v.person),
+                      boxKeys("Txtnoidunggiaodich", v.content)};
+        for (int i = 0; i < v.lines.size(); ++i)
+            k << lineKeys(i, v.lines[i]);
+        sut.hand->type(k.join(u' '));
+        if (cancel) {
+            sut.hand->answerQuestions = QStringLiteral("yes");
+            sut.hand->type(QStringLiteral("<A-h>"));
+        } else {
+            sut.hand->type(QStringLiteral("<A-g>"));
+        }
+        expectMode(sut, "xem", "the new voucher");
+        check(nextState(m), sut, cancel ? "a new voucher given up" : "a new voucher saved",
+              cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<NewVoucher>(Voucher{0, " << modelcheck::lit(v.date) << ", " << modelcheck::lit(v.person)
+           << ", " << modelcheck::lit(v.content) << ", {";
+        for (const Line& l : v.lines)
+            os << ::show(l) << ", ";
+        os << "}}, " << (cancel ? "true" : "false") << "),";
+    }
+};
+
+// A saved voucher opened with "&Sửa", changed and saved with "&Ghi đĩa";
+// with `cancel` given up with "&Huỷ sửa", nothing of it stored.
+struct EditVoucher : Command {
+    int which = 0; // the place of the voucher among those made
+    QList<Change> changes;
+    bool cancel = false;
+    explicit EditVoucher(const Model& m)
+    {
+        which = *genIndex(int(m.vouchers.size()));
+        int lines = int(m.vouchers[which].lines.size());
+        const int n = *rc::gen::inRange(1, 4);
+        for (int i = 0; i < n; ++i) {
+            const Change c = *genChange(lines);
+            lines += c.kind == Change::Add ? 1 : c.kind == Change::Drop ? -1 : 0;
+            changes << c;
+        }
+        cancel = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
+    }
+    EditVoucher(int w, QList<Change> c, bool cancelled) : which(w), changes(std::move(c)), cancel(cancelled) {}
+    void checkPreconditions(const Model& m) const override
+    {
+        RC_PRE(which < m.vouchers.size());
+        // The changes fit the voucher as it is now (a shrunk sequence may
+        // have left it with fewer lines).
+        int lines = int(m.vouchers[which].lines.size());
+        for (const Change& c : changes) {
+            RC_PRE(c.line < (c.kind == Change::Add ? lines + 1 : lines));
+            RC_PRE(c.kind != Change::Drop || lines > 1);
+            lines += c.kind == Change::Add ? 1 : c.kind == Change::Drop ? -1 : 0;
+        }
+    }
+    void apply(Model& m) const override
+    {
+        if (cancel)
+            return;
+        Voucher& v = m.vouchers[which];
+        for (const Change& c : changes)
+            applyChange(c, v);
+        ++m.stamp;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        tally().count(cancel ? "EditCancelled" : "Edit");
+        for (const Change& c : changes) {
+            static const char* kinds[] = {"Person", "Content", "Date", "Credit", "Text", "Amount", "Party", "Add", "Drop"};
+            tally().count(std::string("  change ") + kinds[c.kind]);
+        }
+        sut.hand->clear();
+        const Voucher& v = m.vouchers[which];
+        if (!goTo(sut, v.no))
+            modelcheck::fail("PT " + std::to_string(v.no) + " is not found by paging the list");
+        sut.hand->answerQuestions = QStringLiteral("no");
+        sut.hand->type(QStringLiteral("<A-s>"));
+        expectMode(sut, "sua", "\"Sửa\"");
+        Voucher shadow = v;
+        for (const Change& c : changes) {
+            // A line's delete asks first.
+            sut.hand->answerQuestions = c.kind == Change::Drop ? QStringLiteral("yes") : QStringLiteral("no");
+            sut.hand->type(changeKeys(c, shadow.lines));
+            applyChange(c, shadow);
+        }
+        sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
+        sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
+        expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
+        check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved",
+              cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<EditVoucher>(" << which << ", QList<Change>{";
+        for (const Change& c : changes)
+            os << ::show(c) << ", ";
+        os << "}, " << (cancel ? "true" : "false") << "),";
+    }
+};
+
+// A saved voucher deleted with "&Xoá", its question answered "Có".
+struct DeleteVoucher : Command {
+    int which = 0;
+    explicit DeleteVoucher(const Model& m) : which(*genIndex(int(m.vouchers.size()))) {}
+    explicit DeleteVoucher(int w) : which(w) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
+    void apply(Model& m) const override
+    {
+        m.vouchers.removeAt(which);
+        ++m.stamp;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        tally().count("Delete");
+        sut.hand->clear();
+        if (!goTo(sut, m.vouchers[which].no))
+            modelcheck::fail("PT " + std::to_string(m.vouchers[which].no) + " is not found by paging the list");
+        sut.hand->answerQuestions = QStringLiteral("yes");
+        sut.hand->type(QStringLiteral("<A-x>"));
+        expectMode(sut, "xem", "the delete");
+        check(nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
+    }
+    void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
+};
+
+class VoucherModel : public WindowModel<Model, Window> {
+protected:
+    void prepareYear() override
+    {
+        lineReferences({"1111", "1112", "4611", "4612"});
+        insert(db::schema::Reference, QStringLiteral("loaitien"),
+               {{"loaitien", kDollar}, {"chutat", "usd"}, {"matt", 2}, {"tygia", double(kDollarRate * 1000)},
+                {"stygia", grouped(QString::number(kDollarRate))}});
+        G().gNguonKPMacDinh.clear();
+        markBalancesCarried();
+    }
+    void openWindow() override
+    {
+        main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        untouched() = readUntouched();
+    }
+    QWidget* window() const override { return frmnap::instance(); }
+    Model initial() override
+    {
+        Model m;
+        m.stamp = financeStamp();
+        return m;
+    }
+    Window sut() override { return Window{hand_.get()}; }
+    void closeWindows() override
+    {
+        if (frmnap* f = frmnap::instance())
+            f->setMode(vouchers::DraftMode::View);
+    }
+
+    std::function<void()> property()
+    {
+        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+            using namespace rc::state::gen;
+            if (m.vouchers.isEmpty())
+                return execOneOfWithArgs<NewVoucher>()(m);
+            // Edits after a save weighed up.
+            return execOneOfWithArgs<NewVoucher, EditVoucher, EditVoucher, EditVoucher, DeleteVoucher>()(m);
+        });
+        return [this, commands] { runSequence(commands); };
+    }
+};
+
+// In the normal suite: a few sequences from a fixed seed; MODEL_SECONDS runs
+// seeds one after the other (scripts/modelcheck.sh).
+TEST_F(VoucherModel, StoredAsTheModelPredicts)
+{
+    modelcheck::Settings s;
+    s.seed = 112;
+    s.runs = 8;
+    s.length = 10;
+    modelcheck::run("VoucherModel", "replay", s, [this] { return property(); }, tally());
+}
+
+} // namespace
+
+// Sequences the model found failing, replayed.
+namespace {
+
+// A dollar amount with three decimals, saved; then another line deleted in
+// an edit and the voucher saved again: the dollar line, current after the
+// delete, had its foreign amount worked back from its đồng (1,23 stored).
+TEST_F(VoucherModel, ForeignAmountKeptWhenAnotherLineIsDeleted)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, "15/06/2015", "Thu", "Thu", {Line{"4612", "", "Thu", false, Typed{"2", "1"}}, Line{"4611", "", "quỹ", true, Typed{"1", "234"}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Drop, 0, "", Typed{"", ""}, Line{"", "", "", false, Typed{"", ""}}}, }, false),
+    });
+}
+
+} // namespace
