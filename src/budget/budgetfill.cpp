@@ -532,6 +532,14 @@ AssetReportResult LapBaoCaoTangGiamTSCD(const WriteContext& ctx)
     return out;
 }
 
+FillResult fillWithEarlierFigures(const WriteContext& ctx, const FillInput& in, PrefillInput prefill)
+{
+    prefill.tasks = PrefillTask::Estimate | PrefillTask::Accumulated | PrefillTasks(PrefillTask::Balance);
+    prefill.replaceAccumulated = true;
+    const PreviousReportSource source(ctx, in.period);
+    return LaySoLieuKeToan(ctx, in, [&] { return TrichSoLieuKyTruoc(ctx, prefill, source).ok; });
+}
+
 FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const std::function<bool()>& earlierFill)
 {
     FillResult out;

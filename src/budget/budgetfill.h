@@ -13,6 +13,7 @@
 // report's lines as they were. The window asks its questions before and shows
 // what these return; it binds its line view afterwards.
 #include "budget/budgetlines.h"
+#include "budget/budgetprefill.h"
 #include "core/windowmode.h"
 #include "core/writecontext.h"
 
@@ -59,6 +60,13 @@ QString fillColumn(KindCode kind, const QString& headerKind);
 // called for B07-, B07b, B08- and B08c inside the fill's transaction; false
 // from it fails the fill. Not called when empty.
 FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const std::function<bool()>& earlierFill = {});
+
+// The accounting-data command's fill of the own unit's report, as the report
+// window runs it: LaySoLieuKeToan with the earlier figures (estimate,
+// cumulative column replaced without asking, opening line) taken inside it,
+// as `prefill` (what the window's header holds) says; last year's file
+// attached for it first.
+FillResult fillWithEarlierFigures(const WriteContext& ctx, const FillInput& in, PrefillInput prefill);
 
 // The computation of a filled or consolidated portrait report
 // (TinhBaoCaoTongHop) on the scratch lines: `lines` names the table, kind,
