@@ -2,10 +2,11 @@
 // Budget reports filled from the year's accounts, without their window: the
 // account summary of the report's period turned into the lines of the report
 // being entered (the scratch lines `chitieuNSCDtemp` of the work database),
-// the unit's B06 decision, the level columns of the service-unit report, the
-// asset report from the asset register, and the computation that every fill
-// and every portrait consolidation ends in (sums per line, the kind's layout,
-// its level rules, the total and group lines, the display texts).
+// the unit's B06 decision (on the autonomy report only), the level columns of
+// the service-unit report, the asset report from the asset register, and the
+// computation that every fill and every portrait consolidation ends in (sums
+// per line, the kind's layout, its level rules, the total and group lines,
+// the display texts).
 //
 // Reads the finance file (postings, the B06 decision), the reference file
 // (budget chart, asset kinds) and the assets file (only read); writes only the
