@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
       libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libharfbuzz-dev libgtest-dev libgmock-dev libbenchmark-dev
       qt6-l10n-tools libqt6svg6 fonts-dejavu-core poppler-utils
-      mdbtools mdbtools-dev python3)
+      mdbtools mdbtools-dev python3 mold)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,7 +14,7 @@ using vouchers::Row;
 
 namespace {
 
-bool failed(const WriteContext& ctx, const char* where)
+bool scratchFailed(const WriteContext& ctx, const char* where)
 {
     GhiLog(QStringLiteral("Bảng tạm tài sản (") + QLatin1String(where) + QStringLiteral(") : ") + ctx.db().lastError());
     return false;
@@ -30,8 +30,8 @@ bool prepareNewEntry(const WriteContext& ctx, const Row& header)
         !s.exec(QStringLiteral("DELETE FROM %1").arg(ctx.work.qualify(QStringLiteral("ChitietNGHMtemp")))) ||
         !vouchers::insertRow(s, ctx.work.qualify(QStringLiteral("TSCDtemp")),
                              s.columns(ctx.work.schemaName(), QStringLiteral("TSCDtemp")), header))
-        return failed(ctx, "nhập mới");
-    return tx.commit() || failed(ctx, "nhập mới");
+        return scratchFailed(ctx, "nhập mới");
+    return tx.commit() || scratchFailed(ctx, "nhập mới");
 }
 
 bool prepareEdit(const WriteContext& ctx, qint64 id, const QString& tableName)
@@ -50,8 +50,8 @@ bool prepareEdit(const WriteContext& ctx, qint64 id, const QString& tableName)
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDTSCD = ? ORDER BY ID")
                     .arg(twin, dcols, ctx.assets.qualify(tableName)),
                 {id}))
-        return failed(ctx, "sửa");
-    return tx.commit() || failed(ctx, "sửa");
+        return scratchFailed(ctx, "sửa");
+    return tx.commit() || scratchFailed(ctx, "sửa");
 }
 
 bool prepareDepreciationEdit(const WriteContext& ctx, const QString& nam)
@@ -67,8 +67,8 @@ bool prepareDepreciationEdit(const WriteContext& ctx, const QString& nam)
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE namhaomon = ? ORDER BY maloaits, id")
                     .arg(tmp, cols.join(u','), ctx.assets.qualify(QStringLiteral("haomontscd"))),
                 {nam}))
-        return failed(ctx, "sửa bảng hao mòn");
-    return tx.commit() || failed(ctx, "sửa bảng hao mòn");
+        return scratchFailed(ctx, "sửa bảng hao mòn");
+    return tx.commit() || scratchFailed(ctx, "sửa bảng hao mòn");
 }
 
 bool recomputeScratch(const WriteContext& ctx)
@@ -151,7 +151,7 @@ bool updateScratchDepreciation(const WriteContext& ctx)
                     {DocSo(r.valueAt(i, 1).toString(), 1000),
                      r.valueAt(i, 2).toString().isEmpty() ? QVariant() : QVariant(DocSo(r.valueAt(i, 2).toString(), 1000)),
                      r.valueAt(i, 0)}))
-            return failed(ctx, "số hao mòn");
+            return scratchFailed(ctx, "số hao mòn");
     return tx.commit();
 }
 

@@ -21,7 +21,7 @@ namespace assets {
 
 namespace {
 
-bool failed(const WriteContext& ctx, const char* where)
+bool wearFailed(const WriteContext& ctx, const char* where)
 {
     GhiLog(QStringLiteral("Tính hao mòn (") + QLatin1String(where) + QStringLiteral(") : ") + ctx.db().lastError());
     return false;
@@ -244,12 +244,12 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
     const QString yearEnd = nam + QStringLiteral("1231");
 
     if (!defineFunctions(s))
-        return failed(ctx, "hàm tính");
+        return wearFailed(ctx, "hàm tính");
     WorkTransaction tx(s);
     if (!tx.ok())
-        return failed(ctx, "bắt đầu");
+        return wearFailed(ctx, "bắt đầu");
     if (!s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)))
-        return failed(ctx, "xoá bảng tạm");
+        return wearFailed(ctx, "xoá bảng tạm");
 
     // Before 2010 the rates of the old rules: the latest older table's rate
     // of the kind, taken from its lowest asset id.
@@ -259,7 +259,7 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
                                          " WHERE tylehaomon > 0 AND namhaomon < '2010'")
                               .arg(ctx.assets.qualify(QStringLiteral("haomontscd")));
         if (!s.setStoredQuery(ctx.work.schemaName(), QStringLiteral("Qrhaomon"), q))
-            return failed(ctx, "Qrhaomon");
+            return wearFailed(ctx, "Qrhaomon");
         oldRates = QStringLiteral(" LEFT JOIN (SELECT m, st, r FROM (SELECT MaloaiTS AS m, StrTylehaomon AS st, Tylehaomon AS r,"
                                   " row_number() OVER (PARTITION BY MaloaiTS ORDER BY namhaomon DESC, idtscd) AS n FROM (%1))"
                                   " WHERE n = 1) o ON o.m = t.MaloaiTS")
@@ -310,9 +310,9 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
         " LEFT JOIN %3 c ON c.ID = a.k ORDER BY a.ID LIMIT -1 OFFSET 0)) ORDER BY ID")
                             .arg(tmp, tscd, nghm, rate, oldRates);
     if (!s.exec(sql, {nam, yearEnd, nam.toInt()}))
-        return failed(ctx, "bảng hao mòn");
+        return wearFailed(ctx, "bảng hao mòn");
     if (!tx.commit())
-        return failed(ctx, "kết thúc");
+        return wearFailed(ctx, "kết thúc");
     return true;
 }
 

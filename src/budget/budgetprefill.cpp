@@ -56,7 +56,7 @@ Days daysOf(const QString& period, const QString& year)
 }
 
 // Statements in order; the first failure stops the rest.
-struct Run {
+struct PrefillRun {
     db::Session& s;
     QString error;
     bool ok() const { return error.isEmpty(); }
@@ -86,7 +86,7 @@ struct Earlier {
     QString latestLast;
 };
 
-Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src)
+Earlier readEarlier(PrefillRun& run, const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src)
 {
     Earlier e;
     if (!src.hasSource())
@@ -138,7 +138,7 @@ Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, c
 
 // Every line's text of `column` from its number (whole units, "" for 0), and
 // `alsoInto` the same text when given.
-void textsFromNumbers(Run& run, const QString& lines, const QString& column, const QString& alsoInto = {})
+void textsFromNumbers(PrefillRun& run, const QString& lines, const QString& column, const QString& alsoInto = {})
 {
     const db::Recordset rs = run.read(QStringLiteral("SELECT id, %1 FROM %2").arg(column, lines));
     for (int i = 0; run.ok() && i < rs.recordCount(); ++i) {
@@ -152,7 +152,7 @@ void textsFromNumbers(Run& run, const QString& lines, const QString& column, con
 }
 
 // Step 7: the period's postings on items 43 and 44.
-bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Items4344& sums)
+bool items4344(PrefillRun& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Items4344& sums)
 {
     const bool b08 = in.title.kind == K::B08;
     const bool b09 = in.title.kind == K::B09;
@@ -181,7 +181,7 @@ bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const 
 }
 
 // Step 8: the estimate column of a settlement from the unit's estimate.
-void estimateColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines)
+void estimateColumn(PrefillRun& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines)
 {
     QString source;
     if (isOneOf(in.title.kind, {K::B07, K::B07b}))
@@ -209,7 +209,7 @@ void estimateColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, c
 }
 
 // Step 10: last year's figures of an estimate from the latest earlier report.
-bool lastYearColumn(Run& run, const PrefillInput& in, const PreviousReportSource& src, const Earlier& e,
+bool lastYearColumn(PrefillRun& run, const PrefillInput& in, const PreviousReportSource& src, const Earlier& e,
                     const QString& lines)
 {
     if (!isOneOf(in.title.kind, {K::B14, K::B15, K::B17}) || e.latest == 0)
@@ -226,7 +226,7 @@ bool lastYearColumn(Run& run, const PrefillInput& in, const PreviousReportSource
 
 // Step 11: the cumulative column. No day of the year counts twice: the
 // earlier reports summed are chosen so that none overlaps another.
-bool cumulativeColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, const Earlier& e,
+bool cumulativeColumn(PrefillRun& run, const WriteContext& ctx, const PrefillInput& in, const Earlier& e,
                       const QString& lines)
 {
     if (!hasAccumulatedColumn(in.title.kind) || !in.replaceAccumulated)
@@ -275,7 +275,7 @@ bool cumulativeColumn(Run& run, const WriteContext& ctx, const PrefillInput& in,
 }
 
 // Step 12: the opening line.
-bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src,
+bool openingLine(PrefillRun& run, const WriteContext& ctx, const PrefillInput& in, const PreviousReportSource& src,
                  const Earlier& e, const QString& lines)
 {
     static const QStringList settled{QStringLiteral("soquyettoan"), QStringLiteral("soquyettoancoso"),
@@ -355,7 +355,7 @@ bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, cons
 
 // Step 13: the consolidated kinds' level sums from item 22 on, then the
 // total and group lines.
-void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, LineTask& task)
+void finish(PrefillRun& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, LineTask& task)
 {
     if (task != LineTask::RecomputeLines)
         return;
@@ -486,7 +486,7 @@ PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in
     // Only the scratch lines are written: the shared files are read, so
     // another machine's pending save neither stalls nor fails the run.
     WorkTransaction tx(s);
-    Run run{s, QString()};
+    PrefillRun run{s, QString()};
     if (!tx.ok())
         run.error = s.lastError();
     bool changed = false;

@@ -5,6 +5,7 @@
 // grid. Every refusal and every question comes before anything is written,
 // so a refusal or a "Không" leaves header and lines as they were.
 #include "budget/budgetfill.h"
+#include "core/linebreak.h"
 #include "budget/budgetamounts.h"
 #include "budget/frmNSCD.h"
 #include "platform/forms/datagrid.h"
@@ -32,7 +33,6 @@ bool like(const QString& text, std::initializer_list<const char16_t*> patterns)
     return false;
 }
 
-const QString kNewline = QStringLiteral("\r\n");
 
 // The unit-type check of the kinds filled from the accounts: the message
 // when the own unit's type does not suit the kind, "" when it does.
@@ -40,16 +40,16 @@ QString unitKindMismatch(budget::KindCode kind, const QString& unitKind)
 {
     using K = budget::KindCode;
     if (budget::isOneOf(kind, {K::B08, K::B08c}) && !like(unitKind, {u"C? quan*", u"Kevarra*"}))
-        return QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.") + kNewline +
+        return QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.") + kCrLf +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ quan CĐ tỉnh "
                               "ngành hoặc quận huyện mới dùng mẫu báo cáo này được!");
     if (budget::isOneOf(kind, {K::B07, K::B07b}) && !like(unitKind, {u"C? s? *", u"Doanh nghi?p*", u"Nghi?p ?o?n*"}))
-        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.") + kNewline +
+        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.") + kCrLf +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở HCSN hoặc "
                               "là doanh nghiệp mới dùng mẫu báo cáo này được!");
     // The built-in kind "Đơn vị trực thuộc" has nothing after its last word.
     if (budget::isOneOf(kind, {K::B09, K::B08b}) && !like(unitKind, {u"??n v? tr?c thu?c*"}))
-        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các đơn vị sự nghiệp.") + kNewline +
+        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các đơn vị sự nghiệp.") + kCrLf +
                QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là đơn vị trực "
                               "thuộc quận huyện, tỉnh ngành hoặc trực thuộc Kevarra mới dùng mẫu báo cáo này được!");
     return QString();
@@ -99,12 +99,12 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         const QString typed = Mtxttendonvi->text().trimmed();
         if (!typed.isEmpty() && typed != unitLabel) {
             if (windowMode() == WindowMode::New) {
-                if (notify(onlyForOwnUnit + kNewline + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + unitLabel +
+                if (notify(onlyForOwnUnit + kCrLf + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + unitLabel +
                                  QStringLiteral(" không?"),
                              QStringLiteral("yesno")) == QLatin1String("no"))
                     return;
             } else if (windowMode() == WindowMode::Edit) {
-                notify(onlyForOwnUnit + kNewline +
+                notify(onlyForOwnUnit + kCrLf +
                              QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
                                             "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
                          QStringLiteral("ok"));

@@ -1,4 +1,5 @@
 #include "catalogs/counterparties.h"
+#include "core/linebreak.h"
 #include "catalogs/catalogwrite.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
@@ -12,7 +13,6 @@ using catalogwrite::CarryTarget;
 using catalogwrite::File;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QVariant idOf(const QVariant& v)
 {

@@ -31,12 +31,12 @@
 #include <tuple>
 
 namespace {
-const QString kKT = QStringLiteral("qrphongbantrongchitietct");
-const QString kNSCD = QStringLiteral("qrphongbantrongbaocaonscd");
-const QString kViewCaption = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
+const QString kUnitsInLines = QStringLiteral("qrphongbantrongchitietct");
+const QString kUnitsInReports = QStringLiteral("qrphongbantrongbaocaonscd");
+const QString kUnitsViewCaption = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
 using catalogframe::sameText;
 
-QString cellText(const forms::DataView* v, const char* field)
+QString unitCell(const forms::DataView* v, const char* field)
 {
     return v->isOpen() && v->absolutePosition() >= 0 && v->recordset().hasField(QLatin1String(field))
                ? v->text(QLatin1String(field))
@@ -52,7 +52,7 @@ frmphongban::frmphongban(const RunContext& run, QWidget* parent) : CatalogFrame(
     auto* lay = new QVBoxLayout(this);
 
     makeBanner(lay, false);
-    setBanner(kViewCaption, false);
+    setBanner(kUnitsViewCaption, false);
 
     auto* kindSource = makeFilterSource("Dataloaidonvidanhap");
     auto* blockSource = makeFilterSource("Datakhoinganhdanhap");
@@ -227,8 +227,8 @@ void frmphongban::LocDanhSachDonVi()
         return;
     SharedState& g = G();
     const QString word = listWord();
-    const bool kt = sameText(word, kKT);
-    const bool nscd = sameText(word, kNSCD);
+    const bool kt = sameText(word, kUnitsInLines);
+    const bool nscd = sameText(word, kUnitsInReports);
     const bool editor = sameText(g.gMoTuMenuChinh, QStringLiteral("main"));
 
     catalogframe::FilterSet loc;
@@ -274,8 +274,8 @@ void frmphongban::loadFilterLists(const QString& word)
     auto* block = findChild<forms::DataView*>(QStringLiteral("Datakhoinganhdanhap"));
     loai->setDatabase(run().reference);
     block->setDatabase(run().reference);
-    if (sameText(word, kKT) || sameText(word, kNSCD)) {
-        const QString t = sameText(word, kKT) ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
+    if (sameText(word, kUnitsInLines) || sameText(word, kUnitsInReports)) {
+        const QString t = sameText(word, kUnitsInLines) ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
         loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
                               QStringLiteral(" WHERE Loaidonvi <> '' ORDER BY Loaidonvi"));
         block->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
@@ -293,15 +293,15 @@ void frmphongban::loadFilterLists(const QString& word)
 
 void frmphongban::showRow()
 {
-    Mtenphongban->setText(cellText(Data1, "tenphongban"));
-    Mtaikhoan->setText(cellText(Data1, "taikhoan"));
-    Mtennganhang->setText(cellText(Data1, "tennganhang"));
-    Mdiachi->setText(cellText(Data1, "diachi"));
-    Mmaphongban->setText(cellText(Data1, "maphongban"));
-    Mloaidonvi->setText(cellText(Data1, "loaidonvi"));
-    Mkhoidonvi->setText(cellText(Data1, "khoidonvi"));
-    MMasoNSNN->setText(cellText(Data1, "masonsnn"));
-    Mmakhobac->setText(cellText(Data1, "makhobac"));
+    Mtenphongban->setText(unitCell(Data1, "tenphongban"));
+    Mtaikhoan->setText(unitCell(Data1, "taikhoan"));
+    Mtennganhang->setText(unitCell(Data1, "tennganhang"));
+    Mdiachi->setText(unitCell(Data1, "diachi"));
+    Mmaphongban->setText(unitCell(Data1, "maphongban"));
+    Mloaidonvi->setText(unitCell(Data1, "loaidonvi"));
+    Mkhoidonvi->setText(unitCell(Data1, "khoidonvi"));
+    MMasoNSNN->setText(unitCell(Data1, "masonsnn"));
+    Mmakhobac->setText(unitCell(Data1, "makhobac"));
 }
 
 void frmphongban::openEntryBoxes(bool editable)
@@ -313,7 +313,7 @@ void frmphongban::openEntryBoxes(bool editable)
 
 QString frmphongban::viewCaption() const
 {
-    return kViewCaption;
+    return kUnitsViewCaption;
 }
 
 QWidget* frmphongban::firstBox() const
@@ -463,10 +463,10 @@ void frmphongban::CmdTinhlaidata1_Click()
     const QString word = listWord();
     WriteResult r;
     r.ok = true;
-    if (sameText(word, kKT)) {
+    if (sameText(word, kUnitsInLines)) {
         r = units::relinkVoucherLines(run());
         g.gSqlDsPhongBanKT.clear();
-    } else if (sameText(word, kNSCD)) {
+    } else if (sameText(word, kUnitsInReports)) {
         r = units::relinkReportCodes(run());
         g.gSqlDsPhongBanNSCD.clear();
     } else {
@@ -489,13 +489,13 @@ void frmphongban::pick()
         return;
     const QString sep = QStringLiteral("; ");
     lookup::Pick p;
-    p.second = cellText(Data1, "tenphongban");
-    p.first = cellText(Data1, "diachi") + sep + cellText(Data1, "taikhoan") + sep + cellText(Data1, "tennganhang") + sep +
-              cellText(Data1, "masonsnn") + sep + cellText(Data1, "makhobac");
-    p.third = cellText(Data1, "loaidonvi");
-    p.fourth = cellText(Data1, "khoidonvi");
-    p.code = cellText(Data1, "maphongban");
-    p.sortKey = cellText(Data1, "matt");
+    p.second = unitCell(Data1, "tenphongban");
+    p.first = unitCell(Data1, "diachi") + sep + unitCell(Data1, "taikhoan") + sep + unitCell(Data1, "tennganhang") + sep +
+              unitCell(Data1, "masonsnn") + sep + unitCell(Data1, "makhobac");
+    p.third = unitCell(Data1, "loaidonvi");
+    p.fourth = unitCell(Data1, "khoidonvi");
+    p.code = unitCell(Data1, "maphongban");
+    p.sortKey = unitCell(Data1, "matt");
     takePick(p, true);
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString reference(const char* table)
+QString referenceTable(const char* table)
 {
     return db::quoteIdent(db::schema::Reference) + u'.' + QLatin1String(table);
 }
@@ -113,15 +113,15 @@ frmtaikhoan::~frmtaikhoan() = default;
 QString frmtaikhoan::dataSource(const QString& table)
 {
     if (table == QLatin1String("taikhoan"))
-        return QStringLiteral("select * from ") + reference("taikhoan") + QStringLiteral(" order by mataikhoan");
+        return QStringLiteral("select * from ") + referenceTable("taikhoan") + QStringLiteral(" order by mataikhoan");
     if (table == QLatin1String("loaits"))
         return QStringLiteral("select id, Chutat, lachitiet, cothesua, maloaits as Mataikhoan, "
                               "tenloaits as Tentaikhoan, strtylehaomon as chuyensodu,tylehaomon, Donvitinh from ") +
-               reference("loaits") + QStringLiteral(" order by maloaits");
+               referenceTable("loaits") + QStringLiteral(" order by maloaits");
     if (table == QLatin1String("loaivattu"))
         return QStringLiteral("select id, Chutat, lachitiet, cothesua, mavt as Mataikhoan, "
                               "tenvt as Tentaikhoan, Donvitinh from ") +
-               reference("loaivattu") + QStringLiteral(" order by mavt");
+               referenceTable("loaivattu") + QStringLiteral(" order by mavt");
     return QString();
 }
 
@@ -424,7 +424,7 @@ void frmtaikhoan::prepareToPrint()
     if (isAssetKindList()) {
         rows = s.query(QStringLiteral("select Chutat, lachitiet, cothesua, maloaits as Mataikhoan, "
                                       "tenloaits as Tentaikhoan, tylehaomon/1000 as chuyensodu, Donvitinh from ") +
-                       reference("loaits") + QStringLiteral(" order by maloaits"));
+                       referenceTable("loaits") + QStringLiteral(" order by maloaits"));
         CrystalReport1()->setReportFileName(folder + QStringLiteral("brtaikhoan4.rpt"));
         CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'danh mục TSCĐ và dụng cụ lâu bền'"));
     } else {

@@ -1,4 +1,5 @@
 #include "core/writefailure.h"
+#include "core/linebreak.h"
 
 #include "core/log.h"
 #include "core/writecontext.h"
@@ -6,7 +7,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The files of the context, the shared ones first: a permission that one of
 // them lacks is the likelier cause. "main" is the session's own file, where a

@@ -1,6 +1,7 @@
 // The data-file commands of the main window: each asks its questions, then
 // calls the windowless work, then tells the outcome.
 #include "datafiles/datafiles_ui.h"
+#include "core/linebreak.h"
 #include "datafiles/backupfolder.h"
 #include "datafiles/exitwork.h"
 #include "datafiles/export.h"
@@ -25,7 +26,6 @@ namespace datafiles {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 FolderChooser& folderChooser()
 {
@@ -39,10 +39,6 @@ FileChooser& fileChooser()
     return f;
 }
 
-bool yes(const QString& question)
-{
-    return showNotice(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
-}
 
 bool dataFilesAreLocal(const DataContext& c)
 {
@@ -51,6 +47,11 @@ bool dataFilesAreLocal(const DataContext& c)
 }
 
 } // namespace
+
+bool askYes(const QString& question)
+{
+    return showNotice(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
 
 void setFolderChooser(FolderChooser f)
 {
@@ -87,9 +88,9 @@ void LuuDuLieuVaoThuMucBackup()
     bool newFolder = recorded.isEmpty();
     QString folder = recorded;
     if (!newFolder &&
-        !yes(QStringLiteral("Có muốn tiếp tục lưu các file dữ liệu đang dùng vào thư mục backup đã có là '") + recorded +
+        !askYes(QStringLiteral("Có muốn tiếp tục lưu các file dữ liệu đang dùng vào thư mục backup đã có là '") + recorded +
              QStringLiteral("' không ?"))) {
-        if (!yes(QStringLiteral("Có muốn lưu tạo thư mục backup mới cho dữ liệu đang dùng không?"))) {
+        if (!askYes(QStringLiteral("Có muốn lưu tạo thư mục backup mới cho dữ liệu đang dùng không?"))) {
             shell::waitCursor(false);
             return;
         }
@@ -160,7 +161,7 @@ void Mnukhoiphucdulieu()
     // The files are released before they are replaced.
     db::Session::instance().detachAll();
     db::WriteObstacle unreachable;
-    const bool copied = restoreFromFolder(c, folder, yes, &unreachable);
+    const bool copied = restoreFromFolder(c, folder, askYes, &unreachable);
     const bool opened = MoCacFileDuLieu();
     shell::waitCursor(false);
     if (!opened) {

@@ -10,6 +10,9 @@ namespace datafiles {
 
 void registerOpeners();
 
+// Asks a yes/no question of the message dialog; true when answered "yes".
+bool askYes(const QString& question);
+
 // The backup command and the restore from the backup folder.
 void LuuDuLieuVaoThuMucBackup();
 void Mnukhoiphucdulieu();

@@ -4,6 +4,7 @@
 // `size` row of the machine's own reference file and the record of the files
 // left good.
 #include "datafiles/exitwork.h"
+#include "core/linebreak.h"
 #include "startup/backuplist.h"
 #include "core/changestamp.h"
 #include "startup/databases.h"
@@ -27,7 +28,6 @@ namespace datafiles {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString stampTableOf(const QString& path)
 {

@@ -1,6 +1,7 @@
 // The data-file window: set-up per task, the change of data file with its
 // tests and re-login, and the restore of one data file from a copy.
 #include "datafiles/frmchondulieu.h"
+#include "core/linebreak.h"
 #include "core/runcontext.h"
 #include "datafiles/datacopy.h"
 #include "datafiles/datafiles_ui.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QPointer<frmchondulieu>& loaded()
 {

@@ -1,6 +1,7 @@
 // Import from another computer or an older edition: the command asks and
 // tells, the windowless imports (importdata.h) write.
 #include "datafiles/nhapdulieu_ui.h"
+#include "core/linebreak.h"
 
 #include "datafiles/datacopy.h"
 #include "datafiles/datafiles_ui.h"
@@ -25,12 +26,7 @@ namespace datafiles {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
-bool yes(const QString& question)
-{
-    return showNotice(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
-}
 
 void ok(const QString& text) { showNotice(text, QStringLiteral("ok")); }
 
@@ -153,7 +149,7 @@ void NhapDuLieuMayKhac(const RunContext& run)
                         years << f;
                 }
                 if (readable && years.size() >= 2 &&
-                    yes(QStringLiteral("Có muốn chương trình tự động nhập dữ liệu của cả ") + QString::number(years.size()) +
+                    askYes(QStringLiteral("Có muốn chương trình tự động nhập dữ liệu của cả ") + QString::number(years.size()) +
                         QStringLiteral(" năm đã có trong thư mục vừa chọn không ?")))
                     allYears = true;
             }
@@ -185,7 +181,7 @@ void NhapDuLieuMayKhac(const RunContext& run)
         }
         return r.merged;
     };
-    const ImportQuestion ask = [](const QString& q) { return yes(q); };
+    const ImportQuestion ask = [](const QString& q) { return askYes(q); };
     const ImportNotice tell = [](const QString& m) { ok(m); };
 
     if (allYears) {

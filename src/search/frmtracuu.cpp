@@ -29,7 +29,7 @@
 
 namespace {
 
-QPointer<frmtracuu>& loaded()
+QPointer<frmtracuu>& loadedSearch()
 {
     static QPointer<frmtracuu> w;
     return w;
@@ -60,7 +60,7 @@ frmtracuu::frmtracuu(const RunContext& run, QWidget* parent)
     setObjectName(QStringLiteral("frmtracuu"));
     setWindowTitle(QStringLiteral("Tra cứu chứng từ kế toán"));
     buildControls();
-    loaded() = this;
+    loadedSearch() = this;
     connect(cmdtracuu, &QPushButton::clicked, this, &frmtracuu::cmdtracuu_Click);
     connect(cmdxoa, &QPushButton::clicked, this, &frmtracuu::cmdxoa_Click);
     connect(cmdclose, &QPushButton::clicked, this, &frmtracuu::cmdclose_Click);
@@ -69,25 +69,25 @@ frmtracuu::frmtracuu(const RunContext& run, QWidget* parent)
 
 frmtracuu::~frmtracuu()
 {
-    if (loaded() == this)
-        loaded() = nullptr;
+    if (loadedSearch() == this)
+        loadedSearch() = nullptr;
 }
 
 frmtracuu* frmtracuu::instance()
 {
-    return loaded();
+    return loadedSearch();
 }
 
 frmtracuu* frmtracuu::load(const RunContext& run)
 {
-    if (!loaded()) {
+    if (!loadedSearch()) {
         auto* w = new frmtracuu(run);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Form_Load();
     } else {
-        loaded()->mRun.set(run);
+        loadedSearch()->mRun.set(run);
     }
-    return loaded();
+    return loadedSearch();
 }
 
 void frmtracuu::buildControls()
@@ -366,8 +366,8 @@ void frmtracuu::cmdclose_Click()
 void frmtracuu::formUnload()
 {
     G().gDangMoTraCuu = false;
-    if (loaded() == this)
-        loaded() = nullptr;
+    if (loadedSearch() == this)
+        loadedSearch() = nullptr;
 }
 
 vouchersearch::Criteria frmtracuu::searchCriteria() const

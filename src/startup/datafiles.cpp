@@ -1,4 +1,5 @@
 #include "startup/datafiles.h"
+#include "core/linebreak.h"
 #include "core/fileutil.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -741,7 +742,6 @@ std::function<void()>& exitHandler()
     return h;
 }
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 

@@ -34,7 +34,7 @@
 namespace {
 
 // Positions were laid out in twips; 15 twips make one pixel at 96 dpi.
-constexpr int tw(int twips) { return twips / 15; }
+constexpr int twipsDown(int twips) { return twips / 15; }
 
 std::function<bool()>& databaseOpener()
 {
@@ -108,13 +108,13 @@ frmniendoketoan::frmniendoketoan(QWidget* parent) : forms::FormDialog(parent)
     setObjectName(QStringLiteral("frmniendoketoan"));
     // No title bar: the button is the only way out.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(tw(4395), tw(2535));
+    setFixedSize(twipsDown(4395), twipsDown(2535));
     setStyleSheet(QStringLiteral("frmniendoketoan { border: 1px solid palette(dark); }"));
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
-    Frame1->setGeometry(tw(60), tw(60), tw(4395 - 120), tw(2535 - 120));
+    Frame1->setGeometry(twipsDown(60), twipsDown(60), twipsDown(4395 - 120), twipsDown(2535 - 120));
 
     const QColor teal(0, 128, 128);
     Lbltrangthai1 = new QLabel(Frame1);
@@ -124,7 +124,7 @@ frmniendoketoan::frmniendoketoan(QWidget* parent) : forms::FormDialog(parent)
     band.setColor(QPalette::Window, teal);
     band.setColor(QPalette::WindowText, Qt::white);
     Lbltrangthai1->setPalette(band);
-    Lbltrangthai1->setGeometry(0, 0, Frame1->width(), tw(480));
+    Lbltrangthai1->setGeometry(0, 0, Frame1->width(), twipsDown(480));
 
     lbltrangthai = new QLabel(Frame1);
     lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
@@ -135,22 +135,22 @@ frmniendoketoan::frmniendoketoan(QWidget* parent) : forms::FormDialog(parent)
     bold.setBold(true);
     bold.setPointSizeF(9.75);
     lbltrangthai->setFont(bold);
-    lbltrangthai->setGeometry(tw(60), tw(90), Frame1->width() - tw(120), tw(300));
+    lbltrangthai->setGeometry(twipsDown(60), twipsDown(90), Frame1->width() - twipsDown(120), twipsDown(300));
 
     lblhopnhap = new QLabel(Frame1);
     lblhopnhap->setObjectName(QStringLiteral("lblhopnhap"));
-    lblhopnhap->setGeometry(tw(240), tw(780), tw(1560), tw(315));
+    lblhopnhap->setGeometry(twipsDown(240), twipsDown(780), twipsDown(1560), twipsDown(315));
 
     Combonamlamviec = new QComboBox(Frame1);
     Combonamlamviec->setObjectName(QStringLiteral("Combonamlamviec"));
     Combonamlamviec->setEditable(true);
     Combonamlamviec->setInsertPolicy(QComboBox::NoInsert);
-    Combonamlamviec->setGeometry(tw(1860), tw(750), tw(2100), tw(345));
+    Combonamlamviec->setGeometry(twipsDown(1860), twipsDown(750), twipsDown(2100), twipsDown(345));
     lblhopnhap->setBuddy(Combonamlamviec);
 
     cmdCancel = new QPushButton(QStringLiteral("&Kết thúc"), Frame1);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(tw(1860), tw(1560), tw(1335), tw(390));
+    cmdCancel->setGeometry(twipsDown(1860), twipsDown(1560), twipsDown(1335), twipsDown(390));
     cmdCancel->setDefault(true);
     cmdCancel->setAutoDefault(true);
     setCancelButton(cmdCancel);

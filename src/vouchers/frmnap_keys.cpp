@@ -4,6 +4,7 @@
 // the focus, Ctrl+L / Ctrl+X move a line, Ctrl+Shift+D deletes it, PgUp and
 // PgDn page; and Enter in the lines and the line boxes.
 #include "vouchers/frmnap.h"
+#include "vouchers/voucherrow.h"
 #include "vouchers/frmnap_quickframe.h"
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
@@ -31,10 +32,7 @@ using namespace vouchers::lines;
 
 namespace {
 
-bool like(const QString& text, const char* pattern)
-{
-    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
-}
+using vouchers::like;
 
 bool is(const QWidget* w, const char* name)
 {

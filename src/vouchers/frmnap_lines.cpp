@@ -4,6 +4,7 @@
 // deleting and moving a line, a picked material or asset applied to a line,
 // and the row buffer the copy keys read.
 #include "vouchers/frmnap.h"
+#include "vouchers/voucherrow.h"
 #include "vouchers/frmnap_linegrid.h"
 #include "startup/referencelists.h"
 #include "materials/frmvattu.h"
@@ -32,10 +33,7 @@ using namespace vouchers::lines;
 
 namespace {
 
-bool like(const QString& text, const char* pattern)
-{
-    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
-}
+using vouchers::like;
 
 // Whether a reference list holds a row whose field equals the text (as a
 // value). A text not found is looked for again once the lists are read anew,

@@ -24,7 +24,7 @@ PrintState& printState()
     static PrintState* st = new PrintState;
     return *st;
 }
-QString text(const QLineEdit* box) { return box ? box->text() : QString(); }
+QString boxText(const QLineEdit* box) { return box ? box->text() : QString(); }
 } // namespace
 
 void frmnap::Cmdin_Click()
@@ -40,17 +40,17 @@ void frmnap::Cmdin_Click()
     st.KieuInChungTuGhiSo.clear();
     voucherprint::VoucherHeader h;
     h.id = Data1.value(QStringLiteral("id")).toLongLong();
-    h.loaiCT = text(TxtloaiCT);
-    h.sohieuct = text(txtSohieuct);
-    h.ngayct = text(Txtngayct);
-    h.nguoigiaodich = text(Txtnguoigiaodich);
-    h.diachidienthoai = text(Txtdiachidienthoai);
-    h.noidunggiaodich = text(Txtnoidunggiaodich);
-    h.soctgoc = text(Txtsoctgoc);
-    h.tennganhang = text(Txttennganhang);
-    h.taikhoan = text(Txttaikhoan);
-    h.masonsnn = text(Txtmasonsnn);
-    h.makhobac = text(Txtmakhobac);
+    h.loaiCT = boxText(TxtloaiCT);
+    h.sohieuct = boxText(txtSohieuct);
+    h.ngayct = boxText(Txtngayct);
+    h.nguoigiaodich = boxText(Txtnguoigiaodich);
+    h.diachidienthoai = boxText(Txtdiachidienthoai);
+    h.noidunggiaodich = boxText(Txtnoidunggiaodich);
+    h.soctgoc = boxText(Txtsoctgoc);
+    h.tennganhang = boxText(Txttennganhang);
+    h.taikhoan = boxText(Txttaikhoan);
+    h.masonsnn = boxText(Txtmasonsnn);
+    h.makhobac = boxText(Txtmakhobac);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::from(run()));
     st.flags = plan.flags;

@@ -4,6 +4,7 @@
 // shown while a voucher is typed; the bank and budget code boxes of the header
 // and of the strip under the lines.
 #include "vouchers/frmnap.h"
+#include "vouchers/voucherrow.h"
 #include "vouchers/frmnap_linegrid.h"
 #include "vouchers/frmnap_quickframe.h"
 #include "lookup/codebox_ui.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-bool like(const QString& text, const char* pattern) { return vntext::jetLikeMatch(QString::fromUtf8(pattern), text); }
+using vouchers::like;
 bool same(const QString& a, const char* b) { return vntext::equalNoCase(a, QString::fromUtf8(b)); }
 // Whether `code` is one of a dash-framed list ("-TUTM-TTUTM-").
 bool inSet(const QString& code, const char* set)

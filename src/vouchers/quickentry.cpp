@@ -1,4 +1,5 @@
 #include "vouchers/quickentry.h"
+#include "core/linebreak.h"
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -14,7 +15,6 @@ namespace vouchers {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
 
 bool is(const QString& code, const char* list) { return inList(code, QLatin1String(list)); }
 
@@ -52,7 +52,7 @@ QString checkQuickEntry(const QuickFrame& f, const QuickKind& kind, const QStrin
                         const db::Database& reference)
 {
     QString m;
-    const auto add = [&m](const QString& line) { m += kCRLF + line; };
+    const auto add = [&m](const QString& line) { m += kCrLf + line; };
     const QString code = kind.code;
 
     if (shownBlank(f.party))

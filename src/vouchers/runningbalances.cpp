@@ -1,4 +1,5 @@
 #include "vouchers/runningbalances.h"
+#include "core/linebreak.h"
 #include "core/windowmode.h"
 
 #include "platform/db/recordset.h"
@@ -16,7 +17,6 @@ namespace vouchers {
 namespace {
 
 const QString kVndName = QStringLiteral("Đồng Việt Nam");
-const QString kCRLF = QStringLiteral("\r\n");
 
 bool isDong(const QString& currency) { return like(currency, QStringLiteral("*Vi*nam")); }
 
@@ -312,7 +312,7 @@ RunningBalances::FundCheck RunningBalances::KiemTraTonQuy(const BalanceInput& in
     }
     QString warning = cashWarn;
     if (!bankWarn.trimmed().isEmpty())
-        warning += kCRLF + QStringLiteral("Tài khoản tiền gửi âm : ") + bankWarn;
+        warning += kCrLf + QStringLiteral("Tài khoản tiền gửi âm : ") + bankWarn;
     QString display = cashText + bankText;
     display.replace(kVndName, QStringLiteral("VNĐ"), Qt::CaseInsensitive);
     warning.replace(kVndName, QStringLiteral("VNĐ"), Qt::CaseInsensitive);

@@ -1,4 +1,5 @@
 #include "vouchers/voucherchecks.h"
+#include "core/linebreak.h"
 
 #include "lookup/codechecks.h"
 #include "platform/db/recordset.h"
@@ -14,7 +15,6 @@ namespace vouchers {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
 const QString kLeft = QStringLiteral("(căn trái)");
 const QString kCheckAgain = QStringLiteral("Có muốn kiểm tra lại trước khi ghi đĩa không ?");
 
@@ -103,7 +103,7 @@ QString checkCode(db::Session& s, const db::Database& finance, const QString& ki
     // A table that cannot be searched cannot clear the code.
     if (found.ok() && found.recordCount() == 0)
         return QString();
-    return QStringLiteral("Đã có chứng từ dùng số hiệu '") + code + QStringLiteral("'.") + kCRLF +
+    return QStringLiteral("Đã có chứng từ dùng số hiệu '") + code + QStringLiteral("'.") + kCrLf +
            QStringLiteral("Cần dùng số chứng từ khác hoặc thêm") +
            QStringLiteral(" chữ a, b... vào đuôi số hiệu CT đang dùng, ví dụ ") + code + QStringLiteral("a.");
 }
@@ -118,7 +118,7 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
         const QString foreign = t(l, "StrSotienngoaite"), currency = t(l, "loaitien");
         const QString item = t(l, "MucNSCD"), sub = t(l, "tieumucNSCD");
         QString m;
-        const auto add = [&m](const QString& s) { m += s + kCRLF; };
+        const auto add = [&m](const QString& s) { m += s + kCrLf; };
         if (blank(kind) || kind == QStringLiteral("(Tất cả CT)"))
             add(QStringLiteral("- Phải chọn đúng loại chứng từ hợp lệ."));
         const QString vnd = t(l, "StrSotienVND");
@@ -177,7 +177,7 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
             add(QStringLiteral("- Đang dùng nguồn KP Nhà nước. Cần áp mục NSNN cho định khoản ") + no +
                 QStringLiteral(" - ") + co);
         if (!m.isEmpty())
-            return kLeft + QStringLiteral("Dòng ") + QString::number(n + 1) + QStringLiteral(" :") + kCRLF + m;
+            return kLeft + QStringLiteral("Dòng ") + QString::number(n + 1) + QStringLiteral(" :") + kCrLf + m;
     }
     return QString();
 }
@@ -225,11 +225,11 @@ QString lineWarnings(QList<Row>& lines, const CheckSettings& cfg, LineFlags& fla
                 found << p;
         }
         for (const QString& w : found)
-            list += kCRLF + QStringLiteral("- Dòng ") + QString::number(n + 1) + QStringLiteral(": ") + w;
+            list += kCrLf + QStringLiteral("- Dòng ") + QString::number(n + 1) + QStringLiteral(": ") + w;
     }
     if (list.isEmpty())
         return QString();
-    return kLeft + list + kCRLF + kCRLF + kCheckAgain;
+    return kLeft + list + kCrLf + kCrLf + kCheckAgain;
 }
 
 QString typeRuleQuestion(const QString& kind, const LineFlags& flags, const CheckSettings& cfg)
@@ -245,7 +245,7 @@ QString typeRuleQuestion(const QString& kind, const LineFlags& flags, const Chec
         m = QStringLiteral("Đang dùng phiếu nhập, phải có ít nhất 1 dòng có định khoản nợ là 152 hoặc 155.");
     else if (like(kind, QStringLiteral("Phi* xu*")) && !flags.creditStock)
         m = QStringLiteral("Đang dùng phiếu xuất, phải có ít nhất 1 dòng có định khoản có là 152 hoặc 155.");
-    return m.isEmpty() ? QString() : m + kCRLF + kCheckAgain;
+    return m.isEmpty() ? QString() : m + kCrLf + kCheckAgain;
 }
 
 PostingFlags KtrabuttoanVTTS(const QString& kind, const QList<Row>& lines)
@@ -298,7 +298,7 @@ QString deleteQuestion(const PostingFlags& f)
         head = QStringLiteral("xuất nhập vật tư hàng hoá.");
     if (!head.isEmpty())
         head = QStringLiteral("Chứng từ này có bút toán liên quan tới ") + head;
-    return head + kCRLF + QStringLiteral("Có chắc chắn muốn xoá chứng từ này không ?");
+    return head + kCrLf + QStringLiteral("Có chắc chắn muốn xoá chứng từ này không ?");
 }
 
 } // namespace vouchers

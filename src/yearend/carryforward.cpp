@@ -1,4 +1,5 @@
 #include "yearend/carryforward.h"
+#include "core/linebreak.h"
 #include "yearend/yearend.h"
 #include "platform/db/filelock.h"
 #include "platform/db/recordset.h"
@@ -31,7 +32,6 @@ namespace carryforward {
 namespace {
 
 const QString kVndName = QStringLiteral("Đồng Việt Nam");
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kNotOpen = QStringLiteral("File dữ liệu chưa mở");
 
 struct ChartRow {

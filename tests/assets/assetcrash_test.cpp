@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* kChildDir = "DORVANEL_ASSET_CRASH_DIR";
+const char* kAssetCrashDir = "DORVANEL_ASSET_CRASH_DIR";
 
 // The finance, work and assets files of 2015, with the rights the asset
 // windows ask for.
@@ -66,7 +66,7 @@ void killLoop(const char* child, int trials, const QString& data, const std::fun
     db::Session& s = db::Session::instance();
     testsupport::KillTrials t;
     t.child = QLatin1String(child);
-    t.env = {{kChildDir, data}};
+    t.env = {{kAssetCrashDir, data}};
     t.trials = trials;
     t.readyLimitMs = t.runLimitMs = 120000;
     const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
@@ -86,7 +86,7 @@ void killLoop(const char* child, int trials, const QString& data, const std::fun
 
 TEST(AssetCrashChild, SaveAssets)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kAssetCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by AssetCrash only";
     ASSERT_TRUE(child.attach(kYear));
@@ -124,7 +124,7 @@ TEST(AssetCrash, KilledAssetSavesLeaveWholeAssetsOnly)
 
 TEST(AssetCrashChild, SaveDepreciation)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kAssetCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by AssetCrash only";
     ASSERT_TRUE(child.attach(kYear));

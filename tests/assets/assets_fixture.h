@@ -22,11 +22,7 @@
 #include "core/numbers.h"
 
 #include <memory>
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace assetstest {
 

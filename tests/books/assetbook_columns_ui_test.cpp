@@ -9,7 +9,7 @@
 
 namespace {
 
-const auto S = [](const char* t) { return QString::fromUtf8(t); };
+using bookstest::S;
 
 struct AssetColumns : bookstest::StockFixture {
     // A store built in 2011 for 20.000.000, worn 1.000.000, 1.100.000,

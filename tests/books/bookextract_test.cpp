@@ -1,12 +1,8 @@
 #include "books/bookextract.h"
 #include "core/computations_fixture.h"
+#include "support/qstringprint.h"
 
 using computationstest::Fixture;
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -8,6 +8,9 @@
 
 namespace bookstest {
 
+// A text as the source writes it (UTF-8).
+inline QString S(const char* t) { return QString::fromUtf8(t); }
+
 class StockFixture : public MoneyFixture {
 protected:
     // The money year with the budget items on the 6612 lines, and the

@@ -28,11 +28,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include "support/seed.h"
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace bookstest {
 

@@ -11,7 +11,7 @@ using bookstest::lines;
 
 namespace {
 
-const auto S = [](const char* t) { return QString::fromUtf8(t); };
+using bookstest::S;
 
 struct StockBooks : bookstest::StockFixture {
     QList<QStringList> book(const char* name, const char* period)

@@ -13,7 +13,7 @@ using bookstest::lines;
 
 namespace {
 
-const auto S = [](const char* t) { return QString::fromUtf8(t); };
+using bookstest::S;
 
 QStringList texts(std::initializer_list<const char*> l)
 {

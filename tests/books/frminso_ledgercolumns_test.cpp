@@ -17,7 +17,7 @@ using testsupport::printedTable;
 
 namespace {
 
-const auto S = [](const char* t) { return QString::fromUtf8(t); };
+using bookstest::S;
 
 // --- the journal-ledger ---
 

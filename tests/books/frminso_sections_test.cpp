@@ -16,7 +16,7 @@ using bookstest::lines;
 
 namespace {
 
-const auto S = [](const char* t) { return QString::fromUtf8(t); };
+using bookstest::S;
 
 struct Sections : bookstest::StockFixture {
     // Spending on items by unit and counterparty: PC1 (31/01 2.000.000)

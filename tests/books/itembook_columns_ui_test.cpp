@@ -7,7 +7,7 @@
 
 namespace {
 
-const auto S = [](const char* t) { return QString::fromUtf8(t); };
+using bookstest::S;
 
 // How the year of one case is booked.
 struct Booking {

@@ -9,6 +9,9 @@
 #include "support/sharedfiles.h"
 #include "core/writefailure.h"
 #include "support/statementfault.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace Qt::Literals::StringLiterals;
 using namespace budget;
@@ -17,7 +20,6 @@ using namespace budgettest;
 namespace {
 
 const QString kOwn = u"Liên đoàn Lao động thành phố Hà Nội"_s;
-const QString kS84 = u"S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn"_s;
 
 // "debit/credit partyDebit|partyCredit amount: text", the amount as shown.
 QString describe(const ClosingLine& l)

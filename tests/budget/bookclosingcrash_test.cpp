@@ -12,13 +12,15 @@
 
 #include <cstdio>
 #include "support/seed.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const char* kChildDir = "DORVANEL_BOOK_CLOSING_CRASH_DIR";
-const QString kS84 = u"S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn"_s;
+const char* kBookClosingCrashDir = "DORVANEL_BOOK_CLOSING_CRASH_DIR";
 constexpr int kUnits = 30;
 const budgettest::crash::Year kYear{true, true, u"Ks-Ns"_s};
 
@@ -42,7 +44,7 @@ budget::S84ClosingResult rerun(db::Session& s)
 
 TEST(BookClosingCrashChild, RerunLoop)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kBookClosingCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by BookClosingCrash only";
     ASSERT_TRUE(child.attach(kYear));
@@ -82,7 +84,7 @@ TEST(BookClosingCrash, KilledRerunLeavesTheOldOrTheNewVouchersWhole)
     const qint64 base1 = units * 1000000, base11 = units * 100000, base5 = units * 500000;
     const int count = qMax(100, qEnvironmentVariableIntValue("DORVANEL_KILLS"));
     const int kills = runTrials(
-        {u"BookClosingCrashChild.RerunLoop"_s, {{kChildDir, pf.data()}}, count, "closed 3", true},
+        {u"BookClosingCrashChild.RerunLoop"_s, {{kBookClosingCrashDir, pf.data()}}, count, "closed 3", true},
         [&] { return attachYear(s, pf.data(), kYear); },
         [&](int) {
             const auto n = [&](const QString& sql) { return s.scalar(sql).toLongLong(); };

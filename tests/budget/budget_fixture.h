@@ -27,17 +27,15 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
+#include "support/reportkinds.h"
 
 namespace budgettest {
+
+using namespace reportkinds;
 
 inline const QString kHoaBinh = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 inline const QString kAnPhu = QStringLiteral("Công đoàn cơ sở An Phú");
 inline const QString kMinh = QStringLiteral("Liên đoàn lao động huyện Đông Anh");
-inline const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-inline const QString kB14 = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
-inline const QString kB15 = QStringLiteral("B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn");
-inline const QString kB12 = QStringLiteral("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-inline const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 
 class Fixture : public catalogstest::Fixture {
 protected:

@@ -11,14 +11,14 @@
 
 #include <cstdio>
 #include "support/seed.h"
+#include "support/reportkinds.h"
 
 namespace {
 
-const char* kChildDir = "DORVANEL_BUDGET_CLOSING_CRASH_DIR";
-const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const char* kBudgetClosingCrashDir = "DORVANEL_BUDGET_CLOSING_CRASH_DIR";
 const QString kUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 
-const budgettest::crash::Year kYear{true, true, QStringLiteral("Ts-Ns")};
+const budgettest::crash::Year kClosingYear{true, true, QStringLiteral("Ts-Ns")};
 
 // The scratch lines of the report: II-A `chi` thousands, 37-00 1.200.
 void scratch(db::Session& s, int chi)
@@ -35,11 +35,11 @@ budget::BudgetSaveResult save(qint64 id)
     r.book = budget::Book::Entered;
     r.edit = id > 0;
     r.id = id;
-    r.title = kTitle;
+    r.title = reportkinds::kB07;
     r.unitName = kUnit;
     r.period = QStringLiteral("Cả năm");
     r.ownName = kUnit;
-    r.header = {{QStringLiteral("Loaibaocao"), kTitle}, {QStringLiteral("Kybaocao"), QStringLiteral("Cả năm")},
+    r.header = {{QStringLiteral("Loaibaocao"), reportkinds::kB07}, {QStringLiteral("Kybaocao"), QStringLiteral("Cả năm")},
                 {QStringLiteral("Tendonvi"), kUnit}};
     return budget::saveReport(fromSharedState(), r);
 }
@@ -48,10 +48,10 @@ budget::BudgetSaveResult save(qint64 id)
 
 TEST(BudgetClosingCrashChild, SaveLoop)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kBudgetClosingCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by BudgetClosingCrash only";
-    ASSERT_TRUE(child.attach(kYear));
+    ASSERT_TRUE(child.attach(kClosingYear));
     db::Session& s = db::Session::instance();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
     testsupport::KillChild::tell("ready");
@@ -72,7 +72,7 @@ TEST(BudgetClosingCrash, KilledSaveKeepsReportAndVoucherTogether)
     testsupport::ProgramFolder pf;
     ASSERT_TRUE(copyYearFiles(pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}, {"VTTSgoc.mdb", "VTTS.MDB"}}));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(attachYear(s, pf.data(), kYear));
+    ASSERT_TRUE(attachYear(s, pf.data(), kClosingYear));
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     // The report saved once, with its voucher.
     scratch(s, 6000);
@@ -82,8 +82,8 @@ TEST(BudgetClosingCrash, KilledSaveKeepsReportAndVoucherTogether)
     const qint64 id = first.id;
 
     const int kills = runTrials(
-        {QStringLiteral("BudgetClosingCrashChild.SaveLoop"), {{kChildDir, pf.data()}}, 40, "saved 3", true},
-        [&] { return attachYear(s, pf.data(), kYear); },
+        {QStringLiteral("BudgetClosingCrashChild.SaveLoop"), {{kBudgetClosingCrashDir, pf.data()}}, 40, "saved 3", true},
+        [&] { return attachYear(s, pf.data(), kClosingYear); },
         [&](int) {
             const auto n = [&](const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p).toLongLong(); };
             EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), 2);

@@ -11,16 +11,11 @@
 #include "support/testsupport.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include "support/reportkinds.h"
 
 namespace budgettest {
 
-inline const QString kB05 = QStringLiteral("B05-Báo cáo kết quả thực hiện chế độ tự chủ");
-inline const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
-inline const QString kB09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-inline const QString kB13 = QStringLiteral("B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn");
-inline const QString kB20 = QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ");
-inline const QString kB21 = QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ");
-inline const QString kB25 = QStringLiteral("B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)");
+using namespace reportkinds;
 
 class EntryFixture : public Fixture {
 protected:

@@ -11,13 +11,15 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budget;
 
 namespace {
 
 const QString kHB = QStringLiteral("Công đoàn cơ sở Hoà Bình");
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 
 TEST(ExchangeFileName, UnitKindPeriodAndDay)
 {

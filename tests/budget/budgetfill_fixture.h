@@ -11,15 +11,11 @@
 #include "core/writecontext.h"
 #include "vouchers/voucherwriter_fixture.h"
 #include "support/seed.h"
+#include "support/reportkinds.h"
 
 namespace filltest {
 
-inline const QString kB05 = QStringLiteral("B05-Báo cáo kết quả thực hiện chế độ tự chủ");
-inline const QString kB06 = QStringLiteral("B06-Quyết định thực hiện chế độ tự chủ");
-inline const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-inline const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
-inline const QString kB09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-inline const QString kB20 = QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ");
+using namespace reportkinds;
 
 template <class Base>
 class Data : public Base {

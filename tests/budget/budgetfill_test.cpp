@@ -14,6 +14,9 @@
 #include "catalogs/catalogs_fixture.h"
 #include "core/log.h"
 #include "support/sharedfiles.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace filltest;
 
@@ -412,8 +415,6 @@ TEST_F(BudgetFillTest, ComputationSumsLinesAndAppliesTheKindsRules)
 } // namespace
 
 namespace {
-
-const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
 
 // A public-service unit's two settlements, on the chart a fresh install
 // ships: every posting is in both, an asset bought on item 34 included, and

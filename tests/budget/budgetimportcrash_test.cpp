@@ -11,11 +11,11 @@
 
 #include <cstdio>
 #include "support/seed.h"
+#include "support/reportkinds.h"
 
 namespace {
 
-const char* kChildDir = "DORVANEL_BUDGET_IMPORT_CRASH_DIR";
-const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const char* kBudgetImportCrashDir = "DORVANEL_BUDGET_IMPORT_CRASH_DIR";
 
 bool attachFinance(db::Session& s, const QString& data)
 {
@@ -29,7 +29,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
     if (!attachFinance(s, data))
         return false;
     testsupport::seed(s, QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
-           {kTitle, QStringLiteral("Quý I"), QStringLiteral("Công đoàn Hoà Bình")});
+           {reportkinds::kB07, QStringLiteral("Quý I"), QStringLiteral("Công đoàn Hoà Bình")});
     const qint64 id = s.lastInsertId();
     db::WriteTransaction tx(s, {db::schema::Finance});
     for (int i = 1; i <= 300; ++i)
@@ -39,7 +39,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
     if (!tx.commit())
         return false;
     const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::Book::Summary, id,
-                                                  QStringLiteral("Công đoàn Hoà Bình"), kTitle, QStringLiteral("Quý I"),
+                                                  QStringLiteral("Công đoàn Hoà Bình"), reportkinds::kB07, QStringLiteral("Quý I"),
                                                   QDate(2015, 4, 10));
     testsupport::seed(s, QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));
     testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitieutonghopNSCD"));
@@ -51,7 +51,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
 
 TEST(BudgetImportCrashChild, ImportLoop)
 {
-    const QByteArray dir = qgetenv(kChildDir);
+    const QByteArray dir = qgetenv(kBudgetImportCrashDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by BudgetImportCrash only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
@@ -82,7 +82,7 @@ TEST(BudgetImportCrash, KilledImportsLeaveOneWholeReport)
     ASSERT_TRUE(makeFile(s, pf.data(), &file));
     const int kills = runTrials(
         {QStringLiteral("BudgetImportCrashChild.ImportLoop"),
-         {{kChildDir, pf.data()}, {"DORVANEL_BUDGET_IMPORT_FILE", file}}, 40, "imported", false, 120, 20150410},
+         {{kBudgetImportCrashDir, pf.data()}, {"DORVANEL_BUDGET_IMPORT_FILE", file}}, 40, "imported", false, 120, 20150410},
         [&] { return attachFinance(s, pf.data()); },
         [&](int) {
             const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };

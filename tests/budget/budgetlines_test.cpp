@@ -1,6 +1,9 @@
 // Total, group and derived lines of portrait reports over small scratch
 // reports: the figures are worked out by hand in the comments.
 #include "budgetlines_fixture.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budget;
 
@@ -8,8 +11,6 @@ namespace {
 
 const QString Q = QStringLiteral("Soquyettoan");
 const QString D = QStringLiteral("Sodutoan");
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kB15 = QStringLiteral("B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn");
 
 class BudgetLines : public budgettest::Fixture {
 protected:

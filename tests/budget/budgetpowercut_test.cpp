@@ -11,8 +11,8 @@
 
 namespace {
 
-const char* kChildDir = "DORVANEL_BUDGET_POWER_DIR";
-constexpr int kLines = 60;
+const char* kBudgetPowerDir = "DORVANEL_BUDGET_POWER_DIR";
+constexpr int kPowerCutLines = 60;
 
 } // namespace
 
@@ -20,7 +20,7 @@ constexpr int kLines = 60;
 // where the sweep says.
 TEST(BudgetPowerCutChild, SaveEdit)
 {
-    const QByteArray dir = qgetenv(kChildDir);
+    const QByteArray dir = qgetenv(kBudgetPowerDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by BudgetPowerCut only";
     const QString data = QString::fromLocal8Bit(dir);
@@ -34,7 +34,7 @@ TEST(BudgetPowerCutChild, SaveEdit)
     workFileUnsynced(G().gDbHTLocal);
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
     const WriteContext ctx = fromSharedState();
-    budgettest::crash::writeEditLines(s, kLines, 2);
+    budgettest::crash::writeEditLines(s, kPowerCutLines, 2);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(testsupport::faultvfs::armPowerCutFromEnvironment());
     const budget::BudgetSaveResult k = budgettest::crash::saveEdit(ctx, id);
@@ -60,14 +60,14 @@ TEST(BudgetPowerCut, AnEditedReportIsTheOldOrTheNewAfterACutAndTheNewOnceItSaidS
         // The saved report: its lines all 1.
         db::Session s;
         ASSERT_TRUE(attachYear(s, pristine));
-        saveFirstVersion(s, kLines, &id);
+        saveFirstVersion(s, kPowerCutLines, &id);
         ASSERT_FALSE(HasFatalFailure());
         s.detachAll();
     }
     int old = 0, fresh = 0;
     testsupport::PowerCutSweep t;
     t.child = QStringLiteral("BudgetPowerCutChild.SaveEdit");
-    t.env = {{kChildDir, data}};
+    t.env = {{kBudgetPowerDir, data}};
     t.folders = {data};
     const int cuts = testsupport::runPowerCutSweep(
         t, [&](int) { ASSERT_TRUE(testsupport::restoreFolder(data, pristine)); },
@@ -77,7 +77,7 @@ TEST(BudgetPowerCut, AnEditedReportIsTheOldOrTheNewAfterACutAndTheNewOnceItSaidS
             EXPECT_EQ(s.scalar(QStringLiteral("PRAGMA finance.integrity_check")).toString(), QStringLiteral("ok"));
             const auto n = [&](const QString& sql) { return s.scalar(sql, {id}).toLongLong(); };
             EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?")), 1);
-            EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?")), kLines);
+            EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?")), kPowerCutLines);
             EXPECT_EQ(n(QStringLiteral("SELECT count(DISTINCT Soquyettoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?")),
                       1);
             const qint64 v = n(QStringLiteral("SELECT min(Soquyettoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?"));

@@ -9,14 +9,14 @@
 #include "catalogs/catalogs_fixture.h"
 #include "core/log.h"
 #include "vouchers/voucherwriter_fixture.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budget;
 
 namespace {
 
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
-const QString kB14 = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
 const QString kHoaBinh = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 const QString kMinh = QStringLiteral("Công đoàn Điện lực");
 

@@ -6,19 +6,18 @@
 #include "support/statementfault.h"
 
 #include <optional>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budgettest;
 using namespace budget;
 
 namespace {
 
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
-const QString kB14 = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
-const QString kB12 = QStringLiteral("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-const QString kHoaBinh = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+const QString kGrassroots = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 const QString kAnPhu = QStringLiteral("Công đoàn cơ sở An Phú");
-const QString kMinh = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
+const QString kDistrictOffice = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
 
 class BudgetSave : public Fixture {
 protected:
@@ -26,7 +25,7 @@ protected:
     {
         Fixture::SetUp();
         G().gQuyenHan = QStringLiteral("Ks-Ns");
-        for (const QString& u : {kHoaBinh, kAnPhu})
+        for (const QString& u : {kGrassroots, kAnPhu})
             insert(db::schema::Reference, QStringLiteral("phongban"), {{"tenphongban", u}});
         units = s.query(QStringLiteral("SELECT * FROM reference.phongban"));
         if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
@@ -47,12 +46,12 @@ const QString kDupHoaBinh =
 
 TEST_F(BudgetSave, DuplicateOfTheReportInTheHeader)
 {
-    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
-    EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), kHoaBinh), kDupHoaBinh);
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kGrassroots);
+    EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), kGrassroots), kDupHoaBinh);
     // Titles differing only in case are the same; the name's apostrophe is data.
-    EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07.toUpper(), QStringLiteral("quý i"), kHoaBinh), kDupHoaBinh);
-    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), kHoaBinh, id).isEmpty());
-    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07 + QStringLiteral("x"), QStringLiteral("Quý I"), kHoaBinh).isEmpty());
+    EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07.toUpper(), QStringLiteral("quý i"), kGrassroots), kDupHoaBinh);
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), kGrassroots, id).isEmpty());
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07 + QStringLiteral("x"), QStringLiteral("Quý I"), kGrassroots).isEmpty());
     EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), QStringLiteral("O'Neil")).isEmpty());
 }
 
@@ -60,14 +59,14 @@ TEST_F(BudgetSave, DuplicateAmongTheInputsOfAConsolidation)
 {
     for (int i = 0; i < 3; ++i)
         saved(kB07, QStringLiteral("Quý I"), kAnPhu);
-    saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
-    saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
+    saved(kB07, QStringLiteral("Quý II"), kGrassroots);
+    saved(kB07, QStringLiteral("Quý II"), kGrassroots);
     DuplicateCheckInput in{{kB07}, {QStringLiteral("Quý I")}, QString(), QString()};
     EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, in),
               QStringLiteral("Có 3 báo cáo đầu vào loại 'B07-Báo cáo quyết toán thu, chi tài chính công đoàn' trùng tên "
                              "đơn vị (Công đoàn cơ sở An Phú), kỳ báo cáo (Quý I). Cần kiểm tra loại bỏ báo cáo đầu vào "
                              "đã nhập trùng!"));
-    in.unit = kHoaBinh;
+    in.unit = kGrassroots;
     EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, in).isEmpty());
     in.periods << QStringLiteral("Quý II");
     EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, in).startsWith(QStringLiteral("Có 2 báo cáo")));
@@ -79,7 +78,7 @@ TEST_F(BudgetSave, DuplicateAmongTheInputsOfAConsolidation)
 
 TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
 {
-    saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    saved(kB07, QStringLiteral("Quý I"), kGrassroots);
     const QString coSo = QStringLiteral("Đây là báo cáo của cơ sở, phải chọn loại đơn vị là cơ sở HCSN hoặc doanh nghiệp ... ");
     const QString hcsn = QStringLiteral("Cơ sở HCSN");
     const QString quan = QStringLiteral("Cơ quan LĐLĐ quận Ba Đình");
@@ -91,16 +90,16 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
         {kB07, "Quý II", "", "", hcsn, "nap", QStringLiteral("Phải điền tên đơn vị báo cáo!")},
         {kB07, "Quý II", "Công đoàn X", "", hcsn, "nap",
          QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách đơn vị trực thuộc!")},
-        {kB08, "Cả năm", kMinh, "", quan, "nap", ""},
+        {kB08, "Cả năm", kDistrictOffice, "", quan, "nap", ""},
         {kB14, "Cả năm", kAnPhu, "", QStringLiteral("Doanh nghiệp nhà nước"), "nap", ""},
-        {kB14, "Cả năm", kMinh, "", quan, "nap", coSo},
-        {QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên"), "Quý II", kHoaBinh, "", "", "nap",
+        {kB14, "Cả năm", kDistrictOffice, "", quan, "nap", coSo},
+        {QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên"), "Quý II", kGrassroots, "", "", "nap",
          coSo},
-        {QStringLiteral("S84-Sổ tổng hợp"), "", kMinh, "", "", "nap", ""},
-        {kB07, "Quý II", kHoaBinh + QStringLiteral(" (BS)"), kHoaBinh + QStringLiteral(" (BS)"), hcsn, "sua", ""},
-        {kB07, "Quý I", kHoaBinh, "", hcsn, "nap", kDupHoaBinh},
+        {QStringLiteral("S84-Sổ tổng hợp"), "", kDistrictOffice, "", "", "nap", ""},
+        {kB07, "Quý II", kGrassroots + QStringLiteral(" (BS)"), kGrassroots + QStringLiteral(" (BS)"), hcsn, "sua", ""},
+        {kB07, "Quý I", kGrassroots, "", hcsn, "nap", kDupHoaBinh},
         // A duplicate replaces the unit-kind message.
-        {kB07, "Quý I", kHoaBinh, "", "", "nap", kDupHoaBinh},
+        {kB07, "Quý I", kGrassroots, "", "", "nap", kDupHoaBinh},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.left(4).toStdString() + " " + c.unit.toStdString());
@@ -112,7 +111,7 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
         h.unitName = c.unit;
         h.storedName = c.stored;
         h.unitKind = c.kind;
-        h.ownName = kMinh;
+        h.ownName = kDistrictOffice;
         EXPECT_EQ(checkReportHeader(G().gDbTaiChinh, units, h), c.expected);
     }
     // The consolidated book checks only that a name is there.
@@ -148,18 +147,18 @@ TEST_F(BudgetWriter, NewReportStoresHeaderLinesNumbersAndStamp)
     exec(QStringLiteral("CREATE TRIGGER finance.other AFTER INSERT ON baocaoNSCD WHEN new.Tendonvi <> 'other' BEGIN "
                         "INSERT INTO baocaoNSCD (Tendonvi) VALUES ('other'); END"));
     const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
-    const BudgetSaveResult r = saveReport(ctx(), moi(kB07, kHoaBinh));
+    const BudgetSaveResult r = saveReport(ctx(), moi(kB07, kGrassroots));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.lines, 2);
     EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi || '|' || Kybaocao || '|' || IDphongban FROM finance.baocaoNSCD "
                                   "WHERE id = ?"),
                    {r.id}),
-              kHoaBinh + QStringLiteral("|Quý II|2222"));
+              kGrassroots + QStringLiteral("|Quý II|2222"));
     EXPECT_EQ(rows(QStringLiteral("SELECT masomuc, tendonvi, Soquyettoan, StrSoquyettoan, Sodutoan FROM finance.chitieuNSCD "
                                   "WHERE IDdonvi = %1 ORDER BY STT")
                        .arg(r.id)),
-              (QStringList{QStringLiteral("22|") + kHoaBinh + QStringLiteral("|5e+06|5.000|"),
-                           QStringLiteral("27|") + kHoaBinh + QStringLiteral("|||1234500")}));
+              (QStringList{QStringLiteral("22|") + kGrassroots + QStringLiteral("|5e+06|5.000|"),
+                           QStringLiteral("27|") + kGrassroots + QStringLiteral("|||1234500")}));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 2);
     EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before + 1);
 }
@@ -169,10 +168,10 @@ TEST_F(BudgetWriter, NewReportStoresHeaderLinesNumbersAndStamp)
 TEST_F(BudgetWriter, HeaderFieldGivenTwiceIsRefused)
 {
     line("22", "00", 1);
-    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kGrassroots);
     const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
     for (bool edit : {false, true}) {
-        ReportToSave r = moi(kB07, kHoaBinh);
+        ReportToSave r = moi(kB07, kGrassroots);
         r.header.insert(QStringLiteral("kybaocao"), QStringLiteral("Quý I"));
         r.edit = edit;
         r.id = edit ? id : 0;
@@ -188,7 +187,7 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
 {
     line("22", "00", 1, {{"Soquyettoan", "5.000"}});
     line("27", "00", 2, {{"Soquyettoan", "7"}});
-    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kGrassroots);
     insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", id}, {"masomuc", "05"}});
     std::optional<testsupport::FailingStatement> refused;
     refused.emplace(QStringLiteral("INSERT"), QStringLiteral("chitieuNSCD"));
@@ -201,7 +200,7 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
         EXPECT_FALSE(k.ok) << edit;
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
         EXPECT_EQ(rows(QStringLiteral("SELECT masomuc FROM finance.chitieuNSCD")), QStringList{"05"});
-        EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi FROM finance.baocaoNSCD")), kHoaBinh);
+        EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi FROM finance.baocaoNSCD")), kGrassroots);
         EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before);
     }
     // Without the right to enter reports nothing is tried.
@@ -213,12 +212,12 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
 
 TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratchId)
 {
-    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kGrassroots);
     insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", id}, {"masomuc", "05"}});
-    const qint64 other = saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
+    const qint64 other = saved(kB07, QStringLiteral("Quý II"), kGrassroots);
     insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", other}, {"masomuc", "09"}});
     line("22", "00", 1, {{"Soquyettoan", "5"}});
-    ReportToSave r = moi(kB07, kHoaBinh);
+    ReportToSave r = moi(kB07, kGrassroots);
     r.edit = true;
     r.id = id;
     r.header = {{"Kybaocao", "Quý III"}, {"IDphongban", 0}};
@@ -236,7 +235,7 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     const qint64 taken = number(QStringLiteral("SELECT max(id) FROM finance.chitietTHSNCT"));
     exec(QStringLiteral("INSERT INTO work.chitietTHSNCTtemp (id, tendonvibc, Strf50) VALUES (?, 'Trường A', '1.500')"),
          {taken});
-    ReportToSave n = moi(kB12, kMinh);
+    ReportToSave n = moi(kB12, kDistrictOffice);
     n.scratchRows = l.scratchTable;
     n.storedRows = l.storedTable;
     const BudgetSaveResult kn = saveReport(ctx(), n);
@@ -249,7 +248,6 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
 
 namespace {
 
-const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
 const QString kNhaVanHoa = QStringLiteral("Nhà văn hoá lao động quận Ba Đình");
 
 // The own unit's year settlement and the closing voucher its save leaves.
@@ -326,16 +324,16 @@ TEST_F(OwnClosing, NoSpendingKeepsTheEarlierClosingVoucher)
         exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
         // None made when there is no spending from the start.
         scratch(c.again);
-        const BudgetSaveResult none = save(c.title, kHoaBinh);
+        const BudgetSaveResult none = save(c.title, kGrassroots);
         ASSERT_TRUE(none.ok) << none.message.toStdString();
         EXPECT_EQ(none.closingVoucher, 0);
         EXPECT_TRUE(closing(c.tag).isEmpty());
         // Made with spending, kept when it is gone again.
         scratch(c.first);
-        ASSERT_TRUE(save(c.title, kHoaBinh, none.id).ok);
+        ASSERT_TRUE(save(c.title, kGrassroots, none.id).ok);
         ASSERT_EQ(closing(c.tag), c.kept);
         scratch(c.again);
-        const BudgetSaveResult r = save(c.title, kHoaBinh, none.id);
+        const BudgetSaveResult r = save(c.title, kGrassroots, none.id);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(closing(c.tag), c.kept);
         EXPECT_TRUE(r.closingMessage.isEmpty());

@@ -10,14 +10,14 @@
 
 namespace {
 
-const char* kChildDir = "DORVANEL_BUDGET_SAVE_CRASH_DIR";
-constexpr int kLines = 300;
+const char* kBudgetSaveCrashDir = "DORVANEL_BUDGET_SAVE_CRASH_DIR";
+constexpr int kCrashLines = 300;
 
 } // namespace
 
 TEST(BudgetSaveCrashChild, SaveLoop)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kBudgetSaveCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by BudgetSaveCrash only";
     ASSERT_TRUE(child.attach());
@@ -27,7 +27,7 @@ TEST(BudgetSaveCrashChild, SaveLoop)
     testsupport::KillChild::tell("ready");
     for (int n = 1;; ++n) {
         // The edit's scratch lines: every figure 1 or 2 (thousands).
-        budgettest::crash::writeEditLines(s, kLines, 1 + n % 2);
+        budgettest::crash::writeEditLines(s, kCrashLines, 1 + n % 2);
         ASSERT_FALSE(HasFatalFailure());
         const budget::BudgetSaveResult k = budgettest::crash::saveEdit(ctx, id, QStringLiteral("lần %1").arg(n));
         ASSERT_TRUE(k.ok) << k.message.toStdString();
@@ -46,15 +46,15 @@ TEST(BudgetSaveCrash, KilledEditKeepsTheOldOrTheNewReportWhole)
     ASSERT_TRUE(attachYear(s, pf.data()));
     // The saved report: 300 lines of 1.
     qint64 id = 0;
-    saveFirstVersion(s, kLines, &id);
+    saveFirstVersion(s, kCrashLines, &id);
     ASSERT_FALSE(HasFatalFailure());
     const int kills = runTrials(
-        {QStringLiteral("BudgetSaveCrashChild.SaveLoop"), {{kChildDir, pf.data()}}, 40, "saved", false, 150},
+        {QStringLiteral("BudgetSaveCrashChild.SaveLoop"), {{kBudgetSaveCrashDir, pf.data()}}, 40, "saved", false, 150},
         [&] { return attachYear(s, pf.data()); },
         [&](int) {
             const auto n = [&](const QString& sql) { return s.scalar(sql, {id}).toLongLong(); };
             EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?")), 1);
-            EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?")), kLines);
+            EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?")), kCrashLines);
             EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi <> ?")), 0);
             // One version whole: every line 1 or every line 2.
             EXPECT_EQ(n(QStringLiteral("SELECT count(DISTINCT Soquyettoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?")), 1);

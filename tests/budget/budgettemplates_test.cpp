@@ -3,14 +3,13 @@
 #include "budget/budgettemplates.h"
 #include "budget/reportdraft.h"
 #include "budgetlines_fixture.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budget;
 
 namespace {
-
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kB15 = QStringLiteral("B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn");
-const QString kB20 = QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ");
 
 class BudgetTemplates : public budgettest::Fixture {
 protected:

@@ -14,8 +14,11 @@
 
 #include <functional>
 #include "support/seed.h"
+#include "support/reportkinds.h"
 
 namespace constest {
+
+using namespace reportkinds;
 
 inline const QString kOwn = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
 inline const QString kOwnKind = QStringLiteral("Cơ quan LĐLĐ quận, huyện");
@@ -26,21 +29,8 @@ inline const QString kBKind = QStringLiteral("Doanh nghiệp khác");
 inline const QString kC = QStringLiteral("Trường Mầm non Hoa Sen");
 inline const QString kCKind = QStringLiteral("Đơn vị trực thuộc");
 
-inline const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-inline const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
 inline const QString kB08c = QStringLiteral("B08c-Báo cáo tổng hợp quyết toán thu, chi tài chính của Kevarra");
-inline const QString kB12 = QStringLiteral("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-inline const QString kB13 = QStringLiteral("B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn");
-inline const QString kB14 = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
-inline const QString kB15 = QStringLiteral("B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn");
-inline const QString kB15b = QStringLiteral("B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN");
 inline const QString kB15c = QStringLiteral("B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra");
-inline const QString kB20 = QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ");
-inline const QString kB25 = QStringLiteral("B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)");
-inline const QString kB26 = QStringLiteral("B26-Báo cáo t.hợp dự toán thu, chi CĐCS có thành viên (mẫu B14)");
-inline const QString kB27 = QStringLiteral("B27-Báo cáo t.hợp q.toán thu, chi tài chính CĐCS có thành viên");
-inline const QString kB28 = QStringLiteral("B28-Báo cáo t.hợp dự toán thu, chi tài chính CĐCS có thành viên");
-inline const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 
 // One line of an input report: item, sub-item, column, value as shown.
 struct Line {

@@ -11,6 +11,9 @@
 #include "support/statementfault.h"
 
 #include <optional>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace Qt::Literals::StringLiterals;
 using testsupport::KeyAnswers;
@@ -23,10 +26,6 @@ const QString kMAY = u"Công đoàn Công ty May Tân Lập Phú"_s;
 const QString kBV = u"Bệnh viện Đa khoa Đống Đa"_s;
 const QString kBD = u"Liên đoàn Lao động quận Ba Đình"_s;
 const QString kKD = u"Công đoàn Trường Tiểu học Kim Đồng"_s;
-const QString kS84 = constest::kS84;
-const QString kB07 = constest::kB07;
-const QString kB08 = constest::kB08;
-const QString kB08b = u"B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"_s;
 
 const QString kTuDong = u"Phần mềm đã tự động lập chứng từ kết chuyển cho sổ tổng hợp quyết toán này."_s;
 const QString kXong = u"Đã lập xong các chứng từ kết chuyển."_s;

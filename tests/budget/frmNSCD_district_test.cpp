@@ -17,6 +17,9 @@
 #include "core/numbers.h"
 
 #include <QtCore/QFileInfo>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budgettest;
 using namespace constest::district;
@@ -26,7 +29,6 @@ namespace {
 const QString kDistrict = QStringLiteral("Liên đoàn Lao động huyện Đông Anh");
 const QString kDistrictKind = QStringLiteral("Cơ quan LĐLĐ quận, huyện");
 const QString kProvince = QStringLiteral("Liên đoàn Lao động thành phố Hà Nội");
-const QString kS83 = QStringLiteral("S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn");
 
 class DistrictQuarter : public StarterEntryFixture {
 protected:

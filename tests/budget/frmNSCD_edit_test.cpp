@@ -3,12 +3,13 @@
 // asset report keep their figures as saved, and rows added to the layout
 // since the save come in and are saved with the edit.
 #include "budget/budgetentry_fixture.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budgettest;
 
 namespace {
-
-const QString kB06 = QStringLiteral("B06-Quyết định thực hiện chế độ tự chủ");
 
 class ReportEdit : public EntryFixture {
 protected:

@@ -4,12 +4,14 @@
 #include "budget/budgetentry_fixture.h"
 
 #include <QtGui/QClipboard>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budgettest;
 
 namespace {
 
-const QString kB15b = QStringLiteral("B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN");
 const QString kRefused =
     QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở dưới.");
 

@@ -8,6 +8,9 @@
 #include "support/msgkeys_ui.h"
 
 #include <QtCore/QTimer>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace budgettest;
 
@@ -17,7 +20,6 @@ const QString kBD = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
 const QString kBV = QStringLiteral("Bệnh viện Đa khoa Đống Đa");
 const QString kDL = QStringLiteral("Công đoàn cơ sở Điện lực");
 const QString kKD = QStringLiteral("Công đoàn Trường Tiểu học Kim Đồng");
-const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
 const QString k6T1 = QStringLiteral("6 tháng đầu năm");
 
 // The period dialog's own words, typed by keys: "lap N" / "xoa N" choose the

@@ -63,6 +63,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 namespace {
 
@@ -73,16 +76,7 @@ const QStringList kUnitKinds{
     QStringLiteral("Cơ quan LĐLĐ quận, huyện"), QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"),
 };
 
-const QString kB05 = QStringLiteral("B05-Báo cáo kết quả thực hiện chế độ tự chủ");
-const QString kB06 = QStringLiteral("B06-Quyết định thực hiện chế độ tự chủ");
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 const QString kB07b = QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên");
-const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
-const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
-const QString kB09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-const QString kB14 = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
-const QString kB15 = QStringLiteral("B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn");
-const QString kB20 = QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ");
 const QString kUnit = QStringLiteral("Công đoàn Sông Hồng");
 const QString kYear = QStringLiteral("Cả năm");
 // The periods of the window's list, in the order a year brings them.

@@ -7,6 +7,9 @@
 #include "support/statementfault.h"
 
 #include <algorithm>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace Qt::Literals::StringLiterals;
 using namespace budget;
@@ -14,16 +17,7 @@ using namespace budgettest;
 
 namespace {
 
-const QString kS83 = QStringLiteral("S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn");
-const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
-const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
-const QString kB09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
-const QString kB14 = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
-const QString kB15 = QStringLiteral("B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn");
 const QString kB15c = QStringLiteral("B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra");
-const QString kB20 = QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ");
 
 const QString kOwn = QStringLiteral("Liên đoàn Lao động thành phố Hà Nội");
 const QString kDL = QStringLiteral("Công đoàn cơ sở Điện lực");

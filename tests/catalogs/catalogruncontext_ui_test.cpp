@@ -16,7 +16,7 @@ namespace {
 
 // Runs `inside` on the list window named `name` that `open` shows, then
 // closes whatever is left of it.
-void whileModal(const char* name, const std::function<void()>& open, const std::function<void(CatalogFrame*)>& inside)
+void whileCatalogModal(const char* name, const std::function<void()>& open, const std::function<void(CatalogFrame*)>& inside)
 {
     testsupport::whileModal(name, open, [&](QWidget* m) {
         auto* w = qobject_cast<CatalogFrame*>(m);
@@ -69,7 +69,7 @@ TEST_F(CatalogRunContext, EachListWindowTakesTheRightsOfTheRunItIsHanded)
             rec->texts.clear();
             G().gQuyenHan = QLatin1String(r.shared);
             const RunContext run = runWith(QLatin1String(r.handed));
-            whileModal(win.name, [&] { win.open(run); }, [&](CatalogFrame* w) {
+            whileCatalogModal(win.name, [&] { win.open(run); }, [&](CatalogFrame* w) {
                 EXPECT_EQ(w->run().rights, QLatin1String(r.handed));
                 EXPECT_EQ(w->viewOnly(), !r.mayChange);
                 QTest::keyClick(w->DBGrid1, Qt::Key_N, Qt::AltModifier);
@@ -113,7 +113,7 @@ TEST_F(CatalogRunContext, TheBudgetItemListShowsTheItemsOfTheUnitKindOfItsRun)
         RunContext run = RunContext::ofTheRun();
         run.unit.serviceUnit = k.service;
         run.unit.commonUnit = k.common;
-        whileModal("frmMLNSNN", [&] { catalog::openCatalog(run, QStringLiteral("mnunscd"), nullptr); },
+        whileCatalogModal("frmMLNSNN", [&] { catalog::openCatalog(run, QStringLiteral("mnunscd"), nullptr); },
                    [&](CatalogFrame* w) {
                        QStringList shown;
                        w->DBGrid1->setFocus();

@@ -14,11 +14,7 @@
 #include <QtCore/QVariantMap>
 #include <gtest/gtest.h>
 #include "support/seed.h"
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace catalogstest {
 

@@ -6,11 +6,10 @@
 #include "platform/report/reportrunner.h"
 #include "support/printedtable.h"
 
-using catalogtest::Fixture;
 
 namespace {
 
-class BudgetCodePrints : public Fixture {};
+class BudgetCodePrints : public catalogtest::Fixture {};
 
 TEST_F(BudgetCodePrints, EachCodeStandsUnderItsCaption)
 {

@@ -2,14 +2,13 @@
 #include "catalogs/frmMLNSNN.h"
 #include "platform/report/reportrunner.h"
 
-using catalogtest::Fixture;
 
 namespace {
 
-struct BudgetCodes : Fixture {
+struct BudgetCodes : catalogtest::Fixture {
     void SetUp() override
     {
-        Fixture::SetUp();
+        catalogtest::Fixture::SetUp();
         exec(QStringLiteral("INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, chutat, cothesua, ketoan, ketoansnct) VALUES "
                             "('22', '00', 'Thu kinh phí công đoàn', 'TKP', 'K', 1, NULL),"
                             "('31', '01', 'Chi lương', 'CL', 'C', 2, NULL),"

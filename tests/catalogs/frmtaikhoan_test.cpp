@@ -11,14 +11,13 @@
 
 using testsupport::written;
 
-using catalogtest::Fixture;
 
 namespace {
 
-struct Accounts : Fixture {
+struct Accounts : catalogtest::Fixture {
     void SetUp() override
     {
-        Fixture::SetUp();
+        catalogtest::Fixture::SetUp();
         exec(QStringLiteral(
             "INSERT INTO reference.taikhoan (mataikhoan, tentaikhoan, chuyensodu, chutat, lachitiet, cothesua, phongban, "
             "doituong, nganhang, loaitien, nguonkinhphi, MLNSNN) VALUES "
@@ -208,7 +207,7 @@ TEST_F(Accounts, PrintedChartHoldsTitleUnitAndEveryRow)
     EXPECT_TRUE(read.contains(QStringLiteral("Các khoản phải trả")));
 }
 
-struct Kinds : Fixture {};
+struct Kinds : catalogtest::Fixture {};
 
 TEST_F(Kinds, AssetKindsCheckAbbreviationsAndKeepTheRatePair)
 {

@@ -9,7 +9,7 @@ using namespace datafilestest;
 
 namespace {
 
-class ChangeStamp : public Fixture {
+class ChangeStamp : public datafilestest::Fixture {
 protected:
     // A stamp table `khoa` in a file of that name, attached as the finance file.
     db::Database open(const QString& fileName, const QVariant& counter, const QString& date = QStringLiteral("20140101"),

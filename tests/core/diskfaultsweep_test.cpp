@@ -296,7 +296,7 @@ void DiskFaultSweep::sweep(int which)
          },
          [&](int) {
              using namespace carryforward;
-             const CarryResult r = carryBalances(ctx, kNext, plan(accounts(ctx, codesInUse(ctx))));
+             const CarryResult r = carryBalances(ctx, kNext, plan(carryforward::accounts(ctx, codesInUse(ctx))));
              return r.ok ? QString() : r.message;
          },
          [&] {

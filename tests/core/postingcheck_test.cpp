@@ -2,11 +2,10 @@
 #include "computations_fixture.h"
 #include "support/seed.h"
 
-using computationstest::Fixture;
 
 namespace {
 
-class PostingCheck : public Fixture {
+class PostingCheck : public computationstest::Fixture {
 protected:
     // The line: a sound base (dong, counterparties named) with the case's
     // fields over it; a field given as an invalid QVariant is left without value.

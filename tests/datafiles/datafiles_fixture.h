@@ -17,11 +17,7 @@
 #include <QtCore/QStringList>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace dftest {
 

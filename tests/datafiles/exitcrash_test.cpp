@@ -13,7 +13,7 @@ using namespace dftest;
 
 namespace {
 
-const char* kChildDir = "DORVANEL_EXIT_CRASH_DIR";
+const char* kExitCrashDir = "DORVANEL_EXIT_CRASH_DIR";
 
 datafiles::DataContext childContext(const QString& program)
 {
@@ -39,7 +39,7 @@ class ExitCrash : public Fixture {};
 // The child's side: one exit, then it waits to be killed.
 TEST(ExitCrashChild, OneExit)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kExitCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by ExitCrash only";
     testsupport::KillChild::tell("ready");
@@ -91,7 +91,7 @@ TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
     int fresh = 0;
     testsupport::KillTrials t;
     t.child = QStringLiteral("ExitCrashChild.OneExit");
-    t.env = {{kChildDir, pf.path()}};
+    t.env = {{kExitCrashDir, pf.path()}};
     t.trials = 120;
     t.untilKills = 40;
     t.seed = 20150301;

@@ -12,7 +12,7 @@ using namespace dftest;
 
 namespace {
 
-const char* kChildDir = "DORVANEL_REPLACE_CRASH_DIR";
+const char* kReplaceCrashDir = "DORVANEL_REPLACE_CRASH_DIR";
 
 bool attachThree(db::Session& s, const QString& dir, WriteContext* w)
 {
@@ -36,7 +36,7 @@ class ReplaceCrash : public Fixture {};
 
 TEST(ReplaceCrashChild, OneReplacement)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kReplaceCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by ReplaceCrash only";
     WriteContext w;
@@ -69,7 +69,7 @@ TEST_F(ReplaceCrash, KilledReplacementIsAllOrNothing)
     int whole = 0;
     testsupport::KillTrials t;
     t.child = QStringLiteral("ReplaceCrashChild.OneReplacement");
-    t.env = {{kChildDir, folder}};
+    t.env = {{kReplaceCrashDir, folder}};
     t.trials = 120;
     t.untilKills = 40;
     t.firstMustFinish = true;

@@ -52,7 +52,7 @@ using testsupport::closeHard;
 using testsupport::nameOf;
 using testsupport::windowsShown;
 
-constexpr const char* kChildVariable = "DORVANEL_SCALED_SCREEN";
+constexpr const char* kScaledScreenVariable = "DORVANEL_SCALED_SCREEN";
 
 bool isControl(const QWidget* w)
 {
@@ -138,7 +138,7 @@ QStringList faultsOf(QWidget* window)
 // opened in turn.
 class ScaledScreenChild : public testsupport::ScreenChild {
 protected:
-    ScaledScreenChild() : ScreenChild(kChildVariable) {}
+    ScaledScreenChild() : ScreenChild(kScaledScreenVariable) {}
 };
 
 TEST_F(ScaledScreenChild, EveryWindowLiesWithinReachAndShowsItsDatesAndAmountsWhole)
@@ -230,7 +230,7 @@ TEST(ScaledScreen, EveryWindowIsWholeAtAScaleOfOneAndAHalf)
 {
     QProcessEnvironment screen;
     screen.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-    testsupport::runScreenChild(kChildVariable, QStringLiteral("ScaledScreenChild.*"), screen);
+    testsupport::runScreenChild(kScaledScreenVariable, QStringLiteral("ScaledScreenChild.*"), screen);
 }
 
 } // namespace

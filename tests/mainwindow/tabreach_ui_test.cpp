@@ -45,7 +45,7 @@ using testsupport::closeHard;
 using testsupport::nameOf;
 using testsupport::windowsShown;
 
-constexpr const char* kChildVariable = "DORVANEL_TAB_WALK";
+constexpr const char* kTabWalkVariable = "DORVANEL_TAB_WALK";
 
 QRect globalRect(const QWidget* w)
 {
@@ -240,7 +240,7 @@ QStringList walkByTab(QWidget* window, int& stops)
 
 class TabWalkChild : public testsupport::ScreenChild {
 protected:
-    TabWalkChild() : ScreenChild(kChildVariable) {}
+    TabWalkChild() : ScreenChild(kTabWalkVariable) {}
 };
 
 TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
@@ -320,7 +320,7 @@ TEST_P(TabWalk, EveryWindowOnTheScreen)
     QProcessEnvironment screen;
     screen.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam().scale));
     screen.insert(QStringLiteral("DORVANEL_TEST_SCREEN"), QLatin1String(GetParam().size));
-    testsupport::runScreenChild(kChildVariable, QStringLiteral("TabWalkChild.*"), screen);
+    testsupport::runScreenChild(kTabWalkVariable, QStringLiteral("TabWalkChild.*"), screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabWalk,

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* kChildDir = "DORVANEL_MATERIALS_CRASH_DIR";
+const char* kMaterialsCrashDir = "DORVANEL_MATERIALS_CRASH_DIR";
 
 // The finance and work files of 2015.
 const testsupport::KillYear kYear{true, false};
@@ -30,7 +30,7 @@ const testsupport::KillYear kYear{true, false};
 // set to the save's number, until it is killed.
 TEST(MaterialsCrashChild, SaveLoop)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kMaterialsCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by MaterialsCrash only";
     ASSERT_TRUE(child.attach(kYear));
@@ -76,7 +76,7 @@ TEST(MaterialsCrash, KilledSavesLeaveOneWholeVersion)
 
     testsupport::KillTrials t;
     t.child = QStringLiteral("MaterialsCrashChild.SaveLoop");
-    t.env = {{kChildDir, pf.data()}};
+    t.env = {{kMaterialsCrashDir, pf.data()}};
     t.seed = 20150105;
     const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
         ASSERT_TRUE(testsupport::attachKillYear(s, pf.data(), kYear));

@@ -12,11 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QMap>
 #include "support/seed.h"
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace searchtest {
 

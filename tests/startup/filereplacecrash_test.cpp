@@ -18,7 +18,7 @@ using namespace datafilestest;
 
 namespace {
 
-const char* kChildDir = "DORVANEL_FILE_REPLACE_DIR";
+const char* kFileReplaceDir = "DORVANEL_FILE_REPLACE_DIR";
 
 // Every table of the file with its rows, in a fixed order: what "the same
 // content" means for a file the engine may lay out anew.
@@ -106,7 +106,7 @@ protected:
 // The children's side: one step, killed where the sweep says.
 TEST(FileReplaceCrashChild, Compaction)
 {
-    const QByteArray dir = qgetenv(kChildDir);
+    const QByteArray dir = qgetenv(kFileReplaceDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by FileReplaceCrash only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
@@ -124,7 +124,7 @@ TEST(FileReplaceCrashChild, Compaction)
 
 TEST(FileReplaceCrashChild, Replace)
 {
-    const QByteArray dir = qgetenv(kChildDir);
+    const QByteArray dir = qgetenv(kFileReplaceDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by FileReplaceCrash only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
@@ -157,7 +157,7 @@ TEST_F(FileReplaceCrash, TheExitCompactionKilledAtEveryFileCallLeavesTheFileWhol
     const QString content = contentOf(inUse);
     testsupport::KillSweep t;
     t.child = QStringLiteral("FileReplaceCrashChild.Compaction");
-    t.env = {{kChildDir, pf.path()}};
+    t.env = {{kFileReplaceDir, pf.path()}};
     const int kills = testsupport::runKillSweep(t, [&](int) { restore(pristine); }, [&](int) {
         nextStart();
         EXPECT_EQ(contentOf(inUse), content);
@@ -183,7 +183,7 @@ TEST_F(FileReplaceCrash, TheReplaceOfTheFileInUseKilledAtEveryFileCallLeavesTheO
     int old = 0, fresh = 0;
     testsupport::KillSweep t;
     t.child = QStringLiteral("FileReplaceCrashChild.Replace");
-    t.env = {{kChildDir, pf.path()}};
+    t.env = {{kFileReplaceDir, pf.path()}};
     const int kills = testsupport::runKillSweep(t, [&](int) { restore(pristine); }, [&](int) {
         nextStart();
         const QString now = contentOf(inUse);
@@ -226,7 +226,7 @@ TEST_F(FileReplaceCrash, ACutOfThePowerDuringACompactionOrAReplaceLeavesTheOldOr
         int old = 0, fresh = 0;
         testsupport::PowerCutSweep t;
         t.child = QString::fromLatin1(st.child);
-        t.env = {{kChildDir, pf.path()}};
+        t.env = {{kFileReplaceDir, pf.path()}};
         t.folders = {folder};
         const int cuts = testsupport::runPowerCutSweep(t, [&](int) { restore(pristine); },
                                                        [&](int, const QString&, bool done) {

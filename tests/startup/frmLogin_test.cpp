@@ -16,15 +16,12 @@
 
 #include <functional>
 #include "support/seed.h"
+#include "support/keys_ui.h"
 
 namespace {
 
 // Types text key by key, Vietnamese letters included.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
-}
+using testsupport::typeText;
 
 // The active reference file of a temporary program folder, with a user list.
 class Login : public ::testing::Test {

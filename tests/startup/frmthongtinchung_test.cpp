@@ -15,6 +15,7 @@
 #include "core/runcontext.h"
 
 #include <sqlite3.h>
+#include "support/keys_ui.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ frmthongtinchung* asWindow(QWidget* w)
 }
 
 // Types text as key presses, Vietnamese letters included.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
-}
+using testsupport::typeText;
 
 // Empties a box with F4 (the window's own key) and types the new text.
 void retype(QLineEdit* box, const QString& text)

@@ -24,17 +24,14 @@
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 #include "support/writeresults.h"
+#include "support/keys_ui.h"
 
 using testsupport::written;
 using testsupport::done;
 
 namespace {
 
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
-}
+using testsupport::typeText;
 
 // The machine's own files of 2015 as the data in use, as a start-up opens them.
 class LostUsers : public ::testing::Test {

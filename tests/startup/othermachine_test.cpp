@@ -47,11 +47,11 @@
 
 namespace {
 
-const char* kRootVar = "DORVANEL_OTHER_MACHINE_DIR";
+const char* kOtherMachineDir = "DORVANEL_OTHER_MACHINE_DIR";
 const char* kStepVar = "DORVANEL_OTHER_MACHINE_STEP";
 // The folder by which the killed machine reaches the share, when not the
 // other machine's path to it.
-const char* kPathVar = "DORVANEL_OTHER_MACHINE_PATH";
+const char* kOtherMachinePath = "DORVANEL_OTHER_MACHINE_PATH";
 
 using namespace testsupport::office;
 
@@ -307,7 +307,7 @@ protected:
     {
         testsupport::KillSweep t;
         t.child = QStringLiteral("OtherMachineChild.Step");
-        t.env = {{kRootVar, root.path()}, {kStepVar, step}, {kPathVar, pathA}};
+        t.env = {{kOtherMachineDir, root.path()}, {kStepVar, step}, {kOtherMachinePath, pathA}};
         return testsupport::runKillSweep(
             t,
             [&](int) {
@@ -352,7 +352,7 @@ protected:
 // armed where the sweep says.
 TEST(OtherMachineChild, Step)
 {
-    const QString root = qEnvironmentVariable(kRootVar);
+    const QString root = qEnvironmentVariable(kOtherMachineDir);
     if (root.isEmpty())
         GTEST_SKIP() << "started by OtherMachine only";
     (void)voucherStep;
@@ -364,7 +364,7 @@ TEST(OtherMachineChild, Step)
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const Step step = steps().value(qEnvironmentVariable(kStepVar));
     ASSERT_TRUE(step.run);
-    const QString path = qEnvironmentVariable(kPathVar, root + QStringLiteral("/share"));
+    const QString path = qEnvironmentVariable(kOtherMachinePath, root + QStringLiteral("/share"));
     ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));
     if (step.before)
         step.before();
@@ -762,7 +762,7 @@ void ageMarks(const QString& data)
 // user is shown.
 TEST(OtherMachineChild, Opens)
 {
-    const QString root = qEnvironmentVariable(kRootVar);
+    const QString root = qEnvironmentVariable(kOtherMachineDir);
     if (root.isEmpty() || qEnvironmentVariable(kProgramVar).isEmpty())
         GTEST_SKIP() << "started by OtherMachine only";
     QString told;
@@ -775,7 +775,7 @@ TEST(OtherMachineChild, Opens)
     db::forgetLostSuperJournal();
     // Killed at a file call of its own start when the sweep says so.
     testsupport::faultvfs::armKillFromEnvironment();
-    if (!startMachine(root + u'/' + qEnvironmentVariable(kProgramVar), qEnvironmentVariable(kPathVar))) {
+    if (!startMachine(root + u'/' + qEnvironmentVariable(kProgramVar), qEnvironmentVariable(kOtherMachinePath))) {
         std::printf("refused %s|%s\n", told.toUtf8().constData(),
                     db::lostSuperJournal() ? "record out of sight" : "");
     } else {
@@ -842,13 +842,13 @@ TEST_P(OtherMachineApart, AVoucherSaveKilledIsWholeOrAbsentForTheOtherMachine)
     int whole = 0, absent = 0;
     testsupport::KillSweep t;
     t.child = QStringLiteral("OtherMachineChild.Step");
-    t.env = {{kRootVar, root.path()}, {kStepVar, QStringLiteral("voucher")}, {kPathVar, atA}};
+    t.env = {{kOtherMachineDir, root.path()}, {kStepVar, QStringLiteral("voucher")}, {kOtherMachinePath, atA}};
     t.wrap = asMachine(QStringLiteral("MÁY-KẾ-TOÁN"), real, atA, root.filePath(QStringLiteral("tmpA")), c.userA);
     const auto opens = [&](const QString& user) {
         QProcess b;
         EXPECT_TRUE(testsupport::startChild(b, QStringLiteral("OtherMachineChild.Opens"),
-                                            {{kRootVar, root.path()}, {kProgramVar, QStringLiteral("pcB")},
-                                             {kPathVar, atB}},
+                                            {{kOtherMachineDir, root.path()}, {kProgramVar, QStringLiteral("pcB")},
+                                             {kOtherMachinePath, atB}},
                                             asMachine(QStringLiteral("MAY-KE-TOAN"), real, atB,
                                                       root.filePath(QStringLiteral("tmpB")), user)));
         EXPECT_TRUE(b.waitForFinished(120000));
@@ -936,7 +936,7 @@ TEST_F(OtherMachine, ASecondMachineKilledWhileItsStartRollsBackTheSaveLeavesItAb
         QProcess a;
         ASSERT_TRUE(testsupport::startChild(
             a, QStringLiteral("OtherMachineChild.Step"),
-            {{kRootVar, root.path()}, {kStepVar, QStringLiteral("voucher")}, {kPathVar, atA},
+            {{kOtherMachineDir, root.path()}, {kStepVar, QStringLiteral("voucher")}, {kOtherMachinePath, atA},
              {testsupport::kKillAtCall, QString::number(n)}},
             asMachine(QStringLiteral("MAY-1"), real, atA, root.filePath(QStringLiteral("tmpA")))));
         ASSERT_TRUE(a.waitForFinished(120000));
@@ -949,7 +949,7 @@ TEST_F(OtherMachine, ASecondMachineKilledWhileItsStartRollsBackTheSaveLeavesItAb
 
     const auto opens = [&](const QString& program, const QString& host, const QString& path, int killAt) {
         QProcess b;
-        QList<std::pair<const char*, QString>> env{{kRootVar, root.path()}, {kProgramVar, program}, {kPathVar, path}};
+        QList<std::pair<const char*, QString>> env{{kOtherMachineDir, root.path()}, {kProgramVar, program}, {kOtherMachinePath, path}};
         if (killAt > 0)
             env.append({testsupport::kKillAtCall, QString::number(killAt)});
         EXPECT_TRUE(testsupport::startChild(b, QStringLiteral("OtherMachineChild.Opens"), env,

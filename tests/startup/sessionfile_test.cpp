@@ -90,7 +90,7 @@ int programCopy(const QStringList& a)
     s.detachAll();
     return 0;
 }
-const bool copyRegistered = testsupport::registerChild("sessionfile-copy", programCopy);
+const bool sessionCopyRegistered = testsupport::registerChild("sessionfile-copy", programCopy);
 
 // A copy running on another machine: it holds its mark until told to end.
 int holdMark(const QStringList& a)
@@ -137,7 +137,7 @@ qint64 endedProcessId()
 
 TEST(SessionFile, TwoCopiesFromOneProgramFolderSaveSideBySide)
 {
-    (void)copyRegistered;
+    (void)sessionCopyRegistered;
     testsupport::ProgramFolder pf;
     for (auto [tpl, name] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTTKgoc.MDB", "HT2015.MDB"},
                              std::pair{"VTTSgoc.mdb", "VTTS.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"}}) {

@@ -20,14 +20,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include "support/writeresults.h"
 
 namespace {
 
 namespace fault = testsupport::faultvfs;
 
-const QString kShareAway = QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\nSố liệu"
-                                          " vừa nhập vẫn còn nguyên, cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới"
-                                          " nó) rồi ghi lại!");
+using testsupport::kShareAway;
 
 // The year's three files in a shared folder with the session's own file in
 // its `phien` (where a save over several files keeps its record), the work

@@ -45,8 +45,8 @@ namespace {
 namespace fault = testsupport::faultvfs;
 using namespace testsupport::office;
 
-const char* kRootVar = "DORVANEL_SHARE_SWEEP_DIR";
-const char* kPathVar = "DORVANEL_SHARE_SWEEP_PATH";
+const char* kShareSweepDir = "DORVANEL_SHARE_SWEEP_DIR";
+const char* kShareSweepPath = "DORVANEL_SHARE_SWEEP_PATH";
 const char* kWriterVar = "DORVANEL_SHARE_SWEEP_WRITER";
 const char* kKindVar = "DORVANEL_SHARE_SWEEP_KIND";
 
@@ -480,7 +480,7 @@ void ShareFaultSweep::sweep(const char* writer)
         QProcess child;
         ASSERT_TRUE(testsupport::startChild(
             child, QStringLiteral("ShareFaultSweepChild.Run"),
-            {{kRootVar, root.path()}, {kPathVar, pathA}, {kWriterVar, name}, {kKindVar, QString::fromLatin1(kind)}},
+            {{kShareSweepDir, root.path()}, {kShareSweepPath, pathA}, {kWriterVar, name}, {kKindVar, QString::fromLatin1(kind)}},
             asMachine(QStringLiteral("MAY-A"), share, pathA, root.filePath(QStringLiteral("tmpA")))));
         QByteArray buffer, all;
         int failures = 0;
@@ -543,11 +543,11 @@ void ShareFaultSweep::sweep(const char* writer)
 // takes them.
 TEST(ShareFaultSweepChild, Run)
 {
-    const QString root = qEnvironmentVariable(kRootVar);
+    const QString root = qEnvironmentVariable(kShareSweepDir);
     if (root.isEmpty())
         GTEST_SKIP() << "started by ShareFaultSweep only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
-    const QString path = qEnvironmentVariable(kPathVar);
+    const QString path = qEnvironmentVariable(kShareSweepPath);
     const fault::DiskFault kind =
         qEnvironmentVariable(kKindVar) == QLatin1String("full") ? fault::DiskFault::Full : fault::DiskFault::Failing;
     const Saver w = saverOf(qEnvironmentVariable(kWriterVar), path);

@@ -23,14 +23,13 @@
 #include <QtCore/QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include "support/writeresults.h"
 
 namespace {
 
 namespace fault = testsupport::faultvfs;
 
-const QString kShareAway = QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\nSố liệu"
-                                          " vừa nhập vẫn còn nguyên, cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới"
-                                          " nó) rồi ghi lại!");
+using testsupport::kShareAway;
 
 // A program folder whose year 2015 lies in the folder `share`, opened as the
 // start opens it (the session placed in its `phien` when it can be).

@@ -46,12 +46,12 @@ int stopCopy(const QStringList& a)
     QApplication::exec();
     return 6;
 }
-const bool copyRegistered = testsupport::registerChild("stop-copy", stopCopy);
+const bool stopCopyRegistered = testsupport::registerChild("stop-copy", stopCopy);
 
 struct Copy : testsupport::ProgramCopy {
     bool start(const QString& folder, const char* mode)
     {
-        (void)copyRegistered;
+        (void)stopCopyRegistered;
         return ProgramCopy::start("stop-copy", {folder, QString::fromLatin1(mode)});
     }
 };

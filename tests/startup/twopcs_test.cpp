@@ -48,8 +48,8 @@ namespace {
 
 namespace fault = testsupport::faultvfs;
 
-const char* kRootVar = "DORVANEL_TWO_PCS_DIR";
-const char* kPathVar = "DORVANEL_TWO_PCS_PATH";
+const char* kTwoPcsDir = "DORVANEL_TWO_PCS_DIR";
+const char* kTwoPcsPath = "DORVANEL_TWO_PCS_PATH";
 const char* kCaseVar = "DORVANEL_TWO_PCS_CASE";
 
 using namespace testsupport::office;
@@ -90,8 +90,8 @@ protected:
     }
     bool startA(QProcess& child, const char* which, QList<std::pair<const char*, QString>> env = {})
     {
-        env.append({kRootVar, root.path()});
-        env.append({kPathVar, pathA});
+        env.append({kTwoPcsDir, root.path()});
+        env.append({kTwoPcsPath, pathA});
         env.append({kCaseVar, QString::fromLatin1(which)});
         return testsupport::startChild(child, QStringLiteral("TwoPcsChild.Run"), env,
                                        asMachine(QStringLiteral("MAY-A"), share, pathA, root.filePath(QStringLiteral("tmpA"))));
@@ -113,11 +113,11 @@ protected:
 // save is to sleep, saves again and says what it was told.
 TEST(TwoPcsChild, Run)
 {
-    const QString root = qEnvironmentVariable(kRootVar);
+    const QString root = qEnvironmentVariable(kTwoPcsDir);
     if (root.isEmpty())
         GTEST_SKIP() << "started by TwoPcs only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
-    const QString path = qEnvironmentVariable(kPathVar);
+    const QString path = qEnvironmentVariable(kTwoPcsPath);
     const QString which = qEnvironmentVariable(kCaseVar);
     const QString program = root + QStringLiteral("/pcA");
     if (which == QLatin1String("fullstart")) {

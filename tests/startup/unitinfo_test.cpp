@@ -8,7 +8,7 @@ using namespace catalogstest;
 
 namespace {
 
-class UnitInfoWriter : public Fixture {};
+class UnitInfoWriter : public catalogstest::Fixture {};
 
 TEST_F(UnitInfoWriter, RowAndPreparerWrittenTogetherOrNotAtAll)
 {

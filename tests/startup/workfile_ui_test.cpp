@@ -102,12 +102,12 @@ int voucherCopy(const QStringList& a)
     db::Session::instance().detachAll();
     return 0;
 }
-const bool copyRegistered = testsupport::registerChild("workfile-copy", voucherCopy);
+const bool workCopyRegistered = testsupport::registerChild("workfile-copy", voucherCopy);
 
-struct Copy : testsupport::ProgramCopy {
+struct WorkCopy : testsupport::ProgramCopy {
     bool start(const QString& folder, const QString& text, int lines)
     {
-        (void)copyRegistered;
+        (void)workCopyRegistered;
         return ProgramCopy::start("workfile-copy", {folder, text, QString::number(lines)});
     }
     bool end()
@@ -142,7 +142,7 @@ TEST(WorkFile, TwoCopiesFromOneProgramFolderKeepTheirTypedLinesApart)
     const QString reference = pf.data() + QStringLiteral("/HTTKgoc.MDB");
     QFile::remove(reference);
     ASSERT_TRUE(QFile::copy(testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB"), reference));
-    Copy first, second;
+    WorkCopy first, second;
     ASSERT_TRUE(first.start(pf.path(), QStringLiteral("Thu của bản thứ nhất"), 2));
     const QString firstWork = first.waitFor("work");
     ASSERT_EQ(first.waitFor("typed"), QStringLiteral("Thu của bản thứ nhất 1|1.000;Thu của bản thứ nhất 2|2.000"));
@@ -170,7 +170,7 @@ TEST(WorkFile, TwoCopiesFromOneProgramFolderKeepTheirTypedLinesApart)
 TEST(WorkFile, AKilledCopysWorkFileIsSweptAtTheNextStartARunningCopysStays)
 {
     testsupport::ProgramFolder pf(true, true);
-    Copy running, killed;
+    WorkCopy running, killed;
     ASSERT_TRUE(running.start(pf.path(), QStringLiteral("Đang chạy"), 1));
     const QString runningWork = running.waitFor("work");
     ASSERT_EQ(running.waitFor("typed"), QStringLiteral("Đang chạy 1|1.000"));
@@ -182,7 +182,7 @@ TEST(WorkFile, AKilledCopysWorkFileIsSweptAtTheNextStartARunningCopysStays)
     EXPECT_TRUE(QFile::exists(killedWork));
 
     // The next start sweeps the killed copy's file and leaves the running one's.
-    Copy next;
+    WorkCopy next;
     ASSERT_TRUE(next.start(pf.path(), QStringLiteral("Lần sau"), 0));
     const QString nextWork = next.waitFor("work");
     next.waitFor("typed");

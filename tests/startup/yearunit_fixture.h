@@ -27,11 +27,7 @@
 #include <QtWidgets/QLabel>
 #include <functional>
 #include <gtest/gtest.h>
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace yearunit {
 

@@ -20,4 +20,12 @@ inline void typeKeys(QWidget* w, const QString& text, QStringView asText = {})
     }
 }
 
+// Types text key by key into `w`, each key event carrying its character and
+// the key code of its upper case (what the entry boxes read).
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+}
+
 } // namespace testsupport

@@ -14,20 +14,13 @@
 #include <QtWidgets/QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
+#include "support/keys_ui.h"
 
 namespace {
 
 // Types text as key presses, letters outside ASCII included.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
-}
+using testsupport::typeText;
 
 class MessageDialog : public ::testing::Test {
 protected:

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* kChildDir = "DORVANEL_VOUCHER_CRASH_DIR";
+const char* kVoucherCrashDir = "DORVANEL_VOUCHER_CRASH_DIR";
 
 // The finance, work and assets files of 2015.
 const testsupport::KillYear kYear{true, true};
@@ -30,7 +30,7 @@ const testsupport::KillYear kYear{true, true};
 // crash test starts it.
 TEST(VoucherCrashChild, SaveLoop)
 {
-    const testsupport::KillChild child(kChildDir);
+    const testsupport::KillChild child(kVoucherCrashDir);
     if (!child.started())
         GTEST_SKIP() << "started by VoucherCrash only";
     ASSERT_TRUE(child.attach(kYear));
@@ -59,7 +59,7 @@ TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
     // a random while after the child is ready.
     testsupport::KillTrials t;
     t.child = QStringLiteral("VoucherCrashChild.SaveLoop");
-    t.env = {{kChildDir, pf.data()}};
+    t.env = {{kVoucherCrashDir, pf.data()}};
     t.first = "saved";
     t.firstMustFinish = true;
     t.measure = false;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* kChildDir = "DORVANEL_VOUCHER_POWER_DIR";
+const char* kVoucherPowerDir = "DORVANEL_VOUCHER_POWER_DIR";
 const char* kChildKind = "DORVANEL_VOUCHER_POWER_KIND";
 
 const char* kFiles[][2] = {{"TCCDgoc.MDB", "TCCD2015.MDB"},
@@ -48,7 +48,7 @@ vouchers::Voucher voucherOf(const QString& kind)
 // The child's side: one save, cut where the sweep says.
 TEST(VoucherPowerCutChild, Save)
 {
-    const QByteArray dir = qgetenv(kChildDir);
+    const QByteArray dir = qgetenv(kVoucherPowerDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by VoucherPowerCut only";
     const QString data = QString::fromLocal8Bit(dir);
@@ -101,7 +101,7 @@ TEST(VoucherPowerCut, ASaveIsWholeOrAbsentAfterACutAndThereOnceItSaidSaved)
         int whole = 0, absent = 0;
         testsupport::PowerCutSweep t;
         t.child = QStringLiteral("VoucherPowerCutChild.Save");
-        t.env = {{kChildDir, data}, {kChildKind, QString::fromLatin1(c.kind)}};
+        t.env = {{kVoucherPowerDir, data}, {kChildKind, QString::fromLatin1(c.kind)}};
         t.folders = {data};
         const int cuts = testsupport::runPowerCutSweep(
             t, [&](int) { ASSERT_TRUE(testsupport::restoreFolder(data, pristine)); },

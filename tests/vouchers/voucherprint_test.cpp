@@ -7,7 +7,6 @@
 #include "vouchers/quickentry.h"
 
 using namespace vprinttest;
-using voucherprint::PostingFlags;
 
 namespace {
 
@@ -227,7 +226,7 @@ TEST_F(VoucherPrint, StockSlips)
 
     // A stock kind without a recognised line prints the slip its kind names,
     // whatever the last voucher left; its content starts from the voucher's.
-    PostingFlags wasReceipt;
+    voucherprint::PostingFlags wasReceipt;
     wasReceipt.LaPhieuNhapVatTu = true;
     p = plan(voucher(QStringLiteral("Phiếu xuất"), {{"6612", "1521", 100000, QStringLiteral("D1")}, {"6612", "1522", 50000, QStringLiteral("D2")}},
                      {{"noidunggiaodich", QStringLiteral("C")}}),

@@ -25,6 +25,9 @@
 #include "vouchers/voucherlines.h"
 #include "yearend/carryforward.h"
 #include "support/seed.h"
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using vouchers::Row;
 using vouchertest::line;
@@ -32,8 +35,7 @@ using vouchertest::makeVoucher;
 
 namespace {
 
-const QString kUsd = QStringLiteral("Đô la Mỹ");
-const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kDollar = QStringLiteral("Đô la Mỹ");
 
 // The year, voucher by voucher (amounts in dong, as shown):
 //
@@ -103,15 +105,15 @@ protected:
         g.gCoDungTaiKhoan = true;
         g.gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
         g.gNgayKhoaSo = QStringLiteral(" ");
-        if (s.scalar(QStringLiteral("SELECT count(*) FROM reference.loaitien WHERE loaitien = ?"), {kUsd}).toInt() == 0)
+        if (s.scalar(QStringLiteral("SELECT count(*) FROM reference.loaitien WHERE loaitien = ?"), {kDollar}).toInt() == 0)
             insert(db::schema::Reference, QStringLiteral("loaitien"),
-                   {{"loaitien", kUsd}, {"chutat", "usd"}, {"matt", 2}, {"Stygia", "23.000"}, {"Tygia", 23000.0 * 1000}});
+                   {{"loaitien", kDollar}, {"chutat", "usd"}, {"matt", 2}, {"Stygia", "23.000"}, {"Tygia", 23000.0 * 1000}});
         for (const auto& [code, no, co, usd] : {std::tuple{"1111", 50000000.0, 0.0, 0.0},
                                                 std::tuple{"1121", 300000000.0, 0.0, 0.0},
                                                 std::tuple{"1122", 23000000.0, 0.0, 1000.0},
                                                 std::tuple{"461", 0.0, 373000000.0, 0.0}})
             insert(db::schema::Finance, QStringLiteral("sodudaunam"),
-                   {{"matk", code}, {"loaitien", usd > 0 ? kUsd : QStringLiteral("Đồng Việt Nam")},
+                   {{"matk", code}, {"loaitien", usd > 0 ? kDollar : QStringLiteral("Đồng Việt Nam")},
                     {"sodudaunamvndno", no * 1000}, {"sodudaunamvndco", co * 1000}, {"sodudaunamngoaiteno", usd * 1000},
                     {"strsodudaunamvndno", no > 0 ? DinhDangSo(no, 0) : QString()},
                     {"strsodudaunamvndco", co > 0 ? DinhDangSo(co, 0) : QString()},
@@ -265,7 +267,7 @@ Row paper(const char* no, const char* co, const char* qty, const char* amount, c
 Row dollars(const char* no, const char* co, const char* usd, const char* amount, const char* item, const char* sub)
 {
     Row r = fund(no, co, amount, item, sub);
-    r.set("loaitien", kUsd);
+    r.set("loaitien", kDollar);
     r.set("StrSotienngoaite", QLatin1String(usd));
     r.set("StrTygia", QStringLiteral("23.000"));
     return r;
@@ -348,7 +350,7 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
                                    {}, {}, {}, {}, {}, {}, QStringLiteral("matk,loaitien"), false));
     EXPECT_EQ(rows(QStringLiteral("SELECT loaitien, CAST(round(soducuoikyvndno / 1000) AS INTEGER),"
                                   " CAST(round(soducuoikyngoaiteno / 1000) AS INTEGER) FROM work.tonghoptaikhoan")),
-              QStringList{kUsd + QStringLiteral("|29900000|1300")});
+              QStringList{kDollar + QStringLiteral("|29900000|1300")});
 
     // Stock by warehouse: received | issued | held (quantity / amount).
     ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()));
@@ -428,7 +430,7 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
     EXPECT_EQ(nextRows(QStringLiteral("SELECT matk, loaitien, coalesce(strsodudaunamvndno, ''), coalesce(strsodudaunamvndco, ''),"
                                       " coalesce(strsodudaunamngoaiteno, '') FROM n.sodudaunam ORDER BY matk, loaitien")),
               (QStringList{"1111|Đồng Việt Nam|45.000.000||", "1121|Đồng Việt Nam|166.500.000||",
-                           "1122|" + kUsd + "|29.900.000||1.300", "152|Đồng Việt Nam|7.700.000||",
+                           "1122|" + kDollar + "|29.900.000||1.300", "152|Đồng Việt Nam|7.700.000||",
                            "211|Đồng Việt Nam|118.000.000||", "2141|Đồng Việt Nam||13.750.000|",
                            "461|Đồng Việt Nam||373.000.000|", "466|Đồng Việt Nam||104.250.000|",
                            "511|Đồng Việt Nam||51.500.000|", "661|Đồng Việt Nam|175.400.000||"}))

@@ -23,8 +23,6 @@ QString row(const QString& code, const QString& currency, double no, double co, 
     return QStringList{code, currency, shown(no), shown(co), shown(ntNo), shown(ntCo)}.join(u'|');
 }
 
-const QString kDone = QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
-const QString kUsd = QStringLiteral("Đô la Mỹ");
 const QString kEur = QStringLiteral("Euro");
 
 TEST(CarryPlan, EachAccountIsCarriedOnceUnderItsFilter)

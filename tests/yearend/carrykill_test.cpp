@@ -33,7 +33,7 @@ namespace {
 
 using namespace testsupport::office;
 
-const char* kRootVar = "DORVANEL_CARRY_KILL_DIR";
+const char* kCarryKillDir = "DORVANEL_CARRY_KILL_DIR";
 const char* kWhatVar = "DORVANEL_CARRY_KILL_WHAT";
 
 QString doneMessage(bool balances)
@@ -227,7 +227,7 @@ void CarryKill::sweep(bool balances)
         QProcess child;
         if (!testsupport::startChild(
                 child, QStringLiteral("CarryKillChild.Carry"),
-                {{kRootVar, root.path()},
+                {{kCarryKillDir, root.path()},
                  {kWhatVar, balances ? QStringLiteral("balances") : QStringLiteral("stock")},
                  {testsupport::kKillAtCall, QString::number(n)},
                  {"TMPDIR", root.filePath(QStringLiteral("tmp"))}})) {
@@ -296,7 +296,7 @@ void CarryKill::sweep(bool balances)
 // command killed where the sweep says.
 TEST(CarryKillChild, Carry)
 {
-    const QString root = qEnvironmentVariable(kRootVar);
+    const QString root = qEnvironmentVariable(kCarryKillDir);
     if (root.isEmpty())
         GTEST_SKIP() << "started by CarryKill only";
     const bool balances = qEnvironmentVariable(kWhatVar) == QLatin1String("balances");

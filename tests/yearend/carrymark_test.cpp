@@ -20,7 +20,7 @@ const QString kPayment = QStringLiteral("Phiếu chi");
 const QString kReceipt = QStringLiteral("Phiếu nhập kho");
 const QString kPaymentOrder = QStringLiteral("Lập phiếu UNC");
 
-Row line(const QString& no, const QString& co, const QString& amount, std::initializer_list<std::pair<QString, QVariant>> more = {})
+Row postingLine(const QString& no, const QString& co, const QString& amount, std::initializer_list<std::pair<QString, QVariant>> more = {})
 {
     Row r{{QStringLiteral("matkno"), no},         {QStringLiteral("matkco"), co},
           {QStringLiteral("StrSotienVND"), amount}, {QStringLiteral("diengiai"), QStringLiteral("Chi")},
@@ -33,7 +33,7 @@ Row line(const QString& no, const QString& co, const QString& amount, std::initi
 // Five reams of paper into the store.
 Row stockLine()
 {
-    return line(QStringLiteral("1521"), QStringLiteral("1111"), QStringLiteral("500.000"),
+    return postingLine(QStringLiteral("1521"), QStringLiteral("1111"), QStringLiteral("500.000"),
                 {{QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")},
                  {QStringLiteral("masovtts"), QStringLiteral("VT01")},
                  {QStringLiteral("donvitinh"), QStringLiteral("Ram")},
@@ -42,7 +42,7 @@ Row stockLine()
                  {QStringLiteral("tendoituongno"), QStringLiteral("Kho văn phòng")}});
 }
 
-vouchers::Voucher makeVoucher(const QString& kind, int number, const QList<Row>& lines)
+vouchers::Voucher carryVoucher(const QString& kind, int number, const QList<Row>& lines)
 {
     vouchers::Voucher v;
     v.header = Row{{QStringLiteral("Loaict"), kind},
@@ -116,11 +116,11 @@ TEST_F(CarryMark, AFileWithoutTheMarksColumnsIsMarkedByTheCarry)
 {
     exec(QStringLiteral("ALTER TABLE finance.khoa DROP COLUMN namchuyensodu"));
     exec(QStringLiteral("ALTER TABLE finance.khoa DROP COLUMN namchuyenvattu"));
-    const vouchers::SaveResult before = save(makeVoucher(kPayment, 1, {line("661", "1111", "1.000.000")}));
+    const vouchers::SaveResult before = save(carryVoucher(kPayment, 1, {postingLine("661", "1111", "1.000.000")}));
     EXPECT_FALSE(before.staleCarry.any());
     carryBalances();
     EXPECT_EQ(mark(), QStringList{QStringLiteral("2016|")});
-    EXPECT_EQ(save(makeVoucher(kPayment, 2, {line("661", "1111", "1.000.000")})).staleCarry.balances, true);
+    EXPECT_EQ(save(carryVoucher(kPayment, 2, {postingLine("661", "1111", "1.000.000")})).staleCarry.balances, true);
 }
 
 // Which writes after which carry are told, and with what words.
@@ -137,15 +137,15 @@ TEST_F(CarryMark, AWriteAfterACarryTellsWhatItMadeOutOfDate)
     // A write: what it made out of date, told with its words.
     using WriteFn = std::function<QString()>;
     const WriteFn payment = [&] {
-        const vouchers::SaveResult r = save(makeVoucher(kPayment, ++number, {line("661", "1111", "1.000.000")}));
+        const vouchers::SaveResult r = save(carryVoucher(kPayment, ++number, {postingLine("661", "1111", "1.000.000")}));
         return carrymark::staleMessage(QStringLiteral("2015"), r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
     };
     const WriteFn stockReceipt = [&] {
-        const vouchers::SaveResult r = save(makeVoucher(kReceipt, ++number, {stockLine()}));
+        const vouchers::SaveResult r = save(carryVoucher(kReceipt, ++number, {stockLine()}));
         return carrymark::staleMessage(QStringLiteral("2015"), r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
     };
     const WriteFn paymentOrder = [&] {
-        const vouchers::SaveResult r = save(makeVoucher(kPaymentOrder, ++number, {line("331", "1121", "1.000.000")}));
+        const vouchers::SaveResult r = save(carryVoucher(kPaymentOrder, ++number, {postingLine("331", "1121", "1.000.000")}));
         return carrymark::staleMessage(QStringLiteral("2015"), r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
     };
     // The voucher is written before the carry; the carry takes it in; its
@@ -181,7 +181,7 @@ TEST_F(CarryMark, AWriteAfterACarryTellsWhatItMadeOutOfDate)
         exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = ?, namchuyenvattu = ?"),
              {c.otherYearsMark ? QVariant(QLatin1String(c.otherYearsMark)) : QVariant(),
               c.otherYearsMark ? QVariant(QLatin1String(c.otherYearsMark)) : QVariant()});
-        save(makeVoucher(kPayment, ++number, {line("661", "1111", "200.000")}));
+        save(carryVoucher(kPayment, ++number, {postingLine("661", "1111", "200.000")}));
         if (c.balances)
             carryBalances();
         if (c.stock)
@@ -196,7 +196,7 @@ TEST_F(CarryMark, AWriteAfterACarryTellsWhatItMadeOutOfDate)
 TEST_F(CarryMark, ASaveAfterAnotherMachinesCarryIsTold)
 {
     // This machine works in the year before the carry: a save, its own state.
-    EXPECT_FALSE(save(makeVoucher(kPayment, 1, {line("661", "1111", "500.000")})).staleCarry.any());
+    EXPECT_FALSE(save(carryVoucher(kPayment, 1, {postingLine("661", "1111", "500.000")})).staleCarry.any());
     const QString folder = QFileInfo(G().gDuongDanTCCD).absolutePath();
     QProcess child;
     ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("CarryMark.OtherMachineCarries"),
@@ -215,7 +215,7 @@ TEST_F(CarryMark, ASaveAfterAnotherMachinesCarryIsTold)
                                            row("661", DinhDangSo(500000, 2), QString())}))
         << "the other machine carried what this one had saved";
 
-    const vouchers::SaveResult r = save(makeVoucher(kPayment, 2, {line("661", "1111", "1.000.000")}));
+    const vouchers::SaveResult r = save(carryVoucher(kPayment, 2, {postingLine("661", "1111", "1.000.000")}));
     EXPECT_TRUE(r.staleCarry.balances);
     EXPECT_EQ(carrymark::staleMessage(QStringLiteral("2015"), r.staleCarry, QStringLiteral("Chứng từ vừa ghi")),
               kBalancesStale);

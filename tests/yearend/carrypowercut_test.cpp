@@ -15,8 +15,7 @@ using namespace yearendtest;
 
 namespace {
 
-const char* kChildDir = "DORVANEL_CARRY_POWER_DIR";
-const QString kDone = QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
+const char* kCarryPowerDir = "DORVANEL_CARRY_POWER_DIR";
 
 const char* kFiles[] = {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB", "HT.MDB", "TCCD2016.MDB"};
 
@@ -58,7 +57,7 @@ class CarryPowerCut : public Fixture {};
 // The child's side: the carry, cut where the sweep says.
 TEST(CarryPowerCutChild, Carry)
 {
-    const QByteArray dir = qgetenv(kChildDir);
+    const QByteArray dir = qgetenv(kCarryPowerDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by CarryPowerCut only";
     const QString data = QString::fromLocal8Bit(dir);
@@ -119,7 +118,7 @@ TEST_F(CarryPowerCut, NextYearHoldsNoneOrAllOfTheCarryAfterACutAndAllOnceItSaidD
     int none = 0, all = 0;
     testsupport::PowerCutSweep t;
     t.child = QStringLiteral("CarryPowerCutChild.Carry");
-    t.env = {{kChildDir, data}};
+    t.env = {{kCarryPowerDir, data}};
     t.folders = {data};
     const int cuts = testsupport::runPowerCutSweep(
         t, [&](int) { ASSERT_TRUE(testsupport::restoreFolder(data, pristine)); },

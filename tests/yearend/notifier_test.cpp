@@ -21,7 +21,6 @@ using namespace yearendtest;
 
 namespace {
 
-const QString kDone = QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
 const QString kMailbox = QStringLiteral("the window's own text");
 
 class ScriptedRun : public Fixture {

@@ -15,14 +15,15 @@
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include "support/reportkinds.h"
+
+using namespace reportkinds;
 
 using namespace vouchertest;
 
 namespace {
 
 const QString kDonVi = QStringLiteral("Nhà văn hoá Lao động huyện Đông Anh");
-const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
-const QString kB09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
 
 class ServiceYear : public Fixture {
 protected:

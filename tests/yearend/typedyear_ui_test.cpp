@@ -23,8 +23,8 @@ using namespace vouchertest;
 
 namespace {
 
-const QString kDonVi = QStringLiteral("Công đoàn Trường Tiểu học Đông Anh");
-const QString kUsd = QStringLiteral("Đô la Mỹ");
+const QString kSchool = QStringLiteral("Công đoàn Trường Tiểu học Đông Anh");
+const QString kDollar = QStringLiteral("Đô la Mỹ");
 
 class TypedYear : public Fixture {
 protected:
@@ -40,17 +40,17 @@ protected:
         clearVouchers({"finance.baocaoNSCD", "finance.chitieuNSCD"});
         // The own unit, in the unit list under an abbreviation.
         exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = ?, Loaidonvi = ?, TencaptrenTT = ?"),
-             {kDonVi, QStringLiteral("Cơ sở HCSN"), QStringLiteral("Liên đoàn lao động huyện Đông Anh")});
-        phongBan(kDonVi, QStringLiteral("DA"), QStringLiteral("da"));
-        if (number(QStringLiteral("SELECT count(*) FROM reference.loaitien WHERE loaitien = ?"), {kUsd}) == 0)
+             {kSchool, QStringLiteral("Cơ sở HCSN"), QStringLiteral("Liên đoàn lao động huyện Đông Anh")});
+        phongBan(kSchool, QStringLiteral("DA"), QStringLiteral("da"));
+        if (number(QStringLiteral("SELECT count(*) FROM reference.loaitien WHERE loaitien = ?"), {kDollar}) == 0)
             insert(db::schema::Reference, QStringLiteral("loaitien"),
-                   {{"loaitien", kUsd}, {"chutat", "usd"}, {"matt", 2}, {"Stygia", "23.000"}, {"Tygia", 23000.0 * 1000}});
+                   {{"loaitien", kDollar}, {"chutat", "usd"}, {"matt", 2}, {"Stygia", "23.000"}, {"Tygia", 23000.0 * 1000}});
         // The paper in the material list, under its abbreviation.
         insert(db::schema::Reference, QStringLiteral("loaivattu"),
                {{"tenvt", "Giấy A4"}, {"mavt", "GA4"}, {"donvitinh", "Ram"}, {"lachitiet", "CT"}, {"chutat", "ga4"}});
         // Dollars in the cash box at the start of the year.
         insert(db::schema::Finance, QStringLiteral("sodudaunam"),
-               {{"matk", "1112"}, {"loaitien", kUsd}, {"sodudaunamvndno", 2300000.0 * 1000},
+               {{"matk", "1112"}, {"loaitien", kDollar}, {"sodudaunamvndno", 2300000.0 * 1000},
                 {"sodudaunamngoaiteno", 100 * 1000}, {"strsodudaunamvndno", "2.300.000"},
                 {"strsodudaunamngoaiteno", "100"}});
         G().gNguonKPMacDinh.clear();
@@ -196,7 +196,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     typed(5, QStringLiteral("661"));
     typed(6, QStringLiteral("1112"));
     typed(12, QStringLiteral("Mua sách"));
-    typed(13, kUsd);
+    typed(13, kDollar);
     typed(18, QStringLiteral("50"));
     typed(17, QStringLiteral("23.000"));
     typed(15, QStringLiteral("31"));
@@ -226,7 +226,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     }
     go(b->controls().Mtxttendonvi, QStringLiteral("da"));
     b->controls().TxttencaptrenTT->setFocus(); // leaving the box takes the unit
-    ASSERT_EQ(b->controls().Mtxttendonvi->text(), kDonVi);
+    ASSERT_EQ(b->controls().Mtxttendonvi->text(), kSchool);
     forms::DataGrid* g = b->state().mLuoiHienHanh;
     ASSERT_TRUE(b->state().mDuLieuHienHanh->findFirst([](const db::RowRef& r) {
         return r.text(QStringLiteral("masomuc")) == QLatin1String("31") &&

@@ -12,15 +12,14 @@
 #include <QtCore/QFile>
 #include <memory>
 #include "support/seed.h"
-
-static inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace yearendtest {
 
 inline const QString kDong = QStringLiteral("Đồng Việt Nam");
+inline const QString kUsd = QStringLiteral("Đô la Mỹ");
+// What the carry to the next year says when it is done.
+inline const QString kDone = QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
 
 class Fixture : public testsupport::YearFiles {
 protected:

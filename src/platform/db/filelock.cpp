@@ -13,7 +13,7 @@
 namespace db {
 
 namespace {
-constexpr int kChunk = 65536;
+constexpr int kLockChunk = 65536;
 
 int run(sqlite3* h, const char* sql)
 {
@@ -34,8 +34,8 @@ bool readFile(sqlite3_file* f, QByteArray* out)
         return false;
     out->resize(qsizetype(size));
     // The engine's file layer moves at most 128 KiB per call.
-    for (sqlite3_int64 at = 0; at < size; at += kChunk) {
-        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+    for (sqlite3_int64 at = 0; at < size; at += kLockChunk) {
+        const int n = int(std::min<sqlite3_int64>(kLockChunk, size - at));
         if (f->pMethods->xRead(f, out->data() + at, n, at) != SQLITE_OK)
             return false;
     }
@@ -231,8 +231,8 @@ bool FileLock::replaceRaw(const QByteArray& bytes)
         if (!vfs || vfs->xDelete(vfs, QFile::encodeName(journal).constData(), 1) != SQLITE_OK)
             return false;
     }
-    for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
-        const int n = int(std::min<qsizetype>(kChunk, bytes.size() - at));
+    for (qsizetype at = 0; at < bytes.size(); at += kLockChunk) {
+        const int n = int(std::min<qsizetype>(kLockChunk, bytes.size() - at));
         if (raw_.get()->pMethods->xWrite(raw_.get(), bytes.constData() + at, n, at) != SQLITE_OK)
             return false;
     }

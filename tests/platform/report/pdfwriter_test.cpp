@@ -64,7 +64,7 @@ const char* kLandscape = R"json({
   }
 })json";
 
-report::DataTable rowsFor(int n)
+report::DataTable numberedRows(int n)
 {
     report::DataTable d;
     d.fields = {"tk", "thang", "ma", "ten", "no", "co", "dam"};
@@ -215,7 +215,7 @@ TEST(PdfExport, AReportReadsAndLooksAsQtsOwnWriterWritesIt)
         ASSERT_TRUE(report::parseTemplate(c.json, &tpl, &error)) << error.toStdString();
         report::LayoutInput in;
         in.tpl = &tpl;
-        in.data = rowsFor(c.rows);
+        in.data = numberedRows(c.rows);
         in.printDate = QDate(2015, 12, 31);
         report::PagedLayout paged(tpl, in);
         QTemporaryDir dir;
@@ -328,7 +328,7 @@ TEST(PdfExport, AnExportTheDiskStopsLeavesTheFileThereAsItWas)
     ASSERT_TRUE(report::parseTemplate(kGroups, &tpl, &error)) << error.toStdString();
     report::LayoutInput in;
     in.tpl = &tpl;
-    in.data = rowsFor(1500);
+    in.data = numberedRows(1500);
     report::PagedLayout paged(tpl, in);
     QTemporaryDir dir;
     const QString out = dir.path();
