@@ -613,11 +613,15 @@ private:
         l.at("48", "00")[c] = l.get("I", "B", c) - l.get("II", "B", c);
     }
     // The fund due upward (line 49): the union fund and the dues at the
-    // unit's rates, to whole dong, when above 0.
+    // unit's rates, when above 0; shown to whole dong as every figure is, a
+    // half to the even neighbour.
     qint64 dueUpward(const Lines& l) const
     {
         const qint64 hundredths = l.get("22", "00", QT) * rates_.first + l.get("23", "00", QT) * rates_.second;
-        return hundredths > 0 ? (hundredths + 50) / 100 : 0;
+        if (hundredths <= 0)
+            return 0;
+        const qint64 dong = hundredths / 100, rest = hundredths % 100;
+        return dong + (rest > 50 || (rest == 50 && dong % 2 == 1) ? 1 : 0);
     }
 
     const yeargen::Decision* decisionOf(const QString& period) const

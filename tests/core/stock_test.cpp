@@ -2,6 +2,7 @@
 #include "core/writecontext.h"
 #include "computations_fixture.h"
 #include "support/seed.h"
+#include "support/yearfiles.h"
 
 using computationstest::Fixture;
 
@@ -145,14 +146,9 @@ TEST_F(Stock, AMoveWithinOneWarehouseTakesInBeforeItGivesOut)
     db::Recordset items = s.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
                                                  " FROM finance.vattuHH"));
     ASSERT_TRUE(TinhTonVatTu(fromSharedState(), items));
-    const db::Recordset rs = s.query(QStringLiteral("SELECT diengiai, CAST(coalesce(nullif(soluongnhap, 0), soluongxuat) / 1000 AS INTEGER),"
-                                                    " Strsoluongton, StrsotienVNDton FROM finance.vattuHH"
-                                                    " WHERE diengiai <> 'Tồn đầu năm' ORDER BY rowid"));
-    QStringList got;
-    for (int r = 0; r < rs.recordCount(); ++r)
-        got << QStringList{rs.valueAt(r, 0).toString(), rs.valueAt(r, 1).toString(), rs.valueAt(r, 2).toString(),
-                           rs.valueAt(r, 3).toString()}
-                   .join(u'|');
+    const QStringList got = testsupport::joinedRows(s.query(QStringLiteral(
+        "SELECT diengiai, CAST(coalesce(nullif(soluongnhap, 0), soluongxuat) / 1000 AS INTEGER), Strsoluongton,"
+        " StrsotienVNDton FROM finance.vattuHH WHERE diengiai <> 'Tồn đầu năm' ORDER BY rowid")));
     EXPECT_EQ(got.join(u'\n').toStdString(),
               "Nhập|5|15|750\nChuyển trong kho|4|19|950\nChuyển trong kho|4|15|750\nXuất|3|12|600");
 }
