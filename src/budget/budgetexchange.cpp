@@ -243,6 +243,90 @@ QList<int> yearsFromFileName(const QString& name)
     return years;
 }
 
+// The title a report of a file is kept under: a B25 report as a B07 report.
+QString keptTitle(const QString& title)
+{
+    return title.contains(QStringLiteral("B25"), Qt::CaseInsensitive)
+               ? QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn")
+               : title;
+}
+
+// The earlier copy in the input book of the report a file holds: same unit
+// and title, and period but for an estimate; 0 when there is none.
+qint64 earlierCopy(const WriteContext& ctx, db::Session& s, const QString& unit, const QString& title,
+                   const QString& period)
+{
+    QString where = QStringLiteral("tendonvi = ? AND loaibaocao = ?");
+    db::Params p{unit, title};
+    if (!vntext::fold(title).contains(vntext::fold(QStringLiteral("dự toán")))) {
+        where += QStringLiteral(" AND kybaocao = ?");
+        p << period;
+    }
+    const QVariant id = s.scalar(QStringLiteral("SELECT id FROM ") + ctx.finance.qualify(kEnteredBook) +
+                                     QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY id LIMIT 1"),
+                                 p);
+    return id.isNull() ? 0 : id.toLongLong();
+}
+
+// A file of our own database format (an exchange file as the writer makes it,
+// or a damaged copy of one), told by its first bytes.
+bool isDatabaseFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Whether the attached file reads whole: every page sound and every row of
+// every table readable.
+bool readsWhole(db::Session& s, const db::ScopedAttach& file)
+{
+    if (!file.ok())
+        return false;
+    const QString fs = db::quoteIdent(file.alias());
+    const db::Recordset check = s.query(QStringLiteral("PRAGMA ") + fs + QStringLiteral(".integrity_check"));
+    if (!check.ok() || check.recordCount() != 1 || check.valueAt(0, 0).toString() != QLatin1String("ok"))
+        return false;
+    const db::Recordset tables =
+        s.query(QStringLiteral("SELECT name FROM ") + fs + QStringLiteral(".sqlite_master WHERE type = 'table'"));
+    if (!tables.ok())
+        return false;
+    for (int i = 0; i < tables.recordCount(); ++i)
+        if (!s.query(QStringLiteral("SELECT * FROM ") + fs + u'.' + db::quoteIdent(tables.valueAt(i, 0).toString())).ok())
+            return false;
+    return true;
+}
+
+// What a damaged file is told by: its name, and the earlier copy of its
+// report kept when the header still reads.
+QString damagedFileMessage(const WriteContext& ctx, db::Session& s, const db::ScopedAttach& file, const QString& name)
+{
+    QString out = QStringLiteral("File báo cáo ") + name +
+                  QStringLiteral(" đã bị hỏng, không đọc được hết dữ liệu trong file nên chưa nhập được báo cáo này.");
+    const db::Recordset h =
+        file.ok() ? s.query(QStringLiteral("SELECT tendonvi, loaibaocao, kybaocao FROM ") + db::quoteIdent(file.alias()) +
+                                u'.' + db::quoteIdent(kHeaderTable))
+                  : db::Recordset();
+    qint64 earlier = 0;
+    QString title;
+    if (h.ok() && h.recordCount() == 1) {
+        title = keptTitle(h.valueAt(0, 1).toString());
+        earlier = earlierCopy(ctx, s, h.valueAt(0, 0).toString(), title, h.valueAt(0, 2).toString());
+    }
+    const QString crlf = QStringLiteral("\r\n");
+    if (earlier > 0) {
+        const QString period = s.scalar(QStringLiteral("SELECT kybaocao FROM ") + ctx.finance.qualify(kEnteredBook) +
+                                            QStringLiteral(" WHERE id = ?"),
+                                        {earlier})
+                                   .toString();
+        out += crlf + QStringLiteral("Báo cáo ") + title +
+               (period.isEmpty() ? QString() : QStringLiteral(" kỳ ") + period) + QStringLiteral(" của đơn vị ") +
+               h.valueAt(0, 0).toString() + QStringLiteral(" đã nhập trước đây vẫn giữ nguyên.");
+    } else {
+        out += crlf + QStringLiteral("Các báo cáo đã nhập không thay đổi.");
+    }
+    return out + crlf + QStringLiteral("Cần lấy lại file báo cáo từ đơn vị gửi.");
+}
+
 } // namespace
 
 bool pathHasYear(const QString& path, const QString& year)
@@ -310,6 +394,14 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     }
     db::ScopedAttach file(s, path);
     const QString fs = file.alias();
+    // The file is read whole before anything is asked: a copy damaged on its
+    // way (a page gone bad, its end cut off) is named as such and the input
+    // book is left as it is, an earlier copy of the report included.
+    if (isDatabaseFile(path) && !readsWhole(s, file)) {
+        GhiLog(QStringLiteral("nhapBaoCao : ") + copyPath + QStringLiteral(" : ") + s.lastError());
+        r.outcome = Outcome::Damaged;
+        return w.refuse(damagedFileMessage(ctx, s, file, QFileInfo(copyPath).fileName()));
+    }
     const QString header = file.ok() ? s.tableName(fs, kHeaderTable) : QString();
     QString lines = file.ok() ? s.tableName(fs, kPortraitRowsTable) : QString();
     if (lines.isEmpty() && file.ok())
@@ -333,11 +425,8 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
         return w.refuse(kNoTablesMessage);
     }
     const QString unitLabel = h.valueAt(0, QStringLiteral("tendonvi")).toString();
-    QString reportTitle = h.valueAt(0, QStringLiteral("loaibaocao")).toString();
+    const QString reportTitle = keptTitle(h.valueAt(0, QStringLiteral("loaibaocao")).toString());
     const QString periodText = h.valueAt(0, QStringLiteral("kybaocao")).toString();
-    // A B25 report is kept as a B07 report.
-    if (reportTitle.contains(QStringLiteral("B25"), Qt::CaseInsensitive))
-        reportTitle = QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn");
     // A report made out to another superior joins this office's
     // consolidations only when the user says so.
     if (const QString caption = otherSuperior(ctx, h); !caption.isEmpty() &&
@@ -349,16 +438,7 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     }
     const QString fin = ctx.finance.schemaName();
     const QString bc = ctx.finance.qualify(kEnteredBook);
-    QString where = QStringLiteral("tendonvi = ? AND loaibaocao = ?");
-    db::Params wp{unitLabel, reportTitle};
-    if (!vntext::fold(reportTitle).contains(vntext::fold(QStringLiteral("dự toán")))) {
-        where += QStringLiteral(" AND kybaocao = ?");
-        wp << periodText;
-    }
-    const QVariant existing = s.scalar(QStringLiteral("SELECT id FROM ") + bc + QStringLiteral(" WHERE ") + where +
-                                     QStringLiteral(" ORDER BY id LIMIT 1"),
-                                 wp);
-    const qint64 existingId = existing.isNull() ? 0 : existing.toLongLong();
+    const qint64 existingId = earlierCopy(ctx, s, unitLabel, reportTitle, periodText);
     // The question names the period of the report it would replace.
     const QString oldPeriod =
         existingId > 0 ? s.scalar(QStringLiteral("SELECT kybaocao FROM ") + bc + QStringLiteral(" WHERE id = ?"), {existingId}).toString()

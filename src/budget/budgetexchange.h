@@ -57,14 +57,16 @@ inline constexpr WriterDecl kReportImportWriter{"nhapBaoCao", WriteRight::Budget
 // `id`: the new report. `message` is also what the window shows when it is
 // done.
 struct ReportImport : WriteResult {
-    enum class Outcome { Done, Empty, NotAReport, Cancelled, Failed };
+    // Damaged: a file of the exchange format that does not read whole.
+    enum class Outcome { Done, Empty, NotAReport, Damaged, Cancelled, Failed };
     Outcome outcome = Outcome::Failed;
 };
 // Takes the report of exchange file `copyPath` into the input book in one
 // transaction over the finance file: the earlier copy of the same report
 // (same unit and title, and period but for an estimate) out when `ask`
 // answers yes to the question, the header and the lines in; or nothing. The
-// question is asked before anything is written.
+// file is read whole first: a damaged one is named in `message` and nothing is
+// asked or written. The question is asked before anything is written.
 ReportImport importReport(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& ask);
 
 } // namespace budget

@@ -334,7 +334,9 @@ void assetLines(Run& run, const WriteContext& ctx)
                        " soquyettoancqqh, sodutoancqtn, soquyettoancqtn) SELECT MaloaiTS, nam1, nam2, nam3, nam4, nam5,"
                        " nam6, nam7, nam8 FROM %2")
             .arg(lines, ctx.work.qualify(QStringLiteral("tscdtemp"))));
-    // Kinds folded into the lines the report shows, in this order.
+    // Kinds folded into the lines the report shows, in this order. A kind
+    // with a line of its own in the layout keeps it: the folds gather the
+    // kinds a chart has no line for.
     static const char* const folds[] = {
         "'104' WHERE masomuc LIKE '1%' AND masomuc NOT IN ('101','102','103','104','105')",
         "'2' WHERE masomuc LIKE '2%'",
@@ -346,7 +348,9 @@ void assetLines(Run& run, const WriteContext& ctx)
         "'609' WHERE masomuc LIKE '6%' AND masomuc NOT IN ('601','602','605','606','608','609','698')",
     };
     for (const char* f : folds)
-        run(QStringLiteral("UPDATE %1 SET masomuc = %2").arg(lines, QLatin1String(f)));
+        run(QStringLiteral("UPDATE %1 SET masomuc = %2 AND masomuc NOT IN (SELECT trim(masotieumuc) FROM %3"
+                           " WHERE masotieumuc IS NOT NULL AND stt > 0)")
+                .arg(lines, QLatin1String(f), staging));
     if (!run.ok())
         return;
     const db::Recordset layout = db::Recordset::snapshot(
@@ -532,6 +536,14 @@ AssetReportResult LapBaoCaoTangGiamTSCD(const WriteContext& ctx)
     return out;
 }
 
+FillResult fillWithEarlierFigures(const WriteContext& ctx, const FillInput& in, PrefillInput prefill)
+{
+    prefill.tasks = PrefillTask::Estimate | PrefillTask::Accumulated | PrefillTasks(PrefillTask::Balance);
+    prefill.replaceAccumulated = true;
+    const PreviousReportSource source(ctx, in.period);
+    return LaySoLieuKeToan(ctx, in, [&] { return TrichSoLieuKyTruoc(ctx, prefill, source).ok; });
+}
+
 FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const std::function<bool()>& earlierFill)
 {
     FillResult out;
@@ -626,9 +638,11 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
     run(QStringLiteral("UPDATE %1 SET loaidonvi = ?").arg(lines), {in.ownKind});
     run(QStringLiteral("INSERT INTO %1 (stt, masomuc, masotieumuc) SELECT stt, masomuc, masotieumuc FROM %2")
             .arg(lines, staging));
-    // 12. The unit's B06 decision of the period, the first by id. The
-    // autonomy report takes its estimate and decision from it alone.
-    if (run.ok()) {
+    // 12. The unit's B06 decision of the period, the first by id, on the
+    // autonomy report alone: it takes its estimate and decision from it. A
+    // decision is no posting; the settlements never take its lines, whose
+    // decision column is a consolidated settlement's level column.
+    if (run.ok() && b05) {
         const db::Recordset found = db::Recordset::snapshot(
             s,
             QStringLiteral("SELECT id FROM %1 WHERE tendonvi = ? AND loaibaocao LIKE ? ESCAPE '\\' AND kybaocao = ?"
@@ -639,18 +653,11 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
             run.fail(found.error());
         const QVariant b06 = found.ok() && found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
         if (!b06.isNull()) {
-            QStringList cols{QStringLiteral("masomuc"), QStringLiteral("masotieumuc"), QStringLiteral("sodutoan"),
-                             QStringLiteral("soquyettoancqtn")};
-            if (!b05) {
-                cols = QStringList{QStringLiteral("stt"), QStringLiteral("masomuc"), QStringLiteral("masotieumuc"),
-                                   QStringLiteral("ploaibc"), QStringLiteral("tendonvi")}
-                    + amountColumns() + amountTextColumns();
-            }
-            run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDdonvi = ?")
-                    .arg(lines, cols.join(QStringLiteral(", ")), ctx.finance.qualify(QStringLiteral("chitieuNSCD"))),
+            run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, sodutoan, soquyettoancqtn) SELECT masomuc,"
+                               " masotieumuc, sodutoan, soquyettoancqtn FROM %2 WHERE IDdonvi = ?")
+                    .arg(lines, ctx.finance.qualify(QStringLiteral("chitieuNSCD"))),
                 {b06});
-            if (b05)
-                run(QStringLiteral("DELETE FROM %1").arg(saved));
+            run(QStringLiteral("DELETE FROM %1").arg(saved));
         }
     }
     // 13. The service-unit report's level columns.

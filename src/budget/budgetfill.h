@@ -2,10 +2,11 @@
 // Budget reports filled from the year's accounts, without their window: the
 // account summary of the report's period turned into the lines of the report
 // being entered (the scratch lines `chitieuNSCDtemp` of the work database),
-// the unit's B06 decision, the level columns of the service-unit report, the
-// asset report from the asset register, and the computation that every fill
-// and every portrait consolidation ends in (sums per line, the kind's layout,
-// its level rules, the total and group lines, the display texts).
+// the unit's B06 decision (on the autonomy report only), the level columns of
+// the service-unit report, the asset report from the asset register, and the
+// computation that every fill and every portrait consolidation ends in (sums
+// per line, the kind's layout, its level rules, the total and group lines,
+// the display texts).
 //
 // Reads the finance file (postings, the B06 decision), the reference file
 // (budget chart, asset kinds) and the assets file (only read); writes only the
@@ -13,6 +14,7 @@
 // report's lines as they were. The window asks its questions before and shows
 // what these return; it binds its line view afterwards.
 #include "budget/budgetlines.h"
+#include "budget/budgetprefill.h"
 #include "core/windowmode.h"
 #include "core/writecontext.h"
 
@@ -59,6 +61,13 @@ QString fillColumn(KindCode kind, const QString& headerKind);
 // called for B07-, B07b, B08- and B08c inside the fill's transaction; false
 // from it fails the fill. Not called when empty.
 FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const std::function<bool()>& earlierFill = {});
+
+// The accounting-data command's fill of the own unit's report, as the report
+// window runs it: LaySoLieuKeToan with the earlier figures (estimate,
+// cumulative column replaced without asking, opening line) taken inside it,
+// as `prefill` (what the window's header holds) says; last year's file
+// attached for it first.
+FillResult fillWithEarlierFigures(const WriteContext& ctx, const FillInput& in, PrefillInput prefill);
 
 // The computation of a filled or consolidated portrait report
 // (TinhBaoCaoTongHop) on the scratch lines: `lines` names the table, kind,

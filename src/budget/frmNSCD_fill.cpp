@@ -179,15 +179,8 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
     // The earlier figures (estimate, cumulative and opening) join the fill
-    // inside its transaction, the cumulative column replaced without asking;
-    // last year's file is attached before the transaction begins.
-    const WriteContext ctx = mRun.get();
-    const budget::PreviousReportSource source(ctx, in.period);
-    const budget::PrefillInput prefill = prefillInput(budget::PrefillTask::Estimate | budget::PrefillTask::Accumulated |
-                                                           budget::PrefillTasks(budget::PrefillTask::Balance));
-    const budget::FillResult r = budget::LaySoLieuKeToan(ctx, in, [&] {
-        return budget::TrichSoLieuKyTruoc(ctx, prefill, source).ok;
-    });
+    // inside its transaction, the cumulative column replaced without asking.
+    const budget::FillResult r = budget::fillWithEarlierFigures(mRun.get(), in, prefillInput(0));
     if (!r.ok) {
         notify(r.message, QStringLiteral("ok"));
         return;

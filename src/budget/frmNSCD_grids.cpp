@@ -7,6 +7,7 @@
 #include "core/globals.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPlainTextEdit>
@@ -160,6 +161,17 @@ int fieldWidth(const QString& field)
     return 118;
 }
 
+// The widest figure a report line holds: thirteen digits and a sign, each
+// digit the font's widest.
+QString widestFigure(const QFontMetrics& fm)
+{
+    QChar widest = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest))
+            widest = QChar(d);
+    return QStringLiteral("-9.999.999.999.999").replace(u'9', widest);
+}
+
 // A caption's blanks of two or more place its line break.
 QString captionWithBreak(const char* caption)
 {
@@ -185,8 +197,12 @@ void frmNSCD::buildGrids(QWidget* area)
             const QString field = QLatin1String(c.field);
             const int col = g->addColumn(field, captionWithBreak(c.caption), fieldWidth(field));
             g->setColumnVisible(col, c.shown);
-            if (field.startsWith(QLatin1String("str"), Qt::CaseInsensitive))
+            if (field.startsWith(QLatin1String("str"), Qt::CaseInsensitive)) {
                 g->setColumnAlignment(col, Qt::AlignRight);
+                // A report line's figure is shown whole, up to thirteen digits.
+                if (!landscape)
+                    g->setColumnShows(col, widestFigure(g->fontMetrics()));
+            }
             // The portrait grids' fixed part is read-only.
             if (m.kind == 0 && col < m.fixed)
                 g->setColumnLocked(col, true);

@@ -390,6 +390,12 @@ bool buildOwnSummary(const db::Database& finance, const db::Database& work, cons
     return true;
 }
 
+QString ledgerTieBreak()
+{
+    return QStringLiteral("CASE WHEN ifnull(soluongxuat, 0) <> 0 OR ifnull(sotienvndxuat, 0) <> 0 THEN 1 ELSE 0 END,"
+                          " rowid");
+}
+
 bool computeStock(const db::Database& finance, db::Recordset& material, QString* errorText)
 {
     if (!material.isOpen() || material.recordCount() == 0)
@@ -414,7 +420,7 @@ bool computeStock(const db::Database& finance, db::Recordset& material, QString*
         return QStringLiteral("SELECT rowid, diengiai, soluongnhap, soluongxuat, sotienvndnhap, sotienvndxuat,"
                               " soluongton, sotienvndton FROM ") +
                vt + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
-               QStringLiteral(" ORDER BY dongia, ngayctchuan, idct, idchitietct");
+               QStringLiteral(" ORDER BY dongia, ngayctchuan, idct, idchitietct, ") + ledgerTieBreak();
     };
     const QString updateSql = QStringLiteral("UPDATE ") + vt +
                         QStringLiteral(" SET soluongton = ?, strsoluongton = ?, sotienvndton = ?, strsotienvndton = ?"

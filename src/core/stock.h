@@ -44,6 +44,11 @@ namespace stock {
 // the same item, so every reader takes the column through itemText.
 bool isItemText(const QString& column);
 QString itemText(const QString& column);
+// The order of an item's ledger rows within one day's voucher line, after
+// date, voucher and line: a move within one warehouse is one line with two
+// rows, its receipt before its issue (then the order they were written in),
+// whatever index the engine reads them by.
+QString ledgerTieBreak();
 // The summary's statements, for a reader that wants the rows without writing
 // the summary: openingSql is the stored Qrtonghopvattutondauky, movementSql
 // the stored Qrtonghopvattu (it reads the first by that name), rowsSql the

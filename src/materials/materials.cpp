@@ -290,9 +290,9 @@ QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Para
     case View::Ledger:
         base = ctx.finance.qualify(QStringLiteral("vattuHH"));
         // A warehouse or name stored missing stands with the empty one.
-        order = QStringLiteral(" ORDER BY %1, %2, %3, ngayctchuan, idct, idchitietct")
+        order = QStringLiteral(" ORDER BY %1, %2, %3, ngayctchuan, idct, idchitietct, %4")
                     .arg(stock::itemText(QStringLiteral("tenkho")), stock::itemText(QStringLiteral("tenvtts")),
-                         stock::itemText(QStringLiteral("strdongia")));
+                         stock::itemText(QStringLiteral("strdongia")), stock::ledgerTieBreak());
         break;
     case View::Summary:
     case View::OwnSummary:

@@ -62,6 +62,8 @@ protected:
         const QString lt = book == kEnteredBook ? (landscape ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD"))
                                            : (landscape ? QStringLiteral("tonghopchitietTHSNCT")
                                                         : QStringLiteral("chitieutonghopNSCD"));
+        // The lines in one transaction: a long report is written quickly.
+        db::WriteTransaction tx(s, {db::schema::Finance});
         for (int i = 1; i <= lines; ++i)
             if (landscape)
                 insert(db::schema::Finance, lt, {{"IDdonvi", id}, {"STT", i}, {"tendonvibc", "Đơn vị"}, {"f05", 1000 * i}});
@@ -69,6 +71,7 @@ protected:
                 insert(db::schema::Finance, lt,
                        {{"IDdonvi", id}, {"STT", i}, {"masomuc", QString::number(i)}, {"masotieumuc", "00"},
                         {"Ploaibc", "1"}, {"Sodutoan", 1000 * i}, {"StrSodutoan", QString::number(i)}});
+        EXPECT_TRUE(tx.commit());
         return id;
     }
     SentReport gui(const QString& book, qint64 id, const QString& unit, const QString& title, const QString& period)
@@ -315,6 +318,67 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
     EXPECT_EQ(r.message, QStringLiteral("Chưa nhập được dữ liệu trong file báo cáo được chọn!"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), 2);
+}
+
+// A copy damaged on its way in: a page of its lines gone bad, or its end cut
+// off. The file is read whole before anything is asked: it is named as
+// damaged, nothing is asked, and the good copy taken in before stays as it
+// was, with its lines.
+TEST_F(Exchange, ADamagedFileIsNamedBeforeAnyQuestionAndTheEarlierCopyStays)
+{
+    const qint64 id = report(kSummaryBook, kB07, QStringLiteral("Quý II"), kHB, 400);
+    const SentReport sent = gui(kSummaryBook, id, kHB, kB07, QStringLiteral("Quý II"));
+    ASSERT_TRUE(sent.ok);
+    const QString good = sent.folder + u'/' + sent.fileName;
+    int questions = 0;
+    const auto ask = [&](const QString&) { return ++questions, true; };
+    const ReportImport first = importReport(ctx(), good, ask);
+    ASSERT_EQ(first.outcome, ReportImport::Outcome::Done) << first.message.toStdString();
+    const QStringList before = rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id"));
+    const QStringList linesBefore = rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id"));
+    ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {first.id}), 400);
+
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    ASSERT_GT(whole.size(), 8 * 4096);
+    QByteArray badPage = whole;
+    const qsizetype page = (whole.size() / 4096 - 2) * 4096; // a page of the lines, near the end
+    for (qsizetype i = page + 8; i < page + 4096; ++i)
+        badPage[i] = char(0xA5);
+    // The earlier copy is named when the damaged file's header still reads.
+    const QString kept = QStringLiteral("Báo cáo ") + kB07 + QStringLiteral(" kỳ Quý II của đơn vị ") + kHB +
+                         QStringLiteral(" đã nhập trước đây vẫn giữ nguyên.");
+    const std::tuple<const char*, QByteArray, QString> damaged[] = {
+        {"badpage15.mdb", badPage, kept},
+        {"cutoff15.mdb", whole.left(whole.size() / 2), QStringLiteral("Các báo cáo đã nhập không thay đổi.")},
+    };
+    for (const auto& [name, bytes, said] : damaged) {
+        SCOPED_TRACE(name);
+        const QString path = pf.path() + u'/' + QLatin1String(name);
+        testsupport::writeFile(path, bytes);
+        questions = 0;
+        const ReportImport r = importReport(ctx(), path, ask);
+        EXPECT_EQ(r.outcome, ReportImport::Outcome::Damaged);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(r.message, QStringLiteral("File báo cáo ") + QLatin1String(name) +
+                                 QStringLiteral(" đã bị hỏng, không đọc được hết dữ liệu trong file nên chưa nhập được "
+                                                "báo cáo này.\r\n") +
+                                 said + QStringLiteral("\r\nCần lấy lại file báo cáo từ đơn vị gửi."));
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id")), before);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id")), linesBefore);
+    }
+
+    // Damaged where nothing of it was taken in before: said so too.
+    exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
+    exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
+    const ReportImport r = importReport(ctx(), pf.path() + QStringLiteral("/cutoff15.mdb"), ask);
+    EXPECT_EQ(r.outcome, ReportImport::Outcome::Damaged);
+    EXPECT_EQ(r.message, QStringLiteral("File báo cáo cutoff15.mdb đã bị hỏng, không đọc được hết dữ liệu trong file nên "
+                                        "chưa nhập được báo cáo này.\r\nCác báo cáo đã nhập không thay đổi.\r\nCần lấy lại "
+                                        "file báo cáo từ đơn vị gửi."));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 0);
 }
 
 } // namespace

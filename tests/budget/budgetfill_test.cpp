@@ -6,6 +6,8 @@
 
 #include "budget/budgetfill.h"
 #include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
+#include "budget/closingvoucher.h"
 #include "budget/budgettemplates.h"
 #include "budget/starterchart_fixture.h"
 #include "budget/summaryrows.h"
@@ -459,6 +461,157 @@ TEST_F(BudgetFillTest, ServiceUnitsTwoSettlementsCountEveryPostingAlike)
         load(kB09);
         ASSERT_TRUE(fill(kB09, QStringLiteral("Cả năm"), kind).ok);
         EXPECT_EQ((QStringList{cell("01", "00", q), cell("02", "00", q), cell("03", "00", q)}), c.b09);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The twelve amounts of every scratch line, as shown: "item.sub" ->
+// "column=text" of each column that shows a figure.
+QMap<QString, QStringList> shownLines(db::Session& s)
+{
+    QMap<QString, QStringList> out;
+    const db::Recordset r = s.query(QStringLiteral("SELECT masomuc, masotieumuc, ") +
+                                    budget::amountTextColumns().join(u',') +
+                                    QStringLiteral(" FROM work.chitieuNSCDtemp ORDER BY stt, id"));
+    EXPECT_TRUE(r.ok()) << r.error().toStdString();
+    for (int i = 0; i < r.recordCount(); ++i) {
+        const QString key = r.valueAt(i, 0).toString() + u'.' + r.valueAt(i, 1).toString();
+        QStringList shown;
+        for (int c = 0; c < budget::amountTextColumns().size(); ++c)
+            if (!r.valueAt(i, c + 2).toString().isEmpty())
+                shown << budget::amountColumns().at(c).toLower() + u'=' + r.valueAt(i, c + 2).toString();
+        EXPECT_FALSE(out.contains(key)) << key.toStdString() << " twice";
+        out[key] = shown;
+    }
+    return out;
+}
+
+// An office registers a spending decision (B06) for the year and fills its
+// consolidated settlement from its accounts: the decision is no posting, so
+// every line holds its postings alone, in the office's level column and the
+// settlement; the year's closing voucher closes what was spent. A grassroots
+// unit's settlement takes nothing of its decision either (its estimate
+// column stays the estimate's).
+TEST_F(BudgetFillTest, ASpendingDecisionAddsNothingToASettlement)
+{
+    budgettest::copyStarterChart(s);
+    if (HasFatalFailure())
+        return;
+    const QString unit = QStringLiteral("Công đoàn Điện lực");
+    post(QStringLiteral("10/02/2015"), QStringLiteral("22"), QStringLiteral("01"), QStringLiteral("300.000.000"));
+    post(QStringLiteral("11/03/2015"), QStringLiteral("27"), QStringLiteral("03"), QStringLiteral("12.000.000"));
+    post(QStringLiteral("12/05/2015"), QStringLiteral("29"), QStringLiteral("00"), QStringLiteral("98.132.441"));
+    post(QStringLiteral("13/08/2015"), QStringLiteral("31"), QStringLiteral("04"), QStringLiteral("7.000.000"));
+    b06(unit, QStringLiteral("Cả năm"),
+        {{"27", "00", 20000000, 15000000}, {"29", "00", 700000000, 650000005}, {"29", "01", 500000000, 450000000},
+         {"29", "02", 200000000, 200000005}});
+
+    // The province's column and the settlement: 22-01 300.000.000 and its
+    // totals; 12.000.000 + 98.132.441 + 7.000.000 = 117.132.441 spent;
+    // 300.000.000 - 117.132.441 = 182.867.559 left.
+    const QString province = QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố");
+    const auto both = [](const char* figure) {
+        return QStringList{QStringLiteral("soquyettoan=") + QLatin1String(figure),
+                           QStringLiteral("soquyettoancqtn=") + QLatin1String(figure)};
+    };
+    const QMap<QString, QStringList> b08{
+        {"I.A", both("300.000.000")},   {"I.B", both("300.000.000")},  {"22.00", both("300.000.000")},
+        {"22.01", both("300.000.000")}, {"II.A", both("117.132.441")}, {"II.B", both("117.132.441")},
+        {"27.00", both("12.000.000")},  {"27.03", both("12.000.000")}, {"29.00", both("98.132.441")},
+        {"31.00", both("7.000.000")},   {"31.04", both("7.000.000")},  {"48.00", both("182.867.559")},
+    };
+    load(kB08);
+    ASSERT_TRUE(fill(kB08, QStringLiteral("Cả năm"), province, unit).ok);
+    const QMap<QString, QStringList> got = shownLines(s);
+    EXPECT_FALSE(got.isEmpty());
+    for (auto [line, shown] : got.asKeyValueRange())
+        EXPECT_EQ(shown, b08.value(line)) << line.toStdString();
+    for (const QString& line : b08.keys())
+        EXPECT_TRUE(got.contains(line)) << line.toStdString();
+
+    // Saved as the office's own year, its closing voucher closes the
+    // spending of the year and nothing more.
+    if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
+        exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (1)"));
+    budget::ReportToSave r;
+    r.book = budget::Book::Entered;
+    r.title = kB08;
+    r.unitName = unit;
+    r.header = {{"Loaibaocao", kB08}, {"Kybaocao", "Cả năm"}, {"Tendonvi", unit}, {"Loaidonvi", province}, {"IDphongban", 0}};
+    r.period = QStringLiteral("Cả năm");
+    r.ownName = unit;
+    const budget::BudgetSaveResult saved = budget::saveReport(ctx(), r);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(testsupport::joinedRows(s.query(QStringLiteral("SELECT l.matkno, l.matkco, l.Strsotienvnd FROM finance.chitietct l"
+                                                             " JOIN finance.chungtu c ON c.id = l.idct WHERE c.loaict = ?"
+                                                             " ORDER BY l.chitietctid"),
+                                              {budget::closingVoucherKind()})),
+              QStringList{QStringLiteral("461|661|117.132.441")});
+
+    // A grassroots unit's settlement: its postings, no figure of the decision.
+    load(kB07);
+    ASSERT_TRUE(fill(kB07, QStringLiteral("Cả năm"), kCoSo, unit).ok);
+    EXPECT_EQ(cell("29", "00", QStringLiteral("soquyettoan")), QStringLiteral("98.132.441"));
+    EXPECT_EQ(cell("29", "00", QStringLiteral("sodutoan")), QString());
+    EXPECT_EQ(cell("27", "00", QStringLiteral("sodutoan")), QString());
+    EXPECT_EQ(cell("II", "A", QStringLiteral("soquyettoan")), QStringLiteral("117.132.441"));
+}
+
+// The asset report on the asset kinds a fresh install ships: every kind of
+// the list reaches its own line and its group's, each figure the sum worked
+// by hand: opening, increase, decrease and closing, quantity and value.
+TEST_F(BudgetFillTest, AssetReportGivesEveryStarterKindItsOwnLine)
+{
+    exec(QStringLiteral("DELETE FROM reference.loaits"));
+    ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
+    exec(QStringLiteral("INSERT INTO reference.loaits (maloaits, tenloaits, donvitinh, lachitiet, TSCD)"
+                        " SELECT maloaits, tenloaits, donvitinh, lachitiet, TSCD FROM starter.loaits"));
+    ASSERT_TRUE(s.detach(QStringLiteral("starter")));
+    ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM reference.loaits WHERE TSCD > 0")), 24);
+    // (year, quantity and cost in, quantity and cost out)
+    asset(QStringLiteral("101"), {{"2014", 1, 500000000, 0, 0}});
+    asset(QStringLiteral("102"), {{"2015", 1, 300000000, 0, 0}});
+    asset(QStringLiteral("201"), {{"2014", 1, 40000000, 0, 0}, {"2015", 0, 0, 1, 40000000}});
+    asset(QStringLiteral("202"), {{"2015", 2, 30000000, 0, 0}});
+    asset(QStringLiteral("301"), {{"2013", 1, 800000000, 0, 0}});
+    asset(QStringLiteral("401"), {{"2015", 3, 45000000, 0, 0}});
+    asset(QStringLiteral("405"), {{"2014", 1, 12000000, 0, 0}});
+    asset(QStringLiteral("502"), {{"2015", 1, 6000000, 0, 0}, {"2015", 0, 0, 1, 6000000}});
+    asset(QStringLiteral("601"), {{"2014", 1, 20000000, 0, 0}});
+    load(kB20);
+    const budget::FillResult r = fill(kB20, QStringLiteral("Cả năm"), kCoSo);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // opening quantity/value, increase, decrease, closing
+    const QMap<QString, QString> want{
+        {"1", "1/500.000.000/1/300.000.000///2/800.000.000"},
+        {"101", "1/500.000.000/////1/500.000.000"},
+        {"102", "//1/300.000.000///1/300.000.000"},
+        {"2", "1/40.000.000/2/30.000.000/1/40.000.000/2/30.000.000"},
+        {"201", "1/40.000.000///1/40.000.000//"},
+        {"202", "//2/30.000.000///2/30.000.000"},
+        {"3", "1/800.000.000/////1/800.000.000"},
+        {"301", "1/800.000.000/////1/800.000.000"},
+        {"4", "1/12.000.000/3/45.000.000///4/57.000.000"},
+        {"401", "//3/45.000.000///3/45.000.000"},
+        {"405", "1/12.000.000/////1/12.000.000"},
+        {"5", "//1/6.000.000/1/6.000.000//"},
+        {"502", "//1/6.000.000/1/6.000.000//"},
+        {"6", "1/20.000.000/////1/20.000.000"},
+        {"601", "1/20.000.000/////1/20.000.000"},
+    };
+    const db::Recordset lines = s.query(QStringLiteral(
+        "SELECT masomuc, Strsodutoan, Strsoquyettoan, Strsodutoancoso, Strsoquyettoancoso, Strsodutoancqqh,"
+        " Strsoquyettoancqqh, Strsodutoancqtn, Strsoquyettoancqtn FROM work.chitieuNSCDtemp ORDER BY masomuc, stt"));
+    ASSERT_EQ(lines.recordCount(), 24);
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        QStringList figures;
+        for (int c = 1; c <= 8; ++c)
+            figures << lines.valueAt(i, c).toString();
+        const QString code = lines.valueAt(i, 0).toString();
+        EXPECT_EQ(figures.join(u'/'), want.value(code, QStringLiteral("///////"))) << code.toStdString();
     }
 }
 

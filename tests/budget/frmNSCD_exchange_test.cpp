@@ -163,6 +163,32 @@ TEST_F(ReportFiles, AReportOfAnotherSuperiorIsTakenInOnlyAfterTheUsersYes)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before + 1);
 }
 
+// A copy cut short on its way: told by its name as damaged, before the
+// question about the copy already taken in, which stays.
+TEST_F(ReportFiles, ADamagedFileIsToldByNameAndAsksNothing)
+{
+    const QString sent = gui() + QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
+    QFile in(sent);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    const QString chosen = pf.path() + QStringLiteral("/nhan/CongdoancosoHoaBinh-B07--QI.mdb1072015");
+    QDir().mkpath(QFileInfo(chosen).path());
+    testsupport::writeFile(chosen, whole.left(whole.size() * 2 / 3));
+    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
+    const QStringList before = rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id"));
+    const QStringList lines = rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id"));
+    rec.texts.clear();
+    click(w->controls().Cmdnhapfile);
+    // Cut short, its header is lost with the rest: what was taken in
+    // before is said to stay, without naming it.
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("File báo cáo CongdoancosoHoaBinh-B07--QI.mdb1072015 đã bị hỏng, không "
+                                                    "đọc được hết dữ liệu trong file nên chưa nhập được báo cáo này.\r\nCác "
+                                                    "báo cáo đã nhập không thay đổi.\r\nCần lấy lại file báo cáo từ "
+                                                    "đơn vị gửi.")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id")), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id")), lines);
+}
+
 TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
 {
     G().gQuyenHan = QStringLiteral("Ks-Nx");

@@ -3,7 +3,10 @@
 // grassroots layout and closing.
 #include "budget/budget_fixture.h"
 
+#include "budget/budgetamounts.h"
+
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QStyle>
 
 using namespace budgettest;
 
@@ -71,6 +74,38 @@ TEST_F(ReportWindow, OpensOnTheInputBookWithItsReportsAndTheFirstReportsLines)
     EXPECT_FALSE(G().gDangNhapBaoCao);
     EXPECT_TRUE(G().gChoPhepMenu);
     EXPECT_EQ(shell::statusText(), shell::statusLineFor(G().gDuongDanTCCD));
+}
+
+// A line's figures of thirteen digits, negative ones too, are shown whole in
+// every figure column of the grid each kind is shown in.
+TEST_F(ReportWindow, FiguresOfThirteenDigitsShowWhole)
+{
+    for (const QString& t : budget::amountTextColumns())
+        exec(QStringLiteral("UPDATE finance.chitieuNSCD SET %1 = CASE WHEN STT % 2 = 1 THEN '-1.234.567.890.123'"
+                            " ELSE '9.876.543.210.987' END").arg(t));
+    frmNSCD* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    int checked = 0;
+    for (const QString& page : {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}) {
+        trang(w, page);
+        forms::DataGrid* g = w->state().mLuoiHienHanh;
+        ASSERT_NE(g, nullptr);
+        // As the grid draws a cell: the text inside the cell's margins.
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            if (!g->isColumnVisible(c) || !g->columnField(c).startsWith(QLatin1String("str"), Qt::CaseInsensitive))
+                continue;
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QString t = g->textAt(r, c);
+                if (t.isEmpty())
+                    continue;
+                ++checked;
+                EXPECT_EQ(g->fontMetrics().elidedText(t, Qt::ElideRight, g->columnWidth(c) - 2 * margin), t)
+                    << g->objectName().toStdString() << " " << g->columnField(c).toStdString();
+            }
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(ReportWindow, RecordNumberMovesOnlyToAnotherReportInRange)

@@ -1,18 +1,25 @@
 // Generated years of every unit kind of the starter list: a seeded year of
 // vouchers (tests/support/yeargenerator.h) written through the voucher
 // writer on the starter chart, with postings on every budget item line the
-// unit is offered; each form the kind settles with filled from the accounts
-// for every quarter and the year, saved (the year's with its closing
-// voucher) and printed to PDF, the balances carried into the next year. Everything is checked against an
-// account the test keeps of the postings itself:
-//  - every posting on an item reaches its item's line of each settlement
-//    form, the whole of it, and the form's receipts or spending total; the
-//    printed form shows the item's figure;
-//  - the forms of a kind agree: the settlement with the book of the
-//    accounts by budget item, the service unit's B08b spending with its B09;
-//  - the account summary of the year is the postings' trial balance;
-//  - the closing voucher empties the spending and remittance accounts;
-//  - the next year opens with the closing balances and the stock left.
+// unit is offered, over the balances and the assets the year opens with, the
+// unit's estimate of the year and its spending decisions (B06) registered.
+// Every form the kind makes is filled from the accounts as the report
+// window's "&Dữ liệu KT" fills it (with the estimate, the cumulative column
+// and the opening line of the earlier figures), for each period of the
+// window's list in the order a year brings them, saved as the unit's own
+// report (the half-years and the year with their closing vouchers) and
+// printed to PDF; the balances are carried into the next year, whose
+// estimate takes this year's figures. Each is checked against a model the
+// test keeps of its own, worked from the postings and the form definitions
+// (the lines of the starter chart and the rules each form's lines follow):
+//  - every line of every form, each of its twelve figures, the lines that
+//    must stay empty included; the printed form's every row, figure by
+//    figure under its caption, read back from the PDF;
+//  - the settlement as the book of the accounts by budget item tells it;
+//  - the account summary is the postings' trial balance;
+//  - the closing vouchers empty the spending and remittance accounts;
+//  - the next year opens with the closing balance of every account and the
+//    stock left, and its estimate holds this year's settlement.
 // Faults still being mended stand in a table of their own (kKnownFaults): a
 // kind's row there is expected to show; once mended, the row goes.
 //
@@ -27,24 +34,33 @@
 #include "balances/openingbalances.h"
 #include "books/printjob_ui.h"
 #include "budget/budgetfill.h"
+#include "budget/budgetprefill.h"
 #include "budget/budgetprint.h"
 #include "budget/budgetregister.h"
 #include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
 #include "core/accountsummary.h"
+#include "core/assetcalc.h"
 #include "core/numbers.h"
 #include "core/writecontext.h"
 #include "platform/report/reportrunner.h"
 #include "startup/databases.h"
-#include "support/pdftext.h"
+#include "support/printedtable.h"
 #include "startup/referencelists.h"
 #include "vouchers/voucherwriter.h"
 #include "yearend/carryforward.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include "support/reportkinds.h"
@@ -60,49 +76,91 @@ const QStringList kUnitKinds{
     QStringLiteral("Cơ quan LĐLĐ quận, huyện"), QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"),
 };
 
+const QString kB07b = QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên");
 const QString kUnit = QStringLiteral("Công đoàn Sông Hồng");
-const QStringList kPeriods{QStringLiteral("Quý I"), QStringLiteral("Quý II"), QStringLiteral("Quý III"),
-                           QStringLiteral("Quý IV"), QStringLiteral("Cả năm")};
+const QString kYear = QStringLiteral("Cả năm");
+// The periods of the window's list, in the order a year brings them.
+const QStringList kPeriods{QStringLiteral("Quý I"),  QStringLiteral("Quý II"),           QStringLiteral("6 tháng đầu năm"),
+                           QStringLiteral("Quý III"), QStringLiteral("Quý IV"),           QStringLiteral("6 tháng cuối năm"),
+                           kYear};
 
-// A settlement form: its title and the chart column that lays it out.
-struct Form {
-    QString title;
-    QString column;
-    bool settlement; // carries the union's items and their totals
+// ---- Periods ----
+
+// The days of a period as month * 100 + day.
+struct Span {
+    int from = 0, to = 0;
+    bool startsTheYear() const { return from == 101; }
+    bool holds(int day) const { return from <= day && day <= to; }
+};
+Span spanOf(const QString& period)
+{
+    static const QMap<QString, Span> spans{
+        {QStringLiteral("Quý I"), {101, 331}},           {QStringLiteral("Quý II"), {401, 630}},
+        {QStringLiteral("Quý III"), {701, 930}},         {QStringLiteral("Quý IV"), {1001, 1231}},
+        {QStringLiteral("6 tháng đầu năm"), {101, 630}}, {QStringLiteral("6 tháng cuối năm"), {701, 1231}},
+        {kYear, {101, 1231}},
+    };
+    return spans.value(period);
+}
+int dayOf(const QString& date) { return date.mid(3, 2).toInt() * 100 + date.left(2).toInt(); }
+
+// ---- Figures ----
+
+// The twelve figures of a report line, in the order of the line's columns.
+enum Col { DT, DTcs, DTqh, DTtn, QT, QTcs, QTqh, QTtn, LK, DDT, DQT, UTH, kColumns };
+const char* const kColumnName[kColumns] = {"Sodutoan",        "Sodutoancoso",     "Sodutoancqqh", "Sodutoancqtn",
+                                           "Soquyettoan",     "Soquyettoancoso",  "Soquyettoancqqh",
+                                           "Soquyettoancqtn", "Soluyke",          "Soduyetdutoan",
+                                           "Soduyetquyettoan", "SouocTHnamtruoc"};
+using Figures = std::array<qint64, kColumns>; // whole dong (quantities whole); 0 shows empty
+using Key = QPair<QString, QString>;          // item (asset kind), sub-item (unit of measure)
+
+// A form's lines in the layout's order, each with its figures.
+struct Lines {
+    QList<Key> order;
+    QMap<Key, Figures> fig;
+    QMap<Key, QString> name;
+    Figures& at(const QString& item, const QString& sub) { return fig[{item, sub}]; }
+    qint64 get(const QString& item, const QString& sub, Col c) const { return fig.value({item, sub}).at(c); }
+    bool has(const QString& item, const QString& sub) const { return fig.contains({item, sub}); }
 };
 
-// The forms each kind settles its year with.
-QList<Form> formsOf(const QString& kind)
+// A figure as every form shows it: "." between thousands, a leading "-",
+// nothing for 0.
+QString shown(qint64 v)
 {
-    if (kind.startsWith(QStringLiteral("Cơ quan")))
-        return {{kB08, QStringLiteral("THquyettoan"), true}};
-    if (kind == QStringLiteral("Đơn vị trực thuộc"))
-        return {{kB08b, QStringLiteral("B08b"), true}, {kB09, QStringLiteral("BCketquaSNCT"), false}};
-    return {{kB07, QStringLiteral("quyettoan"), true}};
+    if (v == 0)
+        return QString();
+    QString d = QString::number(v < 0 ? -v : v);
+    for (qsizetype i = d.size() - 3; i > 0; i -= 3)
+        d.insert(i, u'.');
+    return v < 0 ? u'-' + d : d;
 }
+
+qint64 whole(double storedTimesThousand) { return qint64(std::llround(storedTimesThousand / 1000.0)); }
 
 // What a check found wrong, by kind of fault.
 enum class Fault {
-    ItemOnNoLine,    // a posted item has no line on a settlement form
-    ItemTotalWrong,  // an item's line holds other than its postings
-    TotalsWrong,     // the receipts, spending or closing line other than the postings'
-    FormsDisagree,   // two forms of the kind tell the period differently
-    TrialBalance,    // the account summary is not the postings' balances
-    ClosingLeaves,   // the closing voucher leaves spending or remittances open
-    CarryWrong,      // the next year opens other than the year closes
-    PrintedWrong,    // the printed form lacks a figure its line holds
+    FormFailed,     // a form did not fill, save or print
+    LineWrong,      // a line of a form holds other than the model's figures
+    LinesWrong,     // a form has lines its layout has not, or lacks some
+    PrintedWrong,   // the printed form shows other than its lines
+    FormsDisagree,  // the book of the accounts by item tells other than the form
+    TrialBalance,   // the account summary is not the postings' balances
+    ClosingLeaves,  // the closing vouchers leave spending or remittances open
+    CarryWrong,     // the next year opens other than the year closes
 };
 const char* name(Fault f)
 {
     switch (f) {
-    case Fault::ItemOnNoLine: return "item on no line";
-    case Fault::ItemTotalWrong: return "item total wrong";
-    case Fault::TotalsWrong: return "totals wrong";
+    case Fault::FormFailed: return "form failed";
+    case Fault::LineWrong: return "line wrong";
+    case Fault::LinesWrong: return "lines wrong";
+    case Fault::PrintedWrong: return "printed wrong";
     case Fault::FormsDisagree: return "forms disagree";
     case Fault::TrialBalance: return "trial balance";
     case Fault::ClosingLeaves: return "closing leaves balance";
     case Fault::CarryWrong: return "carry wrong";
-    case Fault::PrintedWrong: return "printed wrong";
     }
     return "?";
 }
@@ -114,8 +172,6 @@ struct KnownFault {
     Fault fault;
     const char* why;
 };
-// Faults the generator finds that are not mended yet, each a row: the test
-// fails when a row no longer shows, so that taking it out proves the mend.
 const std::vector<KnownFault> kKnownFaults = {};
 
 struct Findings {
@@ -123,9 +179,38 @@ struct Findings {
     void add(Fault f, const QString& what) { found[f] << what; }
 };
 
-qint64 whole(double storedTimesThousand) { return qint64(std::llround(storedTimesThousand / 1000.0)); }
+// ---- What a kind makes ----
 
-QString shown(qint64 v) { return v == 0 ? QStringLiteral("0") : ChenDauCham(DinhDangSo(double(v), 0)); }
+enum class Family { Grassroots, Office, Service };
+Family familyOf(const QString& kind)
+{
+    if (kind.startsWith(QStringLiteral("Cơ quan")))
+        return Family::Office;
+    if (kind == QStringLiteral("Đơn vị trực thuộc"))
+        return Family::Service;
+    return Family::Grassroots;
+}
+// The settlement forms of a family, with the chart column of each layout.
+struct Form {
+    QString title;
+    QString column;
+};
+QList<Form> settlementsOf(Family f)
+{
+    switch (f) {
+    case Family::Office: return {{kB08, QStringLiteral("THquyettoan")}};
+    case Family::Service: return {{kB08b, QStringLiteral("B08b")}, {kB09, QStringLiteral("BCketquaSNCT")}};
+    case Family::Grassroots: break;
+    }
+    return {{kB07, QStringLiteral("quyettoan")}, {kB07b, QStringLiteral("B07b")}};
+}
+
+// A report saved in the model: its kind code, period, id and lines.
+struct Saved {
+    QString code, period;
+    qint64 id = 0;
+    Lines lines;
+};
 
 class GeneratedYears : public yearendtest::Fixture {
 protected:
@@ -134,9 +219,10 @@ protected:
         yearendtest::Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The starter chart of accounts and of budget items, as installed.
+        // The starter charts of accounts, of budget items and of asset kinds,
+        // as installed.
         ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
-        for (const char* t : {"taikhoan", "MLNSCD", "loaict", "nguonkp"}) {
+        for (const char* t : {"taikhoan", "MLNSCD", "loaict", "nguonkp", "loaits"}) {
             exec(QStringLiteral("DELETE FROM reference.%1").arg(QLatin1String(t)));
             exec(QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t)));
         }
@@ -150,6 +236,19 @@ protected:
             QFile::copy(testsupport::layoutDir() + u'/' + f, pf.file(QStringLiteral("report/") + f));
         // The stored queries the report window keeps for its prints.
         budget::updateStoredQueries(G().gDbTaiChinh, G().gDbThamKhao, G().gDbHTLocal);
+        for (const QString& column : {QStringLiteral("quyettoan"), QStringLiteral("B07b"), QStringLiteral("THquyettoan"),
+                                      QStringLiteral("B08b"), QStringLiteral("BCketquaSNCT"), QStringLiteral("khoanchi"),
+                                      QStringLiteral("dutoan"), QStringLiteral("THdutoan")})
+            layouts_[column] = layoutOf(column);
+        const db::Recordset kinds = s.query(QStringLiteral("SELECT maloaits, tenloaits, donvitinh, lachitiet FROM"
+                                                           " reference.loaits WHERE TSCD > 0 ORDER BY TSCD"));
+        for (int i = 0; i < kinds.recordCount(); ++i) {
+            const QString code = kinds.valueAt(i, 0).toString();
+            assetLines_.order << Key{code, kinds.valueAt(i, 2).toString()};
+            assetLines_.name[assetLines_.order.last()] = kinds.valueAt(i, 1).toString();
+            if (kinds.valueAt(i, 3).toString() == QLatin1String("CT"))
+                leafKinds_ << code;
+        }
     }
 
     // The year of `kind` drawn from `seed`, written, filled, closed and
@@ -157,12 +256,23 @@ protected:
     Findings runYear(const QString& kind, quint64 seed)
     {
         Findings f;
-        opened_.clear();
+        findings_ = &f;
+        saved_.clear();
+        pdfChecks_.clear();
         for (const char* t : {"chungtu", "chitietct", "tonghopchitietct", "vattuHH", "tonghopvattuHH", "baocaoNSCD",
                               "chitieuNSCD", "sodudaunam"})
             exec(QStringLiteral("DELETE FROM finance.%1").arg(QLatin1String(t)));
-        nextExec(QStringLiteral("DELETE FROM n.sodudaunam"));
-        exec(QStringLiteral("UPDATE reference.thongtinchung SET loaidonvi = ?"), {kind});
+        for (const char* t : {"TSCD", "ChitietNGHM"})
+            exec(QStringLiteral("DELETE FROM assets.%1").arg(QLatin1String(t)));
+        for (const char* t : {"sodudaunam", "vattuHHdaunam", "baocaoNSCD", "chitieuNSCD"})
+            nextExec(QStringLiteral("DELETE FROM n.%1").arg(QLatin1String(t)));
+        family_ = familyOf(kind);
+        kind_ = kind;
+
+        yeargen::Generator generator(seed, 2015);
+        rates_ = generator.rates();
+        exec(QStringLiteral("UPDATE reference.thongtinchung SET loaidonvi = ?, Chucdanhthutruong = ?"),
+             {kind, QStringLiteral("%1-%2").arg(rates_.first).arg(rates_.second)});
         DocThongTinChung();
 
         // The item lines the unit is offered, as its voucher window offers them.
@@ -174,27 +284,53 @@ protected:
                                      items.valueAt(r, QStringLiteral("tieumuc")).toString()};
         EXPECT_FALSE(offered.isEmpty());
 
-        yeargen::Generator generator(seed, 2015);
-        const QList<yeargen::Opening> openings = generator.openings();
-        const QList<yeargen::Voucher> year = generator.year(offered);
-        if (!open(openings) || !write(year))
+        assets_ = generator.heldAssets(leafKinds_);
+        openings_ = generator.openings(assets_);
+        year_ = generator.year(offered, leafKinds_, assets_);
+        const QString estimateColumn = family_ == Family::Office ? QStringLiteral("THdutoan") : QStringLiteral("dutoan");
+        QList<yeargen::Item> estimateLines;
+        for (const Key& k : layouts_.value(estimateColumn).order)
+            estimateLines << yeargen::Item{k.first, k.second};
+        estimate_.clear();
+        for (const yeargen::FormLine& l : generator.estimate(estimateLines))
+            estimate_[{l.item, l.subItem}] = l.estimate;
+        decisions_ = generator.decisions(kPeriods);
+        if (!open(openings_) || !holdAssets() || !write(year_))
             return f;
-        opened_ = openings;
+        if (family_ != Family::Service)
+            registerReport(family_ == Family::Office ? kB15 : kB14, kYear, estimate_, {});
+        for (const yeargen::Decision& d : decisions_) {
+            QMap<Key, qint64> est, dec;
+            for (const yeargen::FormLine& l : d.lines) {
+                est[{l.item, l.subItem}] = l.estimate;
+                dec[{l.item, l.subItem}] = l.decision;
+            }
+            registerReport(kB06, d.period, est, dec);
+        }
 
-        // The test's own account: per account the balances, per period the
-        // item sums (the year's settlement saved last, with its closing).
-        checkTrialBalance(f, year);
+        checkTrialBalance(f);
         for (const QString& period : kPeriods)
-            for (const Form& form : formsOf(kind))
-                checkForm(f, kind, year, period, form);
-        QMap<QString, qint64> closing = balances(year);
+            for (const Form& form : settlementsOf(family_))
+                checkSettlement(f, form, period);
+        if (family_ != Family::Grassroots)
+            for (const QString& period : kPeriods)
+                if (period == kYear || decisionOf(period))
+                    checkForm(kB05, period, b05(period));
+        checkForm(kB20, kYear, b20());
+        QMap<QString, qint64> closing = balances();
         closeYear(f, closing);
         carry(f, closing);
-        carryStock(f, year);
+        carryStock(f);
+        if (family_ != Family::Service)
+            checkNextEstimate(f);
+        checkPdfs();
+        findings_ = nullptr;
         return f;
     }
 
 private:
+    // ---- Writing the year ----
+
     // The openings typed as the opening balances window saves them.
     bool open(const QList<yeargen::Opening>& openings)
     {
@@ -203,14 +339,48 @@ private:
                 fromSharedState(), 0,
                 {{"matk", o.account}, {"loaitien", yearendtest::kDong},
                  {"Sodudaunamvndno", double(o.debit) * 1000}, {"Sodudaunamvndco", double(o.credit) * 1000},
-                 {"Strsodudaunamvndno", o.debit ? shown(o.debit) : QString()},
-                 {"Strsodudaunamvndco", o.credit ? shown(o.credit) : QString()},
+                 {"Strsodudaunamvndno", shown(o.debit)}, {"Strsodudaunamvndco", shown(o.credit)},
                  {"tennguonkinhphi", QStringLiteral("Kinh phí CĐ")}});
             EXPECT_TRUE(r.ok) << o.account.toStdString() << ": " << r.message.toStdString();
             if (!r.ok)
                 return false;
         }
         return true;
+    }
+
+    // The assets held when the year opens, in the register as the asset
+    // window keeps it: each bought the year before, its movement recomputed.
+    bool holdAssets()
+    {
+        QMap<QString, int> numbers;
+        for (const yeargen::Asset& a : assets_) {
+            if (!a.held)
+                continue;
+            const int no = ++numbers[a.kind];
+            const qint64 link = 880000 + numbers.size() * 100 + no;
+            const qint64 id = insert(db::schema::Assets, QStringLiteral("TSCD"),
+                                     {{"MaloaiTS", a.kind},
+                                      {"SoTS", no},
+                                      {"SohieuTS", a.kind + u'-' + QString::number(no).rightJustified(4, u'0')},
+                                      {"TenTS", a.name},
+                                      {"IDCTtang", link},
+                                      {"Tenphongban", QStringLiteral("Văn phòng")}});
+            insert(db::schema::Assets, QStringLiteral("ChitietNGHM"),
+                   {{"IDTSCD", id},
+                    {"idct", link},
+                    {"Sohieuct", QStringLiteral("GT %1").arg(link)},
+                    {"Ngayct", a.boughtOn},
+                    {"ngayctchuan", a.boughtOn.mid(6, 4) + a.boughtOn.mid(3, 2) + a.boughtOn.left(2)},
+                    {"nam", a.boughtOn.mid(6, 4)},
+                    {"soluongtang", a.quantity * 1000},
+                    {"Strsoluongtang", QString::number(a.quantity)},
+                    {"dongiatang", double(a.cost / a.quantity) * 1000},
+                    {"LoaichitietNGHM", QStringLiteral("Ghi tăng TS")}});
+            db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
+            r.moveFirst();
+            EXPECT_TRUE(TinhChiTietTSCD(fromSharedState(), r, 0, QStringLiteral("tructiep")));
+        }
+        return !HasFailure();
     }
 
     bool write(const QList<yeargen::Voucher>& year)
@@ -248,9 +418,36 @@ private:
                     r.set(QStringLiteral("StrSoluong"), shown(qint64(l.quantity)));
                     r.set(QStringLiteral("StrDongia"), shown(l.price));
                 }
+                if (l.assetPosting != yeargen::AssetPosting::None) {
+                    const yeargen::Asset& a = assets_.at(l.asset);
+                    r.set(QStringLiteral("tenvtts"), a.name);
+                    r.set(QStringLiteral("StrSoluong"), QString::number(a.quantity));
+                    if (l.assetPosting == yeargen::AssetPosting::Bought) {
+                        // The asset's kind typed by its code: the voucher
+                        // writer makes the asset as a pick of the kind would.
+                        r.set(QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS"));
+                        r.set(QStringLiteral("masovtts"), a.kind);
+                        r.set(QStringLiteral("IDloaitien"), 0);
+                        r.set(QStringLiteral("tylehaomon"), 0);
+                    } else {
+                        const db::Recordset held = s.query(
+                            QStringLiteral("SELECT SohieuTS, IDCTtang FROM assets.TSCD WHERE TenTS = ?"), {a.name});
+                        EXPECT_EQ(held.recordCount(), 1) << a.name.toStdString();
+                        if (held.recordCount() != 1)
+                            return false;
+                        r.set(QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi giảm GT còn lại"));
+                        r.set(QStringLiteral("masovtts"), held.valueAt(0, 0).toString());
+                        r.set(QStringLiteral("IDTSCD"), held.valueAt(0, 1));
+                    }
+                }
                 v.lines << r;
             }
-            const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v);
+            vouchers::SaveOptions o;
+            o.ask = [&g](const QString& q) {
+                ADD_FAILURE() << g.kind.toStdString() << " " << g.date.toStdString() << " asked: " << q.toStdString();
+                return false;
+            };
+            const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v, o);
             EXPECT_TRUE(r.ok) << g.kind.toStdString() << " " << g.date.toStdString() << ": " << r.message.toStdString();
             if (!r.ok)
                 return false;
@@ -258,210 +455,785 @@ private:
         return true;
     }
 
-    static bool inPeriod(const QString& date, const QString& period)
+    // A report of the unit registered in the input book (an estimate, a
+    // decision): each line's estimate, and decision when given.
+    void registerReport(const QString& title, const QString& period, const QMap<Key, qint64>& estimate,
+                   const QMap<Key, qint64>& decision)
     {
-        const int month = date.mid(3, 2).toInt();
-        const int q = (month - 1) / 3 + 1;
-        const int of = kPeriods.indexOf(period) + 1;
-        return of == 5 || q == of;
-    }
-
-    // The period's sums per item and per item and sub-item, reductions
-    // against them.
-    struct ItemSums {
-        QMap<QString, qint64> byItem;
-        QMap<QPair<QString, QString>, qint64> bySub;
-        QSet<QString> posted;
-    };
-    static ItemSums itemSums(const QList<yeargen::Voucher>& year, const QString& period)
-    {
-        ItemSums s;
-        for (const yeargen::Voucher& v : year) {
-            if (!inPeriod(v.date, period))
-                continue;
-            for (const yeargen::Line& l : v.lines) {
-                if (l.item.isEmpty())
-                    continue;
-                const qint64 a = l.reduce ? -l.amount : l.amount;
-                s.byItem[l.item] += a;
-                s.bySub[{l.item, l.subItem}] += a;
-                s.posted << l.item;
-            }
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                                 {{"loaibaocao", title}, {"kybaocao", period}, {"Tendonvi", kUnit}, {"Loaidonvi", kind_},
+                                  {"IDphongban", 0}});
+        int stt = 0;
+        for (auto it = estimate.begin(); it != estimate.end(); ++it) {
+            const qint64 d = decision.value(it.key());
+            insert(db::schema::Finance, QStringLiteral("chitieuNSCD"),
+                   {{"IDdonvi", id}, {"tendonvi", kUnit}, {"Ploaibc", "1"}, {"STT", ++stt}, {"masomuc", it.key().first},
+                    {"masotieumuc", it.key().second}, {"Sodutoan", double(it.value()) * 1000},
+                    {"StrSodutoan", shown(it.value())}, {"Soquyettoancqtn", double(d) * 1000},
+                    {"StrSoquyettoancqtn", shown(d)}});
         }
-        return s;
     }
 
-    // The lines of the filled form: (item, sub-item) -> amount of the column.
-    QMap<QPair<QString, QString>, qint64> filled(const QString& column)
+    // ---- The model: the form definitions ----
+
+    // A layout of the chart: its lines in the layout's order, each named.
+    Lines layoutOf(const QString& column)
     {
-        QMap<QPair<QString, QString>, qint64> out;
+        Lines l;
         const db::Recordset r = s.query(
-            QStringLiteral("SELECT masomuc, masotieumuc, total(%1) FROM work.chitieuNSCDtemp GROUP BY masomuc, masotieumuc")
-                .arg(column));
+            QStringLiteral("SELECT muc, tieumuc, chitieu FROM reference.MLNSCD WHERE [%1] > 0 ORDER BY [%1]").arg(column));
         EXPECT_TRUE(r.ok()) << r.error().toStdString();
-        for (int i = 0; i < r.recordCount(); ++i)
-            out[{r.valueAt(i, 0).toString(), r.valueAt(i, 1).toString()}] = whole(r.valueAt(i, 2).toDouble());
+        for (int i = 0; i < r.recordCount(); ++i) {
+            const Key k{r.valueAt(i, 0).toString(), r.valueAt(i, 1).toString()};
+            l.order << k;
+            l.fig[k] = Figures{};
+            l.name[k] = r.valueAt(i, 2).toString();
+        }
+        return l;
+    }
+
+    // The postings of the days of a span: per item and sub-item, reductions
+    // against them.
+    QMap<Key, qint64> postings(const Span& sp) const
+    {
+        QMap<Key, qint64> out;
+        for (const yeargen::Voucher& v : year_) {
+            if (!sp.holds(dayOf(v.date)))
+                continue;
+            for (const yeargen::Line& l : v.lines)
+                if (!l.item.isEmpty())
+                    out[{l.item, l.subItem}] += l.reduce ? -l.amount : l.amount;
+        }
         return out;
     }
+    static qint64 itemTotal(const QMap<Key, qint64>& p, const QString& item)
+    {
+        qint64 t = 0;
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.key().first == item)
+                t += it.value();
+        return t;
+    }
 
-    bool fill(const QString& title, const QString& period, const QString& kind)
+    // The fund the year opens with (461 less what was granted below).
+    qint64 openingFund() const
+    {
+        qint64 fund = 0;
+        for (const yeargen::Opening& o : openings_) {
+            if (o.account == QLatin1String("461"))
+                fund += o.credit - o.debit;
+            if (o.account.startsWith(QLatin1String("341")))
+                fund -= o.debit;
+        }
+        return fund;
+    }
+
+    // The unit's earlier reports of a kind this year that end before the
+    // period begins, in the order of their period names.
+    QList<const Saved*> earlier(const QString& code, const Span& sp) const
+    {
+        QList<const Saved*> out;
+        for (const Saved& r : saved_)
+            if (r.code == code && spanOf(r.period).to <= sp.from)
+                out << &r;
+        std::stable_sort(out.begin(), out.end(), [](const Saved* a, const Saved* b) { return a->period < b->period; });
+        return out;
+    }
+    // The latest of them (the first by period name of those ending last).
+    const Saved* latest(const QList<const Saved*>& list) const
+    {
+        const Saved* best = nullptr;
+        for (const Saved* r : list)
+            if (!best || spanOf(r->period).to > spanOf(best->period).to)
+                best = r;
+        return best;
+    }
+    // Those summed into a cumulative column: from the first day of the year,
+    // the longest report that begins where the days taken end, so that no
+    // day counts twice.
+    QList<const Saved*> cover(const QList<const Saved*>& list) const
+    {
+        QList<const Saved*> out;
+        int next = 101;
+        for (;;) {
+            const Saved* best = nullptr;
+            for (const Saved* r : list)
+                if (spanOf(r->period).from == next && (!best || spanOf(r->period).to > spanOf(best->period).to))
+                    best = r;
+            if (!best)
+                return out;
+            out << best;
+            const int to = spanOf(best->period).to;
+            next = to % 100 == 31 && to / 100 == 12 ? 9999 : (to / 100 + 1) * 100 + 1;
+        }
+    }
+
+    // Sums of a column over the lines of a layout that meet `in`.
+    static qint64 sum(const Lines& l, Col c, const std::function<bool(const Key&)>& in)
+    {
+        qint64 t = 0;
+        for (const Key& k : l.order)
+            if (in(k))
+                t += l.fig.value(k).at(c);
+        return t;
+    }
+    static bool between(const QString& item, const char* a, const char* b)
+    {
+        return item >= QLatin1String(a) && item <= QLatin1String(b);
+    }
+    // An item's total line: the sum of its two-character sub-items.
+    static void totalOfSubItems(Lines& l, const QString& item, Col c)
+    {
+        if (!l.has(item, QStringLiteral("00")))
+            return;
+        l.at(item, QStringLiteral("00"))[c] = sum(l, c, [&](const Key& k) {
+            return k.first == item && k.second.size() == 2 && k.second > QLatin1String("00");
+        });
+    }
+    // The group lines of a union's forms and the closing line 48: the unit's
+    // own receipts (I - A: 22 to 24, 45), all receipts (I - B: 22 to 26, 44
+    // to 46), its own spending (II- A: 27 to 35, 40), all spending (II- B:
+    // with 37, 41, 43, 47), 48 = I - B less II- B; the items' total lines.
+    static void unionGroups(Lines& l, Col c)
+    {
+        const auto total = [](const Key& k) { return k.second == QLatin1String("00"); };
+        l.at("I", "A")[c] = sum(l, c, [&](const Key& k) {
+            return total(k) && (between(k.first, "22", "24") || k.first == QLatin1String("45"));
+        });
+        l.at("I", "B")[c] = sum(l, c, [&](const Key& k) {
+            return total(k) && (between(k.first, "22", "26") || between(k.first, "44", "46"));
+        });
+        l.at("II", "A")[c] = sum(l, c, [&](const Key& k) {
+            return total(k) && (between(k.first, "27", "35") || k.first == QLatin1String("40"));
+        });
+        static const QStringList others{"37", "40", "41", "43", "47"};
+        l.at("II", "B")[c] = sum(l, c, [&](const Key& k) {
+            return total(k) && (between(k.first, "27", "35") || others.contains(k.first));
+        });
+        l.at("48", "00")[c] = l.get("I", "B", c) - l.get("II", "B", c);
+    }
+    // The fund due upward (line 49): the union fund and the dues at the
+    // unit's rates, when above 0; shown to whole dong as every figure is, a
+    // half to the even neighbour.
+    qint64 dueUpward(const Lines& l) const
+    {
+        const qint64 hundredths = l.get("22", "00", QT) * rates_.first + l.get("23", "00", QT) * rates_.second;
+        if (hundredths <= 0)
+            return 0;
+        const qint64 dong = hundredths / 100, rest = hundredths % 100;
+        return dong + (rest > 50 || (rest == 50 && dong % 2 == 1) ? 1 : 0);
+    }
+
+    const yeargen::Decision* decisionOf(const QString& period) const
+    {
+        for (const yeargen::Decision& d : decisions_)
+            if (d.period == period)
+                return &d;
+        return nullptr;
+    }
+
+    // A grassroots unit's settlement (B07-, B07b): its postings on each line
+    // (items as totals, 24 and the rewards of 31 on their sub-items), the
+    // opening line 26, line 49; the estimate of its B14; the cumulative
+    // column of its earlier reports of the kind; the grid's second copy of
+    // the cumulative column, before the period, on the lines it keeps it.
+    Lines b07(const QString& code, const QString& column, const QString& period) const
+    {
+        Lines l = layouts_.value(column);
+        const Span sp = spanOf(period);
+        const QMap<Key, qint64> p = postings(sp);
+        const QList<const Saved*> before = earlier(code, sp);
+        const Saved* last = sp.startsTheYear() ? nullptr : latest(before);
+        // The settlement.
+        for (const Key& k : l.order) {
+            if (k.first == QLatin1String("I") || k.first == QLatin1String("II") || k.first == QLatin1String("48") ||
+                k.first == QLatin1String("49") || k == Key{"24", "00"})
+                continue;
+            l.fig[k][QT] = k.second == QLatin1String("00") ? itemTotal(p, k.first) : p.value(k);
+        }
+        if (l.has("26", "00")) {
+            if (last)
+                for (Col c : {QT, QTcs, QTqh, QTtn})
+                    l.at("26", "00")[c] += last->lines.get("48", "00", c);
+            else
+                l.at("26", "00")[QT] += openingFund();
+        }
+        totalOfSubItems(l, "24", QT);
+        unionGroups(l, QT);
+        l.at("49", "00")[QT] = dueUpward(l);
+        // The estimate.
+        for (const Key& k : l.order)
+            l.fig[k][DT] = estimate_.value(k);
+        totalOfSubItems(l, "24", DT);
+        unionGroups(l, DT);
+        // The cumulative column: the earlier reports' figures and the
+        // period's own, on the lines after the fundamental figures.
+        const QList<const Saved*> taken = sp.startsTheYear() ? QList<const Saved*>() : cover(before);
+        for (const Key& k : l.order) {
+            if (k.first <= QLatin1String("21") || k.first == QLatin1String("26"))
+                continue;
+            qint64 v = l.get(k.first, k.second, QT);
+            for (const Saved* r : taken)
+                v += r->lines.get(k.first, k.second, QT);
+            l.fig[k][LK] = v;
+        }
+        // The opening line's: the year's opening, from the balances or the
+        // first earlier report of the year.
+        const Saved* first = nullptr;
+        for (const Saved* r : before)
+            if (spanOf(r->period).from == 101 && !first)
+                first = r;
+        l.at("26", "00")[LK] = sp.startsTheYear() ? openingFund() : first ? first->lines.get("26", "00", QT) : 0;
+        totalOfSubItems(l, "24", LK);
+        unionGroups(l, LK);
+        // The grid's second copy of the cumulative column: the figure before
+        // the period on the lines that are typed, the opening line's own;
+        // the lines the arithmetic writes keep none.
+        for (const Key& k : l.order) {
+            qint64& hidden = l.fig[k][QTtn];
+            const bool worked = k.first == QLatin1String("I") || k.first == QLatin1String("II") ||
+                                k.first == QLatin1String("48") || k == Key{"24", "00"};
+            if (worked || k.first <= QLatin1String("21"))
+                hidden = 0;
+            else if (k.first == QLatin1String("26"))
+                hidden = l.get(k.first, k.second, LK);
+            else
+                hidden = l.get(k.first, k.second, LK) - l.get(k.first, k.second, QT);
+        }
+        return l;
+    }
+
+    // An office's consolidated settlement (B08-): its postings in its own
+    // level's column (a district's or a province's) and the settlement,
+    // items 22, 23, 24, 27 and 34 on their sub-items, 25 and 37 on their
+    // sub-item 01, the rewards of 31 on their line; the opening line 26;
+    // the estimate of its B15. No line 49, no cumulative column.
+    Lines b08(const QString& period) const
+    {
+        Lines l = layouts_.value(QStringLiteral("THquyettoan"));
+        const Col level = kind_.contains(QStringLiteral("quận")) ? QTqh : QTtn;
+        const Span sp = spanOf(period);
+        const QMap<Key, qint64> p = postings(sp);
+        static const QStringList bySub{"22", "23", "24", "27", "34"}, onFirst{"25", "37"}, totals{"22", "23", "24", "25",
+                                                                                                   "27", "34", "37"};
+        for (const Key& k : l.order) {
+            if (k.first <= QLatin1String("21") || k.first == QLatin1String("I") || k.first == QLatin1String("II") ||
+                k.first == QLatin1String("48") || k.first == QLatin1String("49"))
+                continue;
+            qint64 v = 0;
+            if (bySub.contains(k.first))
+                v = k.second == QLatin1String("00") ? 0 : p.value(k);
+            else if (onFirst.contains(k.first))
+                v = k.second == QLatin1String("01") ? itemTotal(p, k.first) : 0;
+            else
+                v = k.second == QLatin1String("00") ? itemTotal(p, k.first) : p.value(k);
+            l.fig[k][level] = v;
+        }
+        const Saved* last = sp.startsTheYear() ? nullptr : latest(earlier(QStringLiteral("B08-"), sp));
+        if (last) {
+            for (Col c : {QTcs, QTqh, QTtn})
+                l.at("26", "00")[c] += last->lines.get("48", "00", c);
+        } else {
+            l.at("26", "00")[level] += openingFund();
+        }
+        for (const QString& item : totals)
+            totalOfSubItems(l, item, level);
+        unionGroups(l, level);
+        // The settlement: the levels' sum on the lines after the
+        // fundamental figures.
+        for (const Key& k : l.order)
+            if (k.first > QLatin1String("21"))
+                l.fig[k][QT] = l.get(k.first, k.second, QTcs) + l.get(k.first, k.second, QTqh) +
+                               l.get(k.first, k.second, QTtn) + l.get(k.first, k.second, DQT) +
+                               l.get(k.first, k.second, DDT);
+        for (const Key& k : l.order)
+            l.fig[k][DT] = estimate_.value(k);
+        for (const QString& item : QStringList{QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("11")} + totals)
+            totalOfSubItems(l, item, DT);
+        unionGroups(l, DT);
+        return l;
+    }
+
+    // A public-service unit's settlement of its union finance (B08b): its
+    // receipts 25 and 26, its payments (34 on its sub-items), all receipts
+    // less all payments.
+    Lines b08b(const QString& period) const
+    {
+        Lines l = layouts_.value(QStringLiteral("B08b"));
+        const QMap<Key, qint64> p = postings(spanOf(period));
+        for (const Key& k : l.order)
+            if (k.first != QLatin1String("I") && k.first != QLatin1String("II") && k.first != QLatin1String("48"))
+                l.fig[k][QT] = k.second == QLatin1String("00") ? itemTotal(p, k.first) : p.value(k);
+        totalOfSubItems(l, "34", QT);
+        l.at("I", "B")[QT] = sum(l, QT, [](const Key& k) { return between(k.first, "25", "26"); });
+        l.at("II", "B")[QT] = sum(l, QT, [](const Key& k) {
+            return between(k.first, "27", "37") && k.second == QLatin1String("00");
+        });
+        l.at("48", "00")[QT] = l.get("I", "B", QT) - l.get("II", "B", QT);
+        return l;
+    }
+
+    // Its income and spending (B09), all of its own activity: the opening
+    // difference from item 26, the period's income from 25 and its own 51,
+    // the spending 27 to 37; their sums and differences.
+    Lines b09(const QString& period) const
+    {
+        Lines l = layouts_.value(QStringLiteral("BCketquaSNCT"));
+        const QMap<Key, qint64> p = postings(spanOf(period));
+        qint64 spent = 0;
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (between(it.key().first, "27", "37"))
+                spent += it.value();
+        l.at("01", "01")[QTcs] = itemTotal(p, "26");
+        l.at("01", "02")[QTcs] = itemTotal(p, "25") + itemTotal(p, "51");
+        l.at("02", "00")[QTcs] = spent;
+        for (const Key& k : l.order)
+            l.fig[k][QT] = l.get(k.first, k.second, QTcs);
+        for (Col c : {QT, QTcs}) {
+            totalOfSubItems(l, "01", c);
+            l.at("03", "00")[c] = l.get("01", "00", c) - l.get("02", "00", c);
+            l.at("04", "00")[c] = l.get("03", "00", c);
+        }
+        return l;
+    }
+
+    // The result of the self-governed spending (B05): the salaries and the
+    // administration spending (its lump-sum part and the rest) of the
+    // period's postings, beside the decision's estimate and decision, and
+    // what is left of the decision on the administration lines.
+    Lines b05(const QString& period) const
+    {
+        Lines l = layouts_.value(QStringLiteral("khoanchi"));
+        const QMap<Key, qint64> p = postings(spanOf(period));
+        qint64 lump = 0;
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.key().first == QLatin1String("29") && it.key().second.startsWith(QLatin1String("01")))
+                lump += it.value();
+        l.at("27", "00")[QT] = itemTotal(p, "27");
+        l.at("29", "00")[QT] = itemTotal(p, "29");
+        l.at("29", "01")[QT] = lump;
+        l.at("29", "02")[QT] = itemTotal(p, "29") - lump;
+        if (const yeargen::Decision* d = decisionOf(period))
+            for (const yeargen::FormLine& f : d->lines) {
+                l.at(f.item, f.subItem)[DT] = f.estimate;
+                l.at(f.item, f.subItem)[QTtn] = f.decision;
+            }
+        for (const Key& k : l.order)
+            if (k.first > QLatin1String("27"))
+                l.fig[k][LK] = l.get(k.first, k.second, QTtn) - l.get(k.first, k.second, QT);
+        return l;
+    }
+
+    // The increase and decrease of the assets (B20), by asset kind and the
+    // kinds under it: opening, bought, sold and closing, quantity and cost.
+    Lines b20() const
+    {
+        Lines l = assetLines_;
+        for (const Key& k : l.order) {
+            Figures& f = l.fig[k];
+            f = Figures{};
+            for (const yeargen::Asset& a : assets_) {
+                if (!a.kind.startsWith(k.first))
+                    continue;
+                if (a.held) {
+                    f[DT] += a.quantity;
+                    f[QT] += a.cost;
+                } else {
+                    f[DTcs] += a.quantity;
+                    f[QTcs] += a.cost;
+                }
+                if (!a.soldOn.isEmpty()) {
+                    f[DTqh] += a.quantity;
+                    f[QTqh] += a.cost;
+                }
+            }
+            f[DTtn] = f[DT] + f[DTcs] - f[DTqh];
+            f[QTtn] = f[QT] + f[QTcs] - f[QTqh];
+        }
+        return l;
+    }
+
+    // ---- Filling, saving and printing as the report window does ----
+
+    budget::PrefillInput prefillInput(const QString& title, const QString& period) const
+    {
+        budget::PrefillInput p;
+        p.title = title;
+        p.period = period;
+        p.unitName = kUnit;
+        p.storedName = kUnit;
+        p.headerKind = kind_;
+        p.mode = WindowMode::New;
+        p.ownName = kUnit;
+        p.ownKind = kind_;
+        p.ownGrassroots = G().gLaCongDoanCoSo;
+        p.rateKP = G().gTyLeNopKP;
+        p.rateDP = G().gTyLeNopDP;
+        return p;
+    }
+
+    // A new report of `title` and "&Dữ liệu KT": the lines of the kind, the
+    // fill with its earlier figures, then the cumulative column once more
+    // over the filled lines.
+    bool fill(const QString& title, const QString& period)
     {
         budget::LineLoad l;
         l.title = title;
         l.mode = WindowMode::New;
         l.book = budget::Book::Entered;
         const budget::LoadedLines loaded = budget::NapDongBaoCao(fromSharedState(), l);
-        EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
+        if (!loaded.ok) {
+            findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": lines: ") + loaded.error);
+            return false;
+        }
         budget::FillInput in;
         in.title = title;
         in.period = period;
-        in.headerKind = kind;
-        in.ownKind = kind;
+        in.headerKind = kind_;
+        in.ownKind = kind_;
         in.unitName = kUnit;
         in.book = budget::Book::Entered;
         in.mode = WindowMode::New;
-        const budget::FillResult r = budget::LaySoLieuKeToan(fromSharedState(), in);
-        EXPECT_TRUE(r.ok) << title.toStdString() << " " << period.toStdString() << ": " << r.message.toStdString();
-        return loaded.ok && r.ok;
+        in.rateKP = G().gTyLeNopKP;
+        in.rateDP = G().gTyLeNopDP;
+        const budget::FillResult r = budget::fillWithEarlierFigures(fromSharedState(), in, prefillInput(title, period));
+        if (!r.ok) {
+            findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": fill: ") + r.message);
+            return false;
+        }
+        budget::PrefillInput again = prefillInput(title, r.period);
+        again.tasks = budget::PrefillTasks(budget::PrefillTask::Accumulated);
+        const budget::PreviousReportSource source(fromSharedState(), r.period);
+        const budget::PrefillResult a = budget::TrichSoLieuKyTruoc(fromSharedState(), again, source);
+        if (!a.ok)
+            findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": cumulative: ") + a.error);
+        return a.ok;
     }
 
     // The filled form saved as the unit's own report of the period (the
-    // year's settlement makes its closing voucher); its id.
-    qint64 save(const QString& title, const QString& period, const QString& kind)
+    // half-years and the year make their closing vouchers); its id.
+    qint64 save(const QString& title, const QString& period)
     {
         budget::ReportToSave r;
         r.book = budget::Book::Entered;
         r.title = title;
         r.unitName = kUnit;
-        r.header = {{"Loaibaocao", title}, {"Kybaocao", period}, {"Tendonvi", kUnit}, {"Loaidonvi", kind}, {"IDphongban", 0}};
+        r.header = {{"Loaibaocao", title}, {"Kybaocao", period}, {"Tendonvi", kUnit}, {"Loaidonvi", kind_}, {"IDphongban", 0}};
         r.period = period;
         r.ownName = kUnit;
         const budget::BudgetSaveResult saved = budget::saveReport(fromSharedState(), r);
-        EXPECT_TRUE(saved.ok) << title.toStdString() << " " << period.toStdString() << ": " << saved.message.toStdString();
+        if (!saved.ok)
+            findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": save: ") + saved.message);
         return saved.ok ? saved.id : 0;
     }
 
-    // The saved report printed as the report window prints it, each page
-    // laid out into a PDF; the PDF's text.
-    QString print(qint64 id, const QString& title, const QString& period, const QString& kind)
+    // Each preview of the saved report, laid out, with its PDF's text.
+    // The PDF of a preview read back by pdftotext, which runs beside the
+    // year's work; its text once it has finished ("" when it failed, the
+    // failure reported on the test).
+    struct PdfReader {
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        QString text()
+        {
+            EXPECT_TRUE(process->waitForFinished(60000)) << "pdftotext did not finish";
+            return QString::fromUtf8(process->readAllStandardOutput());
+        }
+    };
+    struct Printed {
+        QList<testsupport::PrintedTable> tables;
+        std::vector<std::shared_ptr<PdfReader>> pdf;
+    };
+    Printed print(qint64 id, const QString& title, const QString& period)
     {
         struct ToPdf : books::BookPrinter {
-            QString path, text;
+            QString path;
+            Printed out;
             void print(const books::PrintJob& job) override
             {
                 report::ReportRunner runner;
                 books::prepareRunner(job, runner);
-                text += testsupport::pdfText(runner, path);
+                out.tables << testsupport::printedTable(runner);
+                const QString file = path.arg(out.pdf.size());
+                EXPECT_TRUE(runner.exportPdf(file)) << runner.lastError().toStdString();
+                auto reader = std::make_shared<PdfReader>();
+                reader->process->start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+                                       {QStringLiteral("-layout"), file, QStringLiteral("-")});
+                out.pdf.push_back(reader);
             }
         } printer;
-        printer.path = pf.file(QStringLiteral("form.pdf"));
+        // Each print's files its own: they are read once the year is done.
+        printer.path = pf.file(QStringLiteral("form-%1-%2.pdf").arg(++prints_)) + QStringLiteral("-%1");
         budgetprint::PrintRequest r;
         r.id = id;
         r.title = title;
         r.period = period;
         r.unitNameText = kUnit;
         r.unitBox = kUnit;
-        r.unitKind = kind;
+        r.unitKind = kind_;
         budget::DocThongTinDonVi(G().gDbThamKhao, G().gDuongDanTCCD, r.ownUnit);
         const books::BuildResult b = budgetprint::printReport(books::bookContext(), r, printer).result;
-        EXPECT_EQ(b, books::BuildResult::Printed) << title.toStdString() << " " << period.toStdString() << ": "
-                                                  << rec->texts.join(u'\n').toStdString() << log().right(600).toStdString();
-        return printer.text;
+        if (b != books::BuildResult::Printed)
+            findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": print: ") +
+                                                  rec->texts.join(u'\n') + log().right(600));
+        return printer.out;
     }
 
-    void checkForm(Findings& f, const QString& kind, const QList<yeargen::Voucher>& year, const QString& period,
-                   const Form& form)
+    // A printed form's rows as its PDF must show them: each row's texts on
+    // one line of its page.
+    struct PdfRow {
+        int page = 0;
+        QRegularExpression line;
+        QString what;
+    };
+    struct PdfCheck {
+        QString at;
+        std::shared_ptr<PdfReader> reader;
+        QList<PdfRow> rows;
+    };
+    // The PDFs of the year read back and held against their rows.
+    void checkPdfs()
     {
-        if (!form.settlement)
-            return; // read beside its settlement form below
-        if (!fill(form.title, period, kind))
-            return;
-        const ItemSums want = itemSums(year, period);
-        const auto lines = filled(QStringLiteral("soquyettoan"));
-        QSet<QString> formItems;
-        const db::Recordset chart =
-            s.query(QStringLiteral("SELECT DISTINCT muc FROM reference.MLNSCD WHERE [%1] > 0").arg(form.column));
-        for (int i = 0; i < chart.recordCount(); ++i)
-            formItems << chart.valueAt(i, 0).toString();
-        const QString at = form.title.left(4) + u' ' + period + QStringLiteral(": ");
-
-        qint64 receipts = 0, spending = 0;
-        QStringList printable; // the figures of the lines found right
-        for (const QString& item : want.posted) {
-            const qint64 sum = want.byItem.value(item);
-            (yeargen::sideOf(item) == yeargen::Side::Receipt ? receipts : spending) += sum;
-            if (!formItems.contains(item)) {
-                f.add(Fault::ItemOnNoLine, at + QStringLiteral("item %1 (%2) on no line").arg(item, shown(sum)));
+        for (PdfCheck& c : pdfChecks_) {
+            const QStringList pages = c.reader->text().split(u'\f');
+            if (pages.join(QString()).trimmed().isEmpty()) {
+                findings_->add(Fault::PrintedWrong, c.at + QStringLiteral("the PDF reads empty"));
                 continue;
             }
-            // The item's own line holds all of it.
-            const qint64 got = lines.value({item, QStringLiteral("00")});
-            if (got != sum)
-                f.add(Fault::ItemTotalWrong, at + QStringLiteral("item %1 line %2, postings %3").arg(item, shown(got), shown(sum)));
-            else if (sum > 0)
-                printable << shown(sum);
+            for (const PdfRow& r : c.rows)
+                if (!r.line.match(pages.value(r.page)).hasMatch())
+                    findings_->add(Fault::PrintedWrong, c.at + QStringLiteral("%1 on no line of the PDF's page %2")
+                                                             .arg(r.what)
+                                                             .arg(r.page + 1));
         }
-        // The totals: every receipt and every payment, and what is left.
-        const qint64 gotIn = lines.value({QStringLiteral("I"), QStringLiteral("B")});
-        const qint64 gotOut = lines.value({QStringLiteral("II"), QStringLiteral("B")});
-        if (gotIn != receipts)
-            f.add(Fault::TotalsWrong, at + QStringLiteral("receipts %1, postings %2").arg(shown(gotIn), shown(receipts)));
-        if (gotOut != spending)
-            f.add(Fault::TotalsWrong, at + QStringLiteral("spending %1, postings %2").arg(shown(gotOut), shown(spending)));
-        if (formItems.contains(QStringLiteral("48"))) {
-            const qint64 left = lines.value({QStringLiteral("48"), QStringLiteral("00")});
-            if (left != receipts - spending)
-                f.add(Fault::TotalsWrong, at + QStringLiteral("line 48 %1, postings %2").arg(shown(left), shown(receipts - spending)));
-            else if (left != 0)
-                printable << shown(left); // a quarter that spent more than it received prints its minus
-        }
+        pdfChecks_.clear();
+    }
 
+    // ---- Checking a form ----
+
+    // The saved report's lines against the model's, each of the twelve
+    // figures as shown; the lines the layout has, each once.
+    void compare(const QString& at, qint64 id, const Lines& want)
+    {
+        QStringList cols;
+        for (const char* c : kColumnName)
+            cols << QStringLiteral("Str") + QLatin1String(c);
+        const db::Recordset r = s.query(QStringLiteral("SELECT masomuc, masotieumuc, %1 FROM finance.chitieuNSCD"
+                                                       " WHERE IDdonvi = ? ORDER BY STT, id")
+                                            .arg(cols.join(u',')),
+                                        {id});
+        QSet<Key> seen;
+        QStringList extra;
+        for (int i = 0; i < r.recordCount(); ++i) {
+            const Key k{r.valueAt(i, 0).toString(), r.valueAt(i, 1).toString()};
+            const QString line = k.first + u'-' + k.second;
+            if (!want.fig.contains(k) || seen.contains(k)) {
+                extra << line;
+                continue;
+            }
+            seen << k;
+            const Figures& f = want.fig.value(k);
+            for (int c = 0; c < kColumns; ++c) {
+                const QString got = r.valueAt(i, c + 2).toString();
+                if (got != shown(f.at(size_t(c))))
+                    findings_->add(Fault::LineWrong, at + QStringLiteral("%1 %2 %3, model %4")
+                                                          .arg(line, QLatin1String(kColumnName[c]),
+                                                               got.isEmpty() ? QStringLiteral("empty") : got,
+                                                               f.at(size_t(c)) ? shown(f.at(size_t(c)))
+                                                                               : QStringLiteral("empty")));
+            }
+        }
+        QStringList missing;
+        for (const Key& k : want.order)
+            if (!seen.contains(k))
+                missing << k.first + u'-' + k.second;
+        if (!extra.isEmpty() || !missing.isEmpty())
+            findings_->add(Fault::LinesWrong,
+                           at + QStringLiteral("lines not in the layout or twice: %1; lines missing: %2")
+                                    .arg(extra.join(u' '), missing.join(u' ')));
+    }
+
+    // The printed form: each row of a line of the form shows the line's
+    // figures, each under its caption; the PDF shows each row's texts, in
+    // their order, on one of its lines.
+    void comparePrinted(const QString& at, const QString& layoutName, const Printed& p, const Lines& want)
+    {
+        QFile f(pf.file(QStringLiteral("report/") + layoutName + QStringLiteral(".rpt")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            findings_->add(Fault::PrintedWrong, at + QStringLiteral("no layout ") + layoutName);
+            return;
+        }
+        const QJsonArray columns =
+            QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("table")).toObject().value(QStringLiteral("columns")).toArray();
+        // The columns by their printed caption: the field each shows.
+        QMap<QString, QString> fieldOf;
+        QString itemCaption, subCaption, nameCaption;
+        for (const QJsonValue& v : columns) {
+            const QJsonObject c = v.toObject();
+            const QString group = c.value(QStringLiteral("group")).toString();
+            const QString caption = (group.isEmpty() ? QString() : group + u'/') + c.value(QStringLiteral("caption")).toString();
+            const QString field = c.value(QStringLiteral("field")).toString();
+            fieldOf[caption] = field;
+            if (field.compare(QLatin1String("masomuc"), Qt::CaseInsensitive) == 0)
+                itemCaption = caption;
+            else if (field.compare(QLatin1String("masotieumuc"), Qt::CaseInsensitive) == 0)
+                subCaption = caption;
+            else if (field.compare(QLatin1String("chitieu"), Qt::CaseInsensitive) == 0)
+                nameCaption = caption;
+        }
+        if (p.tables.isEmpty()) {
+            findings_->add(Fault::PrintedWrong, at + QStringLiteral("nothing printed"));
+            return;
+        }
+        const testsupport::PrintedTable& t = p.tables.first();
+        // The rows of the form's lines, in the printed order.
+        QList<testsupport::PrintedRow> rows;
+        for (const testsupport::PrintedRow& r : t.rows)
+            if (itemCaption.isEmpty() ? !r.at(nameCaption).isEmpty() : !r.at(itemCaption).isEmpty())
+                rows << r;
+        // The lines the form prints as rows: the asset report all of them;
+        // the service unit's all but its count of workers and their average
+        // income; the autonomy report its spending lines; every other form
+        // its lines from item 22 on and the group lines that hold a figure
+        // (the fundamental figures go into the heading).
+        QList<Key> shownLines;
+        for (const Key& k : want.order) {
+            bool printed = true;
+            const int item = k.first.toInt();
+            if (layoutName == QLatin1String("brbctscd"))
+                printed = true;
+            else if (layoutName == QLatin1String("brbcketquasnct"))
+                printed = k.first != QLatin1String("05") && k.first != QLatin1String("77");
+            else if (layoutName == QLatin1String("brbckhoanchi"))
+                printed = item >= 27;
+            else if (k.first.startsWith(u'I')) {
+                const Figures f = want.fig.value(k);
+                printed = std::any_of(f.begin(), f.end(), [](qint64 v) { return v != 0; });
+            }
+            else
+                printed = item >= 22;
+            if (printed)
+                shownLines << k;
+        }
+        int next = 0;
+        QList<Key> printedLines;
+        PdfCheck pdf;
+        pdf.at = at;
+        for (const testsupport::PrintedRow& r : rows) {
+            Key k;
+            if (!itemCaption.isEmpty()) {
+                k = Key{r.at(itemCaption), subCaption.isEmpty() ? QString() : r.at(subCaption)};
+            } else {
+                // A form without codes prints its lines in the layout's order.
+                k = next < shownLines.size() ? shownLines.at(next) : Key{};
+                if (want.name.value(k) != r.at(nameCaption)) {
+                    findings_->add(Fault::PrintedWrong, at + QStringLiteral("row \"%1\" where the line \"%2\" was due")
+                                                             .arg(r.at(nameCaption), want.name.value(k)));
+                    return;
+                }
+            }
+            ++next;
+            printedLines << k;
+            if (!want.fig.contains(k)) {
+                findings_->add(Fault::PrintedWrong, at + QStringLiteral("a row of %1-%2, no line of the form").arg(k.first, k.second));
+                continue;
+            }
+            for (auto [caption, field] : fieldOf.asKeyValueRange()) {
+                int c = 0;
+                while (c < kColumns && field.compare(QLatin1String(kColumnName[c]), Qt::CaseInsensitive) != 0)
+                    ++c;
+                if (c == kColumns)
+                    continue;
+                const QString due = shown(want.fig.value(k).at(size_t(c)));
+                if (r.at(caption) != due)
+                    findings_->add(Fault::PrintedWrong, at + QStringLiteral("%1-%2 under \"%3\": %4, model %5")
+                                                             .arg(k.first, k.second, caption, r.at(caption), due));
+            }
+            // The PDF: the row's texts, in their order, on one line; those
+            // after its name one next to the other.
+            QStringList before, after, texts;
+            for (const QString& c : t.columns) {
+                if (c == nameCaption) {
+                    before = after;
+                    after.clear();
+                } else if (!r.at(c).isEmpty()) {
+                    after << QRegularExpression::escape(r.at(c));
+                }
+                if (c != nameCaption && !r.at(c).isEmpty())
+                    texts << r.at(c);
+            }
+            QString pattern = QStringLiteral("(^|\\s)");
+            if (!before.isEmpty())
+                pattern += before.join(QStringLiteral("\\s+")) + QStringLiteral("\\s.*");
+            pattern += after.join(QStringLiteral("\\s+")) + QStringLiteral("(\\s|$)");
+            if (!texts.isEmpty())
+                pdf.rows << PdfRow{r.page, QRegularExpression(pattern, QRegularExpression::MultilineOption),
+                                   QStringLiteral("%1-%2: \"%3\"").arg(k.first, k.second, texts.join(u' '))};
+        }
+        if (!p.pdf.empty()) {
+            pdf.reader = p.pdf.front();
+            pdfChecks_.push_back(std::move(pdf));
+        }
+        // Each line once (the print orders them in its sections).
+        QStringList got, due;
+        for (const Key& k : printedLines)
+            got << k.first + u'-' + k.second;
+        for (const Key& k : shownLines)
+            due << k.first + u'-' + k.second;
+        got.sort();
+        due.sort();
+        if (got != due)
+            findings_->add(Fault::PrintedWrong, at + QStringLiteral("rows %1, lines due %2").arg(got.join(u' '), due.join(u' ')));
+    }
+
+    // Fills, saves, compares and prints one form; the saved report kept in
+    // the model. The id, 0 when it failed.
+    qint64 checkForm(const QString& title, const QString& period, const Lines& want)
+    {
+        const QString at = title.left(4) + u' ' + period + QStringLiteral(": ");
+        if (!fill(title, period))
+            return 0;
+        const QString stored = title.left(4) == QLatin1String("B20-") ? kYear : period;
+        const qint64 id = save(title, stored);
+        if (!id)
+            return 0;
+        compare(at, id, want);
+        const budgetprint::ReportLayout* layout = budgetprint::reportLayout(budget::kindCodeOf(title));
+        if (layout)
+            comparePrinted(at, layout->layoutFile, print(id, title, stored), want);
+        saved_ << Saved{title.left(4), stored, id, want};
+        return id;
+    }
+
+    void checkSettlement(Findings& f, const Form& form, const QString& period)
+    {
+        Lines want;
+        if (form.title == kB08)
+            want = b08(period);
+        else if (form.title == kB08b)
+            want = b08b(period);
+        else if (form.title == kB09)
+            want = b09(period);
+        else
+            want = b07(form.title.left(4), form.column, period);
+        // B09 tells other lines; B07b fills as B07 does.
+        if (!checkForm(form.title, period, want) || form.title == kB09 || form.title == kB07b)
+            return;
         // The book of the accounts by budget item tells each item as the
         // form does: the spending on 661, the receipts on 461.
+        const QString at = form.title.left(4) + u' ' + period + QStringLiteral(": ");
         const QMap<QString, qint64> book661 = itemBook(QStringLiteral("661"), period, true);
         const QMap<QString, qint64> book461 = itemBook(QStringLiteral("461"), period, false);
-        for (const QString& item : want.posted) {
-            if (!formItems.contains(item))
+        static const QStringList on661{"27", "29", "31", "34", "40"}, on461{"22", "23", "24", "25", "45", "46"};
+        for (const QString& item : on661 + on461) {
+            if (!want.has(item, QStringLiteral("00")))
                 continue;
-            static const QStringList on661{"27", "29", "31", "34", "40"}, on461{"22", "23", "24", "25", "26", "45", "46"};
             const bool spent = on661.contains(item);
-            if (!spent && !on461.contains(item))
-                continue;
             const qint64 inBook = (spent ? book661 : book461).value(item);
-            const qint64 inForm = lines.value({item, QStringLiteral("00")});
+            const qint64 inForm = want.get(item, QStringLiteral("00"), QT);
             if (inBook != inForm)
                 f.add(Fault::FormsDisagree, at + QStringLiteral("item %1: %2 in the book of %3, %4 on the form")
                                                      .arg(item, shown(inBook), spent ? QStringLiteral("661") : QStringLiteral("461"),
                                                           shown(inForm)));
-        }
-
-        // Saved, and printed with every figure of its right lines.
-        const qint64 id = save(form.title, period, kind);
-        if (id) {
-            const QString paper = print(id, form.title, period, kind);
-            for (const QString& figure : printable)
-                if (!paper.contains(figure))
-                    f.add(Fault::PrintedWrong, at + QStringLiteral("%1 not printed").arg(figure));
-        }
-
-        // The service unit's B09 spends what its B08b spends.
-        if (form.title == kB08b) {
-            qint64 serviceSpending = 0;
-            for (auto it = want.byItem.begin(); it != want.byItem.end(); ++it)
-                if (it.key() >= QLatin1String("27") && it.key() <= QLatin1String("37"))
-                    serviceSpending += it.value();
-            if (!fill(kB09, period, kind))
-                return;
-            const auto b09 = filled(QStringLiteral("soquyettoancoso"));
-            const qint64 spent = b09.value({QStringLiteral("02"), QStringLiteral("00")});
-            if (spent != gotOut || spent != serviceSpending)
-                f.add(Fault::FormsDisagree, at + QStringLiteral("B09 spending %1, B08b %2, postings %3")
-                                                     .arg(shown(spent), shown(gotOut), shown(serviceSpending)));
-            if (const qint64 b09id = save(kB09, period, kind)) {
-                const QString paper = print(b09id, kB09, period, kind);
-                if (serviceSpending > 0 && spent == serviceSpending && !paper.contains(shown(spent)))
-                    f.add(Fault::PrintedWrong, at + QStringLiteral("B09 spending %1 not printed").arg(shown(spent)));
-            }
         }
     }
 
@@ -485,13 +1257,11 @@ private:
             }
         } printer;
         printer.debit = debitSide;
-        const int q = kPeriods.indexOf(period) + 1;
+        const Span sp = spanOf(period);
         books::BookRequest r;
         r.bookName = QStringLiteral("Sổ tổng hợp tài khoản theo mục lục TCCĐ");
-        r.startKey = q == 5 ? QStringLiteral("20150101")
-                            : QStringLiteral("2015%1").arg((q - 1) * 3 + 1, 2, 10, QChar(u'0')) + QStringLiteral("01");
-        r.endKey = q == 5 ? QStringLiteral("20151231")
-                          : QStringLiteral("2015%1%2").arg(q * 3, 2, 10, QChar(u'0')).arg(q == 1 || q == 4 ? 31 : 30);
+        r.startKey = QStringLiteral("2015%1").arg(sp.from, 4, 10, QChar(u'0'));
+        r.endKey = QStringLiteral("2015%1").arg(sp.to, 4, 10, QChar(u'0'));
         r.periodTitle = period + QStringLiteral(" năm 2015");
         r.account = account;
         r.accountHeads = books::accountHeadsInUse(books::bookContext());
@@ -501,22 +1271,30 @@ private:
         return printer.byItem;
     }
 
+    // ---- The accounts ----
+
     // Closing balances per account (debit positive), from the openings and
-    // the postings.
-    QMap<QString, qint64> balances(const QList<yeargen::Voucher>& year) const
+    // the postings; `foreign` takes the foreign amounts per account.
+    QMap<QString, qint64> balances(QMap<QString, double>* foreign = nullptr) const
     {
         QMap<QString, qint64> b;
-        for (const yeargen::Opening& o : opened_)
+        for (const yeargen::Opening& o : openings_)
             b[o.account] += o.debit - o.credit;
-        for (const yeargen::Voucher& v : year)
+        for (const yeargen::Voucher& v : year_)
             for (const yeargen::Line& l : v.lines) {
                 b[l.debit] += l.amount;
                 b[l.credit] -= l.amount;
+                // A foreign amount is held on the foreign-currency account
+                // of the line (the other side pays it in dong).
+                if (foreign && !l.currency.isEmpty())
+                    for (const auto& [account, sign] : {std::pair{l.debit, 1}, std::pair{l.credit, -1}})
+                        if (account == QLatin1String("1112") || account == QLatin1String("1122"))
+                            (*foreign)[account] += sign * l.foreign;
             }
         return b;
     }
 
-    void checkTrialBalance(Findings& f, const QList<yeargen::Voucher>& year)
+    void checkTrialBalance(Findings& f)
     {
         if (!LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150101"), QStringLiteral("20151231"),
                                 QStringLiteral("not empty"), {}, {}, {}, {}, {}, {}, QStringLiteral("matk"), false)) {
@@ -537,7 +1315,7 @@ private:
         if (debits != credits)
             f.add(Fault::TrialBalance, QStringLiteral("debits %1, credits %2").arg(shown(debits), shown(credits)));
         QMap<QString, qint64> want;
-        for (auto [account, balance] : balances(year).asKeyValueRange())
+        for (auto [account, balance] : balances().asKeyValueRange())
             want[account.left(3)] += balance;
         for (auto it = want.begin(); it != want.end(); ++it)
             if (got.value(it.key()) != it.value())
@@ -545,9 +1323,9 @@ private:
                       QStringLiteral("%1 closes at %2, postings %3").arg(it.key(), shown(got.value(it.key())), shown(it.value())));
     }
 
-    // The closing voucher the year's settlement made when it was saved as
-    // the unit's own: its lines taken into `closing`, after which the
-    // spending and the remittances stand empty.
+    // The closing vouchers the settlements made when saved as the unit's
+    // own: their lines taken into `closing`, after which the spending and
+    // the remittances stand empty.
     void closeYear(Findings& f, QMap<QString, qint64>& closing)
     {
         const db::Recordset lines = s.query(
@@ -560,16 +1338,16 @@ private:
         }
         for (const char* emptied : {"661", "353"})
             if (closing.value(QLatin1String(emptied)) != 0)
-                f.add(Fault::ClosingLeaves, QStringLiteral("%1 closes at %2 after the closing voucher")
+                f.add(Fault::ClosingLeaves, QStringLiteral("%1 closes at %2 after the closing vouchers")
                                                 .arg(QLatin1String(emptied), shown(closing.value(QLatin1String(emptied)))));
     }
 
     // The stock carried into 2016: each material's quantity and value left
     // at the year's end.
-    void carryStock(Findings& f, const QList<yeargen::Voucher>& year)
+    void carryStock(Findings& f)
     {
         QMap<QString, QPair<double, qint64>> want;
-        for (const yeargen::Voucher& v : year)
+        for (const yeargen::Voucher& v : year_)
             for (const yeargen::Line& l : v.lines) {
                 if (l.material.isEmpty())
                     continue;
@@ -579,7 +1357,6 @@ private:
             }
         for (auto it = want.begin(); it != want.end();)
             it = it.value().first == 0 && it.value().second == 0 ? want.erase(it) : std::next(it);
-        nextExec(QStringLiteral("DELETE FROM n.vattuHHdaunam"));
         ChuyenVatTuTon(fromSharedState());
         QMap<QString, QPair<double, qint64>> got;
         for (const QString& row : nextRows(QStringLiteral("SELECT tenvtts, total(soluongton), total(sotienvndton)"
@@ -598,35 +1375,128 @@ private:
         }
     }
 
-    // The carry into 2016: its openings by account head are the year's
-    // closing balances.
+    // The carry into 2016: its openings, account by account (the full
+    // account number), are the year's closing balances, and the foreign
+    // currency accounts open with the foreign amounts they close with.
     void carry(Findings& f, const QMap<QString, qint64>& closing)
     {
         rec->answers = {QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")};
         ChuyenSoDuTaiKhoan(fromSharedState());
-        QMap<QString, qint64> want, got;
+        QMap<QString, double> foreignClosing;
+        balances(&foreignClosing);
+        QMap<QString, QString> want, got;
         for (auto it = closing.begin(); it != closing.end(); ++it)
             if (it.value() != 0)
-                want[it.key().left(3)] += it.value();
-        for (const QString& row : nextRows(QStringLiteral("SELECT matk, total(sodudaunamvndno), total(sodudaunamvndco)"
-                                                          " FROM n.sodudaunam GROUP BY matk"))) {
+                want[it.key()] = shown(it.value());
+        for (auto it = foreignClosing.begin(); it != foreignClosing.end(); ++it)
+            if (std::llround(it.value() * 100) != 0)
+                want[it.key()] += QStringLiteral(" (%1 USD)").arg(ChenDauCham(DinhDangSo(it.value(), 2)));
+        QMap<QString, qint64> vnd;
+        QMap<QString, double> foreign;
+        for (const QString& row : nextRows(QStringLiteral("SELECT matk, loaitien, total(sodudaunamvndno), total(sodudaunamvndco),"
+                                                          " total(sodudaunamngoaiteno), total(sodudaunamngoaiteco)"
+                                                          " FROM n.sodudaunam GROUP BY matk, loaitien"))) {
             const QStringList c = row.split(u'|');
-            if (c.size() == 3)
-                got[c[0].left(3)] += whole(c[1].toDouble()) - whole(c[2].toDouble());
+            if (c.size() != 6)
+                continue;
+            vnd[c[0]] += whole(c[2].toDouble()) - whole(c[3].toDouble());
+            if (c[1] != yearendtest::kDong)
+                foreign[c[0]] += (c[4].toDouble() - c[5].toDouble()) / 1000;
         }
-        for (auto it = got.begin(); it != got.end();)
-            it = it.value() == 0 ? got.erase(it) : std::next(it);
+        for (auto it = vnd.begin(); it != vnd.end(); ++it)
+            if (it.value() != 0)
+                got[it.key()] = shown(it.value());
+        for (auto it = foreign.begin(); it != foreign.end(); ++it)
+            if (std::llround(it.value() * 100) != 0)
+                got[it.key()] += QStringLiteral(" (%1 USD)").arg(ChenDauCham(DinhDangSo(it.value(), 2)));
         if (got != want) {
             QStringList diff;
             for (const QString& k : QSet<QString>(want.keyBegin(), want.keyEnd()) + QSet<QString>(got.keyBegin(), got.keyEnd()))
                 if (want.value(k) != got.value(k))
-                    diff << QStringLiteral("%1 opens at %2, closes at %3").arg(k, shown(got.value(k)), shown(want.value(k)));
+                    diff << QStringLiteral("%1 opens at %2, closes at %3").arg(k, got.value(k), want.value(k));
             diff.sort();
             f.add(Fault::CarryWrong, diff.join(QStringLiteral("; ")));
         }
     }
 
-    QList<yeargen::Opening> opened_;
+    // The next year's estimate (B14, an office's B15), made at the turn of
+    // the year in the next year's file: its column of last year's figures
+    // holds the settlement of this year's latest report (of those ending on
+    // the last day, the first by period name), the lines it adds up
+    // recomputed.
+    void checkNextEstimate(Findings& f)
+    {
+        const bool office = family_ == Family::Office;
+        const QString title = office ? kB15 : kB14;
+        const QStringList codes = office ? QStringList{QStringLiteral("B08-")}
+                                         : QStringList{QStringLiteral("B07-"), QStringLiteral("B07b")};
+        Lines want = layouts_.value(office ? QStringLiteral("THdutoan") : QStringLiteral("dutoan"));
+        const Saved* last = nullptr;
+        for (const Saved& r : saved_)
+            if (codes.contains(r.code) && spanOf(r.period).to == 1231 &&
+                (!last || r.period < last->period || (r.period == last->period && r.id < last->id)))
+                last = &r;
+        if (last)
+            for (const Key& k : want.order)
+                want.fig[k][UTH] = last->lines.get(k.first, k.second, QT);
+        static const QStringList totals{"01", "05", "11", "22", "23", "24", "25", "27", "34", "37"};
+        for (const QString& item : office ? totals : QStringList{QStringLiteral("24")})
+            totalOfSubItems(want, item, UTH);
+        unionGroups(want, UTH);
+
+        // The run in the next year's file.
+        SharedState& g = G();
+        const QString thisYear = g.gDuongDanTCCD;
+        ASSERT_TRUE(s.detach(db::schema::Finance));
+        attach(db::schema::Finance, next, &SharedState::gDbTaiChinh);
+        g.gDuongDanTCCD = next;
+        g.gNamLamViec = QStringLiteral("2016");
+        const QString at = title.left(4) + QStringLiteral(" 2016: ");
+        if (!s.hasTable(db::schema::Finance, QStringLiteral("khoa")) ||
+            s.scalar(QStringLiteral("SELECT count(*) FROM finance.khoa")).toLongLong() == 0)
+            exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (1)"));
+        budget::LineLoad l;
+        l.title = title;
+        l.mode = WindowMode::New;
+        l.book = budget::Book::Entered;
+        if (!budget::NapDongBaoCao(fromSharedState(), l).ok) {
+            f.add(Fault::FormFailed, at + QStringLiteral("lines"));
+        } else {
+            // The period picked with the unit named: the prefill of every
+            // figure it takes.
+            budget::PrefillInput p = prefillInput(title, kYear);
+            p.tasks = budget::kPrefillAll;
+            const budget::PreviousReportSource source(fromSharedState(), kYear);
+            const budget::PrefillResult r = budget::TrichSoLieuKyTruoc(fromSharedState(), p, source);
+            if (!r.ok)
+                f.add(Fault::FormFailed, at + r.error);
+            else if (const qint64 id = save(title, kYear)) {
+                compare(at, id, want);
+                if (const budgetprint::ReportLayout* layout = budgetprint::reportLayout(budget::kindCodeOf(title)))
+                    comparePrinted(at, budgetprint::layoutFileFor(*layout, g.gNamLamViec), print(id, title, kYear), want);
+            }
+        }
+        ASSERT_TRUE(s.detach(db::schema::Finance));
+        attach(db::schema::Finance, thisYear, &SharedState::gDbTaiChinh);
+        g.gDuongDanTCCD = thisYear;
+        g.gNamLamViec = QStringLiteral("2015");
+    }
+
+    Findings* findings_ = nullptr;
+    std::vector<PdfCheck> pdfChecks_;
+    int prints_ = 0;
+    QString kind_;
+    Family family_ = Family::Grassroots;
+    QPair<int, int> rates_;
+    QList<yeargen::Opening> openings_;
+    QList<yeargen::Voucher> year_;
+    QList<yeargen::Asset> assets_;
+    QMap<Key, qint64> estimate_;
+    QList<yeargen::Decision> decisions_;
+    QList<Saved> saved_;
+    QMap<QString, Lines> layouts_;
+    Lines assetLines_;
+    QStringList leafKinds_;
 
 public:
     // Runs `seed` of `kind` and holds what it found against the table.
@@ -646,7 +1516,8 @@ public:
                 known << k.fault;
         for (auto it = f.found.begin(); it != f.found.end(); ++it)
             EXPECT_TRUE(known.contains(it.key()))
-                << name(it.key()) << ":\n  " << it.value().join(QStringLiteral("\n  ")).toStdString();
+                << name(it.key()) << ":\n  " << it.value().mid(0, 40).join(QStringLiteral("\n  ")).toStdString()
+                << (it.value().size() > 40 ? "\n  ..." : "");
         for (const KnownFault& k : kKnownFaults) {
             if (kind != QString::fromUtf8(k.kind))
                 continue;

@@ -2,6 +2,7 @@
 #include "core/writecontext.h"
 #include "computations_fixture.h"
 #include "support/seed.h"
+#include "support/yearfiles.h"
 
 using computationstest::Fixture;
 
@@ -129,6 +130,27 @@ TEST_F(Stock, RunningBalanceOfEachItem)
     for (int r = 0; r < rs.recordCount(); ++r)
         got << rs.valueAt(r, 0).toString() + u'|' + rs.valueAt(r, 1).toString() + u'|' + rs.valueAt(r, 2).toString();
     EXPECT_EQ(got.join(u'\n').toStdString(), "Nhập|17|850\nXuất|9|450\nNhập|10|500\nNhập|2|120");
+}
+
+// A move within one warehouse is one voucher line with two ledger rows: the
+// receipt comes before the issue in the running balance, whatever index the
+// engine walks the item by (one holds the received quantity, which an issue
+// row leaves empty and would so put first).
+TEST_F(Stock, AMoveWithinOneWarehouseTakesInBeforeItGivesOut)
+{
+    opening("Kho A", "Giấy", 50, 10, 500, true);
+    move("Kho A", "Giấy", 50, "20150110", 5, 250, 0, 0, "Nhập", 1, 1);
+    move("Kho A", "Giấy", 50, "20150210", 4, 200, 0, 0, "Chuyển trong kho", 2, 1);
+    move("Kho A", "Giấy", 50, "20150210", 0, 0, 4, 200, "Chuyển trong kho", 2, 1);
+    move("Kho A", "Giấy", 50, "20150310", 0, 0, 3, 150, "Xuất", 3, 1);
+    db::Recordset items = s.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
+                                                 " FROM finance.vattuHH"));
+    ASSERT_TRUE(TinhTonVatTu(fromSharedState(), items));
+    const QStringList got = testsupport::joinedRows(s.query(QStringLiteral(
+        "SELECT diengiai, CAST(coalesce(nullif(soluongnhap, 0), soluongxuat) / 1000 AS INTEGER), Strsoluongton,"
+        " StrsotienVNDton FROM finance.vattuHH WHERE diengiai <> 'Tồn đầu năm' ORDER BY rowid")));
+    EXPECT_EQ(got.join(u'\n').toStdString(),
+              "Nhập|5|15|750\nChuyển trong kho|4|19|950\nChuyển trong kho|4|15|750\nXuất|3|12|600");
 }
 
 } // namespace

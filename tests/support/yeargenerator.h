@@ -2,13 +2,16 @@
 // A year of a unit's vouchers drawn from a seed: postings on every union
 // budget item line the unit is offered, each on the accounts its kind of
 // money moves (receipts into the till, the bank or a foreign-currency
-// account against the fund or what the units below pay up; spending out of
-// them, grants to the units below, remittances upwards, handovers), with
-// reductions among them; and the moves that carry no item: cash drawn from
-// and paid into the bank, a foreign currency bought, advances paid out and
-// settled, stock taken in and issued, an asset bought and one sold. The same
-// seed always gives the same year. Plain values: the test writes them
-// through the voucher writer and keeps its own account of them.
+// account against the fund or what the units below pay up; a public-service
+// unit's own income; spending out of them, grants to the units below,
+// remittances upwards, handovers), with reductions among them; and the moves
+// that carry no item: cash drawn from and paid into the bank, a foreign
+// currency bought, advances paid out and settled, stock taken in and issued,
+// assets of the unit's kinds bought and one sold. Beside the year: the
+// balances and the assets it opens with, the unit's estimate for each line of
+// its forms, its spending decisions (B06) for some periods, its remittance
+// rates. The same seed always gives the same year. Plain values: the test
+// writes them through the program's writers and keeps its own account of them.
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
@@ -16,6 +19,10 @@
 #include <random>
 
 namespace yeargen {
+
+// An asset posting of a line: an asset bought (`asset` the index of the
+// asset in the year's list of assets), or one disposed of whole.
+enum class AssetPosting { None, Bought, Disposed };
 
 struct Line {
     QString debit, credit;
@@ -29,6 +36,9 @@ struct Line {
     QString material;
     double quantity = 0;
     qint64 price = 0;
+    // An asset line.
+    AssetPosting assetPosting = AssetPosting::None;
+    int asset = -1;
 };
 
 struct Voucher {
@@ -48,9 +58,33 @@ struct Item {
     QString item, subItem;
 };
 
-// The side of the union's finance an item is on: receipts, spending, or
-// neither (a line the forms work out, never posted).
-enum class Side { Receipt, Spending, None };
+// An asset of the year: held when it opens (bought the year before), or
+// bought in it; `soldOn` is the date it is disposed of whole ("" when kept).
+struct Asset {
+    QString kind, name;
+    int quantity = 1;
+    qint64 cost = 0;  // whole dong, the asset's whole cost
+    QString boughtOn; // dd/MM/yyyy; the year before for an asset held
+    QString soldOn;
+    bool held = false;
+};
+
+// A line of a form with its figures (whole dong): an estimate, or a
+// decision's estimate and decision.
+struct FormLine {
+    QString item, subItem;
+    qint64 estimate = 0, decision = 0;
+};
+// The unit's spending decision (B06) of a period.
+struct Decision {
+    QString period;
+    QList<FormLine> lines;
+};
+
+// The side of the union's finance an item is on: receipts, spending, a
+// public-service unit's own income, or neither (a line the forms work out,
+// never posted).
+enum class Side { Receipt, Spending, OwnIncome, None };
 inline Side sideOf(const QString& item)
 {
     static const QStringList receipts{"22", "23", "24", "25", "26", "44", "45", "46"};
@@ -59,6 +93,8 @@ inline Side sideOf(const QString& item)
         return Side::Receipt;
     if (spending.contains(item))
         return Side::Spending;
+    if (item == QLatin1String("51"))
+        return Side::OwnIncome;
     return Side::None;
 }
 
@@ -66,16 +102,47 @@ class Generator {
 public:
     Generator(quint64 seed, int year) : rng_(seed), year_(year) {}
 
-    // The balances the year opens with: cash, the bank, assets and the
-    // funds they stand for. Drawn before the year's vouchers.
-    QList<Opening> openings()
+    // The assets the unit holds when the year opens, of its leaf kinds.
+    // Drawn first.
+    QList<Asset> heldAssets(const QStringList& kinds)
     {
-        const qint64 cash = money(), bank = money(5000000000), assets = money(2000000000), loans = money(100000000);
-        return {{"1111", cash, 0}, {"1121", bank, 0}, {"211", assets, 0}, {"3118", loans, 0},
-                {"466", 0, assets}, {"461", 0, cash + bank + loans}};
+        QList<Asset> out;
+        const int n = pick(1, 3);
+        for (int i = 0; i < n; ++i) {
+            const int quantity = pick(1, 3);
+            out << Asset{kinds.at(pick(0, int(kinds.size()) - 1)), QString(), quantity, quantity * money(300000000),
+                         QStringLiteral("%1/%2/%3").arg(pick(1, 28), 2, 10, QChar(u'0')).arg(pick(1, 12), 2, 10, QChar(u'0')).arg(year_ - 1),
+                         QString(), true};
+        }
+        return out;
     }
 
-    QList<Voucher> year(const QList<Item>& offered)
+    // The balances the year opens with: cash, the bank, the assets held and
+    // the funds they stand for.
+    QList<Opening> openings(const QList<Asset>& held)
+    {
+        qint64 tangible = 0, intangible = 0;
+        for (const Asset& a : held)
+            (accountOf(a) == QLatin1String("213") ? intangible : tangible) += a.cost;
+        const qint64 cash = money(), bank = money(5000000000), loans = money(100000000);
+        QList<Opening> out{{"1111", cash, 0}, {"1121", bank, 0}, {"3118", loans, 0},
+                           {"466", 0, tangible + intangible}, {"461", 0, cash + bank + loans}};
+        if (tangible)
+            out << Opening{"211", tangible, 0};
+        if (intangible)
+            out << Opening{"213", intangible, 0};
+        return out;
+    }
+
+    // The account an asset stands on: intangible kinds (6) on 213.
+    static QString accountOf(const Asset& a)
+    {
+        return a.kind.startsWith(u'6') ? QStringLiteral("213") : QStringLiteral("211");
+    }
+
+    // The year's vouchers; `assets` holds the assets held and takes those
+    // bought, each named, and the date of the one sold.
+    QList<Voucher> year(const QList<Item>& offered, const QStringList& assetKinds, QList<Asset>& assets)
     {
         QList<Voucher> out;
         // Money in hand first, so that what is spent was there.
@@ -93,8 +160,44 @@ public:
                 out << itemVoucher(it, side, true);
         }
         out << moves(offered);
+        out << assetVouchers(assetKinds, assets);
         std::stable_sort(out.begin(), out.end(), [](const Voucher& a, const Voucher& b) { return key(a.date) < key(b.date); });
         return out;
+    }
+
+    // The unit's estimate for each line of its estimate form.
+    QList<FormLine> estimate(const QList<Item>& lines)
+    {
+        QList<FormLine> out;
+        for (const Item& l : lines)
+            out << FormLine{l.item, l.subItem, pick(0, 4) ? money(800000000) : 0, 0};
+        return out;
+    }
+
+    // Spending decisions of some periods, on the lines of the decision form:
+    // each line's estimate and decision, the administration spending the sum
+    // of its two parts.
+    QList<Decision> decisions(const QStringList& periods)
+    {
+        QList<Decision> out;
+        for (const QString& p : periods) {
+            if (pick(0, 2) == 0)
+                continue;
+            Decision d{p, {}};
+            const qint64 e1 = money(900000000) + 100000000, e2 = money(300000000);
+            const qint64 d1 = e1 - money(e1 / 4 + 1), d2 = e2 + money(50000000);
+            d.lines << FormLine{"27", "00", money(600000000), money(600000000)}
+                    << FormLine{"29", "00", e1 + e2, d1 + d2} << FormLine{"29", "01", e1, d1} << FormLine{"29", "02", e2, d2};
+            out << d;
+        }
+        return out;
+    }
+
+    // The remittance rates of the union fund and dues (percent).
+    QPair<int, int> rates()
+    {
+        static const int funds[] = {0, 2, 68, 70}, dues[] = {0, 30, 40, 60};
+        return {funds[pick(0, 3)], dues[pick(0, 3)]};
     }
 
 private:
@@ -141,6 +244,10 @@ private:
                 into = QStringLiteral("341"); // a handover of the accumulated funds
             l.debit = into;
             l.credit = from;
+        } else if (side == Side::OwnIncome) {
+            // A public-service unit's takings, kept on its income account.
+            l.debit = till();
+            l.credit = QStringLiteral("511");
         } else {
             QString to = QStringLiteral("661");
             if (m == QLatin1String("43"))
@@ -167,8 +274,43 @@ private:
         return one(kind, day(), {l});
     }
 
+    // Assets bought from the fund, each of the unit's kinds, and one asset
+    // (held, or bought earlier in the year) disposed of whole, its value
+    // written off the fund; the year's wear of the assets.
+    QList<Voucher> assetVouchers(const QStringList& kinds, QList<Asset>& assets)
+    {
+        QList<Voucher> out;
+        const int bought = pick(1, 3);
+        for (int i = 0; i < bought; ++i) {
+            const int quantity = pick(1, 4);
+            Asset a{kinds.at(pick(0, int(kinds.size()) - 1)), QString(), quantity, quantity * money(100000000),
+                    day(pick(1, 3)), QString(), false};
+            Line l{accountOf(a), "466", a.cost};
+            l.assetPosting = AssetPosting::Bought;
+            l.asset = int(assets.size());
+            l.quantity = a.quantity;
+            assets << a;
+            out << one("Chứng từ khác", a.boughtOn, {l});
+        }
+        for (int i = 0; i < assets.size(); ++i)
+            assets[i].name = QStringLiteral("Tài sản số %1").arg(i + 1);
+        // The one sold: after it was bought, in the last quarter.
+        const int sold = pick(0, int(assets.size()) - 1);
+        assets[sold].soldOn = day(4);
+        Line s{"466", accountOf(assets[sold]), assets[sold].cost};
+        s.assetPosting = AssetPosting::Disposed;
+        s.asset = sold;
+        s.quantity = assets[sold].quantity;
+        out << one("Chứng từ khác", assets[sold].soldOn, {s});
+        qint64 cost = 0;
+        for (const Asset& a : assets)
+            cost += a.cost;
+        out << one("Chứng từ khác", day(4), {{"466", "2141", cost / 10}});
+        return out;
+    }
+
     // The moves without an item: between till and bank, a foreign currency,
-    // advances, stock, assets.
+    // advances, stock, tools and goods, funds and accounts payable.
     QList<Voucher> moves(const QList<Item>& offered)
     {
         QList<Voucher> out;
@@ -212,11 +354,6 @@ private:
                 break;
             }
         out << one("Phiếu xuất", day(3), {outLine});
-        // An asset bought from the fund and one sold off; the year's wear.
-        const qint64 cost = money(300000000);
-        out << one("Chứng từ khác", day(2), {{"211", "466", cost}});
-        out << one("Chứng từ khác", day(4), {{"466", "211", cost / 4}});
-        out << one("Chứng từ khác", day(4), {{"466", "2141", cost / 10}});
         // Tools and goods bought.
         out << one("Phiếu chi", day(), {{"153", "1111", money(20000000)}});
         out << one("Phiếu chi", day(), {{"155", "1111", money(20000000)}});

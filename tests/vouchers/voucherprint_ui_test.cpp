@@ -202,6 +202,39 @@ TEST_F(VoucherPrint, CashSlipsInBothA5Layouts)
     }
 }
 
+// A unit's name of the usual length stands on one line at the head of each
+// cash slip, beside the slip's number.
+TEST_F(VoucherPrint, TheUnitsNameFitsTheHeadOfEveryCashSlip)
+{
+    const QString name = QStringLiteral("Công đoàn cơ sở Trường THCS Hoà Bình");
+    unit({{"Tendonvi", name}});
+    st = voucherprint::Settings::from(RunContext::ofTheRun());
+    for (const bool landscape : {false, true})
+        for (const char* kind : {"Phiếu thu", "Phiếu chi"}) {
+            SCOPED_TRACE(std::string(kind) + (landscape ? " A5 ngang" : " A5 dọc"));
+            st.a5Landscape = landscape;
+            const bool in = QString::fromUtf8(kind) == QStringLiteral("Phiếu thu");
+            const auto p = plan(voucher(QString::fromUtf8(kind),
+                                        {in ? Line{"1111", "4611", 5000000, QStringLiteral("Thu đoàn phí")}
+                                            : Line{"6612", "1111", 5000000, QStringLiteral("Mua sách")}}));
+            ASSERT_FALSE(p.slips.isEmpty());
+            report::ReportRunner r;
+            voucherprint::prepareSlip(p.slips.at(0), r, QString());
+            const auto doc = r.render();
+            ASSERT_TRUE(doc) << r.lastError().toStdString();
+            ASSERT_FALSE(doc->pages.isEmpty());
+            int found = 0;
+            for (const report::DrawItem& it : doc->pages.at(0).items) {
+                if (it.kind != report::DrawItem::Text || it.text != name.toUpper())
+                    continue;
+                ++found;
+                // One line: the text as wide as its place, at most.
+                EXPECT_LE(QFontMetricsF(it.font).horizontalAdvance(it.text), it.rect.width()) << it.rect.width();
+            }
+            EXPECT_EQ(found, 1);
+        }
+}
+
 TEST_F(VoucherPrint, EverySlipReadsBackFromPdf)
 {
     const QVariantMap bank{{"Tennganhangco", QStringLiteral("Ngân hàng A")}, {"SHtaikhoannganhangco", QStringLiteral("111-A")}};

@@ -903,13 +903,7 @@ private:
         // Measuring a wrapped text is most of a layout's work, and a book
         // repeats its texts (dates, accounts, names) in the same columns:
         // a height once measured is kept, for a bounded number of texts.
-        int font = 0;
-        while (font < fonts_.size() && !(fonts_.at(font) == f))
-            ++font;
-        if (font == fonts_.size()) {
-            fonts_ << f;
-            metrics_.emplace_back(f, &ref_); // its engine found once, not at each text
-        }
+        const int font = fontIndex(f);
         const HeightKey key{text, font, width};
         if (const auto it = heights_.constFind(key); it != heights_.constEnd())
             return it.value();
@@ -921,6 +915,29 @@ private:
             heights_.clear();
         heights_.insert(key, h);
         return h;
+    }
+
+    // The width of a text on one line, at the reference page.
+    double textWidth(const QFont& f, const QString& text) const
+    {
+        const QFontMetricsF& fm = metrics_[size_t(fontIndex(f))];
+        double widest = 0;
+        for (const QString& part : text.split(u'\n'))
+            widest = std::max(widest, fm.horizontalAdvance(part));
+        return widest;
+    }
+
+    // The font's place among those measured, its metrics made on first use.
+    int fontIndex(const QFont& f) const
+    {
+        int font = 0;
+        while (font < fonts_.size() && !(fonts_.at(font) == f))
+            ++font;
+        if (font == fonts_.size()) {
+            fonts_ << f;
+            metrics_.emplace_back(f, &ref_); // its engine found once, not at each text
+        }
+        return font;
     }
 
     struct HeightKey {
@@ -992,11 +1009,27 @@ private:
         const int n = l.cells.size();
         bool any = false;
         double h = 0;
-        for (int i = 0; i < n; ++i) {
-            const TextCell& c = l.cells.at(i);
+        QStringList texts;
+        QList<QFont> fonts;
+        for (const TextCell& c : l.cells) {
             QString text = subst(c.text, row);
             if (c.style.upper || l.style.upper)
                 text = text.toUpper();
+            texts << text;
+            fonts << font(c.style, l.style);
+        }
+        // A text on the left beside one on the right (a unit's name beside a
+        // slip's number) takes what the right one leaves of the line, so
+        // that it wraps only when the two do not fit side by side; the
+        // right one never takes more than half the line.
+        double rightWidth = w / 2;
+        if (n == 2 && !l.columns && (l.cells.at(0).align & Qt::AlignLeft) && (l.cells.at(1).align & Qt::AlignRight)) {
+            const double need = textWidth(fonts.at(1), texts.at(1)) + mmToDots(3);
+            rightWidth = std::min(rightWidth, need);
+        }
+        for (int i = 0; i < n; ++i) {
+            const TextCell& c = l.cells.at(i);
+            const QString& text = texts.at(i);
             if (!text.trimmed().isEmpty())
                 any = true;
             double x = left_, cw = w;
@@ -1008,11 +1041,11 @@ private:
                 x += gap / 2;
                 cw -= gap;
             } else if (n > 1 && !(c.align & Qt::AlignHCenter)) {
-                cw = w / 2;
+                cw = c.align & Qt::AlignRight ? rightWidth : w - rightWidth;
                 if (c.align & Qt::AlignRight)
                     x = right_ - cw;
             }
-            const QFont f = font(c.style, l.style);
+            const QFont& f = fonts.at(i);
             const double th = textHeight(f, text, cw);
             h = std::max(h, th);
             cells << PlacedCell{QRectF(x, 0, cw, th), text, f, int(c.align | Qt::AlignTop | Qt::TextWordWrap)};
