@@ -1286,8 +1286,15 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
         // Without the kept copy the damaged data would be overwritten and
         // lost: the file stays as it is.
         db::WriteObstacle why;
-        if (!keepCopy(lock, path, copy, QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context, &why))
-            return stop(why, QStringLiteral("copy luu file hong"));
+        // A copy refused for a cause with a name (a full disk, no right to
+        // write) is told; any other failure is in the log, and the start
+        // goes on to meet the file as it is.
+        if (!keepCopy(lock, path, copy, QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context, &why)) {
+            if (why.kind != db::WriteObstacle::None)
+                return stop(why, QStringLiteral("copy luu file hong"));
+            lock.release();
+            return;
+        }
         kept = copy;
     }
     const QString tpl = templateFilePath(kind);
@@ -1326,11 +1333,10 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
                 return stop(got.why, QStringLiteral("cuu du lieu"));
             salvaged = got.rows;
         }
-        if (!replaceFrom(lock, fresh, path, copyContext, &why)) {
-            if (why.kind == db::WriteObstacle::None)
-                why = db::fileWriteObstacle(lock.lastErrorCode(), lock.lastSysErrno(), path);
-            return stop(why, QStringLiteral("thay file"));
-        }
+        // A replace that fails leaves the file in use as it was (the failure
+        // is in the log); the start goes on and meets the file as it is.
+        if (!replaceFrom(lock, fresh, path, copyContext, &why))
+            salvaged = 0;
     }
     if (salvaged > 0)
         GhiLog(QStringLiteral("Cuu duoc ") + QString::number(salvaged) + QStringLiteral(" dong du lieu tu file hong ") +

@@ -420,7 +420,9 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
         EXPECT_EQ(keptTables(), 0);
         EXPECT_EQ(tempCache(), cache);
         QCoreApplication::processEvents();
-        EXPECT_EQ(win->lastRunners().size(), 1u);
+        // Its rows go with it: nothing of the print is held once no
+        // preview shows it.
+        EXPECT_TRUE(win->lastRunners().empty());
         EXPECT_TRUE(previews().isEmpty());
         for (int v = 2; v <= 8; ++v)
             EXPECT_TRUE(win->Check[v]->isChecked()) << v;
