@@ -1333,10 +1333,16 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
                 return stop(got.why, QStringLiteral("cuu du lieu"));
             salvaged = got.rows;
         }
-        // A replace that fails leaves the file in use as it was (the failure
-        // is in the log); the start goes on and meets the file as it is.
-        if (!replaceFrom(lock, fresh, path, copyContext, &why))
+        // A replace that fails leaves the file in use as it was: a named
+        // cause is told; any other is in the log, and the start goes on and
+        // meets the file as it is.
+        if (!replaceFrom(lock, fresh, path, copyContext, &why)) {
+            if (why.kind == db::WriteObstacle::None)
+                why = db::fileWriteObstacle(lock.lastErrorCode(), lock.lastSysErrno(), path);
+            if (why.kind != db::WriteObstacle::None)
+                return stop(why, QStringLiteral("thay file"));
             salvaged = 0;
+        }
     }
     if (salvaged > 0)
         GhiLog(QStringLiteral("Cuu duoc ") + QString::number(salvaged) + QStringLiteral(" dong du lieu tu file hong ") +
