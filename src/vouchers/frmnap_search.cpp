@@ -24,7 +24,7 @@ void frmnap::cmdtracuu_Click()
         return;
     SharedState& g = G();
     g.gIdBanGhiCu = (Data1.bof() || Data1.eof()) ? 0 : Data1.value(QStringLiteral("id")).toInt();
-    g.gCheDoKetQuaTraCuu = QStringLiteral("timkiem-nap");
+    g.gCheDoKetQuaTraCuu = wordOf(ModeWord::SearchFromVoucher);
     shell::waitCursor(false);
     txtSohieuct->setFocus(Qt::OtherFocusReason);
     frmtracuu* f = frmtracuu::load(run());
