@@ -969,8 +969,6 @@ void frminso::cmdin_Click()
         if (!accountLeft())
             return;
     }
-    DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
-                       NgayCuoiChuan + u'\'';
     books::LapVaInSo(books::bookContext(mRun), k, request(), printer);
     KiemTraDuDieuKienIn();
 }
