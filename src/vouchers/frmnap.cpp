@@ -892,7 +892,7 @@ void frmnap::openVoucherEntry(const RunContext& run)
     shell::waitCursor(true);
     // An open window is bound by the binder; a new one once it is loaded.
     const bool wasLoaded = instance() != nullptr;
-    const VoucherBinding binding = NapDuLieuNhapCT(QString(), run.unit.fullStyle);
+    const VoucherBinding binding = NapDuLieuNhapCT(run, QString(), run.unit.fullStyle);
     frmnap* w = load(run);
     if (!wasLoaded)
         w->bindData(binding);

@@ -68,8 +68,9 @@ frmnap* frmnap::openReview(const RunContext& run, vouchers::ReviewList review, c
 {
     const bool wasLoaded = instance() != nullptr;
     const VoucherBinding binding =
-        NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + run.finance.qualify(QStringLiteral("chungtu")) +
-                        QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"),
+        NapDuLieuNhapCT(run,
+                        QStringLiteral("SELECT * FROM ") + run.finance.qualify(QStringLiteral("chungtu")) +
+                            QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"),
                         run.unit.fullStyle);
     frmnap* w = load(run);
     if (!wasLoaded)
