@@ -295,7 +295,7 @@ void frmTSCD::leaveAssetKind()
         --start;
     const QString word = old.mid(start);
     TxtloaiTS->setCursorPosition(int(old.length()));
-    ThayChuTat(TxtloaiTS, keys::Forced, g.gRsLoaiTS, QStringLiteral("tenloaiTS"));
+    expandAbbreviationIn(TxtloaiTS, keys::Forced, g.gRsLoaiTS, QStringLiteral("tenloaiTS"));
     if (!g.gDaThayDoi)
         return;
     const db::Recordset& k = g.gRsLoaiTS;
@@ -323,7 +323,8 @@ void frmTSCD::leaveDepartmentBox(QLineEdit* box)
     if (!inEditMode() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
         return;
     box->setCursorPosition(box->text().length());
-    ThayChuTat(box, keys::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+    expandAbbreviationIn(box, keys::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"),
+                         QStringLiteral("Maphongban"));
 }
 
 void frmTSCD::enterBox(QLineEdit* b)
@@ -356,7 +357,7 @@ void frmTSCD::leaveBox(QLineEdit* b)
         const bool changed = snapshot_ != b->objectName() + b->text();
         if (changed) {
             b->setCursorPosition(b->text().length());
-            ThayChuTat(b, keys::Forced, G().gRsChuTat, QStringLiteral("chudu"));
+            expandAbbreviationIn(b, keys::Forced, G().gRsChuTat, QStringLiteral("chudu"));
         }
         if (b != Txtxuatxu && (changed || b == Txtquycach || b == Txtphukien)) {
             const QString t = LamSachChuoi(b->text()).left(253);

@@ -237,14 +237,15 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
                 leaveDepartmentBox(box);
         } else if (grid == DBGridchuyengiao && (grid->col() == 1 || grid->col() == 2)) {
             if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
-                ThayChuTat(ed, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+                expandAbbreviationIn(ed, key, g.gRsPhongBan, QStringLiteral("tenphongban"),
+                                     QStringLiteral("Maphongban"));
         } else if (box && QStringLiteral("txtxuatxu,txtquycach,txttents,txtphukien,txtbaohanh")
                               .split(u',')
                               .contains(box->objectName().toLower())) {
-            ThayChuTat(box, key, g.gRsChuTat, QStringLiteral("chudu"));
+            expandAbbreviationIn(box, key, g.gRsChuTat, QStringLiteral("chudu"));
         } else if (grid && grid == currentGrid()) {
             if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
-                ThayChuTat(ed, key, g.gRsChuTat, QStringLiteral("chudu"));
+                expandAbbreviationIn(ed, key, g.gRsChuTat, QStringLiteral("chudu"));
         }
         return key == 13 && box;
     }

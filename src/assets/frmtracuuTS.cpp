@@ -305,11 +305,11 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
     if (isNumberBox(box)) {
         TinhOBieuThuc(box);
     } else if (box == Txtphongban || box == Txtbophan) {
-        ThayChuTat(box, keyCode, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        expandAbbreviationIn(box, keyCode, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
     } else if (box == Txttenloaits) {
-        ThayChuTat(box, keyCode, g.gRsLoaiTS, QStringLiteral("tenloaits"));
+        expandAbbreviationIn(box, keyCode, g.gRsLoaiTS, QStringLiteral("tenloaits"));
     } else if (box == TxtMaloaiTS) {
-        ThayChuTat(box, keyCode, g.gRsLoaiTS, QStringLiteral("maloaits"));
+        expandAbbreviationIn(box, keyCode, g.gRsLoaiTS, QStringLiteral("maloaits"));
     }
 }
 

@@ -868,9 +868,10 @@ bool frminso::formKeyUp(QKeyEvent* e)
         else if (f == Txtngay1 || f == Txtngay2)
             dateLeave(static_cast<QLineEdit*>(f));
         else if (f == Txtdoituong)
-            ThayChuTat(Txtdoituong, code, G().gRsDoiTuong, QStringLiteral("tendoituong"));
+            expandAbbreviationIn(Txtdoituong, code, G().gRsDoiTuong, QStringLiteral("tendoituong"));
         else if (f == Txtphongban)
-            ThayChuTat(Txtphongban, code, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+            expandAbbreviationIn(Txtphongban, code, G().gRsPhongBan, QStringLiteral("tenphongban"),
+                                 QStringLiteral("Maphongban"));
         else if (code == 13 && (f == DBCombotaikhoan || f == DBCombotaikhoan->lineEdit())) {
             const QSignalBlocker b(DBCombotaikhoan);
             DBCombotaikhoan->setText(TaiKhoanDaGo);
@@ -969,8 +970,6 @@ void frminso::cmdin_Click()
         if (!accountLeft())
             return;
     }
-    DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
-                       NgayCuoiChuan + u'\'';
     books::LapVaInSo(books::bookContext(mRun), k, request(), printer);
     KiemTraDuDieuKienIn();
 }

@@ -122,7 +122,7 @@ public:
     QString TaiKhoanDaGo;
     int ShiftCuoi = 0;
     QString ThangCu, NgayCu;
-    QString DieuKienThoiGian, TieuDeThoiGian, NgayDauChuan, NgayCuoiChuan;
+    QString TieuDeThoiGian, NgayDauChuan, NgayCuoiChuan;
 
     // --- routines ---
     void Form_Load();

@@ -214,9 +214,9 @@ void frmNSCD::headerBoxLostFocus(QLineEdit* box)
         return;
     SharedState& g = G();
     if (box == Txtkhoidonvi)
-        ThayChuTat(box, keys::Forced, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+        expandAbbreviationIn(box, keys::Forced, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
     else
-        ThayChuTat(box, keys::Forced, g.gRsChuTat, QStringLiteral("chudu"));
+        expandAbbreviationIn(box, keys::Forced, g.gRsChuTat, QStringLiteral("chudu"));
     if (g.gDaThayDoi)
         Data1.setDataChanged(box, true);
 }
@@ -305,7 +305,7 @@ bool frmNSCD::headerKey(QKeyEvent* e)
     }
     if (f == Txtkhoidonvi) {
         if (inEntryMode()) {
-            ThayChuTat(Txtkhoidonvi, keys::Enter, G().gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+            expandAbbreviationIn(Txtkhoidonvi, keys::Enter, G().gRsKhoiDonVi, QStringLiteral("khoidonvi"));
             if (G().gDaThayDoi)
                 Data1.setDataChanged(Txtkhoidonvi, true);
         }

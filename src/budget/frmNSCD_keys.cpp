@@ -256,7 +256,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
             return true;
         }
         if (f == Txtkhoidonvi) {
-            ThayChuTat(Txtkhoidonvi, 13, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+            expandAbbreviationIn(Txtkhoidonvi, 13, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
             return true;
         }
         if (f == DBGridtinhnganh) {

@@ -51,8 +51,8 @@ void frmNSCD::Mtxttendonvi_LostFocus()
                                                          Mtxttendonvi->cursorPosition());
     std::optional<lookup::Pick> chosen;
     if (u.found && !u.name.isEmpty()) {
-        ThayChuTat(Mtxttendonvi, keys::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
-                   QStringLiteral("Maphongban"));
+        expandAbbreviationIn(Mtxttendonvi, keys::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
+                             QStringLiteral("Maphongban"));
         mTextOnEntry = kUnitBoxName + Mtxttendonvi->text();
         // The unit is chosen when its abbreviation or code was expanded.
         if (g.gDaThayDoi) {

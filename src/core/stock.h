@@ -15,7 +15,7 @@ class Recordset;
 struct WriteContext;
 
 // ctx: the finance file of the working year and the year (a window passes the
-//   run's, fromSharedState()).
+//   run's context it keeps).
 // fromDate, toDate: "mmdd" of the working year (an end before the start takes
 // no movement, so the summary holds the stock at the start).
 // condition: "true" (or empty) for every item, or " matk like '<account>*' "

@@ -1,5 +1,6 @@
 #include "core/voucherdata.h"
 #include "core/globals.h"
+#include "core/writecontext.h"
 #include "platform/db/session.h"
 
 namespace voucherdata {
@@ -17,11 +18,11 @@ void setBinder(std::function<void(const VoucherBinding&)> b)
 }
 } // namespace voucherdata
 
-VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery, bool fullStyle)
+VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQuery, bool fullStyle)
 {
     SharedState& g = G();
     VoucherBinding d;
-    db::Session& s = db::Session::instance();
+    db::Session& s = ctx.db();
     const QString voucherTable = db::quoteIdent(db::schema::Finance) + QStringLiteral(".chungtu");
 
     if (!fullStyle) {

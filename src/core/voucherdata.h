@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <functional>
 
+struct WriteContext;
+
 // What the voucher window is bound to.
 struct VoucherBinding {
     bool kindsBound = false;     // the transaction kinds are bound (simple mode)
@@ -18,12 +20,13 @@ struct VoucherBinding {
     QString emptyLinesSql;    // line source that shows no line ("" with vouchers)
 };
 
+// ctx: the run's session, whose finance file is read.
 // voucherQuery: "" (the vouchers of the kind of the year's latest voucher)
 // or a complete query over `chungtu`; fullStyle: the unit types accounts in
 // the line grid (else the transaction kinds are bound). Refreshes
 // gRsChungTuNhap, works out what the window is bound to, and hands it to the
 // voucher window when one is installed.
-VoucherBinding NapDuLieuNhapCT(const QString& voucherQuery, bool fullStyle);
+VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQuery, bool fullStyle);
 
 namespace voucherdata {
 // The voucher window binds its data views to what it is given (the window

@@ -1,13 +1,48 @@
 #include "core/windowmode.h"
 
+namespace {
+
+struct ModeWordEntry {
+    ModeWord mode;
+    const char* word;
+};
+
+// The one table of mode words.
+constexpr ModeWordEntry kModeWords[] = {
+    {ModeWord::View, "xem"},
+    {ModeWord::New, "nap"},
+    {ModeWord::Edit, "sua"},
+    // The edit's word with the summary's after it, as the lookup reads it.
+    {ModeWord::SummaryEdit, "suasuatonghopct"},
+    {ModeWord::SearchReview, "tracuu"},
+    {ModeWord::CheckReview, "kiemtra"},
+    {ModeWord::SearchFromVoucher, "timkiem-nap"},
+};
+
+const char* rawWordOf(ModeWord m)
+{
+    for (const ModeWordEntry& e : kModeWords)
+        if (e.mode == m)
+            return e.word;
+    return "";
+}
+
+} // namespace
+
+QString wordOf(ModeWord m) { return QString::fromLatin1(rawWordOf(m)); }
+
+bool isWord(const QString& text, ModeWord m)
+{
+    return text.compare(QLatin1String(rawWordOf(m)), Qt::CaseInsensitive) == 0;
+}
+
 WindowMode windowModeOf(const QString& word)
 {
-    const auto is = [&](const char* w) { return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
-    if (is("xem"))
+    if (isWord(word, ModeWord::View))
         return WindowMode::View;
-    if (is("nap"))
+    if (isWord(word, ModeWord::New))
         return WindowMode::New;
-    if (is("sua"))
+    if (isWord(word, ModeWord::Edit))
         return WindowMode::Edit;
     return WindowMode::Other;
 }
@@ -16,11 +51,11 @@ QString modeWord(WindowMode mode)
 {
     switch (mode) {
     case WindowMode::View:
-        return QStringLiteral("xem");
+        return wordOf(ModeWord::View);
     case WindowMode::New:
-        return QStringLiteral("nap");
+        return wordOf(ModeWord::New);
     case WindowMode::Edit:
-        return QStringLiteral("sua");
+        return wordOf(ModeWord::Edit);
     case WindowMode::Other:
         break;
     }

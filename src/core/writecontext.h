@@ -1,9 +1,10 @@
 #pragma once
 // What a windowless writer touches, handed in by the caller instead of read
 // from the shared state inside: the session and its databases, the working
-// year, the lock date and the user's rights. A window builds it once from the
-// shared state (fromSharedState) and passes it to every writer it calls; the
-// budget settlement, the closing vouchers and the carry-forward build their own.
+// year, the lock date and the user's rights. A window passes the run's context
+// it keeps (RunContext, core/runcontext.h, which the main window builds from
+// the shared state with fromSharedState) to every writer it calls; the budget
+// settlement, the closing vouchers and the carry-forward build their own.
 #include "platform/db/session.h"
 
 #include <QtCore/QString>

@@ -658,7 +658,7 @@ void frmvattu::handleLeftCell(int lastRow, int lastCol)
     Txt1->setCursorPosition(int(left.size()));
     g.gDaThayDoi = false;
     if (lastCol == Kho) {
-        ThayChuTat(Txt1, keys::Forced, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+        expandAbbreviationIn(Txt1, keys::Forced, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         if (g.gDaThayDoi)
             setCell(lastRow, Kho, Txt1->text());
     } else if (lastCol == Ten) {
@@ -667,7 +667,7 @@ void frmvattu::handleLeftCell(int lastRow, int lastCol)
         while (start > 0 && left.at(start - 1).unicode() >= 45)
             --start;
         const QString word = left.mid(start);
-        ThayChuTat(Txt1, keys::Forced, g.gRsLoaiVatTu, QStringLiteral("tenvt"));
+        expandAbbreviationIn(Txt1, keys::Forced, g.gRsLoaiVatTu, QStringLiteral("tenvt"));
         if (!g.gDaThayDoi)
             return;
         int row = -1;

@@ -13,6 +13,7 @@
 #include "platform/report/reportrunner.h"
 #include "core/globals.h"
 #include "core/numbers.h"
+#include "core/windowmode.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
 
@@ -37,9 +38,9 @@ QPointer<frmketquatracuu>& loaded()
     return w;
 }
 
-bool isMode(const char* word)
+bool isMode(ModeWord word)
 {
-    return G().gCheDoKetQuaTraCuu.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return isWord(G().gCheDoKetQuaTraCuu, word);
 }
 
 struct ColumnSpec {
@@ -238,7 +239,7 @@ frmketquatracuu* frmketquatracuu::showResults(const RunContext& run, const QStri
 {
     SharedState& g = G();
     g.gCheDoKetQuaTraCuu = chosenMode;
-    const bool checkMode = isMode("kiemtra");
+    const bool checkMode = isMode(ModeWord::CheckReview);
     frmketquatracuu* w = load(run);
     w->rebuildSummaries_ = rebuildSummaries;
     w->Data1.setDatabase(run.finance);
@@ -362,7 +363,7 @@ void frmketquatracuu::Cmdsua_Click()
 {
     SharedState& g = G();
     const RunContext ctx = mRun;
-    if (isMode("timkiem-nap")) {
+    if (isMode(ModeWord::SearchFromVoucher)) {
         g.gCheDoKetQuaTraCuu.clear();
         const QString loai = Data1.text(QStringLiteral("loaict"));
         const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
@@ -373,14 +374,15 @@ void frmketquatracuu::Cmdsua_Click()
             entryWindow.showAgain();
         return;
     }
-    const bool checkMode = isMode("kiemtra");
+    const bool checkMode = isMode(ModeWord::CheckReview);
     vouchersearch::markReviewedVouchers(ctx, checkMode);
     const QString id = (Data1.bof() || Data1.eof() || Data1.recordCount() == 0)
                            ? QString()
                            : Data1.text(QStringLiteral("id")).trimmed();
     const search::VoucherWindow& entryWindow = search::voucherWindow();
     if (entryWindow.openForReview)
-        entryWindow.openForReview(ctx, checkMode ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id, rebuildSummaries_);
+        entryWindow.openForReview(ctx, wordOf(checkMode ? ModeWord::CheckReview : ModeWord::SearchReview), id,
+                                  rebuildSummaries_);
     g.gDangMoTraCuu = false;
     closeWindow();
     g.gCheDoKetQuaTraCuu.clear();
@@ -391,7 +393,7 @@ void frmketquatracuu::Cmdsua_Click()
 void frmketquatracuu::cmdclose_Click()
 {
     SharedState& g = G();
-    if (isMode("kiemtra")) {
+    if (isMode(ModeWord::CheckReview)) {
         g.gCheDoKetQuaTraCuu.clear();
         g.gChoPhepMenu = true;
         g.gDangMoTraCuu = false;

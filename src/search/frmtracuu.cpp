@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/shell.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 
 #include <QtGui/QKeyEvent>
@@ -347,7 +348,7 @@ void frmtracuu::cmdclose_Click()
 {
     SharedState& g = G();
     shell::waitCursor(false);
-    const bool fromEntryWindow = g.gCheDoKetQuaTraCuu.compare(QLatin1String("timkiem-nap"), Qt::CaseInsensitive) == 0;
+    const bool fromEntryWindow = isWord(g.gCheDoKetQuaTraCuu, ModeWord::SearchFromVoucher);
     g.gDangMoTraCuu = false;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->hide();

@@ -185,14 +185,14 @@ void frmtracuu::shortcutKey(QWidget* active, int keyCode)
         {{Txttenloaitaisan}, &SharedState::gRsLoaiTS, "tenloaits", ""},
     };
     if (box == Txtnguoigiaodich) {
-        ThayChuTat(box, keyCode, g.gRsChuTat, QStringLiteral("chudu"));
+        expandAbbreviationIn(box, keyCode, g.gRsChuTat, QStringLiteral("chudu"));
         if (!g.gDaThayDoi)
-            ThayChuTat(box, keyCode, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+            expandAbbreviationIn(box, keyCode, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         return;
     }
     for (const Labeled& d : labeledBoxes)
         if (isOneOfBoxes(box, d.boxes)) {
-            ThayChuTat(box, keyCode, g.*(d.list), QLatin1String(d.field), QLatin1String(d.alt));
+            expandAbbreviationIn(box, keyCode, g.*(d.list), QLatin1String(d.field), QLatin1String(d.alt));
             return;
         }
 }

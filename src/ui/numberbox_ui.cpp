@@ -131,8 +131,8 @@ void TinhOBieuThuc(QWidget* control)
     }
 }
 
-void ThayChuTat(QLineEdit* box, int key, const db::Recordset& list, const QString& valueField,
-                const QString& altField)
+void expandAbbreviationIn(QLineEdit* box, int key, const db::Recordset& list, const QString& valueField,
+                          const QString& altField)
 {
     if (!box) {
         G().gDaThayDoi = false;

@@ -33,9 +33,10 @@ void ChenDauChamKhiGo(QWidget* box);
 // an expression that cannot be evaluated leaves the control as it was.
 void TinhOBieuThuc(QWidget* control);
 
-// ThayChuTat on a line edit, with its text and caret.
-void ThayChuTat(QLineEdit* box, int key, const db::Recordset& list, const QString& valueField,
-                const QString& altField = QString());
+// ThayChuTat (core/sortcode.h) on a line edit, with its text and caret; raises
+// gDaThayDoi when the text changed, for the caller to test at once.
+void expandAbbreviationIn(QLineEdit* box, int key, const db::Recordset& list, const QString& valueField,
+                          const QString& altField = QString());
 
 // A date box ("dd/mm/yyyy") and an amount box (up to the largest amount a
 // voucher takes), each kept as wide as its widest value in its font.

@@ -759,7 +759,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     if (key == 13 || key == 32 || key == 188) {
         f = focusedBox();
         if (f == TxtloaiCT && (windowMode() == WindowMode::New || windowMode() == WindowMode::View)) {
-            ThayChuTat(TxtloaiCT, key, g.gRsLoaiCT, QStringLiteral("loaict"));
+            expandAbbreviationIn(TxtloaiCT, key, g.gRsLoaiCT, QStringLiteral("loaict"));
             if (g.gDaThayDoi) {
                 TxtloaiCT->setText(TxtloaiCT->text().trimmed().remove(u','));
                 MoDanhSachChungTu();
@@ -779,7 +779,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         if (f == Txtnguoigiaodich) {
             DienThongTinDoiTuong();
         } else if (f == Txtdiachidienthoai || f == Txtnoidunggiaodich) {
-            ThayChuTat(static_cast<QLineEdit*>(f), key, g.gRsChuTat, QStringLiteral("chudu"));
+            expandAbbreviationIn(static_cast<QLineEdit*>(f), key, g.gRsChuTat, QStringLiteral("chudu"));
         } else if (f == Txtngayct && Data1.dataChanged(Txtngayct)) {
             Txtngaynhap->setFocus(Qt::OtherFocusReason);
         } else if (f == Txtngaynhap && Data1.dataChanged(Txtngaynhap)) {
@@ -892,7 +892,7 @@ void frmnap::openVoucherEntry(const RunContext& run)
     shell::waitCursor(true);
     // An open window is bound by the binder; a new one once it is loaded.
     const bool wasLoaded = instance() != nullptr;
-    const VoucherBinding binding = NapDuLieuNhapCT(QString(), run.unit.fullStyle);
+    const VoucherBinding binding = NapDuLieuNhapCT(run, QString(), run.unit.fullStyle);
     frmnap* w = load(run);
     if (!wasLoaded)
         w->bindData(binding);

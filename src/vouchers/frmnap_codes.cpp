@@ -54,7 +54,7 @@ void frmnap::codeBoxLostFocus(QLineEdit* box)
     if (box == TxtTennganhangno || box == TxtTennganhangco) {
         if (!boxChanged(box))
             return;
-        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        expandAbbreviationIn(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         QLineEdit* account = box == TxtTennganhangno ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco;
@@ -68,7 +68,7 @@ void frmnap::codeBoxLostFocus(QLineEdit* box)
     if (box == TxtSHtaikhoannganhangno || box == TxtSHtaikhoannganhangco) {
         if (!boxChanged(box))
             return;
-        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        expandAbbreviationIn(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         (box == TxtSHtaikhoannganhangno ? TxtTennganhangno : TxtTennganhangco)

@@ -77,7 +77,7 @@ void frmnap::boxLostFocus(QLineEdit* box)
     // Address, content, source document number.
     if (entry) {
         if (boxChanged(box))
-            ThayChuTat(box, keys::Forced, G().gRsChuTat, QStringLiteral("chudu"));
+            expandAbbreviationIn(box, keys::Forced, G().gRsChuTat, QStringLiteral("chudu"));
         cutAndClean(box, keptLength(box->objectName()));
     }
     if (box == Txtnoidunggiaodich && KiemTraPhimTab()) {
@@ -115,7 +115,7 @@ void frmnap::TxtloaiCT_LostFocus()
     if (known) {
         TxtloaiCT->setText(t);
     } else {
-        ThayChuTat(TxtloaiCT, keys::Forced, g.gRsLoaiCT, QStringLiteral("loaict"));
+        expandAbbreviationIn(TxtloaiCT, keys::Forced, g.gRsLoaiCT, QStringLiteral("loaict"));
         if (!g.gDaThayDoi) {
             TxtloaiCT->setText(Mloaict->text());
             return;
@@ -168,8 +168,8 @@ void frmnap::DienThongTinDoiTuong()
     SharedState& g = G();
     if (!boxChanged(Txtnguoigiaodich))
         return;
-    ThayChuTat(Txtnguoigiaodich, keys::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"),
-               QStringLiteral("Maphongban"));
+    expandAbbreviationIn(Txtnguoigiaodich, keys::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"),
+                         QStringLiteral("Maphongban"));
     if (g.gDaThayDoi) {
         const db::Recordset& pb = g.gRsPhongBan;
         Txtdiachidienthoai->setText(pb.text(QStringLiteral("diachi")));
@@ -180,7 +180,7 @@ void frmnap::DienThongTinDoiTuong()
         g.gDaThayDoi = true;
         return;
     }
-    ThayChuTat(Txtnguoigiaodich, mMaPhimCuoi, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+    expandAbbreviationIn(Txtnguoigiaodich, mMaPhimCuoi, g.gRsDoiTuong, QStringLiteral("tendoituong"));
     if (g.gDaThayDoi) {
         Txtdiachidienthoai->setText(g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
         g.gDaThayDoi = true;

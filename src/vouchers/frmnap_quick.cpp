@@ -786,7 +786,7 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
     if (name == QLatin1String("MtxtSHtaikhoannganhangnoco")) {
         if (!boxChanged(box))
             return;
-        ThayChuTat(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        expandAbbreviationIn(box, keys::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
             return;
         setText(k.Mtxttennganhangnoco(), g.gRsNganHang.text(QStringLiteral("tennganhang")));
@@ -810,7 +810,7 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
                     setText(k.Mtxtmasonsnn(), Txtmasonsnn->text());
                 }
             } else {
-                ThayChuTat(box, keys::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+                expandAbbreviationIn(box, keys::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
             }
         }
         if (rf)
@@ -820,9 +820,9 @@ void frmnap::frameBoxLostFocus(QLineEdit* box)
     if (name == QLatin1String("Mtxttendoituongnoco")) {
         if (boxChanged(box) && !box->text().trimmed().isEmpty()) {
             if (like(TxtloaiCT->text(), "*ng?n h?ng*") || like(mMaNghiepVu, "*TL") || like(mMaNghiepVu, "?CDT?"))
-                ThayChuTat(box, keys::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"));
+                expandAbbreviationIn(box, keys::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"));
             else
-                ThayChuTat(box, keys::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+                expandAbbreviationIn(box, keys::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
         }
         if (rf)
             refresh(rf->name);

@@ -24,7 +24,7 @@ void frmnap::cmdtracuu_Click()
         return;
     SharedState& g = G();
     g.gIdBanGhiCu = (Data1.bof() || Data1.eof()) ? 0 : Data1.value(QStringLiteral("id")).toInt();
-    g.gCheDoKetQuaTraCuu = QStringLiteral("timkiem-nap");
+    g.gCheDoKetQuaTraCuu = wordOf(ModeWord::SearchFromVoucher);
     shell::waitCursor(false);
     txtSohieuct->setFocus(Qt::OtherFocusReason);
     frmtracuu* f = frmtracuu::load(run());
@@ -68,8 +68,9 @@ frmnap* frmnap::openReview(const RunContext& run, vouchers::ReviewList review, c
 {
     const bool wasLoaded = instance() != nullptr;
     const VoucherBinding binding =
-        NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + run.finance.qualify(QStringLiteral("chungtu")) +
-                        QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"),
+        NapDuLieuNhapCT(run,
+                        QStringLiteral("SELECT * FROM ") + run.finance.qualify(QStringLiteral("chungtu")) +
+                            QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"),
                         run.unit.fullStyle);
     frmnap* w = load(run);
     if (!wasLoaded)

@@ -30,10 +30,13 @@ bool stateSide(const QString& account, const QString& fund, const QString& defau
 }
 
 // The shared posting check reads a recordset positioned on the line, laid
-// out as the finance file's lines.
-QString sharedPostingCheck(const Row& line, const db::Database& finance, bool fullStyle)
+// out as the finance file's lines; `session` is the run's, which builds it
+// when the finance file is not open.
+QString sharedPostingCheck(const Row& line, const db::Database& finance, db::Session* session, bool fullStyle)
 {
-    db::Session* s = finance.session() ? finance.session() : &db::Session::instance();
+    db::Session* s = finance.session() ? finance.session() : session;
+    if (!s)
+        return QString();
     QStringList names = finance.isOpen() ? s->columns(finance.schemaName(), QStringLiteral("chitietct")) : QStringList();
     for (auto it = line.fields().begin(); it != line.fields().end(); ++it)
         if (!names.contains(it.key(), Qt::CaseInsensitive))
@@ -71,8 +74,8 @@ CheckSettings CheckSettings::from(const RunContext& run)
     c.defaultFund = run.defaultFund;
     c.year = run.year;
     c.accountCheck = [](const QString& code) { return int(lookup::KiemTraTaiKhoan(code)); };
-    c.postingCheck = [finance = run.finance, full = run.unit.fullStyle](const Row& line) {
-        return sharedPostingCheck(line, finance, full);
+    c.postingCheck = [finance = run.finance, session = run.session, full = run.unit.fullStyle](const Row& line) {
+        return sharedPostingCheck(line, finance, session, full);
     };
     return c;
 }

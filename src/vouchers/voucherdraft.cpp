@@ -9,14 +9,13 @@ QString modeWord(DraftMode mode)
 {
     switch (mode) {
     case DraftMode::View:
-        return QStringLiteral("xem");
+        return wordOf(ModeWord::View);
     case DraftMode::New:
-        return QStringLiteral("nap");
+        return wordOf(ModeWord::New);
     case DraftMode::Edit:
-        return QStringLiteral("sua");
+        return wordOf(ModeWord::Edit);
     case DraftMode::SummaryEdit:
-        // The edit's word with the summary's after it, as the lookup reads it.
-        return QStringLiteral("suasuatonghopct");
+        return wordOf(ModeWord::SummaryEdit);
     }
     return QString();
 }
@@ -38,9 +37,9 @@ WindowMode windowModeOf(DraftMode mode)
 
 ReviewList reviewListOf(const QString& word)
 {
-    if (word.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
+    if (isWord(word, ModeWord::SearchReview))
         return ReviewList::Chosen;
-    if (word.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
+    if (isWord(word, ModeWord::CheckReview))
         return ReviewList::Faulty;
     return ReviewList::None;
 }

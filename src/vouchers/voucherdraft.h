@@ -71,7 +71,7 @@ struct VoucherDraft {
 
 // --- the mode ---
 
-// The mode as other windows read it (the lookup window compares the word).
+// The mode's word as other windows read it (the lookup window compares it).
 QString modeWord(DraftMode mode);
 // The mode in the terms shared by every task window (a summary edit is none
 // of view, new or edit).
@@ -80,8 +80,8 @@ inline bool isTyping(DraftMode mode) { return mode == DraftMode::New || mode == 
 // The line grid takes new lines only while a voucher is typed; a summary
 // edit changes the descriptions of its own rows.
 inline bool takesNewLines(DraftMode mode) { return isTyping(mode); }
-// The review list a search names by its word ("tracuu", "kiemtra"; any other
-// word pages the vouchers of a kind).
+// The review list a search names by its word (ModeWord::SearchReview,
+// ModeWord::CheckReview; any other word pages the vouchers of a kind).
 ReviewList reviewListOf(const QString& word);
 // The status caption over the voucher for the mode and the list paged.
 QString statusText(DraftMode mode, ReviewList review);

@@ -11,6 +11,7 @@
 #include "core/postingcheck.h"
 #include "core/rights.h"
 #include "core/shell.h"
+#include "core/windowmode.h"
 #include "core/writecontext.h"
 #include "core/worktransaction.h"
 #include "core/writer.h"
@@ -218,7 +219,7 @@ void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier)
         return;
     }
     SharedState& g = G();
-    g.gCheDoKetQuaTraCuu = QString::fromUtf16(kCheckMode);
+    g.gCheDoKetQuaTraCuu = wordOf(ModeWord::CheckReview);
     g.gDangMoTraCuu = true;
     if (opener()) {
         opener()(r.vouchers);

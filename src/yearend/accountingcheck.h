@@ -18,9 +18,6 @@ struct RunContext;
 
 namespace accountingcheck {
 
-// Mode word of the results window for the check's list.
-inline constexpr const char16_t* kCheckMode = u"kiemtra";
-
 // "Gặp lỗi khi đang kiểm tra dữ liệu kế toán": a failed check.
 QString checkFailedMessage();
 // The check edits the accounts: the accounting right, as its menu command asks.

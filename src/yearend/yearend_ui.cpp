@@ -8,6 +8,7 @@
 #include "yearend/carryforward.h"
 #include "yearend/restorebalances.h"
 #include "yearend/yearend.h"
+#include "core/windowmode.h"
 
 namespace yearend {
 
@@ -16,7 +17,7 @@ void installWindowHooks(const RunContext& run)
     setNoticeUpdater([](const QString& text) { updateShownNotice(text); });
     assetcheck::setWindowOpener([run] { frmTSCD::openCheckWindow(run); });
     accountingcheck::setResultsOpener(
-        [run](qlonglong) { frmketquatracuu::showResults(run, QString::fromUtf16(accountingcheck::kCheckMode)); });
+        [run](qlonglong) { frmketquatracuu::showResults(run, wordOf(ModeWord::CheckReview)); });
 }
 
 bool runMenuCommand(const QString& key, const RunContext& run)

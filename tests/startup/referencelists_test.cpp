@@ -4,6 +4,7 @@
 #include "startup/referencelists.h"
 #include "core/shell.h"
 #include "core/voucherdata.h"
+#include "core/writecontext.h"
 #include "platform/db/session.h"
 #include "support/testsupport.h"
 
@@ -342,7 +343,7 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     G().gBangChiTietCT = QStringLiteral("chitietct");
     // The setting passed in counts, whatever the shared state holds.
     G().gCoDungTaiKhoan = false;
-    VoucherBinding d = NapDuLieuNhapCT(QString(), true);
+    VoucherBinding d = NapDuLieuNhapCT(fromSharedState(), QString(), true);
     EXPECT_TRUE(d.kindBoxSet);
     EXPECT_TRUE(d.loaiCT.isEmpty());
     EXPECT_FALSE(d.kindsBound);
@@ -354,7 +355,7 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     G().gCoDungTaiKhoan = true;
     int bound = 0;
     voucherdata::setBinder([&](const VoucherBinding&) { ++bound; });
-    d = NapDuLieuNhapCT(QString(), false);
+    d = NapDuLieuNhapCT(fromSharedState(), QString(), false);
     EXPECT_EQ(bound, 1);
     EXPECT_TRUE(d.kindsBound);
     EXPECT_EQ(d.loaiCT, QStringLiteral("Phiếu chi")); // latest by date key, then id
@@ -365,7 +366,8 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     EXPECT_EQ(rs.valueAt(1, QStringLiteral("ngayctchuan")).toString(), QStringLiteral("20150301")); // by number
 
     // A query from the search results: used as given, the kind box untouched.
-    d = NapDuLieuNhapCT(QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"), false);
+    d = NapDuLieuNhapCT(fromSharedState(),
+                        QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"), false);
     EXPECT_FALSE(d.kindBoxSet);
     EXPECT_EQ(s().query(d.voucherSql).recordCount(), 2);
 }

@@ -144,7 +144,7 @@ TEST_F(RoutineNumberBox, AbbreviationExpandsAfterTheTypedSpace)
     QTest::keyClicks(&field, QStringLiteral("Mua ct xyz"));
     field.setCursorPosition(6);
     QTest::keyClick(&field, Qt::Key_Space);
-    ThayChuTat(&field, keys::Space, list, QStringLiteral("chudu"));
+    expandAbbreviationIn(&field, keys::Space, list, QStringLiteral("chudu"));
     EXPECT_EQ(field.text(), QStringLiteral("Mua Công ty  xyz"));
     EXPECT_EQ(field.cursorPosition(), 12);
     EXPECT_TRUE(G().gDaThayDoi);

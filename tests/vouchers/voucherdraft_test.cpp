@@ -36,19 +36,19 @@ TEST(VoucherDraftMode, EachModeHasItsWordItsSharedModeAndItsGrid)
 {
     const struct {
         DraftMode mode;
-        const char* word;
+        ModeWord word; // its entry in the one table of mode words
         WindowMode shared;
         bool typing;
     } cases[] = {
-        {DraftMode::View, "xem", WindowMode::View, false},
-        {DraftMode::New, "nap", WindowMode::New, true},
-        {DraftMode::Edit, "sua", WindowMode::Edit, true},
-        // The lookup window reads the edit's word with the summary's after it.
-        {DraftMode::SummaryEdit, "suasuatonghopct", WindowMode::Other, false},
+        {DraftMode::View, ModeWord::View, WindowMode::View, false},
+        {DraftMode::New, ModeWord::New, WindowMode::New, true},
+        {DraftMode::Edit, ModeWord::Edit, WindowMode::Edit, true},
+        // The lookup window reads the summary edit's own word.
+        {DraftMode::SummaryEdit, ModeWord::SummaryEdit, WindowMode::Other, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.word);
-        EXPECT_EQ(modeWord(c.mode), QLatin1String(c.word));
+        SCOPED_TRACE(wordOf(c.word).toStdString());
+        EXPECT_EQ(modeWord(c.mode), wordOf(c.word));
         EXPECT_EQ(windowModeOf(c.mode), c.shared);
         // The words the other windows keep agree with the draft's.
         EXPECT_EQ(::windowModeOf(modeWord(c.mode)), c.shared);
