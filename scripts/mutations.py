@@ -184,7 +184,12 @@ MUTATIONS = [
      "\"Huỷ sửa\" in the opening stock saves the edit", "StockModel"),
     ("stock-delete-takes-two", "src/materials/frmvattu_edit.cpp",
      "    Data1.deleteCurrent();\n    if (Data1.eof() && Data1.recordCount() > 0)\n        Data1.moveLast();",
-     "    Data1.deleteCurrent();\n    if (!Data1.eof() && Data1.recordCount() > 0)\n        Data1.deleteCurrent();\n"
+     # The view stands past the rows after a delete: the row that was next
+     # is sought again by its place (a second delete on the view's own
+     # standing never ran, and the fault was none).
+     "    const int deletedAt = Data1.absolutePosition();\n    Data1.deleteCurrent();\n"
+     "    if (deletedAt >= 0 && deletedAt < Data1.recordCount()) {\n        Data1.setAbsolutePosition(deletedAt);\n"
+     "        Data1.deleteCurrent();\n    }\n"
      "    if (Data1.eof() && Data1.recordCount() > 0)\n        Data1.moveLast();",
      "vattudaunam-nap",
      "a row deleted from the opening stock takes the row after it too", "StockModel"),

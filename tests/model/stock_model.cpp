@@ -416,3 +416,20 @@ TEST_F(StockModel, StoredAsTheModelPredicts)
 }
 
 } // namespace
+
+// Sequences kept as cases.
+namespace {
+
+// The first of three rows deleted under "Sửa" and saved: the rows after it
+// stay, each as it was.
+TEST_F(StockModel, ADeleteLeavesTheRowsAfterIt)
+{
+    replay({
+        std::make_shared<NewStock>(Stock{1, true, "", Typed{"1", ""}, Typed{"1", ""}}, false),
+        std::make_shared<NewStock>(Stock{2, false, "153", Typed{"2", ""}, Typed{"2", ""}}, false),
+        std::make_shared<NewStock>(Stock{3, true, "", Typed{"3", ""}, Typed{"3", ""}}, false),
+        std::make_shared<EditStock>(QList<StockChange>{StockChange{StockChange::Drop, 0, Typed{"", ""}}, }, false),
+    });
+}
+
+} // namespace
