@@ -243,7 +243,7 @@ MUTATIONS = [
     # The voucher window's quick-entry style: a kind's frame made one line.
     ("quick-address-not-in-text", "src/vouchers/quickentry.cpp",
      '        desc += QStringLiteral(" - ") + f.address.text.trimmed();\n',
-     "",
+     "        desc += QString();\n",
      "nap-quick",
      "a quick entry's line leaves the address out of its description", "QuickModel"),
     ("quick-header-address", "src/vouchers/quickentry.cpp",
@@ -277,6 +277,17 @@ MUTATIONS = [
      'DELETE FROM %1 WHERE id = ? OR id = (SELECT max(id) FROM %1 WHERE id < ?1)").arg(t), {id})',
      "nganhang",
      "a catalogue row's delete takes the row before it too", "BankModel"),
+    # The catalogue windows: units and departments.
+    ("unit-treasury-lost", "src/catalogs/units.cpp",
+     "                              LamSachChuoi(v.makhobac),\n",
+     "                              QString(),\n",
+     "phongban",
+     "a unit saved loses its treasury code", "UnitModel"),
+    ("unit-sector-abbreviation", "src/catalogs/frmphongban.cpp",
+     "    if (box == Mloaidonvi || box == Mkhoidonvi) {\n        replaceAbbreviation(",
+     "    if (box == Mloaidonvi) {\n        replaceAbbreviation(",
+     "phongban",
+     "a unit's sector typed by its abbreviation is stored as typed", "UnitModel"),
 ]
 
 

@@ -270,8 +270,12 @@ struct EditStock : Command {
         const int n = *rc::gen::inRange(1, 4);
         for (int i = 0; i < n && rows > 0; ++i) {
             StockChange c;
-            c.kind = StockChange::Kind(*rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {rows > 1 ? 2 : 0, 3}}));
-            c.row = *genIndex(rows);
+            c.kind = StockChange::Kind(*rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {rows > 1 ? 3 : 0, 3}}));
+            // A row deleted mostly one with rows after it: what a delete
+            // does to its neighbours shows there.
+            c.row = c.kind == StockChange::Drop && rows > 1 && *rc::gen::weightedElement<bool>({{3, true}, {1, false}})
+                        ? *genIndex(rows - 1)
+                        : *genIndex(rows);
             c.amount = c.kind == StockChange::Price ? *genPrice() : *genQuantity();
             rows -= c.kind == StockChange::Drop ? 1 : 0;
             changes << c;
