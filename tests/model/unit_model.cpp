@@ -67,6 +67,7 @@ QString stored(int field, const QString& typed)
     return typed;
 }
 
+// An empty text is a box emptied.
 rc::Gen<QString> genField(int field)
 {
     switch (field) {
@@ -74,20 +75,20 @@ rc::Gen<QString> genField(int field)
         return genText();
     case Code:
         return rc::gen::weightedElement<QString>(
-            {{3, QString()}, {2, QStringLiteral("D1")}, {2, QStringLiteral("D2")}, {1, kFixtureCode}});
+            {{3, QStringLiteral("")}, {2, QStringLiteral("D1")}, {2, QStringLiteral("D2")}, {1, kFixtureCode}});
     case Address:
-        return rc::gen::element(QString(), QStringLiteral("12 Lê Lợi"), QStringLiteral("Tổ 3"));
+        return rc::gen::element(QStringLiteral(""), QStringLiteral("12 Lê Lợi"), QStringLiteral("Tổ 3"));
     case Bank:
-        return rc::gen::element(QString(), QStringLiteral("BIDV"), QStringLiteral("Kho bạc Quận"));
+        return rc::gen::element(QStringLiteral(""), QStringLiteral("BIDV"), QStringLiteral("Kho bạc Quận"));
     case Account:
     case Treasury:
-        return rc::gen::element(QString(), QStringLiteral("0012345"), QStringLiteral("KB1"));
+        return rc::gen::element(QStringLiteral(""), QStringLiteral("0012345"), QStringLiteral("KB1"));
     case Budget:
-        return rc::gen::element(QString(), QStringLiteral("1234567"));
+        return rc::gen::element(QStringLiteral(""), QStringLiteral("1234567"));
     case Sector:
-        return rc::gen::element(QString(), QStringLiteral("Y tế"), QStringLiteral("gd"), QStringLiteral("hn"));
+        return rc::gen::element(QStringLiteral(""), QStringLiteral("Y tế"), QStringLiteral("gd"), QStringLiteral("hn"));
     }
-    return rc::gen::just(QString());
+    return rc::gen::just(QStringLiteral(""));
 }
 rc::Gen<QStringList> genBoxes()
 {
@@ -239,12 +240,15 @@ qint64 idOf(int i)
     return i < rs.recordCount() ? rs.valueAt(i, 0).toLongLong() : -1;
 }
 
-// The keys of the boxes (`boxes[f]` null: the box left as it is).
+// In an edit, a box left as it is.
+const QString kKept = QStringLiteral("~");
+
+// The keys of the boxes (kKept: the box left as it is).
 QString unitKeys(const QStringList& boxes)
 {
     QStringList k;
     for (int f = 0; f < FieldCount; ++f)
-        if (!boxes[f].isNull())
+        if (boxes[f] != kKept)
             k << boxKeysOrClear(kBoxes[f], boxes[f]);
     return k.join(u' ');
 }
@@ -302,13 +306,13 @@ struct AddUnit : Command {
 // "&Huỷ sửa".
 struct EditUnit : Command {
     int which = 0;
-    QStringList boxes; // a null text: the box left as it is
+    QStringList boxes; // kKept: the box left as it is
     bool cancel = false;
     explicit EditUnit(const Model& m)
     {
         which = *genIndex(int(m.rows.size()));
         for (int f = 0; f < FieldCount; ++f)
-            boxes << (*rc::gen::weightedElement<bool>({{1, true}, {2, false}}) ? *genField(f) : QString());
+            boxes << (*rc::gen::weightedElement<bool>({{1, true}, {2, false}}) ? *genField(f) : kKept);
         cancel = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
     }
     EditUnit(int w, QStringList b, bool cancelled) : which(w), boxes(std::move(b)), cancel(cancelled) {}
@@ -317,7 +321,7 @@ struct EditUnit : Command {
     {
         Unit u = m.rows[which];
         for (int f = 0; f < FieldCount; ++f)
-            if (!boxes[f].isNull())
+            if (boxes[f] != kKept)
                 u.boxes[f] = boxes[f];
         return u;
     }
