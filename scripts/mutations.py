@@ -6,6 +6,7 @@ fuzzer on its window (--by keyfuzz): a fault not reported within the time
 given is one the test is too weak to find.
 
     scripts/mutations.py [--by model|keyfuzz] [--seconds 120] [--seed N] [--scratch DIR] [NAME ...]
+    scripts/mutations.py --in-place build [NAME ...]   # planted in this checkout, built in build/
 
 Every mutation of the table below (or those named) is applied to a copy of
 the sources in DIR/src (default build-mutants/ beside this script's repo),
