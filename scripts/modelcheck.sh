@@ -7,11 +7,13 @@
 # seconds: in all (3600); first-seed: a seed from the clock by default;
 # suite: one test suite (VoucherModel, BalancesModel, ...), all by default.
 # MODEL_BUILD names the build folder (build), MODEL_LOGS the folder of the
-# logs (<build>/modelcheck-logs); MODEL_SHRINK the seconds of shrinking (60).
+# logs (<build>/modelcheck-logs); MODEL_SHRINK the seconds of shrinking (60);
+# MODEL_BINARY another binary of that folder (a copy kept of one build while
+# the folder builds on).
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${MODEL_BUILD:-$here/build}
-binary=$build/model_tests
+binary=${MODEL_BINARY:-$build/model_tests}
 total=${1:-3600}
 seed=${2:-$(( $(date +%s) % 100000 * 1000 ))}
 chosen=${3:-}

@@ -6,6 +6,7 @@ fuzzer on its window (--by keyfuzz): a fault not reported within the time
 given is one the test is too weak to find.
 
     scripts/mutations.py [--by model|keyfuzz] [--seconds 120] [--seed N] [--scratch DIR] [NAME ...]
+    scripts/mutations.py --in-place build [NAME ...]   # planted in this checkout, built in build/
 
 Every mutation of the table below (or those named) is applied to a copy of
 the sources in DIR/src (default build-mutants/ beside this script's repo),
@@ -184,7 +185,12 @@ MUTATIONS = [
      "\"Huỷ sửa\" in the opening stock saves the edit", "StockModel"),
     ("stock-delete-takes-two", "src/materials/frmvattu_edit.cpp",
      "    Data1.deleteCurrent();\n    if (Data1.eof() && Data1.recordCount() > 0)\n        Data1.moveLast();",
-     "    Data1.deleteCurrent();\n    if (!Data1.eof() && Data1.recordCount() > 0)\n        Data1.deleteCurrent();\n"
+     # The view stands past the rows after a delete: the row that was next
+     # is sought again by its place (a second delete on the view's own
+     # standing never ran, and the fault was none).
+     "    const int deletedAt = Data1.absolutePosition();\n    Data1.deleteCurrent();\n"
+     "    if (deletedAt >= 0 && deletedAt < Data1.recordCount()) {\n        Data1.setAbsolutePosition(deletedAt);\n"
+     "        Data1.deleteCurrent();\n    }\n"
      "    if (Data1.eof() && Data1.recordCount() > 0)\n        Data1.moveLast();",
      "vattudaunam-nap",
      "a row deleted from the opening stock takes the row after it too", "StockModel"),
@@ -235,6 +241,54 @@ MUTATIONS = [
      '.arg(ctx.assets.qualify(QStringLiteral("TSCD"))), {id}))',
      "tscd-nap",
      "an asset's delete takes the first asset of the register too", "AssetModel"),
+    # The voucher window's quick-entry style: a kind's frame made one line.
+    ("quick-address-not-in-text", "src/vouchers/quickentry.cpp",
+     '        desc += QStringLiteral(" - ") + f.address.text.trimmed();\n',
+     "        desc += QString();\n",
+     "nap-quick",
+     "a quick entry's line leaves the address out of its description", "QuickModel"),
+    ("quick-header-address", "src/vouchers/quickentry.cpp",
+     '{QStringLiteral("Diachidienthoai"), f.address.text},',
+     '{QStringLiteral("Diachidienthoai"), f.party.text},',
+     "nap-quick",
+     "a quick entry's header stores the person in the address", "QuickModel"),
+    ("quick-default-item-lost", "src/vouchers/quickentry.cpp",
+     'bool needsDefaultItem(const QString& code) { return is(code, "-NKPTM-NKPTG-',
+     'bool needsDefaultItem(const QString& code) { return is(code, "-NKPTG-',
+     "nap-quick",
+     "funds from above typed in their frame get no budget item of their kind", "QuickModel"),
+    ("quick-edit-keeps-old-line", "src/vouchers/quickentry.cpp",
+     '    bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + table) &&',
+     '    bool ok = tx.ok() && s.exec(QStringLiteral("SELECT 1")) &&',
+     "nap-quick",
+     "a quick entry saved again after an edit keeps its old line beside the new one", "QuickModel"),
+    # The catalogue windows: the banks' list.
+    ("bank-abbreviation-lost", "src/catalogs/banks.cpp",
+     "v.MauUNC, v.chutat,",
+     "v.MauUNC, QString(),",
+     "nganhang",
+     "a bank saved loses its abbreviation", "BankModel"),
+    ("bank-edit-unchanged", "src/catalogs/frmnganhang.cpp",
+     "        for (int i = 0; i < boxes.size(); ++i) {",
+     "        for (int i = 0; i < 1; ++i) {",
+     "nganhang",
+     "a bank's edit that keeps its name is taken for no change and not saved", "BankModel"),
+    ("catalog-delete-takes-two", "src/catalogs/catalogwrite.cpp",
+     'DELETE FROM %1 WHERE id = ?").arg(t), {id})',
+     'DELETE FROM %1 WHERE id = ? OR id = (SELECT max(id) FROM %1 WHERE id < ?1)").arg(t), {id})',
+     "nganhang",
+     "a catalogue row's delete takes the row before it too", "BankModel"),
+    # The catalogue windows: units and departments.
+    ("unit-treasury-lost", "src/catalogs/units.cpp",
+     "                              LamSachChuoi(v.makhobac),\n",
+     "                              QString(),\n",
+     "phongban",
+     "a unit saved loses its treasury code", "UnitModel"),
+    ("unit-sector-abbreviation", "src/catalogs/frmphongban.cpp",
+     "    if (box == Mloaidonvi || box == Mkhoidonvi) {\n        replaceAbbreviation(",
+     "    if (box == Mloaidonvi) {\n        replaceAbbreviation(",
+     "phongban",
+     "a unit's sector typed by its abbreviation is stored as typed", "UnitModel"),
 ]
 
 
@@ -247,6 +301,8 @@ def run(cmd, cwd=None, log=None):
 
 
 def sync(scratch):
+    if IN_PLACE:
+        return REPO
     # A file is copied only when it differs, and gets the time of the copy:
     # the build sees a mutation's file put back as changed.
     src = os.path.join(scratch, "src")
@@ -270,10 +326,15 @@ def sync(scratch):
 # compiler cache that serves the repository's builds serves it whole (the
 # precompiled headers name their files by full path).
 SHOW_AT = None
+# A build folder of the repository itself, where each fault is planted in
+# place and put back after its run (--in-place).
+IN_PLACE = None
 
 
 def inside(scratch):
     """The copy's path as the commands see it."""
+    if IN_PLACE:
+        return REPO
     return REPO if SHOW_AT else os.path.join(scratch, "src")
 
 
@@ -284,6 +345,8 @@ def shown(scratch, cmd):
 
 
 def build_dir(scratch, sanitize):
+    if IN_PLACE:
+        return IN_PLACE
     # Inside the copy, where a build of the sources lies.
     return os.path.join(inside(scratch), "build-asan" if sanitize else "build")
 
@@ -293,7 +356,7 @@ def build(scratch, log, sanitize, targets="ui_tests model_tests jet3convert"):
     # Each source compiled alone: a mutation then rebuilds its one file, not
     # the bundle of its folder, and the compiler's cache serves the rest.
     cached = os.path.join(scratch, "src", os.path.relpath(b, inside(scratch)), "CMakeCache.txt")
-    if not os.path.exists(cached) or "DORVANEL_UNITY:BOOL=OFF" not in open(cached).read():
+    if not IN_PLACE and (not os.path.exists(cached) or "DORVANEL_UNITY:BOOL=OFF" not in open(cached).read()):
         kind = "-DCMAKE_BUILD_TYPE=Debug -DDORVANEL_SANITIZE=ON" if sanitize else "-DCMAKE_BUILD_TYPE=RelWithDebInfo"
         cache = " -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" if shutil.which("ccache") else ""
         rc, out = run(shown(scratch, f"cmake -S '{inside(scratch)}' -B '{b}' -G Ninja {kind} -DDORVANEL_BENCH=OFF "
@@ -406,11 +469,15 @@ def main():
     p.add_argument("--baseline", metavar="WINDOW", help="fuzz the unchanged copy on WINDOW instead")
     p.add_argument("--build-only", action="store_true", help="only copy and build the unchanged program")
     p.add_argument("--sanitize", action="store_true", help="the sanitizer build (slower: fewer sequences a minute)")
+    p.add_argument("--in-place", metavar="BUILD",
+                   help="plants each fault in this repository's own sources, builds BUILD (a build folder of it) and "
+                        "puts the source back after the run: no scratch copy to build from nothing")
     p.add_argument("--show-at", metavar="CMD",
                    help="runs the builds and tests as CMD COPY COMMAND, COMMAND seeing the copy at this repository's path")
     a = p.parse_args()
-    global SHOW_AT
+    global SHOW_AT, IN_PLACE
     SHOW_AT = a.show_at
+    IN_PLACE = os.path.abspath(a.in_place) if a.in_place else None
     if a.seconds is None:
         a.seconds = 120 if a.by == "model" else 300
     if a.seed is None:
@@ -443,35 +510,38 @@ def main():
                 continue
             with open(full, "w") as f:
                 f.write(text.replace(old, new))
-        print(f"{name}: building ({what})", flush=True)
-        if not build(scratch, log, a.sanitize, "model_tests jet3convert" if by_model else "ui_tests jet3convert"):
-            print(f"{name}: the build failed, see {log}")
-            rows[name] = f"| {name} | {suite if by_model else window} | build failed | | | | {datetime.date.today()} | |" + \
-                (" | |" if by_model else "")
-        elif by_model:
-            print(f"{name}: model test {suite} for up to {a.seconds} s", flush=True)
-            caught, took, seqs, why, detail, body = model(scratch, suite, a.seconds, a.seed, log, a.sanitize)
-            result = "caught" if caught else "missed"
-            if name == "baseline":
-                result = "failure" if caught else "clean"
-            why = re.sub(r"^modelcheck: \S+ MODEL_SEED=\d+ failed after \d+ s \([^)]*\): ", "", why)
-            why = why.replace("|", "\\|")[:400]
-            print(f"{name}: {result} after {took} s, {seqs} sequences: {detail} {why}", flush=True)
-            rows[name] = (f"| {name} | {suite} | {result} | {took} | {seqs} | {a.seed} | {datetime.date.today()} | "
-                          f"{detail} | {why} |")
-            sequences[name] = body
-        else:
-            print(f"{name}: fuzzing {window} for up to {a.seconds} s", flush=True)
-            caught, took, seqs, why = fuzz(scratch, window, a.seconds, a.seed, log, a.sanitize)
-            result = "caught" if caught else "missed"
-            if name == "baseline":
-                result = "failure" if caught else "clean"
-            why = why.replace("|", "\\|")[:300]
-            print(f"{name}: {result} after {took} s, {seqs} sequences: {why}", flush=True)
-            rows[name] = f"| {name} | {window} | {result} | {took} | {seqs} | {a.seed} | {datetime.date.today()} | {why} |"
-        if path:
-            with open(full, "w") as f:
-                f.write(text)
+        try:
+            print(f"{name}: building ({what})", flush=True)
+            if not build(scratch, log, a.sanitize, "model_tests jet3convert" if by_model else "ui_tests jet3convert"):
+                print(f"{name}: the build failed, see {log}")
+                rows[name] = f"| {name} | {suite if by_model else window} | build failed | | | | {datetime.date.today()} | |" + \
+                    (" | |" if by_model else "")
+            elif by_model:
+                print(f"{name}: model test {suite} for up to {a.seconds} s", flush=True)
+                caught, took, seqs, why, detail, body = model(scratch, suite, a.seconds, a.seed, log, a.sanitize)
+                result = "caught" if caught else "missed"
+                if name == "baseline":
+                    result = "failure" if caught else "clean"
+                why = re.sub(r"^modelcheck: \S+ MODEL_SEED=\d+ failed after \d+ s \([^)]*\): ", "", why)
+                why = why.replace("|", "\\|")[:400]
+                print(f"{name}: {result} after {took} s, {seqs} sequences: {detail} {why}", flush=True)
+                rows[name] = (f"| {name} | {suite} | {result} | {took} | {seqs} | {a.seed} | {datetime.date.today()} | "
+                              f"{detail} | {why} |")
+                sequences[name] = body
+            else:
+                print(f"{name}: fuzzing {window} for up to {a.seconds} s", flush=True)
+                caught, took, seqs, why = fuzz(scratch, window, a.seconds, a.seed, log, a.sanitize)
+                result = "caught" if caught else "missed"
+                if name == "baseline":
+                    result = "failure" if caught else "clean"
+                why = why.replace("|", "\\|")[:300]
+                print(f"{name}: {result} after {took} s, {seqs} sequences: {why}", flush=True)
+                rows[name] = f"| {name} | {window} | {result} | {took} | {seqs} | {a.seed} | {datetime.date.today()} | {why} |"
+        finally:
+            # The source put back whatever happened (in place: the repository's own).
+            if path:
+                with open(full, "w") as f:
+                    f.write(text)
         write_results(model_rows, fuzz_rows, sequences)
 
 

@@ -79,6 +79,12 @@ inline QString boxKeys(const char* box, const QString& text)
     return QStringLiteral("<Click:%1> <Home> <S-End> %2").arg(QLatin1String(box), typedKeys(text));
 }
 
+// The same, a box emptied (its text selected and deleted) when `text` is.
+inline QString boxKeysOrClear(const char* box, const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("<Click:%1> <Home> <S-End> <Del>").arg(QLatin1String(box)) : boxKeys(box, text);
+}
+
 // One of `n` places (rows, lines, vouchers), any alike whatever the size:
 // inRange scales with it and would mostly keep to the first.
 inline rc::Gen<int> genIndex(int n) { return rc::gen::resize(100, rc::gen::inRange(0, n)); }

@@ -270,8 +270,12 @@ struct EditStock : Command {
         const int n = *rc::gen::inRange(1, 4);
         for (int i = 0; i < n && rows > 0; ++i) {
             StockChange c;
-            c.kind = StockChange::Kind(*rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {rows > 1 ? 2 : 0, 3}}));
-            c.row = *genIndex(rows);
+            c.kind = StockChange::Kind(*rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {rows > 1 ? 3 : 0, 3}}));
+            // A row deleted mostly one with rows after it: what a delete
+            // does to its neighbours shows there.
+            c.row = c.kind == StockChange::Drop && rows > 1 && *rc::gen::weightedElement<bool>({{3, true}, {1, false}})
+                        ? *genIndex(rows - 1)
+                        : *genIndex(rows);
             c.amount = c.kind == StockChange::Price ? *genPrice() : *genQuantity();
             rows -= c.kind == StockChange::Drop ? 1 : 0;
             changes << c;
@@ -413,6 +417,23 @@ TEST_F(StockModel, StoredAsTheModelPredicts)
     s.runs = 8;
     s.length = 10;
     modelcheck::run("StockModel", "replay", s, [this] { return property(); }, tally());
+}
+
+} // namespace
+
+// Sequences kept as cases.
+namespace {
+
+// The first of three rows deleted under "Sửa" and saved: the rows after it
+// stay, each as it was.
+TEST_F(StockModel, ADeleteLeavesTheRowsAfterIt)
+{
+    replay({
+        std::make_shared<NewStock>(Stock{1, true, "", Typed{"1", ""}, Typed{"1", ""}}, false),
+        std::make_shared<NewStock>(Stock{2, false, "153", Typed{"2", ""}, Typed{"2", ""}}, false),
+        std::make_shared<NewStock>(Stock{3, true, "", Typed{"3", ""}, Typed{"3", ""}}, false),
+        std::make_shared<EditStock>(QList<StockChange>{StockChange{StockChange::Drop, 0, Typed{"", ""}}, }, false),
+    });
 }
 
 } // namespace
