@@ -1053,9 +1053,10 @@ std::optional<quint32> lastChangeCount(const QString& path)
 
 bool fileMovedUnder(const QString& path)
 {
+    // Only another file seen at the name: none there tells nothing (a
+    // folder away a moment, a disk taken out).
     struct stat st {};
-    const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    if (!there && errno != ENOENT)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     const QString canonical = QFileInfo(path).canonicalFilePath();
     const QByteArray names[] = {QFile::encodeName(path), QFile::encodeName(canonical)};
@@ -1063,7 +1064,7 @@ bool fileMovedUnder(const QString& path)
     QMutexLocker lock(&layer().mutex);
     for (File* f : databases())
         if (f->path && f->identityKnown && (names[0] == f->path || (!canonical.isEmpty() && names[1] == f->path)) &&
-            (!there || st.st_dev != f->device || st.st_ino != f->inode)) {
+            (st.st_dev != f->device || st.st_ino != f->inode)) {
             f->replaced = WriteObstacle::FileReplaced;
             moved = true;
         }

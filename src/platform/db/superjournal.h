@@ -88,8 +88,8 @@ void setCommitPauseMs(int ms);
 std::optional<quint32> lastChangeCount(const QString& path);
 void markFileReplaced(const QString& path, WriteObstacle::Kind how);
 // Whether a handle of this process opened the file at `path` and another
-// file, or none, is at that name now (the engine itself refuses to write
-// such a file); marked so when it is.
+// file is at that name now (the engine itself refuses to write such a
+// file); marked so when it is. No file at the name tells nothing.
 bool fileMovedUnder(const QString& path);
 
 // Whether the super-journal at `path` may go: it was read whole, and every
