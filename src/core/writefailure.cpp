@@ -30,6 +30,13 @@ QString savedRecordTodo()
     return QStringLiteral("cần mở lại chương trình trên máy đã ghi dở (máy đó khôi phục lần ghi), hoặc chép file bản"
                           " ghi đó vào thư mục phien bên cạnh các file dữ liệu");
 }
+// What to do when the data file was put back or replaced under this copy:
+// nothing more is written to it until a new start opens what is there now.
+QString replacedFileTodo()
+{
+    return QStringLiteral("cần ghi chép lại số liệu, hỏi người đã chép file để xem lại file dữ liệu này, thoát chương"
+                          " trình, chạy lại rồi ");
+}
 // What the temp folder is to the user, who may never have heard of it.
 QString tempFolderUse()
 {
@@ -119,6 +126,17 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
     case db::WriteObstacle::TempFolderRefused:
         cause = QStringLiteral("không có quyền ghi vào thư mục tạm ") + o.path + tempFolderUse();
         todo = QStringLiteral("cần được cấp quyền ghi vào thư mục tạm đó rồi ");
+        break;
+    case db::WriteObstacle::FileOlder:
+        cause = QStringLiteral("trong lúc máy này đang dùng, file dữ liệu ") + o.path +
+                QStringLiteral(" đã bị chép đè bằng một bản cũ hơn của chính nó (chẳng hạn một bản sao lưu được chép"
+                               " trả lại): các số liệu đã ghi vào file sau thời điểm của bản đó không còn trong file");
+        todo = replacedFileTodo();
+        break;
+    case db::WriteObstacle::FileReplaced:
+        cause = QStringLiteral("trong lúc máy này đang dùng, file dữ liệu ") + o.path +
+                QStringLiteral(" đã bị thay bằng một file khác (file đang dùng bị xoá, đổi tên hoặc bị chép đè)");
+        todo = replacedFileTodo();
         break;
     case db::WriteObstacle::NotReopened:
         cause = QStringLiteral("sau khi ổ đĩa chứa file dữ liệu ") + o.path +

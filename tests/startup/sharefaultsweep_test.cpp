@@ -34,6 +34,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -671,4 +672,182 @@ TEST_F(ShareFaultSweep, AnImportOfAssetsFailsWholeAtAnyCallOnTheShareAndBothMach
 TEST_F(ShareFaultSweep, AnImportOfReferenceListsFailsWholeAtAnyCallOnTheShareAndBothMachinesGoOn)
 {
     sweep("importreference");
+}
+
+// A machine stops in the middle of a save for a fraction of a second to
+// two seconds (0.2 to 1.9 s) while the share lets go of its locks, at each
+// file call of a voucher or a budget save (a sample of the calls and lengths
+// in the normal suite, every call with DORVANEL_FULL_SWEEPS=1); the other
+// machine, running already, saves a voucher meanwhile. Every save either
+// machine was told of is there whole and the files pass their check after
+// each one; a save of the stopped machine that would undo the other's is
+// refused with the words of a session taken for gone, what was typed stays,
+// and the same save goes through right after.
+namespace {
+
+const char* kPauseSweepVar = "DORVANEL_PAUSE_SWEEP";
+
+// The stopped machine's refusal as the sweep compares it: one line.
+QByteArray oneLine(const QString& told)
+{
+    return QString(told).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8();
+}
+
+class SharePauseSweep : public ShareFaultSweep {
+protected:
+    void pauseSweep(const char* writer);
+};
+
+void SharePauseSweep::pauseSweep(const char* writer)
+{
+    const QString name = QString::fromLatin1(writer);
+    const bool every = qEnvironmentVariableIntValue("DORVANEL_FULL_SWEEPS") != 0;
+    const QByteArray taken =
+        oneLine(obstacleMessage(db::WriteObstacle{db::WriteObstacle::SessionTaken, QString()}, saverOf(name, pathA).words));
+    freshOffice(name);
+    if (HasFatalFailure())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    // The other machine runs all along.
+    ASSERT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
+    QProcess child;
+    ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("SharePauseSweepChild.Run"),
+                                        {{kShareSweepDir, root.path()}, {kShareSweepPath, pathA}, {kWriterVar, name},
+                                         {kPauseSweepVar, QStringLiteral("1")}},
+                                        asMachine(QStringLiteral("MAY-A"), share, pathA, root.filePath(QStringLiteral("tmpA")))));
+    QByteArray buffer, all;
+    QList<int> toldA, toldB{kFirstOfB};
+    const auto lineOf = [&](const char* word) {
+        for (;;) {
+            const QByteArray line = nextLine(child, buffer, all);
+            if (line.isNull() || line.startsWith(word))
+                return line;
+            if (line.startsWith("saved "))
+                toldA << line.mid(6).toInt();
+        }
+    };
+    const QByteArray first = lineOf("calls ");
+    ASSERT_FALSE(first.isEmpty()) << all.constData() << child.readAllStandardError().constData();
+    const int calls = first.mid(6).toInt();
+    ASSERT_GT(calls, 20);
+    // Where and how long: before the first call, at a third and two thirds,
+    // and at every third of its last twenty-one (its commit); every call with
+    // the full sweeps. The lengths go round 0.2 to 1.9 s.
+    QList<int> points;
+    if (every) {
+        for (int k = 1; k <= calls + 1; ++k)
+            points << k;
+    } else {
+        points = {1, calls / 3, calls * 2 / 3};
+        for (int k = calls - 20; k <= calls + 1; k += 3)
+            points << k;
+    }
+    int asleep = 0, refused = 0, i = 0;
+    for (const int at : std::as_const(points)) {
+        const int ms = every ? 200 + (at * 100) % 1800 : QList<int>{200, 600, 1100, 1900}[i++ % 4];
+        SCOPED_TRACE(std::string(writer) + ", a pause of " + std::to_string(ms) + " ms before file call " +
+                     std::to_string(at) + " of " + std::to_string(calls));
+        child.write(QByteArray::number(at) + ' ' + QByteArray::number(ms) + '\n');
+        for (;;) {
+            const QByteArray line = nextLine(child, buffer, all);
+            ASSERT_FALSE(line.isNull()) << all.constData() << child.readAllStandardError().constData();
+            if (line.startsWith("asleep")) {
+                ++asleep;
+                const int b = kFirstOfB + asleep;
+                const QString other = saveVoucher(b);
+                EXPECT_EQ(other, QString());
+                if (other.isEmpty())
+                    toldB << b;
+                ::kill(pid_t(child.processId()), SIGCONT);
+            } else if (line.startsWith("saved ")) {
+                toldA << line.mid(6).toInt();
+            } else if (line.startsWith("refused ")) {
+                ++refused;
+                EXPECT_EQ(line.mid(line.indexOf(' ', 8) + 1), taken);
+            } else if (line.startsWith("failed ")) {
+                ADD_FAILURE() << line.constData();
+            } else if (line.startsWith("ready")) {
+                break;
+            }
+        }
+        expectSavedOf(name, share, toldA, toldB, false);
+        if (HasFailure())
+            break;
+    }
+    child.write("end\n");
+    child.closeWriteChannel();
+    lineOf("done");
+    EXPECT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
+    all += child.readAllStandardOutput();
+    ASSERT_FALSE(all.contains("Failure")) << all.constData() << child.readAllStandardError().constData();
+    stopMachine(true);
+    ASSERT_TRUE(startMachine(pcB, share));
+    expectSavedOf(name, share, toldA, toldB, false);
+    stopMachine(true);
+    expectNoJournals(share);
+    // The other's save came between a read and a write of the stopped one.
+    EXPECT_GT(refused, 0);
+    std::printf("[ pause    ] %s: %lld pauses, %d of them reached, %d saves refused, %lld ms\n", writer,
+                (long long)points.size(), asleep, refused, (long long)clock.elapsed());
+}
+
+} // namespace
+
+// The stopped machine: one save, then the number of its file calls; then for
+// each "<call> <ms>" its parent sends, its next save with a pause of that
+// length before that call, told ("saved n", or "refused n <words>" and the
+// same save again), and "ready".
+TEST(SharePauseSweepChild, Run)
+{
+    const QString root = qEnvironmentVariable(kShareSweepDir);
+    if (root.isEmpty() || qEnvironmentVariable(kPauseSweepVar).isEmpty())
+        GTEST_SKIP() << "started by SharePauseSweep only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    const QString path = qEnvironmentVariable(kShareSweepPath);
+    const Saver w = saverOf(qEnvironmentVariable(kWriterVar), path);
+    ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));
+    fault::skipDiskSyncs(path);
+    const auto tell = [](const QByteArray& line) {
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
+    };
+    int n = kFirstOfA;
+    w.type(++n);
+    fault::resetCount();
+    ASSERT_EQ(w.save(n), QString());
+    const int calls = fault::countedCalls();
+    tell("saved " + QByteArray::number(n));
+    tell("calls " + QByteArray::number(calls));
+    std::string order;
+    while (std::getline(std::cin, order) && order != "end") {
+        const QList<QByteArray> at = QByteArray::fromStdString(order).split(' ');
+        ASSERT_EQ(at.size(), 2) << order;
+        w.type(++n);
+        fault::pauseBeforeCall(at[0].toInt(), path, at[1].toInt());
+        const QString told = w.save(n);
+        fault::clear();
+        if (told.isEmpty()) {
+            tell("saved " + QByteArray::number(n));
+        } else {
+            tell("refused " + QByteArray::number(n) + ' ' + oneLine(told));
+            w.typedStays();
+            const QString again = w.save(n);
+            tell(again.isEmpty() ? "saved " + QByteArray::number(n)
+                                 : "failed again " + QByteArray::number(n) + ' ' + oneLine(again));
+        }
+        tell("ready");
+    }
+    stopMachine(true);
+    tell("done");
+}
+
+TEST_F(SharePauseSweep, AVoucherSaveStoppedAtAnyCallWhileTheShareDropsItsLocksUndoesNoSaveOfTheOther)
+{
+    pauseSweep("voucher");
+}
+
+TEST_F(SharePauseSweep, ABudgetSaveStoppedAtAnyCallWhileTheShareDropsItsLocksUndoesNoSaveOfTheOther)
+{
+    pauseSweep("budget");
 }

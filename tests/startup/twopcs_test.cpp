@@ -27,6 +27,7 @@
 #include "support/killchild.h"
 #include "support/officemachines.h"
 #include "support/testsupport.h"
+#include "support/yearfiles.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -37,6 +38,7 @@
 #include <QtCore/QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <iostream>
 #include <string>
 
@@ -261,4 +263,140 @@ TEST_F(TwoPcs, AMachineAsleepInItsSaveWhileTheShareDropsItsLocksUndoesNoSaveOfTh
     // Asleep with its locks taken, each time: the other's save came between.
     EXPECT_GT(tally[0][2], 0);
     EXPECT_GT(tally[1][2], 0);
+}
+
+// The finance file put back by an older copy of itself (a backup copied back
+// onto the share) or another file put at its name while this machine has it
+// open: the next save is refused, naming the file and what happened, writes
+// nothing into what is there now and keeps what was typed; so is every save
+// after it, until a new start opens the file that is there. The same when
+// the share had let go of the machine's handles and the file is opened again
+// before the save. Another machine's save (the file's change count moving
+// on) and the same file opened again are no such thing: the save goes on.
+namespace {
+
+// The finance file's vouchers of the machines' saves, by number.
+QList<int> vouchersThere()
+{
+    QList<int> out;
+    for (const QString& code : testsupport::joinedRows(db::Session::instance().query(
+             QStringLiteral("SELECT sohieuct FROM finance.chungtu WHERE sohieuct LIKE 'PC %' ORDER BY id"))))
+        out << code.mid(3).toInt();
+    return out;
+}
+
+class ReplacedFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        makeProgramFolder(pc);
+        for (const QString& f : sharedFiles())
+            copyTemplate(f, share + u'/' + f);
+    }
+    void TearDown() override
+    {
+        fault::clear();
+        stopMachine();
+    }
+    QTemporaryDir root;
+    const QString share = root.filePath(QStringLiteral("server/ketoan"));
+    const QString pc = root.filePath(QStringLiteral("pc"));
+};
+
+// A file written over at its own place (the copy's handle sees the bytes),
+// or put at its name by a rename (the handle keeps the file it opened).
+void writeInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+void putAtName(const QString& path, const QByteArray& bytes)
+{
+    testsupport::writeFile(path + QStringLiteral(".moi"), bytes);
+    ASSERT_TRUE(QFile::setPermissions(path + QStringLiteral(".moi"), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".moi")).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
+} // namespace
+
+TEST_F(ReplacedFile, AnOlderCopyOrAnotherFileUnderARunningMachineIsNamedAndNotWrittenOver)
+{
+    enum class What { Older, Template, OtherSave };
+    struct Case {
+        const char* name;
+        What what;
+        bool inPlace;
+        // The share let go of the machine's handles first: the file is
+        // opened again before the save.
+        bool handlesLost;
+        // How the save is refused (None: it goes on).
+        db::WriteObstacle::Kind told;
+    };
+    const Case cases[] = {
+        {"an older copy written over it in place", What::Older, true, false, db::WriteObstacle::FileOlder},
+        {"an older copy put at its name", What::Older, false, false, db::WriteObstacle::FileReplaced},
+        {"another file put at its name", What::Template, false, false, db::WriteObstacle::FileReplaced},
+        {"the handles lost, an older copy written over it in place", What::Older, true, true,
+         db::WriteObstacle::FileOlder},
+        {"the handles lost, an older copy put at its name", What::Older, false, true, db::WriteObstacle::FileReplaced},
+        {"another machine's save", What::OtherSave, true, false, db::WriteObstacle::None},
+        {"the handles lost, another machine's save", What::OtherSave, true, true, db::WriteObstacle::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : sharedFiles())
+            copyTemplate(f, share + u'/' + f);
+        QDir(share + QStringLiteral("/phien")).removeRecursively();
+        ASSERT_TRUE(startMachine(pc, share)) << db::Session::instance().lastError().toStdString();
+        const QString finance = G().gDuongDanTCCD;
+        ASSERT_EQ(saveVoucher(1), QString());
+        const QByteArray backup = testsupport::readFile(finance);
+        ASSERT_EQ(saveVoucher(2), QString());
+        if (c.handlesLost)
+            fault::expireOpenHandles(share);
+        QByteArray put;
+        if (c.what == What::OtherSave) {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(finance).constData(), &other), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+        } else {
+            put = c.what == What::Older
+                      ? backup
+                      : testsupport::readFile(testsupport::templateDir() + u'/' + templateFor(QStringLiteral("TCCD2015.MDB")));
+            if (c.inPlace)
+                writeInPlace(finance, put);
+            else
+                putAtName(finance, put);
+        }
+        const QString told = saveVoucher(3);
+        if (c.told == db::WriteObstacle::None) {
+            EXPECT_EQ(told, QString());
+            EXPECT_EQ(vouchersThere(), (QList<int>{1, 2, 3}));
+            stopMachine();
+            fault::clear();
+            continue;
+        }
+        const QString words = obstacleMessage(db::WriteObstacle{c.told, finance});
+        EXPECT_EQ(told, words);
+        EXPECT_TRUE(told.contains(finance)) << told.toStdString();
+        // Nothing written into what is there, every save after refused so.
+        EXPECT_EQ(testsupport::readFile(finance), put);
+        EXPECT_EQ(saveVoucher(3), words);
+        EXPECT_EQ(testsupport::readFile(finance), put);
+        stopMachine();
+        fault::clear();
+        // A new start opens what is there now: the save goes on.
+        ASSERT_TRUE(startMachine(pc, share)) << db::Session::instance().lastError().toStdString();
+        EXPECT_EQ(saveVoucher(3), QString());
+        QString report;
+        EXPECT_TRUE(db::Session::instance().integrityCheck(db::schema::Finance, &report)) << report.toStdString();
+        EXPECT_EQ(vouchersThere(), c.what == What::Older ? (QList<int>{1, 3}) : (QList<int>{3}));
+        stopMachine();
+        if (HasFailure())
+            return;
+    }
 }

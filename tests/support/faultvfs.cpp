@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,8 @@ std::atomic<quint64> gSerial{0};
 // that lets go of its locks then.
 std::atomic<int> gStopAt{0};
 QString gStopShare;
+// The least length of that stop (ms): once continued, it sleeps the rest.
+std::atomic<int> gStopForMs{0};
 thread_local int gInjectedErrno = 0;
 
 Faults& faults()
@@ -307,10 +310,21 @@ void counted()
     const int n = ++gCount;
     if (const int stop = gStopAt.load(); stop > 0 && n >= stop) {
         gStopAt = 0;
+        struct timespec from {};
+        ::clock_gettime(CLOCK_MONOTONIC, &from);
         dropLocksUnder(gStopShare);
         std::printf("asleep\n");
         std::fflush(stdout);
         ::raise(SIGSTOP);
+        // The pause is the machine's, not a wait for the other: it lasts its
+        // length however soon the other is done.
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const qint64 slept = qint64(now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
+        if (const qint64 left = gStopForMs.exchange(0) - slept; left > 0) {
+            const struct timespec rest{time_t(left / 1000), long(left % 1000) * 1000000};
+            ::nanosleep(&rest, nullptr);
+        }
     }
     if (const int from = gFailAt.load(); from > 0 && n >= from) {
         QMutexLocker l(&faults().mutex);
@@ -1046,7 +1060,14 @@ void sleepBeforeCall(int n, const QString& share)
 {
     gStopShare = QFileInfo(share).canonicalFilePath();
     gCount = 0;
+    gStopForMs = 0;
     gStopAt = n;
+}
+
+void pauseBeforeCall(int n, const QString& share, int ms)
+{
+    sleepBeforeCall(n, share);
+    gStopForMs = ms;
 }
 
 void leaveRoom(const QString& prefix, qint64 bytes)

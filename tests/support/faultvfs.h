@@ -73,6 +73,11 @@ bool newFolderReadOnly(const char* path);
 // process prints "asleep" and stops itself (SIGSTOP) until it is continued.
 // Sets the count back to 0.
 void sleepBeforeCall(int n, const QString& share);
+// The same, a pause of `ms` at least: once continued (the other machine done
+// with what it did meanwhile), the process sleeps on until `ms` have passed
+// since it stopped, as a machine that stopped that long. A pause of any
+// length, the share dropping the locks in it.
+void pauseBeforeCall(int n, const QString& share, int ms);
 // The disk under `prefix` has `bytes` free: a write that makes its files
 // grow by more fails as a full disk fails it. Removed files free nothing.
 void leaveRoom(const QString& prefix, qint64 bytes);

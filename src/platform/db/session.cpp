@@ -558,15 +558,35 @@ bool passingFailure(int code)
 }
 } // namespace
 
+Session::Lost Session::lettingGo(const QString& schemaName, const QString& path) const
+{
+    Lost l{path, QString(), 0, std::nullopt, db::lastChangeCount(path)};
+    if (const auto id = identities_.constFind(schemaName.toLower()); id != identities_.cend())
+        l.identity = *id;
+    return l;
+}
+
 bool Session::reattach(const QString& schemaName, const QString& path)
 {
+    Lost before = lost_.value(schemaName);
     if (attachFile(schemaName, path, false, Queries::Now)) {
         lost_.remove(schemaName);
         if (notReopened_ == path)
             notReopened_.clear();
+        // What is at the name now is not the file let go of (a backup copied
+        // back meanwhile, another file put there): told at its next save.
+        const auto now = identities_.constFind(schemaName.toLower());
+        const std::optional<quint32> count = db::lastChangeCount(path);
+        if (before.identity && now != identities_.cend() && *now != *before.identity)
+            db::markFileReplaced(path, WriteObstacle::FileReplaced);
+        else if (before.changeCount && count && qint32(*count - *before.changeCount) < 0)
+            db::markFileReplaced(path, WriteObstacle::FileOlder);
         return true;
     }
-    lost_.insert(schemaName, Lost{path, lastError_, lastErrorCode_});
+    before.path = path;
+    before.error = lastError_;
+    before.code = lastErrorCode_;
+    lost_.insert(schemaName, before);
     if (!passingFailure(lastErrorCode_))
         notReopened_ = path;
     return false;
@@ -588,11 +608,13 @@ bool Session::reopenFailing(const QStringList& writes)
             struct Kept {
                 QString schema, path;
                 QVariant sync;
+                Lost was;
             };
             QList<Kept> files;
             for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
                 files.append({it.key(), it.value(),
-                              scalar(QStringLiteral("PRAGMA ") + quoteIdent(it.key()) + QStringLiteral(".synchronous"))});
+                              scalar(QStringLiteral("PRAGMA ") + quoteIdent(it.key()) + QStringLiteral(".synchronous")),
+                              lettingGo(it.key(), it.value())});
             sqlite3_close_v2(db_);
             db_ = h;
             sqlite3_set_authorizer(db_, &Session::authorize, this);
@@ -601,7 +623,7 @@ bool Session::reopenFailing(const QStringList& writes)
             pendingQueries_.clear();
             reopened = true;
             for (const Kept& k : std::as_const(files)) {
-                lost_.insert(k.schema, Lost{k.path, QString(), 0});
+                lost_.insert(k.schema, k.was);
                 if (reattach(k.schema, k.path) && k.sync.isValid())
                     exec(QStringLiteral("PRAGMA ") + quoteIdent(k.schema) + QStringLiteral(".synchronous=") +
                          k.sync.toString());
@@ -623,9 +645,10 @@ bool Session::reopenFailing(const QStringList& writes)
         const QString path = attached_.value(sc);
         // Kept as it was set: the work file's commits are not synced.
         const QVariant sync = scalar(QStringLiteral("PRAGMA ") + quoteIdent(sc) + QStringLiteral(".synchronous"));
+        const Lost was = lettingGo(sc, path);
         if (!detach(sc))
             continue;
-        lost_.insert(sc, Lost{path, QString(), 0});
+        lost_.insert(sc, was);
         if (!reattach(sc, path))
             continue;
         reopened = true;

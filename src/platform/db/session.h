@@ -252,7 +252,13 @@ private:
         QString path;
         QString error;
         int code = 0;
+        // The file as it was let go of (its device and inode, the change
+        // count the connection left it at): an older copy of it or another
+        // file found at its name is not written over (db::markFileReplaced).
+        std::optional<std::pair<quint64, quint64>> identity;
+        std::optional<quint32> changeCount;
     };
+    Lost lettingGo(const QString& schemaName, const QString& path) const;
     QHash<QString, Lost> lost_;
     QString notReopened_;
     // Refuses a statement that writes a file while no transaction is

@@ -77,13 +77,25 @@ struct File {
     int lockLevel;
     bool versionKnown;
     unsigned char version[4];
-    // When it was read (the system's boot clock, ms).
-    qint64 versionAtMs;
     // A journal whose file's change count was looked at already.
     bool versionChecked;
+    // A database file: the latest change count this handle knows the file
+    // had (read at the start of a transaction, or written by a commit of its
+    // own that ended), and the file it opened (device and inode at its name
+    // then).
+    bool seenKnown;
+    unsigned char seen[4];
+    bool identityKnown;
+    dev_t device;
+    ino_t inode;
+    // Found put back by an older copy of itself, or another file found at
+    // its name: nothing is committed to it through this handle.
+    WriteObstacle::Kind replaced;
     // A database file: when the engine last wrote to it (the system's boot
-    // clock, ms; 0 none since its lock).
+    // clock, ms; 0 none since its lock), and whether the super-journal of
+    // its commit went (the commit stands).
     qint64 lastWriteMs;
+    bool commitStood;
 };
 
 // The system's error number of the last file call of this thread that
@@ -134,12 +146,17 @@ qint64 bootMs()
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// How long a commit's step may come after the one before it (or after its
-// file's first read) before it looks whether another machine took over.
-std::atomic<int> gCommitPauseMs{2000};
+// How long a commit's step may come after the one before it before it
+// looks whether another machine took over: far above a step's round trip on
+// a share, below any pause a share drops locks in.
+std::atomic<int> gCommitPauseMs{100};
 
 // The change count is the header's four bytes at 24.
 constexpr sqlite3_int64 kChangeCount = 24;
+quint32 changeCount(const unsigned char* b)
+{
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
 
 void noteVersion(File* p, const void* buf, int n, sqlite3_int64 at, bool written)
 {
@@ -150,8 +167,14 @@ void noteVersion(File* p, const void* buf, int n, sqlite3_int64 at, bool written
     if (!written && (p->versionKnown || p->lockLevel < SQLITE_LOCK_SHARED))
         return;
     std::memcpy(p->version, static_cast<const unsigned char*>(buf) + (kChangeCount - at), 4);
-    if (!p->versionKnown)
-        p->versionAtMs = bootMs();
+    // Every commit moves the count on: one that went back from what this
+    // handle knew is an older copy put over the file (a backup copied back).
+    if (!written && !p->versionKnown) {
+        if (p->seenKnown && qint32(changeCount(p->version) - changeCount(p->seen)) < 0)
+            p->replaced = WriteObstacle::FileOlder;
+        std::memcpy(p->seen, p->version, 4);
+        p->seenKnown = true;
+    }
     p->versionKnown = true;
 }
 
@@ -436,16 +459,41 @@ int pausedCommitTaken(File* p)
     return SQLITE_OK;
 }
 
-// The journal of a file was synced: its commit is under way from now.
-void commitUnderWay(File* journal)
+// The journal of a file is synced: its commit is under way from its first
+// sync; a later one (the header made whole, the pages a large write spilled)
+// is a step of that commit, and looks as the others do after a pause (the
+// pause may have come just before it).
+int commitUnderWay(File* journal)
 {
     const QByteArray file = journalFileOf(journal->path);
+    if (file.isEmpty())
+        return SQLITE_OK;
+    File* under = nullptr;
+    {
+        QMutexLocker lock(&layer().mutex);
+        for (File* f : databases())
+            if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && file == f->path) {
+                if (f->lastWriteMs == 0)
+                    f->lastWriteMs = bootMs();
+                else
+                    under = f;
+            }
+    }
+    return under ? pausedCommitTaken(under) : SQLITE_OK;
+}
+
+// A file's journal went: the commit under way ended, and the count it wrote
+// is the file's (a commit that failed or was refused leaves what was read).
+void commitEnded(const QByteArray& file)
+{
     if (file.isEmpty())
         return;
     QMutexLocker lock(&layer().mutex);
     for (File* f : databases())
-        if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && file == f->path)
-            f->lastWriteMs = bootMs();
+        if (f->path && f->versionKnown && f->lockLevel >= SQLITE_LOCK_RESERVED && file == f->path) {
+            std::memcpy(f->seen, f->version, 4);
+            f->seenKnown = true;
+        }
 }
 
 // Before a journal's first sync, which comes before the first page of its
@@ -471,10 +519,23 @@ int versionMoved(File* journal)
             if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && f->versionKnown && file == f->path)
                 db = f;
     }
-    // Taken and written within moments: no share lets go of a lock so soon,
-    // and the look would cost a request on a share at every save.
-    if (!db || bootMs() - db->versionAtMs < gCommitPauseMs.load())
+    if (!db)
         return SQLITE_OK;
+    // Another file at the name: what this handle writes would go to a file
+    // nobody opens any more (or over one another put there). One look at
+    // the name; one that fails tells nothing (a folder away a moment).
+    struct stat st {};
+    if (db->replaced == WriteObstacle::None && db->identityKnown && ::stat(db->path, &st) == 0 &&
+        (st.st_dev != db->device || st.st_ino != db->inode))
+        db->replaced = WriteObstacle::FileReplaced;
+    if (db->replaced != WriteObstacle::None) {
+        QMutexLocker lock(&layer().mutex);
+        layer().refused = WriteObstacle{db->replaced, QFile::decodeName(file)};
+        return commitRefusedCode();
+    }
+    // Looked at on every save, however soon after its lock: a share may let
+    // go of a machine's locks in a pause of a fraction of a second. One read
+    // of the file a save writes.
     unsigned char now[4];
     if (db->real->pMethods->xRead(db->real, now, 4, kChangeCount) != SQLITE_OK || std::memcmp(now, db->version, 4) == 0)
         return SQLITE_OK;
@@ -580,8 +641,8 @@ int xSync(sqlite3_file* f, int flags)
         return rc;
     if (const int rc = p->mainJournal ? versionMoved(p) : SQLITE_OK; rc != SQLITE_OK)
         return rc;
-    if (p->mainJournal)
-        commitUnderWay(p);
+    if (const int rc = p->mainJournal ? commitUnderWay(p) : SQLITE_OK; rc != SQLITE_OK)
+        return rc;
     if (p->mainJournal)
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
@@ -622,8 +683,10 @@ int xUnlock(sqlite3_file* f, int lock)
     (void)JournalWrites::flushAll();
     File* p = reinterpret_cast<File*>(f);
     p->lockLevel = lock;
-    if (lock < SQLITE_LOCK_EXCLUSIVE)
+    if (lock < SQLITE_LOCK_EXCLUSIVE) {
         p->lastWriteMs = 0;
+        p->commitStood = false;
+    }
     if (lock == SQLITE_LOCK_NONE) {
         p->versionKnown = false;
         // The refused transaction is over: its file may change again.
@@ -680,9 +743,12 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     p->lockLevel = SQLITE_LOCK_NONE;
     p->versionKnown = false;
-    p->versionAtMs = 0;
     p->versionChecked = false;
+    p->seenKnown = false;
+    p->identityKnown = false;
+    p->replaced = WriteObstacle::None;
     p->lastWriteMs = 0;
+    p->commitStood = false;
     p->pending = nullptr;
     p->pendingSize = 0;
     p->pendingCapacity = 0;
@@ -714,11 +780,50 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
         return rc;
     }
     p->base.pMethods = &kMethods;
+    // The file opened, to tell another put at its name later (see
+    // versionMoved).
+    struct stat st {};
+    if (p->mainDb && p->path && ::stat(p->path, &st) == 0) {
+        p->identityKnown = true;
+        p->device = st.st_dev;
+        p->inode = st.st_ino;
+    }
     if ((p->mainDb || p->mainJournal) && p->path) {
         QMutexLocker lock(&layer().mutex);
         (p->mainDb ? databases() : journals()).push_back(p);
     }
     return SQLITE_OK;
+}
+
+// A journal of a commit under way found gone at its removal: another
+// machine took it for stale, the commit having stood (its super-journal
+// went first), and the commit is whole; or another rolled the commit back
+// (it was hot) while this copy stopped, and it is refused as one taken over
+// (nothing of the file changes until its transaction ends).
+int journalGone(const char* name)
+{
+    const QByteArray file = journalFileOf(name);
+    QMutexLocker lock(&layer().mutex);
+    for (File* f : databases())
+        if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && f->lastWriteMs != 0 && file == f->path) {
+            if (f->commitStood)
+                return SQLITE_OK;
+            movedUnder() << file;
+            ++gMovedCount;
+            layer().refused = WriteObstacle{WriteObstacle::SessionTaken, QFile::decodeName(file)};
+            return commitRefusedCode();
+        }
+    return SQLITE_IOERR_DELETE_NOENT;
+}
+
+// A super-journal went: the multi-file commit of every file under way
+// stands.
+void superJournalGone()
+{
+    QMutexLocker lock(&layer().mutex);
+    for (File* f : databases())
+        if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && f->lastWriteMs != 0)
+            f->commitStood = true;
 }
 
 int vDelete(sqlite3_vfs*, const char* name, int syncDir)
@@ -731,8 +836,16 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
     if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
         return rc;
     const QString here = name ? foundFor(name) : QString();
-    if (here.isEmpty())
-        return noted(gBase->xDelete(gBase, name, syncDir));
+    if (here.isEmpty()) {
+        int rc = gBase->xDelete(gBase, name, syncDir);
+        if (rc == SQLITE_IOERR_DELETE_NOENT && !journalFileOf(name).isEmpty())
+            rc = journalGone(name);
+        if (rc == SQLITE_OK && superJournalName(name))
+            superJournalGone();
+        if (rc == SQLITE_OK)
+            commitEnded(journalFileOf(name));
+        return noted(rc);
+    }
     // Found beside the journal: the engine asks for its removal once the
     // journals it reached by the names the record gives are done, and it
     // could reach none of them by those names. It goes only once every
@@ -924,6 +1037,51 @@ int lostSuperJournalCode()
 void setCommitGuard(CommitGuard guard)
 {
     gCommitGuard.store(guard);
+}
+
+std::optional<quint32> lastChangeCount(const QString& path)
+{
+    // The engine names a file by its full path, its links followed.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QByteArray names[] = {QFile::encodeName(path), QFile::encodeName(canonical)};
+    QMutexLocker lock(&layer().mutex);
+    for (const File* f : databases())
+        if (f->path && f->seenKnown && (names[0] == f->path || (!canonical.isEmpty() && names[1] == f->path)))
+            return changeCount(f->seen);
+    return std::nullopt;
+}
+
+bool fileMovedUnder(const QString& path)
+{
+    // Only another file seen at the name: none there tells nothing (a
+    // folder away a moment, a disk taken out).
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QByteArray names[] = {QFile::encodeName(path), QFile::encodeName(canonical)};
+    bool moved = false;
+    QMutexLocker lock(&layer().mutex);
+    for (File* f : databases())
+        if (f->path && f->identityKnown && (names[0] == f->path || (!canonical.isEmpty() && names[1] == f->path)) &&
+            (st.st_dev != f->device || st.st_ino != f->inode)) {
+            f->replaced = WriteObstacle::FileReplaced;
+            moved = true;
+        }
+    return moved;
+}
+
+void markFileReplaced(const QString& path, WriteObstacle::Kind how)
+{
+    // The handles of the file at that name now, by its identity: the engine
+    // may name it otherwise (its full path).
+    struct stat st {};
+    const bool known = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    const QByteArray name = QFile::encodeName(path);
+    QMutexLocker lock(&layer().mutex);
+    for (File* f : databases())
+        if (f->path && (name == f->path || (known && f->identityKnown && f->device == st.st_dev && f->inode == st.st_ino)))
+            f->replaced = how;
 }
 
 int commitRefusedCode()

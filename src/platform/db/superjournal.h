@@ -65,14 +65,32 @@ int commitRefusedCode();
 // The last refusal of the guard in this process.
 std::optional<WriteObstacle> commitRefusal();
 
-// A commit whose journal is first synced this long after its file was first
-// read under its lock looks whether another machine committed to the file
-// meanwhile (its change count moved: the share let go of this copy's
-// locks), and is refused so; a commit under way whose next step comes this
-// long after its last one (a machine asleep in the middle of it) looks
-// whether its journal is still its own at its name, and is refused when
-// another machine rolled it back meanwhile. 2 s unless set (0: always).
+// Every commit, before its journal's first sync (which comes before the
+// first page of its file is written), looks whether another machine
+// committed to the file since this copy first read it under its lock (its
+// change count moved: the share let go of this copy's locks), and is
+// refused so: one read of each file a save writes. A commit under way whose
+// next step comes this long after its last one (a machine asleep in the
+// middle of it) looks whether its journal is still its own at its name, and
+// is refused when another machine rolled it back meanwhile. 100 ms unless
+// set (0: always).
 void setCommitPauseMs(int ms);
+
+// A data file put back by an older copy of itself (its change count went
+// back: FileOlder) or another file put at its name (FileReplaced) under an
+// open handle is not written over: every commit to it through that handle
+// is refused before its first page is written, commitRefusal() naming the
+// file and what happened, until the file is opened again by a new start.
+// The change count this process's handle of the file at `path` left it at
+// (nothing when none is open or it was not read yet), and the mark of a
+// file found so by the one who opened it again (the session, after its share
+// let go of its handles).
+std::optional<quint32> lastChangeCount(const QString& path);
+void markFileReplaced(const QString& path, WriteObstacle::Kind how);
+// Whether a handle of this process opened the file at `path` and another
+// file is at that name now (the engine itself refuses to write such a
+// file); marked so when it is. No file at the name tells nothing.
+bool fileMovedUnder(const QString& path);
 
 // Whether the super-journal at `path` may go: it was read whole, and every
 // journal it lists was read, at the name it gives and beside the data folder

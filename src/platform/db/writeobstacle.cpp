@@ -303,6 +303,15 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
     if (s.lastErrorCode() == commitRefusedCode())
         if (const std::optional<WriteObstacle> refused = commitRefusal())
             return *refused;
+    // The engine refuses to write a file that is no longer at its name:
+    // another file put there is named, and every later save to it refused
+    // so; no file there is left to the looks below (a folder gone).
+    if (s.lastErrorCode() == SQLITE_READONLY_DBMOVED)
+        for (const QString& sc : schemas) {
+            const QString path = sc.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ? s.mainFile() : s.pathOf(sc);
+            if (!path.isEmpty() && fileMovedUnder(path))
+                return {WriteObstacle::FileReplaced, path};
+        }
     if (s.lastErrorCode() == notReopenedCode() && !s.fileNotReopened().isEmpty())
         return {WriteObstacle::NotReopened, s.fileNotReopened()};
     if (s.lastErrorCode() == lostSuperJournalCode())

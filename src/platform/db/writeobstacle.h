@@ -41,6 +41,11 @@ struct WriteObstacle {
         // files' disk may well have room.
         TempFolderFull,
         TempFolderRefused,
+        // The data file (`path`) was put back by an older copy of itself
+        // (a backup copied back: its change count went back), or another
+        // file was put at its name, while this copy had it open.
+        FileOlder,
+        FileReplaced,
     };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the
