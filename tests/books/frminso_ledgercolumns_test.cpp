@@ -420,7 +420,8 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
         EXPECT_EQ(keptTables(), 0);
         EXPECT_EQ(tempCache(), cache);
         QCoreApplication::processEvents();
-        EXPECT_EQ(win->lastRunners().size(), 1u);
+        // No other volume made; the closed preview's runner went with it.
+        EXPECT_EQ(win->lastRunners().size(), 0u);
         EXPECT_TRUE(previews().isEmpty());
         for (int v = 2; v <= 8; ++v)
             EXPECT_TRUE(win->Check[v]->isChecked()) << v;

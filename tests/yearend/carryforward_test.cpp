@@ -385,7 +385,14 @@ TEST_F(CarryForward, AFullOrFailingDiskOrANextYearThatMayNotBeWrittenIsToldAsItI
                             " nguyên như trước, cần cắm lại ổ đĩa hoặc nối lại mạng rồi chuyển lại!"),
          [&] { ASSERT_TRUE(QDir().rename(folder + QStringLiteral("-rutra"), folder)); }},
     };
-    const QStringList keptBefore = QDir(QFileInfo(next).absolutePath()).entryList(QDir::Files);
+    // The files beside the next year's, but the check's own record of a
+    // file found good, which a check may leave.
+    const auto filesBeside = [&] {
+        QStringList files = QDir(QFileInfo(next).absolutePath()).entryList(QDir::Files);
+        files.removeAll(QStringLiteral("kiemtra.lst"));
+        return files;
+    };
+    const QStringList keptBefore = filesBeside();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.cause);
         k.arm();
@@ -395,7 +402,7 @@ TEST_F(CarryForward, AFullOrFailingDiskOrANextYearThatMayNotBeWrittenIsToldAsItI
         k.lift();
         EXPECT_EQ(rec->texts, QStringList{k.message});
         EXPECT_TRUE(G().gDbTaiChinh.isOpen());
-        EXPECT_EQ(QDir(QFileInfo(next).absolutePath()).entryList(QDir::Files), keptBefore) << "no copy, no repair";
+        EXPECT_EQ(filesBeside(), keptBefore) << "no copy, no repair";
         EXPECT_EQ(nextDump(), before);
         EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
     }
