@@ -140,7 +140,7 @@ bool addAssets()
 }
 
 // The year: the stock ledger rebuilt from the stock lines, and the register.
-bool assetsYear(int lines)
+bool assetsBooksYear(int lines)
 {
     return useBooks(
         lines, QStringLiteral("assets"),
@@ -213,7 +213,7 @@ QString costTracking(const QString& group)
 const QString kFixed = QStringLiteral("t.MaloaiTS < '7'");
 const QString kTools = QStringLiteral("t.MaloaiTS >= '7' AND t.MaloaiTS < '8'");
 
-QString bareSql(int kind)
+QString assetsTwinSql(int kind)
 {
     switch (kind) {
     case 34: // materials summary of 152: each material's opening, receipts, issues and closing, those with stock left
@@ -273,7 +273,7 @@ QString bareSql(int kind)
 void BM_AssetsBookPairedWithBare(benchmark::State& st)
 {
     const int kind = int(st.range(0));
-    if (!assetsYear(int(st.range(1)))) {
+    if (!assetsBooksYear(int(st.range(1)))) {
         st.SkipWithError("data");
         return;
     }
@@ -286,7 +286,7 @@ void BM_AssetsBookPairedWithBare(benchmark::State& st)
     msg::Recorder answers;
     // The fixed asset book prints its rows in two volumes: "rows" are twice
     // the twin's.
-    pairBookWithTwin(st, kind, r, bareSql(kind));
+    pairBookWithTwin(st, kind, r, assetsTwinSql(kind));
 }
 
 BENCHMARK(BM_AssetsBookPairedWithBare)
@@ -310,7 +310,7 @@ namespace assetsyear {
 
 bool useAssetsYear(int lines)
 {
-    return assetsYear(lines);
+    return assetsBooksYear(lines);
 }
 
 } // namespace assetsyear

@@ -128,7 +128,7 @@ QString underItemLabels(const QString& lines, const QString& chart, const QStrin
         .arg(lines, chart, own, offered, where);
 }
 
-QString bareSql(int kind)
+QString detailTwinSql(int kind)
 {
     const QString unionChart = QStringLiteral("reference.MLNSCD");
     const QString offered = QStringLiteral(" AND (q.ketoan > 0 OR q.ketoansnct > 0)");
@@ -239,7 +239,7 @@ void BM_DetailBookPairedWithBare(benchmark::State& st)
     }
     G().gCoDungTaiKhoan = true;
     G().gLaCongDoanCoSo = false;
-    pairBookWithTwin(st, kind, requestOf(kind), bareSql(kind));
+    pairBookWithTwin(st, kind, requestOf(kind), detailTwinSql(kind));
 }
 
 // By currency, by union item, by state item, the agency's expenses, the

@@ -99,7 +99,7 @@ const QString kForeignShown = QStringLiteral(
     "strtygia, qno/1000 AS sotienngoaiteno, qco/1000 AS sotienngoaiteco, (onr + sum(qno - qco) OVER w)/1000 AS sodungoaite,"
     " no/1000 AS sotienvndno, co/1000 AS sotienvndco, (ov + sum(no - co) OVER w)/1000 AS soduvnd");
 
-QString bareSql(int kind)
+QString runningTwinSql(int kind)
 {
     switch (kind) {
     case 4: // cash in foreign currency (USD): both balances from the currency's opening
@@ -183,7 +183,7 @@ void BM_RunningBookPairedWithBare(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    pairBookWithTwin(st, kind, requestFor(kind), bareSql(kind));
+    pairBookWithTwin(st, kind, requestFor(kind), runningTwinSql(kind));
 }
 
 // Cash and bank in foreign currency, bank deposits, stock, social fund.

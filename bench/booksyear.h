@@ -8,6 +8,7 @@
 #include "books/bookbuilder.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <benchmark/benchmark.h>
@@ -171,6 +172,39 @@ inline void pairBookWithTwin(benchmark::State& st, int kind, const books::BookRe
     qint64 bareRows = 0;
     pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, twin)) > 0; });
     st.counters["bare_rows"] = double(bareRows);
+    // DORVANEL_BENCH_STATEMENTS names a file that gets every statement of one
+    // run of the book with its time, the slowest first, and the run's whole.
+    const QString listed = qEnvironmentVariable("DORVANEL_BENCH_STATEMENTS");
+    if (!listed.isEmpty()) {
+        QList<QPair<sqlite3_int64, QString>> all;
+        sqlite3_trace_v2(
+            s.handle(), SQLITE_TRACE_PROFILE,
+            [](unsigned, void* ctx, void* p, void* x) {
+                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+                static_cast<QList<QPair<sqlite3_int64, QString>>*>(ctx)->append(
+                    {*static_cast<sqlite3_int64*>(x), QString::fromUtf8(sql).left(600)});
+                sqlite3_free(sql);
+                return 0;
+            },
+            &all);
+        QElapsedTimer timer;
+        timer.start();
+        RowsOnly p;
+        books::LapVaInSo(books::bookContext(), kind, r, p);
+        const qint64 whole = timer.elapsed();
+        sqlite3_trace_v2(s.handle(), 0, nullptr, nullptr);
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        sqlite3_int64 sum = 0;
+        for (const auto& a : all)
+            sum += a.first;
+        QFile f(listed);
+        if (f.open(QIODevice::Append)) {
+            QString text = QStringLiteral("## book %1: %2 ms, statements %3 ms\n").arg(kind).arg(whole).arg(double(sum) / 1e6);
+            for (const auto& a : all)
+                text += QStringLiteral("%1 ms  %2\n").arg(double(a.first) / 1e6, 0, 'f', 1).arg(a.second);
+            f.write(text.toUtf8());
+        }
+    }
     const QString plans = qEnvironmentVariable("DORVANEL_BENCH_PLANS");
     if (plans.isEmpty())
         return;

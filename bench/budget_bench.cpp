@@ -30,7 +30,7 @@ const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài c
 const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
 const QString kOwn = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
 
-WriteContext context()
+WriteContext budgetContext()
 {
     WriteContext c;
     c.session = &db::Session::instance();
@@ -108,7 +108,7 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    const WriteContext ctx = context();
+    const WriteContext ctx = budgetContext();
     db::Session& s = db::Session::instance();
     budget::LineLoad load;
     load.title = kB08;
@@ -202,7 +202,7 @@ void BM_S84BookOf300UnitsWith30AgenciesPairedWithGroupBy(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    const WriteContext ctx = context();
+    const WriteContext ctx = budgetContext();
     db::Session& s = db::Session::instance();
     budget::ConsolidationInput in = input();
     in.title = kS84;
@@ -323,7 +323,7 @@ void BM_B07FillPairedWithTheSummary(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    const WriteContext ctx = context();
+    const WriteContext ctx = budgetContext();
     if (!loadB07(ctx)) {
         st.SkipWithError("lines");
         return;

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kReports = 5000;
-constexpr int kLines = 150;
+constexpr int kSavedReports = 5000;
+constexpr int kSavedLines = 150;
 constexpr int kEditedLines = 400;
 const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 const QString kUnit = QStringLiteral("Đơn vị sửa");
@@ -55,7 +55,7 @@ bool fillScratch(db::Session& s, qint64 id)
 }
 
 // The book; the id of the edited report.
-qint64 book()
+qint64 savedBook()
 {
     static qint64 edited = 0;
     benchyear::Plan plan;
@@ -77,11 +77,11 @@ qint64 book()
                         i * 1000.0, QString::number(i), i * 2000.0, QString::number(2 * i)});
             return id;
         };
-        for (int r = 1; r <= kReports / 2; ++r)
-            report(QStringLiteral("Đơn vị %1").arg(r), kLines);
+        for (int r = 1; r <= kSavedReports / 2; ++r)
+            report(QStringLiteral("Đơn vị %1").arg(r), kSavedLines);
         edited = report(kUnit, kEditedLines);
-        for (int r = kReports / 2 + 1; r < kReports; ++r)
-            report(QStringLiteral("Đơn vị %1").arg(r), kLines);
+        for (int r = kSavedReports / 2 + 1; r < kSavedReports; ++r)
+            report(QStringLiteral("Đơn vị %1").arg(r), kSavedLines);
         if (s.scalar(QStringLiteral("SELECT count(*) FROM finance.khoa")).toInt() == 0)
             s.exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (1)"));
         return tx.commit();
@@ -94,7 +94,7 @@ qint64 book()
 // they stand, no texts read); the scratch lines typed anew before each side.
 void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
 {
-    const qint64 edited = book();
+    const qint64 edited = savedBook();
     if (!edited) {
         st.SkipWithError("book");
         return;

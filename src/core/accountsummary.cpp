@@ -1,5 +1,6 @@
 #include "core/accountsummary.h"
 
+#include "platform/db/functions.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
@@ -8,6 +9,13 @@
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -274,42 +282,11 @@ public:
         // streams, with no sort. The voucher's columns come under names of
         // their own: the caller's condition names the lines' columns bare.
         const QString beforeStart = QStringLiteral("h.ct_ngay < ?");
-        Sql q;
-        q << QStringLiteral("WITH g AS MATERIALIZED (SELECT c.Matkno AS tkno, c.Matkco AS tkco");
-        for (int i = 0; i < sources.size(); ++i) {
-            q << u',';
-            if (periodOnly.contains(sources.at(i)) && hasBeforePeriod)
-                q.bind(QStringLiteral("CASE WHEN ") + beforeStart + QStringLiteral(" THEN NULL ELSE ") + sources.at(i) +
-                           QStringLiteral(" END"),
-                       fromDate);
-            else
-                q << sources.at(i);
-            q << QStringLiteral(" AS g") << QString::number(i);
-        }
         // Without detail filters a side's test reads its account only: it is
         // made once per account pair instead of once per line (the prefixes'
         // test narrows the lines as well, once a line).
         const bool perPair = bankAccountNo.isEmpty() && currency.isEmpty() && party.isEmpty() && department.isEmpty() &&
                              fundSource.isEmpty();
-        if (!perPair) {
-            q.bindAll(QStringLiteral(", ") + debitTest.text + QStringLiteral(" AS okno"), debitTest.params);
-            q.bindAll(QStringLiteral(", ") + creditTest.text + QStringLiteral(" AS okco"), creditTest.params);
-        }
-        // The sums before the period (vndt, ntt) and within it (vnd, nt).
-        if (hasBeforePeriod) {
-            // amount, its sum before the period, its sum within it
-            const char* sums[][3] = {{"c.Sotienvnd", "vndt", "vnd"}, {"c.Sotienngoaite", "ntt", "nt"}};
-            for (const auto& s : sums)
-                q.bind(QStringLiteral(", total(CASE WHEN ") + beforeStart + QStringLiteral(" THEN ") + QLatin1String(s[0]) +
-                           QStringLiteral(" END) AS ") + QLatin1String(s[1]),
-                       fromDate);
-            for (const auto& s : sums)
-                q.bind(QStringLiteral(", total(CASE WHEN ") + beforeStart + QStringLiteral(" THEN NULL ELSE ") +
-                           QLatin1String(s[0]) + QStringLiteral(" END) AS ") + QLatin1String(s[2]),
-                       fromDate);
-        } else {
-            q << QStringLiteral(", 0 AS vndt, 0 AS ntt, total(c.Sotienvnd) AS vnd, total(c.Sotienngoaite) AS nt");
-        }
         // Where no account prefix narrows the lines and the walk reads a
         // column that index lacks (a grouping column, a detail filter, the
         // caller's condition), every line is read in the table's order: the
@@ -319,33 +296,103 @@ public:
         // year that the lookups cost more than reading every line.
         const bool readsOutsideIndex = !sources.isEmpty() || byPrefix || !perPair || !extraCondition.trimmed().isEmpty();
         const bool inTableOrder = readsOutsideIndex && (!byPrefix || prefixesCoverMuch());
-        q << QStringLiteral(" FROM ") << finance_
-          << (inTableOrder ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
-          << QStringLiteral(" CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS ct_ngay FROM ") << finance_
-          << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
-        if (hasBeforePeriod)
-            q.bind(QStringLiteral("h.ct_ngay <= ?"), toDate);
-        else
-            q.bind(QStringLiteral("h.ct_ngay >= ?"), fromDate).bind(QStringLiteral(" AND h.ct_ngay <= ?"), toDate);
-        // Account prefixes narrow the lines through the account indexes;
-        // other side tests are kept per group rather than tried per line.
-        if (byPrefix) {
-            q.bindAll(QStringLiteral(" AND (") + debitTest.text + QStringLiteral(" OR "), debitTest.params);
-            q.bindAll(creditTest.text + u')', creditTest.params);
+        // The lines' rows with what groups them (the account pair, the raw
+        // sources, the side tests) and their amounts, summed per group
+        // (`grouped`) or one row a line, and the collation each grouping
+        // column compares by.
+        QStringList collations{columnCollation(QStringLiteral("Matkno")), columnCollation(QStringLiteral("Matkco"))};
+        const auto pairSums = [&](bool grouped) {
+            Sql q;
+            q << QStringLiteral("SELECT c.Matkno AS tkno, c.Matkco AS tkco");
+            for (int i = 0; i < sources.size(); ++i) {
+                q << u',';
+                if (periodOnly.contains(sources.at(i)) && hasBeforePeriod) {
+                    q.bind(QStringLiteral("CASE WHEN ") + beforeStart + QStringLiteral(" THEN NULL ELSE ") + sources.at(i) +
+                               QStringLiteral(" END"),
+                           fromDate);
+                    if (!grouped)
+                        collations << QStringLiteral("BINARY"); // a CASE compares by no column's collation
+                } else {
+                    q << sources.at(i);
+                    if (!grouped)
+                        collations << (sources.at(i).startsWith(QLatin1String("c.")) ? columnCollation(sources.at(i).mid(2))
+                                                                                    : QString());
+                }
+                q << QStringLiteral(" AS g") << QString::number(i);
+            }
+            if (!perPair) {
+                q.bindAll(QStringLiteral(", ") + debitTest.text + QStringLiteral(" AS okno"), debitTest.params);
+                q.bindAll(QStringLiteral(", ") + creditTest.text + QStringLiteral(" AS okco"), creditTest.params);
+                if (!grouped)
+                    collations << QStringLiteral("BINARY") << QStringLiteral("BINARY");
+            }
+            // The sums before the period (vndt, ntt) and within it (vnd, nt).
+            const QString sum = grouped ? QStringLiteral("total(") : QStringLiteral("(");
+            if (hasBeforePeriod) {
+                // amount, its sum before the period, its sum within it
+                const char* sums[][3] = {{"c.Sotienvnd", "vndt", "vnd"}, {"c.Sotienngoaite", "ntt", "nt"}};
+                for (const auto& s : sums)
+                    q.bind(QStringLiteral(", ") + sum + QStringLiteral("CASE WHEN ") + beforeStart + QStringLiteral(" THEN ") +
+                               QLatin1String(s[0]) + QStringLiteral(" END) AS ") + QLatin1String(s[1]),
+                           fromDate);
+                for (const auto& s : sums)
+                    q.bind(QStringLiteral(", ") + sum + QStringLiteral("CASE WHEN ") + beforeStart + QStringLiteral(" THEN NULL ELSE ") +
+                               QLatin1String(s[0]) + QStringLiteral(" END) AS ") + QLatin1String(s[2]),
+                           fromDate);
+            } else {
+                q << QStringLiteral(", 0 AS vndt, 0 AS ntt, ") << sum << QStringLiteral("c.Sotienvnd) AS vnd, ") << sum
+                  << QStringLiteral("c.Sotienngoaite) AS nt");
+            }
+            q << QStringLiteral(" FROM ") << finance_
+              << (inTableOrder ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
+              << QStringLiteral(" CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS ct_ngay FROM ") << finance_
+              << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
+            if (hasBeforePeriod)
+                q.bind(QStringLiteral("h.ct_ngay <= ?"), toDate);
+            else
+                q.bind(QStringLiteral("h.ct_ngay >= ?"), fromDate).bind(QStringLiteral(" AND h.ct_ngay <= ?"), toDate);
+            // Account prefixes narrow the lines through the account indexes;
+            // other side tests are kept per group rather than tried per line.
+            if (byPrefix) {
+                q.bindAll(QStringLiteral(" AND (") + debitTest.text + QStringLiteral(" OR "), debitTest.params);
+                q.bindAll(creditTest.text + u')', creditTest.params);
+            }
+            q.bindAll(extraCondition, conditionParams);
+            // A line without the mark is no closing voucher's line.
+            if (skipClosing)
+                q << QStringLiteral(" AND c.IDnganhangno IS NOT 9999");
+            if (!grouped)
+                return q;
+            q << QStringLiteral(" GROUP BY tkno, tkco");
+            for (int i = 0; i < sources.size(); ++i)
+                q << QStringLiteral(", g") << QString::number(i);
+            if (!perPair) {
+                q << QStringLiteral(", okno, okco");
+                if (!byPrefix)
+                    q << QStringLiteral(" HAVING okno OR okco");
+            }
+            return q;
+        };
+        // A walk of the account pairs' index alone streams its groups in
+        // their order; any other walk would sort every line by the grouping
+        // columns, which costs more than the walk itself: its lines are summed
+        // by a hash of their groups instead, the groups kept in their order.
+        Sql q;
+        QString pairs = QStringLiteral("g");
+        const Sql lines = readsOutsideIndex ? pairSums(false) : Sql();
+        if (readsOutsideIndex && groupsByHash(collations)) {
+            noCase_.clear();
+            for (const QString& c : collations)
+                noCase_ << (c == QLatin1String("NOCASE"));
+            if (!stagePairs(lines, int(collations.size()), hasBeforePeriod))
+                return false;
+            pairs = QStringLiteral("temp.summary_pairs");
+        } else {
+            const Sql grouped = pairSums(true);
+            q << QStringLiteral("WITH g AS MATERIALIZED (");
+            q.bindAll(grouped.text, grouped.params);
+            q << u')';
         }
-        q.bindAll(extraCondition, conditionParams);
-        // A line without the mark is no closing voucher's line.
-        if (skipClosing)
-            q << QStringLiteral(" AND c.IDnganhangno IS NOT 9999");
-        q << QStringLiteral(" GROUP BY tkno, tkco");
-        for (int i = 0; i < sources.size(); ++i)
-            q << QStringLiteral(", g") << QString::number(i);
-        if (!perPair) {
-            q << QStringLiteral(", okno, okco");
-            if (!byPrefix)
-                q << QStringLiteral(" HAVING okno OR okco");
-        }
-        q << u')';
 
         QStringList targets{QStringLiteral("sophatsinhdaukyvndnotmp"), QStringLiteral("sophatsinhdaukyngoaitenotmp"),
                             QStringLiteral("sophatsinhvndnotmp"), QStringLiteral("sophatsinhngoaitenotmp"),
@@ -391,7 +438,7 @@ public:
                 selected << e;
             }
             q << (debit ? QStringLiteral(" SELECT ") : QStringLiteral(" UNION ALL SELECT ")) << selected.join(u',')
-              << QStringLiteral(" FROM g WHERE ");
+              << QStringLiteral(" FROM ") << pairs << QStringLiteral(" WHERE ");
             if (perPair) {
                 const Sql test = sideTest(side, account);
                 q.bindAll(test.text, test.params);
@@ -399,7 +446,10 @@ public:
                 q << (debit ? QStringLiteral("okno") : QStringLiteral("okco"));
             }
         }
-        return run(q);
+        const bool ok = run(q);
+        if (pairs != QLatin1String("g"))
+            session_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.summary_pairs"));
+        return ok;
     }
 
     // The summary rows from the staged postings; accountAs: the account as
@@ -514,6 +564,226 @@ private:
     }
 
     bool run(const Sql& q) { return session_.exec(q.text, q.params); }
+
+    // The collation a column of the lines compares by, as declared ("" when
+    // it cannot be told).
+    QString columnCollation(const QString& column) const
+    {
+        const char* collation = nullptr;
+        if (sqlite3_table_column_metadata(session_.handle(), finance_.toUtf8().constData(), "chitietct",
+                                          column.toUtf8().constData(), nullptr, &collation, nullptr, nullptr,
+                                          nullptr) != SQLITE_OK ||
+            !collation)
+            return {};
+        return QString::fromUtf8(collation).toUpper();
+    }
+
+    // Whether every grouping column compares by a collation the hash of the
+    // groups knows.
+    static bool groupsByHash(const QStringList& collations)
+    {
+        for (const QString& c : collations)
+            if (c != QLatin1String("BINARY") && c != QLatin1String("NOCASE"))
+                return false;
+        return true;
+    }
+
+    // The rows of `lines` (its first `keys` columns the grouping columns,
+    // then four amounts) summed per group into temp.summary_pairs, under the
+    // same names, as GROUP BY over those columns sums them: the groups those
+    // columns' collations hold equal (a null equal to a null, an integer to
+    // the real of its value), each amount's total(), one row a group in the
+    // grouping columns' order; a group's columns hold its first row's values.
+    // The lines stream through once, with no sort of every line.
+    bool stagePairs(const Sql& lines, int keys, bool hasBeforePeriod)
+    {
+        sqlite3* db = session_.handle();
+        sqlite3_stmt* st = session_.prepare(lines.text, lines.params);
+        if (!st)
+            return false;
+        struct Group {
+            std::vector<sqlite3_value*> key;
+            double sums[4] = {0, 0, 0, 0};
+        };
+        std::vector<Group> found;
+        QHash<QByteArray, int> byKey;
+        QByteArray key;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            key.clear();
+            for (int i = 0; i < keys; ++i)
+                appendKey(key, st, i, noCase_.value(i));
+            auto it = byKey.constFind(key);
+            int at;
+            if (it == byKey.constEnd()) {
+                Group g;
+                for (int i = 0; i < keys; ++i)
+                    g.key.push_back(sqlite3_value_dup(sqlite3_column_value(st, i)));
+                found.push_back(std::move(g));
+                at = int(found.size()) - 1;
+                byKey.insert(key, at);
+            } else {
+                at = it.value();
+            }
+            // total(): every value but a null, as a real.
+            for (int k = 0; k < 4; ++k)
+                if (sqlite3_column_type(st, keys + k) != SQLITE_NULL)
+                    found[size_t(at)].sums[k] += sqlite3_column_double(st, keys + k);
+        }
+        QStringList names;
+        for (int i = 0; i < keys + 4; ++i)
+            names << QString::fromUtf8(sqlite3_column_name(st, i));
+        const bool read = rc == SQLITE_DONE;
+        if (!read)
+            session_.setError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+        sqlite3_finalize(st);
+        const auto release = [&] {
+            for (Group& g : found)
+                for (sqlite3_value* v : g.key)
+                    sqlite3_value_free(v);
+        };
+        if (!read) {
+            release();
+            return false;
+        }
+        // The groups in the grouping columns' order, as GROUP BY hands them over.
+        std::vector<int> order(found.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            for (int i = 0; i < keys; ++i) {
+                const int c = compareValues(found[size_t(a)].key[size_t(i)], found[size_t(b)].key[size_t(i)], noCase_.value(i));
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+        QStringList columns, marks;
+        db::Params unbound; // each value bound below, as the engine holds it
+        for (int i = 0; i < names.size(); ++i) {
+            columns << db::quoteIdent(names.at(i)) +
+                           (i < keys && noCase_.value(i) ? QStringLiteral(" COLLATE NOCASE") : QString());
+            marks << QStringLiteral("?");
+            unbound << QVariant();
+        }
+        bool ok = session_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.summary_pairs")) &&
+                  session_.exec(QStringLiteral("CREATE TEMP TABLE summary_pairs (") + columns.join(u',') + u')');
+        sqlite3_stmt* insert =
+            ok ? session_.prepare(QStringLiteral("INSERT INTO temp.summary_pairs VALUES (") + marks.join(u',') + u')', unbound) : nullptr;
+        ok = ok && insert;
+        for (size_t n = 0; ok && n < order.size(); ++n) {
+            const Group& g = found[size_t(order[n])];
+            for (int i = 0; i < keys; ++i)
+                sqlite3_bind_value(insert, i + 1, g.key[size_t(i)]);
+            for (int k = 0; k < 4; ++k) {
+                // Without a period before, nothing was summed before it: 0, as written.
+                if (k < 2 && !hasBeforePeriod)
+                    sqlite3_bind_int(insert, keys + k + 1, 0);
+                else
+                    sqlite3_bind_double(insert, keys + k + 1, g.sums[k]);
+            }
+            rc = sqlite3_step(insert);
+            sqlite3_reset(insert);
+            if (rc != SQLITE_DONE) {
+                session_.setError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+                ok = false;
+            }
+        }
+        sqlite3_finalize(insert);
+        release();
+        return ok;
+    }
+
+    // A grouping column's value as the key of its group: its kind, then a
+    // number's value (an integral real as the integer it equals) or a text's
+    // bytes (folded as NOCASE compares them) or a blob's.
+    static void appendKey(QByteArray& key, sqlite3_stmt* st, int i, bool noCase)
+    {
+        const auto put = [&](char kind, const void* p, qsizetype n) {
+            key.append(kind);
+            const qint32 size = qint32(n);
+            key.append(reinterpret_cast<const char*>(&size), sizeof size);
+            key.append(static_cast<const char*>(p), n);
+        };
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(st, i);
+            put('i', &v, sizeof v);
+            return;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, i);
+            if (d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+                const qint64 v = qint64(d);
+                put('i', &v, sizeof v);
+            } else {
+                put('r', &d, sizeof d);
+            }
+            return;
+        }
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int n = sqlite3_column_bytes(st, i);
+            if (noCase) {
+                const QByteArray f = db::foldedNoCase(t, n);
+                put('t', f.constData(), f.size());
+            } else {
+                put('t', t, n);
+            }
+            return;
+        }
+        case SQLITE_BLOB:
+            put('b', sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i));
+            return;
+        default:
+            put('n', nullptr, 0);
+            return;
+        }
+    }
+
+    // The order of two grouping values as the engine sorts them: nulls,
+    // numbers by value, texts by the collation, blobs by their bytes.
+    static int compareValues(sqlite3_value* a, sqlite3_value* b, bool noCase)
+    {
+        enum Rank { Nothing, Number, Text, Bytes };
+        const auto rank = [](int type) {
+            return type == SQLITE_NULL ? Nothing : type == SQLITE_INTEGER || type == SQLITE_FLOAT ? Number : type == SQLITE_TEXT ? Text : Bytes;
+        };
+        const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+        if (rank(ta) != rank(tb))
+            return rank(ta) < rank(tb) ? -1 : 1;
+        switch (rank(ta)) {
+        case Nothing:
+            return 0;
+        case Number: {
+            if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+                const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+                return x < y ? -1 : x > y ? 1 : 0;
+            }
+            const long double x = ta == SQLITE_INTEGER ? (long double)sqlite3_value_int64(a) : sqlite3_value_double(a);
+            const long double y = tb == SQLITE_INTEGER ? (long double)sqlite3_value_int64(b) : sqlite3_value_double(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        case Text: {
+            const char* x = reinterpret_cast<const char*>(sqlite3_value_text(a));
+            const int nx = sqlite3_value_bytes(a);
+            const char* y = reinterpret_cast<const char*>(sqlite3_value_text(b));
+            const int ny = sqlite3_value_bytes(b);
+            if (noCase)
+                return db::compareNoCase(x, nx, y, ny);
+            const int c = std::memcmp(x, y, size_t(std::min(nx, ny)));
+            return c != 0 ? c : nx < ny ? -1 : nx > ny ? 1 : 0;
+        }
+        case Bytes:
+            break;
+        }
+        const int nx = sqlite3_value_bytes(a), ny = sqlite3_value_bytes(b);
+        const int c = nx && ny ? std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), size_t(std::min(nx, ny))) : 0;
+        return c != 0 ? c : nx < ny ? -1 : nx > ny ? 1 : 0;
+    }
+
+    // Per grouping column of the hash's lines: whether it compares by NOCASE.
+    QList<bool> noCase_;
 
     // Whether the lines of the account prefixes (both sides) are a large
     // share of all lines: a line found through an index costs about as much

@@ -415,3 +415,39 @@ TEST_F(AccountSummary, PrefixRowsAreTheSameWhetherItsLinesAreMostOrFewOfTheYear)
     ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("661*"), grouping));
     EXPECT_EQ(rowList(cols), expected);
 }
+
+// The lines are summed per group as their columns compare: names that differ
+// only in their letters' case (Vietnamese ones too) make one group, lines
+// without a name another, whether the period starts the year or not; the
+// rows come in the groups' order.
+TEST_F(AccountSummary, DetailGroupsHoldNamesEqualWhateverTheirCase)
+{
+    const QString name = QStringLiteral("tendoituongno");
+    voucher(QStringLiteral("20150110"), {line(QStringLiteral("3311"), QStringLiteral("1111"), 25, {{name, QStringLiteral("cty đông á")}})});
+    voucher(QStringLiteral("20150305"),
+            {line(QStringLiteral("3311"), QStringLiteral("1111"), 100, {{name, QStringLiteral("Cty Đông Á")}}),
+             line(QStringLiteral("3311"), QStringLiteral("1111"), 200, {{name, QStringLiteral("CTY ĐÔNG Á")}}),
+             line(QStringLiteral("3311"), QStringLiteral("1111"), 50, {{name, QStringLiteral("Cty Tây")}}),
+             line(QStringLiteral("3311"), QStringLiteral("1111"), 9)});
+    struct Case {
+        const char* from;
+        const char* expected; // per 331 group: before the period / within it, in the rows' order
+    };
+    const Case cases[] = {{"20150101", "|0/9;tây|0/50;đông á|0/325"}, {"20150201", "|0/9;tây|0/50;đông á|25/300"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        ASSERT_TRUE(run(QString::fromLatin1(c.from), QStringLiteral("20151231"), QString(), QStringLiteral("matk,tendoituong")));
+        const db::Recordset rs = s.query(QStringLiteral("SELECT lcase(mid(ifnull(tendoituong,''),5)), sophatsinhdaukyvndno,"
+                                                        " sophatsinhvndno FROM work.tonghoptaikhoan WHERE matk = '331'"
+                                                        " ORDER BY rowid"));
+        QStringList got;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            got << QStringLiteral("%1|%2/%3")
+                       .arg(rs.valueAt(r, 0).toString())
+                       .arg(rs.valueAt(r, 1).toDouble() / 1000)
+                       .arg(rs.valueAt(r, 2).toDouble() / 1000);
+        EXPECT_EQ(got.join(u';').toStdString(), c.expected);
+        // The other side, whose lines carry no name, in one group.
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoan WHERE matk = '111'")).toInt(), 1);
+    }
+}

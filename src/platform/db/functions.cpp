@@ -364,6 +364,26 @@ int compareNoCase(const char* a, int la, const char* b, int lb)
     return collateNoCase(nullptr, la, a, lb, b);
 }
 
+QByteArray foldedNoCase(const char* a, int la)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(a);
+    QByteArray out;
+    out.reserve(la);
+    for (int i = 0; i < la;) {
+        uint x = nextPoint(p, la, i);
+        x = x < 0x80 ? ((x >= 'A' && x <= 'Z') ? x + 32 : x) : uint(QChar::toCaseFolded(char32_t(x)));
+        if (x < 0x80) {
+            out.append(char(x));
+        } else {
+            // Every folded point above ASCII as four bytes of its own, after a mark no ASCII byte is.
+            out.append(char(0x80));
+            for (int k = 3; k >= 0; --k)
+                out.append(char((x >> (8 * k)) & 0xFF));
+        }
+    }
+    return out;
+}
+
 bool registerFunctions(sqlite3* db)
 {
     if (sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr) != SQLITE_OK)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/QByteArray>
 struct sqlite3;
 namespace db {
 // Registers, once per connection, the collation NOCASE over Vietnamese case
@@ -11,4 +12,7 @@ namespace db {
 bool registerFunctions(sqlite3* db);
 // The order NOCASE gives two UTF-8 texts: <0, 0 or >0.
 int compareNoCase(const char* a, int la, const char* b, int lb);
+// A text's letters as NOCASE compares them, folded: two texts NOCASE holds
+// equal fold to the same bytes (a key for grouping them by hash).
+QByteArray foldedNoCase(const char* a, int la);
 }
