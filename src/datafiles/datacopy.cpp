@@ -1,7 +1,6 @@
 // Copies of whole data files (through db::copyDatabase) with their log
 // entries, and what the copy rules read of a data file.
 #include "datafiles/datacopy.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/session.h"
@@ -35,24 +34,6 @@ bool pathLike(const QString& path, const char16_t* pattern)
 }
 
 } // namespace
-
-DataContext dataContext()
-{
-    const SharedState& g = G();
-    DataContext c;
-    c.programFolder = g.gThuMucChuongTrinh;
-    c.financePath = g.gDuongDanTCCD;
-    c.referencePath = g.gDuongDanHT;
-    c.assetsPath = g.gDuongDanVTTS;
-    c.dataFolder = g.gThuMucDuLieu;
-    c.year = g.gNamLamViec;
-    c.backupMap = g.gDanhSachBackup;
-    c.localFinance = g.gDuongDanTCCDLocal;
-    c.localAssets = g.gDuongDanVTTSLocal;
-    c.localOwnRef = g.gDuongDanHTNamLocal;
-    c.today = QDate::currentDate();
-    return c;
-}
 
 bool isJetFile(const QString& path)
 {

@@ -16,7 +16,7 @@
 namespace datafiles {
 
 // Paths and dates the data-file work reads, taken from the shared state by
-// the window layer (dataContext()) or set by a test.
+// the window layer (dataContext(), datafiles/datafiles_ui.h) or set by a test.
 struct DataContext {
     QString programFolder;  // no trailing "/"
     QString financePath;    // TCCD<year>.MDB in use
@@ -30,7 +30,6 @@ struct DataContext {
     QString localOwnRef;    // <program>/data/HT<year>.MDB, the machine's own
     QDate today;
 };
-DataContext dataContext();
 
 // Is the file a data file of the old edition (Jet, told by its first bytes)?
 bool isJetFile(const QString& path);

@@ -3,12 +3,18 @@
 // commands of the menu "Quản lý các file dữ liệu tài chính" (backup folder,
 // restore from it, export, another data file, one-file restores) and the
 // replacement of a used reference value.
+#include "datafiles/datacopy.h"
+
 #include <QtCore/QString>
 #include <functional>
 
 namespace datafiles {
 
 void registerOpeners();
+
+// The paths and dates of the run, as the data-file work reads them, from the
+// shared state.
+DataContext dataContext();
 
 // Asks a yes/no question of the message dialog; true when answered "yes".
 bool askYes(const QString& question);
