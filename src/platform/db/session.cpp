@@ -144,9 +144,12 @@ bool Session::useMainFile(const QString& mainPath)
     std::swap(db_, probe.db_);
     std::swap(mainPath_, probe.mainPath_);
     std::swap(removeMainOnClose_, probe.removeMainOnClose_);
-    // Each connection's authorizer asks the session that holds it.
+    // Each connection's authorizer asks the session that holds it. The old
+    // one is none when this session's first file could not be made (a temp
+    // folder that takes no file).
     sqlite3_set_authorizer(db_, &Session::authorize, this);
-    sqlite3_set_authorizer(probe.db_, &Session::authorize, &probe);
+    if (probe.db_)
+        sqlite3_set_authorizer(probe.db_, &Session::authorize, &probe);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     return true;
 }
@@ -330,7 +333,7 @@ QStringList Session::schemaNames() const
     // The connection's own list of its files: a query of the database list
     // would take a lock of the main file (on a share, a round trip).
     QStringList out;
-    for (int i = 0; const char* n = sqlite3_db_name(db_, i); ++i)
+    for (int i = 0; const char* n = db_ ? sqlite3_db_name(db_, i) : nullptr; ++i)
         out << QString::fromUtf8(n);
     return out;
 }
@@ -804,6 +807,10 @@ bool Session::execScript(const QString& sql)
 {
     lastError_.clear();
     refusedWrite_.clear();
+    if (!db_) {
+        setError(QStringLiteral("database not open"));
+        return false;
+    }
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString why = (sqlite3_errcode(db_) & 0xff) == SQLITE_AUTH && !refusedWrite_.isEmpty()
