@@ -575,6 +575,33 @@ bool Session::reattach(const QString& schemaName, const QString& path)
     return false;
 }
 
+void Session::dropPageCache()
+{
+    if (!db_ || inTransaction())
+        return;
+    // Once the transaction is over no page is in use: every page the
+    // connection keeps of its files goes, and the next statement reads them
+    // from the files.
+    sqlite3_db_release_memory(db_);
+}
+
+void Session::rollBackLeftJournals(const QStringList& schemas)
+{
+    if (!db_ || inTransaction())
+        return;
+    const FailedCallKept failure;
+    const QString error = lastError_;
+    const int code = lastErrorCode_;
+    for (const QString& name : schemas) {
+        const QString sc = name.toLower();
+        const QString path = attached_.value(sc);
+        if (!path.isEmpty() && QFileInfo::exists(path + QStringLiteral("-journal")))
+            (void)scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(sc) + QStringLiteral(".sqlite_master"));
+    }
+    lastError_ = error;
+    lastErrorCode_ = code;
+}
+
 bool Session::reopenFailing(const QStringList& writes)
 {
     if (!db_ || inTransaction() || (!suspectHandles_ && lost_.isEmpty() && writes.isEmpty()))
@@ -1463,10 +1490,13 @@ bool Transaction::commit()
             // A failed statement's rollback ended it already: only a
             // transaction that could write nothing has lost nothing.
             const bool wroteNothing = s_.declared_ && s_.declared_->writes.isEmpty();
+            const QStringList written = s_.declared_ ? s_.declared_->writes : writes_;
             done_ = true;
             ended();
             if (!wroteNothing)
                 s_.setError(QStringLiteral("the transaction was rolled back"));
+            s_.rollBackLeftJournals(written);
+            s_.dropPageCache();
             return wroteNothing;
         }
         const QString outside = s_.writtenOutside();
@@ -1481,6 +1511,16 @@ bool Transaction::commit()
     if (ok) {
         done_ = true;
         ended();
+    } else if (savepoint_.isEmpty() && !s_.inTransaction()) {
+        // The engine rolled the failed commit back. Its cache may still hold
+        // pages of it (a disk that lost the journal it was given leaves the
+        // rollback nothing to play back), which the next write would store:
+        // the files written are read afresh before anything else.
+        const QStringList written = s_.declared_ ? s_.declared_->writes : writes_;
+        done_ = true;
+        ended();
+        s_.rollBackLeftJournals(written);
+        s_.dropPageCache();
     }
     return ok;
 }
@@ -1493,12 +1533,17 @@ void Transaction::rollback()
     }
     const QString err = s_.lastError();
     const int code = s_.lastErrorCode();
+    const QStringList written = savepoint_.isEmpty() && s_.declared_ ? s_.declared_->writes : QStringList();
     if (savepoint_.isEmpty()) {
         s_.exec(QStringLiteral("ROLLBACK"));
     } else {
         undoSavepoint(s_, savepoint_);
     }
     ended();
+    if (savepoint_.isEmpty()) {
+        s_.rollBackLeftJournals(written);
+        s_.dropPageCache();
+    }
     s_.setError(err, code); // keep the failure that caused the rollback
     done_ = true;
 }
