@@ -1,5 +1,6 @@
 // The disk fills up or starts failing at any one of a save's writes, syncs or
-// truncations, under the engine's own file layer: the save says it failed, by
+// truncations, or one of its syncs fails with the writes it was to make safe
+// dropped, under the engine's own file layer: the save says it failed, by
 // its cause, every file stays sound with what was saved before all there, what
 // was typed stays, and the next save once the disk is back goes through on the
 // same connection. A voucher with a stock and an asset line commits the
