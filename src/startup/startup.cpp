@@ -216,6 +216,20 @@ StartOutcome checkFiles(bool& checkedLocalFiles, Notifier& notifier)
         return StartOutcome::End;
     }
 
+    // Each check of a file, and each rebuild from a template, works on a
+    // connection whose own file lies in the temp folder: one that takes no
+    // file stops them all, and nothing is checked, repaired or rebuilt on
+    // what they would then find. The program cannot start.
+    if (const db::Session probe; !probe.isOpen()) {
+        const QString tmp = QDir::tempPath();
+        GhiLog(QStringLiteral("SubMain : Khong tao duoc file trong thu muc tam ") + tmp);
+        notifier.tell(cannotStartMessage(
+            {db::folderWriteProbe(tmp).kind == db::WriteObstacle::DiskFull ? db::WriteObstacle::TempFolderFull
+                                                                            : db::WriteObstacle::TempFolderRefused,
+             tmp}));
+        return StartOutcome::End;
+    }
+
     // A file that another program or machine holds is neither rebuilt nor
     // replaced: the check has told the user which one, and start-up ends.
     datafiles::resetBusy();

@@ -1,5 +1,6 @@
 // The disk fills up or starts failing at any one of a save's writes, syncs or
-// truncations, under the engine's own file layer: the save says it failed, by
+// truncations, or one of its syncs fails with the writes it was to make safe
+// dropped, under the engine's own file layer: the save says it failed, by
 // its cause, every file stays sound with what was saved before all there, what
 // was typed stays, and the next save once the disk is back goes through on the
 // same connection. A voucher with a stock and an asset line commits the
@@ -90,7 +91,24 @@ protected:
         G().gDbTaiChinh = G().gDbVTTS = G().gDbHTLocal = G().gDbThamKhao = db::Database();
         s.detachAll();
     }
-    qint64 count(const QString& sql) { return s.scalar(sql).toLongLong(); }
+    qint64 count(const QString& sql) { return reader->scalar(sql).toLongLong(); }
+    // What the writer's files hold, read by a connection of their own: not
+    // what the connection that met the fault keeps of them.
+    std::vector<qint64> heldOnDisk(const Writer& w)
+    {
+        db::Session fresh;
+        for (const db::Database* d : {&ctx.finance, &ctx.reference, &ctx.assets, &ctx.work}) {
+            EXPECT_TRUE(fresh.attach(d->schemaName(), d->path())) << fresh.lastError().toStdString();
+        }
+        if (s.isAttached(kNext)) {
+            EXPECT_TRUE(fresh.attach(kNext, data + QStringLiteral("/TCCD2016.MDB"))) << fresh.lastError().toStdString();
+        }
+        reader = &fresh;
+        const std::vector<qint64> held = w.held();
+        reader = &s;
+        fresh.detachAll();
+        return held;
+    }
     // Every file of the year sound, on the connection that met the fault.
     void expectSound()
     {
@@ -111,6 +129,31 @@ protected:
             EXPECT_TRUE(db::superJournalStale(data + u'/' + super)) << super.toStdString();
     }
 
+    // Once a refused save has returned (the disk still full): no journal
+    // that a reader must play back is left beside the files (one whose
+    // header was never made whole is no journal to any reader), and a
+    // connection that may not write (another program's, one opened
+    // read-only) reads each of them.
+    void expectReadableReadOnly()
+    {
+        for (const QString& j : QDir(data).entryList({QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden)) {
+            const QByteArray bytes = testsupport::readFile(data + u'/' + j);
+            EXPECT_TRUE(bytes.isEmpty() || bytes.at(0) == 0) << "a hot journal left: " << j.toStdString();
+        }
+        QStringList files;
+        for (const db::Database* d : {&ctx.finance, &ctx.reference, &ctx.assets, &ctx.work})
+            files << d->path();
+        if (s.isAttached(kNext))
+            files << data + QStringLiteral("/TCCD2016.MDB");
+        for (const QString& f : std::as_const(files)) {
+            sqlite3* h = nullptr;
+            int rc = sqlite3_open_v2(QFile::encodeName(f).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            EXPECT_EQ(rc, SQLITE_OK) << f.toStdString() << ": " << sqlite3_errmsg(h);
+            sqlite3_close(h);
+        }
+    }
     // After a save told saved: all saves so far there, the files sound, no
     // journal left.
     void expectSaved(const Writer& w, int& saved)
@@ -126,9 +169,12 @@ protected:
     // the next try; then, the fault gone, the same save goes through on the
     // same connection.
     void expectRefusedThenSaved(const Writer& w, int& saved, const std::vector<qint64>& before, const QString& told,
-                                const QString& cause, bool reached)
+                                const QString& cause, bool reached, bool readAfresh = false,
+                                bool readOnlyReads = false)
     {
         EXPECT_TRUE(reached) << told.toStdString();
+        if (readOnlyReads)
+            expectReadableReadOnly();
         EXPECT_EQ(told, cause) << s.lastError().toStdString();
         expectSound();
         const std::vector<qint64> after = w.held();
@@ -139,11 +185,17 @@ protected:
         } else {
             EXPECT_EQ(after, before);
         }
+        if (readAfresh) {
+            EXPECT_EQ(heldOnDisk(w), after) << "the files read afresh";
+        }
         const QString again = w.save(saved + 1);
         EXPECT_EQ(again, QString()) << s.lastError().toStdString();
         if (again.isEmpty())
             ++saved;
         EXPECT_EQ(w.held(), w.expected(saved));
+        if (readAfresh) {
+            EXPECT_EQ(heldOnDisk(w), w.expected(saved)) << "the files read afresh";
+        }
         expectSound();
         expectNoJournals();
         EXPECT_FALSE(s.inTransaction());
@@ -183,6 +235,8 @@ protected:
     testsupport::ProgramFolder pf;
     QString data;
     db::Session s;
+    // The connection `count` reads through.
+    db::Session* reader = &s;
     WriteContext ctx;
     msg::Recorder rec;
 };
@@ -380,8 +434,18 @@ void DiskFaultSweep::sweep(int which)
     {
         const Writer& w = writers[which];
         int saved = 0;
-        for (fault::DiskFault kind : {fault::DiskFault::Full, fault::DiskFault::Failing}) {
-            const char* kindName = kind == fault::DiskFault::Full ? "full disk" : "failing disk";
+        // The saves of one transaction (the imports' parts and compactions
+        // aside) also meet a sync that fails once with the writes it was to
+        // make safe lost (syncs alone are counted, each one taken), and leave
+        // no journal once refused on a full disk.
+        const bool oneTransaction = which != 3 && which != 4 && which != 5;
+        for (fault::DiskFault kind : {fault::DiskFault::Full, fault::DiskFault::Failing, fault::DiskFault::SyncLost}) {
+            if (kind == fault::DiskFault::SyncLost && !oneTransaction)
+                continue;
+            const bool lost = kind == fault::DiskFault::SyncLost;
+            const char* kindName = kind == fault::DiskFault::Full      ? "full disk"
+                                   : kind == fault::DiskFault::Failing ? "failing disk"
+                                                                       : "sync losing its writes";
             int failedCalls = 0;
             db::WriteObstacle o;
             o.kind = kind == fault::DiskFault::Full ? db::WriteObstacle::DiskFull : db::WriteObstacle::IoError;
@@ -410,7 +474,7 @@ void DiskFaultSweep::sweep(int which)
                     expectSaved(w, saved);
                     if (!reached || HasFailure())
                         break;
-                    if (++quiet >= 8)
+                    if (!lost && ++quiet >= 8)
                         step = std::min(step * 2, 32);
                     continue;
                 }
@@ -418,11 +482,12 @@ void DiskFaultSweep::sweep(int which)
                 step = 1;
                 ++failedCalls;
                 // Nothing of the failed save; the disk back, it goes through.
-                expectRefusedThenSaved(w, saved, before, told, causeTold, reached);
+                expectRefusedThenSaved(w, saved, before, told, causeTold, reached, lost,
+                                       oneTransaction && kind != fault::DiskFault::Failing);
                 if (HasFailure())
                     return;
             }
-            EXPECT_GT(failedCalls, 3);
+            EXPECT_GT(failedCalls, lost ? 1 : 3);
             std::printf("[ disk     ] %s, %s: %d calls failed, %d saves in all, %lld ms\n", w.name, kindName,
                         failedCalls, saved, (long long)clock.elapsed());
         }
@@ -585,6 +650,44 @@ TEST_F(DiskFaultSweep, ACarryOfBalancesFailsWholeAtAnyCallAndGoesThroughAgain)
 TEST_F(DiskFaultSweep, ACarryOfStockFailsWholeAtAnyCallAndGoesThroughAgain)
 {
     sweep(7);
+}
+
+// A voucher with a stock and an asset line: the first sync of the finance
+// file's journal, or of the assets file's, fails once and the share drops
+// what it was given since (a network client dropping the refused pages).
+// The user is told the disk's cause; nothing of the voucher is in any file
+// nor on the connection; the same voucher saved again is there once, whole.
+TEST_F(DiskFaultSweep, AVoucherWhoseJournalSyncFailsWithItsWritesLostLeavesNothingAndIsSavedWholeAgain)
+{
+    const auto rows = [&] {
+        return std::vector<qint64>{count(QStringLiteral("SELECT count(*) FROM finance.chungtu")),
+                                   count(QStringLiteral("SELECT count(*) FROM finance.chitietct")),
+                                   count(QStringLiteral("SELECT count(*) FROM finance.vattuHH")),
+                                   count(QStringLiteral("SELECT count(*) FROM assets.TSCD")),
+                                   count(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM"))};
+    };
+    const Writer w{"voucher", [](int) {},
+                   [&](int n) {
+                       const vouchers::SaveResult r =
+                           vouchers::saveVoucher(ctx, testsupport::tenLineVoucher(QStringLiteral("PC %1").arg(n), n));
+                       return r.ok ? QString() : r.message;
+                   },
+                   rows, [](int saved) { return std::vector<qint64>{saved, saved * 10, saved, saved, saved}; }};
+    db::WriteObstacle o;
+    o.kind = db::WriteObstacle::IoError;
+    const QString cause = obstacleMessage(o, w.words);
+    int saved = 0;
+    for (const db::Database* file : {&ctx.finance, &ctx.assets}) {
+        SCOPED_TRACE(file->schemaName().toStdString());
+        const std::vector<qint64> before = w.held();
+        fault::failDiskAtCall(file->path() + QStringLiteral("-journal"), 1, fault::DiskFault::SyncLost);
+        const QString told = w.save(saved + 1);
+        const bool reached = fault::diskFaultReached();
+        fault::clear();
+        expectRefusedThenSaved(w, saved, before, told, cause, reached, true);
+    }
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(heldOnDisk(w), w.expected(2));
 }
 
 } // namespace

@@ -472,9 +472,13 @@ void ShareFaultSweep::sweep(const char* writer)
 {
     const QString name = QString::fromLatin1(writer);
     // The share full or failing; then the first machine's temp folder full,
-    // tiny or taking no file, the share sound.
-    for (const char* kind : {"full", "failing", "tempfull", "temptiny", "tempnofile"}) {
+    // tiny or taking no file, the share sound; then (for the saves of one
+    // transaction) a sync of the share that fails once, the writes it was to
+    // make safe dropped.
+    for (const char* kind : {"full", "failing", "tempfull", "temptiny", "tempnofile", "synclost"}) {
         const bool onTemp = QByteArray(kind).startsWith("temp");
+        if (QByteArray(kind) == "synclost" && name.startsWith(QLatin1String("import")))
+            continue;
         SCOPED_TRACE(std::string(writer) + ", share " + kind);
         freshOffice(name);
         if (HasFatalFailure())
@@ -528,7 +532,7 @@ void ShareFaultSweep::sweep(const char* writer)
         stopMachine(true);
         expectNoJournals(share);
         if (!onTemp) {
-            EXPECT_GT(failures, 3);
+            EXPECT_GT(failures, QByteArray(kind) == "synclost" ? 1 : 3);
         }
         std::printf("[ share    ] %s, share %s: %d saves failed, %lld saves of the first machine and %lld of the "
                     "other told saved, %lld ms\n",
@@ -543,11 +547,12 @@ void ShareFaultSweep::sweep(const char* writer)
 
 // The first machine: for each K, its writer's save with the K-th write, sync
 // or truncation on the share failing (the share full, or failing, from then
-// on); each save told saved is named ("saved n"); after a failure, which must
-// be told by its cause, it names it ("failed n"), waits for the other
-// machine's look, and saves the same again once the share is back. Calls
-// past the save's commit are taken ever more sparsely, as the local sweep
-// takes them.
+// on), or its K-th sync failing once with the writes not synced dropped;
+// each save told saved is named ("saved n"); after a failure, which must be
+// told by its cause, it names it ("failed n"), waits for the other machine's
+// look, and saves the same again once the share is back. Calls past the
+// save's commit are taken ever more sparsely, as the local sweep takes them
+// (syncs alone, every one).
 TEST(ShareFaultSweepChild, Run)
 {
     const QString root = qEnvironmentVariable(kShareSweepDir);
@@ -556,7 +561,11 @@ TEST(ShareFaultSweepChild, Run)
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const QString path = qEnvironmentVariable(kShareSweepPath);
     const QString kindName = qEnvironmentVariable(kKindVar);
-    const fault::DiskFault kind = kindName == QLatin1String("full") ? fault::DiskFault::Full : fault::DiskFault::Failing;
+    const fault::DiskFault kind = kindName == QLatin1String("full")       ? fault::DiskFault::Full
+                                  : kindName == QLatin1String("synclost") ? fault::DiskFault::SyncLost
+                                                                           : fault::DiskFault::Failing;
+    // Syncs alone are counted then, each one taken.
+    const bool syncLost = kind == fault::DiskFault::SyncLost;
     // The machine's own temp folder instead (its TMPDIR), the share sound.
     const bool onTemp = kindName.startsWith(QLatin1String("temp"));
     const fault::TempFault tempKind = kindName == QLatin1String("tempnofile") ? fault::TempFault::Unwritable
@@ -604,7 +613,7 @@ TEST(ShareFaultSweepChild, Run)
                 for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets})
                     EXPECT_GE(countRows(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(sc)), 1);
             }
-            if (!(onTemp && every) && ++quiet >= (onTemp ? 4 : 8))
+            if (!(onTemp && every) && !syncLost && ++quiet >= (onTemp ? 4 : 8))
                 step = std::min(step * 2, onTemp ? 64 : 32);
             continue;
         }

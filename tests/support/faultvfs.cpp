@@ -602,6 +602,14 @@ int vGetLastError(sqlite3_vfs*, int n, char* out)
 
 // --- The disk under the engine's own layer ---
 
+// What a write or truncation not synced yet replaced: the bytes at `at`
+// before it and the file's size before it.
+struct Undo {
+    qint64 at = 0;
+    QByteArray old;
+    qint64 sizeBefore = 0;
+};
+
 struct DiskFaults {
     QMutex mutex;
     QString prefix;
@@ -610,6 +618,8 @@ struct DiskFaults {
     DiskFault kind = DiskFault::Full;
     bool reached = false;
     QString quickSyncs;
+    // SyncLost: each file's changes since its last sync, by path.
+    QHash<QByteArray, QList<Undo>> unsynced;
 };
 
 DiskFaults& diskFaults()
@@ -804,6 +814,12 @@ int diskCall(const char* path, DiskCall call, bool grows)
     QMutexLocker l(&d.mutex);
     if (d.prefix.isEmpty() || !under(normal(QString::fromLocal8Bit(path)), {d.prefix}))
         return SQLITE_OK;
+    if (d.kind == DiskFault::SyncLost) {
+        if (d.reached || call != DiskCall::Sync || ++d.count != d.at)
+            return SQLITE_OK;
+        d.reached = true;
+        return diskFailure(DiskFault::Failing, call);
+    }
     if (!d.reached) {
         if (++d.count != d.at)
             return SQLITE_OK;
@@ -827,6 +843,70 @@ const char* diskPath(sqlite3_file* f)
     return reinterpret_cast<File*>(f)->path;
 }
 
+// SyncLost armed and not reached, on this file: the list its changes go to.
+QList<Undo>* unsyncedOf(DiskFaults& d, const char* path)
+{
+    if (!path || d.kind != DiskFault::SyncLost || d.reached || d.prefix.isEmpty() ||
+        !under(normal(QString::fromLocal8Bit(path)), {d.prefix}))
+        return nullptr;
+    return &d.unsynced[QByteArray(path)];
+}
+
+// Before a write of `n` bytes at `at` (or, `truncateTo` >= 0, a truncation):
+// what it replaces, kept while a sync may lose it.
+void keepUnsynced(sqlite3_file* f, sqlite3_int64 at, int n, sqlite3_int64 truncateTo = -1)
+{
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    QList<Undo>* list = unsyncedOf(d, diskPath(f));
+    if (!list)
+        return;
+    sqlite3_int64 size = 0;
+    if (real(f)->pMethods->xFileSize(real(f), &size) != SQLITE_OK)
+        return;
+    Undo u;
+    u.sizeBefore = size;
+    u.at = truncateTo >= 0 ? truncateTo : at;
+    const sqlite3_int64 end = truncateTo >= 0 ? size : std::min<sqlite3_int64>(size, at + n);
+    if (end > u.at) {
+        u.old.resize(end - u.at);
+        if (real(f)->pMethods->xRead(real(f), u.old.data(), int(u.old.size()), u.at) != SQLITE_OK)
+            return;
+    }
+    list->append(u);
+}
+
+// After a sync of the file: it went through (what it made safe is no longer
+// kept), or it was the one SyncLost fails: the file loses its changes since
+// its last sync.
+void afterSync(sqlite3_file* f, bool lost)
+{
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    const char* path = diskPath(f);
+    if (!path || d.unsynced.isEmpty())
+        return;
+    const QList<Undo> changes = d.unsynced.take(QByteArray(path));
+    if (!lost)
+        return;
+    for (qsizetype i = changes.size() - 1; i >= 0; --i) {
+        const Undo& u = changes[i];
+        if (!u.old.isEmpty())
+            (void)real(f)->pMethods->xWrite(real(f), u.old.constData(), int(u.old.size()), u.at);
+        (void)real(f)->pMethods->xTruncate(real(f), u.sizeBefore);
+    }
+}
+
+// Whether the failure `rc` of a sync was the one SyncLost armed.
+bool syncLost(int rc)
+{
+    if (rc == SQLITE_OK)
+        return false;
+    DiskFaults& d = diskFaults();
+    QMutexLocker l(&d.mutex);
+    return d.kind == DiskFault::SyncLost && d.reached;
+}
+
 int dRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
     if (const int rc = shareCall(f, true, SQLITE_IOERR_READ); rc != SQLITE_OK)
@@ -844,6 +924,7 @@ int dWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
         return rc;
     if (const int rc = shareCall(f, false, SQLITE_IOERR_WRITE); rc != SQLITE_OK)
         return rc;
+    keepUnsynced(f, o, n);
     return real(f)->pMethods->xWrite(real(f), b, n, o);
 }
 int dTruncate(sqlite3_file* f, sqlite3_int64 size)
@@ -854,12 +935,16 @@ int dTruncate(sqlite3_file* f, sqlite3_int64 size)
         return rc;
     if (const int rc = shareCall(f, false, SQLITE_IOERR_TRUNCATE); rc != SQLITE_OK)
         return rc;
+    keepUnsynced(f, 0, 0, size);
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 int dSync(sqlite3_file* f, int flags)
 {
-    if (const int rc = diskCall(diskPath(f), DiskCall::Sync, false); rc != SQLITE_OK)
+    if (const int rc = diskCall(diskPath(f), DiskCall::Sync, false); rc != SQLITE_OK) {
+        afterSync(f, syncLost(rc));
         return rc;
+    }
+    afterSync(f, false);
     if (const int rc = tempWrite(diskPath(f), 0); rc != SQLITE_OK)
         return rc;
     if (const int rc = shareCall(f, false, SQLITE_IOERR_FSYNC); rc != SQLITE_OK)
@@ -910,6 +995,11 @@ int dOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 }
 int dDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
+    if (name) {
+        DiskFaults& d = diskFaults();
+        QMutexLocker l(&d.mutex);
+        d.unsynced.remove(QByteArray(name));
+    }
     return gSystem->xDelete(gSystem, name, syncDir);
 }
 int dAccess(sqlite3_vfs*, const char* name, int flags, int* out)
@@ -1092,6 +1182,7 @@ void failDiskAtCall(const QString& prefix, int n, DiskFault kind)
     d.count = 0;
     d.kind = kind;
     d.reached = false;
+    d.unsynced.clear();
 }
 
 void skipDiskSyncs(const QString& prefix)
@@ -1118,6 +1209,7 @@ void clear()
         d.prefix.clear();
         d.at = d.count = 0;
         d.reached = false;
+        d.unsynced.clear();
     }
     {
         QMutexLocker l(&faults().mutex);

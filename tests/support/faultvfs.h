@@ -92,7 +92,11 @@ void takeOutOnOpen(const QString& path, const QString& folder);
 // that makes a file grow fails) or failing (every write, sync and truncation
 // fails) until clear(). Full disks answer SQLITE_FULL to writes, failing
 // ones SQLITE_IOERR_*.
-enum class DiskFault { Full, Failing };
+// SyncLost: only syncs are counted; the n-th sync of a file under `prefix`
+// fails once (EIO), and that file loses every write and truncation made
+// since its last sync (since the fault was armed), as a network client drops
+// the pages the server refused; every call after it goes through.
+enum class DiskFault { Full, Failing, SyncLost };
 void failDiskAtCall(const QString& prefix, int n, DiskFault kind);
 // Whether the call failDiskAtCall armed was reached.
 bool diskFaultReached();

@@ -144,9 +144,12 @@ bool Session::useMainFile(const QString& mainPath)
     std::swap(db_, probe.db_);
     std::swap(mainPath_, probe.mainPath_);
     std::swap(removeMainOnClose_, probe.removeMainOnClose_);
-    // Each connection's authorizer asks the session that holds it.
+    // Each connection's authorizer asks the session that holds it. The old
+    // one is none when this session's first file could not be made (a temp
+    // folder that takes no file).
     sqlite3_set_authorizer(db_, &Session::authorize, this);
-    sqlite3_set_authorizer(probe.db_, &Session::authorize, &probe);
+    if (probe.db_)
+        sqlite3_set_authorizer(probe.db_, &Session::authorize, &probe);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     return true;
 }
@@ -330,7 +333,7 @@ QStringList Session::schemaNames() const
     // The connection's own list of its files: a query of the database list
     // would take a lock of the main file (on a share, a round trip).
     QStringList out;
-    for (int i = 0; const char* n = sqlite3_db_name(db_, i); ++i)
+    for (int i = 0; const char* n = db_ ? sqlite3_db_name(db_, i) : nullptr; ++i)
         out << QString::fromUtf8(n);
     return out;
 }
@@ -592,6 +595,33 @@ bool Session::reattach(const QString& schemaName, const QString& path)
     return false;
 }
 
+void Session::dropPageCache()
+{
+    if (!db_ || inTransaction())
+        return;
+    // Once the transaction is over no page is in use: every page the
+    // connection keeps of its files goes, and the next statement reads them
+    // from the files.
+    sqlite3_db_release_memory(db_);
+}
+
+void Session::rollBackLeftJournals(const QStringList& schemas)
+{
+    if (!db_ || inTransaction())
+        return;
+    const FailedCallKept failure;
+    const QString error = lastError_;
+    const int code = lastErrorCode_;
+    for (const QString& name : schemas) {
+        const QString sc = name.toLower();
+        const QString path = attached_.value(sc);
+        if (!path.isEmpty() && QFileInfo::exists(path + QStringLiteral("-journal")))
+            (void)scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(sc) + QStringLiteral(".sqlite_master"));
+    }
+    lastError_ = error;
+    lastErrorCode_ = code;
+}
+
 bool Session::reopenFailing(const QStringList& writes)
 {
     if (!db_ || inTransaction() || (!suspectHandles_ && lost_.isEmpty() && writes.isEmpty()))
@@ -827,6 +857,10 @@ bool Session::execScript(const QString& sql)
 {
     lastError_.clear();
     refusedWrite_.clear();
+    if (!db_) {
+        setError(QStringLiteral("database not open"));
+        return false;
+    }
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString why = (sqlite3_errcode(db_) & 0xff) == SQLITE_AUTH && !refusedWrite_.isEmpty()
@@ -1479,10 +1513,13 @@ bool Transaction::commit()
             // A failed statement's rollback ended it already: only a
             // transaction that could write nothing has lost nothing.
             const bool wroteNothing = s_.declared_ && s_.declared_->writes.isEmpty();
+            const QStringList written = s_.declared_ ? s_.declared_->writes : writes_;
             done_ = true;
             ended();
             if (!wroteNothing)
                 s_.setError(QStringLiteral("the transaction was rolled back"));
+            s_.rollBackLeftJournals(written);
+            s_.dropPageCache();
             return wroteNothing;
         }
         const QString outside = s_.writtenOutside();
@@ -1497,6 +1534,16 @@ bool Transaction::commit()
     if (ok) {
         done_ = true;
         ended();
+    } else if (savepoint_.isEmpty() && !s_.inTransaction()) {
+        // The engine rolled the failed commit back. Its cache may still hold
+        // pages of it (a disk that lost the journal it was given leaves the
+        // rollback nothing to play back), which the next write would store:
+        // the files written are read afresh before anything else.
+        const QStringList written = s_.declared_ ? s_.declared_->writes : writes_;
+        done_ = true;
+        ended();
+        s_.rollBackLeftJournals(written);
+        s_.dropPageCache();
     }
     return ok;
 }
@@ -1509,12 +1556,17 @@ void Transaction::rollback()
     }
     const QString err = s_.lastError();
     const int code = s_.lastErrorCode();
+    const QStringList written = savepoint_.isEmpty() && s_.declared_ ? s_.declared_->writes : QStringList();
     if (savepoint_.isEmpty()) {
         s_.exec(QStringLiteral("ROLLBACK"));
     } else {
         undoSavepoint(s_, savepoint_);
     }
     ended();
+    if (savepoint_.isEmpty()) {
+        s_.rollBackLeftJournals(written);
+        s_.dropPageCache();
+    }
     s_.setError(err, code); // keep the failure that caused the rollback
     done_ = true;
 }

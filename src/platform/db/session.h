@@ -244,6 +244,14 @@ private:
     bool reopenFailing(const QStringList& writes);
     bool handleFails(const QString& schemaName) const;
     bool reattach(const QString& schemaName, const QString& path);
+    // Drops what the connection keeps of its files (its page cache) between
+    // transactions: nothing of it is read again.
+    void dropPageCache();
+    // A refused write may leave its journal beside a file (its rollback
+    // could not read it back): a read of the file rolls it back now, so that
+    // a connection that may not write (another program's, a read-only one)
+    // can read the file meanwhile.
+    void rollBackLeftJournals(const QStringList& schemas);
     // A failure that may come of a handle the share no longer answers.
     mutable bool suspectHandles_ = false;
     // Files let go of to be opened again and not attached since: schema ->

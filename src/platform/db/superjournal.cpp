@@ -288,6 +288,19 @@ public:
         return first;
     }
 
+    // The journal's sync answered `rc`. One that failed is remembered as a
+    // refused write is: the system may have dropped what it was given since
+    // the last sync (a network client drops the pages its server refused), so
+    // the journal on the disk is no longer what the engine wrote. The
+    // engine's rollback must not take it as read (an empty one would leave
+    // the pages of the refused transaction in its cache, to be written by the
+    // next one): its reads fail, and the engine drops its cache.
+    static int synced(File* p, int rc)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return remember(p, rc);
+    }
+
     // The journal ends its transaction by being truncated to `size`: what it
     // keeps from there on is moot.
     static void truncated(File* p, sqlite3_int64 size)
@@ -643,9 +656,13 @@ int xSync(sqlite3_file* f, int flags)
         return rc;
     if (const int rc = p->mainJournal ? commitUnderWay(p) : SQLITE_OK; rc != SQLITE_OK)
         return rc;
-    if (p->mainJournal)
+    if (p->mainJournal) {
         if (const int rc = JournalWrites::own(p); rc != SQLITE_OK)
             return rc;
+        if (const int rc = JournalWrites::flushAll(); rc != SQLITE_OK)
+            return rc;
+        return JournalWrites::synced(p, real(f)->pMethods->xSync(real(f), flags));
+    }
     return afterJournals([&] { return real(f)->pMethods->xSync(real(f), flags); }, !p->path);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
@@ -1027,6 +1044,12 @@ int failedCallErrno()
 bool failedCallOnTempFile()
 {
     return tFailedOnTemp;
+}
+FailedCallKept::FailedCallKept() : errno_(tFailedErrno), onTemp_(tFailedOnTemp) {}
+FailedCallKept::~FailedCallKept()
+{
+    tFailedErrno = errno_;
+    tFailedOnTemp = onTemp_;
 }
 
 int lostSuperJournalCode()

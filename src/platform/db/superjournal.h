@@ -46,6 +46,19 @@ int failedCallErrno();
 // statement journals, temporary tables: made in the temp folder, not beside
 // the data files).
 bool failedCallOnTempFile();
+// Keeps that failure while it lives: the calls of what a failed write does
+// after it (its files read again) name no cause of their own.
+class FailedCallKept {
+public:
+    FailedCallKept();
+    ~FailedCallKept();
+    FailedCallKept(const FailedCallKept&) = delete;
+    FailedCallKept& operator=(const FailedCallKept&) = delete;
+
+private:
+    int errno_;
+    bool onTemp_;
+};
 
 // The result code the layer answers for a file whose super-journal it cannot
 // see.
