@@ -68,7 +68,7 @@ struct Asset {
     Typed depreciation; // "" for none
     QString rate;       // "" leaves the kind's
     QString year;       // "" leaves 0
-    QString spec, accessories, warranty, origin, inUse;
+    QString quality, accessories, warranty, origin, inUse;
     // Once saved: its number in its kind and the stored row's id.
     int number = 0;
     qint64 id = 0;
@@ -82,7 +82,7 @@ std::string show(const Asset& a)
 {
     return "Asset{" + std::to_string(a.kind) + ", " + modelcheck::lit(a.name) + ", " + show(a.unit) + ", " +
            show(a.section) + ", " + show(a.quantity) + ", " + show(a.cost) + ", " + show(a.depreciation) + ", " +
-           modelcheck::lit(a.rate) + ", " + modelcheck::lit(a.year) + ", " + modelcheck::lit(a.spec) + ", " +
+           modelcheck::lit(a.rate) + ", " + modelcheck::lit(a.year) + ", " + modelcheck::lit(a.quality) + ", " +
            modelcheck::lit(a.accessories) + ", " + modelcheck::lit(a.warranty) + ", " + modelcheck::lit(a.origin) + ", " +
            modelcheck::lit(a.inUse) + "}";
 }
@@ -127,7 +127,7 @@ Row predictedAsset(const Asset& a)
           {"donvitinh", QString::fromUtf8(k.unit)},
           {"tenphongban", a.unit.stored()},
           {"bophan", a.section.stored()},
-          {"quycach", expanded(a.spec)},
+          {"quycach", expanded(a.quality)},
           {"phukien", expanded(a.accessories)},
           {"baohanh", expanded(a.warranty)},
           {"xuatxu", expanded(a.origin)},
@@ -318,7 +318,7 @@ rc::Gen<Asset> genAsset()
         }
         a.rate = *genRate();
         a.year = *rc::gen::weightedElement<QString>({{3, QString()}, {1, QStringLiteral("2014")}, {1, QStringLiteral("2015")}});
-        a.spec = *genLongText();
+        a.quality = *genLongText();
         a.accessories = *genLongText();
         a.warranty = *genLongText();
         a.origin = *genLongText();
@@ -347,7 +347,7 @@ QString assetKeys(const Asset& a, bool edit)
         k << boxKeys("TxtStrtylehaomon", a.rate);
     if (!a.year.isEmpty())
         k << boxKeys("TxtIDchitietctgiam", a.year);
-    for (const auto& [box, text] : {std::pair{"Txtquycach", a.spec}, std::pair{"Txtphukien", a.accessories},
+    for (const auto& [box, text] : {std::pair{"Txtquycach", a.quality}, std::pair{"Txtphukien", a.accessories},
                                     std::pair{"Txtbaohanh", a.warranty}, std::pair{"Txtxuatxu", a.origin},
                                     std::pair{"Txtnamsudung", a.inUse}})
         if (!text.isEmpty())
@@ -484,7 +484,7 @@ bool applyChange(const AssetChange& c, Asset& a, const Model& m)
         a.year = c.text == QLatin1String("0") ? QString() : c.text;
         break;
     case AssetChange::Spec:
-        a.spec = c.text;
+        a.quality = c.text;
         break;
     case AssetChange::Accessories:
         a.accessories = c.text;
