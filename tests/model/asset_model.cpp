@@ -401,12 +401,12 @@ struct NewAsset : Command {
 
 // One change of an edit.
 struct AssetChange {
-    enum Kind { Name, Unit, Section, AssetKind, Rate, Year, Spec, Accessories, Warranty, Origin, InUse, Cost, Quantity, Residual } kind = Name;
+    enum Kind { Name, Unit, Section, AssetKind, Rate, Year, Quality, Accessories, Warranty, Origin, InUse, Cost, Quantity, Residual } kind = Name;
     QString text;
     int assetKind = 0;
     Typed amount;
 };
-const char* const kChangeNames[] = {"Name", "Unit", "Section", "AssetKind", "Rate", "Year", "Spec",
+const char* const kChangeNames[] = {"Name", "Unit", "Section", "AssetKind", "Rate", "Year", "Quality",
                                     "Accessories", "Warranty", "Origin", "InUse", "Cost", "Quantity", "Residual"};
 std::string show(const AssetChange& c)
 {
@@ -483,7 +483,7 @@ bool applyChange(const AssetChange& c, Asset& a, const Model& m)
     case AssetChange::Year:
         a.year = c.text == QLatin1String("0") ? QString() : c.text;
         break;
-    case AssetChange::Spec:
+    case AssetChange::Quality:
         a.quality = c.text;
         break;
     case AssetChange::Accessories:
@@ -526,7 +526,7 @@ QString changeKeys(const AssetChange& c)
         return boxKeys("TxtStrtylehaomon", c.text);
     case AssetChange::Year:
         return boxKeys("TxtIDchitietctgiam", c.text);
-    case AssetChange::Spec:
+    case AssetChange::Quality:
         return boxKeys("Txtquycach", c.text);
     case AssetChange::Accessories:
         return boxKeys("Txtphukien", c.text);
