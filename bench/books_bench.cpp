@@ -42,6 +42,14 @@ void BM_JournalLedgerPairedWithScan(benchmark::State& st)
 
 // The journal-ledger's eight volumes at once (one set of rows, each head's
 // columns spread in it) beside the same ordered lines read into a result set.
+// The journal-ledger asked for all eight volumes at once.
+books::BookRequest journalLedgerVolumes1To8()
+{
+    books::BookRequest r = journalLedger();
+    r.volumes = {1, 2, 3, 4, 5, 6, 7, 8};
+    return r;
+}
+
 void BM_JournalLedgerVolumes1To8PairedWithScan(benchmark::State& st)
 {
     if (!useBooks(int(st.range(0)))) {
@@ -49,9 +57,7 @@ void BM_JournalLedgerVolumes1To8PairedWithScan(benchmark::State& st)
         return;
     }
     db::Session& s = db::Session::instance();
-    books::BookRequest r = journalLedger();
-    r.volumes = {1, 2, 3, 4, 5, 6, 7, 8};
-    pairBook(st, 1, r, [&] { return benchbase::bareRead(s, kOrderedLines); });
+    pairBook(st, 1, journalLedgerVolumes1To8(), [&] { return benchbase::bareRead(s, kOrderedLines); });
 }
 
 // The eight volumes' rows by plain SQL in one read: the opening row and the
@@ -93,8 +99,7 @@ void BM_JournalLedgerVolumes1To8PairedWithAllColumns(benchmark::State& st)
         return;
     }
     db::Session& s = db::Session::instance();
-    books::BookRequest r = journalLedger();
-    r.volumes = {1, 2, 3, 4, 5, 6, 7, 8};
+    const books::BookRequest r = journalLedgerVolumes1To8();
     const QString twin = allVolumesRows(r.accountHeads);
     pairBook(st, 1, r, [&] { return benchbase::bareRead(s, twin); });
 }
