@@ -118,7 +118,7 @@ bool start(const Office& o, const QString& machine)
 
 datafiles::DataContext exitContext()
 {
-    datafiles::DataContext c = datafiles::dataContext();
+    datafiles::DataContext c = datafiles::contextOf(G());
     c.today = QDate(2015, 3, 1);
     return c;
 }

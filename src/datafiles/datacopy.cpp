@@ -1,6 +1,7 @@
 // Copies of whole data files (through db::copyDatabase) with their log
 // entries, and what the copy rules read of a data file.
 #include "datafiles/datacopy.h"
+#include "core/globals.h"
 #include "core/log.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/session.h"
@@ -13,6 +14,24 @@
 #include <sqlite3.h>
 
 namespace datafiles {
+
+DataContext contextOf(const ::SharedState& g)
+{
+    DataContext c;
+    c.programFolder = g.gThuMucChuongTrinh;
+    c.financePath = g.gDuongDanTCCD;
+    c.referencePath = g.gDuongDanHT;
+    c.assetsPath = g.gDuongDanVTTS;
+    c.dataFolder = g.gThuMucDuLieu;
+    c.year = g.gNamLamViec;
+    c.backupMap = g.gDanhSachBackup;
+    c.localFinance = g.gDuongDanTCCDLocal;
+    c.localAssets = g.gDuongDanVTTSLocal;
+    c.localOwnRef = g.gDuongDanHTNamLocal;
+    c.today = QDate::currentDate();
+    return c;
+}
+
 
 namespace {
 

@@ -13,10 +13,13 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+struct SharedState;
+
 namespace datafiles {
 
 // Paths and dates the data-file work reads, taken from the shared state by
-// the window layer (dataContext(), datafiles/datafiles_ui.h) or set by a test.
+// the window layer (dataContext(), datafiles/datafiles_ui.h), a bench or a
+// test (contextOf), or set by a test.
 struct DataContext {
     QString programFolder;  // no trailing "/"
     QString financePath;    // TCCD<year>.MDB in use
@@ -30,6 +33,9 @@ struct DataContext {
     QString localOwnRef;    // <program>/data/HT<year>.MDB, the machine's own
     QDate today;
 };
+
+// The context of the run the given shared state describes, dated today.
+DataContext contextOf(const ::SharedState& g);
 
 // Is the file a data file of the old edition (Jet, told by its first bytes)?
 bool isJetFile(const QString& path);

@@ -26,20 +26,7 @@ namespace datafiles {
 
 DataContext dataContext()
 {
-    const SharedState& g = G();
-    DataContext c;
-    c.programFolder = g.gThuMucChuongTrinh;
-    c.financePath = g.gDuongDanTCCD;
-    c.referencePath = g.gDuongDanHT;
-    c.assetsPath = g.gDuongDanVTTS;
-    c.dataFolder = g.gThuMucDuLieu;
-    c.year = g.gNamLamViec;
-    c.backupMap = g.gDanhSachBackup;
-    c.localFinance = g.gDuongDanTCCDLocal;
-    c.localAssets = g.gDuongDanVTTSLocal;
-    c.localOwnRef = g.gDuongDanHTNamLocal;
-    c.today = QDate::currentDate();
-    return c;
+    return contextOf(G());
 }
 
 namespace {
