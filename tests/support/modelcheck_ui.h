@@ -18,6 +18,7 @@
 //
 // scripts/modelcheck.sh runs the long mode.
 #include "support/keyfuzz_ui.h"
+#include "platform/forms/datagrid.h"
 #include "ui/frmtbao.h"
 
 #include <rapidcheck.h>
@@ -25,6 +26,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -37,6 +39,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace modelcheck {
 
@@ -134,11 +137,14 @@ public:
                       << (target->objectName().isEmpty() ? target->metaObject()->className()
                                                           : target->objectName().toStdString())
                       << std::endl;
+        watchEditor(target);
         if (k.click)
             keyfuzz::clickAt(home, k);
         else
             keyfuzz::send(target, k);
         settle();
+        if (!editorFault_.isEmpty())
+            fail(std::exchange(editorFault_, QString()).toStdString() + " (the key " + keyfuzz::token(k).toStdString() + ")");
     }
     static void settle()
     {
@@ -196,7 +202,28 @@ private:
         }
     }
 
+    // A grid's cell editor that a key goes to must outlive the commit and the
+    // close that key starts: their code still speaks of it once a message
+    // they show has closed (the key is sent outside any event's handling, so
+    // an editor handed to deleteLater under them goes in that message's loop).
+    void watchEditor(QWidget* target)
+    {
+        QWidget* p = target ? target->parentWidget() : nullptr;
+        auto* grid = p ? qobject_cast<forms::DataGrid*>(p->parentWidget()) : nullptr;
+        if (!grid || grid->cellEditor() != target || watched_.contains(target))
+            return;
+        watched_.insert(target);
+        QPointer<forms::DataGrid> g(grid);
+        connect(target, &QObject::destroyed, this, [this, g, target, name = grid->objectName()] {
+            watched_.remove(target);
+            if (g && g->isCommitting() && editorFault_.isEmpty())
+                editorFault_ = QStringLiteral("a cell editor of %1 was deleted while the grid still committed it").arg(name);
+        });
+    }
+
     std::function<QWidget*()> home_;
+    QSet<QWidget*> watched_;
+    QString editorFault_;
     QTimer timer_;
     QPointer<frmtbao> answered_;
     int tries_ = 0;
