@@ -41,7 +41,7 @@ MUTATIONS = [
      "        if (busy_ > 0) {\n            released_.append(editor);",
      "        if (false && busy_ > 0) {\n            released_.append(editor);",
      "nap",
-     "the grid deletes an editor let go during its own commit (no longer held while busy)", None),
+     "the grid deletes an editor let go during its own commit (no longer held while busy)", "VoucherLinesModel"),
     ("voucher-drops-last-line", "src/vouchers/frmnap_save.cpp",
      "        p.lines = std::move(lines);\n",
      "        p.lines = std::move(lines);\n        p.lines.removeLast();\n",
