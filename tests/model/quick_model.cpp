@@ -6,7 +6,11 @@
 // voucher opened with "Sửa", its frame's boxes changed and saved again or
 // given up; vouchers deleted. After every command the stored vouchers, their
 // one line each, the summary lines and the change stamp are read and
-// compared field by field with what the model predicts.
+// compared field by field with what the model predicts. QuickPaymentModel
+// does the same with payments among them: an advance paid to a counterparty
+// in cash (its frame's party from the counterparty list) and a budget
+// expense paid from the bank (its frame's own bank account and bank, and a
+// budget item), each frame its own boxes.
 #include "support/storedrows.h"
 #include "model/common.h"
 
@@ -21,24 +25,42 @@ using namespace modeltest;
 using storedrows::Row;
 
 const QString kReceipt = QStringLiteral("Phiếu thu");
+const QString kPayment = QStringLiteral("Phiếu chi");
 
-// The two receipt kinds of the fixture's list (its rows 0 and 1).
+// Kinds of the fixture's list: two receipts (its rows 0 and 1), a cash
+// advance (row 3) and a payment from the bank (row 6).
 struct Kind {
     const char* code;
     const char* name;
     const char* credit;
+    const char* debit = "1111";
+    bool payment = false;
+    int row = 0; // its row in the kinds list
 };
-const Kind kKinds[] = {{"TKPTM", "Thu kinh phí bằng tiền mặt", "4611"},
-                       {"NKPTM", "Nhận kinh phí cấp trên bằng tiền mặt", "4612"}};
+const Kind kKinds[] = {{"TKPTM", "Thu kinh phí bằng tiền mặt", "4611", "1111", false, 0},
+                       {"NKPTM", "Nhận kinh phí cấp trên bằng tiền mặt", "4612", "1111", false, 1},
+                       {"TUTM", "Chi tạm ứng bằng tiền mặt", "1111", "312", true, 3},
+                       {"CKPTG", "Chi kinh phí bằng tiền gửi", "1121", "661", true, 6}};
+// The counterparty an advance is paid to, the unit's own bank account.
+const QString kCounterparty = QStringLiteral("Công ty Sao Mai");
+const QString kOwnAccount = QStringLiteral("0011223");
+const QString kOwnBank = QStringLiteral("Vietcombank");
+// The account a payment from the bank goes to, and its bank.
+const QString kPayeeAccount = QStringLiteral("0099887");
+const QString kPayeeBank = QStringLiteral("BIDV");
 
 // --- the model ---
 
 struct Quick {
-    int no = 0;       // "PT <no>"
+    int no = 0;       // "PT <no>" ("PC <no>" for a payment)
     int kind = 0;     // the place in kKinds
     QString date, person, address, content;
     Typed amount;
-    QString item;     // TKPTM's item, "22".."24" (its sub-item "01")
+    QString item;     // TKPTM's item, "22".."24"; CKPTG's "27", "29", "31", "34" (their sub-item "01")
+
+    bool payment() const { return kKinds[kind].payment; }
+    QString code() const { return QStringLiteral("%1 %2").arg(payment() ? QStringLiteral("PC") : QStringLiteral("PT")).arg(no); }
+    bool hasItem() const { return kind == 0 || kind == 3; }
 };
 std::string show(const Quick& q)
 {
@@ -50,6 +72,7 @@ std::string show(const Quick& q)
 struct Model {
     QList<Quick> vouchers; // those the commands made, in the order made
     qint64 stamp = 0;
+    bool payments = false; // payments drawn among the receipts
 };
 
 modelcheck::Tally& tally()
@@ -58,18 +81,21 @@ modelcheck::Tally& tally()
     return t;
 }
 
-rc::Gen<Quick> genQuick()
+// Receipts only (QuickModel), or payments among them.
+rc::Gen<Quick> genQuick(bool payments)
 {
-    return rc::gen::exec([] {
+    return rc::gen::exec([payments] {
         Quick q;
-        q.kind = *rc::gen::element(0, 1);
+        q.kind = payments ? *rc::gen::weightedElement<int>({{1, 0}, {1, 1}, {2, 2}, {2, 3}}) : *rc::gen::element(0, 1);
         q.date = *genDate();
-        q.person = *genText();
+        q.person = q.kind == 2 ? kCounterparty : *genText();
         q.address = *rc::gen::weightedElement<QString>({{2, QString()}, {1, QStringLiteral("Tổ 3")}});
         q.content = *genText();
         q.amount = *genAmount();
         if (q.kind == 0)
             q.item = *rc::gen::element(QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("24"));
+        else if (q.kind == 3)
+            q.item = *rc::gen::element(QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34"));
         return q;
     });
 }
@@ -81,9 +107,9 @@ Row predictedHeader(const Quick& q)
     const QString key = q.date.mid(6, 4) + q.date.mid(3, 2) + q.date.left(2);
     const Kind& k = kKinds[q.kind];
     return Row{{"idloaict", q.no},
-               {"loaict", kReceipt},
+               {"loaict", q.payment() ? kPayment : kReceipt},
                {"soct", q.no},
-               {"sohieuct", QStringLiteral("PT %1").arg(q.no)},
+               {"sohieuct", q.code()},
                {"ngayct", q.date},
                {"ngayctchuan", key},
                {"ngaynhap", q.date},
@@ -94,7 +120,10 @@ Row predictedHeader(const Quick& q)
                {"manv", QLatin1String(k.code)},
                {"tennv", QString::fromUtf8(k.name)},
                {"tsovnd", double(q.amount.thousandths())},
-               {"strtsovnd", shownThousandths(q.amount.thousandths(), true)}};
+               {"strtsovnd", shownThousandths(q.amount.thousandths(), true)},
+               // The payee's bank account and bank go into the header.
+               {"taikhoan", q.kind == 3 ? QVariant(kPayeeAccount) : QVariant()},
+               {"tennganhang", q.kind == 3 ? QVariant(kPayeeBank) : QVariant()}};
 }
 Row predictedLine(const Quick& q, qint64 voucherId)
 {
@@ -105,7 +134,7 @@ Row predictedLine(const Quick& q, qint64 voucherId)
     text += QStringLiteral(": ") + q.content;
     Row r{{"chitietctid", 1},
           {"idct", voucherId},
-          {"matkno", QStringLiteral("1111")},
+          {"matkno", QLatin1String(k.debit)},
           {"matkco", QLatin1String(k.credit)},
           {"diengiai", text},
           {"loaitien", QStringLiteral("Đồng Việt Nam")},
@@ -114,9 +143,17 @@ Row predictedLine(const Quick& q, qint64 voucherId)
           // The unit's default fund on both sides.
           {"tennguonkinhphino", QStringLiteral("Kinh phí CĐ")},
           {"tennguonkinhphico", QStringLiteral("Kinh phí CĐ")}};
-    if (q.kind == 0) {
+    if (q.hasItem()) {
         r.insert(QStringLiteral("mucnscd"), q.item);
         r.insert(QStringLiteral("tieumucnscd"), QStringLiteral("01"));
+        if (q.kind == 3) {
+            // From the bank: the frame's own account and bank on the credit side.
+            r.insert(QStringLiteral("shtaikhoannganhangco"), kOwnAccount);
+            r.insert(QStringLiteral("tennganhangco"), kOwnBank);
+        }
+    } else if (q.kind == 2) {
+        // An advance: the party is the counterparty of the debit side.
+        r.insert(QStringLiteral("tendoituongno"), kCounterparty);
     } else {
         // The kind's own item, its first sub-item.
         r.insert(QStringLiteral("mucnscd"), QStringLiteral("25"));
@@ -126,7 +163,13 @@ Row predictedLine(const Quick& q, qint64 voucherId)
     return r;
 }
 
-QString mine() { return QStringLiteral("loaict = 'Phiếu thu' AND soct > 3"); }
+// The commands' vouchers: those after the fixture's own.
+qint64& lastFixtureId()
+{
+    static qint64 id = 0;
+    return id;
+}
+QString mine() { return QStringLiteral("id > %1").arg(lastFixtureId()); }
 
 QStringList allRows(const QString& sql)
 {
@@ -163,22 +206,18 @@ QString compare(const Model& m, const QString& after)
     if (untouchedNow() != untouched())
         differ << QStringLiteral("the fixture's vouchers changed");
     const db::Recordset heads = S().query(QStringLiteral("SELECT * FROM finance.chungtu WHERE %1 ORDER BY soct").arg(mine()));
-    QList<int> stored, predicted;
+    QStringList stored, predicted;
     for (int i = 0; i < heads.recordCount(); ++i)
-        stored << heads.valueAt(i, QStringLiteral("soct")).toInt();
+        stored << heads.valueAt(i, QStringLiteral("sohieuct")).toString();
     for (const Quick& q : m.vouchers)
-        predicted << q.no;
-    std::sort(predicted.begin(), predicted.end());
-    if (stored != predicted) {
-        QStringList a, b;
-        for (int n : predicted)
-            a << QStringLiteral("PT %1").arg(n);
-        for (int n : stored)
-            b << QStringLiteral("PT %1").arg(n);
+        predicted << q.code();
+    QStringList a = predicted, b = stored;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b)
         differ << QStringLiteral("vouchers predicted [%1], stored [%2]").arg(a.join(u','), b.join(u','));
-    }
     for (const Quick& q : m.vouchers) {
-        const int at = int(stored.indexOf(q.no));
+        const int at = int(stored.indexOf(q.code()));
         if (at < 0)
             continue;
         Row h = storedrows::rowOf(heads, at);
@@ -190,23 +229,24 @@ QString compare(const Model& m, const QString& after)
         if (t % 1000 == 500 && h.value(QStringLiteral("strtsovnd")).toString() == grouped(QString::number(t / 1000)))
             h[QStringLiteral("strtsovnd")] = want.value(QStringLiteral("strtsovnd"));
         for (const QString& d : storedrows::differences(want, h, {QStringLiteral("id")}))
-            differ << QStringLiteral("PT %1: %2").arg(q.no).arg(d);
+            differ << QStringLiteral("%1: %2").arg(q.code(), d);
         const db::Recordset lines =
             S().query(QStringLiteral("SELECT * FROM finance.chitietct WHERE idct = ? ORDER BY chitietctid, id"), {id});
         if (lines.recordCount() != 1)
-            differ << QStringLiteral("PT %1: 1 line predicted, %2 stored").arg(q.no).arg(lines.recordCount());
+            differ << QStringLiteral("%1: 1 line predicted, %2 stored").arg(q.code()).arg(lines.recordCount());
         if (lines.recordCount() > 0)
             for (const QString& d : storedrows::differences(predictedLine(q, id), storedrows::rowOf(lines, 0), {QStringLiteral("id")}))
-                differ << QStringLiteral("PT %1 line 1: %2").arg(q.no).arg(d);
+                differ << QStringLiteral("%1 line 1: %2").arg(q.code(), d);
         const db::Recordset sum = S().query(
             QStringLiteral("SELECT matkno, matkco, sotienvnd FROM finance.tonghopchitietct WHERE idct = ?"), {id});
         QStringList got;
         for (int i = 0; i < sum.recordCount(); ++i)
             got << sum.valueAt(i, 0).toString() + u'|' + sum.valueAt(i, 1).toString() + u'|' +
                        QString::number(qint64(std::llround(sum.valueAt(i, 2).toDouble())));
-        const QString wantSum = QStringLiteral("1111|%1|%2").arg(QLatin1String(kKinds[q.kind].credit)).arg(t);
+        const QString wantSum =
+            QStringLiteral("%1|%2|%3").arg(QLatin1String(kKinds[q.kind].debit), QLatin1String(kKinds[q.kind].credit)).arg(t);
         if (got != QStringList{wantSum})
-            differ << QStringLiteral("PT %1: summary predicted [%2], stored [%3]").arg(q.no).arg(wantSum, got.join(u';'));
+            differ << QStringLiteral("%1: summary predicted [%2], stored [%3]").arg(q.code(), wantSum, got.join(u';'));
     }
     const qlonglong orphans =
         S().scalar(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"))
@@ -235,11 +275,15 @@ void check(const Model& after, Window& sut, const std::string& what, const QStri
                        sut.hand->messages);
 }
 
-// Pages the list of receipts to PT `no` with PgUp and PgDn.
-bool goTo(Window& sut, int no)
+// Pages the list of the voucher's kind (typed into the kind box by its
+// abbreviation when another kind is listed) to it with PgUp and PgDn.
+bool goTo(Window& sut, const Quick& q)
 {
     frmnap* w = sut.w();
-    const QString code = QStringLiteral("PT %1").arg(no);
+    const QString kind = q.payment() ? kPayment : kReceipt;
+    if (w->ui().TxtloaiCT->text() != kind)
+        sut.hand->type(boxKeys("TxtloaiCT", q.payment() ? QStringLiteral("pc") : QStringLiteral("pt")) + QStringLiteral(" <Enter>"));
+    const QString code = q.code();
     sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
     const int n = w->ui().Data1.recordCount();
     for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
@@ -254,8 +298,11 @@ QString frameKeys(const Quick& q)
 {
     QStringList k{boxKeysOrClear("Mtxtnguoigiaodich", q.person), boxKeysOrClear("Mtxtdiachidienthoai", q.address),
                   boxKeysOrClear("Mtxtnoidunggiaodich", q.content), boxKeysOrClear("MtxtStrsotienvnd", q.amount.keys())};
-    if (q.kind == 0)
+    if (q.hasItem())
         k << boxKeysOrClear("MtxtmucNSCD", q.item) << boxKeysOrClear("MtxttieumucNSCD", QStringLiteral("01"));
+    if (q.kind == 3)
+        k << boxKeys("MtxtSHtaikhoannganhangnoco", kOwnAccount) << boxKeys("Mtxttennganhangnoco", kOwnBank)
+          << boxKeys("MtxttaikhoanNH", kPayeeAccount) << boxKeys("Mtxttennganhang", kPayeeBank);
     return k.join(u' ');
 }
 
@@ -264,7 +311,10 @@ QString frameKeys(const Quick& q)
 struct NewQuick : Command {
     Quick q;
     bool cancel = false;
-    explicit NewQuick(const Model&) : q(*genQuick()), cancel(*rc::gen::weightedElement<bool>({{5, false}, {1, true}})) {}
+    explicit NewQuick(const Model& m)
+        : q(*genQuick(m.payments)), cancel(*rc::gen::weightedElement<bool>({{5, false}, {1, true}}))
+    {
+    }
     NewQuick(Quick given, bool cancelled) : q(std::move(given)), cancel(cancelled) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(m.vouchers.size() < 8); }
     void apply(Model& m) const override
@@ -272,9 +322,11 @@ struct NewQuick : Command {
         if (cancel)
             return;
         Quick made = q;
-        made.no = 4;
+        // After the fixture's PT 1..3 and PC 1..2.
+        made.no = made.payment() ? 3 : 4;
         for (const Quick& x : m.vouchers)
-            made.no = std::max(made.no, x.no + 1);
+            if (x.payment() == made.payment())
+                made.no = std::max(made.no, x.no + 1);
         m.vouchers.append(made);
         ++m.stamp;
     }
@@ -285,7 +337,7 @@ struct NewQuick : Command {
         sut.hand->answerQuestions = QStringLiteral("no");
         sut.hand->type(QStringLiteral("<A-n>"));
         expectMode(sut, "nap", "\"Nhập mới\"");
-        sut.hand->type(QStringLiteral("<Click:DBGridnghiepvu:%1:0> ").arg(q.kind) + boxKeysOrClear("Txtngayct", q.date) + u' ' +
+        sut.hand->type(QStringLiteral("<Click:DBGridnghiepvu:%1:0> ").arg(kKinds[q.kind].row) + boxKeysOrClear("Txtngayct", q.date) + u' ' +
                        frameKeys(q));
         if (cancel) {
             sut.hand->answerQuestions = QStringLiteral("yes");
@@ -364,10 +416,14 @@ struct EditQuick : Command {
         const int n = *rc::gen::inRange(1, 4);
         for (int i = 0; i < n; ++i) {
             QuickChange c;
+            // An advance's party stays the counterparty it is paid to.
+            const Quick& q = m.vouchers[which];
             c.kind = QuickChange::Kind(*rc::gen::weightedElement<int>(
-                {{2, 0}, {1, 1}, {2, 2}, {3, 3}, {m.vouchers[which].kind == 0 ? 1 : 0, 4}}));
+                {{q.kind == 2 ? 0 : 2, 0}, {1, 1}, {2, 2}, {3, 3}, {q.hasItem() ? 1 : 0, 4}}));
             if (c.kind == QuickChange::Amount)
                 c.amount = *genAmount();
+            else if (c.kind == QuickChange::Item && q.kind == 3)
+                c.value = *rc::gen::element(QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34"));
             else if (c.kind == QuickChange::Item)
                 c.value = *rc::gen::element(QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("24"));
             else if (c.kind == QuickChange::Address)
@@ -382,8 +438,10 @@ struct EditQuick : Command {
     void checkPreconditions(const Model& m) const override
     {
         RC_PRE(which < m.vouchers.size());
-        for (const QuickChange& c : changes)
-            RC_PRE(c.kind != QuickChange::Item || m.vouchers[which].kind == 0);
+        for (const QuickChange& c : changes) {
+            RC_PRE(c.kind != QuickChange::Item || m.vouchers[which].hasItem());
+            RC_PRE(c.kind != QuickChange::Person || m.vouchers[which].kind != 2);
+        }
     }
     void apply(Model& m) const override
     {
@@ -398,8 +456,8 @@ struct EditQuick : Command {
         tally().count(cancel ? "EditQuickCancelled" : "EditQuick");
         sut.hand->clear();
         const Quick& q = m.vouchers[which];
-        if (!goTo(sut, q.no))
-            modelcheck::fail("PT " + std::to_string(q.no) + " is not found by paging the list");
+        if (!goTo(sut, q))
+            modelcheck::fail(q.code().toStdString() + " is not found by paging the list");
         sut.hand->answerQuestions = QStringLiteral("no");
         sut.hand->type(QStringLiteral("<A-s>"));
         expectMode(sut, "sua", "\"Sửa\"");
@@ -435,8 +493,8 @@ struct DeleteQuick : Command {
     {
         tally().count("DeleteQuick");
         sut.hand->clear();
-        if (!goTo(sut, m.vouchers[which].no))
-            modelcheck::fail("PT " + std::to_string(m.vouchers[which].no) + " is not found by paging the list");
+        if (!goTo(sut, m.vouchers[which]))
+            modelcheck::fail(m.vouchers[which].code().toStdString() + " is not found by paging the list");
         sut.hand->answerQuestions = QStringLiteral("yes");
         sut.hand->type(QStringLiteral("<A-x>"));
         expectMode(sut, "xem", "the delete");
@@ -457,6 +515,7 @@ protected:
     void openWindow() override
     {
         main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        lastFixtureId() = S().scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM finance.chungtu")).toLongLong();
         untouched() = untouchedNow();
     }
     QWidget* window() const override { return frmnap::instance(); }
@@ -473,9 +532,12 @@ protected:
             f->setMode(vouchers::DraftMode::View);
     }
 
-    std::function<void()> property()
+    // `payments`: payments drawn among the receipts.
+    std::function<void()> property(bool payments = false)
     {
-        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+        Model start;
+        start.payments = payments;
+        const auto commands = *rc::state::gen::commands(start, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewQuick>()(m);
@@ -492,6 +554,38 @@ TEST_F(QuickModel, StoredAsTheModelPredicts)
     s.runs = 8;
     s.length = 10;
     modelcheck::run("QuickModel", "replay", s, [this] { return property(); }, tally());
+}
+
+// Payments among the receipts: a cash advance and a payment from the bank.
+class QuickPaymentModel : public QuickModel {
+protected:
+    void prepareYear() override
+    {
+        QuickModel::prepareYear();
+        for (const char* tk : {"312", "661", "1121"})
+            insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
+        // Cash and money in the bank for any payment (none overdraws).
+        const QString dong = QStringLiteral("Đồng Việt Nam");
+        insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+               {{"matk", "1111"}, {"loaitien", dong}, {"sodudaunamvndno", 9e15}});
+        insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+               {{"matk", "1121"}, {"loaitien", dong}, {"SHtaikhoannganhang", kOwnAccount}, {"sodudaunamvndno", 9e15}});
+    }
+    Model initial() override
+    {
+        Model m = QuickModel::initial();
+        m.payments = true;
+        return m;
+    }
+};
+
+TEST_F(QuickPaymentModel, StoredAsTheModelPredicts)
+{
+    modelcheck::Settings s;
+    s.seed = 112;
+    s.runs = 6;
+    s.length = 10;
+    modelcheck::run("QuickPaymentModel", "replay", s, [this] { return property(true); }, tally());
 }
 
 } // namespace

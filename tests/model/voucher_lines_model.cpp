@@ -491,13 +491,13 @@ bool goTo(Window& sut, const Voucher& v)
 
 // One change of an edit.
 struct Change {
-    enum Kind { Person, Content, Text, Amount, Quantity, Price, Account, Add, Drop } kind = Text;
+    enum Kind { Person, Content, Text, Amount, Quantity, Price, Account, Add, Drop, Refused } kind = Text;
     int line = 0;
     QString value; // a text, or the stock account
     Typed amount;  // an amount, a quantity or a price
     Line added;
 };
-const char* const kChangeNames[] = {"Person", "Content", "Text", "Amount", "Quantity", "Price", "Account", "Add", "Drop"};
+const char* const kChangeNames[] = {"Person", "Content", "Text", "Amount", "Quantity", "Price", "Account", "Add", "Drop", "Refused"};
 std::string show(const Change& c)
 {
     return std::string("Change{Change::") + kChangeNames[c.kind] + ", " + std::to_string(c.line) + ", " +
@@ -560,6 +560,12 @@ QString changeKeys(const Change& c, const Voucher& v)
     }
     case Change::Drop:
         return QStringLiteral("<Click:DBGridchitietct:%1:%2> <C-S-d>").arg(c.line).arg(DienGiai);
+    case Change::Refused:
+        // An amount beyond what a line takes, typed first on the empty line
+        // under the others: refused with its message; the line it began
+        // (the currency only) deleted again, its question answered "Có".
+        return cellKeys(int(v.lines.size()), SoTienVND, QStringLiteral("9999999999999")) +
+               QStringLiteral(" <Click:DBGridchitietct:%1:%2> <C-S-d>").arg(v.lines.size()).arg(DienGiai);
     }
     return {};
 }
@@ -604,6 +610,8 @@ void applyChange(const Change& c, Voucher& v)
     case Change::Drop:
         v.lines.removeAt(c.line);
         break;
+    case Change::Refused:
+        break;
     }
 }
 
@@ -622,7 +630,8 @@ rc::Gen<Change> genChange(const Voucher& v)
                                                               {stock ? 3 : 0, Change::Price},
                                                               {stock ? 2 : 0, Change::Account},
                                                               {2, Change::Add},
-                                                              {n > 1 ? 2 : 0, Change::Drop}}));
+                                                              {n > 1 ? 2 : 0, Change::Drop},
+                                                              {1, Change::Refused}}));
         switch (c.kind) {
         case Change::Person:
         case Change::Content:
@@ -646,6 +655,7 @@ rc::Gen<Change> genChange(const Voucher& v)
             c.added = *genLine(v.payment());
             break;
         case Change::Drop:
+        case Change::Refused:
             break;
         }
         return c;
@@ -782,7 +792,8 @@ struct EditVoucher : Command {
         expectMode(sut, "sua", "\"Sửa\"");
         Voucher shadow = v;
         for (const Change& c : changes) {
-            sut.hand->answerQuestions = c.kind == Change::Drop ? QStringLiteral("yes") : QStringLiteral("no");
+            sut.hand->answerQuestions =
+                c.kind == Change::Drop || c.kind == Change::Refused ? QStringLiteral("yes") : QStringLiteral("no");
             sut.hand->type(changeKeys(c, shadow));
             applyChange(c, shadow);
         }
@@ -884,12 +895,25 @@ TEST_F(VoucherLinesModel, StoredAsTheModelPredicts)
     modelcheck::run("VoucherLinesModel", "replay", s, [this] { return property(); }, tally());
 }
 
-TEST_F(VoucherLinesModel, Probe)
+// Sequences replayed as they are: a payment receiving a material into a
+// warehouse beside a cash line, a receipt issuing it (refused by name, the
+// stock holding it: the line stays without its material) and the payment's
+// quantity changed; an amount beyond the largest refused on the empty line,
+// the line it began deleted and the voucher saved with another change.
+TEST_F(VoucherLinesModel, ReceivedIssuedAndChanged)
 {
     replay({
         std::make_shared<NewVoucher>(Voucher{1, 0, "15/06/2015", "Thu", "Thu", {Line{true, "152", "csm", "Thu", Typed{"", ""}, Typed{"3", "5"}, Typed{"20000", ""}}, Line{false, "6612", "", "quỹ", Typed{"1000", ""}, Typed{"", ""}, Typed{"", ""}}, }}, false),
         std::make_shared<NewVoucher>(Voucher{0, 0, "16/06/2015", "Thu", "Thu", {Line{true, "152", "", "Thu", Typed{"", ""}, Typed{"1", ""}, Typed{"20000", ""}}, }}, false),
         std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Quantity, 0, "", Typed{"2", ""}, Line{}}, }, false),
+    });
+}
+
+TEST_F(VoucherLinesModel, RefusedAmountOnTheEmptyLine)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{1, 0, "15/06/2015", "Thu", "Thu", {Line{false, "6612", "", "quỹ", Typed{"1000", ""}, Typed{"", ""}, Typed{"", ""}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Refused, 0, "", Typed{"", ""}, Line{}}, Change{Change::Text, 0, "Thu", Typed{"", ""}, Line{}}, }, false),
     });
 }
 
