@@ -890,8 +890,8 @@ TEST_F(VoucherLinesModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
     s.seed = 112;
-    s.runs = 4;
-    s.length = 8;
+    s.runs = 6;
+    s.length = 10;
     modelcheck::run("VoucherLinesModel", "replay", s, [this] { return property(); }, tally());
 }
 
