@@ -27,6 +27,14 @@ QString assetGroup(const BookKind& k)
     return k.is(DurableTools) ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'");
 }
 
+// The same kinds as a range of codes, which the register's index on the
+// kind finds without reading every asset (the rows then put back in the
+// register's order, as a read of every asset gives them).
+QString assetGroupRange(const BookKind& k)
+{
+    return k.is(DurableTools) ? QStringLiteral("maloaits >= '7' AND maloaits < '8'") : QStringLiteral("maloaits < '7'");
+}
+
 // The department the unit box asks for, an exact match ("" = every one).
 Condition unitCondition(const BookRequest& r)
 {
@@ -206,8 +214,8 @@ BuildResult inventoryMinutes(const BookContext& ctx, const BookKind& k, const Bo
     j.rows = db::Recordset::snapshot(
         s,
         QStringLiteral("SELECT Tenphongban, Bophan AS Lydogiam, MaloaiTS, TenloaiTS, TenTS, SohieuTS, Soluong, Nguyengia,"
-                       " Giatriconlai FROM %1 WHERE soluong>0 AND %2 AND ngaycttangchuan<=?")
-            .arg(assetsTable(ctx, QStringLiteral("TSCD")), assetGroup(k)),
+                       " Giatriconlai FROM %1 WHERE soluong>0 AND %2 AND ngaycttangchuan<=? ORDER BY rowid")
+            .arg(assetsTable(ctx, QStringLiteral("TSCD")), assetGroupRange(k)),
         {y + QStringLiteral("1231")});
     if (!j.rows.ok())
         return failed(j.rows.error(), ctx.notices());

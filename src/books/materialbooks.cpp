@@ -230,14 +230,17 @@ BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPri
                                                 " -tongsovnd END) ELSE tongsovnd END")) +
                          QStringLiteral(" AS ") + q;
         else if (key == QLatin1String("chitietctid"))
-            outer << QStringLiteral("CAST(row_number() OVER (PARTITION BY bsec ORDER BY ngayctchuan, sodudauky, bline, bk0,"
-                                    " bk1, bk2) AS REAL) AS ") + q;
+            outer << QStringLiteral("CAST(row_number() OVER (PARTITION BY b.bsec ORDER BY b.ngayctchuan, b.sodudauky, b.bline,"
+                                    " b.bk0, b.bk1, b.bk2) AS REAL) AS ") + q;
         else if (key == QLatin1String("mucnsnn"))
             outer << QStringLiteral("bsec AS ") + q;
         else if (printed.contains(key))
             outer << (real ? storedAs(c, q) + QStringLiteral(" AS ") + q : q);
     }
     const QString section = QStringLiteral("CASE WHEN mucnscd>='27' AND mucnscd<>'44' AND mucnscd<>'46' THEN '2' ELSE '1' END");
+    // The numbering's window and the book's order name the rows' own columns
+    // (b.), not the printed columns of the same names (sodudauky prints as a
+    // real): the two orders are then one and the engine sorts the rows once.
     // No index holds the item: over most of the year every line is read in
     // the table's order, each finding its voucher by id; a short period's
     // lines are reached through its vouchers' dates.
@@ -245,8 +248,8 @@ BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPri
     const QString rowsSql =
         QStringLiteral("SELECT %1 FROM (SELECT *, %2 AS bsec FROM (SELECT %3, 0 AS bk0, h.id AS bk1, L.id AS bk2 FROM %4 L"
                        " %7 %5 h ON h.id = L.idct WHERE L.mucNSCD>='22' AND L.mucNSCD<='47' AND h.ngayctchuan BETWEEN ?2"
-                       " AND ?1 UNION ALL SELECT %6, 1, 0, 0)) WHERE ngayctchuan<>'' ORDER BY bsec, ngayctchuan, sodudauky,"
-                       " bline, bk0, bk1, bk2")
+                       " AND ?1 UNION ALL SELECT %6, 1, 0, 0)) b WHERE ngayctchuan<>'' ORDER BY b.bsec, b.ngayctchuan,"
+                       " b.sodudauky, b.bline, b.bk0, b.bk1, b.bk2")
             .arg(outer.join(u','), section, inner.join(u','), financeTable(ctx, QStringLiteral("chitietct")), chungtu,
                  openingList.join(u','), join);
     const db::Recordset rows =

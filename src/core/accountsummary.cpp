@@ -609,8 +609,10 @@ private:
         QHash<QByteArray, int> byKey;
         QByteArray key;
         int rc;
+        // The key's buffer is kept from row to row.
+        key.reserve(256);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            key.clear();
+            key.resize(0);
             for (int i = 0; i < keys; ++i)
                 appendKey(key, st, i, noCase_.value(i));
             auto it = byKey.constFind(key);
@@ -725,8 +727,13 @@ private:
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             const int n = sqlite3_column_bytes(st, i);
             if (noCase) {
-                const QByteArray f = db::foldedNoCase(t, n);
-                put('t', f.constData(), f.size());
+                // Folded in place, its size written once the letters are.
+                key.append('t');
+                const qsizetype at = key.size();
+                key.append(sizeof(qint32), '\0');
+                db::appendFoldedNoCase(key, t, n);
+                const qint32 size = qint32(key.size() - at - qsizetype(sizeof(qint32)));
+                std::memcpy(key.data() + at, &size, sizeof size);
             } else {
                 put('t', t, n);
             }

@@ -416,6 +416,25 @@ TEST_F(AccountSummary, PrefixRowsAreTheSameWhetherItsLinesAreMostOrFewOfTheYear)
     EXPECT_EQ(rowList(cols), expected);
 }
 
+// Two names grouped side by side are two values: lines whose names, run
+// together, read the same letters (whatever their case) stay apart.
+TEST_F(AccountSummary, TwoGroupedNamesThatRunTogetherAlikeStayApart)
+{
+    const auto named = [](const char* who, const char* unit, double amount) {
+        return line(QStringLiteral("3311"), QStringLiteral("1111"), amount,
+                    {{QStringLiteral("tendoituongno"), QString::fromUtf8(who)}, {QStringLiteral("tenphongbanno"), QString::fromUtf8(unit)}});
+    };
+    voucher(QStringLiteral("20150305"), {named("Đông", "Á", 1), named("Đ", "ôngÁ", 2), named("ĐÔNG", "á", 4), named("đôngá", "", 8)});
+    ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QString(),
+                    QStringLiteral("matk,tendoituong,tenphongban")));
+    const db::Recordset rs = s.query(QStringLiteral("SELECT sophatsinhvndno FROM work.tonghoptaikhoan WHERE matk = '331'"
+                                                    " ORDER BY sophatsinhvndno"));
+    QStringList got;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        got << QString::number(rs.valueAt(r, 0).toDouble() / 1000);
+    EXPECT_EQ(got.join(u',').toStdString(), "2,5,8");
+}
+
 // The lines are summed per group as their columns compare: names that differ
 // only in their letters' case (Vietnamese ones too) make one group, lines
 // without a name another, whether the period starts the year or not; the

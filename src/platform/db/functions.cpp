@@ -364,23 +364,33 @@ int compareNoCase(const char* a, int la, const char* b, int lb)
     return collateNoCase(nullptr, la, a, lb, b);
 }
 
-QByteArray foldedNoCase(const char* a, int la)
+void appendFoldedNoCase(QByteArray& out, const char* a, int la)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(a);
-    QByteArray out;
-    out.reserve(la);
     for (int i = 0; i < la;) {
-        uint x = nextPoint(p, la, i);
-        x = x < 0x80 ? ((x >= 'A' && x <= 'Z') ? x + 32 : x) : uint(QChar::toCaseFolded(char32_t(x)));
+        if (p[i] < 0x80) {
+            // A run of ASCII letters folds byte by byte.
+            const unsigned char c = p[i++];
+            out.append(char(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            continue;
+        }
+        const uint x = uint(QChar::toCaseFolded(char32_t(nextPoint(p, la, i))));
         if (x < 0x80) {
             out.append(char(x));
         } else {
             // Every folded point above ASCII as four bytes of its own, after a mark no ASCII byte is.
-            out.append(char(0x80));
-            for (int k = 3; k >= 0; --k)
-                out.append(char((x >> (8 * k)) & 0xFF));
+            const char bytes[5] = {char(0x80), char((x >> 24) & 0xFF), char((x >> 16) & 0xFF), char((x >> 8) & 0xFF),
+                                   char(x & 0xFF)};
+            out.append(bytes, 5);
         }
     }
+}
+
+QByteArray foldedNoCase(const char* a, int la)
+{
+    QByteArray out;
+    out.reserve(la);
+    appendFoldedNoCase(out, a, la);
     return out;
 }
 

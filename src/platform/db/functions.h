@@ -15,4 +15,6 @@ int compareNoCase(const char* a, int la, const char* b, int lb);
 // A text's letters as NOCASE compares them, folded: two texts NOCASE holds
 // equal fold to the same bytes (a key for grouping them by hash).
 QByteArray foldedNoCase(const char* a, int la);
+// ... the same bytes appended to `out`, with no buffer of their own.
+void appendFoldedNoCase(QByteArray& out, const char* a, int la);
 }
