@@ -9,6 +9,7 @@
 #include "platform/text/vntext.h"
 
 #include <QtCore/QHash>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -89,28 +90,52 @@ QVariant valueOf(sqlite3_value* v)
 // other with the same values: the row is worked out once.
 struct AssetYearCall {
     const QHash<qint64, YearFold>* folds = nullptr;
-    QVariant args[4];
-    bool known = false;
+    sqlite3_value* args[4] = {nullptr, nullptr, nullptr, nullptr};
     YearRow row;
     QByteArray texts[2];
+    ~AssetYearCall()
+    {
+        for (sqlite3_value* v : args)
+            sqlite3_value_free(v);
+    }
 };
+
+// Whether two values are the same value of the same type, byte for byte.
+bool sameValue(sqlite3_value* a, sqlite3_value* b)
+{
+    if (!a || !b || sqlite3_value_type(a) != sqlite3_value_type(b))
+        return false;
+    switch (sqlite3_value_type(a)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* x = sqlite3_value_blob(a);
+        const void* y = sqlite3_value_blob(b);
+        const int n = sqlite3_value_bytes(a);
+        return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(x, y, size_t(n)) == 0);
+    }
+    default: return true;
+    }
+}
 
 void fnAssetYear(sqlite3_context* c, int, sqlite3_value** argv)
 {
     auto* call = static_cast<AssetYearCall*>(sqlite3_user_data(c));
-    QVariant args[4];
-    bool same = call->known;
-    for (int i = 0; i < 4; ++i) {
-        args[i] = valueOf(argv[i + 1]);
-        same = same && args[i].typeId() == call->args[i].typeId() && args[i] == call->args[i];
-    }
+    bool same = true;
+    for (int i = 0; i < 4 && same; ++i)
+        same = sameValue(argv[i + 1], call->args[i]);
     if (!same) {
-        call->row = yearRow(*call->folds, args[0].toLongLong(), args[1], args[2], args[3]);
+        call->row = yearRow(*call->folds, valueOf(argv[1]).toLongLong(), valueOf(argv[2]), valueOf(argv[3]), valueOf(argv[4]));
         for (int i = 0; i < 2; ++i)
             call->texts[i] = vntext::nfc(call->row.values.at(8 + i).toString()).toUtf8();
-        for (int i = 0; i < 4; ++i)
-            call->args[i] = args[i];
-        call->known = true;
+        for (int i = 0; i < 4; ++i) {
+            sqlite3_value_free(call->args[i]);
+            call->args[i] = sqlite3_value_dup(argv[i + 1]);
+        }
     }
     const int k = sqlite3_value_int(argv[0]);
     if (k == 10)
