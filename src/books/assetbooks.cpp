@@ -7,7 +7,6 @@
 #include "platform/db/session.h"
 #include "core/assetregister.h"
 #include "core/dates.h"
-#include "core/worktransaction.h"
 #include "core/shell.h"
 
 #include <QtCore/QHash>
@@ -44,18 +43,6 @@ Condition unitCondition(const BookRequest& r)
     return {QStringLiteral(" AND tenphongban = ?"), {unit}};
 }
 
-// tscdtemp takes the register's rows whole, whatever order a file's check
-// gave the columns.
-QString registerColumns(const BookContext& ctx, db::Session& s)
-{
-    const QStringList theirs = s.columns(ctx.files.work.schemaName(), QStringLiteral("tscdtemp"));
-    QStringList out;
-    for (const QString& c : s.columns(ctx.files.assets.schemaName(), QStringLiteral("TSCD")))
-        if (theirs.contains(c, Qt::CaseInsensitive))
-            out << c;
-    return out.join(u',');
-}
-
 // The register's columns the layouts name, as the register spells them
 // ("*" when the layouts cannot be read: the template check says so later).
 QString registerColumnsPrinted(const BookContext& ctx, db::Session& s, const QStringList& layouts)
@@ -69,16 +56,6 @@ QString registerColumnsPrinted(const BookContext& ctx, db::Session& s, const QSt
         if (printed.contains(c.toLower()))
             out << db::quoteIdent(c);
     return out.isEmpty() ? QStringLiteral("*") : out.join(u',');
-}
-
-bool copyRegister(const BookContext& ctx, db::Session& s, const QString& where, const db::Params& p)
-{
-    const QString tmp = workTable(ctx, QStringLiteral("tscdtemp"));
-    const QString cols = registerColumns(ctx, s);
-    return s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
-           s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 %4 ORDER BY ID")
-                      .arg(tmp, cols, assetsTable(ctx, QStringLiteral("TSCD")), where),
-                  p);
 }
 
 // The register's work columns the layouts print, each under its own name.
@@ -131,11 +108,6 @@ bool costTracking(const BookContext& ctx, db::Session& s, const BookKind& k, con
             tx.rollback();
             return false;
         }
-    }
-    WorkTransaction tx(s);
-    if (!tx.ok() || !copyRegister(ctx, s, QStringLiteral("WHERE nam10>0"), {}) || !tx.commit()) {
-        tx.rollback();
-        return false;
     }
     return true;
 }
@@ -263,7 +235,8 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
     if (k.shape == BookShape::AssetCosts) {
         if (!costTracking(ctx, s, k, y, unit))
             return failed(s.lastError(), ctx.notices());
-        if (!LapSoTSCDTheoNam(ctx.files, y, ctx.notices()))
+        // The marked assets copied with their year, each row written once.
+        if (!copyYearRegister(ctx.files, y, QStringLiteral("WHERE t.nam10>0"), {}, ctx.notices()))
             return BuildResult::Failed; // the routine has told the user
         QStringList cols;
         for (const auto& c : printedColumns(ctx, {k.layout()}))

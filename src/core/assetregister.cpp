@@ -6,12 +6,147 @@
 #include "core/log.h"
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
+#include "platform/text/vntext.h"
 
 #include <QtCore/QHash>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int kMaxLength = 250;
+
+// An asset's year: what its rows of the year that move its cost add up to.
+struct YearFold {
+    double quantityIncrease = 0, costIncrease = 0, quantityDecrease = 0, costDecrease = 0;
+    QString voucherText, reason;
+};
+
+// The year's rows that move the cost (IDTSCD, soluongtang, nguyengiatang,
+// soluonggiam, nguyengiagiam, sohieuct, ngayct, lydotanggiam), in each
+// asset's date order, folded per asset.
+QHash<qint64, YearFold> foldRows(const db::Recordset& rows)
+{
+    QHash<qint64, YearFold> out;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        YearFold& f = out[rows.valueAt(r, 0).toLongLong()];
+        const auto figure = [&](int c) { return rows.valueAt(r, c).toDouble(); };
+        f.quantityIncrease += figure(1);
+        f.costIncrease += figure(2);
+        f.quantityDecrease += figure(3);
+        f.costDecrease += figure(4);
+        const QString assetNumber = rows.valueAt(r, 5).toString();
+        f.voucherText = f.voucherText.isEmpty() ? assetNumber : f.voucherText + QStringLiteral("; ") + assetNumber;
+        const QString dateText = rows.valueAt(r, 6).toString();
+        if (!dateText.isEmpty())
+            f.voucherText += QStringLiteral(" (") + dateText + QStringLiteral(") ");
+        f.reason += rows.valueAt(r, 7).toString() + QStringLiteral("; ");
+        f.voucherText.truncate(kMaxLength);
+        f.reason.truncate(kMaxLength);
+    }
+    return out;
+}
+
+// A listed asset's row of the year from its mark (nam10), its last ledger
+// row's closing quantity and cost, and the folds: the columns nam1..nam8,
+// quycach, phukien, and whether it has anything to show.
+struct YearRow {
+    QVariantList values; // nam3, nam4, nam5, nam6, nam7, nam8, nam1, nam2, quycach, phukien
+    bool kept = false;
+};
+
+YearRow yearRow(const QHash<qint64, YearFold>& folds, qint64 id, const QVariant& mark, const QVariant& quantity,
+                const QVariant& cost)
+{
+    static const YearFold none;
+    const double quantityEnd = quantity.toDouble(), costEnd = cost.toDouble();
+    const auto k = folds.constFind(id);
+    // An asset held from before the year (mark 1) folds nothing.
+    const YearFold& f = mark.toDouble() != 1 && k != folds.cend() ? *k : none;
+    YearRow y;
+    y.kept = quantityEnd != 0 || f.costIncrease != 0 || f.costDecrease != 0;
+    y.values = {f.quantityIncrease, f.costIncrease, f.quantityDecrease, f.costDecrease, quantityEnd, costEnd,
+                quantityEnd - (f.quantityIncrease - f.quantityDecrease), costEnd - (f.costIncrease - f.costDecrease),
+                f.voucherText.isNull() ? QString(QLatin1String("")) : f.voucherText, f.reason.isNull() ? QString(QLatin1String("")) : f.reason};
+    return y;
+}
+
+// A value as a row read into the program holds it.
+QVariant valueOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB: return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return QVariant();
+    }
+}
+
+// assetyear(k, ID, nam10, closing quantity, closing cost): value k of the
+// asset's row of the year (0..9 as YearRow::values, 10 whether it is kept),
+// as the row-by-row completion writes it. A row's columns ask one after the
+// other with the same values: the row is worked out once.
+struct AssetYearCall {
+    const QHash<qint64, YearFold>* folds = nullptr;
+    sqlite3_value* args[4] = {nullptr, nullptr, nullptr, nullptr};
+    YearRow row;
+    QByteArray texts[2];
+    ~AssetYearCall()
+    {
+        for (sqlite3_value* v : args)
+            sqlite3_value_free(v);
+    }
+};
+
+// Whether two values are the same value of the same type, byte for byte.
+bool sameValue(sqlite3_value* a, sqlite3_value* b)
+{
+    if (!a || !b || sqlite3_value_type(a) != sqlite3_value_type(b))
+        return false;
+    switch (sqlite3_value_type(a)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* x = sqlite3_value_blob(a);
+        const void* y = sqlite3_value_blob(b);
+        const int n = sqlite3_value_bytes(a);
+        return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(x, y, size_t(n)) == 0);
+    }
+    default: return true;
+    }
+}
+
+void fnAssetYear(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    auto* call = static_cast<AssetYearCall*>(sqlite3_user_data(c));
+    bool same = true;
+    for (int i = 0; i < 4 && same; ++i)
+        same = sameValue(argv[i + 1], call->args[i]);
+    if (!same) {
+        call->row = yearRow(*call->folds, valueOf(argv[1]).toLongLong(), valueOf(argv[2]), valueOf(argv[3]), valueOf(argv[4]));
+        for (int i = 0; i < 2; ++i)
+            call->texts[i] = vntext::nfc(call->row.values.at(8 + i).toString()).toUtf8();
+        for (int i = 0; i < 4; ++i) {
+            sqlite3_value_free(call->args[i]);
+            call->args[i] = sqlite3_value_dup(argv[i + 1]);
+        }
+    }
+    const int k = sqlite3_value_int(argv[0]);
+    if (k == 10)
+        sqlite3_result_int(c, call->row.kept ? 1 : 0);
+    else if (k >= 8 && k <= 9)
+        sqlite3_result_text(c, call->texts[k - 8].constData(), int(call->texts[k - 8].size()), SQLITE_TRANSIENT);
+    else if (k >= 0 && k < 8)
+        sqlite3_result_double(c, call->row.values.at(k).toDouble());
+    else
+        sqlite3_result_null(c);
+}
 
 } // namespace
 
@@ -63,13 +198,7 @@ bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam, Notifier& not
         {nam});
     if (!rows.ok())
         return failed(tx, rows.error());
-    QHash<qint64, QPair<int, int>> khoang; // asset -> first row, number of rows
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        auto& k = khoang[rows.valueAt(r, 0).toLongLong()];
-        if (k.second == 0)
-            k.first = r;
-        ++k.second;
-    }
+    const QHash<qint64, YearFold> folds = foldRows(rows);
     db::PreparedWrite insert(*s,
                  QStringLiteral("UPDATE %1 SET nam3 = ?, nam4 = ?, nam5 = ?, nam6 = ?, nam7 = ?, nam8 = ?, nam1 = ?, nam2 = ?,"
                                 " quycach = ?, phukien = ? WHERE rowid = ?")
@@ -81,36 +210,94 @@ bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam, Notifier& not
     for (int i = 0; i < rs.recordCount(); ++i) {
         if (rs.valueAt(i, 3).isNull())
             continue; // no ledger row up to the year
-        const double quantityEnd = rs.valueAt(i, 4).toDouble(), costEnd = rs.valueAt(i, 5).toDouble();
-        double quantityIncrease = 0, costIncrease = 0, quantityDecrease = 0, costDecrease = 0;
-        QString voucherText, reason;
-        const auto k = khoang.constFind(rs.valueAt(i, 1).toLongLong());
-        if (rs.valueAt(i, 2).toDouble() != 1 && k != khoang.cend()) {
-            for (int r = k->first; r < k->first + k->second; ++r) {
-                const auto figure = [&](int c) { return rows.valueAt(r, c).toDouble(); };
-                quantityIncrease += figure(1);
-                costIncrease += figure(2);
-                quantityDecrease += figure(3);
-                costDecrease += figure(4);
-                const QString assetNumber = rows.valueAt(r, 5).toString();
-                voucherText = voucherText.isEmpty() ? assetNumber : voucherText + QStringLiteral("; ") + assetNumber;
-                const QString dateText = rows.valueAt(r, 6).toString();
-                if (!dateText.isEmpty())
-                    voucherText += QStringLiteral(" (") + dateText + QStringLiteral(") ");
-                reason += rows.valueAt(r, 7).toString() + QStringLiteral("; ");
-                voucherText.truncate(kMaxLength);
-                reason.truncate(kMaxLength);
-            }
-        }
+        const YearRow y = yearRow(folds, rs.valueAt(i, 1).toLongLong(), rs.valueAt(i, 2), rs.valueAt(i, 4), rs.valueAt(i, 5));
         const QVariant rowid = rs.valueAt(i, 0);
-        const bool ok = quantityEnd != 0 || costIncrease != 0 || costDecrease != 0
-                            ? insert.run({quantityIncrease, costIncrease, quantityDecrease, costDecrease, quantityEnd, costEnd, quantityEnd - (quantityIncrease - quantityDecrease),
-                                       costEnd - (costIncrease - costDecrease), voucherText, reason, rowid})
-                            : clearMark.run({rowid});
+        const bool ok = y.kept ? insert.run(y.values + QVariantList{rowid}) : clearMark.run({rowid});
         if (!ok)
             return failed(tx);
     }
     if (!s->exec(QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE nam10 = 3")) || !tx.commit())
         return failed(tx);
+    return true;
+}
+
+bool copyYearRegister(const WriteContext& ctx, const QString& nam, const QString& where, const db::Params& params,
+                      Notifier& notifier)
+{
+    db::Session* s = ctx.work.session();
+    if (!s || !ctx.work.isOpen() || !ctx.assets.isOpen())
+        return false;
+    const QString tableName = ctx.work.qualify(QStringLiteral("tscdtemp"));
+    WorkTransaction tx(*s);
+    const auto failed = [&](const QString& readError = {}) {
+        const QString errorText = s->lastError().isEmpty() ? readError : s->lastError();
+        WriteContext written = ctx;
+        written.session = s;
+        const QString shown =
+            accessFailure(written, QStringLiteral("LapSoTSCDTheoNam"), errorText,
+                          QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {ctx.work.schemaName()});
+        tx.rollback();
+        notifier.tell(shown);
+        return false;
+    };
+    if (!tx.ok())
+        return failed();
+    const QString registerTable = ctx.assets.qualify(QStringLiteral("chitietNGHM"));
+    const auto increaseColumn = [](const char* column) {
+        return QStringLiteral("(typeof(%1) IN ('integer','real') AND %1 > 0)").arg(QLatin1String(column));
+    };
+    // Every asset's rows of the year that move its cost, folded: one pass
+    // over the ledger in its own order and a sort of the few taken (walking
+    // the asset index reads every row of every asset, scattered).
+    const db::Recordset rows = s->query(
+        QStringLiteral("SELECT IDTSCD, soluongtang, nguyengiatang, soluonggiam, nguyengiagiam, sohieuct, ngayct, lydotanggiam"
+                       " FROM %1 NOT INDEXED WHERE nam = ? AND (%2 OR %3) ORDER BY IDTSCD, ngayctchuan, ID")
+            .arg(registerTable, increaseColumn("nguyengiatang"), increaseColumn("nguyengiagiam")),
+        {nam});
+    if (!rows.ok())
+        return failed(rows.error());
+    const QHash<qint64, YearFold> folds = foldRows(rows);
+    AssetYearCall call;
+    call.folds = &folds;
+    if (sqlite3_create_function_v2(s->handle(), "assetyear", 5, SQLITE_UTF8, &call, fnAssetYear, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        return failed(QStringLiteral("assetyear"));
+    // The register's columns the work table has, whatever order a file's
+    // check gave them; the year's columns from the fold where the asset has
+    // a ledger row up to the year (else as copied).
+    const QStringList theirs = s->columns(ctx.work.schemaName(), QStringLiteral("tscdtemp"));
+    static const QStringList yearColumns{QStringLiteral("nam3"), QStringLiteral("nam4"), QStringLiteral("nam5"),
+                                         QStringLiteral("nam6"), QStringLiteral("nam7"), QStringLiteral("nam8"),
+                                         QStringLiteral("nam1"), QStringLiteral("nam2"), QStringLiteral("quycach"),
+                                         QStringLiteral("phukien")};
+    const QString figures = QStringLiteral("t.ID, t.nam10, c.soluongcuoinam, c.nguyengiacuoinam");
+    QStringList cols, values;
+    for (const QString& c : s->columns(ctx.assets.schemaName(), QStringLiteral("TSCD"))) {
+        if (!theirs.contains(c, Qt::CaseInsensitive))
+            continue;
+        cols << db::quoteIdent(c);
+        const qsizetype k = yearColumns.indexOf(c.toLower());
+        values << (k < 0 ? QStringLiteral("t.") + db::quoteIdent(c)
+                         : QStringLiteral("CASE WHEN c.ID IS NULL THEN t.%1 ELSE assetyear(%2, %3) END")
+                               .arg(db::quoteIdent(c))
+                               .arg(k)
+                               .arg(figures));
+    }
+    // Each asset's last ledger row up to the year, through the ledger's asset
+    // and date index; an asset with nothing to show for the year is left out.
+    db::Params p{nam};
+    p += params;
+    const bool ok =
+        s->exec(QStringLiteral("DELETE FROM ") + tableName) &&
+        s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 t LEFT JOIN %5 c ON c.ID = (SELECT l.ID FROM %5 l WHERE"
+                               " l.IDTSCD = t.ID AND l.nam <= ? ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) %6 AND (c.ID IS"
+                               " NULL OR assetyear(10, %7) = 1) ORDER BY t.ID")
+                    .arg(tableName, cols.join(u','), values.join(u','), ctx.assets.qualify(QStringLiteral("TSCD")),
+                         registerTable, where, figures),
+                p) &&
+        s->exec(QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE nam10 = 3"));
+    sqlite3_create_function_v2(s->handle(), "assetyear", 5, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!ok || !tx.commit())
+        return failed();
     return true;
 }

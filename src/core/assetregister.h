@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include "core/notifier.h"
+#include "platform/db/session.h"
 
 struct WriteContext;
 
@@ -14,3 +15,11 @@ struct WriteContext;
 // own; others the run's). nam: the year as four characters ("2015"). All rows or none: returns false
 // after logging and telling the user (through `notifier`) when a step fails.
 bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam, Notifier& notifier = messageBox());
+
+// The register's rows that `where` picks (a WHERE clause over the register
+// row `t`, its values `params`) copied whole into the emptied `tscdtemp` and
+// completed for the year as LapSoTSCDTheoNam completes them, each row written
+// once: what the copy and LapSoTSCDTheoNam leave. All or nothing, told as
+// LapSoTSCDTheoNam tells a failure.
+bool copyYearRegister(const WriteContext& ctx, const QString& nam, const QString& where, const db::Params& params,
+                      Notifier& notifier = messageBox());
