@@ -78,30 +78,34 @@ MUTATIONS = [
     # edit after the first save, a third line, decimals, large amounts, a
     # cancel that writes, a delete that takes two rows.
     ("voucher-hidden-amounts", "src/vouchers/voucherwriter.cpp",
-     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));',
-     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 100));',
+     '        amounts.storeInto(lines[i]);\n',
+     '        LineAmounts hidden = amounts;\n        for (LineAmount f : kLineAmounts)\n'
+     '            hidden[f] = Amount::fromThousandths(hidden[f].thousandths() / 10);\n        hidden.storeInto(lines[i]);\n',
      "nap-two",
      "the voucher writer stores the lines' hidden numbers as the shown value x 100", "VoucherModel"),
     ("voucher-amount-32bit", "src/vouchers/voucherwriter.cpp",
-     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));',
-     '            l.set(QLatin1String(f), double(qint32(DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000))));',
+     '        amounts.storeInto(lines[i]);\n',
+     '        LineAmounts hidden = amounts;\n        for (LineAmount f : kLineAmounts)\n'
+     '            hidden[f] = Amount::fromThousandths(qint32(hidden[f].thousandths()));\n        hidden.storeInto(lines[i]);\n',
      "nap-two",
      "the voucher writer passes the lines' hidden numbers through a 32-bit integer", "VoucherModel"),
     ("voucher-decimals-lost", "src/vouchers/voucherwriter.cpp",
-     '            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));',
-     '            l.set(QLatin1String(f), std::trunc(DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1)) * 1000);',
+     '        amounts.storeInto(lines[i]);\n',
+     '        LineAmounts hidden = amounts;\n        for (LineAmount f : kLineAmounts)\n'
+     '            hidden[f] = Amount::fromThousandths(hidden[f].thousandths() / 1000 * 1000);\n        hidden.storeInto(lines[i]);\n',
      "nap-two",
      "the voucher writer drops the decimals of the lines' hidden numbers", "VoucherModel"),
     ("voucher-edit-lines-lost", "src/vouchers/voucherwriter.cpp",
      '        oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});\n',
      '        oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});\n'
-     '        lines = oldLines;\n',
+     '        lines = oldLines;\n        typed.clear();\n        for (const Row& l : lines)\n            typed << AssetLine::of(l);\n',
      "nap-two",
      "a voucher saved again after an edit keeps the lines of its first save", "VoucherModel"),
     ("voucher-third-line-amount", "src/vouchers/frmnap_save.cpp",
      "        QList<Row> lines = mLines.rows();\n",
-     "        QList<Row> lines = mLines.rows();\n        if (lines.size() >= 3)\n"
-     '            lines[2].set(QStringLiteral("StrSotienvnd"), lines[2].text(QStringLiteral("StrSotienvnd")) + QStringLiteral("0"));\n',
+     "        QList<Row> lines = mLines.rows();\n        if (lines.size() >= 3) {\n"
+     '            lines[2].set(QStringLiteral("StrSotienvnd"), lines[2].text(QStringLiteral("StrSotienvnd")) + QStringLiteral("0"));\n'
+     '            lines[2].set(QStringLiteral("Sotienvnd"), lines[2].number(QStringLiteral("Sotienvnd")) * 10);\n        }\n',
      "nap-two",
      "the voucher window's save writes the third line's amount ten times over", "VoucherModel"),
     ("voucher-sort-key", "src/vouchers/voucherwriter.cpp",

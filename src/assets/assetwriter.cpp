@@ -12,9 +12,11 @@
 #include "core/writecontext.h"
 #include "core/worktransaction.h"
 #include "core/writer.h"
+#include "vouchers/voucheramount.h"
 #include "vouchers/voucherwriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace assets {
 
@@ -351,10 +353,11 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
                        {QStringLiteral("Ngaynhap"), date},        {QStringLiteral("noidunggiaodich"), text}};
         v.lines << Row{{QStringLiteral("chitietctid"), 1},       {QStringLiteral("diengiai"), text},
                        {QStringLiteral("matkno"), QStringLiteral("466")}, {QStringLiteral("matkco"), QStringLiteral("2141")},
-                       {QStringLiteral("Strsotienvnd"), DinhDangSo(total / 1000, 0)},
                        // On the fund of the year's asset lines, in dong.
                        {QStringLiteral("Tennguonkinhphino"), ctx.fund()}, {QStringLiteral("Tennguonkinhphico"), ctx.fund()},
                        {QStringLiteral("loaitien"), QStringLiteral("Đồng Việt Nam")}};
+        vouchers::setLineAmount(v.lines.first(), vouchers::LineAmount::Vnd,
+                                vouchers::roundedToWhole(vouchers::Amount::fromThousandths(qint64(std::llround(total)))), 0);
         const vouchers::SaveResult r = vouchers::saveVoucher(depreciationVoucherContext(ctx), v);
         if (!r.ok)
             return w.refuse(r.message);

@@ -9,6 +9,7 @@
 #include "core/writer.h"
 #include "core/numbers.h"
 #include "vouchers/vouchersummary.h"
+#include "vouchers/voucheramount.h"
 #include "vouchers/voucherwriter.h"
 
 #include <cmath>
@@ -75,8 +76,9 @@ ClosingVoucherResult writeClosingVoucher(const WriteContext& ctx, const WriteCon
         vouchers::Row l{{QStringLiteral("chitietctid"), lines.size() + 1},
                         {QStringLiteral("diengiai"), d.description},
                         {QStringLiteral("matkno"), d.debit},
-                        {QStringLiteral("matkco"), d.credit},
-                        {QStringLiteral("Strsotienvnd"), DinhDangSo(amount / 1000.0, 0)}};
+                        {QStringLiteral("matkco"), d.credit}};
+        vouchers::setLineAmount(l, vouchers::LineAmount::Vnd,
+                                vouchers::roundedToWhole(vouchers::Amount::fromThousandths(qint64(amount))), 0);
         if (v.ownFunds) {
             l.set(QStringLiteral("loaitien"), QStringLiteral("Đồng Việt Nam"));
             l.set(QStringLiteral("Tennguonkinhphino"), ctx.fund());

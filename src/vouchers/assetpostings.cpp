@@ -10,12 +10,6 @@ namespace vouchers {
 
 namespace {
 
-const QString kIncrease = QStringLiteral("Ghi t?ng TS*");
-const QString kWriteOff = QStringLiteral("Ghi gi?m GT c?n l?i");
-const QString kQuantity = QStringLiteral("?C * s? l??ng*");
-const QString kCost = QStringLiteral("?C * nguy?n gi*");
-const QString kWear = QStringLiteral("Ghi * hao m*");
-
 const QString kAskRecreate = QStringLiteral(
     "Không tìm thấy tài sản liên quan tới bút toán này! Có muốn tạo lại tài sản này trong danh mục tài sản không ?");
 const QString kAskPick = QStringLiteral(
@@ -45,6 +39,36 @@ void setAmount(Row& r, const QString& field, double v, const QString& text)
 }
 
 } // namespace
+
+AssetPostingKind assetPostingKindOf(const QString& stored)
+{
+    if (stored.isEmpty())
+        return AssetPostingKind::None;
+    // The patterns the kinds have always been told by, in their order.
+    static const std::pair<const char16_t*, AssetPostingKind> kPatterns[] = {
+        {u"Ghi t?ng TS*", AssetPostingKind::Increase},      {u"Ghi gi?m GT c?n l?i", AssetPostingKind::WriteOff},
+        {u"?C * s? l??ng*", AssetPostingKind::QuantityChange}, {u"?C * nguy?n gi*", AssetPostingKind::CostChange},
+        {u"Ghi * hao m*", AssetPostingKind::WearChange},
+    };
+    for (const auto& [pattern, kind] : kPatterns)
+        if (like(stored, QString::fromUtf16(pattern)))
+            return kind;
+    return AssetPostingKind::Other;
+}
+
+AssetLine AssetLine::of(const Row& line)
+{
+    AssetLine a;
+    a.kind = assetPostingKindOf(line.text(QStringLiteral("LoaibuttoanTS")));
+    const qint64 mark = qint64(line.number(QStringLiteral("IDloaitien")));
+    a.mark = mark == kAssetKindPickedMark ? AssetMark::KindPicked
+             : mark == kAssetRepointedMark ? AssetMark::Repointed
+                                           : AssetMark::None;
+    if (const qint64 link = qint64(line.number(QStringLiteral("IDTSCD"))); link > 0)
+        a.asset = link;
+    a.amounts = LineAmounts::of(line);
+    return a;
+}
 
 bool recomputeAsset(const WriteContext& ctx, qint64 assetId)
 {
@@ -86,10 +110,11 @@ bool GhiHoSoTaiSan(const WriteContext& ctx, AssetPostingContext& a, Row& rec, co
                     rec, QStringLiteral("ID"));
 }
 
-bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& mov, Row& line, qint64 assetId)
+bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& mov, Row& line, const AssetLine& typed,
+                          qint64 assetId)
 {
     const QString type = line.text(QStringLiteral("LoaibuttoanTS"));
-    const bool wear = like(type, kWear);
+    const bool wear = typed.kind == AssetPostingKind::WearChange;
     mov.set(QStringLiteral("idTSCD"), assetId);
     mov.set(QStringLiteral("idct"), line.value(QStringLiteral("IDTSCD")));
     mov.set(QStringLiteral("idchitietct"), line.value(QStringLiteral("chitietctid")));
@@ -106,8 +131,8 @@ bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& 
     mov.set(QStringLiteral("nam"), ctx.year);
     mov.set(QStringLiteral("donvitinh"), line.value(QStringLiteral("donvitinh")));
 
-    const double amount = DocSo(line.text(QStringLiteral("strsotienvnd")), 1000);
-    double qty = DocSo(line.text(QStringLiteral("strsoluong")), 1000);
+    const double amount = typed.amounts[LineAmount::Vnd].stored();
+    double qty = typed.amounts[LineAmount::Quantity].stored();
     line.set(QStringLiteral("sotienvnd"), amount);
     if (qty < 1000) {
         qty = 1000; // one unit
@@ -122,18 +147,22 @@ bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& 
     const auto num = [&mov](const char* f) { return mov.number(QLatin1String(f)); };
     const auto money = [](double v) { return DinhDangSo(v / 1000.0, 0); };
 
-    if (like(type, kIncrease)) {
+    switch (typed.kind) {
+    case AssetPostingKind::Increase:
         setAmount(mov, QStringLiteral("soluongtang"), qty, qtyText);
         setAmount(mov, QStringLiteral("dongiatang"), price, money(price));
-    } else if (like(type, kWriteOff)) {
+        break;
+    case AssetPostingKind::WriteOff:
         if (qty > 0)
             setAmount(mov, QStringLiteral("soluonggiam"), qty, qtyText);
-    } else if (like(type, kQuantity)) {
+        break;
+    case AssetPostingKind::QuantityChange:
         if (assetSide(no))
             setAmount(mov, QStringLiteral("soluongtang"), qty, qtyText);
         else if (assetSide(co))
             setAmount(mov, QStringLiteral("soluonggiam"), qty, qtyText);
-    } else if (like(type, kCost)) {
+        break;
+    case AssetPostingKind::CostChange: {
         // A wear posting already on a row without quantities belongs to the
         // cost change as well, whichever line came first.
         double v = amount;
@@ -141,7 +170,9 @@ bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& 
             v += num("sohaomontang") + num("sohaomongiam");
         const QString f = assetSide(no) ? QStringLiteral("nguyengiatang") : QStringLiteral("nguyengiagiam");
         setAmount(mov, f, v, money(v));
-    } else if (wear) {
+        break;
+    }
+    case AssetPostingKind::WearChange:
         if (like(no, QStringLiteral("214*")))
             setAmount(mov, QStringLiteral("sohaomongiam"), amount, amountText);
         else
@@ -154,20 +185,25 @@ bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& 
                 setAmount(mov, QStringLiteral("nguyengiagiam"), num("nguyengiagiam") + amount,
                           money(num("nguyengiagiam") + amount));
         }
+        break;
+    case AssetPostingKind::None:
+    case AssetPostingKind::Other:
+        break;
     }
     db::Session& s = ctx.db();
     return writeRow(s, ctx.assets.qualify(QStringLiteral("ChitietNGHM")),
                     s.columns(ctx.assets.schemaName(), QStringLiteral("ChitietNGHM")), mov, QStringLiteral("ID"));
 }
 
-QString completeTypedKinds(const WriteContext& ctx, QList<Row>& lines)
+QString completeTypedKinds(const WriteContext& ctx, QList<Row>& lines, QList<AssetLine>& typed)
 {
     db::Session& s = ctx.db();
     for (int i = 0; i < lines.size(); ++i) {
         Row& L = lines[i];
+        AssetLine& t = typed[i];
         const QString code = L.text(QStringLiteral("masovtts")).trimmed();
-        if (!like(L.text(QStringLiteral("LoaibuttoanTS")), kIncrease) || code.isEmpty() || code.contains(u'-') ||
-            qint64(L.number(QStringLiteral("IDloaitien"))) == 6666 || L.number(QStringLiteral("IDTSCD")) > 0)
+        if (t.kind != AssetPostingKind::Increase || code.isEmpty() || code.contains(u'-') ||
+            t.mark == AssetMark::KindPicked || t.asset)
             continue;
         const QList<Row> kind =
             ctx.reference.hasTable(QStringLiteral("loaiTS"))
@@ -187,7 +223,8 @@ QString completeTypedKinds(const WriteContext& ctx, QList<Row>& lines)
             L.set(QStringLiteral("donvitinh"), k.text(QStringLiteral("donvitinh")));
         if (L.number(QStringLiteral("tylehaomon")) <= 0)
             L.set(QStringLiteral("tylehaomon"), k.number(QStringLiteral("tylehaomon")));
-        L.set(QStringLiteral("IDloaitien"), 6666);
+        // Made as a pick makes it.
+        t.mark = AssetMark::KindPicked;
     }
     return QString();
 }
@@ -200,7 +237,7 @@ void AssetAnswers::answerFor(AssetPostingContext& a, int i) const
     a.pickAsset = [chosen](const QString&, const QString&) { return chosen; };
 }
 
-AssetAnswers askAssetQuestions(const WriteContext& ctx, const QList<Row>& lines,
+AssetAnswers askAssetQuestions(const WriteContext& ctx, const QList<Row>& lines, const QList<AssetLine>& typed,
                                const std::function<bool(const QString&)>& ask,
                                const std::function<qint64(const QString&, const QString&)>& pickAsset)
 {
@@ -213,13 +250,13 @@ AssetAnswers askAssetQuestions(const WriteContext& ctx, const QList<Row>& lines,
     };
     for (int i = 0; i < lines.size(); ++i) {
         const Row& L = lines[i];
-        const QString type = L.text(QStringLiteral("LoaibuttoanTS"));
-        if (type.isEmpty())
+        const AssetLine& t = typed[i];
+        if (t.kind == AssetPostingKind::None)
             continue;
-        const qint64 link = qint64(L.number(QStringLiteral("IDTSCD")));
+        const qint64 link = t.asset.value_or(0);
         // An increase line whose kind was just picked makes (or finds) its
         // own record, unless its missing record is not to be made again.
-        if (like(type, kIncrease) && qint64(L.number(QStringLiteral("IDloaitien"))) == 6666) {
+        if (t.kind == AssetPostingKind::Increase && t.mark == AssetMark::KindPicked) {
             if (link > 0 && !exists(link))
                 out.recreate.insert(i, yes(kAskRecreate));
             continue;
@@ -241,10 +278,12 @@ AssetAnswers askAssetQuestions(const WriteContext& ctx, const QList<Row>& lines,
     return out;
 }
 
-bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<Row>& lines, int i)
+bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<Row>& lines, QList<AssetLine>& typed,
+                        int i)
 {
     db::Session& s = ctx.db();
     Row& L = lines[i];
+    AssetLine& t = typed[i];
     const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
     const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
     const QString type = L.text(QStringLiteral("LoaibuttoanTS"));
@@ -272,12 +311,11 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
     const QString lineId = numText(L.value(QStringLiteral("chitietctid")));
 
     // 2. The asset record of an increase line whose kind was just picked.
-    if (like(type, kIncrease) && qint64(L.number(QStringLiteral("IDloaitien"))) == 6666) {
+    if (t.kind == AssetPostingKind::Increase && t.mark == AssetMark::KindPicked) {
         Row rec;
         bool isNew = true;
-        const qint64 link0 = qint64(L.number(QStringLiteral("IDTSCD")));
-        if (link0 > 0) {
-            const QList<Row> found = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE IDCTtang = ?").arg(tscd), {link0});
+        if (t.asset) {
+            const QList<Row> found = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE IDCTtang = ?").arg(tscd), {*t.asset});
             if (!found.isEmpty()) {
                 rec = found.first();
                 isNew = false;
@@ -293,14 +331,16 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
                 ++link;
             rec.set(QStringLiteral("IDCTtang"), link);
             L.set(QStringLiteral("IDTSCD"), link);
+            t.asset = link;
         }
         L.set(QStringLiteral("IDloaitien"), 0);
+        t.mark = AssetMark::None;
         if (!GhiHoSoTaiSan(ctx, a, rec, L))
             return false;
     }
 
     // 3. A line re-pointed to another asset: its old movement row goes.
-    if (qint64(L.number(QStringLiteral("IDloaitien"))) == 9999 && !L.text(QStringLiteral("linkCTTS")).isEmpty()) {
+    if (t.mark == AssetMark::Repointed && !L.text(QStringLiteral("linkCTTS")).isEmpty()) {
         const QList<Row> old = readRows(s, QStringLiteral("SELECT IDTSCD FROM %1 WHERE linkCTTS = ?").arg(nghm),
                                         {L.text(QStringLiteral("linkCTTS"))});
         if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE linkCTTS = ?").arg(nghm), {L.text(QStringLiteral("linkCTTS"))}))
@@ -309,6 +349,7 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
             if (!recomputeAsset(ctx, qint64(o.number(QStringLiteral("IDTSCD")))))
                 return false;
         L.set(QStringLiteral("IDloaitien"), 0);
+        t.mark = AssetMark::None;
         L.set(QStringLiteral("LinkCTTS"), QString());
     }
 
@@ -317,7 +358,7 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
         return link > 0 ? readRows(s, QStringLiteral("SELECT ID FROM %1 WHERE IDCTtang = ?").arg(tscd), {link})
                         : QList<Row>();
     };
-    QList<Row> asset = findAsset(qint64(L.number(QStringLiteral("IDTSCD"))));
+    QList<Row> asset = findAsset(t.asset.value_or(0));
     if (asset.isEmpty()) {
         if (!yes(kAskPick))
             return true;
@@ -383,7 +424,7 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
     a.touched.insert(link);
 
     // 7, 8.
-    return GhiChiTietTangGiamTS(ctx, a, mov, L, assetId) && recomputeAsset(ctx, assetId);
+    return GhiChiTietTangGiamTS(ctx, a, mov, L, t, assetId) && recomputeAsset(ctx, assetId);
 }
 
 } // namespace vouchers

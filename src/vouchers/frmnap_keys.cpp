@@ -4,6 +4,7 @@
 // the focus, Ctrl+L / Ctrl+X move a line, Ctrl+Shift+D deletes it, PgUp and
 // PgDn page; and Enter in the lines and the line boxes.
 #include "vouchers/frmnap.h"
+#include "vouchers/assetpostings.h"
 #include "vouchers/voucherrow.h"
 #include "vouchers/frmnap_quickframe.h"
 #include "lookup/codebox_ui.h"
@@ -759,7 +760,7 @@ void frmnap::gridKeyF5()
                 mCondition2 = findCondition("maloaits like '", l[MaVTTS]);
             open("BangloaiTS");
             if (entering && picked())
-                TxtIDloaitien->setText(QStringLiteral("6666"));
+                TxtIDloaitien->setText(QString::number(vouchers::kAssetKindPickedMark));
             grid->setCol(DonGia);
         } else {
             const QString x = LamSachChuoi(l[TenVTTS]);

@@ -4,6 +4,7 @@
 // deleting and moving a line, a picked material or asset applied to a line,
 // and the row buffer the copy keys read.
 #include "vouchers/frmnap.h"
+#include "vouchers/assetpostings.h"
 #include "vouchers/voucherrow.h"
 #include "vouchers/frmnap_linegrid.h"
 #include "startup/referencelists.h"
@@ -792,7 +793,7 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::
         checkCodeCell(DonGia);
         return;
     }
-    TxtIDloaitien->setText(QStringLiteral("9999"));
+    TxtIDloaitien->setText(QString::number(vouchers::kAssetRepointedMark));
     const QVariant increaseVoucher = r.value(QStringLiteral("IDCTtang"));
     const QString k = QString::number(increaseVoucher.toLongLong());
     const WriteContext ctx = run();

@@ -196,12 +196,12 @@ void frmnap::cmdUpdate_Click()
     // questions over the lines after its code check, all before anything is
     // locked.
     const auto review = [&](QList<Row>& saved) {
+        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run());
         if (!quickFrameShown)
-            if (const QString m = vouchers::checkLines(kind, saved, vouchers::CheckSettings::from(run())); !m.isEmpty()) {
+            if (const QString m = vouchers::checkLines(kind, saved, cfg); !m.isEmpty()) {
                 tellOk(m);
                 return false;
             }
-        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run());
         cfg.quickFrame = quickFrameShown;
         vouchers::LineFlags flags;
         const QString warningText = vouchers::lineWarnings(saved, cfg, flags);

@@ -24,7 +24,26 @@ bool LineStore::writeRow(db::Recordset& rs, db::Session& s, const QString& file,
 {
     const bool adding = rs.isAdding();
     const int at = rs.absolutePosition();
-    if (!RowStore::writeRow(rs, s, file, fill, refused))
+    // An amount is typed as its text: the number stored beside it is taken
+    // from it here, once, so that the line carries the amount as typed
+    // whichever box or key put the text there. An amount whose text this
+    // write leaves as it was keeps its number.
+    const auto typed = [&] {
+        if (fill)
+            fill();
+        for (LineAmount f : kLineAmounts) {
+            const QString shown = shownFieldOf(f), stored = storedFieldOf(f);
+            if (!rs.hasField(shown) || !rs.hasField(stored))
+                continue;
+            const QVariant text = rs.value(shown);
+            if (!adding && text == rs.valueAt(at, shown))
+                continue;
+            const Amount a = Amount::read(text.toString());
+            if (Amount::fromStored(rs.value(stored)) != a)
+                rs.setValue(stored, a.stored());
+        }
+    };
+    if (!RowStore::writeRow(rs, s, file, typed, refused))
         return false;
     // The row as stored (its id and defaults): a new one comes last, as the
     // record set puts it.

@@ -1,6 +1,7 @@
 #include "vouchers/voucheramount.h"
 
 #include "core/numbers.h"
+#include "vouchers/voucherrow.h"
 
 #include <QtCore/QVariant>
 #include <algorithm>
@@ -160,6 +161,40 @@ QString shownText(Amount a, int decimals)
     if (frac != 0)
         text += u',' + digits(frac).rightJustified(places, u'0');
     return text;
+}
+
+Amount roundedToWhole(Amount a) { return productToWhole(a, Amount::fromThousandths(1000)); }
+
+namespace {
+
+const char* const kAmountFields[] = {"sotienvnd", "soluong", "dongia", "tygia", "sotienngoaite"};
+
+} // namespace
+
+QString storedFieldOf(LineAmount f) { return QLatin1String(kAmountFields[size_t(f)]); }
+
+QString shownFieldOf(LineAmount f) { return QStringLiteral("str") + QLatin1String(kAmountFields[size_t(f)]); }
+
+LineAmounts LineAmounts::of(const Row& line)
+{
+    LineAmounts a;
+    for (LineAmount f : kLineAmounts) {
+        const QVariant stored = line.value(storedFieldOf(f));
+        a[f] = stored.isNull() ? Amount::read(line.text(shownFieldOf(f))) : Amount::fromStored(stored);
+    }
+    return a;
+}
+
+void LineAmounts::storeInto(Row& line) const
+{
+    for (LineAmount f : kLineAmounts)
+        line.set(storedFieldOf(f), (*this)[f].stored());
+}
+
+void setLineAmount(Row& line, LineAmount f, Amount a, int decimals)
+{
+    line.set(storedFieldOf(f), a.stored());
+    line.set(shownFieldOf(f), shownText(a, decimals));
 }
 
 } // namespace vouchers

@@ -7,6 +7,8 @@
 // what a box shows.
 #include <QtCore/QString>
 
+#include <array>
+
 class QVariant;
 
 namespace vouchers {
@@ -77,5 +79,37 @@ Amount quotientToHundredths(Amount amount, Amount rate);
 // The text a cell shows for an amount with `decimals` places (0 to 3; none
 // for a whole amount), "" for zero: as DinhDangSo writes it.
 QString shownText(Amount a, int decimals);
+// An amount rounded to the whole unit, half to even.
+Amount roundedToWhole(Amount a);
+
+class Row;
+
+// The amounts of a voucher line: each a stored number (× 1000) with the
+// text its cell shows beside it (`str` + the number's field).
+enum class LineAmount { Vnd, Quantity, Price, Rate, Foreign };
+inline constexpr std::array<LineAmount, 5> kLineAmounts = {LineAmount::Vnd, LineAmount::Quantity, LineAmount::Price,
+                                                           LineAmount::Rate, LineAmount::Foreign};
+// The stored number's field ("sotienvnd") and its shown text's ("strsotienvnd").
+QString storedFieldOf(LineAmount f);
+QString shownFieldOf(LineAmount f);
+
+// A line's amounts as values. They are taken from what is typed when a line
+// is written (the line store) and from the stored numbers when it is loaded;
+// the writers take them from here, never from the shown texts.
+struct LineAmounts {
+    std::array<Amount, 5> values{};
+    Amount& operator[](LineAmount f) { return values[size_t(f)]; }
+    Amount operator[](LineAmount f) const { return values[size_t(f)]; }
+    // The stored numbers of `line`; an amount the line carries as its text
+    // alone, with no number beside it (a line built by hand), is read from
+    // that text, once, as the line store reads what is typed.
+    static LineAmounts of(const Row& line);
+    // Writes each stored number of `line` from these (its texts stay).
+    void storeInto(Row& line) const;
+};
+
+// Sets an amount of a line made by the program: its stored number and its
+// text with `decimals` places (shownText).
+void setLineAmount(Row& line, LineAmount f, Amount a, int decimals);
 
 } // namespace vouchers

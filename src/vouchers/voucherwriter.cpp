@@ -2,7 +2,6 @@
 
 #include "platform/db/recordset.h"
 #include "core/dates.h"
-#include "core/numbers.h"
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
@@ -66,14 +65,12 @@ bool movedAnAsset(const WriteContext& ctx, qint64 id, const QString& lineTable)
 // summary and its stock postings), and the assets file when a line posts an
 // asset or the stored lines of an edited voucher carry an asset movement
 // that the edit may take away.
-QList<db::Database> savedFiles(const WriteContext& ctx, bool paymentOrder, const QList<Row>& lines, qint64 editId,
+QList<db::Database> savedFiles(const WriteContext& ctx, bool paymentOrder, bool postsAssets, qint64 editId,
                                const QString& lineTable)
 {
     if (paymentOrder)
         return {ctx.finance};
-    bool assets = false;
-    for (const Row& l : lines)
-        assets = assets || !l.text(QStringLiteral("LoaibuttoanTS")).isEmpty();
+    bool assets = postsAssets;
     if (!assets && editId > 0)
         assets = movedAnAsset(ctx, editId, lineTable);
     if (assets)
@@ -176,14 +173,23 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     if (opt.review && !opt.review(lines))
         return w.refuse(QString());
 
+    // Each line's asset posting, read once.
+    QList<AssetLine> typed;
+    typed.reserve(lines.size());
+    bool postsAssets = false;
+    for (const Row& l : lines) {
+        typed << AssetLine::of(l);
+        postsAssets = postsAssets || (!unc && typed.last().kind != AssetPostingKind::None);
+    }
     // An asset kind typed rather than picked makes its asset as a pick does.
-    if (!unc)
-        if (const QString why = completeTypedKinds(ctx, lines); !why.isEmpty())
+    if (postsAssets)
+        if (const QString why = completeTypedKinds(ctx, lines, typed); !why.isEmpty())
             return w.refuse(why);
     // The asset questions are answered before the files are locked.
-    const AssetAnswers answers = unc ? AssetAnswers{} : askAssetQuestions(ctx, lines, opt.ask, opt.pickAsset);
+    const AssetAnswers answers =
+        postsAssets ? askAssetQuestions(ctx, lines, typed, opt.ask, opt.pickAsset) : AssetAnswers{};
 
-    if (!w.begin(savedFiles(ctx, unc, given.lines, editId, lTable)))
+    if (!w.begin(savedFiles(ctx, unc, postsAssets, editId, lTable)))
         return w.fail(QStringLiteral("bắt đầu"));
     // Two machines can reach here with one code: the test that counts is
     // the one inside the transaction, read again unless the finance file is
@@ -205,12 +211,12 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
             return w.refuse(why);
     }
 
-    // Numbers from their texts, the total from the lines.
+    // The lines' amounts as they were typed or loaded; the total from them.
     AmountSum total;
-    for (Row& l : lines) {
-        for (const char* f : {"sotienvnd", "soluong", "dongia", "tygia", "sotienngoaite"})
-            l.set(QLatin1String(f), DocSo(l.text(QStringLiteral("str") + QLatin1String(f)), 1000));
-        total.add(Amount::read(l.text(QStringLiteral("strsotienvnd"))));
+    for (int i = 0; i < lines.size(); ++i) {
+        const LineAmounts& amounts = typed[i].amounts;
+        amounts.storeInto(lines[i]);
+        total.add(amounts[LineAmount::Vnd]);
     }
     h.set(QStringLiteral("tsovnd"), total.stored());
     h.set(QStringLiteral("Strtsovnd"), total.shownWhole());
@@ -263,10 +269,10 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         if (opt.clock)
             a.clock = opt.clock;
         for (int i = 0; i < lines.size(); ++i) {
-            if (lines[i].text(QStringLiteral("LoaibuttoanTS")).isEmpty())
+            if (typed[i].kind == AssetPostingKind::None)
                 continue;
             answers.answerFor(a, i);
-            if (!GhiTaiSanTuButToan(ctx, a, lines, i))
+            if (!GhiTaiSanTuButToan(ctx, a, lines, typed, i))
                 return w.fail(QStringLiteral("tài sản"));
         }
     }
@@ -345,7 +351,7 @@ DeleteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& ki
                 continue;
             const qint64 asset = qint64(mov.first().number(QStringLiteral("IDTSCD")));
             bool ok = true;
-            if (like(type, QStringLiteral("Ghi t?ng TS"))) {
+            if (assetPostingKindOf(type) == AssetPostingKind::Increase) {
                 for (const char* t : {"suachuaTSCD", "chuyengiaoTSCD", "chitietNGHM"})
                     ok = ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(ctx.assets.qualify(QLatin1String(t))),
                                       {asset});

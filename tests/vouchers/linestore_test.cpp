@@ -160,4 +160,34 @@ TEST_F(LineStoreTest, AWriteTheFullDiskRefusesIsToldOnceAndLeavesTheDraftAsItWas
     }
 }
 
+TEST_F(LineStoreTest, AnAmountTypedAsTextIsCarriedAsItsNumberFromTheWriteOn)
+{
+    // A text put in whichever way (a key, F6, a pick) with a number beside it
+    // that does not follow: the write takes the number from what is typed;
+    // an amount whose text the write leaves alone keeps its number.
+    exec(QStringLiteral("UPDATE work.chitietcttemp SET strsotienvnd = '2.000', sotienvnd = 2000000,"
+                        " strtygia = '1,5', tygia = 1234 WHERE chitietctid = 1"));
+    ASSERT_TRUE(rs.requery());
+    store.rowsRead(rs);
+    rs.setAbsolutePosition(0);
+    ASSERT_TRUE(rs.edit());
+    rs.setValue(QStringLiteral("Strsotienvnd"), QStringLiteral("1.250.000,5"));
+    rs.setValue(QStringLiteral("StrSoluong"), QStringLiteral("3"));
+    ASSERT_TRUE(write());
+    EXPECT_EQ(rows(QStringLiteral("SELECT sotienvnd, soluong, tygia, dongia FROM work.chitietcttemp WHERE chitietctid = 1")),
+              QStringList{QStringLiteral("1250000500|3000|1234|")});
+    const LineAmounts a = LineAmounts::of(draft.lines[0]);
+    EXPECT_EQ(a[LineAmount::Vnd].thousandths(), 1250000500);
+    EXPECT_EQ(a[LineAmount::Quantity].thousandths(), 3000);
+    EXPECT_EQ(a[LineAmount::Rate].thousandths(), 1234); // its text not written: its number kept
+
+    // A new line: its amounts from its texts.
+    ASSERT_TRUE(rs.addNew());
+    rs.setValue(QStringLiteral("chitietctid"), 3);
+    rs.setValue(QStringLiteral("Strsotienngoaite"), QStringLiteral("12,25"));
+    ASSERT_TRUE(write());
+    EXPECT_EQ(LineAmounts::of(draft.lines[2])[LineAmount::Foreign].thousandths(), 12250);
+    EXPECT_EQ(draft.lines[2].value(QStringLiteral("sotienngoaite")).toDouble(), 12250.0);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Voucher amounts held exactly: what a text reads as, sums that keep every
 // thousandth however many lines they take, the total a draft shows.
+#include "vouchers/assetpostings.h"
 #include "vouchers/quickentry.h"
 #include "vouchers/voucherdraft.h"
 
@@ -245,4 +246,80 @@ TEST(VoucherAmounts, DerivedAmountsAreWorkedOnTheThousandths)
     for (const char* t : {"0,125", "1.234.567,891", "-3,335", "999.999.999.999"})
         for (int places : {0, 2})
             EXPECT_EQ(shownText(a(t), places), DinhDangSo(DocSo(QString::fromUtf8(t), 1), places)) << t << " " << places;
+}
+
+TEST(VoucherLineAmounts, ALineCarriesItsAmountsAsNumbersAndMadeLinesGetBoth)
+{
+    Row l;
+    l.set(QStringLiteral("Strsotienvnd"), QStringLiteral("9.999")); // its number rules
+    l.set(QStringLiteral("sotienvnd"), 1250000000.0);
+    l.set(QStringLiteral("StrSoluong"), QStringLiteral("2,5")); // no number: read from the text once
+    l.set(QStringLiteral("dongia"), QVariant(qlonglong(700)));
+    LineAmounts a = LineAmounts::of(l);
+    EXPECT_EQ(a[LineAmount::Vnd].thousandths(), 1250000000);
+    EXPECT_EQ(a[LineAmount::Quantity].thousandths(), 2500);
+    EXPECT_EQ(a[LineAmount::Price].thousandths(), 700);
+    EXPECT_TRUE(a[LineAmount::Rate].isZero());
+    EXPECT_TRUE(a[LineAmount::Foreign].isZero());
+    a.storeInto(l);
+    EXPECT_EQ(l.value(QStringLiteral("soluong")), QVariant(2500.0));
+    EXPECT_EQ(l.value(QStringLiteral("tygia")), QVariant(0.0));
+    EXPECT_EQ(l.text(QStringLiteral("strsotienvnd")), QStringLiteral("9.999")); // texts stay
+
+    // A line the program makes: its text as DinhDangSo writes the whole
+    // amount, its number the same whole amount.
+    const struct {
+        qint64 thousandths;
+        const char* shown;
+        double stored;
+    } made[] = {
+        {1234567, "1.235", 1235000}, {2500, "2", 2000}, {3500, "4", 4000}, {-2500, "-2", -2000},
+        {499, "", 0},                {1000000000000000, "1.000.000.000.000", 1e15},
+    };
+    for (const auto& c : made) {
+        SCOPED_TRACE(c.thousandths);
+        Row m;
+        setLineAmount(m, LineAmount::Vnd, roundedToWhole(Amount::fromThousandths(c.thousandths)), 0);
+        EXPECT_EQ(m.text(QStringLiteral("strsotienvnd")), QString::fromUtf8(c.shown));
+        EXPECT_EQ(m.text(QStringLiteral("strsotienvnd")), DinhDangSo(double(c.thousandths) / 1000.0, 0));
+        EXPECT_EQ(m.number(QStringLiteral("sotienvnd")), c.stored);
+    }
+}
+
+TEST(VoucherLineAmounts, EachAssetPostingTextIsClassifiedOnceAsTheListNamesIt)
+{
+    using K = AssetPostingKind;
+    const struct {
+        const char* stored;
+        K kind;
+    } cases[] = {
+        {"Ghi tăng TS", K::Increase},          {"Ghi giảm GT còn lại", K::WriteOff},
+        {"ĐC tăng số lượng", K::QuantityChange}, {"ĐC giảm số lượng", K::QuantityChange},
+        {"ĐC tăng nguyên giá", K::CostChange},   {"ĐC giảm nguyên giá", K::CostChange},
+        {"Ghi tăng hao mòn", K::WearChange},     {"Ghi giảm hao mòn", K::WearChange},
+        {"ghi TĂNG ts", K::Increase}, // any letter case, as stored by older copies
+        {"", K::None},                         {"Thanh lý", K::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(assetPostingKindOf(QString::fromUtf8(c.stored)), c.kind);
+    }
+
+    // The window's marks of a line's asset and its amounts, read once.
+    Row l{{QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS")},
+          {QStringLiteral("IDloaitien"), kAssetKindPickedMark},
+          {QStringLiteral("IDTSCD"), 0},
+          {QStringLiteral("strsotienvnd"), QStringLiteral("5.000")}};
+    AssetLine a = AssetLine::of(l);
+    EXPECT_EQ(a.kind, K::Increase);
+    EXPECT_EQ(a.mark, AssetMark::KindPicked);
+    EXPECT_FALSE(a.asset.has_value());
+    EXPECT_EQ(a.amounts[LineAmount::Vnd].thousandths(), 5000000);
+    l.set(QStringLiteral("IDloaitien"), kAssetRepointedMark);
+    l.set(QStringLiteral("IDTSCD"), 42);
+    a = AssetLine::of(l);
+    EXPECT_EQ(a.mark, AssetMark::Repointed);
+    EXPECT_EQ(a.asset, std::optional<qint64>(42));
+    l.set(QStringLiteral("IDloaitien"), 0);
+    EXPECT_EQ(AssetLine::of(l).mark, AssetMark::None);
 }
