@@ -3,14 +3,13 @@
 // handling, the detail kinds, the openers and closing.
 #include "assets/frmTSCD.h"
 
+#include "assets/assetcolumns.h"
 #include "assets/depreciation.h"
-#include "lookup/conditions.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/growinglineedit.h"
 #include "platform/report/reportrunner.h"
-#include "platform/text/vntext.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "ui/numberbox_ui.h"
@@ -56,12 +55,21 @@ frmTSCD::~frmTSCD() = default;
 
 frmTSCD* frmTSCD::instance() { return g_window; }
 
-bool frmTSCD::inDepreciationMode() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
-
-bool frmTSCD::inEditMode() const { return mode_ != WindowMode::View; }
-
 
 void frmTSCD::buildControls()
+{
+    // The parts are made in the order of the window's Tab walk.
+    buildStatusLine();
+    buildListPanel();
+    QWidget* headerPanel = buildHeaderPanel();
+    buildDetailPanel();
+    buildDepreciationPanel();
+    buildButtons();
+    layOutParts(headerPanel);
+    connectControls();
+}
+
+void frmTSCD::buildStatusLine()
 {
     lbltrangthai = named(new QLabel(this), "lbltrangthai");
     QFont f = lbltrangthai->font();
@@ -71,7 +79,10 @@ void frmTSCD::buildControls()
     Lbltrangthai1 = named(new QLabel(this), "Lbltrangthai1");
     Lbltrangthai1->setAutoFillBackground(true);
     Lbltrangthai1->setFixedWidth(12);
+}
 
+void frmTSCD::buildListPanel()
+{
     // List options and filters.
     Frameloaidanhsach = named(new QGroupBox(this), "Frameloaidanhsach");
     Optiondangsudung = named(new QRadioButton(QStringLiteral("TS đang sử dụng"), Frameloaidanhsach), "Optiondangsudung");
@@ -144,7 +155,10 @@ void frmTSCD::buildControls()
     DBGrid1->addColumn(QStringLiteral("SohieuTS"), QStringLiteral("Số hiệu Tài sản"), 110);
     mrecnum = named(new QLineEdit(this), "mrecnum");
     mrecnum->setAlignment(Qt::AlignCenter);
+}
 
+QWidget* frmTSCD::buildHeaderPanel()
+{
     // Header boxes, in a panel of their own: a long-text box grows over the
     // boxes below it while it is typed in, without moving them.
     auto* headerPanel = new QWidget(this);
@@ -217,7 +231,11 @@ void frmTSCD::buildControls()
     };
     for (const auto& [b, fld] : binds)
         Data1.bind(b, QLatin1String(fld));
+    return headerPanel;
+}
 
+void frmTSCD::buildDetailPanel()
+{
     // Detail kinds and grids.
     Frameloaichitiet = named(new QGroupBox(this), "Frameloaichitiet");
     OptionchitietNGHM =
@@ -232,8 +250,10 @@ void frmTSCD::buildControls()
         h->addWidget(Optionchuyengiao);
     }
     makeDetailGrids();
+}
 
-    // Depreciation frame.
+void frmTSCD::buildDepreciationPanel()
+{
     Framehaomon = named(new QGroupBox(this), "Framehaomon");
     Labelchonnamhaomon = named(new QLabel(QStringLiteral("Chọn năm tính hao mòn"), Framehaomon), "Labelchonnamhaomon");
     Combonamhaomon = named(new QComboBox(Framehaomon), "Combonamhaomon");
@@ -250,38 +270,45 @@ void frmTSCD::buildControls()
     cmdtinhlaihaomon->hide();
     DBGridhaomon = named(new forms::DataGrid(Framehaomon), "DBGridhaomon");
     DBGridhaomon->setDataSource(&Data1);
-    DBGridhaomon->addColumn(QStringLiteral("Tents"), QStringLiteral("Tên, đặc điểm TS"), 260);
-    DBGridhaomon->addColumn(QStringLiteral("sohieuts"), QStringLiteral("Số hiệu TS"), 110);
-    DBGridhaomon->addColumn(QStringLiteral("strnguyengia"), QStringLiteral("Nguyên giá"), 120);
-    DBGridhaomon->addColumn(QStringLiteral("Strgiatriconlai"), QStringLiteral("Giá trị còn lại"), 120);
-    DBGridhaomon->addColumn(QStringLiteral("strtylehaomon"), QStringLiteral("Tỷ lệ hao mòn"), 100);
-    DBGridhaomon->addColumn(QStringLiteral("strsohaomonnam"), QStringLiteral("Số hao mòn"), 120);
-    DBGridhaomon->addColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"), 200);
-    DBGridhaomon->addColumn(QStringLiteral("nguyengia"), QString(), 0);
-    DBGridhaomon->addColumn(QStringLiteral("giatriconlai"), QString(), 0);
-    DBGridhaomon->setColumnVisible(7, false);
-    DBGridhaomon->setColumnVisible(8, false);
-    for (int c : {0, 1, 2, 3})
+    using namespace assets::wear;
+    const std::pair<Col, std::tuple<const char*, const char*, int>> columns[] = {
+        {Name, {"Tents", "Tên, đặc điểm TS", 260}},
+        {Number, {"sohieuts", "Số hiệu TS", 110}},
+        {Cost, {"strnguyengia", "Nguyên giá", 120}},
+        {Residual, {"Strgiatriconlai", "Giá trị còn lại", 120}},
+        {Rate, {"strtylehaomon", "Tỷ lệ hao mòn", 100}},
+        {Amount, {"strsohaomonnam", "Số hao mòn", 120}},
+        {Note, {"Ghichu", "Ghi chú", 200}},
+        {CostValue, {"nguyengia", "", 0}},
+        {ResidualValue, {"giatriconlai", "", 0}}};
+    for (const auto& [c, spec] : columns) {
+        const auto& [field, caption, width] = spec;
+        DBGridhaomon->addColumn(QLatin1String(field), QString::fromUtf8(caption), width);
+    }
+    DBGridhaomon->setColumnVisible(CostValue, false);
+    DBGridhaomon->setColumnVisible(ResidualValue, false);
+    // The asset's own figures are not typed over.
+    for (Col c : {Name, Number, Cost, Residual})
         DBGridhaomon->setColumnLocked(c, true);
     DBGridhaomon->setAllowUpdate(false);
     connect(DBGridhaomon, &forms::DataGrid::BeforeColUpdate, this,
             [this](int col, const QVariant&, bool*) { depreciationGridBefore(col); });
     connect(DBGridhaomon, &forms::DataGrid::AfterColUpdate, this, [this](int col) { depreciationGridAfter(col); });
     connect(DBGridhaomon, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
-    {
-        auto* v = new QVBoxLayout(Framehaomon);
-        auto* h = new QHBoxLayout;
-        h->addWidget(Labelchonnamhaomon);
-        h->addWidget(Combonamhaomon);
-        h->addStretch(1);
-        h->addWidget(cmdtinhlaihaomon);
-        h->addWidget(Label1);
-        h->addWidget(Txttonggiatrihaomon);
-        v->addLayout(h);
-        v->addWidget(DBGridhaomon, 1);
-    }
+    auto* v = new QVBoxLayout(Framehaomon);
+    auto* h = new QHBoxLayout;
+    h->addWidget(Labelchonnamhaomon);
+    h->addWidget(Combonamhaomon);
+    h->addStretch(1);
+    h->addWidget(cmdtinhlaihaomon);
+    h->addWidget(Label1);
+    h->addWidget(Txttonggiatrihaomon);
+    v->addLayout(h);
+    v->addWidget(DBGridhaomon, 1);
+}
 
-    // Buttons.
+void frmTSCD::buildButtons()
+{
     const auto button = [this](const char* name, const char* caption) {
         auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
@@ -298,10 +325,13 @@ void frmTSCD::buildControls()
     Txtmargin = named(new QLineEdit(QStringLiteral("10"), this), "Txtmargin");
     Txtmargin->setMaxLength(2);
     Txtmargin->setFixedWidth(40);
+}
 
-    // Layout: status line; the list the whole height on the left, as wide
-    // as its two columns; on the right the header, the detail kind and its
-    // grid (or the depreciation table); buttons.
+void frmTSCD::layOutParts(QWidget* headerPanel)
+{
+    // Status line; the list the whole height on the left, as wide as its two
+    // columns; on the right the header, the detail kind and its grid (or the
+    // depreciation table); buttons.
     auto* top = new QHBoxLayout;
     top->addWidget(Lbltrangthai1);
     top->addWidget(lbltrangthai, 1);
@@ -342,46 +372,55 @@ void frmTSCD::buildControls()
                         {Txtquycach, Txtphukien}, {Txtphukien, Txtbaohanh}, {Txtbaohanh, Txtxuatxu},
                         {Txtxuatxu, Txtnamsudung}, {Txtnamsudung, DBGridchitietNGHM}})
         QWidget::setTabOrder(a, b);
+}
 
-    // Wiring.
-    connect(&Data1, &forms::DataView::Reposition, this, [this] { Data1_Reposition(); });
+void frmTSCD::connectListFilters()
+{
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(Optiondangsudung), static_cast<QAbstractButton*>(Optiondathanhly),
                                static_cast<QAbstractButton*>(Checkphongban), static_cast<QAbstractButton*>(Checkbophan),
                                static_cast<QAbstractButton*>(Checkloaits), static_cast<QAbstractButton*>(Checknguyengia),
                                static_cast<QAbstractButton*>(CheckGiatriconlai)})
         connect(b, &QAbstractButton::clicked, this, [this] { NapDanhSachTaiSan(); });
     connect(Checkloc, &QCheckBox::clicked, this, [this] { Checkloc_Click(); });
-    for (QLineEdit* t : {Txtchonphongban, Txtchonbophan, Txtchonloaits, Txtchonnguyengia, Txtchongiatriconlai}) {
-        lastFilters_[t] = QString();
-        t->installEventFilter(this);
+    for (int i = 0; i < assets::kFilterBoxes; ++i) {
+        draft_.lastFilters[i].clear();
+        filterBox(assets::FilterBox(i))->installEventFilter(this);
     }
-    const auto comboPick = [this](forms::DataCombo* c, QLineEdit* t, QCheckBox* chk) {
-        connect(c, &forms::DataCombo::listClicked, this, [this, c, t, chk] {
+    const auto comboPick = [this](forms::DataCombo* c, assets::FilterBox f) {
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, f] {
+            QLineEdit* t = filterBox(f);
             t->setText(c->boundText());
-            lastFilters_[t] = t->text();
-            if (c == DBCombophongban) {
+            draft_.lastFilters[int(f)] = t->text();
+            if (f == assets::FilterBox::Department) {
                 Txtchonbophan->clear();
-                lastFilters_[Txtchonbophan] = QString();
+                draft_.lastFilters[int(assets::FilterBox::Section)].clear();
             }
+            QCheckBox* chk = filterCheck(f);
             if (chk->isChecked())
                 NapDanhSachTaiSan();
             else
                 chk->click();
         });
     };
-    comboPick(DBCombophongban, Txtchonphongban, Checkphongban);
-    comboPick(DBCombobophan, Txtchonbophan, Checkbophan);
-    comboPick(DBComboloaits, Txtchonloaits, Checkloaits);
-    connect(OptionchitietNGHM, &QRadioButton::clicked, this, [this] { chooseDetail(0); });
-    connect(Optionsuachua, &QRadioButton::clicked, this, [this] { chooseDetail(1); });
-    connect(Optionchuyengiao, &QRadioButton::clicked, this, [this] { chooseDetail(2); });
+    comboPick(DBCombophongban, assets::FilterBox::Department);
+    comboPick(DBCombobophan, assets::FilterBox::Section);
+    comboPick(DBComboloaits, assets::FilterBox::Kind);
+}
+
+void frmTSCD::connectControls()
+{
+    connect(&Data1, &forms::DataView::Reposition, this, [this] { Data1_Reposition(); });
+    connectListFilters();
+    connect(OptionchitietNGHM, &QRadioButton::clicked, this, [this] { chooseDetail(assets::DetailKind::Ledger); });
+    connect(Optionsuachua, &QRadioButton::clicked, this, [this] { chooseDetail(assets::DetailKind::Repairs); });
+    connect(Optionchuyengiao, &QRadioButton::clicked, this, [this] { chooseDetail(assets::DetailKind::Transfers); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdsua, &QPushButton::clicked, this, [this] { cmdsua_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdtinhlaihaomon, &QPushButton::clicked, this, [this] { cmdtinhlaihaomon_Click(); });
     connect(Combonamhaomon, &QComboBox::activated, this, [this] {
-        if (Combonamhaomon->currentText() != loadedYear_)
+        if (Combonamhaomon->currentText() != draft_.loadedYear)
             NapDanhSachTaiSan();
     });
     connect(Cmdtracuu, &QPushButton::clicked, this, [this] { cmdtracuu_Click(); });
@@ -407,12 +446,14 @@ void frmTSCD::buildControls()
 void frmTSCD::Form_Load()
 {
     SharedState& g = G();
-    mayEdit_ = run_->rights.contains(QLatin1String("ts"), Qt::CaseInsensitive);
-    cmdAdd->setEnabled(mayEdit_);
-    cmdDelete->setEnabled(mayEdit_);
-    cmdsua->setEnabled(mayEdit_);
+    draft_.kind = assets::windowKindOf(g.gCheDoTaiSan);
+    draft_.mayEdit = run_->rights.contains(QLatin1String("ts"), Qt::CaseInsensitive);
+    draft_.chosen = false;
+    cmdAdd->setEnabled(draft_.mayEdit);
+    cmdDelete->setEnabled(draft_.mayEdit);
+    cmdsua->setEnabled(draft_.mayEdit);
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + run_->unit.financeFile);
-    mode_ = WindowMode::View;
+    draft_.mode = WindowMode::View;
     loadStage_ = 0;
     g.gDangGoThapPhan = false;
     Data1.setDatabase(run_->assets);
@@ -437,19 +478,19 @@ void frmTSCD::Form_Load()
                       .contains(run_->reference.schemaName(), Qt::CaseInsensitive))
             s->setStoredQuery(run_->work.schemaName(), QStringLiteral("qrloaits"),
                               QStringLiteral("SELECT * FROM ") + run_->reference.qualify(QStringLiteral("loaits")));
-        lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
-        cmdDelete->setEnabled(mayEdit_);
+        lbltrangthai->setText(assets::statusText(draft_));
+        cmdDelete->setEnabled(draft_.mayEdit);
         Cmdindanhmuc->setText(QStringLiteral("In &Bảng hao mòn"));
         DatCheDoTaiSan(WindowMode::View);
         return;
     }
     Framehaomon->hide();
-    lbltrangthai->setText(QStringLiteral("Xem danh mục TSCĐ"));
+    lbltrangthai->setText(assets::statusText(draft_));
     Cmdin->show();
     Cmdindanhmuc->setText(QStringLiteral("In &Danh mục TS"));
     NapDanhSachTaiSan();
-    listQuery = QStringLiteral("select * from tscd where soluong>0 order by sohieuTS");
-    chooseDetail(0);
+    draft_.listQuery = QStringLiteral("select * from tscd where soluong>0 order by sohieuTS");
+    chooseDetail(assets::DetailKind::Ledger);
     loadStage_ = 2;
     NapDanhSachTaiSan();
     NapDanhSachLocTaiSan();
@@ -459,34 +500,24 @@ void frmTSCD::Form_Load()
 void frmTSCD::DatCheDoTaiSan(WindowMode m)
 {
     const bool v = m == WindowMode::View;
-    for (QLineEdit* b : {Txtstrsoluong, Txtstrnguyengia, TxtStrsotienhaomondauso, Txtstrgiatriconlai})
-        b->setProperty("carried", QVariant());
+    draft_.carried.clear();
     if (v) {
         cmdAdd->setText(QStringLiteral("&Nhập mới"));
         cmdsua->setText(QStringLiteral("&Sửa"));
         cmdUpdate->setEnabled(false);
-        cmdAdd->setEnabled(mayEdit_);
-        cmdsua->setEnabled(mayEdit_ && Data1.recordCount() > 0);
+        cmdAdd->setEnabled(draft_.mayEdit);
+        cmdsua->setEnabled(draft_.mayEdit && Data1.recordCount() > 0);
         cmdclose->setEnabled(true);
         Cmdin->setEnabled(true);
         Cmdtracuu->setEnabled(true);
         if (inDepreciationMode()) {
-            lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
-            cmdDelete->setEnabled(mayEdit_);
+            cmdDelete->setEnabled(draft_.mayEdit);
             Cmdindanhmuc->setEnabled(true);
             cmdtinhlaihaomon->hide();
             Combonamhaomon->setEnabled(true);
-        } else {
-            lbltrangthai->setText(vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text())
-                                      ? QStringLiteral("Xem tài sản đã chọn")
-                                      : QStringLiteral("Xem danh mục TSCĐ"));
         }
-        QPalette p = lbltrangthai->palette();
-        p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
-        p.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0));
-        lbltrangthai->setPalette(p);
-        Lbltrangthai1->setPalette(p);
-        mode_ = WindowMode::View;
+        draft_.mode = WindowMode::View;
+        showStatus();
     }
     if (inDepreciationMode()) {
         DBGridhaomon->setAllowUpdate(!v);
@@ -511,10 +542,25 @@ void frmTSCD::DatCheDoTaiSan(WindowMode m)
     Txttents->setFocus();
 }
 
+void frmTSCD::showStatus()
+{
+    lbltrangthai->setText(assets::statusText(draft_));
+    QPalette p = lbltrangthai->palette();
+    if (draft_.typing()) {
+        p.setColor(QPalette::WindowText, Qt::yellow);
+        p.setColor(QPalette::Window, Qt::red);
+    } else {
+        p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+        p.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0));
+    }
+    lbltrangthai->setPalette(p);
+    Lbltrangthai1->setPalette(p);
+}
+
 void frmTSCD::openAssetList(const QString& sql, const db::Params& p)
 {
-    listQuery = sql;
-    listParams = p;
+    draft_.listQuery = sql;
+    draft_.listParams = p;
     Data1.setDatabase(run_->assets);
     Data1.setRecordSource(sql, p);
     Data1.refresh();
@@ -537,50 +583,17 @@ void frmTSCD::NapDanhSachTaiSan()
                               {assets::isValidYear(nam) ? nam : QStringLiteral("0000")});
         Data1.refresh();
         TinhTongHaoMon(QStringLiteral("haomontscd"));
-        loadedYear_ = nam;
+        draft_.loadedYear = nam;
         return;
     }
-    const QString tscd = run_->assets.qualify(QStringLiteral("TSCD"));
-    lookup::QueryCondition w;
-    if (Checkloc->isChecked()) {
-        w = lookup::QueryCondition(chosenIds_.isEmpty() ? QStringLiteral("0=1")
-                                                        : QStringLiteral("ID in (") + chosenIds_ + u')',
-                                   1);
-    } else {
+    if (!Checkloc->isChecked())
         Checkloc->setEnabled(false);
-        w = lookup::QueryCondition(Optiondangsudung->isChecked() ? QStringLiteral("soluong>0")
-                                                                 : QStringLiteral("(soluong=0 or soluonggiam>0)"),
-                                   1);
-    }
-    const auto on = [](QCheckBox* c, QLineEdit* t) { return c->isChecked() && !t->text().trimmed().isEmpty(); };
-    if (on(Checkphongban, Txtchonphongban))
-        lookup::DieuKienChuoi(Txtchonphongban->text(), QStringLiteral("[tenphongban]"), QString(), w);
-    if (on(Checkbophan, Txtchonbophan))
-        lookup::DieuKienChuoi(Txtchonbophan->text(), QStringLiteral("[bophan]"), QString(), w);
-    if (on(Checkloaits, Txtchonloaits)) {
-        const QString t = Txtchonloaits->text();
-        if (t.trimmed().toDouble() > 0 || QStringView(t).trimmed().left(1).toInt() > 0)
-            lookup::DieuKienChuoi(t, QStringLiteral("[sohieuts]"), QString(), w);
-        else
-            lookup::DieuKienChuoi(t, QStringLiteral("[tenloaits]"), QStringLiteral("[tents]"), w);
-    }
-    if (on(Checknguyengia, Txtchonnguyengia)) {
-        const QString t = Txtchonnguyengia->text();
-        lookup::QueryCondition probe = w;
-        bool digits = false;
-        for (QChar c : t)
-            digits = digits || c.isDigit();
-        if (!digits || lookup::DieuKienSo(t, QStringLiteral("nguyengia"), probe) == QLatin1String("sai"))
-            showNotice(QStringLiteral("Điều kiện  '") + t + QStringLiteral("'  không hợp lệ!"), QStringLiteral("ok"));
-        else
-            w = probe;
-    }
-    const QString order = Checkphongban->isChecked() || Checkbophan->isChecked()
-                              ? QStringLiteral(" order by tenphongban, sohieuts")
-                              : QStringLiteral(" order by sohieuts");
-    const QString sql = QStringLiteral("select * from ") + tscd + QStringLiteral(" where ") + w.sql + order;
-    if (sql.compare(listQuery, Qt::CaseInsensitive) != 0 || w.params != listParams)
-        openAssetList(sql, w.params);
+    readListFilter();
+    const assets::ListStatement l = assets::assetListStatement(draft_.filter, run_->assets.qualify(QStringLiteral("TSCD")));
+    if (!l.refusal.isEmpty())
+        showNotice(l.refusal, QStringLiteral("ok"));
+    if (l.sql.compare(draft_.listQuery, Qt::CaseInsensitive) != 0 || l.params != draft_.listParams)
+        openAssetList(l.sql, l.params);
     NapDanhSachLocTaiSan();
 }
 
@@ -643,7 +656,7 @@ void frmTSCD::Data1_Reposition()
         mrecnum->setText(Data1.positionText());
         if (Data1.recordCount() == 0)
             cmdsua->setEnabled(false);
-        else if (mayEdit_)
+        else if (draft_.mayEdit)
             cmdsua->setEnabled(true);
     }
     if (loadStage_ != 2 || inEditMode())
@@ -656,8 +669,7 @@ void frmTSCD::Data1_Reposition()
         Data1.moveLast();
         return;
     }
-    currentId_ = Data1.text(QStringLiteral("ID"));
-    loadDetail(currentId_.toLongLong());
+    loadDetail(Data1.text(QStringLiteral("ID")).toLongLong());
 }
 
 void frmTSCD::loadDetail(qint64 id)
@@ -675,38 +687,106 @@ void frmTSCD::loadDetail(qint64 id)
     }
 }
 
-void frmTSCD::chooseDetail(int kind)
+void frmTSCD::chooseDetail(assets::DetailKind kind)
 {
-    detailKind_ = kind;
-    (kind == 0 ? OptionchitietNGHM : kind == 1 ? Optionsuachua : Optionchuyengiao)->setChecked(true);
-    DBGridchitietNGHM->setVisible(kind == 0 && !inDepreciationMode());
-    DBGridsuachua->setVisible(kind == 1 && !inDepreciationMode());
-    DBGridchuyengiao->setVisible(kind == 2 && !inDepreciationMode());
+    using assets::DetailKind;
+    draft_.detail = kind;
+    (kind == DetailKind::Ledger    ? OptionchitietNGHM
+     : kind == DetailKind::Repairs ? Optionsuachua
+                                   : Optionchuyengiao)
+        ->setChecked(true);
+    DBGridchitietNGHM->setVisible(kind == DetailKind::Ledger && !inDepreciationMode());
+    DBGridsuachua->setVisible(kind == DetailKind::Repairs && !inDepreciationMode());
+    DBGridchuyengiao->setVisible(kind == DetailKind::Transfers && !inDepreciationMode());
 }
 
 forms::DataGrid* frmTSCD::currentGrid() const
 {
     if (inDepreciationMode())
         return DBGridhaomon;
-    return detailKind_ == 0 ? DBGridchitietNGHM : detailKind_ == 1 ? DBGridsuachua : DBGridchuyengiao;
+    switch (draft_.detail) {
+    case assets::DetailKind::Ledger:
+        return DBGridchitietNGHM;
+    case assets::DetailKind::Repairs:
+        return DBGridsuachua;
+    case assets::DetailKind::Transfers:
+        break;
+    }
+    return DBGridchuyengiao;
 }
 
 forms::DataView* frmTSCD::currentView() const
 {
+    auto* self = const_cast<frmTSCD*>(this);
     if (inDepreciationMode())
-        return const_cast<forms::DataView*>(&Data1);
-    return const_cast<forms::DataView*>(detailKind_ == 0 ? &DatachitietNGHM : detailKind_ == 1 ? &Datasuachua : &DataChuyengiao);
+        return &self->Data1;
+    switch (draft_.detail) {
+    case assets::DetailKind::Ledger:
+        return &self->DatachitietNGHM;
+    case assets::DetailKind::Repairs:
+        return &self->Datasuachua;
+    case assets::DetailKind::Transfers:
+        break;
+    }
+    return &self->DataChuyengiao;
 }
 
-QString frmTSCD::currentTable() const
+void frmTSCD::readListFilter()
 {
-    return detailKind_ == 0 ? QStringLiteral("ChitietNGHM") : detailKind_ == 1 ? QStringLiteral("SuachuaTSCD")
-                                                                         : QStringLiteral("ChuyengiaoTSCD");
+    assets::ListFilter& f = draft_.filter;
+    f.inUse = Optiondangsudung->isChecked();
+    f.chosenOnly = Checkloc->isChecked();
+    for (int i = 0; i < assets::kFilterBoxes; ++i) {
+        f.on[i] = filterCheck(assets::FilterBox(i))->isChecked();
+        f.text[i] = filterBox(assets::FilterBox(i))->text();
+    }
+}
+
+QLineEdit* frmTSCD::filterBox(assets::FilterBox b) const
+{
+    switch (b) {
+    case assets::FilterBox::Department:
+        return Txtchonphongban;
+    case assets::FilterBox::Section:
+        return Txtchonbophan;
+    case assets::FilterBox::Kind:
+        return Txtchonloaits;
+    case assets::FilterBox::Cost:
+        return Txtchonnguyengia;
+    case assets::FilterBox::Residual:
+        break;
+    }
+    return Txtchongiatriconlai;
+}
+
+QCheckBox* frmTSCD::filterCheck(assets::FilterBox b) const
+{
+    switch (b) {
+    case assets::FilterBox::Department:
+        return Checkphongban;
+    case assets::FilterBox::Section:
+        return Checkbophan;
+    case assets::FilterBox::Kind:
+        return Checkloaits;
+    case assets::FilterBox::Cost:
+        return Checknguyengia;
+    case assets::FilterBox::Residual:
+        break;
+    }
+    return CheckGiatriconlai;
+}
+
+int frmTSCD::filterIndexOf(const QWidget* box) const
+{
+    for (int i = 0; i < assets::kFilterBoxes; ++i)
+        if (filterBox(assets::FilterBox(i)) == box)
+            return i;
+    return -1;
 }
 
 void frmTSCD::Checkloc_Click()
 {
-    if (!vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()))
+    if (!assets::showsChosen(draft_))
         return;
     if (inEditMode()) {
         Checkloc->setChecked(true);
@@ -717,14 +797,11 @@ void frmTSCD::Checkloc_Click()
 
 void frmTSCD::assetFilterChanged(QLineEdit* box)
 {
-    if (lastFilters_.value(box) == box->text())
+    const int i = filterIndexOf(box);
+    if (draft_.lastFilters[i] == box->text())
         return;
-    lastFilters_[box] = box->text();
-    QCheckBox* c = box == Txtchonphongban ? Checkphongban
-                   : box == Txtchonbophan ? Checkbophan
-                   : box == Txtchonloaits ? Checkloaits
-                   : box == Txtchonnguyengia ? Checknguyengia
-                                             : CheckGiatriconlai;
+    draft_.lastFilters[i] = box->text();
+    QCheckBox* c = filterCheck(assets::FilterBox(i));
     if (c->isChecked())
         NapDanhSachTaiSan();
     else
@@ -733,7 +810,7 @@ void frmTSCD::assetFilterChanged(QLineEdit* box)
 
 bool frmTSCD::queryUnload()
 {
-    if (mode_ == WindowMode::View)
+    if (draft_.mode == WindowMode::View)
         return true;
     showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
                  QStringLiteral("ok"));

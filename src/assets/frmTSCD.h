@@ -6,7 +6,11 @@
 // (assets/assetwriter.h), the table computation assets/depreciation.h.
 // Handler families live in frmTSCD_entry.cpp (add, edit, header boxes),
 // frmTSCD_grids.cpp (detail and depreciation grids), frmTSCD_save.cpp (save,
-// delete) and frmTSCD_keys.cpp (the window's keys).
+// delete) and frmTSCD_keys.cpp (the window's keys). The mode, the list's
+// filters, the asset an entry started from and what the focus rules remember
+// are an assets::AssetDraft (assets/assetdraft.h), tested without a window;
+// the grids' columns are named in assets/assetcolumns.h.
+#include "assets/assetdraft.h"
 #include "core/runcontext.h"
 #include "core/windowmode.h"
 #include "lookup/lookuptarget.h"
@@ -37,85 +41,13 @@ class DataCombo;
 class DataGrid;
 } // namespace forms
 
-class frmTSCD : public forms::FormWindow, public lookup::LookupTarget {
-    Q_OBJECT
-public:
-    explicit frmTSCD(const RunContext& run, QWidget* parent = nullptr);
-    ~frmTSCD() override;
-
-    static frmTSCD* instance();
-    // Registers the openers of the toolbar ("tscd") and of the depreciation
-    // menu item ("mnutinhhaomontscd").
-    static void registerOpeners();
-    // Opens (or brings up) the window in the mode of gCheDoTaiSan, working
-    // in `run`.
-    static frmTSCD* openWindow(const RunContext& run);
-    // Opened by the asset data check: register mode, the marked assets.
-    static frmTSCD* openCheckWindow(const RunContext& run);
-
-    void Form_Load();
-
-    // Modes and lists.
-    void DatCheDoTaiSan(WindowMode m);
-    void NapDanhSachTaiSan();
-    void NapDanhSachLocTaiSan();
-    void Data1_Reposition();
-    void Checkloc_Click();
-    // "Tra cứu TS": the search dialog over the window's list (frmTSCD_search.cpp).
-    void cmdtracuu_Click();
-    // After a search found assets: the found-assets state, "Chọn" ticked and
-    // the list of the marked assets.
-    void showChosenAsset();
-    void chooseDetail(int kind); // 0 ledger, 1 repairs, 2 transfers
-
-    // Entry and edit.
-    void cmdAdd_Click();
-    void cmdsua_Click();
-    QString TaoSoHieuTaiSan();
-    // Puts a picked asset kind (name, code, unit, rate) on the asset.
-    void NhanLoaiTaiSan(const lookup::Pick& kind);
-    void SuaDongTangTaiSan(const QString& field, QLineEdit* box);
-
-    // Grids.
-    void XoaDongChiTietTaiSan();
-    void recomputeDetail();
-    void CuonLuoiTaiSan();
-
-    // Depreciation table.
-    void TinhHaoMonNam(const QString& nam);
-    void TinhTongHaoMon(const QString& table);
-    void NapNamHaoMon();
-    void cmdtinhlaihaomon_Click();
-
-    // Save and delete.
-    void cmdUpdate_Click();
-    void cmdDelete_Click();
-
-    // The lookup marker: "F5" after F5 in the kind boxes until the kind box
-    // is next left.
-    QString lookupMarker;
-
-    // LookupTarget: the lists see the mode (a group kind is refused while an
-    // asset is entered or edited); the window writes a pick back itself.
-    QString lookupMode() const override { return modeWord(mode_); }
-    WindowMode windowMode() const { return mode_; }
-    // The mode as its word, as the lists and the tests read it.
-    QString modeText() const { return modeWord(mode_); }
-    void setWindowMode(WindowMode mode) { mode_ = mode; }
-    void setLookupText(const QString&, const QString&, int) override {}
-    QString lookupText(const QString&, int) const override { return {}; }
-    void setLineCell(int, const QString&) override {}
-    int lineColumn() const override { return -1; }
-    // The statement with which the asset list was last opened.
-    QString listQuery;
-    db::Params listParams;
-
+// The window's controls and data views by their object names. The window
+// holds them as a private base; tests reach them through frmTSCD::controls().
+struct frmTSCDControls {
+    // The asset list (or the depreciation table) and the current asset's
+    // ledger, repairs and transfers; the filter lists' rows.
     forms::DataView Data1, DatachitietNGHM, Datasuachua, DataChuyengiao;
     forms::DataView Datatenphongbandanhap, Databophandanhap, Dataloaitsdanhap;
-    // Prints (frmTSCD_print.cpp): the register or the depreciation table,
-    // and the current asset's card.
-    void Cmdindanhmuc_Click();
-    void Cmdin_Click();
     // The rows the last preview was given, and the runner of each preview of
     // the last print, in the order they opened.
     forms::DataView Datain;
@@ -156,9 +88,84 @@ public:
     QPushButton *cmdAdd = nullptr, *cmdsua = nullptr, *cmdUpdate = nullptr, *cmdDelete = nullptr, *cmdclose = nullptr,
                 *Cmdin = nullptr, *Cmdindanhmuc = nullptr;
     QLineEdit* Txtmargin = nullptr;
+};
 
-    // The remembered values of the previous asset (by field name, lower case).
-    QMap<QString, QString> valuesBefore;
+class frmTSCD : public forms::FormWindow, public lookup::LookupTarget, private frmTSCDControls {
+    Q_OBJECT
+public:
+    explicit frmTSCD(const RunContext& run, QWidget* parent = nullptr);
+    ~frmTSCD() override;
+
+    static frmTSCD* instance();
+    // Registers the openers of the toolbar ("tscd") and of the depreciation
+    // menu item ("mnutinhhaomontscd").
+    static void registerOpeners();
+    // Opens (or brings up) the window in the mode of gCheDoTaiSan, working
+    // in `run`.
+    static frmTSCD* openWindow(const RunContext& run);
+    // Opened by the asset data check: register mode, the marked assets.
+    static frmTSCD* openCheckWindow(const RunContext& run);
+
+    // The controls, for what drives the window as its user would.
+    frmTSCDControls& controls() { return *this; }
+    const frmTSCDControls& controls() const { return *this; }
+    // The window's work: mode, list, the asset an entry started from.
+    const assets::AssetDraft& draft() const { return draft_; }
+
+    void Form_Load();
+
+    // Modes and lists.
+    void DatCheDoTaiSan(WindowMode m);
+    void NapDanhSachTaiSan();
+    void NapDanhSachLocTaiSan();
+    void Data1_Reposition();
+    void Checkloc_Click();
+    // "Tra cứu TS": the search dialog over the window's list (frmTSCD_search.cpp).
+    void cmdtracuu_Click();
+    // After a search found assets: the found-assets state, "Chọn" ticked and
+    // the list of the marked assets.
+    void showChosenAsset();
+    void chooseDetail(assets::DetailKind kind);
+
+    // Entry and edit.
+    void cmdAdd_Click();
+    void cmdsua_Click();
+    QString TaoSoHieuTaiSan();
+    // Puts a picked asset kind (name, code, unit, rate) on the asset.
+    void NhanLoaiTaiSan(const lookup::Pick& kind);
+    void SuaDongTangTaiSan(const QString& field, QLineEdit* box);
+
+    // Grids.
+    void XoaDongChiTietTaiSan();
+    void recomputeDetail();
+    void CuonLuoiTaiSan();
+
+    // Depreciation table.
+    void TinhHaoMonNam(const QString& nam);
+    void TinhTongHaoMon(const QString& table);
+    void NapNamHaoMon();
+    void cmdtinhlaihaomon_Click();
+
+    // Save and delete.
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+
+    // Prints (frmTSCD_print.cpp): the register or the depreciation table,
+    // and the current asset's card.
+    void Cmdindanhmuc_Click();
+    void Cmdin_Click();
+
+    // LookupTarget: the lists see the mode (a group kind is refused while an
+    // asset is entered or edited); the window writes a pick back itself.
+    QString lookupMode() const override { return modeWord(draft_.mode); }
+    WindowMode windowMode() const { return draft_.mode; }
+    // The mode as its word, as the lists and the tests read it.
+    QString modeText() const { return modeWord(draft_.mode); }
+    void setWindowMode(WindowMode mode) { draft_.mode = mode; }
+    void setLookupText(const QString&, const QString&, int) override {}
+    QString lookupText(const QString&, int) const override { return {}; }
+    void setLineCell(int, const QString&) override {}
+    int lineColumn() const override { return -1; }
 
 protected:
     bool queryUnload() override;
@@ -168,16 +175,29 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    friend class frmTSCDTest;
-    bool inDepreciationMode() const;
-    bool inEditMode() const; // entering or editing
-    WindowMode mode_ = WindowMode::View;
+    bool inDepreciationMode() const { return draft_.depreciation(); }
+    bool inEditMode() const { return draft_.typing(); } // entering or editing
+    assets::AssetDraft draft_;
     KeptRunContext run_;
     const RunContext& ctx() const { return run_; }
+
+    // The window's parts, built in their order (frmTSCD.cpp).
     void buildControls();
-    void setUpData();
+    void buildStatusLine();
+    void buildListPanel();
+    QWidget* buildHeaderPanel();
+    void buildDetailPanel();
+    void buildDepreciationPanel();
+    void buildButtons();
+    void layOutParts(QWidget* headerPanel);
+    void connectControls();
+    void connectListFilters();
+
     void openAssetList(const QString& sql, const db::Params& p);
-    void layOutControls();
+    // The status caption of the draft, with the view mode's colours.
+    void showStatus();
+    // The list's options and filters as shown, into the draft.
+    void readListFilter();
     void loadDetail(qint64 id);
     void rememberValues(qint64 id);
     void cancelEntry();
@@ -191,6 +211,7 @@ private:
     void leaveAssetKind();
     void leaveDepartmentBox(QLineEdit* box);
     void makeDetailGrids();
+    void connectDetailGrids();
     void increaseGridBefore(int col, bool* cancel);
     void increaseGridAfter(int col);
     void transferGridBefore(int col);
@@ -201,24 +222,16 @@ private:
     void writeDepreciationFigures();
     void depreciationYearChanged();
     void assetFilterChanged(QLineEdit* box);
+    // The filter box of the list, and the box of a filter.
+    int filterIndexOf(const QWidget* box) const;
+    QLineEdit* filterBox(assets::FilterBox b) const;
+    QCheckBox* filterCheck(assets::FilterBox b) const;
     bool keyF5(QWidget* w);
     forms::DataGrid* currentGrid() const;
     forms::DataView* currentView() const;
-    QString currentTable() const;
+    QString currentTable() const { return assets::detailTable(draft_.detail); }
 
-    int detailKind_ = 0;       // current detail kind
-    int loadStage_ = 0;      // load stage
-    bool mayEdit_ = false; // "Ts"
-    QString loadedYear_;      // the year last loaded in depreciation mode
-    QString snapshot_;      // entry snapshot: name + text
-    QString currentId_;     // current asset id as text
-    QString oldKindCode_;      // the kind code the edited asset had
-    QMap<QLineEdit*, QString> lastFilters_; // filter texts last taken
-    // The assets the search or the data check marked when the window showed
-    // them ("1,5,9"): the column holding the marks also holds the source ids
-    // of imported assets, so the list of the chosen assets goes by these.
-    QString chosenIds_;
-    int rememberedColumn_ = 0;        // remembered grid column
+    int loadStage_ = 0;        // load stage
     bool recomputing_ = false; // a recomputation is rewriting the views
     QPointer<QWidget> returnTo_; // the control F5 was pressed in
 };

@@ -8,7 +8,6 @@
 #include "assets/depreciation.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/datagrid.h"
-#include "platform/text/vntext.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/numbers.h"
@@ -26,35 +25,17 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QApplication>
 
-namespace {
-
-const char* const kRememberedFields[] = {"baohanh",   "donvitinh", "tenloaits",  "maloaits",         "namsudung",   "phukien",
-                            "quycach",   "sohieuts",  "sots",       "strsotienhaomondauso", "strnguyengia", "strgiatriconlai",
-                            "strtylehaomon", "strsoluong", "tenphongban", "bophan",        "tents",       "xuatxu"};
-
-void paintRed(QLabel* l, QLabel* l1)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::yellow);
-    p.setColor(QPalette::Window, Qt::red);
-    l->setPalette(p);
-    l1->setPalette(p);
-}
-
-} // namespace
-
 void frmTSCD::rememberValues(qint64 id)
 {
-    valuesBefore.clear();
+    draft_.previous = {};
     if (id < 1)
         return;
     const db::Recordset r = run_->assets.session()->query(
         QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(run_->assets.qualify(QStringLiteral("TSCD"))), {id});
     if (!r.ok() || r.recordCount() == 0)
         return;
-    for (const char* f : kRememberedFields)
-        valuesBefore[QLatin1String(f)] = forms::shownText(r.valueAt(0, QLatin1String(f)));
-    valuesBefore[QStringLiteral("sots")] = valuesBefore.value(QStringLiteral("sots")).trimmed();
+    draft_.previous =
+        assets::previousAssetOf([&r](const char* f) { return forms::shownText(r.valueAt(0, QLatin1String(f))); });
 }
 
 void frmTSCD::cmdAdd_Click()
@@ -65,7 +46,6 @@ void frmTSCD::cmdAdd_Click()
         cancelEntry();
         return;
     }
-    SharedState& g = G();
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         QString m;
@@ -87,9 +67,11 @@ void frmTSCD::cmdAdd_Click()
         }
         Combonamhaomon->setEditText(run_->year);
     }
-    lbltrangthai->setText(inDepreciationMode() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
-    paintRed(lbltrangthai, Lbltrangthai1);
-    mode_ = WindowMode::New;
+    draft_.mode = WindowMode::New;
+    // The entry's caption no longer names the chosen assets.
+    if (!inDepreciationMode())
+        draft_.chosen = false;
+    showStatus();
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
     cmdUpdate->setEnabled(true);
     cmdsua->setEnabled(false);
@@ -102,31 +84,19 @@ void frmTSCD::cmdAdd_Click()
     }
     Cmdin->setEnabled(false);
     Cmdtracuu->setEnabled(false);
-    chooseDetail(0);
+    chooseDetail(assets::DetailKind::Ledger);
     DatCheDoTaiSan(WindowMode::New);
     if (inDepreciationMode()) {
         TinhHaoMonNam(run_->year);
         return;
     }
     TxtloaiTS->setFocus();
-    g.gIdBanGhiCu = Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("ID")).toLongLong() : 0;
-    rememberValues(g.gIdBanGhiCu);
-    const QString oldKind = valuesBefore.value(QStringLiteral("maloaits"));
-    const AssetNumber assetNo = ::TaoSoHieuTaiSan(c.db(), c.assets, oldKind);
-    vouchers::Row h{{QStringLiteral("Tenphongban"), valuesBefore.value(QStringLiteral("tenphongban"))},
-                    {QStringLiteral("Bophan"), valuesBefore.value(QStringLiteral("bophan"))},
-                    {QStringLiteral("TenloaiTS"), valuesBefore.value(QStringLiteral("tenloaits"))},
-                    {QStringLiteral("MaloaiTS"), oldKind},
-                    {QStringLiteral("Donvitinh"), valuesBefore.value(QStringLiteral("donvitinh"))},
-                    {QStringLiteral("Strtylehaomon"), valuesBefore.value(QStringLiteral("strtylehaomon"))},
-                    {QStringLiteral("Tylehaomon"), DocSo(valuesBefore.value(QStringLiteral("strtylehaomon")), 1000)},
-                    {QStringLiteral("Strsoluong"), QStringLiteral("1")},
-                    {QStringLiteral("soluong"), 1000},
-                    {QStringLiteral("SohieuTS"), assetNo.fullNumber},
-                    {QStringLiteral("IDchitietctgiam"), 0}};
-    if (assetNo.runningNumber > 0)
-        h.set(QStringLiteral("SoTS"), assetNo.runningNumber);
-    oldKindCode_.clear();
+    draft_.assetId =
+        Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("ID")).toLongLong() : 0;
+    rememberValues(draft_.assetId);
+    const vouchers::Row h = assets::newAssetHeader(
+        draft_.previous, ::TaoSoHieuTaiSan(c.db(), c.assets, draft_.previous.value("maloaits")));
+    draft_.oldKindCode.clear();
     assets::prepareNewEntry(c, h);
     recomputing_ = true;
     Data1.setDatabase(run_->work);
@@ -143,22 +113,21 @@ void frmTSCD::cmdAdd_Click()
 
 void frmTSCD::cancelEntry()
 {
-    SharedState& g = G();
     if (Data1.isAdding() || Data1.isEditing())
         Data1.updateControls();
     if (currentView()->isAdding() || currentView()->isEditing())
         currentView()->updateControls();
-    mode_ = WindowMode::View;
+    draft_.mode = WindowMode::View;
     if (inDepreciationMode()) {
         DatCheDoTaiSan(WindowMode::View);
-        Combonamhaomon->setEditText(loadedYear_);
+        Combonamhaomon->setEditText(draft_.loadedYear);
         NapDanhSachTaiSan();
         return;
     }
-    openAssetList(listQuery, listParams);
+    openAssetList(draft_.listQuery, draft_.listParams);
     DatCheDoTaiSan(WindowMode::View);
-    if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0) {
-        if (!Data1.findFirst(QStringLiteral("ID"), g.gIdBanGhiCu))
+    if (draft_.assetId > 0 && Data1.recordCount() > 0) {
+        if (!Data1.findFirst(QStringLiteral("ID"), draft_.assetId))
             Data1.moveLast();
     } else if (Data1.recordCount() == 0) {
         Data1_Reposition();
@@ -177,13 +146,11 @@ void frmTSCD::cmdsua_Click()
         Txttents->setFocus();
         return;
     }
-    SharedState& g = G();
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         const QString nam = Combonamhaomon->currentText();
         if (!assets::isValidYear(nam))
             return;
-        lbltrangthai->setText(QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
         assets::prepareDepreciationEdit(c, nam);
         Data1.setDatabase(run_->work);
         Data1.setRecordSource(
@@ -193,12 +160,9 @@ void frmTSCD::cmdsua_Click()
         cmdtinhlaihaomon->show();
         Combonamhaomon->setEnabled(false);
         DatCheDoTaiSan(WindowMode::Edit);
-    } else {
-        lbltrangthai->setText(vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()) ? QStringLiteral("Sửa tài sản đã chọn")
-                                                                                    : QStringLiteral("Sửa tài sản"));
     }
-    paintRed(lbltrangthai, Lbltrangthai1);
-    mode_ = WindowMode::Edit;
+    draft_.mode = WindowMode::Edit;
+    showStatus();
     cmdsua->setText(QStringLiteral("&Huỷ sửa"));
     cmdsua->setEnabled(true);
     cmdUpdate->setEnabled(true);
@@ -211,8 +175,8 @@ void frmTSCD::cmdsua_Click()
     const int pos = Data1.absolutePosition();
     rememberValues(pos > 0 ? Data1.recordset().valueAt(pos - 1, QStringLiteral("ID")).toLongLong() : 0);
     const qint64 id = Data1.value(QStringLiteral("ID")).toLongLong();
-    g.gIdBanGhiCu = id;
-    oldKindCode_ = Data1.text(QStringLiteral("MaloaiTS")).trimmed();
+    draft_.assetId = id;
+    draft_.oldKindCode = Data1.text(QStringLiteral("MaloaiTS")).trimmed();
     assets::prepareEdit(c, id, currentTable());
     recomputing_ = true;
     Data1.setDatabase(run_->work);
@@ -221,7 +185,7 @@ void frmTSCD::cmdsua_Click()
     forms::DataView* d = currentView();
     d->setDatabase(run_->work);
     d->setRecordSource(QStringLiteral("SELECT * FROM %1").arg(run_->work.qualify(currentTable() + QStringLiteral("temp"))) +
-                       (detailKind_ == 0 ? QStringLiteral(" ORDER BY ngayctchuan, ID") : QStringLiteral(" ORDER BY ID")));
+                       assets::detailOrder(draft_.detail));
     d->refresh();
     if (d->recordCount() > 0)
         d->moveLast();
@@ -233,14 +197,14 @@ void frmTSCD::cmdsua_Click()
 void frmTSCD::cancelEdit()
 {
     // The edit worked on copies: dropping them leaves the assets file as it was.
-    mode_ = WindowMode::View;
+    draft_.mode = WindowMode::View;
     if (inDepreciationMode()) {
         DatCheDoTaiSan(WindowMode::View);
         NapDanhSachTaiSan();
         return;
     }
-    const qint64 id = G().gIdBanGhiCu;
-    openAssetList(listQuery, listParams);
+    const qint64 id = draft_.assetId;
+    openAssetList(draft_.listQuery, draft_.listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), id))
         Data1.moveLast();
     DatCheDoTaiSan(WindowMode::View);
@@ -251,7 +215,7 @@ QString frmTSCD::TaoSoHieuTaiSan()
     if (TxtloaiTS->text().trimmed().isEmpty())
         return QString();
     // Choosing the kind the asset already has keeps its number.
-    if (!oldKindCode_.isEmpty() && Txtmaloaits->text().trimmed() == oldKindCode_)
+    if (!draft_.oldKindCode.isEmpty() && Txtmaloaits->text().trimmed() == draft_.oldKindCode)
         return Txtsohieuts->text();
     const WriteContext c = ctx();
     const AssetNumber assetNo = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
@@ -281,11 +245,11 @@ void frmTSCD::leaveAssetKind()
 {
     if (!inEditMode())
         return;
-    if (lookupMarker == QLatin1String("F5")) {
-        lookupMarker.clear();
+    if (draft_.lookupMarker == QLatin1String("F5")) {
+        draft_.lookupMarker.clear();
         return;
     }
-    if (snapshot_ == TxtloaiTS->objectName() + TxtloaiTS->text() || !Data1.dataChanged(TxtloaiTS))
+    if (draft_.snapshot == TxtloaiTS->objectName() + TxtloaiTS->text() || !Data1.dataChanged(TxtloaiTS))
         return;
     SharedState& g = G();
     // The word before the end is the abbreviation looked for.
@@ -320,7 +284,7 @@ void frmTSCD::leaveAssetKind()
 
 void frmTSCD::leaveDepartmentBox(QLineEdit* box)
 {
-    if (!inEditMode() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
+    if (!inEditMode() || draft_.snapshot == box->objectName() + box->text() || !Data1.dataChanged(box))
         return;
     box->setCursorPosition(box->text().length());
     expandAbbreviationIn(box, keys::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"),
@@ -332,10 +296,10 @@ void frmTSCD::enterBox(QLineEdit* b)
     SharedState& g = G();
     if (b == TxtloaiTS || b == Txttenphongban || b == Txtbophan) {
         b->selectAll();
-        snapshot_ = b->objectName() + b->text();
+        draft_.snapshot = b->objectName() + b->text();
     } else if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
         // The box grows by itself while it holds the focus.
-        snapshot_ = b->objectName() + b->text();
+        draft_.snapshot = b->objectName() + b->text();
     } else if (b == Txtstrnguyengia || b == TxtStrsotienhaomondauso || b == Txtstrgiatriconlai || b == TxtStrtylehaomon) {
         g.gDangGoThapPhan = false;
     }
@@ -354,7 +318,7 @@ void frmTSCD::leaveBox(QLineEdit* b)
     if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
         if (!inEditMode())
             return;
-        const bool changed = snapshot_ != b->objectName() + b->text();
+        const bool changed = draft_.snapshot != b->objectName() + b->text();
         if (changed) {
             b->setCursorPosition(b->text().length());
             expandAbbreviationIn(b, keys::Forced, G().gRsChuTat, QStringLiteral("chudu"));
@@ -377,10 +341,7 @@ void frmTSCD::leaveBox(QLineEdit* b)
     if (b == TxtIDchitietctgiam) {
         if (!inEditMode())
             return;
-        bool ok = false;
-        const QString t = b->text().trimmed();
-        const int v = t.toInt(&ok);
-        if (!ok || v < 0 || v > 3000) {
+        if (!assets::isEntryYear(b->text())) {
             showNotice(QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"),
                          QStringLiteral("ok"));
             b->setText(QStringLiteral("0"));
@@ -389,28 +350,23 @@ void frmTSCD::leaveBox(QLineEdit* b)
         }
         return;
     }
-    if (b == Txtstrsoluong || b == Txtstrnguyengia || b == TxtStrsotienhaomondauso || b == Txtstrgiatriconlai) {
-        const QVariant carried = b->property("carried");
-        if (!inEditMode() || !Data1.dataChanged(b) || (carried.isValid() && carried.toString() == b->text()))
+    const QString stored = assets::storedFieldOfBox(b->objectName());
+    if (!stored.isEmpty()) {
+        const QString name = b->objectName();
+        if (!inEditMode() || !Data1.dataChanged(b) ||
+            (draft_.carried.contains(name) && draft_.carried.value(name) == b->text()))
             return;
-        const QString field = b == Txtstrsoluong ? QStringLiteral("soluongtang")
-                              : b == Txtstrnguyengia ? QStringLiteral("nguyengiatang")
-                              : b == TxtStrsotienhaomondauso ? QStringLiteral("sohaomontang")
-                                                             : QString();
-        if (detailKind_ != 0) {
+        if (draft_.detail != assets::DetailKind::Ledger) {
             showNotice(QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"), QStringLiteral("ok"));
-            const QString twin = b == Txtstrsoluong ? QStringLiteral("soluong")
-                                 : b == Txtstrnguyengia ? QStringLiteral("Nguyengia")
-                                 : b == TxtStrsotienhaomondauso ? QStringLiteral("Sotienhaomondauso")
-                                                                : QStringLiteral("Giatriconlai");
-            b->setText(DinhDangSo(Data1.recordset().number(twin) / 1000, 0));
+            b->setText(DinhDangSo(Data1.recordset().number(stored) / 1000, 0));
             Data1.setDataChanged(b, false);
             b->setFocus();
             return;
         }
+        const QString field = assets::increaseFieldOfBox(name);
         if (field.isEmpty())
             return;
-        b->setProperty("carried", b->text());
+        draft_.carried[name] = b->text();
         SuaDongTangTaiSan(field, b);
     }
 }
@@ -428,16 +384,16 @@ void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
         // The value stored in the asset's row of the assets file.
         box->setText(forms::shownText(c.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
                                                         .arg(box->objectName().mid(3), c.assets.qualify(QStringLiteral("TSCD"))),
-                                                    {G().gIdBanGhiCu})));
+                                                    {draft_.assetId})));
         Data1.setDataChanged(box, false);
-        box->setProperty("carried", box->text());
+        draft_.carried[box->objectName()] = box->text();
         return;
     }
     recomputing_ = true;
     DatachitietNGHM.requery();
     Data1.requery();
     recomputing_ = false;
-    box->setProperty("carried", box->text());
+    draft_.carried[box->objectName()] = box->text();
 }
 
 bool frmTSCD::eventFilter(QObject* o, QEvent* e)
@@ -451,10 +407,10 @@ bool frmTSCD::eventFilter(QObject* o, QEvent* e)
         auto* b = qobject_cast<QLineEdit*>(o);
         if (o == Combonamhaomon || b == Combonamhaomon->lineEdit()) {
             if (e->type() == QEvent::FocusIn)
-                snapshot_ = Combonamhaomon->objectName() + Combonamhaomon->currentText();
-            else if (snapshot_ != Combonamhaomon->objectName() + Combonamhaomon->currentText())
+                draft_.snapshot = Combonamhaomon->objectName() + Combonamhaomon->currentText();
+            else if (draft_.snapshot != Combonamhaomon->objectName() + Combonamhaomon->currentText())
                 depreciationYearChanged();
-        } else if (b && lastFilters_.contains(b)) {
+        } else if (b && filterIndexOf(b) >= 0) {
             if (e->type() == QEvent::FocusIn)
                 b->selectAll();
             else

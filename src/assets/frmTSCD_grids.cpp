@@ -3,6 +3,7 @@
 // depreciation table with its rate and amount rule, and the row deletion.
 #include "assets/frmTSCD.h"
 
+#include "assets/assetcolumns.h"
 #include "assets/assetscratch.h"
 #include "assets/depreciation.h"
 #include "platform/db/recordset.h"
@@ -22,28 +23,10 @@
 
 namespace {
 
-// The ledger grid's columns: caption, shown field, numeric twin.
-struct ColumnSpec {
-    const char* caption;
-    const char* field;
-    const char* twin;
-};
-const ColumnSpec kNGHM[] = {{"Số hiệu CT", "Sohieuct", ""},
-                     {"Ngày CT", "Ngayct", ""},
-                     {"Nội dung", "lydotanggiam", ""},
-                     {"SL tăng", "strsoluongtang", "soluongtang"},
-                     {"SL giảm", "Strsoluonggiam", "soluonggiam"},
-                     {"SL mới", "Strsoluongcuoinam", "soluongcuoinam"},
-                     {"Đơn giá tăng", "Strdongiatang", "dongiatang"},
-                     {"Đơn giá giảm", "Strdongiagiam", "dongiagiam"},
-                     {"Đơn giá mới", "Strdongiacuoinam", "dongiacuoinam"},
-                     {"Tăng nguyên giá", "Strnguyengiatang", "nguyengiatang"},
-                     {"Giảm nguyên giá", "Strnguyengiagiam", "nguyengiagiam"},
-                     {"Nguyên giá mới", "Strnguyengiacuoinam", "nguyengiacuoinam"},
-                     {"Tăng hao mòn", "Strsohaomontang", "sohaomontang"},
-                     {"Giảm hao mòn", "Strsohaomongiam", "sohaomongiam"},
-                     {"Số tiền hao mòn luỹ kế", "Strsohaomonluyke", "sohaomonluyke"},
-                     {"Giá trị còn lại", "strgiatriconlai", ""}};
+namespace ledger = assets::ledger;
+namespace repairs = assets::repairs;
+namespace transfers = assets::transfers;
+namespace wear = assets::wear;
 
 // A general abbreviation before the end of a cell's text.
 QString expandAbbreviation(const QString& text, const db::Recordset& list, const QString& field, const QString& alt = {})
@@ -61,47 +44,67 @@ void frmTSCD::makeDetailGrids()
     DBGridchitietNGHM = new forms::DataGrid(this);
     DBGridchitietNGHM->setObjectName(QStringLiteral("DBGridchitietNGHM"));
     DBGridchitietNGHM->setDataSource(&DatachitietNGHM);
-    for (const ColumnSpec& c : kNGHM)
-        DBGridchitietNGHM->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.twin[0] ? 95 : 110);
+    for (int c = 0; c < ledger::Count; ++c) {
+        const ledger::Column& spec = ledger::column(ledger::Col(c));
+        DBGridchitietNGHM->addColumn(QLatin1String(spec.field), QString::fromUtf8(spec.caption), spec.twin[0] ? 95 : 110);
+    }
     // The running columns are rewritten by every recomputation.
-    for (int c : {5, 8, 11, 14, 15})
-        DBGridchitietNGHM->setColumnLocked(c, true);
-    for (int c = 3; c < 16; ++c)
+    for (int c = 0; c < ledger::Count; ++c)
+        if (ledger::isRunning(ledger::Col(c)))
+            DBGridchitietNGHM->setColumnLocked(c, true);
+    for (int c = ledger::QuantityUp; c < ledger::Count; ++c)
         DBGridchitietNGHM->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
     DBGridchuyengiao = new forms::DataGrid(this);
     DBGridchuyengiao->setObjectName(QStringLiteral("DBGridchuyengiao"));
     DBGridchuyengiao->setDataSource(&DataChuyengiao);
-    DBGridchuyengiao->addColumn(QStringLiteral("ngaygiao"), QStringLiteral("Ngày bàn giao"), 100);
-    DBGridchuyengiao->addColumn(QStringLiteral("Tenphongbangiao"), QStringLiteral("Đơn vị giao"), 250);
-    DBGridchuyengiao->addColumn(QStringLiteral("Tenphongbannhan"), QStringLiteral("Đơn vị nhận"), 250);
-    DBGridchuyengiao->addColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"), 300);
+    const std::pair<transfers::Col, std::tuple<const char*, const char*, int>> transferColumns[] = {
+        {transfers::Date, {"ngaygiao", "Ngày bàn giao", 100}},
+        {transfers::FromUnit, {"Tenphongbangiao", "Đơn vị giao", 250}},
+        {transfers::ToUnit, {"Tenphongbannhan", "Đơn vị nhận", 250}},
+        {transfers::Note, {"Ghichu", "Ghi chú", 300}}};
+    for (const auto& [c, spec] : transferColumns) {
+        const auto& [field, caption, width] = spec;
+        Q_ASSERT(DBGridchuyengiao->columnCount() == c);
+        DBGridchuyengiao->addColumn(QLatin1String(field), QString::fromUtf8(caption), width);
+    }
 
     DBGridsuachua = new forms::DataGrid(this);
     DBGridsuachua->setObjectName(QStringLiteral("DBGridsuachua"));
     DBGridsuachua->setDataSource(&Datasuachua);
-    DBGridsuachua->addColumn(QStringLiteral("Sohieuctsua"), QStringLiteral("S.hiệu CT sửa chữa"), 100);
-    DBGridsuachua->addColumn(QStringLiteral("Noisua"), QStringLiteral("Tên cty, địa chỉ, ĐT nơi sửa chữa"), 200);
-    DBGridsuachua->addColumn(QStringLiteral("Noidungsua"), QStringLiteral("Nội dung sửa chữa, bảo hành"), 200);
-    DBGridsuachua->addColumn(QStringLiteral("Ngaysua"), QStringLiteral("Ngày sửa"), 90);
-    DBGridsuachua->addColumn(QStringLiteral("Ngaynghiemthu"), QStringLiteral("Ngày nghiệm thu"), 90);
-    DBGridsuachua->addColumn(QStringLiteral("Noidungnhiemthu"), QStringLiteral("Nội dung nghiệm thu"), 150);
-    DBGridsuachua->addColumn(QStringLiteral("Tennguoinghiemthu"), QStringLiteral("Tên người nghiệm thu"), 130);
-    DBGridsuachua->addColumn(QStringLiteral("StrSotiensua"), QStringLiteral("Số tiền sửa chữa"), 110);
-    DBGridsuachua->addColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú (linh kiện hỏng nộp kho...)"), 200);
-    DBGridsuachua->setColumnAlignment(7, Qt::AlignRight | Qt::AlignVCenter);
+    const std::pair<repairs::Col, std::tuple<const char*, const char*, int>> repairColumns[] = {
+        {repairs::DocNumber, {"Sohieuctsua", "S.hiệu CT sửa chữa", 100}},
+        {repairs::Place, {"Noisua", "Tên cty, địa chỉ, ĐT nơi sửa chữa", 200}},
+        {repairs::Content, {"Noidungsua", "Nội dung sửa chữa, bảo hành", 200}},
+        {repairs::Date, {"Ngaysua", "Ngày sửa", 90}},
+        {repairs::AcceptanceDate, {"Ngaynghiemthu", "Ngày nghiệm thu", 90}},
+        {repairs::AcceptanceContent, {"Noidungnhiemthu", "Nội dung nghiệm thu", 150}},
+        {repairs::AcceptedBy, {"Tennguoinghiemthu", "Tên người nghiệm thu", 130}},
+        {repairs::Amount, {"StrSotiensua", "Số tiền sửa chữa", 110}},
+        {repairs::Note, {"Ghichu", "Ghi chú (linh kiện hỏng nộp kho...)", 200}}};
+    for (const auto& [c, spec] : repairColumns) {
+        const auto& [field, caption, width] = spec;
+        Q_ASSERT(DBGridsuachua->columnCount() == c);
+        DBGridsuachua->addColumn(QLatin1String(field), QString::fromUtf8(caption), width);
+    }
+    DBGridsuachua->setColumnAlignment(repairs::Amount, Qt::AlignRight | Qt::AlignVCenter);
 
     for (forms::DataGrid* g : {DBGridchitietNGHM, DBGridchuyengiao, DBGridsuachua}) {
         g->setAllowUpdate(false);
         g->setAllowAddNew(false);
     }
+    connectDetailGrids();
+}
 
+void frmTSCD::connectDetailGrids()
+{
     connect(DBGridchitietNGHM, &forms::DataGrid::BeforeColUpdate, this,
             [this](int col, const QVariant&, bool* cancel) { increaseGridBefore(col, cancel); });
     connect(DBGridchitietNGHM, &forms::DataGrid::AfterColUpdate, this, [this](int col) { increaseGridAfter(col); });
     connect(DBGridchitietNGHM, &forms::DataGrid::BeforeUpdate, this, [this](bool*) {
-        if (DBGridchitietNGHM->hasFocus() && DBGridchitietNGHM->col() > 1 &&
-            !DBGridchitietNGHM->columnText(5).trimmed().isEmpty() && DBGridchitietNGHM->columnText(1).trimmed().isEmpty()) {
+        if (DBGridchitietNGHM->hasFocus() && DBGridchitietNGHM->col() > ledger::DocDate &&
+            !DBGridchitietNGHM->columnText(ledger::QuantityNew).trimmed().isEmpty() &&
+            DBGridchitietNGHM->columnText(ledger::DocDate).trimmed().isEmpty()) {
             showNotice(QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng giảm nguyên giá, hao mòn"),
                          QStringLiteral("ok"));
             DBGridchitietNGHM->setFocus();
@@ -115,30 +118,30 @@ void frmTSCD::makeDetailGrids()
             [this](int col, const QVariant&, bool*) { repairGridBefore(col); });
     connect(DBGridsuachua, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
         // The repair's date key follows the repair date alone.
-        if (col == 3 && !DBGridsuachua->columnText(3).trimmed().isEmpty())
-            Datasuachua.setValue(QStringLiteral("ngaysuachuan"), NgayChuan(DBGridsuachua->columnText(3)));
-        else if (col == 7)
-            Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(DBGridsuachua->columnText(7), 1000));
+        if (col == repairs::Date && !DBGridsuachua->columnText(repairs::Date).trimmed().isEmpty())
+            Datasuachua.setValue(QStringLiteral("ngaysuachuan"), NgayChuan(DBGridsuachua->columnText(repairs::Date)));
+        else if (col == repairs::Amount)
+            Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(DBGridsuachua->columnText(repairs::Amount), 1000));
     });
     connect(DBGridsuachua, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
 }
 
 void frmTSCD::CuonLuoiTaiSan()
 {
-    DBGridchitietNGHM->setLeftCol(DBGridchitietNGHM->col() > 8 ? 5 : 0);
+    DBGridchitietNGHM->setLeftCol(DBGridchitietNGHM->col() > ledger::UnitPriceNew ? ledger::QuantityNew : 0);
 }
 
 void frmTSCD::increaseGridBefore(int col, bool*)
 {
     forms::DataGrid* g = DBGridchitietNGHM;
-    rememberedColumn_ = col;
     SharedState& gs = G();
-    if (col == 1) {
-        const QString d = KiemTraNgay(g->columnText(1), false);
-        g->setColumnText(1, d);
-    } else if (col == 2) {
-        g->setColumnText(2, expandAbbreviation(g->columnText(2), gs.gRsChuTat, QStringLiteral("chudu")));
-    } else if (col == 4 && DocSo(g->columnText(4), 1) > 0) {
+    if (col == ledger::DocDate) {
+        const QString d = KiemTraNgay(g->columnText(ledger::DocDate), false);
+        g->setColumnText(ledger::DocDate, d);
+    } else if (col == ledger::Content) {
+        g->setColumnText(ledger::Content,
+                         expandAbbreviation(g->columnText(ledger::Content), gs.gRsChuTat, QStringLiteral("chudu")));
+    } else if (col == ledger::QuantityDown && DocSo(g->columnText(ledger::QuantityDown), 1) > 0) {
         const qint64 id = Data1.value(QStringLiteral("ID")).toLongLong();
         const QVariant n = run_->assets.session()->scalar(
             QStringLiteral("SELECT count(*) FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
@@ -149,7 +152,7 @@ void frmTSCD::increaseGridBefore(int col, bool*)
                              QStringLiteral(" nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, cần phải xoá bảng tính ") +
                              QStringLiteral("hao mòn năm ") + run_->year + QStringLiteral(" trước đã."),
                          QStringLiteral("ok"));
-            g->setColumnText(4, QString());
+            g->setColumnText(ledger::QuantityDown, QString());
         }
     }
 }
@@ -157,22 +160,22 @@ void frmTSCD::increaseGridBefore(int col, bool*)
 void frmTSCD::increaseGridAfter(int col)
 {
     forms::DataView& d = DatachitietNGHM;
-    if (col == 1 && !DBGridchitietNGHM->columnText(1).trimmed().isEmpty()) {
+    if (col == ledger::DocDate && !DBGridchitietNGHM->columnText(ledger::DocDate).trimmed().isEmpty()) {
         const QString key = NgayChuan(d.text(QStringLiteral("Ngayct")));
         d.setValue(QStringLiteral("ngayctchuan"), key);
         d.setValue(QStringLiteral("nam"), key.left(4));
-    } else if (col >= 3 && col <= 14) {
-        const ColumnSpec& c = kNGHM[col];
+    } else if (ledger::isTypedAmount(col)) {
+        const ledger::Column& c = ledger::column(ledger::Col(col));
         const double v = DocSo(d.text(QLatin1String(c.field)), 1000);
         d.setValue(QLatin1String(c.twin), v);
         const double newQuantity = d.value(QStringLiteral("soluongcuoinam")).toDouble();
-        if (col == 6)
+        if (col == ledger::UnitPriceUp)
             d.setValue(QStringLiteral("nguyengiatang"), newQuantity * v / 1000);
-        else if (col == 9 && newQuantity > 0)
+        else if (col == ledger::CostUp && newQuantity > 0)
             d.setValue(QStringLiteral("dongiatang"), v / newQuantity * 1000);
-        else if (col == 7)
+        else if (col == ledger::UnitPriceDown)
             d.setValue(QStringLiteral("nguyengiagiam"), newQuantity * v / 1000);
-        else if (col == 10 && newQuantity > 0)
+        else if (col == ledger::CostDown && newQuantity > 0)
             d.setValue(QStringLiteral("dongiagiam"), v / newQuantity * 1000);
     } else {
         return;
@@ -211,17 +214,17 @@ void frmTSCD::recomputeDetail()
 void frmTSCD::transferGridBefore(int col)
 {
     forms::DataGrid* g = DBGridchuyengiao;
-    rememberedColumn_ = col;
-    if (col == 0) {
-        const QString d = KiemTraNgay(g->columnText(0), false);
-        g->setColumnText(0, d);
+    if (col == transfers::Date) {
+        const QString d = KiemTraNgay(g->columnText(transfers::Date), false);
+        g->setColumnText(transfers::Date, d);
         if (!d.isEmpty())
             DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(d));
-    } else if (col == 1 || col == 2) {
+    } else if (col == transfers::FromUnit || col == transfers::ToUnit) {
         g->setColumnText(col, expandAbbreviation(g->columnText(col), G().gRsPhongBan, QStringLiteral("tenphongban"),
                                      QStringLiteral("Maphongban")));
-    } else if (col == 3) {
-        g->setColumnText(3, expandAbbreviation(g->columnText(3), G().gRsChuTat, QStringLiteral("chudu")));
+    } else if (col == transfers::Note) {
+        g->setColumnText(transfers::Note,
+                         expandAbbreviation(g->columnText(transfers::Note), G().gRsChuTat, QStringLiteral("chudu")));
     }
 }
 
@@ -229,10 +232,10 @@ void frmTSCD::transferGridAfter(int col)
 {
     // The date key follows the stored date; the asset's unit follows the
     // receiving unit.
-    if (col == 0 && !DBGridchuyengiao->columnText(0).trimmed().isEmpty())
-        DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(DBGridchuyengiao->columnText(0)));
-    if (col == 2 && !DBGridchuyengiao->columnText(2).trimmed().isEmpty()) {
-        Txttenphongban->setText(DBGridchuyengiao->columnText(2).trimmed());
+    if (col == transfers::Date && !DBGridchuyengiao->columnText(transfers::Date).trimmed().isEmpty())
+        DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(DBGridchuyengiao->columnText(transfers::Date)));
+    if (col == transfers::ToUnit && !DBGridchuyengiao->columnText(transfers::ToUnit).trimmed().isEmpty()) {
+        Txttenphongban->setText(DBGridchuyengiao->columnText(transfers::ToUnit).trimmed());
         Data1.setDataChanged(Txttenphongban, true);
     }
 }
@@ -240,15 +243,14 @@ void frmTSCD::transferGridAfter(int col)
 void frmTSCD::repairGridBefore(int col)
 {
     forms::DataGrid* g = DBGridsuachua;
-    rememberedColumn_ = col;
-    if (col == 3 || col == 4) {
+    if (col == repairs::Date || col == repairs::AcceptanceDate) {
         const QString d = KiemTraNgay(g->columnText(col), false);
         g->setColumnText(col, d);
         // The repair's date key follows the repair date alone.
-        if (col == 3 && !d.isEmpty())
+        if (col == repairs::Date && !d.isEmpty())
             Datasuachua.setValue(QStringLiteral("ngaysuachuan"), NgayChuan(d));
-    } else if (col == 7) {
-        Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(g->columnText(7), 1000));
+    } else if (col == repairs::Amount) {
+        Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(g->columnText(repairs::Amount), 1000));
     } else {
         g->setColumnText(col, expandAbbreviation(g->columnText(col), G().gRsChuTat, QStringLiteral("chudu")));
     }
@@ -312,7 +314,7 @@ void frmTSCD::NapNamHaoMon()
 
 void frmTSCD::depreciationYearChanged()
 {
-    snapshot_ = Combonamhaomon->objectName() + Combonamhaomon->currentText();
+    draft_.snapshot = Combonamhaomon->objectName() + Combonamhaomon->currentText();
     NapDanhSachTaiSan();
 }
 
@@ -337,23 +339,24 @@ void frmTSCD::cmdtinhlaihaomon_Click()
 void frmTSCD::depreciationGridBefore(int col)
 {
     forms::DataGrid* g = DBGridhaomon;
-    if (col == 4) {
-        QString t = g->columnText(4);
+    if (col == wear::Rate) {
+        QString t = g->columnText(wear::Rate);
         if (TinhOBieuThuc(t)) {
             G().gDangGoThapPhan = false;
-            g->setColumnText(4, t);
+            g->setColumnText(wear::Rate, t);
         }
     }
-    if (DocSo(g->columnText(3), 1) > 0) {
-        const QString rate = g->columnText(4);
-        const QString amount = DocSo(rate, 1) >= 100 ? rate : assets::depreciationAtRate(rate, g->columnText(2));
+    if (DocSo(g->columnText(wear::Residual), 1) > 0) {
+        // A figure of 100 or more typed as the rate is the amount itself.
+        const QString rate = g->columnText(wear::Rate);
+        const QString amount = DocSo(rate, 1) >= 100 ? rate : assets::depreciationAtRate(rate, g->columnText(wear::Cost));
         if (amount != QLatin1String("S")) {
             if (DocSo(amount, 1000) > Data1.value(QStringLiteral("giatriconlai")).toDouble()) {
                 showNotice(QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"),
                              QStringLiteral("ok"));
                 return;
             }
-            g->setColumnText(5, amount);
+            g->setColumnText(wear::Amount, amount);
         }
     }
     G().gDangGoThapPhan = false;

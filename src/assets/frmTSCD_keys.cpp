@@ -4,6 +4,7 @@
 // PgUp/PgDn through the list and abbreviation expansion.
 #include "assets/frmTSCD.h"
 
+#include "assets/assetcolumns.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
 #include "platform/forms/datagrid.h"
@@ -22,6 +23,11 @@
 
 namespace {
 
+namespace ledger = assets::ledger;
+namespace repairs = assets::repairs;
+namespace transfers = assets::transfers;
+namespace wear = assets::wear;
+
 bool isFilterBox(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
 
 // A list box, or its text part.
@@ -37,18 +43,19 @@ bool frmTSCD::keyF5(QWidget* w)
 {
     // Only a lookup of the kind makes the kind box's next leave skip its check.
     if (w == TxtloaiTS || w == Txtmaloaits)
-        lookupMarker = QStringLiteral("F5");
+        draft_.lookupMarker = QStringLiteral("F5");
     returnTo_ = w;
     const auto dateCell = [&](forms::DataGrid* grid, int col) {
         grid->setColumnText(col, NgayThangSo(QDate::currentDate()));
     };
-    if (w == DBGridsuachua && (DBGridsuachua->col() == 3 || DBGridsuachua->col() == 4)) {
+    if (w == DBGridsuachua && (DBGridsuachua->col() == repairs::Date || DBGridsuachua->col() == repairs::AcceptanceDate)) {
         if (DBGridsuachua->allowUpdate())
             dateCell(DBGridsuachua, DBGridsuachua->col());
-    } else if (w == DBGridchuyengiao && DBGridchuyengiao->col() == 0) {
+    } else if (w == DBGridchuyengiao && DBGridchuyengiao->col() == transfers::Date) {
         if (DBGridchuyengiao->allowUpdate())
-            dateCell(DBGridchuyengiao, 0);
-    } else if (w == DBGridchuyengiao && (DBGridchuyengiao->col() == 1 || DBGridchuyengiao->col() == 2)) {
+            dateCell(DBGridchuyengiao, transfers::Date);
+    } else if (w == DBGridchuyengiao &&
+               (DBGridchuyengiao->col() == transfers::FromUnit || DBGridchuyengiao->col() == transfers::ToUnit)) {
         const QString t = DBGridchuyengiao->columnText(DBGridchuyengiao->col());
         const auto p = MoBangTraCuu(ctx(),
             QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
@@ -59,11 +66,11 @@ bool frmTSCD::keyF5(QWidget* w)
             DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), p->second);
             transferGridAfter(DBGridchuyengiao->col());
         }
-    } else if (w == DBGridchitietNGHM && DBGridchitietNGHM->col() == 1) {
+    } else if (w == DBGridchitietNGHM && DBGridchitietNGHM->col() == ledger::DocDate) {
         if (DBGridchitietNGHM->allowUpdate()) {
-            dateCell(DBGridchitietNGHM, 1);
-            increaseGridAfter(1);
-            DBGridchitietNGHM->setCol(2);
+            dateCell(DBGridchitietNGHM, ledger::DocDate);
+            increaseGridAfter(ledger::DocDate);
+            DBGridchitietNGHM->setCol(ledger::Content);
         }
     } else if (w == Txttenphongban || w == Txtbophan) {
         auto* b = static_cast<QLineEdit*>(w);
@@ -119,8 +126,9 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     // Number typing.
     const bool isNumberBox = w == TxtStrsotienhaomondauso || w == Txtstrnguyengia || w == Txtstrgiatriconlai ||
                        w == TxtStrtylehaomon || w == Txtchonnguyengia || w == Txtchongiatriconlai;
-    const bool isNumberCell = (grid == DBGridsuachua && grid->col() == 7) || (grid == DBGridchitietNGHM && grid->col() >= 3) ||
-                        (grid == DBGridhaomon && (grid->col() == 4 || grid->col() == 5));
+    const bool isNumberCell = (grid == DBGridsuachua && grid->col() == repairs::Amount) ||
+                              (grid == DBGridchitietNGHM && grid->col() >= ledger::QuantityUp) ||
+                              (grid == DBGridhaomon && (grid->col() == wear::Rate || grid->col() == wear::Amount));
     if (key != 13 && !g.gDangGoThapPhan && (isNumberBox || isNumberCell) && (inEditMode() || loc) &&
         !(box && box->isReadOnly()) && w != Txtchonnguyengia && w != Txtchongiatriconlai) {
         g.gPhimSoDaXuLy = false;
@@ -187,19 +195,8 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         return keyF5(w);
     case 117: // F6
         if (inEditMode() && box && !box->isReadOnly()) {
-            static const QList<std::pair<const char*, const char*>> pairs{
-                {"Txtbaohanh", "baohanh"},       {"Txtdonvitinh", "donvitinh"},
-                {"TxtloaiTS", "tenloaits"},      {"Txtnamsudung", "namsudung"},
-                {"Txtphukien", "phukien"},       {"Txtquycach", "quycach"},
-                {"Txtsohieuts", "sohieuts"},     {"Txtstrsoluong", "strsoluong"},
-                {"TxtStrsotienhaomondauso", "strsotienhaomondauso"},
-                {"Txtstrnguyengia", "strnguyengia"}, {"Txtstrgiatriconlai", "strgiatriconlai"},
-                {"TxtStrtylehaomon", "strtylehaomon"}, {"Txttenphongban", "tenphongban"},
-                {"Txttents", "tents"},           {"Txtxuatxu", "xuatxu"}};
-            QString t;
-            for (const auto& [name, f] : pairs)
-                if (box->objectName() == QLatin1String(name))
-                    t = valuesBefore.value(QLatin1String(f));
+            const QString field = assets::previousFieldOfBox(box->objectName());
+            const QString t = field.isEmpty() ? QString() : draft_.previous.values.value(field);
             box->setText(t);
             Data1.setDataChanged(box, true);
         }
@@ -235,7 +232,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         } else if (w == Txttenphongban || w == Txtbophan) {
             if (key == 13)
                 leaveDepartmentBox(box);
-        } else if (grid == DBGridchuyengiao && (grid->col() == 1 || grid->col() == 2)) {
+        } else if (grid == DBGridchuyengiao && (grid->col() == transfers::FromUnit || grid->col() == transfers::ToUnit)) {
             if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
                 expandAbbreviationIn(ed, key, g.gRsPhongBan, QStringLiteral("tenphongban"),
                                      QStringLiteral("Maphongban"));

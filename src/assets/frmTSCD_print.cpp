@@ -29,12 +29,12 @@ void frmTSCD::Cmdindanhmuc_Click()
     }
     // Asked before anything is read: one section per department, or one list.
     bool ownPrint = false;
-    if (assetprints::hasDepartments(c, listQuery, listParams))
+    if (assetprints::hasDepartments(c, draft_.listQuery, draft_.listParams))
         ownPrint = showNotice(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"), QStringLiteral("yesno")) ==
                 QLatin1String("yes");
     repaint();
     shell::waitCursor(true);
-    assetprints::printAssetList(books::bookContext(ctx()), listQuery, listParams, Optiondangsudung->isChecked(), ownPrint, Txtmargin->text(), printer);
+    assetprints::printAssetList(books::bookContext(ctx()), draft_.listQuery, draft_.listParams, Optiondangsudung->isChecked(), ownPrint, Txtmargin->text(), printer);
     shell::waitCursor(false);
 }
 

@@ -45,7 +45,6 @@ void frmTSCD::cmdUpdate_Click()
 
 void frmTSCD::saveCurrentAsset()
 {
-    SharedState& g = G();
     const bool isNew = windowMode() == WindowMode::New;
     forms::DataGrid* grid = currentGrid();
     grid->commitEdit();
@@ -59,14 +58,14 @@ void frmTSCD::saveCurrentAsset()
         showNotice(errorText, QStringLiteral("ok"));
         return;
     }
-    const WriteResult r = assets::saveAsset(c, isNew, currentTable(), g.gIdBanGhiCu);
+    const WriteResult r = assets::saveAsset(c, isNew, currentTable(), draft_.assetId);
     if (!r.ok) {
         showNotice(r.message, QStringLiteral("ok"));
         return;
     }
-    g.gIdBanGhiCu = r.id;
-    mode_ = WindowMode::View;
-    openAssetList(listQuery, listParams);
+    draft_.assetId = r.id;
+    draft_.mode = WindowMode::View;
+    openAssetList(draft_.listQuery, draft_.listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), r.id))
         Data1.moveLast();
     if (currentView()->recordCount() > 0)
@@ -114,7 +113,7 @@ void frmTSCD::saveDepreciationTable()
         showNotice(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), QStringLiteral("ok"));
     if (editing && nam != run_->year)
         showNotice(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, QStringLiteral("ok"));
-    mode_ = WindowMode::View;
+    draft_.mode = WindowMode::View;
     NapNamHaoMon();
     Combonamhaomon->setEditText(nam);
     NapDanhSachTaiSan();
@@ -128,7 +127,7 @@ void frmTSCD::cmdDelete_Click()
         if (inDepreciationMode())
             return;
         XoaDongChiTietTaiSan();
-        if (detailKind_ == 0) {
+        if (draft_.detail == assets::DetailKind::Ledger) {
             Data1.updateRecord();
             assets::recomputeScratch(ctx());
             recomputing_ = true;

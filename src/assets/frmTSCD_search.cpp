@@ -22,20 +22,8 @@ void frmTSCD::cmdtracuu_Click()
         Checkloc_Click();
     }
     frmtracuuTS* d = frmtracuuTS::load(ctx());
-    d->Optiondangsudung->setChecked(Optiondangsudung->isChecked());
-    d->Datatenphongbandanhap.setRecordset(Datatenphongbandanhap.recordset());
-    d->Databophandanhap.setRecordset(Databophandanhap.recordset());
-    d->Dataloaitsdanhap.setRecordset(Dataloaitsdanhap.recordset());
-    for (auto [view, sql] : {std::pair<forms::DataView*, const char*>{
-                                 &d->DataloaibuttoanTS,
-                                 "SELECT DISTINCT LoaichitietNGHM FROM %1 WHERE LoaichitietNGHM<>'' ORDER BY 1"},
-                             {&d->Datanam, "SELECT DISTINCT nam FROM %1 WHERE nam<>'' ORDER BY 1"}}) {
-        view->setDatabase(run_->assets);
-        view->setRecordsetType(forms::DataView::Type::Snapshot);
-        view->setRecordSource(QString::fromLatin1(sql).arg(run_->assets.qualify(QStringLiteral("chitietNGHM"))));
-        view->refresh();
-    }
-    d->loadLists();
+    d->startFrom(Optiondangsudung->isChecked(), Datatenphongbandanhap.recordset(), Databophandanhap.recordset(),
+                 Dataloaitsdanhap.recordset());
     d->exec();
 }
 
@@ -50,8 +38,9 @@ void frmTSCD::showChosenAsset()
         for (int i = 0; i < marked.recordCount(); ++i)
             ids << QString::number(marked.valueAt(i, 0).toLongLong());
     }
-    chosenIds_ = ids.join(u',');
-    lbltrangthai->setText(QStringLiteral("Xem tài sản đã chọn"));
+    draft_.filter.chosenIds = ids.join(u',');
+    draft_.chosen = true;
+    lbltrangthai->setText(assets::statusText(draft_));
     Checkloc->setEnabled(true);
     Checkloc->setChecked(true);
     Checkloc_Click();

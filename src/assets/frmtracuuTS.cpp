@@ -91,6 +91,28 @@ void frmtracuuTS::buildControls()
         by.insert(n, e);
         mCriteriaBoxes << e;
     }
+    takeBoxes(by);
+    for (const QString& n : assetsearch::numberBoxNames()) {
+        mNumberBoxes << by.value(n);
+        by.value(n)->setAlignment(Qt::AlignRight);
+    }
+    QList<QLineEdit*> dates;
+    for (const QString& n : assetsearch::dateBoxNames())
+        dates << by.value(n);
+    watchDates(dates);
+    buildLists();
+
+    Checkhaomonsai = new QCheckBox(QStringLiteral("Tỷ lệ hao mòn cần kiểm tra lại"), this);
+    Checkhaomonsai->setObjectName(QStringLiteral("Checkhaomonsai"));
+    Optiondangsudung = new QRadioButton(QStringLiteral("TS đang sử dụng"), this);
+    Optiondangsudung->setObjectName(QStringLiteral("Optiondangsudung"));
+    Optiondangsudung->setChecked(true);
+    Optiondangsudung->hide();
+    layOutRows(top);
+}
+
+void frmtracuuTS::takeBoxes(const QHash<QString, QLineEdit*>& by)
+{
     const auto b = [&](const char* n) { return by.value(QLatin1String(n)); };
     Txtphongban = b("Txtphongban");
     Txtbophan = b("Txtbophan");
@@ -140,15 +162,10 @@ void frmtracuuTS::buildControls()
     TxtTenphongbangiao = b("TxtTenphongbangiao");
     TxtTenphongbannhan = b("TxtTenphongbannhan");
     TxtghichuchuyengiaoTS = b("TxtghichuchuyengiaoTS");
-    for (const QString& n : assetsearch::numberBoxNames()) {
-        mNumberBoxes << by.value(n);
-        by.value(n)->setAlignment(Qt::AlignRight);
-    }
-    QList<QLineEdit*> dates;
-    for (const QString& n : assetsearch::dateBoxNames())
-        dates << by.value(n);
-    watchDates(dates);
+}
 
+void frmtracuuTS::buildLists()
+{
     // The lists lie under their boxes, leaving their drop-down buttons.
     const auto list = [&](const char* name, QLineEdit* box, forms::DataView* source, const char* shown,
                           const char* bound, bool appendCondition) {
@@ -168,20 +185,17 @@ void frmtracuuTS::buildControls()
     DBComboloaibuttoanTS =
         list("DBComboloaibuttoanTS", TxtLoaibuttoanTS, &DataloaibuttoanTS, "LoaichitietNGHM", "LoaichitietNGHM", false);
     DBCombonam = list("DBCombonam", Txtnam, &Datanam, "nam", "nam", false);
+}
+
+void frmtracuuTS::layOutRows(QVBoxLayout* top)
+{
+    // A listed box is laid out as its list.
     const auto in = [this](QLineEdit* box) -> QWidget* {
         for (auto it = listBoxes().cbegin(); it != listBoxes().cend(); ++it)
             if (it.value() == box)
                 return it.key();
         return box;
     };
-
-    Checkhaomonsai = new QCheckBox(QStringLiteral("Tỷ lệ hao mòn cần kiểm tra lại"), this);
-    Checkhaomonsai->setObjectName(QStringLiteral("Checkhaomonsai"));
-    Optiondangsudung = new QRadioButton(QStringLiteral("TS đang sử dụng"), this);
-    Optiondangsudung->setObjectName(QStringLiteral("Optiondangsudung"));
-    Optiondangsudung->setChecked(true);
-    Optiondangsudung->hide();
-
     struct CaptionedBox {
         const char* caption;
         QWidget* w;
@@ -258,6 +272,25 @@ void frmtracuuTS::Form_Load()
     G().gDangGoThapPhan = false;
     mShiftPhimCuoi = 0;
     adjustSize();
+}
+
+void frmtracuuTS::startFrom(bool inUse, const db::Recordset& units, const db::Recordset& sections,
+                            const db::Recordset& kinds)
+{
+    Optiondangsudung->setChecked(inUse);
+    Datatenphongbandanhap.setRecordset(units);
+    Databophandanhap.setRecordset(sections);
+    Dataloaitsdanhap.setRecordset(kinds);
+    for (auto [view, sql] : {std::pair<forms::DataView*, const char*>{
+                                 &DataloaibuttoanTS,
+                                 "SELECT DISTINCT LoaichitietNGHM FROM %1 WHERE LoaichitietNGHM<>'' ORDER BY 1"},
+                             {&Datanam, "SELECT DISTINCT nam FROM %1 WHERE nam<>'' ORDER BY 1"}}) {
+        view->setDatabase(run_->assets);
+        view->setRecordsetType(forms::DataView::Type::Snapshot);
+        view->setRecordSource(QString::fromLatin1(sql).arg(run_->assets.qualify(QStringLiteral("chitietNGHM"))));
+        view->refresh();
+    }
+    loadLists();
 }
 
 void frmtracuuTS::loadLists()

@@ -23,17 +23,17 @@ TEST_F(DepreciationBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheTable)
     testsupport::BusySave steps;
     steps.enter = [&] {
         rec->texts.clear();
-        click(w->cmdAdd);
+        click(w->controls().cmdAdd);
         ASSERT_EQ(w->modeText(), QStringLiteral("nap")) << rec->texts.join(u'\n').toStdString();
-        w->DBGridhaomon->setFocus();
-        w->DBGridhaomon->setRow(rowOf(QStringLiteral("1010101-0001")));
-        cell(w->DBGridhaomon, 4, QStringLiteral("10"));
+        w->controls().DBGridhaomon->setFocus();
+        w->controls().DBGridhaomon->setRow(rowOf(QStringLiteral("1010101-0001")));
+        cell(w->controls().DBGridhaomon, 4, QStringLiteral("10"));
         ASSERT_EQ(at(QStringLiteral("1010101-0001"), 5), QStringLiteral("1.000.000"));
     };
     steps.save = [&] {
         rec->texts.clear();
         rec->answers = {QStringLiteral("yes")};
-        click(w->cmdUpdate);
+        click(w->controls().cmdUpdate);
         return rec->texts;
     };
     steps.busyTexts = {QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2015 không?"),

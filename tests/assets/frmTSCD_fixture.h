@@ -73,12 +73,12 @@ public:
     // The depreciation grid's row of an asset code, and one of its cells.
     int rowOf(const QString& code)
     {
-        for (int r = 0; r < w->Data1.recordCount(); ++r)
-            if (w->DBGridhaomon->textAt(r, 1) == code)
+        for (int r = 0; r < w->controls().Data1.recordCount(); ++r)
+            if (w->controls().DBGridhaomon->textAt(r, 1) == code)
                 return r;
         return -1;
     }
-    QString at(const QString& code, int col) { return w->DBGridhaomon->textAt(rowOf(code), col); }
+    QString at(const QString& code, int col) { return w->controls().DBGridhaomon->textAt(rowOf(code), col); }
     static void type(const QString& t)
     {
         for (QChar ch : t) {

@@ -120,34 +120,34 @@ public:
 TEST_F(AssetKeys, F5OnTheKindAndTheKindBoxsLeaveCheck)
 {
     open();
-    click(w->cmdAdd);
-    box(w->Txttents, QString());
-    box(w->TxtloaiTS, QStringLiteral("Nhà"));
+    click(w->controls().cmdAdd);
+    box(w->controls().Txttents, QString());
+    box(w->controls().TxtloaiTS, QStringLiteral("Nhà"));
     QString first;
     QList<bool> stayed;
     pickKinds({QStringLiteral("Nhà cửa"), QStringLiteral("Nhà làm việc")}, &first, &stayed);
-    f5(w->TxtloaiTS);
+    f5(w->controls().TxtloaiTS);
     EXPECT_EQ(first, QStringLiteral("Nhà cửa")) << "the first kind holding the text";
     EXPECT_EQ(stayed, QList<bool>{true}) << "a group kind is not taken while entering";
-    EXPECT_EQ(w->TxtloaiTS->text(), QStringLiteral("Nhà làm việc"));
-    EXPECT_EQ(w->Txtmaloaits->text(), QStringLiteral("1010101"));
-    EXPECT_EQ(w->Txtdonvitinh->text(), QStringLiteral("Cái"));
-    EXPECT_EQ(w->TxtStrtylehaomon->text(), QStringLiteral("4"));
-    EXPECT_EQ(w->Txttents->text(), QStringLiteral("Nhà làm việc"));
-    EXPECT_EQ(w->Txtsohieuts->text(), QStringLiteral("1010101-0001"));
-    EXPECT_EQ(w->lookupMarker, QStringLiteral("F5"));
-    w->TxtloaiTS->setFocus();
+    EXPECT_EQ(w->controls().TxtloaiTS->text(), QStringLiteral("Nhà làm việc"));
+    EXPECT_EQ(w->controls().Txtmaloaits->text(), QStringLiteral("1010101"));
+    EXPECT_EQ(w->controls().Txtdonvitinh->text(), QStringLiteral("Cái"));
+    EXPECT_EQ(w->controls().TxtStrtylehaomon->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->controls().Txttents->text(), QStringLiteral("Nhà làm việc"));
+    EXPECT_EQ(w->controls().Txtsohieuts->text(), QStringLiteral("1010101-0001"));
+    EXPECT_EQ(w->draft().lookupMarker, QStringLiteral("F5"));
+    w->controls().TxtloaiTS->setFocus();
     key(Qt::Key_Tab);
-    EXPECT_TRUE(w->lookupMarker.isEmpty());
-    EXPECT_EQ(w->TxtloaiTS->text(), QStringLiteral("Nhà làm việc"));
+    EXPECT_TRUE(w->draft().lookupMarker.isEmpty());
+    EXPECT_EQ(w->controls().TxtloaiTS->text(), QStringLiteral("Nhà làm việc"));
 
     // F5 on the name box opens nothing and marks nothing.
-    f5(w->Txttents);
-    EXPECT_TRUE(w->lookupMarker.isEmpty());
-    box(w->TxtloaiTS, QStringLiteral("nk"));
+    f5(w->controls().Txttents);
+    EXPECT_TRUE(w->draft().lookupMarker.isEmpty());
+    box(w->controls().TxtloaiTS, QStringLiteral("nk"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(w->TxtloaiTS->text(), QStringLiteral("Nhà kho"));
-    EXPECT_EQ(w->Txtmaloaits->text(), QStringLiteral("1010102"));
+    EXPECT_EQ(w->controls().TxtloaiTS->text(), QStringLiteral("Nhà kho"));
+    EXPECT_EQ(w->controls().Txtmaloaits->text(), QStringLiteral("1010102"));
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
 
     // A list left with Esc changes nothing.
@@ -155,9 +155,9 @@ TEST_F(AssetKeys, F5OnTheKindAndTheKindBoxsLeaveCheck)
         QTest::keyClick(l->luoi(l->shownGrid()), Qt::Key_Escape);
         closeLeftOpen(l);
     });
-    f5(w->Txtmaloaits);
-    EXPECT_EQ(w->TxtloaiTS->text(), QStringLiteral("Nhà kho"));
-    EXPECT_EQ(w->Txtmaloaits->text(), QStringLiteral("1010102"));
+    f5(w->controls().Txtmaloaits);
+    EXPECT_EQ(w->controls().TxtloaiTS->text(), QStringLiteral("Nhà kho"));
+    EXPECT_EQ(w->controls().Txtmaloaits->text(), QStringLiteral("1010102"));
 }
 
 // The kind and the unit picked reach the asset from the lists' answers:
@@ -169,9 +169,9 @@ TEST_F(AssetKeys, PicksReachTheAssetWhateverTheSharedFieldsHold)
         g.gKetQuaTraCuu = g.gKetQuaTraCuu2 = g.gTuNgay = g.gDenNgay = QStringLiteral("left by another window");
     };
     open();
-    click(w->cmdAdd);
-    box(w->Txttents, QString());
-    box(w->TxtloaiTS, QStringLiteral("Nhà làm"));
+    click(w->controls().cmdAdd);
+    box(w->controls().Txttents, QString());
+    box(w->controls().TxtloaiTS, QStringLiteral("Nhà làm"));
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
         QTableView* t = l->luoi(l->shownGrid());
         ASSERT_NE(t, nullptr);
@@ -181,9 +181,9 @@ TEST_F(AssetKeys, PicksReachTheAssetWhateverTheSharedFieldsHold)
         scramble();
         closeLeftOpen(l);
     });
-    f5(w->TxtloaiTS);
-    const QStringList kind = {w->TxtloaiTS->text(), w->Txtmaloaits->text(), w->Txtdonvitinh->text(),
-                              w->TxtStrtylehaomon->text(), w->Txttents->text()};
+    f5(w->controls().TxtloaiTS);
+    const QStringList kind = {w->controls().TxtloaiTS->text(), w->controls().Txtmaloaits->text(), w->controls().Txtdonvitinh->text(),
+                              w->controls().TxtStrtylehaomon->text(), w->controls().Txttents->text()};
     EXPECT_EQ(kind, (QStringList{QStringLiteral("Nhà làm việc"), QStringLiteral("1010101"), QStringLiteral("Cái"),
                                  QStringLiteral("4"), QStringLiteral("Nhà làm việc")}));
     testsupport::whenModal<frmphongban>([&](frmphongban* list) {
@@ -194,8 +194,8 @@ TEST_F(AssetKeys, PicksReachTheAssetWhateverTheSharedFieldsHold)
         scramble();
         closeLeftOpen(list);
     });
-    f5(w->Txttenphongban);
-    EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
+    f5(w->controls().Txttenphongban);
+    EXPECT_EQ(w->controls().Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
 }
 
 // F5 in the unit and department boxes opens the unit list on the typed part
@@ -205,39 +205,39 @@ TEST_F(AssetKeys, F5OnTheUnitAndDepartmentBoxes)
 {
     fixture2015();
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    click(w->cmdsua);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->controls().cmdsua);
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
-    box(w->Txttenphongban, QStringLiteral("Tài"));
+    box(w->controls().Txttenphongban, QStringLiteral("Tài"));
     QString shown;
     pickUnit(QStringLiteral("Phòng Tài vụ"), &shown);
-    f5(w->Txttenphongban);
+    f5(w->controls().Txttenphongban);
     EXPECT_EQ(shown, QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
-    box(w->Txtbophan, QStringLiteral("vp"));
+    EXPECT_EQ(w->controls().Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
+    box(w->controls().Txtbophan, QStringLiteral("vp"));
     pickUnit(QString());
-    f5(w->Txtbophan);
-    EXPECT_EQ(w->Txtbophan->text(), QStringLiteral("vp"));
+    f5(w->controls().Txtbophan);
+    EXPECT_EQ(w->controls().Txtbophan->text(), QStringLiteral("vp"));
     pickUnit(QStringLiteral("Văn phòng"));
-    f5(w->Txtbophan);
-    EXPECT_EQ(w->Txtbophan->text(), QStringLiteral("Văn phòng"));
-    click(w->cmdUpdate);
+    f5(w->controls().Txtbophan);
+    EXPECT_EQ(w->controls().Txtbophan->text(), QStringLiteral("Văn phòng"));
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(field(A, QStringLiteral("Tenphongban")), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(field(A, QStringLiteral("Bophan")), QStringLiteral("Văn phòng"));
 
     // View mode: the list opens, nothing is written back.
     pickUnit(QStringLiteral("Văn phòng"));
-    f5(w->Txttenphongban);
-    EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
+    f5(w->controls().Txttenphongban);
+    EXPECT_EQ(w->controls().Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
 
     // Esc in a list (its button clicked) goes back to the box of the last
     // lookup; the window stays.
-    w->DBComboloaits->setFocus(Qt::MouseFocusReason);
+    w->controls().DBComboloaits->setFocus(Qt::MouseFocusReason);
     key(Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), w->Txttenphongban);
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txttenphongban);
 }
 
 // F5 in the date cells puts today's date (the ledger then moves on to its
@@ -247,24 +247,24 @@ TEST_F(AssetKeys, F5InTheGrids)
 {
     fixture2015();
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
     const QString today = NgayThangSo(QDate::currentDate());
-    click(w->cmdsua);
-    forms::DataGrid* g = w->DBGridchitietNGHM;
+    click(w->controls().cmdsua);
+    forms::DataGrid* g = w->controls().DBGridchitietNGHM;
     g->setFocus();
-    g->setRow(w->DatachitietNGHM.recordCount());
+    g->setRow(w->controls().DatachitietNGHM.recordCount());
     g->setCol(1);
     f5(g);
     EXPECT_EQ(g->columnText(1), today);
     EXPECT_EQ(g->col(), 2);
     g->setCol(2);
     f5(g);
-    EXPECT_TRUE(w->lookupMarker.isEmpty()) << "no kind lookup";
-    click(w->cmdsua);
+    EXPECT_TRUE(w->draft().lookupMarker.isEmpty()) << "no kind lookup";
+    click(w->controls().cmdsua);
 
-    click(w->Optionsuachua);
-    click(w->cmdsua);
-    g = w->DBGridsuachua;
+    click(w->controls().Optionsuachua);
+    click(w->controls().cmdsua);
+    g = w->controls().DBGridsuachua;
     g->setFocus();
     g->setRow(0);
     g->setCol(3);
@@ -273,11 +273,11 @@ TEST_F(AssetKeys, F5InTheGrids)
     g->setCol(1);
     f5(g);
     EXPECT_TRUE(g->columnText(1).isEmpty());
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
 
-    click(w->Optionchuyengiao);
-    click(w->cmdsua);
-    g = w->DBGridchuyengiao;
+    click(w->controls().Optionchuyengiao);
+    click(w->controls().cmdsua);
+    g = w->controls().DBGridchuyengiao;
     g->setFocus();
     g->setRow(0);
     g->setCol(0);
@@ -287,8 +287,8 @@ TEST_F(AssetKeys, F5InTheGrids)
     pickUnit(QStringLiteral("Phòng Tài vụ"));
     f5(g);
     EXPECT_EQ(g->columnText(2), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ")) << "the header's unit follows the pick";
-    click(w->cmdUpdate);
+    EXPECT_EQ(w->controls().Txttenphongban->text(), QStringLiteral("Phòng Tài vụ")) << "the header's unit follows the pick";
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT ngaygiao, Tenphongbannhan FROM assets.ChuyengiaoTSCD WHERE IDTSCD = %1").arg(A)),
               QStringList{today + QStringLiteral("|Phòng Tài vụ")});
@@ -303,36 +303,36 @@ TEST_F(AssetKeys, F6FromThePreviousAssetF8AndF9ThroughTheClipboard)
     fixture2015();
     open();
     // The previous asset: the one current when the entry begins.
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
     exec(QStringLiteral("UPDATE assets.TSCD SET Xuatxu = 'Việt Nam 2012', Strsoluong = '1' WHERE ID = ?"), {A});
     QGuiApplication::clipboard()->setText(QStringLiteral("Máy in"));
-    w->Txtxuatxu->setFocus();
+    w->controls().Txtxuatxu->setFocus();
     key(Qt::Key_F9);
-    EXPECT_EQ(w->Txtxuatxu->text(), QString()) << "view mode types nothing";
-    w->Txttents->setFocus();
-    w->Txttents->setSelection(0, 3);
+    EXPECT_EQ(w->controls().Txtxuatxu->text(), QString()) << "view mode types nothing";
+    w->controls().Txttents->setFocus();
+    w->controls().Txttents->setSelection(0, 3);
     key(Qt::Key_F8);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Nhà"));
 
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-    for (auto [b, expected] : {std::pair<QLineEdit*, const char*>{w->Txtxuatxu, "Việt Nam 2012"},
-                               {w->Txttents, "Nhà A"},
-                               {w->Txtstrsoluong, "1"},
-                               {w->TxtStrtylehaomon, "12"},
-                               {w->Txtbophan, ""}}) {
+    for (auto [b, expected] : {std::pair<QLineEdit*, const char*>{w->controls().Txtxuatxu, "Việt Nam 2012"},
+                               {w->controls().Txttents, "Nhà A"},
+                               {w->controls().Txtstrsoluong, "1"},
+                               {w->controls().TxtStrtylehaomon, "12"},
+                               {w->controls().Txtbophan, ""}}) {
         box(b, QStringLiteral("x"));
         key(Qt::Key_F6);
         EXPECT_EQ(b->text(), QString::fromUtf8(expected)) << b->objectName().toStdString();
     }
-    w->Txtmaloaits->setFocus();
-    const QString code = w->Txtmaloaits->text();
+    w->controls().Txtmaloaits->setFocus();
+    const QString code = w->controls().Txtmaloaits->text();
     key(Qt::Key_F6);
-    EXPECT_EQ(w->Txtmaloaits->text(), code) << "the locked code box keeps its kind's code";
+    EXPECT_EQ(w->controls().Txtmaloaits->text(), code) << "the locked code box keeps its kind's code";
 
-    box(w->Txtquycach, QStringLiteral("Loại "));
+    box(w->controls().Txtquycach, QStringLiteral("Loại "));
     key(Qt::Key_F9);
-    EXPECT_EQ(w->Txtquycach->text(), QStringLiteral("Loại Nhà"));
+    EXPECT_EQ(w->controls().Txtquycach->text(), QStringLiteral("Loại Nhà"));
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
 }
 
@@ -343,31 +343,31 @@ TEST_F(AssetKeys, CtrlShiftDDeletesTheCurrentLedgerRow)
 {
     fixture2015();
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    forms::DataGrid* g = w->DBGridchitietNGHM;
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
+    forms::DataGrid* g = w->controls().DBGridchitietNGHM;
     g->setFocus();
     g->setRow(2);
     key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->DatachitietNGHM.recordCount(), 3);
+    EXPECT_EQ(w->controls().DatachitietNGHM.recordCount(), 3);
     EXPECT_TRUE(rec->texts.isEmpty());
 
-    click(w->cmdsua);
-    ASSERT_EQ(w->Txtstrgiatriconlai->text(), QStringLiteral("7.600.000"));
+    click(w->controls().cmdsua);
+    ASSERT_EQ(w->controls().Txtstrgiatriconlai->text(), QStringLiteral("7.600.000"));
     g->setFocus();
     g->setRow(2);
     key(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(w->DatachitietNGHM.recordCount(), 3);
+    EXPECT_EQ(w->controls().DatachitietNGHM.recordCount(), 3);
     EXPECT_TRUE(rec->texts.isEmpty());
     rec->answers = {QStringLiteral("no")};
     key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( ")));
-    EXPECT_EQ(w->DatachitietNGHM.recordCount(), 3);
+    EXPECT_EQ(w->controls().DatachitietNGHM.recordCount(), 3);
     rec->answers = {QStringLiteral("yes")};
     g->setRow(2);
     key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->DatachitietNGHM.recordCount(), 2);
-    EXPECT_EQ(w->Txtstrgiatriconlai->text(), QStringLiteral("8.800.000")) << "the 2014 depreciation went away";
-    click(w->cmdUpdate);
+    EXPECT_EQ(w->controls().DatachitietNGHM.recordCount(), 2);
+    EXPECT_EQ(w->controls().Txtstrgiatriconlai->text(), QStringLiteral("8.800.000")) << "the 2014 depreciation went away";
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(field(A, QStringLiteral("StrGiatriconlai")), QStringLiteral("8.800.000"));
 }
@@ -379,11 +379,11 @@ TEST_F(AssetKeys, CtrlShiftDOnTheDepreciationTableRefreshesTheTotal)
 {
     fixture2015();
     open("haomon");
-    click(w->cmdAdd);
-    ASSERT_EQ(w->Txttonggiatrihaomon->text(), QStringLiteral("1.900.000"));
-    forms::DataGrid* g = w->DBGridhaomon;
+    click(w->controls().cmdAdd);
+    ASSERT_EQ(w->controls().Txttonggiatrihaomon->text(), QStringLiteral("1.900.000"));
+    forms::DataGrid* g = w->controls().DBGridhaomon;
     int row = -1;
-    for (int r = 0; r < w->Data1.recordCount(); ++r)
+    for (int r = 0; r < w->controls().Data1.recordCount(); ++r)
         if (g->textAt(r, 1) == QStringLiteral("2010101-0002"))
             row = r;
     ASSERT_GE(row, 0);
@@ -391,10 +391,10 @@ TEST_F(AssetKeys, CtrlShiftDOnTheDepreciationTableRefreshesTheTotal)
     g->setRow(row);
     rec->answers = {QStringLiteral("yes")};
     key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->Data1.recordCount(), 2);
-    EXPECT_EQ(w->Txttonggiatrihaomon->text(), QStringLiteral("1.500.000"));
+    EXPECT_EQ(w->controls().Data1.recordCount(), 2);
+    EXPECT_EQ(w->controls().Txttonggiatrihaomon->text(), QStringLiteral("1.500.000"));
     rec->answers = {QStringLiteral("yes")};
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu")), QStringList{QStringLiteral("1.500.000")});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'")), 2);
@@ -407,32 +407,32 @@ TEST_F(AssetKeys, CtrlShiftDOnTheDepreciationTableRefreshesTheTotal)
 TEST_F(AssetKeys, LongTextBoxesGrowWhileTypedAndAreCutWhenLeft)
 {
     open();
-    click(w->cmdAdd);
-    for (auto [b, lines] : {std::pair<QLineEdit*, int>{w->Txtquycach, 3},
-                            {w->Txtphukien, 5},
-                            {w->Txtbaohanh, 4},
-                            {w->Txtxuatxu, 4}}) {
+    click(w->controls().cmdAdd);
+    for (auto [b, lines] : {std::pair<QLineEdit*, int>{w->controls().Txtquycach, 3},
+                            {w->controls().Txtphukien, 5},
+                            {w->controls().Txtbaohanh, 4},
+                            {w->controls().Txtxuatxu, 4}}) {
         SCOPED_TRACE(b->objectName().toStdString());
         auto* g = qobject_cast<forms::GrowingLineEdit*>(b);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->lines(), lines);
         const QRect normal = b->geometry();
-        const QRect other = w->Txtnamsudung->geometry();
+        const QRect other = w->controls().Txtnamsudung->geometry();
         b->setFocus();
         EXPECT_TRUE(g->isGrown());
         EXPECT_EQ(b->height(), normal.height() + (lines - 1) * b->fontMetrics().lineSpacing());
-        EXPECT_EQ(w->Txtnamsudung->geometry(), other);
-        w->Txttents->setFocus();
+        EXPECT_EQ(w->controls().Txtnamsudung->geometry(), other);
+        w->controls().Txttents->setFocus();
         EXPECT_FALSE(g->isGrown());
         EXPECT_TRUE(QTest::qWaitFor([&] { return b->geometry() == normal; })) << "shrinks back";
     }
-    box(w->Txtquycach, QString(260, u'a'));
-    EXPECT_EQ(w->Txtquycach->text().size(), 255) << "the box takes 255 while typed";
-    w->Txttents->setFocus();
-    EXPECT_EQ(w->Txtquycach->text().size(), 253);
-    for (QLineEdit* b : {w->Txtphukien, w->Txtxuatxu}) {
+    box(w->controls().Txtquycach, QString(260, u'a'));
+    EXPECT_EQ(w->controls().Txtquycach->text().size(), 255) << "the box takes 255 while typed";
+    w->controls().Txttents->setFocus();
+    EXPECT_EQ(w->controls().Txtquycach->text().size(), 253);
+    for (QLineEdit* b : {w->controls().Txtphukien, w->controls().Txtxuatxu}) {
         box(b, QStringLiteral("Bộ 'sạc'"));
-        w->Txttents->setFocus();
+        w->controls().Txttents->setFocus();
         EXPECT_EQ(b->text(), QStringLiteral("Bộ sạc")) << b->objectName().toStdString();
     }
 }
@@ -463,13 +463,13 @@ TEST_F(AssetKeys, OlderRatesNoticeBeforeATableOf2009)
         G().gNamLamViec = QLatin1String(c.year);
         rec->texts.clear();
         open("haomon");
-        click(w->cmdAdd);
+        click(w->controls().cmdAdd);
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(rec->texts.contains(assets::oldRatesNotice()), c.notice);
-        ASSERT_EQ(w->Data1.recordCount(), 1);
-        EXPECT_EQ(w->DBGridhaomon->textAt(0, 4), QLatin1String(c.rate));
-        EXPECT_EQ(w->DBGridhaomon->textAt(0, 5), QLatin1String(c.amount));
-        click(w->cmdAdd);
+        ASSERT_EQ(w->controls().Data1.recordCount(), 1);
+        EXPECT_EQ(w->controls().DBGridhaomon->textAt(0, 4), QLatin1String(c.rate));
+        EXPECT_EQ(w->controls().DBGridhaomon->textAt(0, 5), QLatin1String(c.amount));
+        click(w->controls().cmdAdd);
         w->setWindowMode(WindowMode::View);
         w->close();
         delete w.data();

@@ -36,8 +36,8 @@ protected:
     }
     report::ReportRunner& preview(size_t i = 0)
     {
-        EXPECT_GT(w->printouts.size(), i);
-        return *w->printouts.at(std::min(i, w->printouts.size() - 1));
+        EXPECT_GT(w->controls().printouts.size(), i);
+        return *w->controls().printouts.at(std::min(i, w->controls().printouts.size() - 1));
     }
     QString file(size_t i = 0) { return QFileInfo(preview(i).reportFileName()).fileName(); }
     QString page(size_t i = 0) { return preview(i).renderText().join(u'\n'); }
@@ -48,7 +48,7 @@ protected:
     QStringList listed(size_t i, const char* f)
     {
         QStringList r;
-        const db::Recordset& rs = w->Datain.recordset();
+        const db::Recordset& rs = w->controls().Datain.recordset();
         for (int k = 0; k < rs.recordCount(); ++k)
             r << rs.valueAt(k, QLatin1String(f)).toString();
         Q_UNUSED(i);
@@ -62,9 +62,9 @@ TEST_F(AssetPrints, RegisterOfTheListedAssets)
     open();
     // No department anywhere: no question, one list, in the list's order.
     rec->texts.clear();
-    click(w->Cmdindanhmuc);
+    click(w->controls().Cmdindanhmuc);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
-    ASSERT_EQ(w->printouts.size(), 1u);
+    ASSERT_EQ(w->controls().printouts.size(), 1u);
     EXPECT_EQ(file(), QStringLiteral("brsotscoquan.rpt"));
     EXPECT_EQ(preview().windowTitle(), QStringLiteral("So theo doi tai san co quan"));
     EXPECT_EQ(preview().formula(0), QStringLiteral("tendonvi = 'Công đoàn Trường A'"));
@@ -94,50 +94,50 @@ TEST_F(AssetPrints, RegisterOfTheListedAssets)
     // With a department: the question; "yes" one section per department.
     exec(QStringLiteral("UPDATE assets.TSCD SET Bophan = 'Phòng họp' WHERE ID = ?"), {A});
     rec->answers = {QStringLiteral("yes")};
-    click(w->Cmdindanhmuc);
+    click(w->controls().Cmdindanhmuc);
     EXPECT_EQ(rec->last(), QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"));
     EXPECT_EQ(file(), QStringLiteral("brsotscoquan2.rpt"));
     EXPECT_TRUE(page().contains(QStringLiteral("Phòng họp")));
     rec->answers = {QStringLiteral("no")};
-    click(w->Cmdindanhmuc);
+    click(w->controls().Cmdindanhmuc);
     EXPECT_EQ(file(), QStringLiteral("brsotscoquan.rpt"));
 
     // Margins as typed: 25 mm to the inch, at most 30 mm, empty keeps the layout's.
     const std::pair<const char*, int> margins[] = {{"10", 576}, {"05", 288}, {"45", 1728}, {"", 0}};
     for (const auto& [m, twips] : margins) {
-        box(w->Txtmargin, QLatin1String(m));
+        box(w->controls().Txtmargin, QLatin1String(m));
         rec->answers = {QStringLiteral("no")};
-        click(w->Cmdindanhmuc);
+        click(w->controls().Cmdindanhmuc);
         EXPECT_EQ(preview().topMargin(), twips) << m;
         EXPECT_EQ(preview().bottomMargin(), twips) << m;
     }
 
     // Disposed assets: the decreased quantity and value.
-    click(w->Optiondathanhly);
+    click(w->controls().Optiondathanhly);
     rec->answers = {QStringLiteral("no")};
-    click(w->Cmdindanhmuc);
+    click(w->controls().Cmdindanhmuc);
     EXPECT_EQ(listed(0, "SohieuTS"),
               (QStringList{QStringLiteral("2010101-0001"), QStringLiteral("2010101-0002"), QStringLiteral("2010101-0005")}));
     EXPECT_EQ(listed(0, "Soluong"), (QStringList{QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("1000")}));
     // H was bought for 3.000.000 and written off whole.
     EXPECT_EQ(listed(0, "Strnguyengia").at(2), QStringLiteral("3.000.000"));
-    EXPECT_EQ(w->Datain.recordset().valueAt(2, QStringLiteral("Nguyengia")).toDouble(), 3000000000.0);
+    EXPECT_EQ(w->controls().Datain.recordset().valueAt(2, QStringLiteral("Nguyengia")).toDouble(), 3000000000.0);
 
     // The assets a search marked: exactly those.
     exec(QStringLiteral("UPDATE assets.TSCD SET idcu = CASE WHEN ID IN (?, ?) THEN 1 ELSE 0 END"), {A, C});
-    click(w->Optiondangsudung);
+    click(w->controls().Optiondangsudung);
     w->showChosenAsset();
     rec->answers = {QStringLiteral("no")};
-    click(w->Cmdindanhmuc);
+    click(w->controls().Cmdindanhmuc);
     EXPECT_EQ(listed(0, "SohieuTS"), (QStringList{QStringLiteral("1010101-0001"), QStringLiteral("7010101-0001")}));
 
     // A missing layout: the message with its full path, no preview.
     QFile::remove(pf.file(QStringLiteral("report/brsotscoquan.rpt")));
     rec->answers = {QStringLiteral("no")};
-    click(w->Cmdindanhmuc);
+    click(w->controls().Cmdindanhmuc);
     EXPECT_EQ(rec->last(), QStringLiteral("Không tìm thấy file '") + pf.file(QStringLiteral("report/brsotscoquan.rpt")) +
                                QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in sổ này được."));
-    EXPECT_TRUE(w->printouts.empty());
+    EXPECT_TRUE(w->controls().printouts.empty());
 }
 
 TEST_F(AssetPrints, DepreciationTableByKindGroup)
@@ -148,11 +148,11 @@ TEST_F(AssetPrints, DepreciationTableByKindGroup)
                               std::pair{"6", "Tài sản vô hình"}})
         insert(QStringLiteral("reference"), QStringLiteral("loaits"), {{"maloaits", code}, {"tenloaits", QString::fromUtf8(name)}});
     open("haomon");
-    box(w->Combonamhaomon->lineEdit(), QStringLiteral("2015"));
+    box(w->controls().Combonamhaomon->lineEdit(), QStringLiteral("2015"));
     rec->texts.clear();
-    click(w->Cmdindanhmuc);
+    click(w->controls().Cmdindanhmuc);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
-    ASSERT_EQ(w->printouts.size(), 1u);
+    ASSERT_EQ(w->controls().printouts.size(), 1u);
     EXPECT_EQ(file(), QStringLiteral("brhaomontscd.rpt"));
     EXPECT_EQ(preview().windowTitle(), QStringLiteral("Bang tinh hao mon tai san co dinh"));
     EXPECT_EQ(preview().windowLeft(), 100);
@@ -193,10 +193,10 @@ TEST_F(AssetPrints, DepreciationTableByKindGroup)
          {"Tổng cộng", "", "", "", "16.000.000", "", "1.900.000", ""}});
 
     // No year chosen: nothing at all.
-    box(w->Combonamhaomon->lineEdit(), QString());
+    box(w->controls().Combonamhaomon->lineEdit(), QString());
     rec->texts.clear();
-    click(w->Cmdindanhmuc);
-    EXPECT_TRUE(w->printouts.empty());
+    click(w->controls().Cmdindanhmuc);
+    EXPECT_TRUE(w->controls().printouts.empty());
     EXPECT_TRUE(rec->texts.isEmpty());
 }
 
@@ -207,10 +207,10 @@ TEST_F(AssetPrints, DepreciationGroupsWithoutAKindOfTheirDigit)
     fixture2015();
     saveYear(QStringLiteral("2015"));
     open("haomon");
-    box(w->Combonamhaomon->lineEdit(), QStringLiteral("2015"));
+    box(w->controls().Combonamhaomon->lineEdit(), QStringLiteral("2015"));
     rec->texts.clear();
-    click(w->Cmdindanhmuc);
-    ASSERT_EQ(w->printouts.size(), 1u);
+    click(w->controls().Cmdindanhmuc);
+    ASSERT_EQ(w->controls().printouts.size(), 1u);
     const QStringList groups = rows(QStringLiteral("SELECT strgiatriconlai || '|' || strnguyengia || '|' || tenloaits"
                                                    " FROM work.haomontscdtemp ORDER BY strgiatriconlai, maloaits"));
     ASSERT_EQ(groups.size(), 3);
@@ -235,9 +235,9 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
     exec(QStringLiteral("UPDATE assets.SuachuaTSCD SET Noidungnhiemthu = 'Đạt', Ghichu = 'Bảo hành' WHERE IDTSCD = ?"), {A});
     exec(QStringLiteral("UPDATE assets.ChuyengiaoTSCD SET Ghichu = 'Kèm sổ' WHERE IDTSCD = ?"), {A});
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    click(w->Cmdin);
-    ASSERT_EQ(w->printouts.size(), 3u);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->controls().Cmdin);
+    ASSERT_EQ(w->controls().printouts.size(), 3u);
     const std::tuple<const char*, const char*, int, int> previews[] = {
         {"brphieutscd0.rpt", "The tai san", 100, 50},
         {"brphieutscd2.rpt", "Qua trinh sua chua,bao duong thiet bi", 140, 80},
@@ -298,10 +298,10 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
                              {{"1", "01/07/2015", "Phòng Hành chính", "Phòng Kế toán", "Kèm sổ"}});
 
     // E, disposed by its last movement: what it had just before, 2015's 400.000.
-    click(w->Optiondathanhly);
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), E));
-    click(w->Cmdin);
-    ASSERT_EQ(w->printouts.size(), 3u);
+    click(w->controls().Optiondathanhly);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), E));
+    click(w->controls().Cmdin);
+    ASSERT_EQ(w->controls().printouts.size(), 3u);
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fhaomonluyke")), QStringLiteral("400.000 đồng"));
     // Its disposal: the decreases of quantity, cost and depreciation.
     testsupport::expectTable(
@@ -313,7 +313,7 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
     // No repair and no transfer: their records still open, empty.
     EXPECT_TRUE(page(1).contains(QStringLiteral("QUÁ TRÌNH SỬA CHỮA"))) << page(1).toStdString();
     EXPECT_FALSE(page(1).contains(QStringLiteral("Hoà Phát")));
-    EXPECT_EQ(w->Datain.recordCount(), 0);
+    EXPECT_EQ(w->controls().Datain.recordCount(), 0);
 }
 
 // The card's header lines start at one margin and its signatures carry the
@@ -323,9 +323,9 @@ TEST_F(AssetPrints, CardSignaturesAndTheTransferRecordOfTheAsset)
 {
     searchFixture(*this, s);
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    click(w->Cmdin);
-    ASSERT_EQ(w->printouts.size(), 3u);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->controls().Cmdin);
+    ASSERT_EQ(w->controls().printouts.size(), 3u);
     const QString card = pdfText(0, QStringLiteral("the"));
     const QStringList lines = card.split(u'\n');
     const auto startOf = [&](const QString& label) -> qsizetype {
@@ -353,9 +353,9 @@ TEST_F(AssetPrints, TheCardAndTheTransferRecordNameTheHeadOfTheUnit)
 {
     searchFixture(*this, s);
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    click(w->Cmdin);
-    ASSERT_EQ(w->printouts.size(), 3u);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->controls().Cmdin);
+    ASSERT_EQ(w->controls().printouts.size(), 3u);
     for (const auto& [print, preparer] : {std::pair{size_t(0), "Người lập thẻ"}, std::pair{size_t(2), "Người lập"}}) {
         SCOPED_TRACE(preparer);
         const QStringList lines = page(print).split(u'\n');
@@ -381,14 +381,14 @@ TEST_F(AssetPrints, TheRegisterNamesTheHeadAndTheRepairRecordTheAsset)
     for (const char* answer : {"no", "yes"}) {
         SCOPED_TRACE(answer);
         rec->answers = {QLatin1String(answer)};
-        click(w->Cmdindanhmuc);
-        ASSERT_EQ(w->printouts.size(), 1u);
+        click(w->controls().Cmdindanhmuc);
+        ASSERT_EQ(w->controls().printouts.size(), 1u);
         EXPECT_TRUE(page().contains(QStringLiteral("Phạm Văn Trưởng"))) << file().toStdString() << "\n" << page().toStdString();
     }
 
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    click(w->Cmdin);
-    ASSERT_EQ(w->printouts.size(), 3u);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->controls().Cmdin);
+    ASSERT_EQ(w->controls().printouts.size(), 3u);
     EXPECT_EQ(file(1), QStringLiteral("brphieutscd2.rpt"));
     const QString repairs = page(1);
     for (const char* t : {"Tên, quy cách tài sản: Nhà làm việc - ", "Số hiệu tài sản: 1010101-0001", "Đơn vị đang sử dụng: "})
@@ -407,9 +407,9 @@ TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)
     exec(QStringLiteral("UPDATE assets.TSCD SET TenTS = ?, Quycach = '', Phukien = ?, Baohanh = ? WHERE ID = ?"),
          {name.left(100 - 3), accessories, QStringLiteral("12 tháng"), A});
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    click(w->Cmdin);
-    ASSERT_EQ(w->printouts.size(), 3u);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->controls().Cmdin);
+    ASSERT_EQ(w->controls().printouts.size(), 3u);
     // The name text is the name, " - " and an empty Quycach: 100 characters.
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents1")), QString(84, u'n') + u' ');
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents2")), QString(12, u'm') + QStringLiteral(" - "));
@@ -421,17 +421,17 @@ TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)
     // Quotes in a name print as they are stored.
     exec(QStringLiteral("UPDATE assets.TSCD SET TenTS = 'Máy in ''Sao Mai''', Quycach = 'A4' WHERE ID = ?"), {C});
     w->NapDanhSachTaiSan();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), C));
-    click(w->Cmdin);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), C));
+    click(w->controls().Cmdin);
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents1")), QStringLiteral("Máy in 'Sao Mai' - A4"));
     EXPECT_TRUE(page(0).contains(QStringLiteral("Máy in 'Sao Mai' - A4")));
 
     // A missing layout of any of the three: the message, no preview at all.
     QFile::remove(pf.file(QStringLiteral("report/brphieutscd2.rpt")));
-    click(w->Cmdin);
+    click(w->controls().Cmdin);
     EXPECT_EQ(rec->last(), QStringLiteral("Không tìm thấy file '") + pf.file(QStringLiteral("report/brphieutscd2.rpt")) +
                                QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in sổ này được."));
-    EXPECT_TRUE(w->printouts.empty());
+    EXPECT_TRUE(w->controls().printouts.empty());
 }
 
 TEST_F(AssetPrints, CardOfAnAssetWithoutMovementsOrWithOnlyADisposal)
@@ -445,14 +445,14 @@ TEST_F(AssetPrints, CardOfAnAssetWithoutMovementsOrWithOnlyADisposal)
            {{"IDTSCD", gone}, {"Ngayct", "01/01/2015"}, {"ngayctchuan", "20150101"}, {"soluongcuoinam", 0},
             {"Strsohaomonluyke", "9.999"}});
     open();
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), bare));
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), bare));
     rec->texts.clear();
-    click(w->Cmdin);
-    EXPECT_TRUE(w->printouts.empty());
+    click(w->controls().Cmdin);
+    EXPECT_TRUE(w->controls().printouts.empty());
     EXPECT_TRUE(rec->texts.isEmpty());
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), gone));
-    click(w->Cmdin);
-    ASSERT_EQ(w->printouts.size(), 3u);
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), gone));
+    click(w->controls().Cmdin);
+    ASSERT_EQ(w->controls().printouts.size(), 3u);
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fhaomonluyke")), QStringLiteral("700.000 đồng"));
 }
 

@@ -77,15 +77,15 @@ TEST_F(AssetScreen, RegisterAndDepreciationTableShowWholeOnTheScreen)
     auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(sub->isMaximized()) << "the window fills the main window's client area";
-    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("ID"), A));
     struct View {
         QRadioButton* option;
         forms::DataGrid* grid;
         const char* name;
     };
-    for (const View& v : {View{w->OptionchitietNGHM, w->DBGridchitietNGHM, "assets-register-ledger"},
-                          View{w->Optionsuachua, w->DBGridsuachua, "assets-register-repairs"},
-                          View{w->Optionchuyengiao, w->DBGridchuyengiao, "assets-register-transfers"}}) {
+    for (const View& v : {View{w->controls().OptionchitietNGHM, w->controls().DBGridchitietNGHM, "assets-register-ledger"},
+                          View{w->controls().Optionsuachua, w->controls().DBGridsuachua, "assets-register-repairs"},
+                          View{w->controls().Optionchuyengiao, w->controls().DBGridchuyengiao, "assets-register-transfers"}}) {
         SCOPED_TRACE(v.name);
         click(v.option);
         QApplication::processEvents();
@@ -96,24 +96,24 @@ TEST_F(AssetScreen, RegisterAndDepreciationTableShowWholeOnTheScreen)
         testsupport::saveShot(w, QLatin1String(v.name));
     }
     // The list: a screenful of assets, both columns whole.
-    EXPECT_GE(w->DBGrid1->height(), 15 * w->fontMetrics().height());
-    EXPECT_GE(w->DBGrid1->width(), 220 + 110);
-    click(w->OptionchitietNGHM);
+    EXPECT_GE(w->controls().DBGrid1->height(), 15 * w->fontMetrics().height());
+    EXPECT_GE(w->controls().DBGrid1->width(), 220 + 110);
+    click(w->controls().OptionchitietNGHM);
 
     // Entering: each long-text box grows over the boxes below; Tab leaves it
     // for the next box, which takes the focus whole and uncovered.
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-    w->Txttents->setFocus();
-    const int normal = w->Txtnamsudung->height();
-    for (auto [b, next] : {std::pair<QLineEdit*, QLineEdit*>{w->Txtquycach, w->Txtphukien},
-                           {w->Txtphukien, w->Txtbaohanh},
-                           {w->Txtbaohanh, w->Txtxuatxu},
-                           {w->Txtxuatxu, w->Txtnamsudung}}) {
+    w->controls().Txttents->setFocus();
+    const int normal = w->controls().Txtnamsudung->height();
+    for (auto [b, next] : {std::pair<QLineEdit*, QLineEdit*>{w->controls().Txtquycach, w->controls().Txtphukien},
+                           {w->controls().Txtphukien, w->controls().Txtbaohanh},
+                           {w->controls().Txtbaohanh, w->controls().Txtxuatxu},
+                           {w->controls().Txtxuatxu, w->controls().Txtnamsudung}}) {
         SCOPED_TRACE(b->objectName().toStdString());
         b->setFocus();
         QApplication::processEvents();
-        if (b == w->Txtphukien)
+        if (b == w->controls().Txtphukien)
             testsupport::saveShot(w, QStringLiteral("assets-register-grown-box"));
         key(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
@@ -122,20 +122,20 @@ TEST_F(AssetScreen, RegisterAndDepreciationTableShowWholeOnTheScreen)
         EXPECT_TRUE(w->rect().contains(r));
         EXPECT_EQ(w->childAt(r.center()), next) << "nothing lies over the box Tab went to";
     }
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
     w->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
 
     openFromMain("mnutinhhaomontscd");
-    ASSERT_TRUE(w->Framehaomon->isVisible());
-    click(w->cmdAdd);
+    ASSERT_TRUE(w->controls().Framehaomon->isVisible());
+    click(w->controls().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     QApplication::processEvents();
     EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
-    EXPECT_GE(w->DBGridhaomon->height(), 8 * w->fontMetrics().height());
+    EXPECT_GE(w->controls().DBGridhaomon->height(), 8 * w->fontMetrics().height());
     testsupport::saveShot(w, QStringLiteral("assets-depreciation"));
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
 }
 
 // A grown long-text box lies over the box below it; a click on what shows of
@@ -144,10 +144,10 @@ TEST_F(AssetScreen, AClickBelowAGrownBoxGoesToTheBoxThere)
 {
     fixture2015();
     openFromMain("tscd");
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-    for (auto [grown, below] : {std::pair<QLineEdit*, QLineEdit*>{w->Txtquycach, w->Txtxuatxu},
-                                {w->Txtphukien, w->Txtnamsudung}}) {
+    for (auto [grown, below] : {std::pair<QLineEdit*, QLineEdit*>{w->controls().Txtquycach, w->controls().Txtxuatxu},
+                                {w->controls().Txtphukien, w->controls().Txtnamsudung}}) {
         SCOPED_TRACE(grown->objectName().toStdString());
         const QString kept = grown->text(), had = below->text();
         grown->setFocus(Qt::MouseFocusReason);
@@ -171,7 +171,7 @@ TEST_F(AssetScreen, AClickBelowAGrownBoxGoesToTheBoxThere)
         QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, grown->mapTo(main, QPoint(4, 4)));
         EXPECT_EQ(QApplication::focusWidget(), grown);
     }
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
 }
 
 } // namespace

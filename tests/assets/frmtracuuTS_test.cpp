@@ -35,15 +35,15 @@ protected:
             if (d->isVisible())
                 click(d->cmdclose);
         });
-        click(w->Cmdtracuu);
+        click(w->controls().Cmdtracuu);
         flush();
     }
     static void flush() { QCoreApplication::processEvents(); }
     QStringList listed()
     {
         QStringList r;
-        for (int i = 0; i < w->Data1.recordCount(); ++i)
-            r << w->Data1.recordset().valueAt(i, QStringLiteral("SohieuTS")).toString();
+        for (int i = 0; i < w->controls().Data1.recordCount(); ++i)
+            r << w->controls().Data1.recordset().valueAt(i, QStringLiteral("SohieuTS")).toString();
         return r;
     }
     // Picks the item of a list whose text begins with `start`, with the keys.
@@ -71,12 +71,12 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
 {
     searchFixture(*this, s);
     open();
-    EXPECT_FALSE(w->Checkloc->isEnabled());
+    EXPECT_FALSE(w->controls().Checkloc->isEnabled());
     // No condition: every asset in use.
     search([](frmtracuuTS* d) { click(d->cmdtracuu); });
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem tài sản đã chọn"));
-    EXPECT_TRUE(w->Checkloc->isEnabled());
-    EXPECT_TRUE(w->Checkloc->isChecked());
+    EXPECT_EQ(w->controls().lbltrangthai->text(), QStringLiteral("Xem tài sản đã chọn"));
+    EXPECT_TRUE(w->controls().Checkloc->isEnabled());
+    EXPECT_TRUE(w->controls().Checkloc->isChecked());
     EXPECT_EQ(listed(), kInUse);
     EXPECT_EQ(number("SELECT count(*) FROM assets.TSCD WHERE idcu = 1"), 5);
 
@@ -102,22 +102,22 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
             click(d->cmdtracuu);
         });
         EXPECT_EQ(listed(), c.found) << c.box;
-        EXPECT_TRUE(w->Checkloc->isChecked());
+        EXPECT_TRUE(w->controls().Checkloc->isChecked());
     }
     // A repair and a depreciation movement together: A once.
     search([&](frmtracuuTS* d) {
         click(d->cmdxoa);
-        box(d->Txtnoisua, QStringLiteral("hoà phát"));
-        box(d->TxtSohaomontang, QStringLiteral(">0"));
+        box(d->controls().Txtnoisua, QStringLiteral("hoà phát"));
+        box(d->controls().TxtSohaomontang, QStringLiteral(">0"));
         click(d->cmdtracuu);
     });
     EXPECT_EQ(listed(), a);
 
     // The disposed assets, by the window's own choice.
-    click(w->Checkloc);
-    click(w->Optiondathanhly);
+    click(w->controls().Checkloc);
+    click(w->controls().Optiondathanhly);
     search([](frmtracuuTS* d) {
-        EXPECT_FALSE(d->Optiondangsudung->isChecked());
+        EXPECT_FALSE(d->controls().Optiondangsudung->isChecked());
         click(d->cmdxoa);
         click(d->cmdtracuu);
     });
@@ -157,7 +157,7 @@ TEST_F(SearchDialog, AnImportedAssetWhoseSourceIdWasOneIsNotAFind)
     const QString a = QStringLiteral("1010101-0001");
     const auto findA = [&](frmtracuuTS* d) {
         click(d->cmdxoa);
-        box(d->Txtnguyengia, QStringLiteral(">5.000.000"));
+        box(d->controls().Txtnguyengia, QStringLiteral(">5.000.000"));
         click(d->cmdtracuu);
     };
 
@@ -170,15 +170,15 @@ TEST_F(SearchDialog, AnImportedAssetWhoseSourceIdWasOneIsNotAFind)
     // Imported while the window shows the search's finds.
     import(QStringLiteral("donvi2"), QStringLiteral("2010101-0098"), QStringLiteral("Máy in nhập về"));
     // Under the window's kind filter of the imported asset, then without it.
-    w->Txtchonloaits->setFocus();
-    QTest::keyClicks(w->Txtchonloaits, QStringLiteral("2010101"));
-    QTest::keyClick(w->Txtchonloaits, Qt::Key_Return);
-    if (!w->Checkloaits->isChecked())
-        click(w->Checkloaits);
-    ASSERT_TRUE(w->Checkloc->isChecked());
+    w->controls().Txtchonloaits->setFocus();
+    QTest::keyClicks(w->controls().Txtchonloaits, QStringLiteral("2010101"));
+    QTest::keyClick(w->controls().Txtchonloaits, Qt::Key_Return);
+    if (!w->controls().Checkloaits->isChecked())
+        click(w->controls().Checkloaits);
+    ASSERT_TRUE(w->controls().Checkloc->isChecked());
     EXPECT_EQ(listed(), QStringList());
-    click(w->Checkloaits);
-    ASSERT_FALSE(w->Checkloaits->isChecked());
+    click(w->controls().Checkloaits);
+    ASSERT_FALSE(w->controls().Checkloaits->isChecked());
     EXPECT_EQ(listed(), QStringList{a});
 }
 
@@ -190,32 +190,32 @@ TEST_F(SearchDialog, RefusalsKeepTheDialogAndTheMarks)
     const auto marks = [&] { return rows(QStringLiteral("SELECT ID FROM assets.TSCD WHERE idcu = 1")); };
     const QStringList before = marks();
     search([&](frmtracuuTS* d) {
-        box(d->Txtnamnhapso, QStringLiteral("abc"));
+        box(d->controls().Txtnamnhapso, QStringLiteral("abc"));
         click(d->cmdtracuu);
         EXPECT_EQ(rec->last(), QStringLiteral("Điều kiện  'abc'  không hợp lệ!\r\nCần dùng đúng các ký hiệu "
                                               "'<','>','-','!' và '#' như sau : <a ; >a ; a-b (các số từ a đến b) ; "
                                               "!a hoặc #a (khác a)"));
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), d->Txtnamnhapso);
+        EXPECT_EQ(QApplication::focusWidget(), d->controls().Txtnamnhapso);
         click(d->cmdxoa);
         // Both pairs reversed: only the transfer dates are told.
-        box(d->Txtngayct1, QStringLiteral("05/05/2015"));
-        box(d->Txtngayct2, QStringLiteral("01/05/2015"));
-        box(d->TxtNgaygiao1, QStringLiteral("02/02/2015"));
-        box(d->TxtNgaygiao2, QStringLiteral("01/02/2015"));
+        box(d->controls().Txtngayct1, QStringLiteral("05/05/2015"));
+        box(d->controls().Txtngayct2, QStringLiteral("01/05/2015"));
+        box(d->controls().TxtNgaygiao1, QStringLiteral("02/02/2015"));
+        box(d->controls().TxtNgaygiao2, QStringLiteral("01/02/2015"));
         rec->texts.clear();
         click(d->cmdtracuu);
         EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Phải sửa lại điều kiện thời gian chọn ngày chuyển giao TS "
                                                          "(mút thời gian đầu phải sớm hơn mút cuối)!")});
         click(d->cmdxoa);
-        box(d->Txtnguyengia, QStringLiteral(">99.000.000"));
+        box(d->controls().Txtnguyengia, QStringLiteral(">99.000.000"));
         click(d->cmdtracuu);
         EXPECT_EQ(rec->last(), QStringLiteral("Không có tài sản nào thoả mãn điều kiện tìm kiếm !"));
         EXPECT_TRUE(d->isVisible());
     });
     EXPECT_EQ(marks(), before);
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem danh mục TSCĐ"));
-    EXPECT_FALSE(w->Checkloc->isChecked());
+    EXPECT_EQ(w->controls().lbltrangthai->text(), QStringLiteral("Xem danh mục TSCĐ"));
+    EXPECT_FALSE(w->controls().Checkloc->isChecked());
 }
 
 TEST_F(SearchDialog, BoxesListsAndKeys)
@@ -225,57 +225,57 @@ TEST_F(SearchDialog, BoxesListsAndKeys)
     open();
     search([&](frmtracuuTS* d) {
         // Dates completed with the working year; a wrong one told and emptied.
-        box(d->Txtngayct1, QStringLiteral("5/3"));
+        box(d->controls().Txtngayct1, QStringLiteral("5/3"));
         key(Qt::Key_Tab);
-        EXPECT_EQ(d->Txtngayct1->text(), QStringLiteral("05/03/2015"));
-        box(d->TxtNgaynghiemthu, QStringLiteral("31/02/2015"));
+        EXPECT_EQ(d->controls().Txtngayct1->text(), QStringLiteral("05/03/2015"));
+        box(d->controls().TxtNgaynghiemthu, QStringLiteral("31/02/2015"));
         rec->texts.clear();
         key(Qt::Key_Tab);
         EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")});
-        EXPECT_EQ(d->TxtNgaynghiemthu->text(), QString());
-        EXPECT_EQ(QApplication::focusWidget(), d->TxtNgaynghiemthu);
+        EXPECT_EQ(d->controls().TxtNgaynghiemthu->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), d->controls().TxtNgaynghiemthu);
         rec->texts.clear();
         key(Qt::Key_Tab);
         EXPECT_TRUE(rec->texts.isEmpty()) << "a blank date box leaves quietly";
 
         // Units chosen one after another are alternatives; a year replaces.
-        pick(d->DBCombophongban, QStringLiteral("Phòng Tài vụ"));
-        pick(d->DBCombophongban, QStringLiteral("Văn phòng"));
-        EXPECT_EQ(d->Txtphongban->text(), QStringLiteral("Phòng Tài vụ;Văn phòng"));
-        pick(d->DBCombonam, QStringLiteral("2014"));
-        pick(d->DBCombonam, QStringLiteral("2015"));
-        EXPECT_EQ(d->Txtnam->text(), QStringLiteral("2015"));
-        pick(d->DBCombomaloaiTS, QStringLiteral("2010101"));
-        EXPECT_EQ(d->TxtMaloaiTS->text(), QStringLiteral("2010101"));
-        pick(d->DBComboloaits, QStringLiteral("1010101"));
-        EXPECT_EQ(d->Txttenloaits->text(), QStringLiteral("Loại 1010101"));
+        pick(d->controls().DBCombophongban, QStringLiteral("Phòng Tài vụ"));
+        pick(d->controls().DBCombophongban, QStringLiteral("Văn phòng"));
+        EXPECT_EQ(d->controls().Txtphongban->text(), QStringLiteral("Phòng Tài vụ;Văn phòng"));
+        pick(d->controls().DBCombonam, QStringLiteral("2014"));
+        pick(d->controls().DBCombonam, QStringLiteral("2015"));
+        EXPECT_EQ(d->controls().Txtnam->text(), QStringLiteral("2015"));
+        pick(d->controls().DBCombomaloaiTS, QStringLiteral("2010101"));
+        EXPECT_EQ(d->controls().TxtMaloaiTS->text(), QStringLiteral("2010101"));
+        pick(d->controls().DBComboloaits, QStringLiteral("1010101"));
+        EXPECT_EQ(d->controls().Txttenloaits->text(), QStringLiteral("Loại 1010101"));
 
         // Enter works out a sum in a number box and puts no line anywhere.
-        box(d->Txtnguyengia, QStringLiteral("1.000+500"));
+        box(d->controls().Txtnguyengia, QStringLiteral("1.000+500"));
         key(Qt::Key_Return);
-        EXPECT_EQ(d->Txtnguyengia->text(), QStringLiteral("1.500"));
-        box(d->Txtnamnhapso, QStringLiteral("2000+1"));
+        EXPECT_EQ(d->controls().Txtnguyengia->text(), QStringLiteral("1.500"));
+        box(d->controls().Txtnamnhapso, QStringLiteral("2000+1"));
         key(Qt::Key_Return);
-        EXPECT_EQ(d->Txtnamnhapso->text(), QStringLiteral("2000+1")) << "no arithmetic in the year box";
+        EXPECT_EQ(d->controls().Txtnamnhapso->text(), QStringLiteral("2000+1")) << "no arithmetic in the year box";
         // Space after an abbreviation in the department box.
-        box(d->Txtbophan, QStringLiteral("ptv"));
+        box(d->controls().Txtbophan, QStringLiteral("ptv"));
         key(Qt::Key_Space);
-        EXPECT_EQ(d->Txtbophan->text().trimmed(), QStringLiteral("Phòng Tài vụ"));
+        EXPECT_EQ(d->controls().Txtbophan->text().trimmed(), QStringLiteral("Phòng Tài vụ"));
         // F4 empties a box, a listed one too, and leaves its list.
-        d->Txtphongban->setFocus();
+        d->controls().Txtphongban->setFocus();
         key(Qt::Key_F4);
-        EXPECT_EQ(d->Txtphongban->text(), QString());
-        EXPECT_EQ(d->DBCombophongban->count(), 2);
+        EXPECT_EQ(d->controls().Txtphongban->text(), QString());
+        EXPECT_EQ(d->controls().DBCombophongban->count(), 2);
         // Esc leaves the dialog open.
         key(Qt::Key_Escape);
         EXPECT_TRUE(d->isVisible());
-        box(d->Txttents, QStringLiteral("máy"));
+        box(d->controls().Txttents, QStringLiteral("máy"));
         click(d->cmdclose);
     });
     // Opened again: the texts are still there; "&Xoá ĐKiện" empties all 48.
     search([&](frmtracuuTS* d) {
-        EXPECT_EQ(d->Txttents->text(), QStringLiteral("máy"));
-        EXPECT_EQ(d->Txtngayct1->text(), QStringLiteral("05/03/2015"));
+        EXPECT_EQ(d->controls().Txttents->text(), QStringLiteral("máy"));
+        EXPECT_EQ(d->controls().Txtngayct1->text(), QStringLiteral("05/03/2015"));
         EXPECT_EQ(d->criteriaBoxes().size(), 48);
         click(d->cmdxoa);
         for (QLineEdit* b : d->criteriaBoxes())
@@ -292,14 +292,14 @@ TEST_F(SearchDialog, RateCheckRunsOncePerTickAndNeedsTheRight)
     exec(QStringLiteral("UPDATE assets.TSCD SET Tylehaomon = 0, Strtylehaomon = '' WHERE ID = ?"), {A});
     open();
     search([&](frmtracuuTS* d) {
-        box(d->Txtnguyengia, QStringLiteral("abc"));
-        d->Checkhaomonsai->setFocus();
+        box(d->controls().Txtnguyengia, QStringLiteral("abc"));
+        d->controls().Checkhaomonsai->setFocus();
         key(Qt::Key_Space);
-        ASSERT_TRUE(d->Checkhaomonsai->isChecked());
+        ASSERT_TRUE(d->controls().Checkhaomonsai->isChecked());
         rec->texts.clear();
         click(d->cmdtracuu);
         EXPECT_TRUE(rec->texts.isEmpty()) << "the boxes are not looked at: " << rec->last().toStdString();
-        EXPECT_FALSE(d->Checkhaomonsai->isChecked());
+        EXPECT_FALSE(d->controls().Checkhaomonsai->isChecked());
     });
     EXPECT_EQ(field(A, QStringLiteral("Strtylehaomon")), QStringLiteral("4"));
     // F, G take 2010101's 10; B's kind 6010101 has no rate, so B stays
@@ -319,11 +319,11 @@ TEST_F(SearchDialog, RateCheckRunsOncePerTickAndNeedsTheRight)
     exec(QStringLiteral("UPDATE assets.TSCD SET Tylehaomon = 0, Strtylehaomon = '' WHERE ID = ?"), {A});
     const QStringList before = rows(QStringLiteral("SELECT * FROM assets.TSCD ORDER BY ID"));
     search([&](frmtracuuTS* d) {
-        d->Checkhaomonsai->setFocus();
+        d->controls().Checkhaomonsai->setFocus();
         key(Qt::Key_Space);
         click(d->cmdtracuu);
         EXPECT_EQ(rec->last(), QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
-        EXPECT_FALSE(d->Checkhaomonsai->isChecked());
+        EXPECT_FALSE(d->controls().Checkhaomonsai->isChecked());
     });
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM assets.TSCD ORDER BY ID")), before);
 }

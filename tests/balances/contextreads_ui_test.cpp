@@ -139,12 +139,12 @@ TEST_F(WindowsReadTheirContext, EachWindowShowsTheFilesAndSettingsOfItsContext)
              assetWindow = new frmTSCD(c);
              assetWindow->Form_Load();
              activate(assetWindow);
-             toFirstRow(assetWindow->DBGrid1);
+             toFirstRow(assetWindow->controls().DBGrid1);
              return assetWindow;
          },
          [&] {
-             return QString::number(assetWindow->Data1.recordCount()) + u'|' +
-                    assetWindow->Data1.text(QStringLiteral("TenTS"));
+             return QString::number(assetWindow->controls().Data1.recordCount()) + u'|' +
+                    assetWindow->controls().Data1.text(QStringLiteral("TenTS"));
          },
          QStringLiteral("1|Máy in 2014"), true},
         {"search", {},

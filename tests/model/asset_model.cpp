@@ -257,7 +257,7 @@ int nextNumber(const Model& m, int kind, const Asset* except = nullptr)
 // The list's row of the asset `id`, as the screen shows it.
 int rowOf(Window& sut, qint64 id)
 {
-    const db::Recordset& rs = sut.w()->Data1.recordset();
+    const db::Recordset& rs = sut.w()->controls().Data1.recordset();
     for (int i = 0; i < rs.recordCount(); ++i)
         if (rs.valueAt(i, QStringLiteral("ID")).toLongLong() == id)
             return i;

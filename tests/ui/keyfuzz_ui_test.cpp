@@ -650,7 +650,7 @@ protected:
             if (auto* f = qobject_cast<frmsodudaunam*>(top)) {
                 out = {f, f->DBGridchitietct, f->modeText()};
             } else if (auto* f = qobject_cast<frmTSCD*>(top)) {
-                out = {f, f->DBGrid1, f->modeText()};
+                out = {f, f->controls().DBGrid1, f->modeText()};
             } else if (auto* f = qobject_cast<frmvattu*>(top)) {
                 auto* g = visible(f->DBGridchitietvattuHH) ? f->DBGridchitietvattuHH : f->DBGridtonghoptvthh;
                 out = {f, g, f->chosenMode()};

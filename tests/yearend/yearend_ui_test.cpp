@@ -145,23 +145,23 @@ TEST_F(YearEndMenu, AssetCheckShowsTheWronglyOrderedAssetAlone)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem tài sản đã chọn"));
-    EXPECT_TRUE(w->Checkloc->isEnabled());
-    EXPECT_TRUE(w->Checkloc->isChecked());
-    ASSERT_EQ(w->Data1.recordCount(), 1);
-    EXPECT_EQ(w->Data1.text(QStringLiteral("TenTS")), QStringLiteral("Máy chiếu"));
+    EXPECT_EQ(w->controls().lbltrangthai->text(), QStringLiteral("Xem tài sản đã chọn"));
+    EXPECT_TRUE(w->controls().Checkloc->isEnabled());
+    EXPECT_TRUE(w->controls().Checkloc->isChecked());
+    ASSERT_EQ(w->controls().Data1.recordCount(), 1);
+    EXPECT_EQ(w->controls().Data1.text(QStringLiteral("TenTS")), QStringLiteral("Máy chiếu"));
     EXPECT_TRUE(G().gDangNhapTaiSan);
 
     // Unticking lists the assets in use and greys the box out until the
     // next check or search marks assets.
-    QTest::keyClick(w->Checkloc, Qt::Key_Space);
-    EXPECT_EQ(w->Data1.recordCount(), 2);
-    EXPECT_FALSE(w->Checkloc->isEnabled());
+    QTest::keyClick(w->controls().Checkloc, Qt::Key_Space);
+    EXPECT_EQ(w->controls().Data1.recordCount(), 2);
+    EXPECT_FALSE(w->controls().Checkloc->isEnabled());
 
     // Esc closes it in view mode and lets other work start again.
     QPointer<frmTSCD> alive = w;
     w->activateWindow();
-    QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+    QTest::keyClick(w->controls().DBGrid1, Qt::Key_Escape);
     QTRY_VERIFY(alive.isNull());
     EXPECT_FALSE(G().gDangNhapTaiSan);
 }
