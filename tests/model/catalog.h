@@ -26,6 +26,8 @@
 //                          sort key is `matt` ("": none), columns not compared
 //   readFixture(m)         what the model needs of the fixture's rows
 //   beforeAdd(sut, m)      what the user does before "Nạp mới" (or nothing)
+//   remove(m, i)           what a delete leaves in the model, when more than
+//                          the row gone (optional)
 #include "catalogs/catalogframe_ui.h"
 #include "model/common.h"
 #include "platform/forms/dataview.h"
@@ -359,7 +361,10 @@ struct Delete : Command {
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.rows.size()); }
     void apply(Model& m) const override
     {
-        m.rows.removeAt(which);
+        if constexpr (requires { T::remove(m, which); })
+            T::remove(m, which);
+        else
+            m.rows.removeAt(which);
         ++m.stamp;
     }
     void run(const Model& m, Window& sut) const override

@@ -33,13 +33,15 @@ struct CounterpartyList {
     {
         m.fixture.insert(QStringLiteral("unit"),
                          S().scalar(QStringLiteral("SELECT id FROM reference.phongban WHERE maphongban = 'TV01'")));
-        QVariantMap kinds;
+        // Each kind's name by its abbreviation, its id by its name.
+        QVariantMap names, ids;
         const db::Recordset rs = S().query(QStringLiteral("SELECT loaidoituong, chutat, id FROM reference.loaidoituong"));
         for (int i = 0; i < rs.recordCount(); ++i) {
-            kinds.insert(rs.valueAt(i, 1).toString(), rs.valueAt(i, 0));
-            kinds.insert(rs.valueAt(i, 0).toString(), rs.valueAt(i, 2));
+            names.insert(rs.valueAt(i, 1).toString(), rs.valueAt(i, 0).toString());
+            ids.insert(rs.valueAt(i, 0).toString(), rs.valueAt(i, 2).toLongLong());
         }
-        m.fixture.insert(QStringLiteral("kinds"), kinds);
+        m.fixture.insert(QStringLiteral("kinds"), names);
+        m.fixture.insert(QStringLiteral("kindIds"), ids);
     }
     static void beforeAdd(Window&, const Model&) {}
 
@@ -55,13 +57,16 @@ struct CounterpartyList {
                                                       {2, QStringLiteral("qxh")},
                                                       {1, QString()}});
         case Name:
-            return modeltest::genText();
+            // Names that end with an abbreviation typed beside them, weighed up.
+            return rc::gen::weightedOneOf<QString>(
+                {{3, modeltest::genText()},
+                 {1, rc::gen::map(modeltest::genText(), [](const QString& t) { return t + QStringLiteral(" Ánh"); })}});
         case Abbreviation:
             return rc::gen::weightedElement<QString>({{3, QString()},
                                                       {2, QStringLiteral("ab")},
                                                       {2, QStringLiteral("cd")},
                                                       {1, kFixtureAbbreviation},
-                                                      {1, QStringLiteral("Ánh")},
+                                                      {2, QStringLiteral("Ánh")},
                                                       {1, QStringLiteral("a b")}});
         }
         return rc::gen::just(QString());
@@ -77,7 +82,7 @@ struct CounterpartyList {
         if (h[Unit] == QLatin1String("ptv") || h[Unit] == QLatin1String("TV01"))
             h[Unit] = kUnit;
         const QVariantMap kinds = m.fixture.value(QStringLiteral("kinds")).toMap();
-        if (!h[Kind].isEmpty() && kinds.value(h[Kind]).typeId() == QMetaType::QString)
+        if (kinds.contains(h[Kind]))
             h[Kind] = kinds.value(h[Kind]).toString();
         if (saving && typed[Abbreviation] != kKept) {
             QString why;
@@ -134,7 +139,7 @@ struct CounterpartyList {
                    {"tendoituong", r[Name]},
                    {"chutat", r[Abbreviation]},
                    {"idphongban", r[Unit].isEmpty() ? 0 : m.fixture.value(QStringLiteral("unit")).toLongLong()},
-                   {"idloaidoituong", m.fixture.value(QStringLiteral("kinds")).toMap().value(r[Kind]).toLongLong()}};
+                   {"idloaidoituong", m.fixture.value(QStringLiteral("kindIds")).toMap().value(r[Kind]).toLongLong()}};
     }
 };
 
