@@ -22,7 +22,6 @@ struct CounterpartyList {
     static inline const char* const kBoxes[] = {"Mphongban", "Mloaidoituong", "Mtendoituong", "Mchutat"};
     // The fixture's unit (its abbreviation, its code) and counterparty (its
     // abbreviation).
-    static inline const QString kUnit = QStringLiteral("Phòng Tài vụ");
     static inline const QString kFixtureAbbreviation = QStringLiteral("csm");
     static inline const QString kFixtureName = QStringLiteral("Công ty Sao Mai");
 
@@ -31,8 +30,16 @@ struct CounterpartyList {
     static QStringList ignored() { return {QStringLiteral("id"), QStringLiteral("matt")}; }
     static void readFixture(Model& m)
     {
-        m.fixture.insert(QStringLiteral("unit"),
-                         S().scalar(QStringLiteral("SELECT id FROM reference.phongban WHERE maphongban = 'TV01'")));
+        // Each unit's name by its abbreviation and by its code, its id by its name.
+        QVariantMap units, unitIds;
+        const db::Recordset us = S().query(QStringLiteral("SELECT tenphongban, chutat, maphongban, id FROM reference.phongban"));
+        for (int i = 0; i < us.recordCount(); ++i) {
+            units.insert(us.valueAt(i, 1).toString(), us.valueAt(i, 0).toString());
+            units.insert(us.valueAt(i, 2).toString(), us.valueAt(i, 0).toString());
+            unitIds.insert(us.valueAt(i, 0).toString(), us.valueAt(i, 3).toLongLong());
+        }
+        m.fixture.insert(QStringLiteral("units"), units);
+        m.fixture.insert(QStringLiteral("unitIds"), unitIds);
         // Each kind's name by its abbreviation, its id by its name.
         QVariantMap names, ids;
         const db::Recordset rs = S().query(QStringLiteral("SELECT loaidoituong, chutat, id FROM reference.loaidoituong"));
@@ -50,7 +57,7 @@ struct CounterpartyList {
         switch (f) {
         case Unit:
             return rc::gen::weightedElement<QString>(
-                {{2, QString()}, {2, QStringLiteral("ptv")}, {1, QStringLiteral("TV01")}});
+                {{2, QString()}, {2, QStringLiteral("ptv")}, {1, QStringLiteral("TV01")}, {2, QStringLiteral("bnc")}});
         case Kind:
             return rc::gen::weightedElement<QString>({{3, QStringLiteral("tu")},
                                                       {2, QStringLiteral("pt")},
@@ -79,8 +86,9 @@ struct CounterpartyList {
     static QStringList held(const Model& m, const QStringList& typed, const QStringList* before, bool saving, QStringList* told)
     {
         QStringList h = typedOver(typed, before);
-        if (h[Unit] == QLatin1String("ptv") || h[Unit] == QLatin1String("TV01"))
-            h[Unit] = kUnit;
+        const QVariantMap units = m.fixture.value(QStringLiteral("units")).toMap();
+        if (!h[Unit].isEmpty() && units.contains(h[Unit]))
+            h[Unit] = units.value(h[Unit]).toString();
         const QVariantMap kinds = m.fixture.value(QStringLiteral("kinds")).toMap();
         if (kinds.contains(h[Kind]))
             h[Kind] = kinds.value(h[Kind]).toString();
@@ -138,14 +146,22 @@ struct CounterpartyList {
                    {"loaidoituong", r[Kind]},
                    {"tendoituong", r[Name]},
                    {"chutat", r[Abbreviation]},
-                   {"idphongban", r[Unit].isEmpty() ? 0 : m.fixture.value(QStringLiteral("unit")).toLongLong()},
+                   {"idphongban", m.fixture.value(QStringLiteral("unitIds")).toMap().value(r[Unit]).toLongLong()},
                    {"idloaidoituong", m.fixture.value(QStringLiteral("kindIds")).toMap().value(r[Kind]).toLongLong()}};
     }
 };
 
 class CounterpartyModel : public CatalogModel<CounterpartyList> {
 protected:
-    void prepareYear() override {}
+    // The kinds of counterparty a year starts with.
+    void prepareYear() override
+    {
+        int matt = 0;
+        for (const auto& [kind, abbreviation] : {std::pair{"Cá nhân tạm ứng", "tu"}, {"Khoản phải trả", "pt"}, {"Quỹ xã hội", "qxh"}})
+            insert(db::schema::Reference, QStringLiteral("loaidoituong"),
+                   {{"loaidoituong", QString::fromUtf8(kind)}, {"chutat", abbreviation}, {"matt", ++matt}, {"cothesua", ""}});
+        phongBan(QStringLiteral("Ban Nữ công"), QStringLiteral("NC01"), QStringLiteral("bnc"));
+    }
     void openWindow() override
     {
         // Opened as the menu opens its editor.
@@ -160,5 +176,21 @@ protected:
 };
 
 TEST_F(CounterpartyModel, StoredAsTheModelPredicts) { runFixedSeed("CounterpartyModel", 6); }
+
+// The kind and the unit by their abbreviations, written out with their ids
+// (each the id of the row named, not of the shared list's first row).
+TEST_F(CounterpartyModel, KindAndUnitByAbbreviation)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<CounterpartyList>>(QStringList{"ptv", "qxh", "Thu quỹ", "ab"}, false),
+        std::make_shared<catalogmodel::Edit<CounterpartyList>>(0, QStringList{"bnc", "tu", "~", "~"}, false),
+    });
+}
+TEST_F(CounterpartyModel, Found112)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<CounterpartyList>>(QStringList{"TV01", "pt", "Thu", ""}, false),
+    });
+}
 
 } // namespace
