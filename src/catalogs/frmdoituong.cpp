@@ -554,10 +554,13 @@ void frmdoituong::leaveEntryBox(QWidget* box)
         QString text = edit->text();
         int caret = edit->cursorPosition();
         if (list.isOpen()) {
+            // The id of the row the abbreviation named, not of the list's
+            // current row.
+            int row = -1;
             G().gDaThayDoi = ThayChuTat(text, caret, keys::Forced, list, pb ? QStringLiteral("tenphongban") : QStringLiteral("loaidoituong"),
-                       pb ? QStringLiteral("Maphongban") : QString());
-            if (g.gDaThayDoi) {
-                (pb ? Midphongban : Midloaidoituong) = list.value(QStringLiteral("id"));
+                       pb ? QStringLiteral("Maphongban") : QString(), &row);
+            if (g.gDaThayDoi && row >= 0) {
+                (pb ? Midphongban : Midloaidoituong) = list.valueAt(row, QStringLiteral("id"));
             }
         }
         edit->setText(LamSachChuoi(text));

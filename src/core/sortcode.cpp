@@ -24,7 +24,7 @@ QString MaSapXep(const QString& text, int mode)
 }
 
 bool ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
-                const QString& valueField, const QString& altField)
+                const QString& valueField, const QString& altField, int* matchedRow)
 {
     if (key != keys::Space && key != keys::Enter && key != keys::Comma && key != keys::Forced)
         return false;
@@ -64,6 +64,8 @@ bool ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
         return false;
     text = text.left(start) + value + text.mid(end + 1);
     caret = std::min<int>(start + int(value.size()) + (key == keys::Enter ? 3 : 1), int(text.size()));
+    if (matchedRow)
+        *matchedRow = row;
     return true;
 }
 

@@ -25,11 +25,12 @@ constexpr int Forced = 9999;
 // Expands the abbreviation that ends just before the caret (before the typed
 // space or comma) into the value of `valueField` of the first row of `list`
 // whose `chutat` (or else `altField`, when given) equals it, ignoring case.
-// True when the text changed. A name already written out in
+// True when the text changed, with the row taken in `matchedRow` when given.
+// A name already written out in
 // full before the caret (typed, or picked from its list) stays as it is, even
 // when its last word is some row's abbreviation.
 bool ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
-                const QString& valueField, const QString& altField = QString());
+                const QString& valueField, const QString& altField = QString(), int* matchedRow = nullptr);
 
 // True when `text` up to `wordEnd` (exclusive) ends with `value` as whole
 // words, ignoring case: the abbreviation's row is already written out there.

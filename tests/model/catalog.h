@@ -1,0 +1,446 @@
+#pragma once
+// What the model tests of the catalogue windows share: a row of a list is
+// the texts of its boxes; the commands are those of every catalogue window
+// ("Nạp mới" with every box typed, "Sửa" of a row picked in the list with
+// some boxes typed over or emptied, each saved or given up with "Huỷ", and
+// "Xoá" of a row picked). A list's own test tells through its traits what
+// the boxes are, what the window holds and refuses at a save, what a save
+// stores and what the stored rows must hold; the commands here type, save,
+// and compare the stored list after every command: the fixture's rows as
+// they were, the commands' rows field by field, the change stamp.
+//
+// A list's traits `T` (static members):
+//   kName                  the list's name in the tally ("Bank")
+//   kType                  the traits' name as the printed sequences spell it
+//   kFields, box(f), genField(f)        the boxes and what is typed in them
+//   keys(sut, f, text)     the keys that type `text` in box `f` ("": emptied)
+//   held(m, typed, before, saving, &told)   what the window holds at the end
+//                          of the typing (kKept: the box as it was), and the
+//                          messages the typing told (a box's rule as the box
+//                          is left by the save, which that stops)
+//   outcome(m, self, held) whether the save is refused (with its message)
+//                          and whether it writes (self: the row edited, -1 new)
+//   store(m, self, held)   what a save that writes leaves in the model
+//   predicted(m, i)        the stored columns of the model's row `i`
+//   table(), sortColumn(), ignored()    the stored list, the column whose
+//                          sort key is `matt` ("": none), columns not compared
+//   readFixture(m)         what the model needs of the fixture's rows
+//   beforeAdd(sut, m)      what the user does before "Nạp mới" (or nothing)
+//   remove(m, i)           what a delete leaves in the model, when more than
+//                          the row gone (optional)
+#include "catalogs/catalogframe_ui.h"
+#include "model/common.h"
+#include "platform/forms/dataview.h"
+#include "support/storedrows.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace catalogmodel {
+
+using modeltest::S;
+using storedrows::Row;
+
+// In an edit, a box left as it is.
+inline const QString kKept = QStringLiteral("~");
+
+struct Model {
+    QList<QStringList> rows; // the rows the commands made, in the order made
+    qint64 stamp = 0;        // the reference file's change stamp
+    QVariantMap fixture;     // what the test read of the fixture's rows
+};
+
+struct Window {
+    modelcheck::Hand* hand = nullptr;
+    CatalogFrame* w = nullptr;
+};
+using Command = rc::state::Command<Model, Window>;
+
+// What a save comes to.
+struct Outcome {
+    QString refused; // the message of a save refused, as the hand reads it
+    bool writes = true;
+};
+
+inline std::string show(const QStringList& l)
+{
+    std::string out = "QStringList{";
+    for (qsizetype i = 0; i < l.size(); ++i)
+        out += (i ? ", " : "") + modelcheck::lit(l[i]);
+    return out + "}";
+}
+// A message as the hand reads it: its blanks and line breaks one space.
+inline QString asRead(const QString& message) { return message.simplified(); }
+
+// How often each command of a list ran.
+template <class T>
+modelcheck::Tally& tally()
+{
+    static modelcheck::Tally t;
+    return t;
+}
+
+inline qlonglong referenceStamp()
+{
+    return S().scalar(QStringLiteral("SELECT solanupdate FROM reference.thongtinchung ORDER BY rowid LIMIT 1")).toLongLong();
+}
+
+// The fixture's rows of a list (those the commands never touch): the ids up
+// to the largest when the window opened, and each of their rows whole.
+struct Fixture {
+    qint64 top = 0;
+    QStringList rows;
+};
+inline Fixture& fixtureOf(const QString& table)
+{
+    static QMap<QString, Fixture> all;
+    return all[table];
+}
+inline QStringList readRows(const QString& table, qint64 top)
+{
+    QStringList out;
+    const db::Recordset r = S().query(QStringLiteral("SELECT * FROM %1 WHERE id <= ? ORDER BY id").arg(table), {top});
+    for (int i = 0; i < r.recordCount(); ++i) {
+        QStringList f;
+        const Row row = storedrows::rowOf(r, i);
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            f << it.key() + u'=' + it.value().toString();
+        out << f.join(u'|');
+    }
+    return out;
+}
+// Taken as the window opens, before the first command.
+inline void takeFixture(const QString& table)
+{
+    Fixture& f = fixtureOf(table);
+    f.top = S().scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM %1").arg(table)).toLongLong();
+    f.rows = readRows(table, f.top);
+}
+// The id of the commands' row `i` (-1: none).
+inline qint64 idOf(const QString& table, int i)
+{
+    const db::Recordset rs =
+        S().query(QStringLiteral("SELECT id FROM %1 WHERE id > ? ORDER BY id").arg(table), {fixtureOf(table).top});
+    return i < rs.recordCount() ? rs.valueAt(i, 0).toLongLong() : -1;
+}
+
+// The stored list against the model, as a failure says it.
+template <class T>
+QString compare(const Model& m, const QString& after)
+{
+    const QString table = T::table();
+    QStringList differ;
+    if (const qlonglong st = referenceStamp(); st != m.stamp)
+        differ << QStringLiteral("the reference file's change stamp predicted %1, stored %2").arg(m.stamp).arg(st);
+    const Fixture& fx = fixtureOf(table);
+    if (readRows(table, fx.top) != fx.rows)
+        differ << QStringLiteral("the fixture's rows changed");
+    const db::Recordset rs = S().query(QStringLiteral("SELECT * FROM %1 WHERE id > ? ORDER BY id").arg(table), {fx.top});
+    if (rs.recordCount() != m.rows.size())
+        differ << QStringLiteral("%1 rows predicted, %2 stored").arg(m.rows.size()).arg(rs.recordCount());
+    QMap<QString, QString> keys; // the sort key of each name
+    for (int i = 0; i < std::min<int>(rs.recordCount(), int(m.rows.size())); ++i) {
+        const Row got = storedrows::rowOf(rs, i);
+        for (const QString& d : storedrows::differences(T::predicted(m, i), got, T::ignored()))
+            differ << QStringLiteral("row %1: %2").arg(i + 1).arg(d);
+        if (T::sortColumn().isEmpty())
+            continue;
+        // The sort key: the same for the same name, another for another.
+        const QString key = got.value(QStringLiteral("matt")).toString();
+        const QString name = T::predicted(m, i).value(T::sortColumn()).toString();
+        if (key.isEmpty())
+            differ << QStringLiteral("row %1: no sort key").arg(i + 1);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            if ((it.key() == name) != (it.value() == key))
+                differ << QStringLiteral("row %1: the sort key of \"%2\" is \"%3\", of \"%4\" \"%5\"")
+                              .arg(i + 1)
+                              .arg(name, key, it.key(), it.value());
+        keys.insert(name, key);
+    }
+    return modeltest::afterCommand(after, differ);
+}
+
+inline void expectMode(Window& sut, const char* mode, const std::string& what)
+{
+    const QString now = sut.w->mode().isEmpty() ? QStringLiteral("xem") : sut.w->mode();
+    modeltest::expectMode(now, mode, what, sut.hand->messages);
+}
+template <class T>
+void check(const Model& after, Window& sut, const std::string& what, const QStringList& told = {})
+{
+    modeltest::expectNoDifference(compare<T>(after, QString::fromStdString(what)), sut.hand->messages, told, what);
+}
+
+// Clicks the list's row of `id`, as the screen shows it.
+inline void pickId(Window& sut, qint64 id, const std::string& what)
+{
+    const db::Recordset& shown = sut.w->Data1->recordset();
+    int r = -1;
+    for (int i = 0; i < shown.recordCount() && r < 0; ++i)
+        if (shown.valueAt(i, QStringLiteral("id")).toLongLong() == id)
+            r = i;
+    if (r < 0)
+        modelcheck::fail(what + ": row " + std::to_string(id) + " is not in the list");
+    sut.hand->type(QStringLiteral("<Click:DBGrid1:%1:0>").arg(r));
+    if (sut.w->Data1->absolutePosition() != r)
+        modelcheck::fail(what + ": a click on the list's row " + std::to_string(r) + " does not stand on it");
+}
+
+template <class T>
+rc::Gen<QStringList> genBoxes()
+{
+    return rc::gen::exec([] {
+        QStringList b;
+        for (int f = 0; f < T::kFields; ++f)
+            b << *T::genField(f);
+        return b;
+    });
+}
+
+template <class T>
+void typeBoxes(Window& sut, const QStringList& boxes)
+{
+    for (int f = 0; f < T::kFields; ++f)
+        if (boxes[f] != kKept)
+            sut.hand->type(T::keys(sut, f, boxes[f]));
+}
+
+// The default of the traits' keys: the box clicked, its text selected and
+// typed over or deleted.
+inline QString boxKeys(const char* box, const QString& text) { return modeltest::boxKeysOrClear(box, text); }
+
+// The default of the traits' held: the typed boxes, those kept as they were.
+inline QStringList typedOver(const QStringList& typed, const QStringList* before)
+{
+    QStringList out = typed;
+    for (int f = 0; f < out.size(); ++f)
+        if (out[f] == kKept)
+            out[f] = before ? (*before)[f] : QString();
+    return out;
+}
+
+// A save refused is told, keeps the window in its mode and is given up;
+// a save that passes (or a "Huỷ") goes back to the list.
+// A box's rule that tells on leaving keeps the focus in its box and so
+// refuses the first save: the user saves again, the box as the rule left it.
+template <class T>
+void finish(Window& sut, bool cancel, const Outcome& o, const char* mode, const std::string& what, QStringList& told)
+{
+    if (!cancel && !told.isEmpty()) {
+        sut.hand->type(QStringLiteral("<A-g>"));
+        expectMode(sut, mode, what + " stopped by a box's rule");
+    }
+    if (cancel) {
+        sut.hand->type(QStringLiteral("<A-h>"));
+    } else {
+        sut.hand->type(QStringLiteral("<A-g>"));
+        if (!o.refused.isEmpty()) {
+            told << o.refused;
+            expectMode(sut, mode, what + " refused");
+            sut.hand->type(QStringLiteral("<A-h>"));
+        }
+    }
+    expectMode(sut, "xem", cancel || !o.refused.isEmpty() ? "\"Huỷ\"" : what + "'s save");
+}
+
+// "&Nạp mới", every box typed, "&Ghi đĩa"; with `cancel` "&Huỷ nạp".
+template <class T>
+struct Add : Command {
+    QStringList boxes;
+    bool cancel = false;
+    explicit Add(const Model&) : boxes(*genBoxes<T>()), cancel(*rc::gen::weightedElement<bool>({{5, false}, {1, true}})) {}
+    Add(QStringList b, bool cancelled) : boxes(std::move(b)), cancel(cancelled) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(m.rows.size() < 8); }
+    QStringList held(const Model& m, QStringList* told = nullptr) const
+    {
+        QStringList t;
+        const QStringList h = T::held(m, boxes, nullptr, !cancel, &t);
+        if (told)
+            *told = t;
+        return h;
+    }
+    void apply(Model& m) const override
+    {
+        if (cancel)
+            return;
+        const QStringList h = held(m);
+        if (!T::outcome(m, -1, h).refused.isEmpty())
+            return;
+        T::store(m, -1, h);
+        ++m.stamp;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        QStringList told;
+        const Outcome o = T::outcome(m, -1, held(m, &told));
+        tally<T>().count(std::string(T::kName) +
+                                    (cancel ? "AddCancelled" : !o.refused.isEmpty() ? "AddRefused" : "Add"));
+        sut.hand->clear();
+        sut.hand->answerQuestions = QStringLiteral("no");
+        T::beforeAdd(sut, m);
+        sut.hand->type(QStringLiteral("<A-n>"));
+        expectMode(sut, "nap", "\"Nạp mới\"");
+        typeBoxes<T>(sut, boxes);
+        finish<T>(sut, cancel, o, "nap", "a new row", told);
+        check<T>(nextState(m), sut, cancel ? "a new row given up" : !o.refused.isEmpty() ? "a new row refused" : "a new row saved",
+                 told);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<catalogmodel::Add<" << T::kType << ">>(" << catalogmodel::show(boxes) << ", "
+           << (cancel ? "true" : "false") << "),";
+    }
+};
+
+// A row picked, "&Sửa", some boxes typed over or emptied, "&Ghi đĩa" or
+// "&Huỷ sửa".
+template <class T>
+struct Edit : Command {
+    int which = 0;
+    QStringList boxes; // kKept: the box left as it is
+    bool cancel = false;
+    explicit Edit(const Model& m)
+    {
+        which = *modeltest::genIndex(int(m.rows.size()));
+        for (int f = 0; f < T::kFields; ++f)
+            boxes << (*rc::gen::weightedElement<bool>({{1, true}, {2, false}}) ? *T::genField(f) : kKept);
+        cancel = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
+    }
+    Edit(int w, QStringList b, bool cancelled) : which(w), boxes(std::move(b)), cancel(cancelled) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.rows.size()); }
+    QStringList held(const Model& m, QStringList* told = nullptr) const
+    {
+        QStringList t;
+        const QStringList h = T::held(m, boxes, &m.rows[which], !cancel, &t);
+        if (told)
+            *told = t;
+        return h;
+    }
+    void apply(Model& m) const override
+    {
+        if (cancel)
+            return;
+        const QStringList h = held(m);
+        const Outcome o = T::outcome(m, which, h);
+        if (!o.refused.isEmpty() || !o.writes)
+            return;
+        T::store(m, which, h);
+        ++m.stamp;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        QStringList told;
+        const Outcome o = T::outcome(m, which, held(m, &told));
+        tally<T>().count(std::string(T::kName) + (cancel                ? "EditCancelled"
+                                                             : !o.refused.isEmpty() ? "EditRefused"
+                                                             : o.writes             ? "Edit"
+                                                                                    : "EditUnchanged"));
+        sut.hand->clear();
+        sut.hand->answerQuestions = QStringLiteral("no");
+        pickId(sut, idOf(T::table(), which), "\"Sửa\"");
+        sut.hand->type(QStringLiteral("<A-s>"));
+        expectMode(sut, "sua", "\"Sửa\"");
+        typeBoxes<T>(sut, boxes);
+        finish<T>(sut, cancel, o, "sua", "an edit", told);
+        check<T>(nextState(m), sut, cancel ? "an edit given up" : !o.refused.isEmpty() ? "an edit refused" : "an edit saved",
+                 told);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<catalogmodel::Edit<" << T::kType << ">>(" << which << ", " << catalogmodel::show(boxes)
+           << ", " << (cancel ? "true" : "false") << "),";
+    }
+};
+
+// A row picked and deleted with "&Xoá" (a row nothing uses: no question).
+template <class T>
+struct Delete : Command {
+    int which = 0;
+    explicit Delete(const Model& m) : which(*modeltest::genIndex(int(m.rows.size()))) {}
+    explicit Delete(int w) : which(w) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.rows.size()); }
+    void apply(Model& m) const override
+    {
+        if constexpr (requires { T::remove(m, which); })
+            T::remove(m, which);
+        else
+            m.rows.removeAt(which);
+        ++m.stamp;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        tally<T>().count(std::string(T::kName) + "Delete");
+        sut.hand->clear();
+        sut.hand->answerQuestions = QStringLiteral("no");
+        pickId(sut, idOf(T::table(), which), "\"Xoá\"");
+        sut.hand->type(QStringLiteral("<A-x>"));
+        expectMode(sut, "xem", "the delete");
+        check<T>(nextState(m), sut, "a delete");
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<catalogmodel::Delete<" << T::kType << ">>(" << which << "),";
+    }
+};
+
+// The commands of a sequence: rows added first, then adds, edits (twice as
+// often: edits after a save are what most faults hide behind) and deletes.
+template <class T>
+auto genCommands()
+{
+    return rc::state::gen::commands(Model{}, [](const Model& m) {
+        using namespace rc::state::gen;
+        if (m.rows.isEmpty())
+            return execOneOfWithArgs<Add<T>>()(m);
+        return execOneOfWithArgs<Add<T>, Add<T>, Edit<T>, Edit<T>, Delete<T>>()(m);
+    });
+}
+
+// The fixture of a catalogue window's model test: the window opened over a
+// fresh year, its list's fixture rows taken, the model read.
+template <class T>
+class CatalogModel : public modeltest::WindowModel<Model, Window> {
+protected:
+    QWidget* window() const override { return editor_ && editor_->isVisible() ? editor_.data() : nullptr; }
+    Model initial() override
+    {
+        Model m;
+        m.stamp = referenceStamp();
+        T::readFixture(m);
+        return m;
+    }
+    Window sut() override { return Window{hand_.get(), editor_.data()}; }
+    void closeWindows() override { delete editor_.data(); }
+    // The window shown as its menu command shows it, without the wait of a
+    // loop of its own: the hand's keys go to it from the test's.
+    void showEditor(CatalogFrame* e)
+    {
+        if (!e)
+            return;
+        takeFixture(T::table());
+        e->setAttribute(Qt::WA_DeleteOnClose, false);
+        e->show();
+        QApplication::setActiveWindow(e);
+        editor_ = e;
+    }
+
+    std::function<void()> property()
+    {
+        const auto commands = *genCommands<T>();
+        return [this, commands] { runSequence(commands); };
+    }
+    // The fixed-seed run of the suite (CI's), `runs` sequences of at most
+    // ten commands.
+    void runFixedSeed(const char* fixture, int runs = 8)
+    {
+        modelcheck::Settings s;
+        s.seed = 112;
+        s.runs = runs;
+        s.length = 10;
+        modelcheck::run(fixture, "replay", s, [this] { return property(); }, tally<T>());
+    }
+
+    QPointer<CatalogFrame> editor_;
+};
+
+} // namespace catalogmodel

@@ -1,0 +1,196 @@
+// The counterparty window as the menu's editor (the menu's "mnudoituong")
+// against a model of the test's own: rows typed whole with "Nạp mới" (the
+// unit by its abbreviation or code or left empty, the kind by its
+// abbreviation or left empty, the name, an abbreviation that may be taken,
+// have a blank inside or end the name); a row picked, some of its boxes
+// typed over or emptied under "Sửa"; rows deleted; each saved or given up.
+// After every command the counterparties of the reference file and its
+// change stamp are read and compared field by field, the ids of the unit
+// and of the kind that go with their names among them.
+#include "catalogs/frmdoituong.h"
+#include "model/catalog.h"
+
+namespace {
+
+using namespace catalogmodel;
+
+struct CounterpartyList {
+    static constexpr const char* kName = "Counterparty";
+    static constexpr const char* kType = "CounterpartyList";
+    enum Field { Unit, Kind, Name, Abbreviation, FieldCount };
+    static constexpr int kFields = FieldCount;
+    static inline const char* const kBoxes[] = {"Mphongban", "Mloaidoituong", "Mtendoituong", "Mchutat"};
+    // The fixture's unit (its abbreviation, its code) and counterparty (its
+    // abbreviation).
+    static inline const QString kFixtureAbbreviation = QStringLiteral("csm");
+    static inline const QString kFixtureName = QStringLiteral("Công ty Sao Mai");
+
+    static QString table() { return QStringLiteral("reference.doituong"); }
+    static QString sortColumn() { return QStringLiteral("tendoituong"); }
+    static QStringList ignored() { return {QStringLiteral("id"), QStringLiteral("matt")}; }
+    static void readFixture(Model& m)
+    {
+        // Each unit's name by its abbreviation and by its code, its id by its name.
+        QVariantMap units, unitIds;
+        const db::Recordset us = S().query(QStringLiteral("SELECT tenphongban, chutat, maphongban, id FROM reference.phongban"));
+        for (int i = 0; i < us.recordCount(); ++i) {
+            units.insert(us.valueAt(i, 1).toString(), us.valueAt(i, 0).toString());
+            units.insert(us.valueAt(i, 2).toString(), us.valueAt(i, 0).toString());
+            unitIds.insert(us.valueAt(i, 0).toString(), us.valueAt(i, 3).toLongLong());
+        }
+        m.fixture.insert(QStringLiteral("units"), units);
+        m.fixture.insert(QStringLiteral("unitIds"), unitIds);
+        // Each kind's name by its abbreviation, its id by its name.
+        QVariantMap names, ids;
+        const db::Recordset rs = S().query(QStringLiteral("SELECT loaidoituong, chutat, id FROM reference.loaidoituong"));
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            names.insert(rs.valueAt(i, 1).toString(), rs.valueAt(i, 0).toString());
+            ids.insert(rs.valueAt(i, 0).toString(), rs.valueAt(i, 2).toLongLong());
+        }
+        m.fixture.insert(QStringLiteral("kinds"), names);
+        m.fixture.insert(QStringLiteral("kindIds"), ids);
+    }
+    static void beforeAdd(Window&, const Model&) {}
+
+    static rc::Gen<QString> genField(int f)
+    {
+        switch (f) {
+        case Unit:
+            return rc::gen::weightedElement<QString>(
+                {{2, QString()}, {2, QStringLiteral("ptv")}, {1, QStringLiteral("TV01")}, {2, QStringLiteral("bnc")}});
+        case Kind:
+            return rc::gen::weightedElement<QString>({{3, QStringLiteral("tu")},
+                                                      {2, QStringLiteral("pt")},
+                                                      {2, QStringLiteral("qxh")},
+                                                      {1, QString()}});
+        case Name:
+            // Names that end with an abbreviation typed beside them, weighed up.
+            return rc::gen::weightedOneOf<QString>(
+                {{3, modeltest::genText()},
+                 {1, rc::gen::map(modeltest::genText(), [](const QString& t) { return t + QStringLiteral(" Ánh"); })}});
+        case Abbreviation:
+            return rc::gen::weightedElement<QString>({{3, QString()},
+                                                      {2, QStringLiteral("ab")},
+                                                      {2, QStringLiteral("cd")},
+                                                      {1, kFixtureAbbreviation},
+                                                      {2, QStringLiteral("Ánh")},
+                                                      {1, QStringLiteral("a b")}});
+        }
+        return rc::gen::just(QString());
+    }
+    static QString keys(Window&, int f, const QString& text) { return boxKeys(kBoxes[f], text); }
+
+    // The unit's abbreviation or code and the kind's abbreviation written
+    // out as their boxes are left; an abbreviation with a blank inside or
+    // that ends the name told and emptied as its box is left at the save.
+    static QStringList held(const Model& m, const QStringList& typed, const QStringList* before, bool saving, QStringList* told)
+    {
+        QStringList h = typedOver(typed, before);
+        const QVariantMap units = m.fixture.value(QStringLiteral("units")).toMap();
+        if (!h[Unit].isEmpty() && units.contains(h[Unit]))
+            h[Unit] = units.value(h[Unit]).toString();
+        const QVariantMap kinds = m.fixture.value(QStringLiteral("kinds")).toMap();
+        if (kinds.contains(h[Kind]))
+            h[Kind] = kinds.value(h[Kind]).toString();
+        if (saving && typed[Abbreviation] != kKept) {
+            QString why;
+            const QString a = h[Abbreviation];
+            if (a.contains(u' '))
+                why = QStringLiteral("- Chữ tắt chỉ là một từ liền, không được có dấu cách ở giữa");
+            if (!a.isEmpty() && h[Name].toLower().endsWith(a.toLower()))
+                why += QStringLiteral("\r\n- Không dùng chữ tắt là tên đối tượng");
+            if (!why.isEmpty()) {
+                if (told)
+                    *told << asRead(why);
+                h[Abbreviation].clear();
+            }
+        }
+        return h;
+    }
+    static Outcome outcome(const Model& m, int self, const QStringList& h)
+    {
+        if (h[Kind].trimmed().isEmpty() || h[Name].trimmed().isEmpty())
+            return {asRead(QStringLiteral("Phải điền nội dung ở các ô tên đối tượng, loại đối tượng, không được để ô trắng !")),
+                    false};
+        bool same = self >= 0;
+        for (int f = 0; same && f < kFields; ++f)
+            same = h[f].toLower() == m.rows[self][f].toLower();
+        if (same)
+            return {QString(), false};
+        const QString a = h[Abbreviation];
+        if (!a.isEmpty() && (self < 0 || a.toLower() != m.rows[self][Abbreviation].toLower())) {
+            QString owner;
+            if (a == kFixtureAbbreviation)
+                owner = kFixtureName;
+            for (int i = 0; owner.isEmpty() && i < m.rows.size(); ++i)
+                if (i != self && m.rows[i][Abbreviation] == a)
+                    owner = m.rows[i][Name];
+            if (!owner.isEmpty())
+                return {asRead(QStringLiteral("Chữ tắt '") + a + QStringLiteral("'  đã dùng cho đối tượng  '") + owner +
+                               QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!")),
+                        false};
+        }
+        return {};
+    }
+    static void store(Model& m, int self, const QStringList& h)
+    {
+        if (self < 0)
+            m.rows.append(h);
+        else
+            m.rows[self] = h;
+    }
+    static Row predicted(const Model& m, int i)
+    {
+        const QStringList& r = m.rows[i];
+        return Row{{"tenphongban", r[Unit]},
+                   {"loaidoituong", r[Kind]},
+                   {"tendoituong", r[Name]},
+                   {"chutat", r[Abbreviation]},
+                   {"idphongban", m.fixture.value(QStringLiteral("unitIds")).toMap().value(r[Unit]).toLongLong()},
+                   {"idloaidoituong", m.fixture.value(QStringLiteral("kindIds")).toMap().value(r[Kind]).toLongLong()}};
+    }
+};
+
+class CounterpartyModel : public CatalogModel<CounterpartyList> {
+protected:
+    // The kinds of counterparty a year starts with.
+    void prepareYear() override
+    {
+        int matt = 0;
+        for (const auto& [kind, abbreviation] : {std::pair{"Cá nhân tạm ứng", "tu"}, {"Khoản phải trả", "pt"}, {"Quỹ xã hội", "qxh"}})
+            insert(db::schema::Reference, QStringLiteral("loaidoituong"),
+                   {{"loaidoituong", QString::fromUtf8(kind)}, {"chutat", abbreviation}, {"matt", ++matt}, {"cothesua", ""}});
+        phongBan(QStringLiteral("Ban Nữ công"), QStringLiteral("NC01"), QStringLiteral("bnc"));
+    }
+    void openWindow() override
+    {
+        // Opened as the menu opens its editor.
+        G().gTruyVanDanhSach.clear();
+        G().gSqlDsDoiTuong.clear();
+        G().gMoTuMenuChinh = QStringLiteral("main");
+        auto* w = new frmdoituong(RunContext::ofTheRun(), main);
+        w->Mfrmgoi = QStringLiteral("main");
+        w->Form_Load();
+        showEditor(w);
+    }
+};
+
+TEST_F(CounterpartyModel, StoredAsTheModelPredicts) { runFixedSeed("CounterpartyModel", 6); }
+
+// The kind and the unit by their abbreviations, written out with their ids
+// (each the id of the row named, not of the shared list's first row).
+TEST_F(CounterpartyModel, KindAndUnitByAbbreviation)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<CounterpartyList>>(QStringList{"ptv", "qxh", "Thu quỹ", "ab"}, false),
+        std::make_shared<catalogmodel::Edit<CounterpartyList>>(0, QStringList{"bnc", "tu", "~", "~"}, false),
+    });
+}
+TEST_F(CounterpartyModel, Found112)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<CounterpartyList>>(QStringList{"TV01", "pt", "Thu", ""}, false),
+    });
+}
+
+} // namespace
