@@ -571,7 +571,7 @@ void frmTSCD::NapDanhSachTaiSan()
         for (QChar c : t)
             digits = digits || c.isDigit();
         if (!digits || lookup::DieuKienSo(t, QStringLiteral("nguyengia"), probe) == QLatin1String("sai"))
-            showNotice(QStringLiteral("Điều kiện  '") + t + QStringLiteral("'  không hợp lệ!"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Điều kiện  '") + t + QStringLiteral("'  không hợp lệ!"), NoticeKind::Ok);
         else
             w = probe;
     }
@@ -736,7 +736,7 @@ bool frmTSCD::queryUnload()
     if (mode_ == WindowMode::View)
         return true;
     showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
     return false;
 }
 
