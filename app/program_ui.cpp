@@ -126,12 +126,12 @@ frmmain* Main()
         // keeps its work files: no other data file would open either.
         if (const QString why = localFolderNotice(); !why.isEmpty()) {
             QApplication::restoreOverrideCursor();
-            showNotice(why, QStringLiteral("ok"));
+            showNotice(why, NoticeKind::Ok);
             return finishStartup();
         }
         if (usedThisMachinesFiles) {
             QApplication::restoreOverrideCursor();
-            showNotice(thisMachinesFilesUnopenedMessage(), QStringLiteral("ok"));
+            showNotice(thisMachinesFilesUnopenedMessage(), NoticeKind::Ok);
             return finishStartup();
         }
         usedThisMachinesFiles = true;
@@ -145,13 +145,13 @@ frmmain* Main()
     if (const QString notice = readOnlyNotice(); !notice.isEmpty()) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        showNotice(notice, QStringLiteral("ok"));
+        showNotice(notice, NoticeKind::Ok);
     }
     // A folder whose locks stay on each machine: said once, at start.
     if (const QString notice = sharedLocksNotice(); !notice.isEmpty()) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        showNotice(notice, QStringLiteral("ok"));
+        showNotice(notice, NoticeKind::Ok);
     }
 
     // Login.

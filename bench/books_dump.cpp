@@ -25,6 +25,23 @@ namespace {
 
 using namespace booksyear;
 
+// A message's kind as the dumps have always written it, so that a dump
+// compares with one of an earlier build.
+const char* kindWord(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::Ok:
+        return "ok";
+    case NoticeKind::YesNo:
+        return "yesno";
+    case NoticeKind::PeriodChoice:
+        return "chonkybaocao";
+    case NoticeKind::Notice:
+        break;
+    }
+    return "thongbao";
+}
+
 QString valueText(const QVariant& v)
 {
     if (v.isNull())
@@ -141,7 +158,7 @@ void BM_BookDump(benchmark::State& st)
                         const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, d);
                         out << d.prefix << "|result|" << int(res) << "\n";
                         for (int m = 0; m < told.texts.size(); ++m)
-                            out << d.prefix << "|message|" << told.kinds.value(m) << "|" << told.texts.at(m) << "\n";
+                            out << d.prefix << "|message|" << kindWord(told.kinds.value(m)) << "|" << told.texts.at(m) << "\n";
                         // The summary the book leaves behind, in a fixed order.
                         const db::Recordset th =
                             s.query(QStringLiteral("SELECT * FROM work.tonghoptaikhoan ORDER BY 2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"));

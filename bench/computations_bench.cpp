@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     filecalls::install();
     QCoreApplication app(argc, argv);
     // A failure would wait for an answer: answer it at once.
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     benchyear::sayRefusedWrites();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -28,7 +28,7 @@ void check(bool ok)
 db::Session& session()
 {
     static db::Session* s = [] {
-        msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+        msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
         G().gNamLamViec = QStringLiteral("2015");
         auto* x = new db::Session;
         x->execScript(QStringLiteral(

@@ -29,7 +29,7 @@ void setUp()
         return;
     done = true;
     // The date check tells the user through the message dialog: answer quietly.
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     G().gNamLamViec = QStringLiteral("2015");
     buildMonthNames();
 }

@@ -61,11 +61,10 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' \
 # handed (core/notifier.h), and gives its verdicts back as values: it does not
 # reach the message dialog (core/messages.h, showNotice, dismissNotice,
 # msg::tellOnce), and it neither reads nor writes the windows' mailboxes in
-# the shared state (gThongBao, the text of the message shown; gDaThayDoi, an
-# edit not yet saved; gDangGoThapPhan, a decimal part being typed), not even
-# in a comment. The dialog's protocol itself, the program's notifier over it
+# the shared state (gDaThayDoi, an edit not yet saved; gDangGoThapPhan, a
+# decimal part being typed), not even in a comment. The dialog's protocol itself, the program's notifier over it
 # and the shared state that declares the fields are the exceptions.
-notice_bad='(^|[^[:alnum:]_])(showNotice|dismissNotice|msg::tellOnce|gThongBao|gDaThayDoi|gDangGoThapPhan)([^[:alnum:]_]|$)|^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/messages\.h"'
+notice_bad='(^|[^[:alnum:]_])(showNotice|dismissNotice|msg::tellOnce|gDaThayDoi|gDangGoThapPhan)([^[:alnum:]_]|$)|^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/messages\.h"'
 notice_own=(src/core/messages.h src/core/messages.cpp src/core/notifier.cpp src/core/globals.h)
 notice_files=()
 for f in "${files[@]}"; do

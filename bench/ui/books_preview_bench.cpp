@@ -161,8 +161,8 @@ void BM_BookPreview(benchmark::State& st)
 {
     const Book& book = kBooks[st.range(0)];
     // A message asks nothing here: the export's notice is answered at once.
-    forms::setNotifier([](const QString&, const QString&) { return QStringLiteral("ok"); });
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    forms::setNotifier([](const QString&) {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     if (!booksyear::useBooks(int(st.range(1)))) {
         st.SkipWithError("data");
         return;

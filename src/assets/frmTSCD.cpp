@@ -591,7 +591,7 @@ void frmTSCD::NapDanhSachTaiSan()
     readListFilter();
     const assets::ListStatement l = assets::assetListStatement(draft_.filter, run_->assets.qualify(QStringLiteral("TSCD")));
     if (!l.refusal.isEmpty())
-        showNotice(l.refusal, QStringLiteral("ok"));
+        showNotice(l.refusal, NoticeKind::Ok);
     if (l.sql.compare(draft_.listQuery, Qt::CaseInsensitive) != 0 || l.params != draft_.listParams)
         openAssetList(l.sql, l.params);
     NapDanhSachLocTaiSan();
@@ -813,7 +813,7 @@ bool frmTSCD::queryUnload()
     if (draft_.mode == WindowMode::View)
         return true;
     showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
     return false;
 }
 

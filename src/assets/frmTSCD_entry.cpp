@@ -62,7 +62,7 @@ void frmTSCD::cmdAdd_Click()
                                "Chỉ có thể sửa số hao mòn đã nhập (thay đổi tỷ lệ hao mòn), "
                                "hoặc tính lại hao mòn (bấm nút sửa rồi bấm tiếp 'Tính lại hao mòn'). ");
         if (!m.isEmpty()) {
-            showNotice(m, QStringLiteral("ok"));
+            showNotice(m, NoticeKind::Ok);
             return;
         }
         Combonamhaomon->setEditText(run_->year);
@@ -271,7 +271,7 @@ void frmTSCD::leaveAssetKind()
         return;
     const auto f = [&](const char* name) { return forms::shownText(k.valueAt(row, QLatin1String(name))); };
     if (f("lachitiet") != QLatin1String("CT")) {
-        showNotice(QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"), NoticeKind::Ok);
         return;
     }
     lookup::Pick picked;
@@ -343,7 +343,7 @@ void frmTSCD::leaveBox(QLineEdit* b)
             return;
         if (!assets::isEntryYear(b->text())) {
             showNotice(QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             b->setText(QStringLiteral("0"));
             Data1.setDataChanged(b, true);
             b->setFocus();
@@ -357,7 +357,7 @@ void frmTSCD::leaveBox(QLineEdit* b)
             (draft_.carried.contains(name) && draft_.carried.value(name) == b->text()))
             return;
         if (draft_.detail != assets::DetailKind::Ledger) {
-            showNotice(QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"), NoticeKind::Ok);
             b->setText(DinhDangSo(Data1.recordset().number(stored) / 1000, 0));
             Data1.setDataChanged(b, false);
             b->setFocus();
@@ -380,7 +380,7 @@ void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
     Data1.updateRecord();
     const assets::IncreaseLineOutcome r = assets::SuaDongTangTaiSan(c, field, box->text(), Txtstrsoluong->text(), editing);
     if (r == assets::IncreaseLineOutcome::NoIncreaseLine) {
-        showNotice(QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "), NoticeKind::Ok);
         // The value stored in the asset's row of the assets file.
         box->setText(forms::shownText(c.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
                                                         .arg(box->objectName().mid(3), c.assets.qualify(QStringLiteral("TSCD"))),

@@ -106,7 +106,7 @@ void frmTSCD::connectDetailGrids()
             !DBGridchitietNGHM->columnText(ledger::QuantityNew).trimmed().isEmpty() &&
             DBGridchitietNGHM->columnText(ledger::DocDate).trimmed().isEmpty()) {
             showNotice(QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng giảm nguyên giá, hao mòn"),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             DBGridchitietNGHM->setFocus();
         }
     });
@@ -151,7 +151,7 @@ void frmTSCD::increaseGridBefore(int col, bool*)
             showNotice(QStringLiteral("Tài sản này đã tính hao mòn năm ") + run_->year +
                              QStringLiteral(" nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, cần phải xoá bảng tính ") +
                              QStringLiteral("hao mòn năm ") + run_->year + QStringLiteral(" trước đã."),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             g->setColumnText(ledger::QuantityDown, QString());
         }
     }
@@ -265,7 +265,7 @@ void frmTSCD::XoaDongChiTietTaiSan()
     if (d->recordCount() == 0)
         return;
     if (d->absolutePosition() < 0 || g->currentRecord() < 0) {
-        showNotice(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải chọn dòng định xoá trước."), NoticeKind::Ok);
         return;
     }
     QStringList cells;
@@ -273,7 +273,7 @@ void frmTSCD::XoaDongChiTietTaiSan()
         cells << g->columnText(c).trimmed();
     if (showNotice(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( ") + cells.join(QStringLiteral(", ")) +
                          QStringLiteral(" )"),
-                     QStringLiteral("yesno")) != QLatin1String("yes"))
+                     NoticeKind::YesNo) != QLatin1String("yes"))
         return;
     d->deleteCurrent();
     d->requery();
@@ -284,7 +284,7 @@ void frmTSCD::XoaDongChiTietTaiSan()
 void frmTSCD::TinhHaoMonNam(const QString& nam)
 {
     if (assets::usesOldRates(nam))
-        showNotice(assets::oldRatesNotice(), QStringLiteral("ok"));
+        showNotice(assets::oldRatesNotice(), NoticeKind::Ok);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const WriteContext c = ctx();
     assets::TinhHaoMonNam(c, nam);
@@ -327,12 +327,12 @@ void frmTSCD::cmdtinhlaihaomon_Click()
         if (showNotice(QStringLiteral("Việc tính lại hao mòn có thể sẽ thay đổi danh sách tài sản và số tiền hao mòn đã có"
                                         " trong bảng hao mòn này. \r\nCó thực sự muốn tính lại bảng hao mòn năm ") +
                              nam + QStringLiteral(" không ?"),
-                         QStringLiteral("yesno")) != QLatin1String("yes"))
+                         NoticeKind::YesNo) != QLatin1String("yes"))
             return;
         TinhHaoMonNam(nam);
         showNotice(QStringLiteral("Đã tính lại hao mòn năm ") + nam +
                          QStringLiteral("\r\n\r\nCần kiểm tra lại số hao mòn của các tài sản trước khi ghi đĩa!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
     }
 }
 
@@ -353,7 +353,7 @@ void frmTSCD::depreciationGridBefore(int col)
         if (amount != QLatin1String("S")) {
             if (DocSo(amount, 1000) > Data1.value(QStringLiteral("giatriconlai")).toDouble()) {
                 showNotice(QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"),
-                             QStringLiteral("ok"));
+                             NoticeKind::Ok);
                 return;
             }
             g->setColumnText(wear::Amount, amount);

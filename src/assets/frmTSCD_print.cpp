@@ -30,7 +30,7 @@ void frmTSCD::Cmdindanhmuc_Click()
     // Asked before anything is read: one section per department, or one list.
     bool ownPrint = false;
     if (assetprints::hasDepartments(c, draft_.listQuery, draft_.listParams))
-        ownPrint = showNotice(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"), QStringLiteral("yesno")) ==
+        ownPrint = showNotice(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"), NoticeKind::YesNo) ==
                 QLatin1String("yes");
     repaint();
     shell::waitCursor(true);

@@ -25,7 +25,7 @@ assets::Progress progressNotice(const QString& text)
     return [text](int i, int) {
         const QString t = text + QStringLiteral("\r\n\r\nTài sản ") + QString::number(i);
         if (i == 1)
-            showNotice(t, QStringLiteral("thong bao"));
+            showNotice(t, NoticeKind::Notice);
         else
             updateShownNotice(t);
     };
@@ -55,12 +55,12 @@ void frmTSCD::saveCurrentAsset()
         c.db(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(c.work.qualify(QStringLiteral("TSCDtemp"))));
     const QString errorText = assets::checkAsset(hs.value(0), isNew);
     if (!errorText.isEmpty()) {
-        showNotice(errorText, QStringLiteral("ok"));
+        showNotice(errorText, NoticeKind::Ok);
         return;
     }
     const WriteResult r = assets::saveAsset(c, isNew, currentTable(), draft_.assetId);
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
         return;
     }
     draft_.assetId = r.id;
@@ -85,7 +85,7 @@ void frmTSCD::saveDepreciationTable()
         TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
         showNotice(QStringLiteral("Một số tài sản đã tính số hao mòn vượt quá giá trị còn lại hoặc là số âm!\r\n\r\n"
                                     "Các số hao mòn tính sai này đã bị xoá về 0, cần kiểm tra lại!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     }
     const bool editing = windowMode() == WindowMode::Edit;
@@ -96,23 +96,23 @@ void frmTSCD::saveDepreciationTable()
     if (!editing)
         makeVoucher = showNotice(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm ") + run_->year +
                                QStringLiteral(" không?"),
-                           QStringLiteral("yesno")) == QLatin1String("yes");
+                           NoticeKind::YesNo) == QLatin1String("yes");
     else if (nam == run_->year)
         makeVoucher = showNotice(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm ") + nam + QStringLiteral(" không?"),
-                           QStringLiteral("yesno")) == QLatin1String("yes");
+                           NoticeKind::YesNo) == QLatin1String("yes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const assets::DepreciationResult r =
         assets::saveDepreciation(c, nam, editing, makeVoucher, progressNotice(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...")));
     QApplication::restoreOverrideCursor();
     dismissNotice();
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
         return;
     }
     if (r.assets > 0)
-        showNotice(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), NoticeKind::Ok);
     if (editing && nam != run_->year)
-        showNotice(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, QStringLiteral("ok"));
+        showNotice(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, NoticeKind::Ok);
     draft_.mode = WindowMode::View;
     NapNamHaoMon();
     Combonamhaomon->setEditText(nam);
@@ -149,13 +149,13 @@ void frmTSCD::deleteCurrentAsset()
         Txttents->setFocus();
         return;
     }
-    if (showNotice(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno")) !=
+    if (showNotice(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), NoticeKind::YesNo) !=
         QLatin1String("yes"))
         return;
     const int pos = Data1.absolutePosition();
     const WriteResult r = assets::deleteAsset(ctx(), Data1.value(QStringLiteral("ID")).toLongLong());
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
         return;
     }
     Data1.refresh();
@@ -176,29 +176,29 @@ void frmTSCD::deleteDepreciationTable()
         return;
     const QString refusal = assets::depreciationDeleteRefusal(c, nam);
     if (!refusal.isEmpty()) {
-        showNotice(refusal, QStringLiteral("ok"));
+        showNotice(refusal, NoticeKind::Ok);
         return;
     }
     if (showNotice(QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm ") + nam + QStringLiteral(" không ?"),
-                     QStringLiteral("yesno")) != QLatin1String("yes"))
+                     NoticeKind::YesNo) != QLatin1String("yes"))
         return;
     const bool hasAssets = !assets::assetsDepreciatedIn(c, nam).isEmpty();
     const bool deleteVouchers = hasAssets && nam == run_->year &&
                        showNotice(QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm ") + nam +
                                         QStringLiteral(" không?"),
-                                    QStringLiteral("yesno")) == QLatin1String("yes");
+                                    NoticeKind::YesNo) == QLatin1String("yes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const assets::DepreciationResult r =
         assets::deleteDepreciation(c, nam, deleteVouchers, progressNotice(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn...")));
     QApplication::restoreOverrideCursor();
     dismissNotice();
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
         return;
     }
     if (r.assets > 0)
         showNotice(QStringLiteral("Đã xoá bảng hao mòn năm ") + nam + QStringLiteral(" và cập nhật lại dữ liệu tài sản!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
     NapNamHaoMon();
     NapDanhSachTaiSan();
     carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa xoá"));

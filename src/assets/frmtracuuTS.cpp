@@ -377,7 +377,7 @@ void frmtracuuTS::cmdtracuu_Click()
     if (!result.done) {
         if (QLineEdit* b = boxNamed(result.faultBox))
             b->setFocus(Qt::OtherFocusReason);
-        showNotice(result.message, QStringLiteral("ok"));
+        showNotice(result.message, NoticeKind::Ok);
         return;
     }
     hideWindow();

@@ -302,7 +302,7 @@ void frmsodudaunam::buildControls()
     Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(kAmounts[3]));
     connect(&Data1, &forms::DataView::Reposition, this, &frmsodudaunam::Data1_Reposition);
     connect(&Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
-        showNotice(accessFailure(mRun.get(), QStringLiteral("frmsodudaunam.Data1"), message), QStringLiteral("ok"));
+        showNotice(accessFailure(mRun.get(), QStringLiteral("frmsodudaunam.Data1"), message), NoticeKind::Ok);
         *handled = true;
     });
 
@@ -600,9 +600,9 @@ void frmsodudaunam::Undodata1()
     const balances::RestoreResult r = balances::restoreBackup(mRun.get(), mCarriedAtBackup);
     if (r.ok && !r.restored)
         showNotice(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
     else if (!r.ok)
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
     mRestoring = true;
     Data1.requery();
     mRestoring = false;
@@ -652,7 +652,7 @@ void frmsodudaunam::cmdAdd_Click()
         mKeptId = currentRowId();
         QString error;
         if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
-            showNotice(error, QStringLiteral("ok"));
+            showNotice(error, NoticeKind::Ok);
             return;
         }
     }
@@ -662,7 +662,7 @@ void frmsodudaunam::cmdAdd_Click()
         DBGridchitietct->setAllowUpdate(true);
         const WriteResult added = balances::addEmptyRow(mRun.get());
         if (!added.ok)
-            showNotice(added.message, QStringLiteral("ok"));
+            showNotice(added.message, NoticeKind::Ok);
         const qint64 id = added.id;
         mRestoring = true;
         Data1.requery();
@@ -706,7 +706,7 @@ void frmsodudaunam::cmdsua_Click()
         return;
     QString error;
     if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
-        showNotice(error, QStringLiteral("ok"));
+        showNotice(error, NoticeKind::Ok);
         return;
     }
     beginEntry(WindowMode::Edit, QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
@@ -725,12 +725,12 @@ void frmsodudaunam::cmdsua_Click()
 void frmsodudaunam::cmdDelete_Click()
 {
     if (Data1.isOpen() && Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 &&
-        showNotice(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno")) ==
+        showNotice(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), NoticeKind::YesNo) ==
             QLatin1String("yes")) {
         const int pos = Data1.absolutePosition();
         const qint64 id = currentRowId();
         if (const balances::RowResult r = balances::deleteRow(mRun.get(), id); !r.ok) {
-            showNotice(r.message, QStringLiteral("ok"));
+            showNotice(r.message, NoticeKind::Ok);
         } else {
             mStaleCarry = r.staleCarry;
             mRestoring = true;
@@ -763,7 +763,7 @@ void frmsodudaunam::cmdclose_Click()
     if ((!no.isEmpty() || !co.isEmpty()) && no != co &&
         showNotice(QStringLiteral("Cần kiểm tra, nhập đủ và đúng các số dư đầu năm để đảm bảo Tổng dư nợ bằng Tổng dư có.") +
                          QStringLiteral("\r\n\r\n") + QStringLiteral("Có muốn kiểm tra, xem lại phần này không ?"),
-                     QStringLiteral("yesno")) == QLatin1String("yes"))
+                     NoticeKind::YesNo) == QLatin1String("yes"))
         return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
@@ -775,7 +775,7 @@ bool frmsodudaunam::queryUnload()
 {
     if (isEditMode()) {
         showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return false;
     }
     return true;

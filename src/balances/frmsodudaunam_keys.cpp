@@ -107,7 +107,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
         const QString code = g->columnText(0).trimmed();
         g->setColumnText(0, code);
         if (!code.isEmpty() && lookup::KiemTraTaiKhoan(code) == 1) {
-            showNotice(QStringLiteral("Không có tài khoản ") + code, QStringLiteral("ok"));
+            showNotice(QStringLiteral("Không có tài khoản ") + code, NoticeKind::Ok);
             g->setColumnText(0, QString());
             g->setFocus();
             return;
@@ -118,7 +118,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
             // Refused as the vouchers refuse it; the cell keeps its value and
             // opens again on what was typed, for it to be put right.
             s.gDangGoThapPhan = false;
-            showNotice(QString::fromUtf16(kMaxAmountMessage), QStringLiteral("ok"));
+            showNotice(QString::fromUtf16(kMaxAmountMessage), NoticeKind::Ok);
             *cancel = true;
             QTimer::singleShot(0, g, [g, index, typed] {
                 g->setFocus();
@@ -166,7 +166,7 @@ void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
     mJustCompleted = false;
     if (windowMode() == WindowMode::New && g->currentRecord() != mDongDangNhap && mDongDangNhap >= 0) {
         showNotice(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         mRestoring = true;
         Data1.setAbsolutePosition(mDongDangNhap);
         mRestoring = false;
@@ -178,13 +178,13 @@ void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
         if (!code.isEmpty()) {
             const qint16 r = lookup::KiemTraTaiKhoan(code);
             if (r == 1) {
-                showNotice(QStringLiteral("không có tài khoản ") + code, QStringLiteral("ok"));
+                showNotice(QStringLiteral("không có tài khoản ") + code, NoticeKind::Ok);
                 return;
             }
             if (r == 2) {
                 showNotice(QStringLiteral("Không dùng tài khoản ") + code +
                                  QStringLiteral(" được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!"),
-                             QStringLiteral("ok"));
+                             NoticeKind::Ok);
                 return;
             }
         }

@@ -53,7 +53,7 @@ bool frmsodudaunam::saveGrassroots()
     const QString caption = lblff->text().trimmed();
     const int kind = balances::kindOfCaption(caption);
     if (caption.isEmpty() || kind < 0) {
-        showNotice(QStringLiteral("Cần chọn loại số dư trước!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Cần chọn loại số dư trước!"), NoticeKind::Ok);
         return false;
     }
     QString lines;
@@ -74,7 +74,7 @@ bool frmsodudaunam::saveGrassroots()
         balances::kindHasBank(kind))
         lines += QStringLiteral("- Cần nhập tài khoản ngân hàng.\r\n");
     if (!lines.isEmpty()) {
-        showNotice(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
+        showNotice(QStringLiteral("(căn trái)") + lines, NoticeKind::Ok);
         return false;
     }
     const bool adding = windowMode() == WindowMode::New;
@@ -113,7 +113,7 @@ bool frmsodudaunam::saveGrassroots()
     Data1.updateControls();
     const balances::RowResult r = balances::saveRow(mRun.get(), adding ? 0 : mEditedId, f);
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
         return false;
     }
     mKeptId = r.id;
@@ -125,7 +125,7 @@ bool frmsodudaunam::saveAccounts()
 {
     forms::DataGrid* g = DBGridchitietct;
     if (g->currentRecord() < 0) {
-        showNotice(kSaveError, QStringLiteral("ok"));
+        showNotice(kSaveError, NoticeKind::Ok);
         return false;
     }
     QStringList c;
@@ -151,7 +151,7 @@ bool frmsodudaunam::saveAccounts()
         Data1.updateRecord();
     }
     if (!lines.isEmpty()) {
-        showNotice(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
+        showNotice(QStringLiteral("(căn trái)") + lines, NoticeKind::Ok);
         g->setFocus();
         return false;
     }
@@ -171,7 +171,7 @@ bool frmsodudaunam::saveAccounts()
     f.remove(QStringLiteral("tieumucnscd"));
     const balances::RowResult r = balances::saveRow(mRun.get(), currentRowId(), f);
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
         g->setFocus();
         return false;
     }

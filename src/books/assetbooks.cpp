@@ -282,7 +282,7 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
             sections = !rows.valueAt(i, QStringLiteral("Lydogiam")).toString().trimmed().isEmpty();
         shell::waitCursor(false);
         const bool apart = sections && ctx.notices().ask(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"),
-                                                         QStringLiteral("yesno")) == QLatin1String("yes");
+                                                         NoticeKind::YesNo) == QLatin1String("yes");
         shell::waitCursor(true);
         names = QStringList{apart ? k.layout(1) : k.layout(0)};
     }

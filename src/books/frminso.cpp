@@ -931,7 +931,7 @@ void frminso::cmdin_Click()
     }
     const auto refuse = [](const QString& text) {
         shell::waitCursor(false);
-        showNotice(text, QStringLiteral("ok"));
+        showNotice(text, NoticeKind::Ok);
     };
     const QString noPeriod = QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!");
     const QString month = Txtthang->text();

@@ -59,7 +59,7 @@ void frminso::accountChosen()
     NapDanhSachDoiTuongDonVi();
     if (notStockAccount(v)) {
         showNotice(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         shell::waitCursor(false);
         return;
     }
@@ -89,7 +89,7 @@ bool frminso::accountLeft()
         const QString typed = TaiKhoanDaGo;
         const bool found = accountInUse(typed);
         if (!found) {
-            showNotice(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), NoticeKind::Ok);
             repaint();
             const QSignalBlocker b(DBCombotaikhoan);
             DBCombotaikhoan->setText(typed);

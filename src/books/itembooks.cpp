@@ -483,7 +483,7 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
 
     // The volumes and their layouts.
     if (isUnion) {
-        ctx.notices().ask(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
+        ctx.notices().ask(QStringLiteral("Máy tính đang tổng hợp số liệu..."), NoticeKind::Notice);
         shell::waitCursor(true);
     }
     for (const QString& n : names) {

@@ -596,13 +596,13 @@ void frmNSCD::DocThongTinDonVi()
 
 // --- the window's messages ---
 
-QString frmNSCD::notify(const QString& text, const QString& kind)
+QString frmNSCD::notify(const QString& text, NoticeKind kind)
 {
     mLastMessage = text;
     return showNotice(text, kind);
 }
 
-QString frmNSCD::KeptNotices::ask(const QString& text, const QString& kind)
+QString frmNSCD::KeptNotices::ask(const QString& text, NoticeKind kind)
 {
     mLast = text;
     return messageBox().ask(text, kind);
@@ -774,7 +774,7 @@ bool frmNSCD::queryUnload()
 {
     if (windowMode() != WindowMode::View) {
         notify(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
         return false;
     }
     return true;

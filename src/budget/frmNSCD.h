@@ -554,11 +554,11 @@ private:
     // a notifier, goes to the message dialog through here; the text is kept
     // as the window's last message (the settlement grid's item 25/37 hint is
     // not given again while it stands).
-    QString notify(const QString& text, const QString& kind);
+    QString notify(const QString& text, NoticeKind kind);
     class KeptNotices final : public Notifier {
     public:
         explicit KeptNotices(QString& last) : mLast(last) {}
-        QString ask(const QString& text, const QString& kind) override;
+        QString ask(const QString& text, NoticeKind kind) override;
         void dismiss() override;
         void tellOnce(const QString& text) override;
 

@@ -58,13 +58,13 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     in.byCode = Optionmadonvi->isChecked();
     // Refusals before the question; the writer checks again as it writes.
     if (const QString refused = budget::checkS84Closing(ctx, in); !refused.isEmpty()) {
-        notify(refused, QStringLiteral("ok"));
+        notify(refused, NoticeKind::Ok);
         return;
     }
     if (budget::hasS84ClosingVouchers(ctx, in.period) &&
-        notify(budget::s84ClosingReplaceQuestion(in.period), QStringLiteral("yesno")) != QLatin1String("yes"))
+        notify(budget::s84ClosingReplaceQuestion(in.period), NoticeKind::YesNo) != QLatin1String("yes"))
         return;
-    notify(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
+    notify(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), NoticeKind::Notice);
     shell::waitCursor(true);
     const budget::S84ClosingResult k = budget::makeS84ClosingVouchers(ctx, in);
     shell::waitCursor(false);

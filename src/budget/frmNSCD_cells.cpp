@@ -114,13 +114,13 @@ void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
         mLastMessage.clear();
     const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, g), changeOf(g, col), mLastMessage);
     if (o.refused) {
-        notify(o.message, QStringLiteral("ok"));
+        notify(o.message, NoticeKind::Ok);
         *cancel = true;
         g->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!o.hint.isEmpty()) {
-        notify(o.hint, QStringLiteral("ok"));
+        notify(o.hint, NoticeKind::Ok);
         g->setFocus(Qt::OtherFocusReason);
     }
     g->setColumnText(col, o.text);
@@ -157,7 +157,7 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
     const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), item, mCurrentColumns.value(g, g->col()));
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
-        notify(r.message, QStringLiteral("ok"));
+        notify(r.message, NoticeKind::Ok);
     mDraft.task = r.task;
 }
 
@@ -190,7 +190,7 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
         const bool done = budget::TinhLaiCacDong(lc, mDraft.task, QStringLiteral("donghienhanh"), item, subItem, id);
         if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
-            notify(accessFailedMessage(), QStringLiteral("ok"));
+            notify(accessFailedMessage(), NoticeKind::Ok);
         }
     }
     tx.commit();

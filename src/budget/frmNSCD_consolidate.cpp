@@ -39,14 +39,14 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
     }
     if (!choice.message.isEmpty()) {
         hourglass.end();
-        notify(choice.message, QStringLiteral("ok"));
+        notify(choice.message, NoticeKind::Ok);
         return;
     }
     in.headerUnit = choice.headerUnit;
 
     // The notice, painted before the work starts.
     repaint();
-    notify(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
+    notify(QStringLiteral("Máy tính đang tổng hợp..."), NoticeKind::Notice);
     QApplication::processEvents();
     const bool landscapeReport = mDraft.landscape();
     const budget::ConsolidationResult r =
@@ -74,5 +74,5 @@ void frmNSCD::TongHopBaoCaoCapDuoi(const budget::KindTitle& title)
         showFilledRows();
     }
     if (!r.message.isEmpty())
-        notify(r.message, QStringLiteral("ok"));
+        notify(r.message, NoticeKind::Ok);
 }

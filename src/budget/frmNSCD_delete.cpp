@@ -23,7 +23,7 @@ void frmNSCD::cmdDelete_Click()
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (notify(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"), QStringLiteral("yesno")) !=
+    if (notify(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"), NoticeKind::YesNo) !=
         QLatin1String("yes")) {
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
@@ -40,7 +40,7 @@ void frmNSCD::cmdDelete_Click()
     const budget::ReportDeleted k = budget::deleteReport(mRun.get(), r);
     if (!k.ok) {
         // Nothing was deleted.
-        notify(k.message, QStringLiteral("ok"));
+        notify(k.message, NoticeKind::Ok);
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -52,7 +52,7 @@ void frmNSCD::cmdDelete_Click()
     if (Data1.recordCount() == 0)
         cmdsua->setEnabled(false);
     if (k.locked)
-        notify(budget::lockedNoDeleteMessage(), QStringLiteral("ok"));
+        notify(budget::lockedNoDeleteMessage(), NoticeKind::Ok);
     carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa xoá"), mNotices);
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
@@ -80,7 +80,7 @@ void frmNSCD::XoaDongBaoCaoNgang()
     const QString q = QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(") + c[0] + QStringLiteral("-") + c[1] +
                       QStringLiteral(" ; ") + c[2] + QStringLiteral(" ; ") + c[3] + QStringLiteral(" ; ") + c[4] +
                       QStringLiteral("... )");
-    if (notify(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
+    if (notify(q, NoticeKind::YesNo) != QLatin1String("yes")) {
         g->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -90,7 +90,7 @@ void frmNSCD::cmdAdd_Click()
             else
                 Txtloaibaocao->setText(mRun->unit.grassroots ? budget::kindTitle(27) : budget::kindTitle(2));
         } else {
-            notify(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
+            notify(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), NoticeKind::Ok);
             Txtloaibaocao->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -138,7 +138,7 @@ void frmNSCD::cmdAdd_Click()
         Data1.addNew();
     } else {
         GhiLog(QStringLiteral("frmNSCD, bảng tạm đầu báo cáo : ") + errorText);
-        notify(accessFailedMessage(), QStringLiteral("ok"));
+        notify(accessFailedMessage(), NoticeKind::Ok);
     }
     // 10.-11. What the new report takes of the one before.
     if (Txtloaibaocao->text().isEmpty() && !mBaoCaoTruoc.loaibaocao.isEmpty())
@@ -181,7 +181,7 @@ bool frmNSCD::loadLinesAndChooseGrid()
         const QString unit = Mtxttendonvi->text().trimmed();
         if (!unit.isEmpty())
             which += QStringLiteral(" của ") + unit;
-        notify(QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + which + u'.', QStringLiteral("ok"));
+        notify(QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + which + u'.', NoticeKind::Ok);
         return false;
     }
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
@@ -294,7 +294,7 @@ void frmNSCD::cmdsua_Click()
         mDraft.task = task;
         if (!done) {
             GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
-            notify(accessFailedMessage(), QStringLiteral("ok"));
+            notify(accessFailedMessage(), NoticeKind::Ok);
         }
         DataChitieuNSCD.reread();
     }

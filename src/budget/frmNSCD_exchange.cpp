@@ -23,7 +23,7 @@ void frmNSCD::Cmdxuatfile_Click()
     if (Txtloaibaocao->text().trimmed().isEmpty())
         missing += QStringLiteral(" - Loại báo cáo");
     if (!missing.isEmpty()) {
-        notify(QStringLiteral("Cần phải bổ sung : ") + missing, QStringLiteral("ok"));
+        notify(QStringLiteral("Cần phải bổ sung : ") + missing, NoticeKind::Ok);
         return;
     }
     XuatFileBaoCao(Txttendonvi->text(), Txtloaibaocao->text(), Txtkybaocao->text(), currentId());
@@ -36,7 +36,7 @@ void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QS
     const budget::SentReport r =
         budget::sendReport(mRun.get(), mRun->programFolder, mDraft.book, id, unit, title, period, today);
     shell::waitCursor(false);
-    notify(r.message, QStringLiteral("ok"));
+    notify(r.message, NoticeKind::Ok);
 }
 
 void frmNSCD::Cmdnhapfile_Click()
@@ -49,7 +49,7 @@ void frmNSCD::Cmdnhapfile_Click()
 void frmNSCD::NhapFileBaoCao()
 {
     if (!mRun->has(QStringLiteral("Ns"))) {
-        notify(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
+        notify(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), NoticeKind::Ok);
         return;
     }
     const QString chosen = sChooseFile ? sChooseFile(this)
@@ -59,19 +59,19 @@ void frmNSCD::NhapFileBaoCao()
     if (chosen.isEmpty())
         return;
     if (!budget::pathHasYear(chosen, mRun->year)) {
-        notify(budget::badYearMessage(mRun->year), QStringLiteral("ok"));
+        notify(budget::badYearMessage(mRun->year), NoticeKind::Ok);
         return;
     }
     const QString copy = budget::copyReceivedFile(mRun->programFolder, mRun->year, chosen);
     if (copy.isEmpty()) {
         notify(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
         return;
     }
     shell::waitCursor(true);
     const budget::ReportImport r = budget::importReport(mRun.get(), copy, [this](const QString& q) {
         shell::waitCursor(false);
-        const bool yes = notify(q, QStringLiteral("yesno")) == QLatin1String("yes");
+        const bool yes = notify(q, NoticeKind::YesNo) == QLatin1String("yes");
         shell::waitCursor(true);
         return yes;
     });
@@ -82,7 +82,7 @@ void frmNSCD::NhapFileBaoCao()
             Data1.moveFirst();
     }
     if (!r.message.isEmpty())
-        notify(r.message, QStringLiteral("ok"));
+        notify(r.message, NoticeKind::Ok);
     if (r.ok) {
         NapDanhMucLoaiBaoCao();
         NapHopDieuKienLoc();

@@ -87,7 +87,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         errorText = QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại "
                              "báo cáo này!");
     if (!errorText.isEmpty()) {
-        notify(errorText, QStringLiteral("ok"));
+        notify(errorText, NoticeKind::Ok);
         return;
     }
 
@@ -101,13 +101,13 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
             if (windowMode() == WindowMode::New) {
                 if (notify(onlyForOwnUnit + kCrLf + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + unitLabel +
                                  QStringLiteral(" không?"),
-                             QStringLiteral("yesno")) == QLatin1String("no"))
+                             NoticeKind::YesNo) == QLatin1String("no"))
                     return;
             } else if (windowMode() == WindowMode::Edit) {
                 notify(onlyForOwnUnit + kCrLf +
                              QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
                                             "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
                 if (mLuoiHienHanh)
                     mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
                 return;
@@ -119,7 +119,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // written: the unit type the header is about to take, the period.
     const bool fillsFigures = enteredBook && budget::fillsFromAccounts(kind);
     if (enteredBook && !fillsFigures && !budget::isOneOf(kind, {K::B14, K::B15})) {
-        notify(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
+        notify(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), NoticeKind::Ok);
         return;
     }
     if (fillsFigures) {
@@ -131,13 +131,13 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
                 errorText = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         }
         if (!errorText.isEmpty()) {
-            notify(errorText, QStringLiteral("ok"));
+            notify(errorText, NoticeKind::Ok);
             return;
         }
         if (windowMode() == WindowMode::Edit && mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0
             && notify(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
                                        "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
-                        QStringLiteral("yesno")) == QLatin1String("no"))
+                        NoticeKind::YesNo) == QLatin1String("no"))
             return;
     }
 
@@ -182,7 +182,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // inside its transaction, the cumulative column replaced without asking.
     const budget::FillResult r = budget::fillWithEarlierFigures(mRun.get(), in, prefillInput(0));
     if (!r.ok) {
-        notify(r.message, QStringLiteral("ok"));
+        notify(r.message, NoticeKind::Ok);
         return;
     }
     if (r.task != budget::LineTask::None)

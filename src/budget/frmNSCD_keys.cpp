@@ -81,7 +81,7 @@ bool frmNSCD::blockTotalRow(QKeyEvent* e)
     mRefusedKey = k;
     notify(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
                             "dưới."),
-             QStringLiteral("ok"));
+             NoticeKind::Ok);
     return true;
 }
 
@@ -108,7 +108,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         // and with the right to enter reports.
         if (windowMode() == WindowMode::View && mCoQuyenSua && Data1.recordCount() > 0 &&
             notify(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
-                     QStringLiteral("yesno")) == QLatin1String("yes"))
+                     NoticeKind::YesNo) == QLatin1String("yes"))
             TinhLaiTatCaBaoCao();
         return true;
     }
@@ -281,7 +281,7 @@ void frmNSCD::keyF3()
             Mtxttendonvi_GotFocus();
             mChuoiGhiNho.replace(u'*', u' ');
             notify(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + mChuoiGhiNho + QStringLiteral("' nữa !"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
             mChuoiGhiNho.clear();
         } else {
             mViTriVaoTenDonVi = Data1.absolutePosition();

@@ -117,7 +117,7 @@ void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
     Q_UNUSED(code);
     *handled = true;
     GhiLog(QStringLiteral("frmNSCD.Data1 : ") + message);
-    notify(accessFailedMessage(), QStringLiteral("ok"));
+    notify(accessFailedMessage(), NoticeKind::Ok);
 }
 
 void frmNSCD::HienKhungChonBaoCao(bool open)

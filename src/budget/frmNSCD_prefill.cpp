@@ -58,13 +58,13 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     if (Mtxttendonvi->text().trimmed().isEmpty())
         msg = QStringLiteral("Cần nhập tên đơn vị.");
     if (!msg.isEmpty()) {
-        notify(msg, QStringLiteral("ok"));
+        notify(msg, NoticeKind::Ok);
         return;
     }
     const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), mRun->year);
     sharePeriod(period);
     if (!period.known()) {
-        notify(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
+        notify(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), NoticeKind::Ok);
         return;
     }
     const QString khoa = Mtxttendonvi->text() + Txtloaibaocao->text() + Txtkybaocao->text();
@@ -80,7 +80,7 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
         !noQuestion && budget::accumulatedTotal(ctx) > 0) {
         in.replaceAccumulated = notify(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
                                                "không ? "),
-                                    QStringLiteral("yesno")) != QLatin1String("no");
+                                    NoticeKind::YesNo) != QLatin1String("no");
     }
     const budget::PreviousReportSource source(ctx, in.period);
     const budget::PrefillResult r = budget::TrichSoLieuKyTruoc(ctx, in, source);

@@ -94,7 +94,7 @@ void frmNSCD::Cmdin_Click()
     const budgetprint::PrintOutcome o = budgetprint::printReport(printContext(), printRequestOf(*this), printer);
     shell::waitCursor(false);
     if (!o.message.isEmpty())
-        notify(o.message, QStringLiteral("ok"));
+        notify(o.message, NoticeKind::Ok);
 }
 
 books::BookContext frmNSCD::printContext()
@@ -112,10 +112,10 @@ void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
     // The questions come before anything is read or written.
     if (budget::isUnitBook(kind)) {
         r.sortByKind = notify(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
-                                    QStringLiteral("yesno")) != QLatin1String("no");
+                                    NoticeKind::YesNo) != QLatin1String("no");
         repaint();
     } else if (kind == budget::KindCode::B21) {
-        r.ownPrint = notify(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==
+        r.ownPrint = notify(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), NoticeKind::YesNo) ==
                   QLatin1String("yes");
         repaint();
     }
@@ -125,5 +125,5 @@ void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
     const budgetprint::PrintOutcome o = budgetprint::InBaoCaoTongHopNgang(printContext(), r, printer);
     shell::waitCursor(false);
     if (!o.message.isEmpty())
-        notify(o.message, QStringLiteral("ok"));
+        notify(o.message, NoticeKind::Ok);
 }

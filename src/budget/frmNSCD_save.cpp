@@ -66,7 +66,7 @@ void frmNSCD::cmdUpdate_Click()
     const QString msg = budget::checkReportHeader(mRun->finance, g.gRsPhongBan, h);
     Txttendonvi->setText(Mtxttendonvi->text());
     if (!msg.isEmpty()) {
-        notify(msg, QStringLiteral("ok"));
+        notify(msg, NoticeKind::Ok);
         return;
     }
     // A cell still being typed reaches its line.
@@ -79,13 +79,13 @@ void frmNSCD::cmdUpdate_Click()
         bool cancel = false;
         DBGrid_BeforeUpdate(mLuoiHienHanh, &cancel);
         if (cancel || !mDuLieuHienHanh->updateRecord()) {
-            notify(budget::saveFailedMessage(), QStringLiteral("ok"));
+            notify(budget::saveFailedMessage(), NoticeKind::Ok);
             return;
         }
         DBGrid_AfterUpdate(mLuoiHienHanh);
     }
     if (mDuLieuHienHanh && !mDuLieuHienHanh->updateRecord()) {
-        notify(budget::saveFailedMessage(), QStringLiteral("ok"));
+        notify(budget::saveFailedMessage(), NoticeKind::Ok);
         return;
     }
     // The settlement against the accounts; "yes" goes back to the report.
@@ -102,10 +102,10 @@ void frmNSCD::cmdUpdate_Click()
             mark = 0;
         } else if (mark == 0) {
             if (notify(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
-                         QStringLiteral("yesno")) == QLatin1String("yes"))
+                         NoticeKind::YesNo) == QLatin1String("yes"))
                 mark = budget::tempPeriodCode(Txtkybaocao->text());
         } else if (notify(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
-                            QStringLiteral("yesno")) == QLatin1String("yes")) {
+                            NoticeKind::YesNo) == QLatin1String("yes")) {
             mark = 0;
         }
     }
@@ -144,7 +144,7 @@ void frmNSCD::cmdUpdate_Click()
     mSaveFailed = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.
-        notify(k.message.isEmpty() ? budget::saveFailedMessage() : k.message, QStringLiteral("ok"));
+        notify(k.message.isEmpty() ? budget::saveFailedMessage() : k.message, NoticeKind::Ok);
         return;
     }
 
@@ -170,7 +170,7 @@ void frmNSCD::cmdUpdate_Click()
     NapTinhNganhLoc();
     // The own unit's closing voucher was written with the report.
     if (!k.closingMessage.isEmpty())
-        notify(k.closingMessage, QStringLiteral("ok"));
+        notify(k.closingMessage, NoticeKind::Ok);
     carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"), mNotices);
     // A consolidated S84 book's closing vouchers were written with it: the
     // closing shows how that went.
@@ -200,7 +200,7 @@ bool frmNSCD::checkPostingsBeforeSave()
         mLastMessage.clear(); // figures that agree leave no word standing
         return true;
     }
-    return notify(budget::postingCheckQuestion(verdict), QStringLiteral("yesno")) != QLatin1String("yes");
+    return notify(budget::postingCheckQuestion(verdict), NoticeKind::YesNo) != QLatin1String("yes");
 }
 
 void frmNSCD::TinhLaiTatCaBaoCao()
@@ -269,7 +269,7 @@ void frmNSCD::Combotenloaibaocao_Click()
                                                            Mtxttendonvi->text());
             if (!dup.isEmpty()) {
                 Txtloaibaocao->setText(mChuoiGhiNho);
-                notify(dup, QStringLiteral("ok"));
+                notify(dup, NoticeKind::Ok);
                 Mtxttendonvi->setFocus(Qt::OtherFocusReason);
                 return;
             }
@@ -307,7 +307,7 @@ void frmNSCD::Combotenkybaocao_Click()
                                                        windowMode() == WindowMode::Edit ? currentId() : 0);
         if (!dup.isEmpty()) {
             Txtkybaocao->setText(mChuoiGhiNho);
-            notify(dup, QStringLiteral("ok"));
+            notify(dup, NoticeKind::Ok);
             Txtkybaocao->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -37,13 +37,13 @@ void frmNSCD::buildTemporaryReport()
         return;
     const WriteContext ctx = mRun.get();
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty()) {
-        notify(refused, QStringLiteral("ok"));
+        notify(refused, NoticeKind::Ok);
         return;
     }
     const QString answer =
         notify(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC quyết "
                                 "toán."),
-                 QStringLiteral("chonkybaocao"));
+                 NoticeKind::PeriodChoice);
     repaint();
     const bool build = answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive);
     const bool deleting = answer.startsWith(QLatin1String("xoa "), Qt::CaseInsensitive);
@@ -53,25 +53,25 @@ void frmNSCD::buildTemporaryReport()
     const int code = budget::tempPeriodCode(period);
     // Only the periods that have a code: code 0 would name every ordinary report.
     if (code == 0) {
-        notify(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
+        notify(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, NoticeKind::Ok);
         return;
     }
 
     if (deleting) {
         if (notify(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period +
                          QStringLiteral("' không ?"),
-                     QStringLiteral("yesno")) != QLatin1String("yes"))
+                     NoticeKind::YesNo) != QLatin1String("yes"))
             return;
         repaint();
         if (const budget::TempReportsRemoved k = budget::deleteTemporaryReports(ctx, code); !k.ok) {
-            notify(k.message, QStringLiteral("ok"));
+            notify(k.message, NoticeKind::Ok);
             return;
         }
         const qint64 previousId = currentId();
         reopenList(mNguonDanhSach);
         findReport(previousId);
         Data1_Reposition();
-        notify(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
+        notify(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), NoticeKind::Ok);
         repaint();
         return;
     }
@@ -82,7 +82,7 @@ void frmNSCD::buildTemporaryReport()
         return;
     mKhongHoi = -1;
     repaint();
-    notify(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
+    notify(QStringLiteral("Máy tính đang lập báo cáo..."), NoticeKind::Notice);
     shell::waitCursor(true);
     for (const budget::UnsettledUnit& u : units) {
         cmdAdd_Click();
@@ -122,6 +122,6 @@ void frmNSCD::buildTemporaryReport()
     repaint();
     mKhongHoi = 0;
     notify(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
-             QStringLiteral("ok"));
+             NoticeKind::Ok);
     repaint();
 }

@@ -106,7 +106,7 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
             // The header keeps the unit it had.
             Mtxttendonvi->setText(Txttendonvi->text());
             mTextOnEntry = kUnitBoxName + Mtxttendonvi->text();
-            notify(dup, QStringLiteral("ok"));
+            notify(dup, NoticeKind::Ok);
             Mtxttendonvi->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -233,7 +233,7 @@ void CatalogFrame::wireFrame()
     connect(Data1, &forms::DataView::Reposition, this, &CatalogFrame::onReposition);
     connect(Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
         if (!quiet_)
-            showNotice(accessFailure(run_, QStringLiteral("Danh mục, Data1"), message), QStringLiteral("ok"));
+            showNotice(accessFailure(run_, QStringLiteral("Danh mục, Data1"), message), NoticeKind::Ok);
         if (handled)
             *handled = true;
     });
@@ -280,7 +280,7 @@ bool CatalogFrame::abbreviationTaken(const QString& table, const QString& nameCo
         return false;
     showNotice(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho chữ  '") +
                      hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
     selectBox(box, int(abbr.size()));
     return true;
 }
@@ -353,7 +353,7 @@ bool CatalogFrame::mayEdit(const RunContext& run)
 {
     if (rights::holds(run.rights, QStringLiteral("s")))
         return true;
-    showNotice(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), NoticeKind::Ok);
     return false;
 }
 
@@ -523,7 +523,7 @@ QString CatalogFrame::qualified(const QString& table) const
 void CatalogFrame::reportWriteError(const QString& error)
 {
     // The writers say what failed in the system's own words.
-    showNotice(error, QStringLiteral("ok"));
+    showNotice(error, NoticeKind::Ok);
 }
 
 void CatalogFrame::selectBox(QLineEdit* box, int length)
@@ -595,7 +595,7 @@ bool CatalogFrame::deleteCurrentRow(const std::function<WriteResult(qint64)>& re
         return done(false);
     if (!field.isEmpty()) {
         if (lookup::KiemTraDaDung(field, Data1->text(field)) == QLatin1String("Dasudung") &&
-            showNotice(question, QStringLiteral("yesno")) != QLatin1String("yes"))
+            showNotice(question, NoticeKind::YesNo) != QLatin1String("yes"))
             return false;
     }
     const int pos = Data1->absolutePosition();
@@ -765,7 +765,7 @@ void CatalogFrame::openForEdit(const std::function<CatalogFrame*()>& make, QStri
     shell::waitCursor(false);
     if (!w->run().reference.isOpen()) {
         w.reset();
-        showNotice(openError, QStringLiteral("ok"));
+        showNotice(openError, NoticeKind::Ok);
         return;
     }
     // One rule for every catalogue window: without an edit right it opens

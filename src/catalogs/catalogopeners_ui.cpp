@@ -113,7 +113,7 @@ CatalogFrame* prepareCatalog(const RunContext& run, const QString& key, QWidget*
     if (!w->openList(database, sql)) {
         w.reset();
         shell::waitCursor(false);
-        showNotice(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), NoticeKind::Ok);
         return nullptr;
     }
     shell::waitCursor(false);

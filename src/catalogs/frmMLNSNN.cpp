@@ -311,7 +311,7 @@ void frmMLNSNN::save()
     if (code1->text().trimmed().isEmpty() || code2->text().trimmed().isEmpty() || ten->text().trimmed().isEmpty()) {
         showNotice(kindList ? QStringLiteral("Phải điền đủ nội dung ở các ô loại, khoản, nội dung loại khoản, không được để ô trắng !")
                         : QStringLiteral("Phải điền nội dung ở các ô mục, tiểu mục, chỉ tiêu, không được để ô trắng !"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         code2->setFocus();
         return;
     }
@@ -331,7 +331,7 @@ void frmMLNSNN::save()
                                  : QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu ")) +
                                  QStringLiteral(" : ") + hit.valueAt(0, 0).toString() + u'-' +
                                  hit.valueAt(0, 1).toString() + u'-' + hit.valueAt(0, 2).toString(),
-                             QStringLiteral("ok"));
+                             NoticeKind::Ok);
                 selectBox(code2);
                 return;
             }
@@ -345,7 +345,7 @@ void frmMLNSNN::save()
                 showNotice(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
                                  QStringLiteral("'  đã dùng cho chỉ tiêu '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
-                             QStringLiteral("ok"));
+                             NoticeKind::Ok);
                 selectBox(chutat);
                 return;
             }
@@ -376,7 +376,7 @@ void frmMLNSNN::save()
                              QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp loại-khoản này không ?")
                        : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + stored1 + u'-' + stored2 +
                              QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp mục-tiểu mục này không ?");
-                if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes"))
+                if (showNotice(q, NoticeKind::YesNo) != QLatin1String("yes"))
                     return;
             }
         }
@@ -388,7 +388,7 @@ void frmMLNSNN::save()
                          QStringLiteral("' trong dữ liệu kế toán không ?")
                    : QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho mục và tiểu mục '") + stored1 + u'-' +
                          stored2 + QStringLiteral("' trong dữ liệu kế toán không ?");
-            carry = showNotice(q, QStringLiteral("yesno")) == QLatin1String("yes");
+            carry = showNotice(q, NoticeKind::YesNo) == QLatin1String("yes");
         }
     }
 
@@ -440,7 +440,7 @@ void frmMLNSNN::deleteRow()
                      QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp loại-khoản này không ?")
                : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + v1 + u'-' + v2 +
                      QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp mục-tiểu mục này không ?");
-        if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
+        if (showNotice(q, NoticeKind::YesNo) != QLatin1String("yes")) {
             focus->setFocus();
             return;
         }
@@ -490,7 +490,7 @@ bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             Mmuc->text().trimmed().size() != 2) {
-            showNotice(QStringLiteral("Chỉ nhập mã mục của Mục lục thu chi TCCĐ là số có 2 chữ số !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Chỉ nhập mã mục của Mục lục thu chi TCCĐ là số có 2 chữ số !"), NoticeKind::Ok);
             Mmuc->setFocus();
         }
     }

@@ -353,7 +353,7 @@ void frmdoituong::save()
         leaveEntryBox(f);
     if (Mloaidoituong->text().trimmed().isEmpty() || typedName().trimmed().isEmpty()) {
         showNotice(QStringLiteral("Phải điền nội dung ở các ô tên đối tượng, loại đối tượng, không được để ô trắng !"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         Mtendoituong->setFocus();
         return;
     }
@@ -380,7 +380,7 @@ void frmdoituong::save()
             carry = nameChanged || !same(pb, oldDepartment);
             if (nameChanged && showNotice(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
                                                        "Có thực sự muốn sửa đổi tên đối tượng này không ?"),
-                                        QStringLiteral("yesno")) != QLatin1String("yes"))
+                                        NoticeKind::YesNo) != QLatin1String("yes"))
                 return;
         }
     }
@@ -389,7 +389,7 @@ void frmdoituong::save()
         if (counterparties::abbreviationTaken(run(), chutat, &other)) {
             showNotice(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             Mchutat->selectAll();
             Mchutat->setFocus();
             return;
@@ -400,7 +400,7 @@ void frmdoituong::save()
     if (carry)
         carry = showNotice(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + rename.oldName.trimmed() +
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
-                             QStringLiteral("yesno")) == QLatin1String("yes");
+                             NoticeKind::YesNo) == QLatin1String("yes");
     const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
     const catalogwrite::RowSaved r = counterparties::save(run(), id, v, carry ? &rename : nullptr);
     if (!r.ok) {
@@ -569,7 +569,7 @@ void frmdoituong::leaveEntryBox(QWidget* box)
         Mchutat->setText(t);
         const QString errorText = counterparties::abbreviationError(t, typedName());
         if (!errorText.isEmpty()) {
-            showNotice(QStringLiteral("(căn trái)") + errorText, QStringLiteral("ok"));
+            showNotice(QStringLiteral("(căn trái)") + errorText, NoticeKind::Ok);
             Mchutat->clear();
             Mchutat->setFocus();
         }

@@ -260,7 +260,7 @@ bool frmloaitien::positionValid()
     const qint64 v = t.toLongLong(&ok);
     if (ok && v > 0)
         return true;
-    showNotice(QStringLiteral("Ô Thứ tự phải là một số nguyên dương !"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Ô Thứ tự phải là một số nguyên dương !"), NoticeKind::Ok);
     selectBox(Mmatt);
     return false;
 }
@@ -280,7 +280,7 @@ void frmloaitien::saveCurrency()
         return;
     const bool adding = mode_ == WindowMode::New;
     if (Mloaitien->text().trimmed().isEmpty()) {
-        showNotice(QStringLiteral("Phải điền nội dung ô loại tiền, không được để ô trắng !"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải điền nội dung ô loại tiền, không được để ô trắng !"), NoticeKind::Ok);
         Mloaitien->setFocus();
         return;
     }
@@ -370,7 +370,7 @@ void frmloaitien::saveUser()
             message = QStringLiteral("Phải đánh dấu cho phép người dùng này ít nhất một quyền xem hoặc nhập sửa!");
     }
     if (!message.isEmpty()) {
-        showNotice(message, QStringLiteral("ok"));
+        showNotice(message, NoticeKind::Ok);
         Mloaitien->setFocus();
         return;
     }
@@ -484,7 +484,7 @@ bool frmloaitien::queryUnload()
         if (all.valueAt(r, 0).toString().contains(u'q', Qt::CaseInsensitive))
             return true;
     showNotice(QStringLiteral("Bắt buộc phải bấm nút sửa và bổ sung quyền quản trị Q cho ít nhất một người trong danh sách!"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
     Mloaitien->setFocus();
     return false;
 }

@@ -123,7 +123,7 @@ bool frmnganhang::formatValid()
         return true;
     showNotice(QStringLiteral("Mẫu UNC '") + name +
                      QStringLiteral("' không có trong thư mục report của chương trình. Hãy chọn một mẫu trong danh sách!"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
     selectBox(MmauUNC);
     return false;
 }
@@ -143,7 +143,7 @@ void frmnganhang::save()
     if (Msohieutaikhoannganhang->text().trimmed().isEmpty())
         message = QStringLiteral("Phải điền nội dung ô số hiệu tài khoản ngân hàng, không được để ô trắng !");
     if (!message.isEmpty()) {
-        showNotice(message, QStringLiteral("ok"));
+        showNotice(message, NoticeKind::Ok);
         return;
     }
     if (!formatValid())
@@ -172,7 +172,7 @@ void frmnganhang::save()
             renaming = true;
             if (showNotice(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong phần kế toán!"
                                             "\r\n\r\nCó thực sự muốn ghi đĩa việc sửa đổi này không ?"),
-                             QStringLiteral("yesno")) != QLatin1String("yes"))
+                             NoticeKind::YesNo) != QLatin1String("yes"))
                 return;
         }
     }
@@ -184,7 +184,7 @@ void frmnganhang::save()
         if (hit.recordCount() > 0) {
             showNotice(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho  '") +
                              hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             selectBox(Mchutat, abbr.size());
             return;
         }
@@ -197,7 +197,7 @@ void frmnganhang::save()
                                             "cho tài khoản cũ '") +
                                  oldName + QStringLiteral("' - '") + oldNumber +
                                  QStringLiteral("' đã có trong dữ liệu kế toán không?"),
-                             QStringLiteral("yesno")) == QLatin1String("yes");
+                             NoticeKind::YesNo) == QLatin1String("yes");
 
     const banks::Row v{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
                        MmauUNC->text(), Mchutat->text()};
@@ -209,7 +209,7 @@ void frmnganhang::save()
     }
     const qint64 id = r.id;
     if (carry)
-        showNotice(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã cập nhật xong!"), NoticeKind::Ok);
     requeryAndFind(id);
     backToView();
     // The year carried to the next: its balances now stand under the new
@@ -228,7 +228,7 @@ void frmnganhang::deleteRow()
              .isEmpty() &&
         showNotice(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
                                     "Có thực sự muốn xoá tài khoản ngân hàng này không ?"),
-                     QStringLiteral("yesno")) != QLatin1String("yes")) {
+                     NoticeKind::YesNo) != QLatin1String("yes")) {
         Mtennganhang->setFocus();
         return;
     }

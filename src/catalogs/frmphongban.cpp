@@ -360,7 +360,7 @@ void frmphongban::save()
     if (QWidget* f = QApplication::focusWidget(); f && qobject_cast<QLineEdit*>(f) && f->parentWidget() == Mtenphongban->parentWidget())
         leaveEntryBox(f);
     if (Mtenphongban->text().trimmed().isEmpty()) {
-        showNotice(QStringLiteral("Phải điền nội dung ô tên phòng ban, không được để ô trắng !"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải điền nội dung ô tên phòng ban, không được để ô trắng !"), NoticeKind::Ok);
         Mtenphongban->setFocus();
         return;
     }
@@ -391,7 +391,7 @@ void frmphongban::save()
             carry = nameChanged || !same(v.loaidonvi, oldKind) || !same(v.khoidonvi, oldBlock);
             if (nameChanged && showNotice(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
                                                        "Có thực sự muốn sửa đổi tên đơn vị này không ?"),
-                                        QStringLiteral("yesno")) != QLatin1String("yes"))
+                                        NoticeKind::YesNo) != QLatin1String("yes"))
                 return;
         }
     }
@@ -401,7 +401,7 @@ void frmphongban::save()
         if (units::codeTaken(run(), codeValue, &other)) {
             showNotice(QStringLiteral("Mã đơn vị '") + codeValue + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             Mmaphongban->selectAll();
             Mmaphongban->setFocus();
             return;
@@ -412,7 +412,7 @@ void frmphongban::save()
     if (carry)
         carry = showNotice(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + previousName.trimmed() +
                                  QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
-                             QStringLiteral("yesno")) == QLatin1String("yes");
+                             NoticeKind::YesNo) == QLatin1String("yes");
     const catalogwrite::RowSaved r = units::save(run(), id, v, carry ? previousName : QString());
     if (!r.ok) {
         reportWriteError(r.message);
@@ -593,7 +593,7 @@ void frmphongban::leaveEntryBox(QWidget* box)
         Mmaphongban->setText(t);
         const QString errorText = units::codeError(t, Mtenphongban->text());
         if (!errorText.isEmpty()) {
-            showNotice(QStringLiteral("(căn trái)") + errorText, QStringLiteral("ok"));
+            showNotice(QStringLiteral("(căn trái)") + errorText, NoticeKind::Ok);
             Mmaphongban->clear();
             Mmaphongban->setFocus();
         }

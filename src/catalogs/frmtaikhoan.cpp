@@ -280,7 +280,7 @@ void frmtaikhoan::save()
     if (name.trimmed().isEmpty() || code.trimmed().isEmpty()) {
         showNotice(QStringLiteral("Phải điền nội dung ở các ô ") + Lbltentk->text() + u',' + Lblmatk->text() +
                          QStringLiteral(", không được để ô trắng !"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         Mtentaikhoan->setFocus();
         return;
     }
@@ -289,7 +289,7 @@ void frmtaikhoan::save()
     const bool abbrChanged = !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
     const bool unchanged = !adding && !codeChanged && !abbrChanged;
     if (isAssetKindList() && (adding || codeChanged) && !accounts::assetKindCodeAllowed(code)) {
-        showNotice(accounts::assetKindCodeMessage(), QStringLiteral("ok"));
+        showNotice(accounts::assetKindCodeMessage(), NoticeKind::Ok);
         selectBox(Mmataikhoan, code.trimmed().size());
         return;
     }
@@ -302,7 +302,7 @@ void frmtaikhoan::save()
                 showNotice(Lblmatk->text() + QStringLiteral("  '") + hit.valueAt(0, 0).toString() +
                                  QStringLiteral("'  đã dùng cho   '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng ") + Lblmatk->text() + QStringLiteral(" khác!"),
-                             QStringLiteral("ok"));
+                             NoticeKind::Ok);
                 selectBox(Mmataikhoan, code.trimmed().size());
                 return;
             }
@@ -316,7 +316,7 @@ void frmtaikhoan::save()
                 showNotice(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
                                  QStringLiteral("'  đã dùng cho '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
-                             QStringLiteral("ok"));
+                             NoticeKind::Ok);
                 selectBox(Mchutat, abbr.size());
                 return;
             }
@@ -453,5 +453,5 @@ void frmtaikhoan::updateDepreciationRates()
                                 "Người dùng cần sử dụng chức năng tra cứu tài sản, đánh dấu điều kiện "
                                 "'Tỷ lệ hao mòn sai' để xem và sửa trực tiếp những "
                                 "tài sản đặt tỷ lệ hao mòn chưa đúng."),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
 }

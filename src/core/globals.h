@@ -66,11 +66,6 @@ struct SharedState {
     QString gQuyenHan;
     QString gQuyenQuanTri;
 
-    // Message dialog exchange.
-    QString gThongBao;
-    QString gKieuThongBao;
-    QString gTraLoi;
-
     // Lookup exchange.
     QString gKetQuaTraCuu;
     QString gKetQuaTraCuu2;

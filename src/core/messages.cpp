@@ -1,5 +1,4 @@
 #include "core/messages.h"
-#include "core/globals.h"
 
 #include <cstdio>
 
@@ -14,29 +13,14 @@ msg::CloseHandler& closeHandler()
     static msg::CloseHandler h;
     return h;
 }
-QString defaultAnswer(const QString& kind)
-{
-    if (kind == QLatin1String("ok"))
-        return QStringLiteral("ok");
-    if (kind == QLatin1String("yesno"))
-        return QStringLiteral("yes");
-    return QString();
-}
 } // namespace
 
-QString showNotice(const QString& text, const QString& kind)
+QString showNotice(const QString& text, NoticeKind kind)
 {
-    G().gThongBao = text;
-    G().gKieuThongBao = kind;
-    QString answer;
     if (showHandler())
-        answer = showHandler()(text, kind);
-    else {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        answer = defaultAnswer(kind);
-    }
-    G().gTraLoi = answer;
-    return answer;
+        return showHandler()(text, kind);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return msg::defaultAnswer(kind);
 }
 
 void dismissNotice()
@@ -67,7 +51,7 @@ void tellOnce(const QString& text)
     if (t.actionsMarked && t.texts.contains(text))
         return;
     t.texts << text;
-    showNotice(text, QStringLiteral("ok"));
+    showNotice(text, NoticeKind::Ok);
 }
 
 void newUserAction()
@@ -87,9 +71,23 @@ bool hasHandler()
     return bool(showHandler());
 }
 
+QString defaultAnswer(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::Ok:
+        return QStringLiteral("ok");
+    case NoticeKind::YesNo:
+        return QStringLiteral("yes");
+    case NoticeKind::PeriodChoice:
+    case NoticeKind::Notice:
+        break;
+    }
+    return QString();
+}
+
 Recorder::Recorder() : prevShow_(showHandler()), prevClose_(closeHandler())
 {
-    showHandler() = [this](const QString& text, const QString& kind) {
+    showHandler() = [this](const QString& text, NoticeKind kind) {
         texts << text;
         kinds << kind;
         if (!answers.isEmpty())

@@ -4,7 +4,7 @@
 namespace {
 class MessageBoxNotifier final : public Notifier {
 public:
-    QString ask(const QString& text, const QString& kind) override { return showNotice(text, kind); }
+    QString ask(const QString& text, NoticeKind kind) override { return showNotice(text, kind); }
     void dismiss() override { dismissNotice(); }
     void tellOnce(const QString& text) override { msg::tellOnce(text); }
 };
@@ -16,15 +16,11 @@ Notifier& messageBox()
     return n;
 }
 
-QString ScriptedNotifier::ask(const QString& text, const QString& kind)
+QString ScriptedNotifier::ask(const QString& text, NoticeKind kind)
 {
     texts << text;
     kinds << kind;
     if (!answers.isEmpty())
         return answers.takeFirst();
-    if (kind == QLatin1String("ok"))
-        return QStringLiteral("ok");
-    if (kind == QLatin1String("yesno"))
-        return QStringLiteral("yes");
-    return QString();
+    return msg::defaultAnswer(kind);
 }

@@ -55,7 +55,7 @@ bool dataFilesAreLocal(const DataContext& c)
 
 bool askYes(const QString& question)
 {
-    return showNotice(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    return showNotice(question, NoticeKind::YesNo).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
 void setFolderChooser(FolderChooser f)
@@ -123,7 +123,7 @@ void LuuDuLieuVaoThuMucBackup()
         showNotice(told.isEmpty()
                          ? QStringLiteral("Gặp lỗi khi đang lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder
                          : told,
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     }
     bool remembered = true;
@@ -135,7 +135,7 @@ void LuuDuLieuVaoThuMucBackup()
     // The copies are made; a folder the memory could not keep is said too.
     showNotice(QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder +
                      (remembered ? QString() : kCrLf + kCrLf + sysmemNotSavedMessage()),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
 }
 
 void Mnukhoiphucdulieu()
@@ -152,17 +152,17 @@ void Mnukhoiphucdulieu()
         const QString recorded = copyInEntry(c.backupMap, c.financePath);
         if (const qsizetype slash = recorded.lastIndexOf(u'/'); slash > 0 && !QFileInfo(recorded.left(slash)).isDir()) {
             showNotice(obstacleMessage({db::WriteObstacle::FolderGone, recorded.left(slash)}, restoreFailureWords()),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             return;
         }
-        showNotice(QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!"), NoticeKind::Ok);
         return;
     }
     if (!dataFilesAreLocal(c))
         showNotice(QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + c.programFolder +
                          QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được ") +
                          QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
     // The files are released before they are replaced.
     db::Session::instance().detachAll();
     db::WriteObstacle unreachable;
@@ -172,24 +172,24 @@ void Mnukhoiphucdulieu()
     if (!opened) {
         showNotice(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
                          QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         exitProgram();
         return;
     }
     NapDanhMucThamKhao();
     DocThongTinChung();
     if (unreachable.kind != db::WriteObstacle::None) {
-        showNotice(obstacleMessage(unreachable, restoreFailureWords()), QStringLiteral("ok"));
+        showNotice(obstacleMessage(unreachable, restoreFailureWords()), NoticeKind::Ok);
         return;
     }
     if (!copied) {
         showNotice(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
                          QStringLiteral("File dữ liệu chưa khôi phục được vẫn giữ nguyên như trước khi khôi phục."),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     }
     showNotice(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + folder,
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
 }
 
 void XuatDuLieuMayKhac()
@@ -200,13 +200,13 @@ void XuatDuLieuMayKhac()
     switch (r.outcome) {
     case ExportOutcome::NoUnitName:
         showNotice(QStringLiteral("Cần phải nhập tên đơn vị vào bảng thông tin chung trước mới có thể xuất dữ liệu được!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     case ExportOutcome::CopyFailed:
-        showNotice(QStringLiteral("Gặp lỗi khi đang xuất dữ liệu!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Gặp lỗi khi đang xuất dữ liệu!"), NoticeKind::Ok);
         return;
     case ExportOutcome::Exported:
-        showNotice(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục ") + kCrLf + r.folder, QStringLiteral("ok"));
+        showNotice(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục ") + kCrLf + r.folder, NoticeKind::Ok);
         return;
     }
 }

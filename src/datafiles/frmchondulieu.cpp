@@ -64,7 +64,7 @@ LoginOutcome logInAgain()
 
 void tellUser(const QString& text)
 {
-    showNotice(text, QStringLiteral("ok"));
+    showNotice(text, NoticeKind::Ok);
 }
 
 // How a choice of data files that could not be taken is told: the files in
@@ -404,7 +404,6 @@ void frmchondulieu::cmdchapnhan_Click()
 {
     SharedState& g = G();
     shell::waitCursor(false);
-    g.gThongBao.clear();
     const QString chosen = filechon->text();
     // 1. A finance file name.
     if (chosen.trimmed().isEmpty() || !vntext::jetLikeMatch(u"*tccd????.mdb", chosen.toLower())) {
@@ -480,7 +479,7 @@ void frmchondulieu::cmdchapnhan_Click()
         const QString answer = showNotice(QStringLiteral("File dữ liệu vừa chọn có niên độ kế toán là ") + year +
                                                 QStringLiteral(", khác với niên độ kế toán đang dùng. ") +
                                                 QStringLiteral("Có đồng ý chuyển niên độ kế toán và mở file dữ liệu này không ?"),
-                                            QStringLiteral("yesno"));
+                                            NoticeKind::YesNo);
         if (answer.compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0) {
             reopenFilesInUse();
             return;
@@ -555,7 +554,6 @@ void frmchondulieu::cmdchapnhan_Click()
         g.gDuongDanTCCD = oldTCCD;
         g.gDuongDanVTTS = oldVTTS;
         g.gThuMucDuLieu = oldFolder;
-        g.gThongBao.clear();
         db::Session::instance().detachAll();
         if (!MoCacFileDuLieu()) {
             shell::waitCursor(false);

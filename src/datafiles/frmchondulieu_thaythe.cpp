@@ -140,7 +140,7 @@ void frmchondulieu::Combotenbangthamkhao_Click()
 void frmchondulieu::DBCombo1_Click()
 {
     if (Combotenbangthamkhao->currentText().isEmpty()) {
-        showNotice(QStringLiteral("Phải chọn tên bảng tham khảo định dùng trước!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Phải chọn tên bảng tham khảo định dùng trước!"), NoticeKind::Ok);
         Combotenbangthamkhao->setFocus();
     }
 }
@@ -229,7 +229,7 @@ void frmchondulieu::cmdthaythe_Click()
     if (Txtthaythe->text().trimmed().isEmpty())
         message = QStringLiteral("Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!");
     if (!message.isEmpty()) {
-        showNotice(message, QStringLiteral("ok"));
+        showNotice(message, NoticeKind::Ok);
         Combotenbangthamkhao->setFocus();
         return;
     }
@@ -241,13 +241,13 @@ void frmchondulieu::cmdthaythe_Click()
     const datafiles::ReplaceResult r =
         datafiles::replaceValue(ctx, slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());
     if (!r.ok) {
-        showNotice(r.message, QStringLiteral("ok"));
+        showNotice(r.message, NoticeKind::Ok);
         if (r.message == QString::fromUtf8(datafiles::kReplaceError))
             Combotenbangthamkhao->setFocus();
         return;
     }
     Combotenbangthamkhao_Click();
-    showNotice(QStringLiteral("Đã thay xong!"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Đã thay xong!"), NoticeKind::Ok);
     carrymark::tell(r.staleCarry, QStringLiteral("Việc thay nội dung vừa làm"));
     DBCombo1->setEditText(QString());
     Txtthaythe->clear();

@@ -28,7 +28,7 @@ namespace {
 
 
 
-void ok(const QString& text) { showNotice(text, QStringLiteral("ok")); }
+void ok(const QString& text) { showNotice(text, NoticeKind::Ok); }
 
 bool isYearFileName(const QString& fileName)
 {
@@ -207,11 +207,11 @@ void NhapDuLieuMayKhac(const RunContext& run)
         if (QFileInfo(vtts).isFile())
             keep(NhapDuLieuTaiSan(ctx, vtts, c.assetsPath, {}, {}));
         shell::waitCursor(true);
-        showNotice(QStringLiteral("Đang nhập dữ liệu của các năm..."), QStringLiteral("thong bao"));
+        showNotice(QStringLiteral("Đang nhập dữ liệu của các năm..."), NoticeKind::Notice);
         for (const QString& f : years) {
             const QString y = f.mid(4, 4);
             showNotice(QStringLiteral("Đang nhập dữ liệu của các năm...") + kCrLf + kCrLf + QStringLiteral("Năm ") + y,
-                         QStringLiteral("thong bao"));
+                         NoticeKind::Notice);
             const QString srcTc = folder + u'/' + f;
             const QString srcHt = findFileInFolder(folder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
             const QString tgtTc = findFileInFolder(c.dataFolder, QStringLiteral("TCCD") + y + QStringLiteral(".MDB"));

@@ -92,7 +92,7 @@ bool frmkhoidonvi::positionValid()
     if (ok && v > 0)
         return true;
     showNotice(QStringLiteral("Ô ") + Label3->text() + QStringLiteral(" phải là một số nguyên dương !"),
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
     selectBox(Mmatt);
     return false;
 }
@@ -106,13 +106,13 @@ void frmkhoidonvi::save()
     const QString name = Mkhoidonvi->text();
     if (Lblloaidoituong->text() == QStringLiteral("Loại chứng từ") &&
         vntext::equalNoCase(name.trimmed(), u"Lập phiếu UNC")) {
-        showNotice(QStringLiteral("Không được đặt tên phiếu là 'Lập phiếu UNC'."), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Không được đặt tên phiếu là 'Lập phiếu UNC'."), NoticeKind::Ok);
         return;
     }
     if (name.trimmed().isEmpty()) {
         showNotice(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
                          QStringLiteral(", không được để ô trắng !"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         Mkhoidonvi->setFocus();
         return;
     }

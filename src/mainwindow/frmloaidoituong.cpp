@@ -95,7 +95,7 @@ void frmloaidoituong::save()
     if (name.isEmpty()) {
         showNotice(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
                          QStringLiteral(", không được để ô trắng !"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         Mloaidoituong->setFocus();
         return;
     }

@@ -434,7 +434,7 @@ bool frmmain::open(const QString& key)
     const Opener o = registry().openers.value(key.toLower());
     if (!o) {
         shell::waitCursor(false);
-        showNotice(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), NoticeKind::Ok);
         return false;
     }
     o(RunContext::ofTheRun());
@@ -538,7 +538,7 @@ void frmmain::tbStandard_ButtonClick(const QString& key)
         else
             g.gRsChungTuNhap = db::Recordset();
         if (g.gRsChungTuNhap.recordCount() == 0) {
-            showNotice(QStringLiteral("Chưa có chứng từ nào của năm ") + g.gNamLamViec, QStringLiteral("ok"));
+            showNotice(QStringLiteral("Chưa có chứng từ nào của năm ") + g.gNamLamViec, NoticeKind::Ok);
             return;
         }
         if (hasOpener(k))

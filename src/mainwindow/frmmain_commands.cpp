@@ -26,7 +26,7 @@ void frmmain::NapSuaThongTinChung()
 {
     if (!holds("s")) {
         showNotice(QStringLiteral("Phải có quyền nhập sửa dữ liệu mới được phép dùng chức năng này!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     }
     // A window registered for the key stands in for the built-in one.
@@ -107,7 +107,7 @@ void frmmain::NapSuaSoDuDauNam()
         return;
     if (!holds("Ks")) {
         showNotice(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     }
     const QString key = QStringLiteral("mnunapsuasodudaunam");
@@ -122,14 +122,12 @@ void frmmain::NapSuaVatTuDauNam()
         return;
     if (!holds("Ks")) {
         showNotice(QStringLiteral("Phải có quyền nạp sửa kế toán mới được phép thực hiện công việc này!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     }
     const QString key = QStringLiteral("mnuvattuHHdaunam");
-    if (hasOpener(key)) {
-        G().gThongBao = QStringLiteral("vattuHHdaunam");
+    if (hasOpener(key))
         G().gDangNhapVatTu = true;
-    }
     open(key);
 }
 
@@ -139,7 +137,7 @@ void frmmain::TinhHaoMonTSCD()
         return;
     if (!holds("ts")) {
         showNotice(QStringLiteral("Phải có quyền nhập sửa tài sản mới được phép thực hiện công việc này!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return;
     }
     const QString key = QStringLiteral("mnutinhhaomontscd");
@@ -171,10 +169,8 @@ void frmmain::manageMaterials(bool fromToolbar)
     if (KiemTraQuyen(QStringLiteral("k")).isEmpty())
         return;
     const QString key = QStringLiteral("vattu");
-    if (hasOpener(key)) {
-        g.gThongBao = QStringLiteral("xemvattu");
+    if (hasOpener(key))
         g.gDangNhapVatTu = true;
-    }
     open(key);
 }
 
@@ -192,7 +188,7 @@ void frmmain::nextYearAndCheckCommand(const QString& key)
     } else if (k != QLatin1String("mnuktrats")) {
         if (!holds("Ks")) {
             showNotice(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
             return;
         }
     }

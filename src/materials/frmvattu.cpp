@@ -379,7 +379,7 @@ frmvattu* frmvattu::openMaterialsView(const RunContext& run, QWidget* owner)
     if (!built) {
         // Not opened: the main window's busy mark, raised for it, comes down.
         g.gDangNhapVatTu = false;
-        showNotice(why, QStringLiteral("ok"));
+        showNotice(why, NoticeKind::Ok);
         return nullptr;
     }
     auto* w = new frmvattu(run, QStringLiteral("xemvattu"), owner);
@@ -515,11 +515,11 @@ void frmvattu::cmdtinhlaibangvattu_Click()
     const bool viewBuilt = !ok || materials::buildOwnSummary(mRun.get(), &viewWhy);
     shell::waitCursor(false);
     if (!ok) {
-        showNotice(rebuilt.message, QStringLiteral("ok"));
+        showNotice(rebuilt.message, NoticeKind::Ok);
         return;
     }
     showNotice(viewBuilt ? QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.") : viewWhy,
-                 QStringLiteral("ok"));
+                 NoticeKind::Ok);
     mLastSource.clear();
     loadData();
 }
@@ -557,7 +557,6 @@ void frmvattu::formUnload()
 
 void frmvattu::DBGridtonghoptvthh_DblClick()
 {
-    SharedState& g = G();
     if (!isStockPicker()) {
         MoMayTinh(DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col()));
         return;
@@ -575,7 +574,6 @@ void frmvattu::DBGridtonghoptvthh_DblClick()
         {Data1.value(QStringLiteral("id"))});
     pick_ = p;
     lookup::sharePick(p);
-    g.gThongBao.clear();
     G().gChoPhepMenu = true;
     accept();
 }
@@ -629,7 +627,7 @@ void frmvattu::grid_RowColChange(int lastRow, int lastCol)
     if (mMode == WindowMode::New && now != mNewRow && !mDeleted) {
         mMovingItself = true;
         showNotice(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         if (mNewRow >= 0 && mNewRow < Data1.recordCount())
             Data1.setAbsolutePosition(mNewRow);
         if (lastCol >= 0)
@@ -678,7 +676,7 @@ void frmvattu::handleLeftCell(int lastRow, int lastCol)
             return row < 0 ? QString() : g.gRsLoaiVatTu.valueAt(row, QLatin1String(f)).toString().trimmed();
         };
         if (!is(field("lachitiet"), "CT")) {
-            showNotice(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), NoticeKind::Ok);
             return;
         }
         setCell(lastRow, Ten, Txt1->text());
@@ -841,7 +839,7 @@ void frmvattu::Cmdin_Click()
         printTitle = QStringLiteral("tieudebang = 'Bảng kê vật tư hàng hoá tồn đầu năm ") + run.year + u'\'';
     } else if (mViewDetail) {
         const QString tl = showNotice(QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?"),
-                                        QStringLiteral("yesno"));
+                                        NoticeKind::YesNo);
         layoutName = is(tl, "no") ? QStringLiteral("brsochitietvattuhh.rpt") : QStringLiteral("brsochitietvattuhhtach.rpt");
         printTitle = QStringLiteral("lbltenso = 'Bảng kê chi tiết vật tư hàng hoá' ");
     } else {
@@ -850,7 +848,7 @@ void frmvattu::Cmdin_Click()
     }
     const QString path = run.programFolder + QStringLiteral("/report/") + layoutName;
     if (!QFileInfo::exists(path)) {
-        showNotice(report::ReportRunner::missingTemplateMessage(path), QStringLiteral("ok"));
+        showNotice(report::ReportRunner::missingTemplateMessage(path), NoticeKind::Ok);
         return;
     }
     CrystalReport1->reset();

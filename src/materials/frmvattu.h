@@ -46,7 +46,7 @@ public:
     static frmvattu* openMaterialsView(const RunContext& run, QWidget* owner);
     // The picker over `rows` (the summary as last built), modal, owned by
     // `owner`; answers the picked row (first value "tonghopvattuHH"), none
-    // when it closed without a pick. A pick empties gThongBao.
+    // when it closed without a pick.
     static std::optional<lookup::Pick> pickStockRow(const RunContext& run, const db::Recordset& rows, QWidget* owner);
     // The window while it is up (tests answer it).
     static frmvattu* openInstance();

@@ -116,7 +116,7 @@ void frmvattu::cmdAdd_Click()
     const WriteContext ctx = mRun.get();
     QString why;
     if (!materials::makeScratch(ctx, &why)) {
-        showNotice(why, QStringLiteral("ok"));
+        showNotice(why, NoticeKind::Ok);
         return;
     }
     mMovingItself = true;
@@ -162,7 +162,7 @@ void frmvattu::cmdsua_Click()
     const int col = std::max(0, DBGridtonghoptvthh->col());
     QString why;
     if (!materials::makeScratch(mRun.get(), &why)) {
-        showNotice(why, QStringLiteral("ok"));
+        showNotice(why, NoticeKind::Ok);
         return;
     }
     mMovingItself = true;
@@ -208,7 +208,7 @@ void frmvattu::cmdUpdate_Click()
     const WriteContext ctx = mRun.get();
     const QString missing = materials::missingItems(ctx);
     if (!missing.isEmpty()) {
-        showNotice(QStringLiteral("(căn trái)") + missing, QStringLiteral("ok"));
+        showNotice(QStringLiteral("(căn trái)") + missing, NoticeKind::Ok);
         DBGridtonghoptvthh->setFocus();
         return;
     }
@@ -216,7 +216,7 @@ void frmvattu::cmdUpdate_Click()
     const materials::OpeningStockResult saved = materials::saveOpeningStock(ctx);
     shell::waitCursor(false);
     if (!saved.ok) {
-        showNotice(saved.message, QStringLiteral("ok"));
+        showNotice(saved.message, NoticeKind::Ok);
         DBGridtonghoptvthh->setFocus();
         return;
     }

@@ -394,7 +394,7 @@ void frmtracuu::cmdtracuu_Click()
         if (QLineEdit* b = boxNamed(result.focusBox))
             b->setFocus(Qt::OtherFocusReason);
         if (!result.message.isEmpty())
-            showNotice(result.message, QStringLiteral("ok"));
+            showNotice(result.message, NoticeKind::Ok);
         return;
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

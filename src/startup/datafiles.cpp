@@ -926,7 +926,7 @@ void installWriteWait(db::Session& s, Notifier& notifier)
 {
     s.setWriteWait(10000, 1000, [&notifier](bool waiting) {
         if (waiting)
-            notifier.ask(waitingMessage(), QStringLiteral("thongbao"));
+            notifier.ask(waitingMessage(), NoticeKind::Notice);
         else
             notifier.dismiss();
     });

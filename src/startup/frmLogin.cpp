@@ -244,7 +244,7 @@ void frmLogin::refuseLostUserList()
 void frmLogin::tell(const QString& text)
 {
     lastTold_ = text;
-    showNotice(text, QStringLiteral("ok"));
+    showNotice(text, NoticeKind::Ok);
 }
 
 void frmLogin::end(LoginOutcome::Kind kind)

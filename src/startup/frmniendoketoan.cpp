@@ -92,7 +92,7 @@ bool copyNewFile(const QString& from, const QString& to, const QString& context,
 void tellUser(const QString& text)
 {
     shell::waitCursor(false);
-    showNotice(text, QStringLiteral("ok"));
+    showNotice(text, NoticeKind::Ok);
 }
 
 FailureWords yearChangeWords()
@@ -296,7 +296,6 @@ bool frmniendoketoan::changeYear(const QString& typed)
     const QString oldYear = g.gNamLamViec;
     const QString oldFinancePathLocal = g.gDuongDanTCCDLocal;
     const QString oldReferenceYearPathLocal = g.gDuongDanHTNamLocal;
-    g.gThongBao.clear();
 
     if (T.compare(oldYear, Qt::CaseInsensitive) == 0)
         return false;
@@ -522,7 +521,6 @@ bool frmniendoketoan::changeYear(const QString& typed)
         return false;
     }
     if (!baseError.isEmpty()) {
-        g.gThongBao = baseError;
         tellUser(baseError);
         // The check of a damaged template closes the run's databases on
         // its way: open this year's again.

@@ -496,7 +496,7 @@ void frmthongtinchung::checkRate(QLineEdit* box)
     if (rateValid(box->text()))
         return;
     box->clear();
-    showNotice(QStringLiteral("Chỉ nhập các số từ 0 đến 100"), QStringLiteral("ok"));
+    showNotice(QStringLiteral("Chỉ nhập các số từ 0 đến 100"), NoticeKind::Ok);
     box->setFocus();
 }
 
@@ -596,7 +596,7 @@ void frmthongtinchung::cmdCancel_Click()
             QStringLiteral("Gặp lỗi khi ghi thông tin chung vào file dữ liệu") +
                 (errorText.isEmpty() ? QString() : QStringLiteral(" (") + errorText + u')') +
                 QStringLiteral(". Thông tin vừa sửa chưa được ghi. Có thoát mà không ghi không?"),
-            QStringLiteral("yesno"));
+            NoticeKind::YesNo);
         if (giveAnswer != QLatin1String("yes")) {
             closing_ = false;
             return;

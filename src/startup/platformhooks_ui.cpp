@@ -28,7 +28,7 @@ public:
 
 void installPlatformHooks()
 {
-    forms::setNotifier([](const QString& text, const QString& kind) { return showNotice(text, kind); });
+    forms::setNotifier([](const QString& text) { showNotice(text, NoticeKind::Ok); });
     // The engine's words go to the log, the user hears the system's own, once
     // for one action (a cell that cannot be written fails again as its row
     // is left).

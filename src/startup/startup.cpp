@@ -300,7 +300,7 @@ StartOutcome checkFiles(bool& checkedLocalFiles, Notifier& notifier)
     if (!samePath(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && db::folderTooDeep(g.gThuMucDuLieu)) {
         // Its files cannot be opened: none is checked, repaired or rebuilt.
         notifier.tell(folderTooDeepMessage(g.gThuMucDuLieu));
-        if (notifier.ask(useThisMachinesFilesQuestion(), QStringLiteral("yesno"))
+        if (notifier.ask(useThisMachinesFilesQuestion(), NoticeKind::YesNo)
                 .compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
             return StartOutcome::End;
         return StartOutcome::UseOwnFiles;
@@ -319,7 +319,7 @@ StartOutcome checkFiles(bool& checkedLocalFiles, Notifier& notifier)
         if (!(ht && tc && ts)) {
             if (unreachable.kind != db::WriteObstacle::None)
                 notifier.tell(unreachableAtStartMessage(unreachable));
-            if (notifier.ask(useThisMachinesFilesQuestion(), QStringLiteral("yesno"))
+            if (notifier.ask(useThisMachinesFilesQuestion(), NoticeKind::YesNo)
                     .compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
                 return StartOutcome::End;
             return StartOutcome::UseOwnFiles;

@@ -2,7 +2,6 @@
 #include "platform/db/session.h"
 #include "platform/forms/keys.h"
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 #include "core/messages.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,6 +20,8 @@ namespace {
 
 QPointer<frmtbao> g_notice;
 QPointer<QWidget> g_owner;
+// The answer of the last question; a notice hands it back as it was.
+QString g_lastAnswer;
 bool g_failureSet = false;
 int g_failureNumber = 0;
 QString g_failureText;
@@ -51,16 +52,6 @@ QWidget* ownerOrActive()
     if (w && w != g_notice.data())
         return w;
     return nullptr;
-}
-
-bool kindIs(const QString& kind, const char* word)
-{
-    return vntext::equalNoCase(kind, QString::fromLatin1(word));
-}
-
-bool isQuestion(const QString& kind)
-{
-    return kindIs(kind, "ok") || kindIs(kind, "yesno") || kindIs(kind, "chonkybaocao");
 }
 
 void normalPointer()
@@ -145,12 +136,10 @@ frmtbao::frmtbao(QWidget* parent) : forms::FormDialog(parent, Qt::Dialog | Qt::F
     applyGeometry();
 }
 
-void frmtbao::loadWindow()
+void frmtbao::loadWindow(const QString& text, NoticeKind kind)
 {
-    SharedState& g = G();
-    const QString kind = g.gKieuThongBao;
-    isPeriodChoice_ = kindIs(kind, "chonkybaocao");
-    isOk_ = kindIs(kind, "ok");
+    isPeriodChoice_ = kind == NoticeKind::PeriodChoice;
+    isOk_ = kind == NoticeKind::Ok;
 
     // Designed captions, places and sizes.
     winW_ = 6105;
@@ -188,7 +177,7 @@ void frmtbao::loadWindow()
         cmdyes->show();
         cmdok->show();
         cmdno->show();
-    } else if (kindIs(kind, "yesno")) {
+    } else if (kind == NoticeKind::YesNo) {
         cmdyes->show();
         cmdno->show();
     } else if (isOk_) {
@@ -198,7 +187,6 @@ void frmtbao::loadWindow()
     // Sizing: the label takes its height from the text; while the text does
     // not fit above the buttons the window grows in steps, up to 60% of the
     // screen's height.
-    const QString text = g.gThongBao;
     steps_ = 0;
     const double limit = 0.6 * screenHeightTw();
     for (;;) {
@@ -222,11 +210,12 @@ void frmtbao::loadWindow()
             break;
     }
 
-    if (vntext::equalNoCase(QStringView(g.gThongBao).left(kLeftPrefix.size()), kLeftPrefix)) {
+    text_ = text;
+    if (vntext::equalNoCase(QStringView(text_).left(kLeftPrefix.size()), kLeftPrefix)) {
         Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        g.gThongBao = g.gThongBao.mid(kLeftPrefix.size());
+        text_ = text_.mid(kLeftPrefix.size());
     }
-    Label1->setText(g.gThongBao);
+    Label1->setText(text_);
     applyGeometry();
     normalPointer();
     savedText_.clear();
@@ -266,7 +255,7 @@ void frmtbao::applyGeometry()
 
 void frmtbao::giveAnswer(const QString& answer)
 {
-    G().gTraLoi = answer;
+    answer_ = answer;
     closing_ = true;
     done(0);
 }
@@ -319,9 +308,8 @@ bool frmtbao::formKeyUp(QKeyEvent* e)
 
 void frmtbao::toggleFailureText()
 {
-    SharedState& g = G();
     if (savedText_.isEmpty()) {
-        savedText_ = g.gThongBao;
+        savedText_ = text_;
         int number = g_failureNumber;
         QString text = g_failureText;
         if (!g_failureSet) {
@@ -329,14 +317,14 @@ void frmtbao::toggleFailureText()
             text = number ? db::Session::instance().lastError() : QString();
         }
         const QString n = number >= 0 ? QStringLiteral(" ") + QString::number(number) : QString::number(number);
-        g.gThongBao = QStringLiteral("Lỗi ") + n + QStringLiteral(" (") + text + QStringLiteral(").");
+        text_ = QStringLiteral("Lỗi ") + n + QStringLiteral(" (") + text + QStringLiteral(").");
     } else {
-        g.gThongBao = savedText_;
+        text_ = savedText_;
         savedText_.clear();
     }
-    const auto len = g.gThongBao.trimmed().size();
+    const auto len = text_.trimmed().size();
     labelTop_ = len < 60 ? 850 : len < 120 ? 700 : len < 180 ? 550 : len < 240 ? 400 : 200;
-    Label1->setText(g.gThongBao);
+    Label1->setText(text_);
     const int lw = twips(labelW_);
     Label1->setGeometry(twips(labelLeft_), twips(labelTop_), lw,
                         std::max(Label1->heightForWidth(lw), Label1->sizeHint().height()));
@@ -344,27 +332,25 @@ void frmtbao::toggleFailureText()
     repaint();
 }
 
-QString frmtbao::askModal(const QString& text, const QString& kind)
+QString frmtbao::askModal(const QString& text, NoticeKind kind)
 {
     // One message window: a question takes the place of a notice on show.
     closeNotice();
-    G().gThongBao = text;
-    G().gKieuThongBao = kind;
     frmtbao w(ownerOrActive());
-    w.loadWindow();
+    w.answer_ = g_lastAnswer; // a dialog closed by no button leaves the last answer
+    w.loadWindow(text, kind);
     w.exec();
-    return G().gTraLoi;
+    g_lastAnswer = w.answer_;
+    return g_lastAnswer;
 }
 
-void frmtbao::showNoticeFor(const QString& text, const QString& kind)
+void frmtbao::showNoticeFor(const QString& text)
 {
     closeNotice();
-    G().gThongBao = text;
-    G().gKieuThongBao = kind;
     auto* w = new frmtbao(ownerOrActive());
     w->setModal(false);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
-    w->loadWindow();
+    w->loadWindow(text, NoticeKind::Notice);
     g_notice = w;
     w->show();
     w->raise();
@@ -397,11 +383,11 @@ void frmtbao::setLastFailure(int number, const QString& description)
 void setUpMessageDialog()
 {
     msg::setHandler(
-        [](const QString& text, const QString& kind) {
+        [](const QString& text, NoticeKind kind) {
             if (isQuestion(kind))
                 return frmtbao::askModal(text, kind);
-            frmtbao::showNoticeFor(text, kind);
-            return G().gTraLoi; // a notice leaves the last answer as it was
+            frmtbao::showNoticeFor(text);
+            return g_lastAnswer; // a notice leaves the last answer as it was
         },
         [] { frmtbao::closeNotice(); });
 }

@@ -3,12 +3,13 @@
 // during long work and report-period choice goes through it, by way of
 // showNotice / dismissNotice (core/messages.h) once it is installed.
 //
-// Kinds (letter case ignored): "ok" (button OK, answer "ok"), "yesno" (Có /
-// Không, answers "yes" / "no"), "chonkybaocao" (the period list with Lập BC /
-// Xoá BC / Thôi, answers "lap <period>", "xoa <period>" or "no"); any other
-// kind ("thong bao", "thongbao") is a notice without buttons, shown without
-// waiting above the main window and closed by dismissNotice(). A text that
-// begins with "(căn trái)" is shown left-aligned without the prefix.
+// Kinds (core/noticekind.h): Ok (button OK, answer "ok"), YesNo (Có /
+// Không, answers "yes" / "no"), PeriodChoice (the period list with Lập BC /
+// Xoá BC / Thôi, answers "lap <period>", "xoa <period>" or "no"); a Notice
+// has no buttons, is shown without waiting above the main window and closed
+// by dismissNotice(). A text that begins with "(căn trái)" is shown
+// left-aligned without the prefix.
+#include "core/noticekind.h"
 #include "platform/forms/formbase.h"
 
 #include <QtCore/QString>
@@ -27,15 +28,17 @@ class frmtbao : public forms::FormDialog {
 public:
     explicit frmtbao(QWidget* parent = nullptr);
 
-    // Loads the window for the text and kind of the shared state (gThongBao,
-    // gKieuThongBao): buttons, period list, sizing, alignment.
-    void loadWindow();
+    // Loads the window for `text` and `kind`: buttons, period list, sizing,
+    // alignment.
+    void loadWindow(const QString& text, NoticeKind kind);
+    // The text shown (without the alignment prefix).
+    const QString& text() const { return text_; }
 
-    // Shows a question modally and returns gTraLoi (the answer of the button
-    // that closed it).
-    static QString askModal(const QString& text, const QString& kind);
+    // Shows a question modally and returns the answer of the button that
+    // closed it.
+    static QString askModal(const QString& text, NoticeKind kind);
     // Shows a notice without waiting (replacing the one on show) / closes it.
-    static void showNoticeFor(const QString& text, const QString& kind);
+    static void showNoticeFor(const QString& text);
     static void closeNotice();
     // The notice on show, or nullptr.
     static frmtbao* shownNotice();
@@ -79,6 +82,8 @@ private:
     bool isOk_ = false;
     bool closing_ = false;
     int steps_ = 0;
+    QString text_;
+    QString answer_;
     QString savedText_;
     int winW_ = 6105, winH_ = 2670;
     int labelLeft_ = 232, labelTop_ = 765, labelW_ = 5640;

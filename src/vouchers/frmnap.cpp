@@ -520,7 +520,7 @@ void frmnap::Form_Load()
     const QString nam = mRun->year;
     if (NgayChuan(mRun->lockDate) == nam + QStringLiteral("1231")) {
         showNotice(QStringLiteral("Sổ kế toán năm ") + nam + QStringLiteral(" đã bị khoá, không cho phép nhập sửa!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         mChoPhepSua = false;
     }
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
@@ -633,7 +633,7 @@ bool frmnap::queryUnload()
 {
     if (windowMode() != WindowMode::View) {
         showNotice(QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!"),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return false;
     }
     return true;

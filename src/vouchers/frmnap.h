@@ -352,6 +352,10 @@ public:
     // keyboard back when it closes.
     void KiemTraTonQuy(const QString& accountText, const QString& currencyText, const QString& accountNumber, const QString& warningText,
                        bool afterBox = false);
+    // The window's last word on its lines: a cell's check and a move between
+    // cells start it empty; a line's warning, an account's message and the
+    // balance check's warning (told or not) stay in it.
+    const QString& lastMessage() const { return mLastMessage; }
     // The bank balance of the current line once its bank account is on it
     // (`afterBox` as for KiemTraTonQuy).
     void checkBankLine(bool afterBox);
@@ -497,6 +501,7 @@ private:
     int mJustCompletedColumn = -1; // column the last commit completed
     bool mCellRefused = false; // the last cell commit was refused
     QString mToldAccount;        // line, column and account of the last account message
+    QString mLastMessage;        // lastMessage()
     QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
     db::Recordset mRsNghiepVu;
     // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,

@@ -440,8 +440,6 @@ frmnap::F5FrameOutcome frmnap::frameKeyF5(QWidget* f)
     }
 
     if (box == k.MtxtmucNSCD() || box == k.MtxttieumucNSCD() || box == k.MtxtchitieuNSCD()) {
-        // Receipt kinds are offered the receipt items, the others the expenditure items.
-        g.gThongBao = w.offersReceiptItems() ? QStringLiteral("thu") : QStringLiteral("chi");
         if (box == k.MtxtchitieuNSCD()) {
             if (!box->text().isEmpty())
                 w.mCondition3 = findCondition("chitieu like '*", box->text());
@@ -749,7 +747,7 @@ void frmnap::gridKeyF5()
                     asset = asset || accountStartsWith(a, p);
             if (!asset) {
                 showNotice(QStringLiteral("Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước."),
-                             QStringLiteral("ok"));
+                             NoticeKind::Ok);
                 return;
             }
         }
@@ -802,7 +800,7 @@ void frmnap::keyF6(int shift)
             QString errorText;
             const WriteContext c = run();
             if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mDraft.previous.paymentOrder, &errorText))
-                showNotice(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), errorText), QStringLiteral("ok"));
+                showNotice(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), errorText), NoticeKind::Ok);
             Datachitietct.refresh();
             updateTotal();
             copyPreviousToBoxes(vouchers::wholeVoucherFields());
@@ -973,7 +971,7 @@ void frmnap::keyF7()
             }
             mDaLayDongUNC = true;
         } else {
-            showNotice(accessFailure(c, QStringLiteral("frmnap, lấy dòng UNC"), errorText), QStringLiteral("ok"));
+            showNotice(accessFailure(c, QStringLiteral("frmnap, lấy dòng UNC"), errorText), NoticeKind::Ok);
         }
     }
     update();

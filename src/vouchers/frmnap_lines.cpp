@@ -171,7 +171,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
 {
     SharedState& g = G();
     g.gDangGoThapPhan = false;
-    g.gThongBao.clear();
+    mLastMessage.clear();
     forms::DataGrid* grid = DBGridchitietct;
     // A cell of the new line starts its record first, so that the line boxes
     // written below belong to it.
@@ -184,7 +184,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     mCellRefused = false;
     auto refuse = [&](const QString& msg) {
         mCellRefused = true;
-        showNotice(msg, QStringLiteral("ok"));
+        showNotice(msg, NoticeKind::Ok);
         grid->setFocus(Qt::OtherFocusReason);
         *cancel = true;
     };
@@ -212,8 +212,8 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
                       mRun->unit.grassroots, G().gNguonKPMacDinh};
     const QString warning = budgetItemWarning(c, st);
     if (!warning.isEmpty()) {
-        g.gThongBao = warning;
-        showNotice(warning, QStringLiteral("ok"));
+        mLastMessage = warning;
+        showNotice(warning, NoticeKind::Ok);
         grid->setFocus(Qt::OtherFocusReason);
         derive();
         return;
@@ -233,7 +233,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     // Names, codes and assets that must come from their lists.
     const ListVerdict listed = listedCellVerdict(cur, c, cellLookups(run()));
     if (listed.depreciated) {
-        showNotice(depreciatedAssetMessage(c[TenVTTS], c[MaVTTS], mRun->year), QStringLiteral("ok"));
+        showNotice(depreciatedAssetMessage(c[TenVTTS], c[MaVTTS], mRun->year), NoticeKind::Ok);
         grid->setFocus(Qt::OtherFocusReason);
         grid->setCol(colIndex);
         for (int i = TenVTTS; i <= DonGia; ++i)
@@ -249,7 +249,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     // The asset posting kind needs an asset account on the line.
     if (cur == LoaiButToanTS) {
         if (assetKindWithoutAssetAccount(c)) {
-            showNotice(QStringLiteral("Phải định khoản về tài sản trước !"), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải định khoản về tài sản trước !"), NoticeKind::Ok);
             grid->setColumnText(LoaiButToanTS, QString());
         }
         return;
@@ -281,7 +281,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     if (fix.text != c[cur])
         grid->setColumnText(cur, fix.text);
     if (!fix.message.isEmpty()) {
-        showNotice(fix.message, QStringLiteral("ok"));
+        showNotice(fix.message, NoticeKind::Ok);
         grid->setFocus(Qt::OtherFocusReason);
     }
     derive();
@@ -420,7 +420,7 @@ void frmnap::HoanThienOChiTiet(int col)
         if (like(debitAccount, "15*")) {
             if (expand(g.gRsLoaiVatTu, "tenvt")) {
                 if (g.gRsLoaiVatTu.text(QStringLiteral("lachitiet")) != QLatin1String("CT")) {
-                    showNotice(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
+                    showNotice(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), NoticeKind::Ok);
                     break;
                 }
                 if (!g.gRsLoaiVatTu.value(QStringLiteral("mavt")).isNull())
@@ -432,7 +432,7 @@ void frmnap::HoanThienOChiTiet(int col)
         } else if (like(debitAccount, "211*") || like(debitAccount, "213*")) {
             if (expand(g.gRsLoaiTS, "tenloaits")) {
                 if (g.gRsLoaiTS.text(QStringLiteral("lachitiet")) != QLatin1String("CT")) {
-                    showNotice(QStringLiteral("Phải chọn mã chi tiết tài sản !"), QStringLiteral("ok"));
+                    showNotice(QStringLiteral("Phải chọn mã chi tiết tài sản !"), NoticeKind::Ok);
                     break;
                 }
                 TxttenloaiVTTS->setText(Txt1->text());
@@ -462,7 +462,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     if (c == Muc || c == TieuMuc) {
         const QString advice = budgetItemAdvice(currentRowCells());
         if (!advice.isEmpty())
-            showNotice(advice, QStringLiteral("ok"));
+            showNotice(advice, NoticeKind::Ok);
     }
     {
         Cells line = currentRowCells();
@@ -519,7 +519,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
 {
     SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
-    g.gThongBao.clear();
+    mLastMessage.clear();
     if (isEnteringOrEditing() && QApplication::focusWidget() == grid) {
         const int c = grid->col();
         if (c == DienGiai)
@@ -534,21 +534,21 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
             if (!tk.isEmpty()) {
                 const QString message = accountMessage(tk, lookup::KiemTraTaiKhoan(tk));
                 if (!message.isEmpty())
-                    g.gThongBao = message;
+                    mLastMessage = message;
                 if (g.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
-                    g.gThongBao.clear();
+                    mLastMessage.clear();
                 // One message per account and line until a key is pressed:
                 // the moves code makes in a row (a save's) repeat none.
                 const QString said = QString::number(pos0) + u'|' + QString::number(lastCol) + u'|' + tk;
-                if (!g.gThongBao.isEmpty() && said == mToldAccount)
-                    g.gThongBao.clear();
-                else if (!g.gThongBao.isEmpty())
+                if (!mLastMessage.isEmpty() && said == mToldAccount)
+                    mLastMessage.clear();
+                else if (!mLastMessage.isEmpty())
                     mToldAccount = said;
             }
         }
     }
-    if (!g.gThongBao.isEmpty())
-        showNotice(g.gThongBao, QStringLiteral("ok"));
+    if (!mLastMessage.isEmpty())
+        showNotice(mLastMessage, NoticeKind::Ok);
     if (isEnteringOrEditing()) {
         const Cells l = currentRowCells();
         for (const auto& [account, name] : partyBalancesOnLine(l))
@@ -701,7 +701,7 @@ void frmnap::XoaDongChiTiet()
     const QString q = deleteLineQuestion(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
                                          Datachitietct.text(QStringLiteral("diengiai")),
                                          Datachitietct.text(QStringLiteral("StrsotienVND")), note);
-    if (showNotice(q, QStringLiteral("yesno")) != QLatin1String("yes"))
+    if (showNotice(q, NoticeKind::YesNo) != QLatin1String("yes"))
         return;
     // The asset movement of such a line goes with the save, not now: a
     // cancelled edit must keep it.

@@ -215,7 +215,7 @@ void frmnap::MoDanhSachChungTu()
         mDaDoiLoaiCT = false;
     } else if (windowMode() == WindowMode::New) {
         if (kind.isEmpty() || isAllKinds(kind)) {
-            showNotice(QStringLiteral("Phải chọn loại chứng từ hợp lệ."), QStringLiteral("ok"));
+            showNotice(QStringLiteral("Phải chọn loại chứng từ hợp lệ."), NoticeKind::Ok);
             TxtloaiCT->setText(Mloaict->text());
             TxtloaiCT->setFocus(Qt::OtherFocusReason);
             return;

@@ -63,7 +63,7 @@ void frmnap::beginNewVoucher()
     if (machineYear != mRun->year && !mDaCanhBaoNam) {
         showNotice(QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm ") + mRun->year +
                          QStringLiteral(", không phải là năm hiện hành trên máy tính là ") + machineYear,
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         mDaCanhBaoNam = true;
     }
 
@@ -73,7 +73,7 @@ void frmnap::beginNewVoucher()
     const bool ok = vouchers::prepareVoucherScratch(ctx, &errorText);
     if (!ok) {
         GhiLog(QStringLiteral("frmnap, bảng tạm chứng từ mới : ") + errorText);
-        showNotice(accessFailedMessage(), QStringLiteral("ok"));
+        showNotice(accessFailedMessage(), NoticeKind::Ok);
         return;
     }
 
@@ -213,7 +213,7 @@ QString frmnap::LaySoChungTuMoi(int chosenMode)
                                         {code});
         if (found.isValid() && !found.isNull())
             showNotice(QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : ") + code,
-                         QStringLiteral("ok"));
+                         NoticeKind::Ok);
     }
     return code;
 }

@@ -33,7 +33,7 @@ void frmnap::Cmdin_Click()
     if (windowMode() != WindowMode::View)
         return;
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
-        showNotice(QStringLiteral("Chưa có chứng từ!"), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Chưa có chứng từ!"), NoticeKind::Ok);
         return;
     }
     PrintState& st = printState();

@@ -356,7 +356,7 @@ bool frmnap::framesForEdit()
     });
     if (!found) {
         showNotice(QStringLiteral("Không tìm thấy mã nghiệp vụ của chứng từ đang sửa. Cần sửa chứng từ này ở chế độ đầy đủ."),
-                     QStringLiteral("ok"));
+                     NoticeKind::Ok);
         return false;
     }
     return true;
@@ -618,7 +618,6 @@ vouchers::BalanceInput frmnap::balanceInput() const
 void frmnap::KiemTraTonQuy(const QString& accountText, const QString& currencyText, const QString& accountNumber,
                            const QString& warningText, bool afterBox)
 {
-    SharedState& g = G();
     QString account = accountText, currency = currencyText, bankAccountNo = accountNumber, warn = warningText;
     const auto r = mBalances.KiemTraTonQuy(balanceInput(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
     if (r.shown) {
@@ -640,9 +639,8 @@ void frmnap::KiemTraTonQuy(const QString& accountText, const QString& currencyTe
                 const QString text = std::exchange(mPendingWarning, QString());
                 if (text.isEmpty())
                     return;
-                G().gKieuThongBao = QStringLiteral("ok");
-                showNotice(text, QStringLiteral("ok"));
-                G().gThongBao = text;
+                showNotice(text, NoticeKind::Ok);
+                mLastMessage = text;
                 if (isEnteringOrEditing() && DBGridchitietct->isVisible()) {
                     if (QWidget* top = window(); top && !top->isActiveWindow())
                         top->activateWindow();
@@ -650,10 +648,9 @@ void frmnap::KiemTraTonQuy(const QString& accountText, const QString& currencyTe
                 }
             });
     } else if (r.warn) {
-        g.gKieuThongBao = QStringLiteral("ok");
-        showNotice(r.warning, QStringLiteral("ok"));
+        showNotice(r.warning, NoticeKind::Ok);
     }
-    g.gThongBao = r.warning;
+    mLastMessage = r.warning;
 }
 
 void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, bool refresh)
@@ -714,8 +711,7 @@ bool frmnap::saveTransactionFrame()
     const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, mRun->unit.grassroots, mRun->reference);
     if (!message.isEmpty()) {
         shell::waitCursor(false);
-        g.gKieuThongBao = QStringLiteral("ok");
-        showNotice(message, QStringLiteral("ok"));
+        showNotice(message, NoticeKind::Ok);
         return false;
     }
     const vouchers::Row header = vouchers::quickEntryHeader(f);
@@ -738,7 +734,7 @@ bool frmnap::saveTransactionFrame()
     const WriteContext c = run();
     if (!vouchers::writeQuickEntryLine(c, line, &error)) {
         shell::waitCursor(false);
-        showNotice(accessFailure(c, QStringLiteral("frmnap, dòng nhập nhanh"), error), QStringLiteral("ok"));
+        showNotice(accessFailure(c, QStringLiteral("frmnap, dòng nhập nhanh"), error), NoticeKind::Ok);
         return false;
     }
     Datachitietct.refresh();

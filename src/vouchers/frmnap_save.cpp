@@ -31,12 +31,12 @@ const QString kBuildingSummaryMessage = QStringLiteral("Đang lập bảng tổn
 
 bool askYesNo(const QString& text)
 {
-    return showNotice(text, QStringLiteral("yesno")) == QLatin1String("yes");
+    return showNotice(text, NoticeKind::YesNo) == QLatin1String("yes");
 }
 
 void tellOk(const QString& text)
 {
-    showNotice(text, QStringLiteral("ok"));
+    showNotice(text, NoticeKind::Ok);
 }
 
 // The voucher's rights and lock date, whatever the buttons showed: true when
@@ -488,7 +488,7 @@ void frmnap::rebuildVoucherSummary()
 {
     rebuildSummariesOnce = false;
     const WriteContext ctx = run();
-    showNotice(kBuildingSummaryMessage, QStringLiteral("thong bao"));
+    showNotice(kBuildingSummaryMessage, NoticeKind::Notice);
     shell::waitCursor(true);
     const db::Recordset rs = Data1.recordset();
     const int n = rs.recordCount();
@@ -499,7 +499,7 @@ void frmnap::rebuildVoucherSummary()
             dismissNotice();
             setFocus(Qt::OtherFocusReason);
             repaint();
-            showNotice(kBuildingSummaryMessage, QStringLiteral("thong bao"));
+            showNotice(kBuildingSummaryMessage, NoticeKind::Notice);
         }
     }
     shell::waitCursor(false);

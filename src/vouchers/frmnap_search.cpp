@@ -29,7 +29,7 @@ void frmnap::cmdtracuu_Click()
     txtSohieuct->setFocus(Qt::OtherFocusReason);
     frmtracuu* f = frmtracuu::load(run());
     if (!f) {
-        showNotice(QStringLiteral("Gặp lỗi khi đang chuẩn bị thủ tục tìm kiếm chứng từ ! "), QStringLiteral("ok"));
+        showNotice(QStringLiteral("Gặp lỗi khi đang chuẩn bị thủ tục tìm kiếm chứng từ ! "), NoticeKind::Ok);
         return;
     }
     g.gDangNhapChungTu = false;

@@ -18,7 +18,7 @@ bool layoutExists(const QString& path)
 
 void fail(const QString& step)
 {
-    showNotice(QStringLiteral("Gặp lỗi khi đang ") + step, QStringLiteral("ok"));
+    showNotice(QStringLiteral("Gặp lỗi khi đang ") + step, NoticeKind::Ok);
 }
 } // namespace
 
@@ -51,13 +51,13 @@ QList<QWidget*> printSlips(const Plan& plan, report::ReportRunner& runner, QMdiA
         if (slip.askA4 && printKind.isEmpty()) {
             const QString answer = showNotice(
                 QStringLiteral("Chứng từ ghi sổ này có nhiều dòng, có thể sẽ in ra nhiều trang A5! Có muốn in ra trang A4 không ?"),
-                QStringLiteral("yesno"));
+                NoticeKind::YesNo);
             printKind = answer == QLatin1String("yes") ? QStringLiteral("InA4") : QStringLiteral("InA5");
         }
         prepareSlip(slip, runner, printKind);
         const QString layout = layoutOf(slip, printKind);
         if (!layoutExists(layout)) {
-            showNotice(report::ReportRunner::missingTemplateMessage(layout), QStringLiteral("ok"));
+            showNotice(report::ReportRunner::missingTemplateMessage(layout), NoticeKind::Ok);
             printKind.clear();
             return shown;
         }

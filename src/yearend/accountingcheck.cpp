@@ -203,7 +203,7 @@ void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier)
         notifier.tell(QStringLiteral("Chưa có chứng từ !"));
         return;
     }
-    notifier.ask(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
+    notifier.ask(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), NoticeKind::Notice);
     shell::waitCursor(true);
     const Result r = run(ctx, ctx.unit.fullStyle);
     notifier.dismiss();

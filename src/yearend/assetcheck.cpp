@@ -169,11 +169,11 @@ void KiemTraDuLieuTaiSan(const WriteContext& ctx, Notifier& notifier)
     }
     const QString notice = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
     shell::waitCursor(true);
-    notifier.ask(notice, QStringLiteral("thong bao"));
+    notifier.ask(notice, NoticeKind::Notice);
     const auto progress = [&](int i) {
         const QString text = notice + QStringLiteral("\r\n\r\nTài sản ") + QString::number(i + 1) + QStringLiteral("...");
         if (i % 100 == 0)
-            notifier.ask(text, QStringLiteral("thong bao"));
+            notifier.ask(text, NoticeKind::Notice);
         else
             yearend::updateNotice(text);
     };

@@ -469,7 +469,7 @@ void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier
             notifier.ask(QStringLiteral("Năm ") + next + QStringLiteral(" đã có số dư đầu năm!") + QStringLiteral("\r\n") +
                              QStringLiteral("Thủ tục chuyển số dư sẽ xoá các số dư này!") + QStringLiteral("\r\n") +
                              QStringLiteral(" Có tiếp tục chuyển số dư không ?"),
-                         QStringLiteral("yesno")) != QLatin1String("yes"))
+                         NoticeKind::YesNo) != QLatin1String("yes"))
             return;
         const QStringList codes = codesInUse(ctx);
         const QString mixed = mixedCodes(codes);
@@ -480,7 +480,7 @@ void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier
                              QStringLiteral("Cần kiểm tra bảng số dư đầu năm và các chứng từ để sửa lại, ") +
                              QStringLiteral("đảm bảo sử dụng thống nhất các tài khoản có chi tiết TK.") +
                              QStringLiteral("\r\n\r\n") + QStringLiteral("Có muốn tiếp tục chuyển số dư cho năm sau không? "),
-                         QStringLiteral("yesno")) != QLatin1String("yes"))
+                         NoticeKind::YesNo) != QLatin1String("yes"))
             return;
         const QString shortened = shortenedCodes(ctx, codes);
         if (!shortened.isEmpty() &&
@@ -488,7 +488,7 @@ void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier
                              QStringLiteral("Chú ý : Cột 'chuyển số dư' trong bảng tài khoản đã xác lập : ") + shortened +
                              QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Có muốn tiếp tục chuyển số dư cho năm sau theo xác lập trên không?"),
-                         QStringLiteral("yesno")) != QLatin1String("yes"))
+                         NoticeKind::YesNo) != QLatin1String("yes"))
             return;
         carrying();
         shell::waitCursor(true);

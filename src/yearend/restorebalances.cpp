@@ -97,7 +97,7 @@ void KhoiPhucSoDuCu(const WriteContext& ctx, Notifier& notifier)
         ctx.db().scalar(QStringLiteral("SELECT count(*) FROM ") + ctx.finance.qualify(QStringLiteral("sodudaunam"))).toLongLong();
     if (current > 0 &&
         notifier.ask(QStringLiteral("Số dư đầu năm hiện hành sẽ bị xoá và thay bằng số dư đầu năm cũ. "
-                                    "Có chắc chắn muốn thay số dư không?"), QStringLiteral("yesno")) != QLatin1String("yes"))
+                                    "Có chắc chắn muốn thay số dư không?"), NoticeKind::YesNo) != QLatin1String("yes"))
         return;
     const restorebalances::SwapResult r = restorebalances::swap(ctx);
     if (!r.ok) {

@@ -123,7 +123,7 @@ TEST_F(Balances, LockDateLeavesDeletePrintFilterAndClose)
     // Delete, after its question; the stamp counts it.
     const qlonglong stamp0 = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
     w->cmdDelete_Click();
-    EXPECT_EQ(rec.kinds.last(), QStringLiteral("yesno"));
+    EXPECT_EQ(rec.kinds.last(), NoticeKind::YesNo);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
     EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("0"));

@@ -68,7 +68,7 @@ TEST(BookClosingCrash, KilledRerunLeavesTheOldOrTheNewVouchersWhole)
     ASSERT_TRUE(copyYearFiles(pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}, {"VTTSgoc.mdb", "VTTS.MDB"}}));
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(attachYear(s, pf.data(), kYear));
-    msg::setHandler([](const QString&, const QString&) { return u"ok"_s; }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return u"ok"_s; }, [] {});
     ASSERT_TRUE(testsupport::seed(s, u"INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, 'Cả năm', 'x')"_s,
                        {kS84}));
     const qint64 book = s.lastInsertId();

@@ -73,7 +73,7 @@ TEST(BudgetClosingCrash, KilledSaveKeepsReportAndVoucherTogether)
     ASSERT_TRUE(copyYearFiles(pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}, {"VTTSgoc.mdb", "VTTS.MDB"}}));
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(attachYear(s, pf.data(), kClosingYear));
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     // The report saved once, with its voucher.
     scratch(s, 6000);
     const budget::BudgetSaveResult first = save(0);

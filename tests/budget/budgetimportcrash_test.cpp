@@ -54,7 +54,7 @@ TEST(BudgetImportCrashChild, ImportLoop)
     const QByteArray dir = qgetenv(kBudgetImportCrashDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by BudgetImportCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     db::Session& s = db::Session::instance();
     const QString data = QString::fromLocal8Bit(dir);
     ASSERT_TRUE(attachFinance(s, data));

@@ -24,7 +24,7 @@ TEST(BudgetPowerCutChild, SaveEdit)
     if (dir.isEmpty())
         GTEST_SKIP() << "started by BudgetPowerCut only";
     const QString data = QString::fromLocal8Bit(dir);
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     db::Session& s = db::Session::instance();
     // The session's own file is cut with the data files.
     ASSERT_TRUE(s.useMainFile(data + QStringLiteral("/phien.sqlite")));

@@ -59,8 +59,11 @@ protected:
         EXPECT_TRUE(k.unexpected.isEmpty()) << k.unexpected.join(u'\n').toStdString();
         // The notice is gone and the pointer is back.
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        for (QWidget* t : QApplication::topLevelWidgets())
-            EXPECT_FALSE(qobject_cast<frmtbao*>(t) && t->isVisible()) << G().gThongBao.toStdString();
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<frmtbao*>(t)) {
+                EXPECT_FALSE(m->isVisible()) << m->text().toStdString();
+            }
+        }
         return k.texts;
     }
     // A cell of the grid on show, by item, sub-item and bound field.

@@ -121,21 +121,19 @@ TEST_F(ReportContext, TheWindowKeepsItsOwnLastMessage)
     };
     moi(kB07);
     ASSERT_EQ(g, w->controls().DBGridquyettoan);
-    // A word naming item 25 left in the shared mailbox is not the window's:
+    // A message naming item 25 told by another window is not the window's:
     // the hint is given once, by the window's own last message.
-    G().gThongBao = elsewhere;
+    showNotice(elsewhere, NoticeKind::Ok);
     EXPECT_EQ(type25("300"), hint);
     EXPECT_EQ(type25("400"), QString());
-    // The period's duplicate check and prefill say nothing, empty the
-    // window's last message (the hint comes again) and leave the mailbox
-    // as it stood.
+    // The period's duplicate check and prefill say nothing and empty the
+    // window's last message (the hint comes again).
     box(w->controls().Mtxttendonvi, kHoaBinh);
     box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+    showNotice(elsewhere, NoticeKind::Ok);
     rec.texts.clear();
-    G().gThongBao = elsewhere;
     chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(G().gThongBao, elsewhere);
     EXPECT_EQ(type25("500"), hint);
     EXPECT_EQ(type25("600"), QString());
     EXPECT_EQ(cot(4), QStringLiteral("600"));

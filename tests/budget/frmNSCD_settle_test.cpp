@@ -92,7 +92,7 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     click(w->controls().cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n") + kNote25 + kQuestion);
-    EXPECT_EQ(rec.kinds[0], QStringLiteral("yesno"));
+    EXPECT_EQ(rec.kinds[0], NoticeKind::YesNo);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(reports(), before);
     EXPECT_EQ(dong(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("10.000.000"));

@@ -176,7 +176,7 @@ TEST_F(RoutineDates, KiemTraNgayCompletesChecksAndTells)
         if (c.told) {
             ASSERT_EQ(rec.texts.size(), 1) << c.in;
             EXPECT_EQ(rec.texts[0], QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
-            EXPECT_EQ(rec.kinds[0], "ok");
+            EXPECT_EQ(rec.kinds[0], NoticeKind::Ok);
         } else {
             EXPECT_TRUE(rec.texts.isEmpty()) << c.in;
         }

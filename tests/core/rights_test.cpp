@@ -54,7 +54,7 @@ TEST_F(Rights, AreaLettersGiveEditViewOrNothing)
         } else {
             ASSERT_EQ(rec.texts.size(), 1) << c.rights << " " << c.area;
             EXPECT_EQ(rec.texts.first(), c.message);
-            EXPECT_EQ(rec.kinds.first(), QStringLiteral("ok"));
+            EXPECT_EQ(rec.kinds.first(), NoticeKind::Ok);
         }
     }
 }

@@ -889,9 +889,9 @@ TEST_F(DataFileWindow, EveryTaskShowsItsCaptionsWhole)
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
         auto* m = qobject_cast<frmtbao*>(QApplication::activeModalWidget());
-        if (!m || !m->isVisible() || shown.contains(G().gThongBao))
+        if (!m || !m->isVisible() || shown.contains(m->text()))
             return;
-        shown << G().gThongBao;
+        shown << m->text();
         // The text wraps between words: each word within the label, the
         // label above the buttons.
         QLabel* l = m->Label1;

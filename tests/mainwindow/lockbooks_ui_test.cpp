@@ -71,7 +71,7 @@ TEST_F(LockBooks, LockingWritesTheDateAndReopeningClearsIt)
     EXPECT_EQ(G().gNgayKhoaSo, date);
     EXPECT_EQ(caption(), QStringLiteral("Mở lại sổ kế toán (Đã khoá ngày ") + date + u')');
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã khoá sổ kế toán đến ngày ") + date});
-    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::Ok});
 
     // Locked books are reopened without the dialog.
     login(QStringLiteral("quantri"), QStringLiteral("mk1"));

@@ -97,7 +97,7 @@ TEST_F(MaterialsScreen, ANoticeKeepsTheWindowInFrontOfTheMainWindow)
     testsupport::whenModal<frmtbao>([&](frmtbao* d) {
         over = d->parentWidget();
         transientFor = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
-        said = G().gThongBao;
+        said = d->text();
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
     });
     QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);

@@ -148,9 +148,7 @@ TEST_F(BackupList, TimFileLuuFindsTheRecordedCopyWhenItsFolderExists)
         if (c.makeFolder)
             QDir().mkpath(pf.file(QStringLiteral("SAO LUU")));
         G().gDanhSachBackup = c.map;
-        G().gThongBao = QStringLiteral("old");
         EXPECT_EQ(TimFileLuu(data), c.found) << qPrintable(c.map);
-        EXPECT_EQ(G().gThongBao, QStringLiteral("old")); // the windows' mailbox is left alone
     }
 }
 

@@ -69,9 +69,7 @@ protected:
 TEST_F(DataFileCheck, MissingFileOrEmptyPathFailsSilently)
 {
     for (const QString& p : {QString(), data(QStringLiteral("TCCD2015.MDB")), pf.file(QStringLiteral("no/VTTS.MDB"))}) {
-        G().gThongBao = QStringLiteral("x");
         EXPECT_FALSE(KiemtraMDB(p, QStringLiteral("TC"), QStringLiteral("ctx")));
-        EXPECT_EQ(G().gThongBao, QStringLiteral("x")); // the windows' mailbox is left alone
     }
     EXPECT_TRUE(logMessages().isEmpty());
     EXPECT_TRUE(rec.texts.isEmpty());
@@ -137,9 +135,7 @@ TEST_F(DataFileCheck, UnusableFilesAreRebuiltFromTheirTemplate)
         const QString first = c.damage ? QStringLiteral("File dữ liệu đang dùng ") + c.path + QStringLiteral(" đã bị lỗi.")
                                        : QStringLiteral("Không tìm thấy file dữ liệu đang dùng ") + c.path + u'.';
         EXPECT_EQ(rec.texts, QStringList{first + QStringLiteral("\r\n") + kAdvice});
-        EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
-        // The dialog's record of the message shown, which the rebuild leaves alone.
-        EXPECT_EQ(G().gThongBao, rec.last());
+        EXPECT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::Ok});
         EXPECT_EQ(logMessages(), QStringList{QStringLiteral("Thong bao mat du lieu file ") + c.path +
                                              QStringLiteral(" -  SubMain,hong")});
         EXPECT_EQ(QFileInfo::exists(keptName(c.path)), bool(c.damage));
@@ -369,7 +365,7 @@ TEST_F(DataFileCheck, ReadOnlyIsClearedExceptOnTemplates)
     BoChiDoc(QStringLiteral(" ") + link + QStringLiteral(" "));
     BoChiDoc(link);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + link});
-    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::Ok});
 }
 
 TEST_F(DataFileCheck, CompactionReplacesTheFileThroughItsTemporaryCopy)
@@ -401,9 +397,7 @@ TEST_F(DataFileCheck, CompactionReplacesTheFileThroughItsTemporaryCopy)
 
     const QString bad = data(QStringLiteral("bad.MDB"));
     writeFile(bad, "not a database at all");
-    G().gThongBao = QStringLiteral("the window's");
     EXPECT_FALSE(compactMDB(bad, QStringLiteral("cosua")));
-    EXPECT_EQ(G().gThongBao, QStringLiteral("the window's"));
     EXPECT_EQ(readFile(bad), QByteArray("not a database at all"));
     EXPECT_FALSE(QFileInfo::exists(bad + QStringLiteral("TMP")));
 }

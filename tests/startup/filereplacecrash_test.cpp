@@ -116,7 +116,7 @@ TEST(FileReplaceCrashChild, Compaction)
     const QByteArray dir = qgetenv(kFileReplaceDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by FileReplaceCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/ketoan/TCCD2015.MDB");
     const bool power = testsupport::faultvfs::armPowerCutFromEnvironment();
     if (!power)
@@ -134,7 +134,7 @@ TEST(FileReplaceCrashChild, Replace)
     const QByteArray dir = qgetenv(kFileReplaceDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "started by FileReplaceCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const QString root = QString::fromLocal8Bit(dir);
     const bool power = testsupport::faultvfs::armPowerCutFromEnvironment();
     if (!power)

@@ -163,15 +163,12 @@ TEST_F(Login, AdministratorCheckSetsOnlyTheAdministratorRights)
 TEST_F(Login, EscapeGivesUp)
 {
     addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("pw"), QStringLiteral("Ks"));
-    G().gThongBao = QStringLiteral("dấu để lại");
     frmLogin w;
     w.show();
     QTest::keyClicks(w.txtUserName, QStringLiteral("an"));
     QTest::keyClick(w.txtUserName, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.outcome().kind, LoginOutcome::GaveUp);
-    // The end is the window's own answer: the message box's text stays.
-    EXPECT_EQ(G().gThongBao, QStringLiteral("dấu để lại"));
     EXPECT_TRUE(G().gQuyenHan.isEmpty());
 }
 

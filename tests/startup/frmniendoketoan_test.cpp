@@ -460,7 +460,7 @@ TEST_F(YearDialog, ADamagedFileOfTheNewYearThatCannotBeKeptAsideIsToldByTheCause
             // year's files are opened again.
             msg::Recorder seen;
             msg::setHandler(
-                [&](const QString& text, const QString&) {
+                [&](const QString& text, NoticeKind) {
                     fault::clear();
                     if (!QFileInfo(folder).isDir())
                         QDir().rename(folder + QStringLiteral("-rutra"), folder);

@@ -361,7 +361,7 @@ TEST(OtherMachineChild, Step)
     (void)balanceStep;
     (void)s84Step;
     (void)budgetStep;
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const Step step = steps().value(qEnvironmentVariable(kStepVar));
     ASSERT_TRUE(step.run);
     const QString path = qEnvironmentVariable(kOtherMachinePath, root + QStringLiteral("/share"));
@@ -767,7 +767,7 @@ TEST(OtherMachineChild, Opens)
         GTEST_SKIP() << "started by OtherMachine only";
     QString told;
     msg::setHandler(
-        [&](const QString& text, const QString&) {
+        [&](const QString& text, NoticeKind) {
             told += text;
             return QStringLiteral("ok");
         },

@@ -68,7 +68,7 @@ int programCopy(const QStringList& a)
     g.gNamLamViec = QStringLiteral("2015");
     g.gNgayKhoaSo = QStringLiteral(" ");
     g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const WriteContext ctx = fromSharedState();
     std::cout << "session " << s.mainFile().toStdString() << std::endl;
     std::cout << "ready" << std::endl;

@@ -558,7 +558,7 @@ TEST(ShareFaultSweepChild, Run)
     const QString root = qEnvironmentVariable(kShareSweepDir);
     if (root.isEmpty())
         GTEST_SKIP() << "started by ShareFaultSweep only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const QString path = qEnvironmentVariable(kShareSweepPath);
     const QString kindName = qEnvironmentVariable(kKindVar);
     const fault::DiskFault kind = kindName == QLatin1String("full")       ? fault::DiskFault::Full
@@ -812,7 +812,7 @@ TEST(SharePauseSweepChild, Run)
     const QString root = qEnvironmentVariable(kShareSweepDir);
     if (root.isEmpty() || qEnvironmentVariable(kPauseSweepVar).isEmpty())
         GTEST_SKIP() << "started by SharePauseSweep only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const QString path = qEnvironmentVariable(kShareSweepPath);
     const Saver w = saverOf(qEnvironmentVariable(kWriterVar), path);
     ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));

@@ -181,7 +181,7 @@ TEST_F(StartUp, UnreachableRememberedFilesAskBeforeUsingTheMachinesOwn)
         rec.answers << QStringLiteral("ok") << QLatin1String(answer);
         frmmain* w = run();
         // The folder gone is told first, then the offer of the machine's own.
-        ASSERT_EQ(rec.kinds.mid(0, 2), (QStringList{QStringLiteral("ok"), QStringLiteral("yesno")})) << answer;
+        ASSERT_EQ(rec.kinds.mid(0, 2), (QList<NoticeKind>{NoticeKind::Ok, NoticeKind::YesNo})) << answer;
         EXPECT_EQ(rec.texts.first(), unreachableAtStartMessage({db::WriteObstacle::FolderGone, share}));
         EXPECT_TRUE(rec.texts.value(1).contains(share + u'.')) << rec.texts.value(1).toStdString();
         if (QLatin1String(answer) == QLatin1String("no")) {

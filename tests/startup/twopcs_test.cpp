@@ -118,7 +118,7 @@ TEST(TwoPcsChild, Run)
     const QString root = qEnvironmentVariable(kTwoPcsDir);
     if (root.isEmpty())
         GTEST_SKIP() << "started by TwoPcs only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const QString path = qEnvironmentVariable(kTwoPcsPath);
     const QString which = qEnvironmentVariable(kCaseVar);
     const QString program = root + QStringLiteral("/pcA");

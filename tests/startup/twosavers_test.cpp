@@ -60,7 +60,7 @@ int saveLoop(const QStringList& a)
         return 3;
     int notices = 0;
     msg::setHandler(
-        [&](const QString& text, const QString&) {
+        [&](const QString& text, NoticeKind) {
             if (text == datafiles::waitingMessage())
                 ++notices;
             else
@@ -93,7 +93,7 @@ int renameLoop(const QStringList& a)
 {
     if (a.size() < 4 || !openMachine(a[0], a[1]))
         return 3;
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     const WriteContext ctx = fromSharedState();
     db::Session& s = db::Session::instance();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();

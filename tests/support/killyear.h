@@ -81,7 +81,7 @@ public:
     explicit KillChild(const char* variable) : path_(QString::fromLocal8Bit(qgetenv(variable)))
     {
         if (started())
-            msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+            msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     }
     bool started() const { return !path_.isEmpty(); }
     QString path() const { return path_; }

@@ -6,7 +6,6 @@
 // the default button). A dialog beyond the answers given is closed by its
 // "no" or OK button and reported in `unexpected`.
 #include "ui/frmtbao.h"
-#include "core/globals.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -50,9 +49,9 @@ private:
         if (!w || !shown_ || !w->isVisible())
             return;
         shown_ = false;
-        texts << G().gThongBao;
+        texts << w->text();
         if (answers_.isEmpty()) {
-            unexpected << G().gThongBao;
+            unexpected << w->text();
             (w->cmdno->isVisible() ? w->cmdno : w->cmdok)->click();
             return;
         }

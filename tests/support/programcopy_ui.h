@@ -35,9 +35,9 @@ inline frmmain* startProgramCopy(const QString& folder)
 {
     G().gThuMucChuongTrinh = folder;
     msg::setHandler(
-        [](const QString& text, const QString& kind) {
+        [](const QString& text, NoticeKind kind) {
             say("msg", QString(text).replace(u'\n', u' '));
-            return kind == QLatin1String("yesno") ? QStringLiteral("no") : QStringLiteral("ok");
+            return kind == NoticeKind::YesNo ? QStringLiteral("no") : QStringLiteral("ok");
         },
         [] {});
     frmLogin::setSystemUserSource([] { return QString(); });

@@ -1,6 +1,5 @@
 #include "platform/forms/keys.h"
 #include "ui/frmtbao.h"
-#include "core/globals.h"
 #include "core/messages.h"
 
 #include <QtCore/QTimer>
@@ -26,7 +25,6 @@ class MessageDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSharedState();
         setUpMessageDialog();
     }
     void TearDown() override
@@ -37,7 +35,7 @@ protected:
 
     // Shows a question through the protocol and drives the open dialog with
     // `drive`; a dialog left open afterwards is closed and reported.
-    QString ask(const QString& text, const QString& kind, const std::function<void(frmtbao*)>& drive)
+    QString ask(const QString& text, NoticeKind kind, const std::function<void(frmtbao*)>& drive)
     {
         bool leftOpen = false;
         QTimer::singleShot(0, [&] {
@@ -78,31 +76,35 @@ QWidget* focused(frmtbao* w)
 TEST_F(MessageDialog, KeysGiveTheAnswersOfEachKind)
 {
     struct Case {
-        const char* kind;
+        const char* keysTyped;
+        NoticeKind kind;
         std::function<void(frmtbao*)> keys;
         QString answer;
     };
     const QList<Case> cases = {
-        {"ok", [](frmtbao* w) { press(focused(w), Qt::Key_Return); }, "ok"},
-        {"OK", [](frmtbao* w) { press(focused(w), Qt::Key_Enter, Qt::KeypadModifier); }, "ok"},
-        {"yesno", [](frmtbao* w) { press(focused(w), Qt::Key_Return); }, "yes"},
-        {"YesNo", [](frmtbao* w) { press(focused(w), Qt::Key_Tab); press(focused(w), Qt::Key_Return); }, "no"},
-        {"yesno", [](frmtbao* w) { press(focused(w), Qt::Key_K, Qt::AltModifier); }, "no"},
-        {"yesno", [](frmtbao* w) { press(focused(w), Qt::Key_C, Qt::AltModifier); }, "yes"},
-        {"ok", [](frmtbao* w) { press(focused(w), Qt::Key_O, Qt::AltModifier); }, "ok"},
+        {"Enter on OK", NoticeKind::Ok, [](frmtbao* w) { press(focused(w), Qt::Key_Return); }, "ok"},
+        {"keypad Enter on OK", NoticeKind::Ok, [](frmtbao* w) { press(focused(w), Qt::Key_Enter, Qt::KeypadModifier); }, "ok"},
+        {"Enter on Có", NoticeKind::YesNo, [](frmtbao* w) { press(focused(w), Qt::Key_Return); }, "yes"},
+        {"Tab, Enter on Không", NoticeKind::YesNo,
+         [](frmtbao* w) {
+             press(focused(w), Qt::Key_Tab);
+             press(focused(w), Qt::Key_Return);
+         },
+         "no"},
+        {"Alt+K", NoticeKind::YesNo, [](frmtbao* w) { press(focused(w), Qt::Key_K, Qt::AltModifier); }, "no"},
+        {"Alt+C", NoticeKind::YesNo, [](frmtbao* w) { press(focused(w), Qt::Key_C, Qt::AltModifier); }, "yes"},
+        {"Alt+O", NoticeKind::Ok, [](frmtbao* w) { press(focused(w), Qt::Key_O, Qt::AltModifier); }, "ok"},
     };
     for (const Case& c : cases) {
-        G().gTraLoi = QStringLiteral("stale");
-        const QString a = ask(QStringLiteral("Có ghi không?"), QString::fromLatin1(c.kind), c.keys);
-        EXPECT_EQ(a, c.answer) << c.kind;
-        EXPECT_EQ(G().gTraLoi, c.answer) << c.kind;
+        const QString a = ask(QStringLiteral("Có ghi không?"), c.kind, c.keys);
+        EXPECT_EQ(a, c.answer) << c.keysTyped;
     }
 }
 
 TEST_F(MessageDialog, EscapeDoesNotCloseAQuestion)
 {
     bool openAfterEsc = false;
-    const QString a = ask(QStringLiteral("Xoá chứng từ này?"), QStringLiteral("yesno"), [&](frmtbao* w) {
+    const QString a = ask(QStringLiteral("Xoá chứng từ này?"), NoticeKind::YesNo, [&](frmtbao* w) {
         press(focused(w), Qt::Key_Escape);
         openAfterEsc = w->isVisible();
         press(focused(w), Qt::Key_Tab);
@@ -116,14 +118,15 @@ TEST_F(MessageDialog, ButtonsShownForEachKind)
 {
     struct Case {
         const char* kind;
+        NoticeKind shown;
         bool yes, ok, no, list;
     };
-    const Case cases[] = {{"ok", false, true, false, false},
-                          {"YESNO", true, false, true, false},
-                          {"chonkybaocao", true, true, true, true}};
+    const Case cases[] = {{"Ok", NoticeKind::Ok, false, true, false, false},
+                          {"YesNo", NoticeKind::YesNo, true, false, true, false},
+                          {"PeriodChoice", NoticeKind::PeriodChoice, true, true, true, true}};
     for (const Case& c : cases) {
         bool yes = false, ok = false, no = false, list = false;
-        ask(QStringLiteral("x"), QString::fromLatin1(c.kind), [&](frmtbao* w) {
+        ask(QStringLiteral("x"), c.shown, [&](frmtbao* w) {
             yes = w->cmdyes->isVisible();
             ok = w->cmdok->isVisible();
             no = w->cmdno->isVisible();
@@ -141,7 +144,7 @@ TEST_F(MessageDialog, PeriodChoiceListCaptionsAndAnswers)
 {
     QStringList items;
     QStringList captions;
-    QString a = ask(QStringLiteral("Chọn kỳ báo cáo"), QStringLiteral("chonkybaocao"), [&](frmtbao* w) {
+    QString a = ask(QStringLiteral("Chọn kỳ báo cáo"), NoticeKind::PeriodChoice, [&](frmtbao* w) {
         for (int i = 0; i < w->Combokybaocaodanhap->count(); ++i)
             items << w->Combokybaocaodanhap->itemText(i);
         captions << w->cmdyes->text() << w->cmdok->text() << w->cmdno->text();
@@ -159,7 +162,7 @@ TEST_F(MessageDialog, PeriodChoiceListCaptionsAndAnswers)
     EXPECT_EQ(a, QStringLiteral("no"));
 
     // "Quý II" chosen with the arrow keys, then "Xoá BC".
-    a = ask(QStringLiteral("Chọn kỳ báo cáo"), QStringLiteral("chonkybaocao"), [&](frmtbao* w) {
+    a = ask(QStringLiteral("Chọn kỳ báo cáo"), NoticeKind::PeriodChoice, [&](frmtbao* w) {
         for (int i = 0; i < 6; ++i)
             press(focused(w), Qt::Key_Down);
         press(focused(w), Qt::Key_Tab);
@@ -170,7 +173,7 @@ TEST_F(MessageDialog, PeriodChoiceListCaptionsAndAnswers)
     EXPECT_EQ(a, QStringLiteral("xoa Quý II"));
 
     // A typed period outside the list goes on unchanged.
-    a = ask(QStringLiteral("Chọn kỳ báo cáo"), QStringLiteral("chonkybaocao"), [&](frmtbao* w) {
+    a = ask(QStringLiteral("Chọn kỳ báo cáo"), NoticeKind::PeriodChoice, [&](frmtbao* w) {
         typeText(focused(w), QStringLiteral("Tháng 7"));
         press(focused(w), Qt::Key_Tab);
         press(focused(w), Qt::Key_Return);
@@ -178,9 +181,9 @@ TEST_F(MessageDialog, PeriodChoiceListCaptionsAndAnswers)
     EXPECT_EQ(a, QStringLiteral("lap Tháng 7"));
 
     // "Xoá BC" with nothing chosen, and "Thôi" with a period chosen.
-    a = ask(QStringLiteral("k"), QStringLiteral("chonkybaocao"), [&](frmtbao* w) { w->cmdok->click(); });
+    a = ask(QStringLiteral("k"), NoticeKind::PeriodChoice, [&](frmtbao* w) { w->cmdok->click(); });
     EXPECT_EQ(a, QStringLiteral("no"));
-    a = ask(QStringLiteral("k"), QStringLiteral("chonkybaocao"), [&](frmtbao* w) {
+    a = ask(QStringLiteral("k"), NoticeKind::PeriodChoice, [&](frmtbao* w) {
         press(focused(w), Qt::Key_Down);
         press(focused(w), Qt::Key_Tab);
         press(focused(w), Qt::Key_Tab);
@@ -206,10 +209,10 @@ TEST_F(MessageDialog, LeftAlignmentPrefixIsStrippedOnlyAtTheStart)
     for (const Case& c : cases) {
         bool left = !c.left;
         QString label, state;
-        ask(c.text, QStringLiteral("ok"), [&](frmtbao* w) {
+        ask(c.text, NoticeKind::Ok, [&](frmtbao* w) {
             left = w->isLeftAligned();
             label = w->Label1->text();
-            state = G().gThongBao;
+            state = w->text();
             w->cmdok->click();
         });
         EXPECT_EQ(left, c.left) << c.text.toStdString();
@@ -239,7 +242,7 @@ QString linesTallerThan(int twipsHigh)
 TEST_F(MessageDialog, ShortTextKeepsTheDesignedSizeAndCentresTheLine)
 {
     int w = 0, h = 0, steps = -1, top = 0, labelH = 0;
-    ask(QStringLiteral("Đã ghi xong."), QStringLiteral("ok"), [&](frmtbao* d) {
+    ask(QStringLiteral("Đã ghi xong."), NoticeKind::Ok, [&](frmtbao* d) {
         w = d->windowWidthTw();
         h = d->windowHeightTw();
         steps = d->growthSteps();
@@ -260,7 +263,7 @@ TEST_F(MessageDialog, LongTextGrowsTheWindowOneStep)
     // Taller than the 2050 twips above the buttons: one step of growth.
     const QString text = linesTallerThan(2050);
     int h = 0, w = 0, steps = 0, px = 0;
-    ask(text, QStringLiteral("yesno"), [&](frmtbao* d) {
+    ask(text, NoticeKind::YesNo, [&](frmtbao* d) {
         h = d->windowHeightTw();
         w = d->windowWidthTw();
         steps = d->growthSteps();
@@ -280,7 +283,7 @@ TEST_F(MessageDialog, VeryLongTextStopsGrowingAtSixtyPercentOfTheScreen)
         lines << QStringLiteral("Dòng thứ %1 của thông báo").arg(i);
     const double limit = 0.6 * QGuiApplication::primaryScreen()->geometry().height() * forms::kTwipsPerPixel;
     int h = 0, steps = 0, top = 0;
-    ask(lines.join(u'\n'), QStringLiteral("ok"), [&](frmtbao* d) {
+    ask(lines.join(u'\n'), NoticeKind::Ok, [&](frmtbao* d) {
         h = d->windowHeightTw();
         steps = d->growthSteps();
         top = d->labelTopTw();
@@ -294,16 +297,15 @@ TEST_F(MessageDialog, VeryLongTextStopsGrowingAtSixtyPercentOfTheScreen)
 
 TEST_F(MessageDialog, NoticeShowsWithoutWaitingAndIsClosedByItsCaller)
 {
-    for (const char* kind : {"thong bao", "thongbao", "bất kỳ"}) {
-        G().gTraLoi = QStringLiteral("yes");
-        const QString a = showNotice(QStringLiteral("Đang lập sổ..."), QString::fromUtf8(kind));
+    for (const QString& before : {QStringLiteral("yes"), QStringLiteral("no")}) {
+        ask(QStringLiteral("Lập sổ?"), NoticeKind::YesNo, [&](frmtbao* w) { (before == "yes" ? w->cmdyes : w->cmdno)->click(); });
+        const QString a = showNotice(QStringLiteral("Đang lập sổ..."), NoticeKind::Notice);
         frmtbao* n = frmtbao::shownNotice();
-        ASSERT_NE(n, nullptr) << kind;
+        ASSERT_NE(n, nullptr);
         EXPECT_TRUE(n->isVisible());
         EXPECT_FALSE(n->isModal());
         EXPECT_FALSE(n->cmdyes->isVisible() || n->cmdok->isVisible() || n->cmdno->isVisible());
-        EXPECT_EQ(G().gTraLoi, QStringLiteral("yes")) << "a notice keeps the last answer";
-        EXPECT_EQ(a, QStringLiteral("yes"));
+        EXPECT_EQ(a, before) << "a notice keeps the last answer";
         // The user cannot close it.
         press(n, Qt::Key_Escape);
         n->close();
@@ -317,9 +319,9 @@ TEST_F(MessageDialog, NoticeShowsWithoutWaitingAndIsClosedByItsCaller)
 
 TEST_F(MessageDialog, QuestionTakesThePlaceOfANotice)
 {
-    showNotice(QStringLiteral("Đang nhận báo cáo..."), QStringLiteral("thong bao"));
+    showNotice(QStringLiteral("Đang nhận báo cáo..."), NoticeKind::Notice);
     ASSERT_NE(frmtbao::shownNotice(), nullptr);
-    const QString a = ask(QStringLiteral("Tiếp tục?"), QStringLiteral("yesno"), [](frmtbao* w) { w->cmdyes->click(); });
+    const QString a = ask(QStringLiteral("Tiếp tục?"), NoticeKind::YesNo, [](frmtbao* w) { w->cmdyes->click(); });
     EXPECT_EQ(a, QStringLiteral("yes"));
     EXPECT_EQ(frmtbao::shownNotice(), nullptr);
     dismissNotice(); // the caller's close is harmless
@@ -330,7 +332,7 @@ TEST_F(MessageDialog, NoticeOwnedByTheGivenWindow)
     QWidget main;
     main.show();
     frmtbao::setOwnerWindow(&main);
-    showNotice(QStringLiteral("Đang sao lưu..."), QStringLiteral("thongbao"));
+    showNotice(QStringLiteral("Đang sao lưu..."), NoticeKind::Notice);
     ASSERT_NE(frmtbao::shownNotice(), nullptr);
     EXPECT_EQ(frmtbao::shownNotice()->parentWidget(), &main);
     dismissNotice();
@@ -353,11 +355,11 @@ TEST_F(MessageDialog, CtrlEndTogglesTheFailureTextInOkOnly)
         frmtbao::setLastFailure(c.number, c.description);
         QString first, second;
         int top = 0;
-        ask(QStringLiteral("Không ghi được."), QStringLiteral("ok"), [&](frmtbao* w) {
+        ask(QStringLiteral("Không ghi được."), NoticeKind::Ok, [&](frmtbao* w) {
             press(focused(w), Qt::Key_End, Qt::ControlModifier);
             first = w->Label1->text();
             top = w->labelTopTw();
-            EXPECT_EQ(G().gThongBao, first);
+            EXPECT_EQ(w->text(), first);
             press(focused(w), Qt::Key_End, Qt::ControlModifier);
             second = w->Label1->text();
             press(focused(w), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier); // not only Ctrl
@@ -369,7 +371,7 @@ TEST_F(MessageDialog, CtrlEndTogglesTheFailureTextInOkOnly)
         EXPECT_EQ(second, QStringLiteral("Không ghi được."));
     }
     QString after;
-    ask(QStringLiteral("Ghi không?"), QStringLiteral("yesno"), [&](frmtbao* w) {
+    ask(QStringLiteral("Ghi không?"), NoticeKind::YesNo, [&](frmtbao* w) {
         press(focused(w), Qt::Key_End, Qt::ControlModifier);
         after = w->Label1->text();
         w->cmdno->click();
@@ -379,7 +381,7 @@ TEST_F(MessageDialog, CtrlEndTogglesTheFailureTextInOkOnly)
 
 TEST_F(MessageDialog, WindowHasNoTitleBarAndItsNames)
 {
-    ask(QStringLiteral("x"), QStringLiteral("ok"), [](frmtbao* w) {
+    ask(QStringLiteral("x"), NoticeKind::Ok, [](frmtbao* w) {
         EXPECT_EQ(w->objectName(), QStringLiteral("frmtbao"));
         EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1")), w->Label1);

@@ -227,7 +227,7 @@ TEST_F(KeyFlow, TheEnterThatClosesTheOverdrawNoticeLeavesTheCellWhereItWas)
     int colUnder = -1;
     QString shown;
     testsupport::whenModal<frmtbao>([&](frmtbao* d) {
-        shown = G().gThongBao;
+        shown = d->text();
         colUnder = g->col();
         QWidget* at = d->focusWidget() ? d->focusWidget() : d;
         // Pressed in the notice, released a moment later wherever the

@@ -121,7 +121,7 @@ TEST_F(PrintWindow, LongJournalAsksOnceForA4)
          + sohieu() + u'\'');
     rec.answers << QStringLiteral("no");
     const auto ps = in(QStringLiteral("Chứng từ kết chuyển"));
-    ASSERT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
+    ASSERT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::YesNo});
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Chứng từ ghi sổ này có nhiều dòng")));
     ASSERT_EQ(tieuDe(ps), (QStringList{QStringLiteral("Chung tu ket chuyen"), QStringLiteral("Phieu hach toan tong hop")}));
     for (const report::ReportPreview* p : ps)

@@ -156,7 +156,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
     int offered = 0;
     answer(1, &offered);
     key(f.MtxtmucNSCD(), Qt::Key_F5);
-    EXPECT_EQ(G().gThongBao, QStringLiteral("thu"));
+    EXPECT_TRUE(w->offersReceiptItems());
     EXPECT_EQ(offered, 2);
     EXPECT_EQ(f.MtxtmucNSCD()->text(), QStringLiteral("25"));
     EXPECT_EQ(f.MtxttieumucNSCD()->text(), QStringLiteral("02"));
@@ -176,7 +176,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
         QTest::keyClick(t, Qt::Key_Return);
     });
     key(b.MtxtchitieuNSCD(), Qt::Key_F5);
-    EXPECT_EQ(G().gThongBao, QStringLiteral("chi"));
+    EXPECT_FALSE(w->offersReceiptItems());
     EXPECT_EQ(offered, 2);
     EXPECT_EQ(positioned, QStringLiteral("43/01"));
     EXPECT_EQ(b.MtxtmucNSCD()->text(), QStringLiteral("43"));
@@ -466,6 +466,7 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
         EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  50.000 VNĐ;")))
             << w->ui().Txtsotientonquy->text().toStdString();
         EXPECT_EQ(none.texts, QStringList());
+        EXPECT_EQ(w->lastMessage(), QString()) << "the window's last word is the fund's: nothing";
     }
     {
         testsupport::KeyAnswers answers({QStringLiteral("ok")});
@@ -474,6 +475,7 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.left() == 0 && !QApplication::activeModalWidget(); }));
         ASSERT_FALSE(answers.texts.isEmpty());
         EXPECT_EQ(answers.texts.first(), QStringLiteral("Quỹ âm :  -33.000 VNĐ;  "));
+        EXPECT_EQ(w->lastMessage(), answers.texts.first()) << "the window keeps the fund's warning as its last word";
     }
     EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
         << w->ui().Txtsotientonquy->text().toStdString();

@@ -272,7 +272,7 @@ TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     rec.answers << QStringLiteral("yes");
     alt(Qt::Key_G);
-    ASSERT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
+    ASSERT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::YesNo});
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)\r\n- Dòng 1: Cần nhập các mục chi 27,29,31,34,40")))
         << rec.last().toStdString();
     EXPECT_TRUE(rec.last().contains(QStringLiteral("- Dòng 1: Nhớ đánh dấu ô ghi giảm TCCĐ nếu đang ghi giảm tài khoản có 661")));
@@ -287,7 +287,7 @@ TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
     rec.kinds.clear();
     rec.answers << QStringLiteral("no");
     alt(Qt::Key_G);
-    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
+    EXPECT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::YesNo});
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
 }
@@ -356,7 +356,7 @@ TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
     rec.answers << QStringLiteral("no");
     alt(Qt::Key_X);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("\r\nCó chắc chắn muốn xoá chứng từ này không ?")});
-    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
+    EXPECT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::YesNo});
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(pt2)), 1);
 
     const int before = stamp();
@@ -519,8 +519,8 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
     QList<int> shownAt;
     int closes = 0;
     msg::setHandler(
-        [&](const QString& t, const QString& kind) {
-            if (kind == QLatin1String("thong bao") && t == QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này..."))
+        [&](const QString& t, NoticeKind kind) {
+            if (kind == NoticeKind::Notice && t == QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này..."))
                 shownAt << int(number(QStringLiteral("SELECT count(DISTINCT idct) FROM finance.tonghopchitietct "
                                                      "WHERE sotienvnd > 1")));
             return QString();
@@ -693,7 +693,7 @@ TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgai
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Chứng từ vừa ghi làm thay"
                                                     " đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!")});
-    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(rec.kinds, QList<NoticeKind>{NoticeKind::Ok});
     // Told after the save, which is done and shown.
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = 'PT 4'")), 1);
@@ -739,7 +739,7 @@ TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
     EXPECT_EQ(reopen(), QStringList{QStringLiteral("Năm 2015 đã chuyển số dư và vật tư tồn sang năm 2016 trên máy khác."
                                                    " Số liệu ghi, sửa, xoá từ nay làm thay đổi số dư và vật tư tồn cuối"
                                                    " năm: cần chuyển số dư và vật tư tồn sang năm sau lại!")});
-    EXPECT_EQ(rec.kinds.value(rec.kinds.size() - 1), QStringLiteral("ok"));
+    EXPECT_EQ(rec.kinds.value(rec.kinds.size() - 1), NoticeKind::Ok);
     EXPECT_TRUE(reopen().isEmpty()) << "told once";
 
     // The mark taken away (a file put back) and this machine's own carry.

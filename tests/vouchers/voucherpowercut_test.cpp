@@ -52,7 +52,7 @@ TEST(VoucherPowerCutChild, Save)
     if (dir.isEmpty())
         GTEST_SKIP() << "started by VoucherPowerCut only";
     const QString data = QString::fromLocal8Bit(dir);
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
     db::Session& s = db::Session::instance();
     // The session's own file, where a commit over two files keeps its note,
     // is cut with the data files.

@@ -315,7 +315,7 @@ TEST_F(VoucherPrint, AskedOnceForA4)
         const auto shown = voucherprint::printSlips(p, runner, &area, kieuIn);
         EXPECT_EQ(shown.size(), 2);
         ASSERT_EQ(rec.texts.size(), 1) << "one question for both journal vouchers";
-        EXPECT_EQ(rec.kinds.last(), QStringLiteral("yesno"));
+        EXPECT_EQ(rec.kinds.last(), NoticeKind::YesNo);
         EXPECT_TRUE(rec.texts.last().startsWith(QStringLiteral("Chứng từ ghi sổ này có nhiều dòng")));
         EXPECT_EQ(runner.reportFileName().section(u'/', -1),
                   QLatin1String(answer) == QLatin1String("yes") ? QStringLiteral("brctgs4.rpt") : QStringLiteral("brctgs3d.rpt"));

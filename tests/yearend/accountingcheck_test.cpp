@@ -73,7 +73,7 @@ TEST_F(AccountingCheck, RepairsOneRowEach)
 
     KiemTraDuLieuKeToan(RunContext::ofTheRun());
     EXPECT_EQ(rec->texts, QStringList({QStringLiteral("Máy tính đang kiểm tra chứng từ..."), kNoFault}));
-    EXPECT_EQ(rec->kinds.first(), QStringLiteral("thongbao"));
+    EXPECT_EQ(rec->kinds.first(), NoticeKind::Notice);
     EXPECT_EQ(rows(QStringLiteral("SELECT matk, ifnull(loaitien, '<null>') FROM finance.sodudaunam ORDER BY matk")),
               QStringList({"1111|" + kDong, "1112|<null>"}));
     EXPECT_EQ(text(QStringLiteral("SELECT loaitien FROM finance.chitietct")), kDong);

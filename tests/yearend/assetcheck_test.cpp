@@ -134,7 +134,7 @@ TEST_F(AssetCheck, WronglyOrderedAssetsAreCountedOnceAndMarked)
     // The progress notice counts the assets.
     EXPECT_EQ(rec->texts.first(), QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."));
     EXPECT_EQ(rec->texts[1], QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...\r\n\r\nTài sản 1..."));
-    EXPECT_EQ(rec->kinds[1], QStringLiteral("thong bao"));
+    EXPECT_EQ(rec->kinds[1], NoticeKind::Notice);
 }
 
 // The check recomputes and marks the assets of the file its context names,

@@ -194,7 +194,7 @@ TEST_F(CarryForward, AnswersNoChangeNeitherFile)
         rec->answers << QStringLiteral("no");
         run();
         ASSERT_EQ(rec->texts.size(), no + 1);
-        EXPECT_EQ(rec->kinds.last(), QStringLiteral("yesno"));
+        EXPECT_EQ(rec->kinds.last(), NoticeKind::YesNo);
         EXPECT_EQ(nextDump(), before);
         EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
     }

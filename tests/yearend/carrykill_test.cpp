@@ -7,6 +7,7 @@
 // completes it.
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/notifier.h"
 #include "core/writecontext.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -50,7 +51,7 @@ QString runCarry(bool balances)
     static QString last;
     last.clear();
     msg::setHandler(
-        [](const QString& text, const QString&) {
+        [](const QString& text, NoticeKind) {
             last = text;
             return QStringLiteral("yes");
         },
@@ -172,8 +173,9 @@ protected:
     {
         ageSessionMarks(data);
         G().gThuMucChuongTrinh = program;
-        EXPECT_TRUE(KiemtraMDB(next, QStringLiteral("TC"), QStringLiteral("the carry's check after a kill")))
-            << G().gThongBao.toStdString();
+        ScriptedNotifier told;
+        EXPECT_TRUE(KiemtraMDB(next, QStringLiteral("TC"), QStringLiteral("the carry's check after a kill"), told))
+            << told.texts.join(u'\n').toStdString();
         ASSERT_TRUE(startMachine(program, data)) << db::Session::instance().lastError().toStdString();
     }
 

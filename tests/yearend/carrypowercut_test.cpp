@@ -63,7 +63,7 @@ TEST(CarryPowerCutChild, Carry)
     const QString data = QString::fromLocal8Bit(dir);
     static QString last;
     msg::setHandler(
-        [](const QString& text, const QString&) {
+        [](const QString& text, NoticeKind) {
             last = text;
             return QStringLiteral("yes");
         },

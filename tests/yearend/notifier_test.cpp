@@ -21,22 +21,10 @@ using namespace yearendtest;
 
 namespace {
 
-const QString kMailbox = QStringLiteral("the window's own text");
-
 class ScriptedRun : public Fixture {
 protected:
-    void SetUp() override
-    {
-        Fixture::SetUp();
-        G().gThongBao = kMailbox;
-    }
-    // Nothing reached the message dialog, and the windows' mailbox is as the
-    // window left it.
-    void dialogUntouched()
-    {
-        EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
-        EXPECT_EQ(G().gThongBao, kMailbox);
-    }
+    // Nothing reached the message dialog.
+    void dialogUntouched() { EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString(); }
 };
 
 TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier)
@@ -59,7 +47,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
         n.answers << QStringLiteral("no");
         ChuyenSoDuTaiKhoan(fromSharedState(), n);
         ASSERT_EQ(n.texts.size(), no + 1);
-        EXPECT_EQ(n.kinds, QStringList(no + 1, QStringLiteral("yesno")));
+        EXPECT_EQ(n.kinds, QList<NoticeKind>(no + 1, NoticeKind::YesNo));
         EXPECT_TRUE(n.answers.isEmpty());
         EXPECT_EQ(nextDump(), before);
         dialogUntouched();
@@ -69,8 +57,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
     ScriptedNotifier n;
     ChuyenSoDuTaiKhoan(fromSharedState(), n);
     ASSERT_EQ(n.texts.size(), 4);
-    EXPECT_EQ(n.kinds, QStringList({QStringLiteral("yesno"), QStringLiteral("yesno"), QStringLiteral("yesno"),
-                                    QStringLiteral("ok")}));
+    EXPECT_EQ(n.kinds, QList<NoticeKind>({NoticeKind::YesNo, NoticeKind::YesNo, NoticeKind::YesNo, NoticeKind::Ok}));
     EXPECT_EQ(n.texts.last(), kDone);
     const QString amount = DinhDangSo(1500, 2);
     EXPECT_EQ(nextBalances(), QStringList({QStringList{"111", kDong, amount, "", "", ""}.join(u'|'),
@@ -123,24 +110,24 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
         const char* what;
         std::function<void(Notifier&)> run;
         QStringList told;
-        QStringList kinds;
+        QList<NoticeKind> kinds;
     };
     const QList<Case> cases = {
         {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(fromSharedState(), n); }, {QStringLiteral("Không có số dư cũ!")},
-         {QStringLiteral("ok")}},
+         {NoticeKind::Ok}},
         {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(RunContext::ofTheRun(), n); },
-         {QStringLiteral("Chưa có chứng từ !")}, {QStringLiteral("ok")}},
+         {QStringLiteral("Chưa có chứng từ !")}, {NoticeKind::Ok}},
         {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(fromSharedState(), n); },
          {QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !")},
-         {QStringLiteral("thong bao"), QStringLiteral("ok")}},
+         {NoticeKind::Notice, NoticeKind::Ok}},
         {"a view-only right", [](Notifier& n) {
              G().gQuyenHan = QStringLiteral("Kx");
              EXPECT_EQ(KiemTraQuyen(QStringLiteral("k"), n), QStringLiteral("x"));
              G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
          },
-         {QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")}, {QStringLiteral("ok")}},
+         {QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")}, {NoticeKind::Ok}},
         {"a date that is none", [](Notifier& n) { EXPECT_EQ(KiemTraNgay(QStringLiteral("abc"), false, n), QString()); },
-         {QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")}, {QStringLiteral("ok")}},
+         {QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")}, {NoticeKind::Ok}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,15 +142,16 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
 TEST(ScriptedNotifier, AnswersFromItsScriptThenAsTheDialogsDefaultButton)
 {
     ScriptedNotifier n({QStringLiteral("no"), QStringLiteral("lap Quý 1")});
-    EXPECT_EQ(n.ask(QStringLiteral("a"), QStringLiteral("yesno")), QStringLiteral("no"));
-    EXPECT_EQ(n.ask(QStringLiteral("b"), QStringLiteral("chonkybaocao")), QStringLiteral("lap Quý 1"));
-    EXPECT_EQ(n.ask(QStringLiteral("c"), QStringLiteral("yesno")), QStringLiteral("yes"));
+    EXPECT_EQ(n.ask(QStringLiteral("a"), NoticeKind::YesNo), QStringLiteral("no"));
+    EXPECT_EQ(n.ask(QStringLiteral("b"), NoticeKind::PeriodChoice), QStringLiteral("lap Quý 1"));
+    EXPECT_EQ(n.ask(QStringLiteral("c"), NoticeKind::YesNo), QStringLiteral("yes"));
     n.tell(QStringLiteral("d"));
     n.tellOnce(QStringLiteral("e"));
-    EXPECT_EQ(n.ask(QStringLiteral("f"), QStringLiteral("thongbao")), QString());
+    EXPECT_EQ(n.ask(QStringLiteral("f"), NoticeKind::Notice), QString());
     n.dismiss();
     EXPECT_EQ(n.texts, QStringList({"a", "b", "c", "d", "e", "f"}));
-    EXPECT_EQ(n.kinds, QStringList({"yesno", "chonkybaocao", "yesno", "ok", "ok", "thongbao"}));
+    EXPECT_EQ(n.kinds, QList<NoticeKind>({NoticeKind::YesNo, NoticeKind::PeriodChoice, NoticeKind::YesNo, NoticeKind::Ok,
+                                          NoticeKind::Ok, NoticeKind::Notice}));
     EXPECT_EQ(n.dismissals, 1);
 }
 

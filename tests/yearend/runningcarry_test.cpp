@@ -99,7 +99,7 @@ TEST_F(RunningCarry, AnotherCopysCarryOfTheYearIsToldOnceAndNothingElseIs)
             const QStringList first = look();
             EXPECT_EQ(first, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
             if (!c.message.isEmpty()) {
-                EXPECT_EQ(rec->kinds.value(rec->kinds.size() - 1), QStringLiteral("ok"));
+                EXPECT_EQ(rec->kinds.value(rec->kinds.size() - 1), NoticeKind::Ok);
             }
             EXPECT_TRUE(look().isEmpty()) << "told once";
             EXPECT_EQ(QFile::exists(path), c.fileStays);

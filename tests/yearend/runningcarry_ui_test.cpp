@@ -209,11 +209,11 @@ protected:
         QStringList texts;
         msg::Recorder previous; // puts the earlier handler back
         msg::setHandler(
-            [&](const QString& text, const QString& kind) {
+            [&](const QString& text, NoticeKind kind) {
                 texts << text;
                 if (text.startsWith(QStringLiteral("Đã chuyển xong")))
                     whileDone();
-                return kind == QLatin1String("yesno") ? QStringLiteral("yes") : QStringLiteral("ok");
+                return kind == NoticeKind::YesNo ? QStringLiteral("yes") : QStringLiteral("ok");
             },
             [] {});
         ChuyenSoDuTaiKhoan(fromSharedState());

@@ -27,7 +27,7 @@ void notifyAccessError(const QString& heading, const QString& errorText)
     if (const AccessErrorNotice& n = installedNotice())
         n(errorText);
     else
-        notify(heading + errorText, QStringLiteral("ok"));
+        notify(heading + errorText);
 }
 
 void setNotifier(Notifier notifier)
@@ -35,12 +35,12 @@ void setNotifier(Notifier notifier)
     installed() = std::move(notifier);
 }
 
-QString notify(const QString& text, const QString& kind)
+void notify(const QString& text)
 {
     if (const Notifier& n = installed())
-        return n(text, kind);
-    qWarning().noquote() << text;
-    return QStringLiteral("ok");
+        n(text);
+    else
+        qWarning().noquote() << text;
 }
 
 } // namespace forms

@@ -1,19 +1,18 @@
 #pragma once
 // How the forms and report kits tell the user something. The kits know
 // nothing of the program that uses them: the program installs its own message
-// routine at start-up (text and kind in, the answer out); until one is
-// installed a message goes to the log and is answered "ok".
+// routine at start-up; until one is installed a message goes to the log. The
+// kits only ever tell: each message is one the user acknowledges with OK.
 #include <QtCore/QString>
 #include <functional>
 
 namespace forms {
 
-using Notifier = std::function<QString(const QString& text, const QString& kind)>;
+using Notifier = std::function<void(const QString& text)>;
 
 void setNotifier(Notifier notifier);
-// Shows `text` through the installed routine; `kind` as the program knows it
-// ("ok", "yesno", ...).
-QString notify(const QString& text, const QString& kind = QStringLiteral("ok"));
+// Tells `text` through the installed routine.
+void notify(const QString& text);
 
 // An access error nobody handled (a data view's, a report's data): the
 // program may install its own notice, which gets the error's text and says

@@ -429,7 +429,7 @@ void ReportPreview::printPages()
         printed = printDocument(*pages_, printer, first, last);
     }
     if (!printed)
-        forms::notify(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
+        forms::notify(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"));
 }
 
 bool ReportPreview::exportTo(const QString& path)
@@ -445,11 +445,10 @@ bool ReportPreview::exportTo(const QString& path)
     if (!written) {
         const QString told =
             why.kind != db::WriteObstacle::None && exportFailureText() ? exportFailureText()(path, why) : QString();
-        forms::notify(told.isEmpty() ? QStringLiteral("Không ghi được file ") + path + QStringLiteral("!") : told,
-                      QStringLiteral("ok"));
+        forms::notify(told.isEmpty() ? QStringLiteral("Không ghi được file ") + path + QStringLiteral("!") : told);
         return false;
     }
-    forms::notify(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
+    forms::notify(QStringLiteral("Đã ghi báo cáo ra file ") + path);
     return true;
 }
 

@@ -385,14 +385,13 @@ QWidget* ReportRunner::Run(QMdiArea* area, QWidget* askedFrom)
     const auto layout = build(&why);
     switch (why) {
     case Failure::Missing:
-        forms::notify(error_, QStringLiteral("ok"));
+        forms::notify(error_);
         return nullptr;
     case Failure::BadTemplate:
         forms::notify(QStringLiteral("File mẫu báo cáo ") + file_ + QStringLiteral(" bị hỏng, không đọc được!")
                          + QStringLiteral("\r\n")
                          + QStringLiteral("Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
-                         + programFolder() + QStringLiteral("/report"),
-                     QStringLiteral("ok"));
+                         + programFolder() + QStringLiteral("/report"));
         return nullptr;
     case Failure::Data:
         forms::notifyAccessError(QStringLiteral("Lỗi dữ liệu: "), error_);

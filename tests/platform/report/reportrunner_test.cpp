@@ -332,7 +332,7 @@ TEST_F(ReportFixture, MissingLayoutTellsTheUserAndOpensNoWindow)
     r.setReportFileName(pf.path() + "\\report\\brkhongco.rpt");
     EXPECT_EQ(r.Run(&area), nullptr);
     ASSERT_EQ(rec.texts.size(), 1);
-    EXPECT_EQ(rec.kinds.first(), "ok");
+    EXPECT_EQ(rec.kinds.first(), NoticeKind::Ok);
     EXPECT_EQ(rec.texts.first(), "Không tìm thấy file " + pf.path() + "/report/brkhongco.rpt\r\n"
                                      "Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục "
                                      + pf.path() + "/report");
