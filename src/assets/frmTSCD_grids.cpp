@@ -134,7 +134,7 @@ void frmTSCD::increaseGridBefore(int col, bool*)
     rememberedColumn_ = col;
     SharedState& gs = G();
     if (col == 1) {
-        const QString d = KiemTraNgay(g->columnText(1), false);
+        const QString d = KiemTraNgay(g->columnText(1), ctx().year, false);
         g->setColumnText(1, d);
     } else if (col == 2) {
         g->setColumnText(2, expandAbbreviation(g->columnText(2), gs.gRsChuTat, QStringLiteral("chudu")));
@@ -213,7 +213,7 @@ void frmTSCD::transferGridBefore(int col)
     forms::DataGrid* g = DBGridchuyengiao;
     rememberedColumn_ = col;
     if (col == 0) {
-        const QString d = KiemTraNgay(g->columnText(0), false);
+        const QString d = KiemTraNgay(g->columnText(0), ctx().year, false);
         g->setColumnText(0, d);
         if (!d.isEmpty())
             DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(d));
@@ -242,7 +242,7 @@ void frmTSCD::repairGridBefore(int col)
     forms::DataGrid* g = DBGridsuachua;
     rememberedColumn_ = col;
     if (col == 3 || col == 4) {
-        const QString d = KiemTraNgay(g->columnText(col), false);
+        const QString d = KiemTraNgay(g->columnText(col), ctx().year, false);
         g->setColumnText(col, d);
         // The repair's date key follows the repair date alone.
         if (col == 3 && !d.isEmpty())

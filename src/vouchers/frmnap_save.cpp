@@ -197,11 +197,11 @@ void frmnap::cmdUpdate_Click()
     // locked.
     const auto review = [&](QList<Row>& saved) {
         if (!quickFrameShown)
-            if (const QString m = vouchers::checkLines(kind, saved, vouchers::CheckSettings::from(run())); !m.isEmpty()) {
+            if (const QString m = vouchers::checkLines(kind, saved, vouchers::CheckSettings::from(run(), G())); !m.isEmpty()) {
                 tellOk(m);
                 return false;
             }
-        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run());
+        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run(), G());
         cfg.quickFrame = quickFrameShown;
         vouchers::LineFlags flags;
         const QString warningText = vouchers::lineWarnings(saved, cfg, flags);

@@ -1,4 +1,5 @@
 #include "core/assetregister.h"
+#include "support/runcontexts.h"
 #include "computations_fixture.h"
 
 using computationstest::Fixture;
@@ -71,7 +72,7 @@ TEST_F(AssetRegister, OneYearOfEachAsset)
     row(6, "", "", 3, 900, 0, 0, 3, 900, "GT 6", "Nhập TS cũ");
     listed(6, 2);
 
-    ASSERT_TRUE(LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2015")));
+    ASSERT_TRUE(LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
     EXPECT_EQ(table(), "1:|2|30000000|0|0|0|0|2|30000000||\n"
                        "2:|0|0|1|12000000|0|0|1|12000000|PC 7 (15/03/2015) |Mua máy; \n"
                        "3:|1|8000000|0|0|1|8000000|0|0|GG 3 (20/06/2015) |Thanh lý; \n"
@@ -85,7 +86,7 @@ TEST_F(AssetRegister, TextsStopAt250Characters)
     for (int i = 1; i <= 30; ++i)
         row(7, "02/03/2015", "2015", 1, 100, 0, 0, i, 100 * i, "CT-0000-ABCDE", "Mua thêm một chiếc");
     listed(7, 2);
-    ASSERT_TRUE(LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2015")));
+    ASSERT_TRUE(LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
     const QString vouchers = s.scalar(QStringLiteral("SELECT quycach FROM work.tscdtemp")).toString();
     const QString reasons = s.scalar(QStringLiteral("SELECT phukien FROM work.tscdtemp")).toString();
     EXPECT_EQ(vouchers.size(), 250);
@@ -96,7 +97,7 @@ TEST_F(AssetRegister, TextsStopAt250Characters)
 
 TEST_F(AssetRegister, EmptyTableChangesNothing)
 {
-    EXPECT_TRUE(LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2015")));
+    EXPECT_TRUE(LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.tscdtemp")).toInt(), 0);
     EXPECT_TRUE(rec.texts.isEmpty());
 }

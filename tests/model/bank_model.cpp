@@ -7,6 +7,7 @@
 // its change stamp are read and compared field by field, and a save refused
 // for a taken abbreviation must say so and keep the window where it was.
 #include "catalogs/catalogframe_ui.h"
+#include "support/runcontexts.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "model/common.h"
 #include "platform/forms/dataview.h"
@@ -365,7 +366,7 @@ protected:
     void prepareYear() override {}
     void openWindow() override
     {
-        CatalogFrame* e = catalog::prepareCatalog(RunContext::ofTheRun(), QStringLiteral("mnunganhang"), main);
+        CatalogFrame* e = catalog::prepareCatalog(testsupport::sharedRunContext(), QStringLiteral("mnunganhang"), main);
         if (!e)
             return;
         // Shown as its menu command shows it, without the wait of its own

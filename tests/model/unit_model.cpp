@@ -7,6 +7,7 @@
 // up. After every command the units of the reference file and its change
 // stamp are read and compared field by field.
 #include "catalogs/frmphongban.h"
+#include "support/runcontexts.h"
 #include "model/common.h"
 #include "platform/forms/dataview.h"
 #include "support/storedrows.h"
@@ -415,7 +416,7 @@ protected:
         // loop of its own: the hand's keys go to it from the test's.
         G().gTruyVanDanhSach.clear();
         G().gMoTuMenuChinh = QStringLiteral("main");
-        auto* w = new frmphongban(RunContext::ofTheRun(), main);
+        auto* w = new frmphongban(testsupport::sharedRunContext(), main);
         w->Form_Load();
         w->show();
         QApplication::setActiveWindow(w);

@@ -3,6 +3,7 @@
 // answered by it, every verdict is told to it, and the message dialog and the
 // windows' mailbox hear nothing.
 #include "yearend/yearend_fixture.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "core/dates.h"
 #include "core/notifier.h"
@@ -57,7 +58,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
         for (int i = 0; i < no; ++i)
             n.answers << QStringLiteral("yes");
         n.answers << QStringLiteral("no");
-        ChuyenSoDuTaiKhoan(fromSharedState(), n);
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext(), n);
         ASSERT_EQ(n.texts.size(), no + 1);
         EXPECT_EQ(n.kinds, QStringList(no + 1, QStringLiteral("yesno")));
         EXPECT_TRUE(n.answers.isEmpty());
@@ -67,7 +68,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
 
     // "Yes" to all: the carry is made and its verdict told last.
     ScriptedNotifier n;
-    ChuyenSoDuTaiKhoan(fromSharedState(), n);
+    ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext(), n);
     ASSERT_EQ(n.texts.size(), 4);
     EXPECT_EQ(n.kinds, QStringList({QStringLiteral("yesno"), QStringLiteral("yesno"), QStringLiteral("yesno"),
                                     QStringLiteral("ok")}));
@@ -107,7 +108,7 @@ TEST_F(ScriptedRun, ACarryRefusedIsToldToTheNotifierAndWritesNothing)
         G().gDangNhapChungTu = false;
         c.arrange();
         ScriptedNotifier n;
-        ChuyenSoDuTaiKhoan(fromSharedState(), n);
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext(), n);
         EXPECT_EQ(n.texts, QStringList{c.told});
         EXPECT_EQ(dump(QStringLiteral("finance")).join(u'\n'), thisYear);
         dialogUntouched();
@@ -126,11 +127,11 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
         QStringList kinds;
     };
     const QList<Case> cases = {
-        {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(fromSharedState(), n); }, {QStringLiteral("Không có số dư cũ!")},
+        {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(testsupport::sharedWriteContext(), n); }, {QStringLiteral("Không có số dư cũ!")},
          {QStringLiteral("ok")}},
-        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(RunContext::ofTheRun(), n); },
+        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(testsupport::sharedRunContext(), n); },
          {QStringLiteral("Chưa có chứng từ !")}, {QStringLiteral("ok")}},
-        {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(fromSharedState(), n); },
+        {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(testsupport::sharedWriteContext(), n); },
          {QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !")},
          {QStringLiteral("thong bao"), QStringLiteral("ok")}},
         {"a view-only right", [](Notifier& n) {
@@ -139,7 +140,7 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
              G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
          },
          {QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")}, {QStringLiteral("ok")}},
-        {"a date that is none", [](Notifier& n) { EXPECT_EQ(KiemTraNgay(QStringLiteral("abc"), false, n), QString()); },
+        {"a date that is none", [](Notifier& n) { EXPECT_EQ(KiemTraNgay(QStringLiteral("abc"), QStringLiteral("2015"), false, n), QString()); },
          {QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")}, {QStringLiteral("ok")}},
     };
     for (const Case& c : cases) {
