@@ -92,10 +92,11 @@ bool copyDatabaseFile(const db::Session* session, const QString& source, const Q
     return false;
 }
 
-bool swapDatabases(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why)
+bool swapDatabases(const db::Session* session, const QString& a, const QString& b, const QString& context,
+                   db::WriteObstacle* why)
 {
     const QString held = b + QStringLiteral("doi");
-    if (!copyDatabaseFile(a, held, context, why))
+    if (!copyDatabaseFile(session, a, held, context, why))
         return false;
     // `a` is the file in use: rewritten in place, never renamed over.
     if (!replaceFileInUse(b, a, context, why)) {
@@ -103,7 +104,7 @@ bool swapDatabases(const QString& a, const QString& b, const QString& context, d
         return false;
     }
     // Should this last copy fail, a's old content stays in `held`.
-    if (!copyDatabaseFile(held, b, context, why))
+    if (!copyDatabaseFile(session, held, b, context, why))
         return false;
     QFile::remove(held);
     return true;

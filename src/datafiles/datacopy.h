@@ -64,8 +64,9 @@ bool copyDatabaseFile(const db::Session* session, const QString& source, const Q
 // (replaceFileInUse). False, logged with `context`, when a copy failed:
 // `b` is then as it was, and `a` as it was or holding `b`'s content, its old
 // content then kept in the third copy. `why` then names the cause when it
-// is known (replaceFileInUse).
-bool swapDatabases(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why = nullptr);
+// is known (replaceFileInUse). `session` is the run's, as for copyDatabaseFile.
+bool swapDatabases(const db::Session* session, const QString& a, const QString& b, const QString& context,
+                   db::WriteObstacle* why = nullptr);
 
 // The same for a plain file (the log): copied whole under a temporary name,
 // then renamed over the target.

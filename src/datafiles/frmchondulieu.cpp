@@ -700,7 +700,7 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         if (fromKeep) {
             // Undoing a restore: the file in use and its keep copy change
             // places, so that neither content is lost.
-            copyFailed = !datafiles::swapDatabases(
+            copyFailed = !datafiles::swapDatabases(&db::Session::instance(),
                 current, keep, QStringLiteral("Sub thay du lieu, doi cho file dang dung voi file luu"), &copyCause);
         } else if (keep.isEmpty() ||
                    !datafiles::copyDatabaseFile(&db::Session::instance(), current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP"),
