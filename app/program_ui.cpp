@@ -65,6 +65,8 @@ void prepareApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
     installAppearance();
     setUpMessageDialog();
+    // The failure log lies under the run's program folder.
+    setLogFolder([] { return G().gThuMucChuongTrinh; });
     files::onStopRequest(startup::endOnStopRequest);
     db::watchBareWrites(&logRefusedWrite);
     db::watchFailedReadCommits(&logFailedReadCommit);

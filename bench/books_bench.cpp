@@ -5,6 +5,8 @@
 // same period's lines per account pair, and every book of the dialog beside a
 // twin returning its rows.
 #include "booksyear.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ using namespace booksyear;
 books::BookRequest journalLedger()
 {
     books::BookRequest r = wholeYear();
-    r.accountHeads = books::accountHeadsInUse(books::bookContext());
+    r.accountHeads = books::accountHeadsInUse(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()));
     r.volumes = {1};
     return r;
 }

@@ -7,6 +7,8 @@
 // rewrite of a book that changes no figure leaves its dump as it was.
 //   DORVANEL_BOOK_DUMP=/tmp/new.txt dorvanel_bench --benchmark_filter=BM_BookDump
 #include "booksyear.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 
 #include "books/bookcatalog.h"
 #include "core/messages.h"
@@ -134,7 +136,7 @@ void BM_BookDump(benchmark::State& st)
                         r.startKey = QLatin1String(p.from);
                         r.endKey = QLatin1String(p.to);
                         r.periodTitle = QString::fromUtf8(p.title);
-                        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+                        r.accountHeads = books::accountHeadsInUse(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()));
                         r.volumes = kind == 1 ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8} : QList<int>{1};
                         if (kind == 33 || kind == 34)
                             r.account = QStringLiteral("152");
@@ -155,7 +157,7 @@ void BM_BookDump(benchmark::State& st)
                         // What the book tells or asks (a question takes its
                         // default answer).
                         msg::Recorder told;
-                        const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, d);
+                        const books::BuildResult res = books::LapVaInSo(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()), kind, r, d);
                         out << d.prefix << "|result|" << int(res) << "\n";
                         for (int m = 0; m < told.texts.size(); ++m)
                             out << d.prefix << "|message|" << kindWord(told.kinds.value(m)) << "|" << told.texts.at(m) << "\n";

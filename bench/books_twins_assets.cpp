@@ -6,6 +6,8 @@
 // disposals, upgrades and broken tools, recomputed as the asset window's
 // save recomputes them.
 #include "booksyear.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 
 #include "core/assetcalc.h"
 #include "core/messages.h"
@@ -146,7 +148,7 @@ bool assetsBooksYear(int lines)
         lines, QStringLiteral("assets"),
         [](benchyear::Year&) {
             QString why;
-            WriteContext ctx = fromSharedState();
+            WriteContext ctx = writeContextOf(G(), &db::Session::instance());
             ctx.rights = QStringLiteral("Ks"); // the rebuild asks the materials right
             const materials::RebuildResult rebuilt = materials::TinhLaiBangVatTu(ctx);
             why = rebuilt.reason;

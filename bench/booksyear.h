@@ -3,6 +3,8 @@
 // chart and layouts the books read, the whole-year request, and a book's
 // build paired with its bare twin.
 #include "baseline.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 #include "benchyear.h"
 
 #include "books/bookbuilder.h"
@@ -104,7 +106,7 @@ inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r
         st,
         [&] {
             RowsOnly p;
-            const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
+            const books::BuildResult res = books::LapVaInSo(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()), kind, r, p);
             last = p;
             if (res != books::BuildResult::Printed || p.rows == 0)
                 qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
@@ -190,7 +192,7 @@ inline void pairBookWithTwin(benchmark::State& st, int kind, const books::BookRe
         QElapsedTimer timer;
         timer.start();
         RowsOnly p;
-        books::LapVaInSo(books::bookContext(), kind, r, p);
+        books::LapVaInSo(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()), kind, r, p);
         const qint64 whole = timer.elapsed();
         sqlite3_trace_v2(s.handle(), 0, nullptr, nullptr);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -210,7 +212,7 @@ inline void pairBookWithTwin(benchmark::State& st, int kind, const books::BookRe
         return;
     const QString book = slowestStatement(s, [&] {
         RowsOnly p;
-        books::LapVaInSo(books::bookContext(), kind, r, p);
+        books::LapVaInSo(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()), kind, r, p);
     });
     QFile f(plans);
     if (f.open(QIODevice::Append)) {

@@ -11,6 +11,8 @@
 // tell reports apart by; the choice, the transaction and the computation of
 // the lines are the rest.
 #include "budget/budgetfill.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 #include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
 #include "budget/budgettemplates.h"
@@ -311,7 +313,7 @@ bool fillB07(const WriteContext& ctx)
 // The account summary with the fill's arguments.
 bool summaryB07()
 {
-    return LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QString(), QString(),
+    return LapTongHopTaiKhoan(writeContextOf(G(), &db::Session::instance()), QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QString(), QString(),
                               QString(), QString(), QString(), QStringLiteral(" and mucNSCD>='22' and mucNSCD<='49' "),
                               QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), false);
 }

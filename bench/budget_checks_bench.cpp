@@ -7,6 +7,8 @@
 // Alternating after a warm-up of each, the ratio the median of the pairs';
 // run with --benchmark_filter=BudgetChecks.
 #include "budget/budgetprefill.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 #include "baseline.h"
 #include "benchyear.h"
 #include "platform/db/recordset.h"
@@ -42,7 +44,7 @@ void BM_BudgetChecksPairedWithBareAggregate(benchmark::State& st)
         st.SkipWithError("year");
         return;
     }
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = writeContextOf(G(), &db::Session::instance());
     db::Session& s = db::Session::instance();
     budget::Items4344 m;
     benchbase::runPairs(

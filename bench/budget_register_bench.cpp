@@ -10,6 +10,7 @@
 // Each pair taken in turn, the ratio the median of the pairs'; run with
 // --benchmark_filter=Budget to see both.
 #include "budget/budgetexchange.h"
+#include "core/runcontext.h"
 #include "budget/budgetregister.h"
 #include "baseline.h"
 #include "benchyear.h"
@@ -61,7 +62,7 @@ benchyear::Year* book(QStringList* files = nullptr)
         s.exec(QStringLiteral("ANALYZE finance"));
         // The files to import: the first reports written out, then removed from
         // the book the imports go into (a second finance file).
-        const WriteContext ctx = fromSharedState();
+        const WriteContext ctx = writeContextOf(G(), &db::Session::instance());
         for (int r = 1; r <= kFiles; ++r) {
             const budget::SentReport g =
                 budget::sendReport(ctx, y.dir.path(), budget::Book::Entered, r, QStringLiteral("Đơn vị %1").arg(r),
@@ -160,7 +161,7 @@ void BM_BudgetImportFilesPairedWithBareImport(benchmark::State& st)
         st.SkipWithError("book");
         return;
     }
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = writeContextOf(G(), &db::Session::instance());
     benchbase::PairOptions o;
     o.pairs = 3; // 300 files, one transaction each: some seconds a side
     o.beforeProgram = o.beforeBare = [&] { return freshTarget(*y); };

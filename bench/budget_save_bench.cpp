@@ -8,6 +8,7 @@
 // The two taken in turn, the ratio the median of the pairs'; run with
 // --benchmark_filter=BudgetSave.
 #include "budget/budgetamounts.h"
+#include "core/runcontext.h"
 #include "budget/budgetsave.h"
 #include "baseline.h"
 #include "benchyear.h"
@@ -101,7 +102,7 @@ void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
     }
     db::Session& s = db::Session::instance();
     G().gQuyenHan = QStringLiteral("Ks-Ts-Ns"); // the right to enter budget reports
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = writeContextOf(G(), &db::Session::instance());
     budget::ReportToSave r;
     r.book = budget::Book::Entered;
     r.edit = true;

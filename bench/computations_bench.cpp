@@ -3,6 +3,8 @@
 // run: the lines up to the quarter's end summed per account pair, split
 // before and within the quarter.
 #include "baseline.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 #include "benchyear.h"
 
 #include "core/accountsummary.h"
@@ -37,7 +39,7 @@ void BM_AccountSummaryPairedWithAggregate(benchmark::State& st)
     benchbase::runPairs(
         st,
         [] {
-            return LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150401"), QStringLiteral("20150630"), QString(), QString(),
+            return LapTongHopTaiKhoan(writeContextOf(G(), &db::Session::instance()), QStringLiteral("20150401"), QStringLiteral("20150630"), QString(), QString(),
                                       QString(), QString(), QString(), QString(), QString(), QString(), false);
         },
         [&] { return benchbase::bareStep(s, bare) > 0; });
@@ -51,7 +53,7 @@ void BM_AccountSummaryByCurrency(benchmark::State& st)
         return;
     }
     for (auto _ : st)
-        if (!LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("111*"), QString(),
+        if (!LapTongHopTaiKhoan(writeContextOf(G(), &db::Session::instance()), QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("111*"), QString(),
                                 QString(), QString(), QString(), QString(), QString(), QStringLiteral("matk,loaitien "),
                                 true)) {
             st.SkipWithError("summary failed");
@@ -67,7 +69,7 @@ void BM_StockSummary(benchmark::State& st)
         return;
     }
     for (auto _ : st)
-        if (!LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString())) {
+        if (!LapTongHopVatTu(writeContextOf(G(), &db::Session::instance()), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString())) {
             st.SkipWithError("stock summary failed");
             return;
         }

@@ -54,6 +54,7 @@ datafiles::DataContext context(const benchyear::Year& y)
     c.localAssets = y.dir.path() + QStringLiteral("/data/VTTS.MDB");
     c.localOwnRef = y.dir.path() + QStringLiteral("/data/HT2015.MDB");
     c.today = QDate(2015, 3, 1);
+    c.session = &db::Session::instance();
     return c;
 }
 

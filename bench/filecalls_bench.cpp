@@ -14,6 +14,9 @@
 // microseconds, as on a share (bench/filecalls.h; the table at three
 // latencies is in bench/filecalls.md).
 #include "booksyear.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
+#include "startup/programpaths.h"
 #include "filecalls.h"
 #include "support/barewrites.h"
 #include "support/cashvouchers.h"
@@ -118,7 +121,7 @@ bool start(const Office& o, const QString& machine)
 
 datafiles::DataContext exitContext()
 {
-    datafiles::DataContext c = datafiles::contextOf(G());
+    datafiles::DataContext c = datafiles::contextOf(G(), &db::Session::instance());
     c.today = QDate(2015, 3, 1);
     return c;
 }
@@ -307,13 +310,13 @@ void BM_FileCallsVoucherSaveAfterOtherMachinesSave(benchmark::State& st)
             if (!start(o, o.a))
                 return false;
             // The first save of the run prepares what later saves reuse.
-            WriteContext c = fromSharedState();
+            WriteContext c = writeContextOf(G(), &db::Session::instance());
             c.rights = QStringLiteral("QKs");
             c.lockDate = QStringLiteral(" ");
             return vouchers::saveVoucher(c, receipt(++n)).ok && otherMachineSaves(o);
         },
         [](Office&) {
-            WriteContext c = fromSharedState();
+            WriteContext c = writeContextOf(G(), &db::Session::instance());
             c.rights = QStringLiteral("QKs");
             c.lockDate = QStringLiteral(" ");
             const vouchers::SaveResult r = vouchers::saveVoucher(c, receipt(++n));
@@ -329,7 +332,7 @@ void BM_FileCallsVoucherWithStockAndAssetSave(benchmark::State& st)
 {
     static int n = 0;
     const auto save = [] {
-        WriteContext c = fromSharedState();
+        WriteContext c = writeContextOf(G(), &db::Session::instance());
         c.rights = QStringLiteral("QKs-Ts");
         c.lockDate = QStringLiteral(" ");
         ++n;
@@ -440,7 +443,7 @@ void book(benchmark::State& st, const char* name, int kind, const books::BookReq
         mark(QLatin1String(name), 20000, QFileInfo(s.pathOf(db::schema::Finance)).absolutePath());
         QElapsedTimer wall;
         wall.start();
-        const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
+        const books::BuildResult res = books::LapVaInSo(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()), kind, r, p);
         ms = double(wall.nsecsElapsed()) / 1e6;
         mark(QLatin1String("end"), 0, QString());
         c = filecalls::counts();
@@ -454,7 +457,7 @@ void book(benchmark::State& st, const char* name, int kind, const books::BookReq
 void BM_FileCallsJournalLedger(benchmark::State& st)
 {
     books::BookRequest r = booksyear::wholeYear();
-    r.accountHeads = books::accountHeadsInUse(books::bookContext());
+    r.accountHeads = books::accountHeadsInUse(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()));
     r.volumes = {1};
     book(st, "JournalLedger", 1, r);
 }

@@ -4,6 +4,8 @@
 // movements and the opening rows, and the running stock as one window-function
 // update. The rebuild should stay within three times the bare work.
 #include "baseline.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 #include "benchyear.h"
 
 #include "materials/materials.h"
@@ -33,7 +35,7 @@ void BM_StockLedgerPairedWithBareSql(benchmark::State& st)
         return;
     }
     db::Session& s = db::Session::instance();
-    WriteContext ctx = fromSharedState();
+    WriteContext ctx = writeContextOf(G(), &db::Session::instance());
     ctx.rights = QStringLiteral("Ks"); // the rebuild asks the materials right
     const QString side =
         QStringLiteral("INSERT INTO finance.vattuHH (idct, idchitietct, loaict, sohieuct, ngayct, ngayctchuan, tenkho,"

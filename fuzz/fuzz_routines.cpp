@@ -30,8 +30,6 @@ void setUp()
     done = true;
     // The date check tells the user through the message dialog: answer quietly.
     msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
-    G().gNamLamViec = QStringLiteral("2015");
-    buildMonthNames();
 }
 } // namespace
 
@@ -43,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const int code = size > 0 ? data[0] % 4 == 0 ? 0 : data[0] % 4 == 1 ? 2 : data[0] % 4 == 2 ? 102 : 104 : 0;
 
-    G().gDemBuocTinh = 0;
+    expressionSteps() = 0;
     const QString result = TinhBieuThuc(text, code);
     if (result != QStringLiteral("S")) {
         const double v = DocSo(result, 1);
@@ -68,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parseDateWithMonthName(text);
     QString field = text;
     const bool forceYear = size % 2 == 1;
-    const QString checked = KiemTraNgay(field, forceYear);
+    const QString checked = KiemTraNgay(field, QStringLiteral("2015"), forceYear);
     check(checked == field);
     check(checked.isEmpty() || checked.size() == 10);
     check(!forceYear || checked.isEmpty() || checked.endsWith(QStringLiteral("/2015")));

@@ -78,6 +78,45 @@ while IFS= read -r hit; do
     status=1
 done < <(grep -nHE "$notice_bad" "${notice_files[@]}" || true)
 
+# Windowless code takes what it needs of the run from the context it is handed
+# (RunContext, WriteContext, the data files' context, a parameter): it never
+# reaches the process's shared state (G()) nor the process's session
+# (Session::instance()), not even in a comment. The windows (frm*, *_ui.*,
+# src/ui, src/mainwindow) build the contexts from them and hand them on; the
+# start-up (src/startup) fills the shared state; the state and the session are
+# defined where they are declared. The platform's forms and report kits are
+# windows, but they know nothing of the program: they are handed a session too.
+# Files still to be moved off the shared state are listed by name; the list
+# only shrinks.
+state_bad='(^|[^[:alnum:]_])(G\(\)|Session::instance\(\))'
+state_own=(src/core/globals.h src/core/globals.cpp src/platform/db/session.h src/platform/db/session.cpp)
+state_not_yet=(
+    src/core/carrymark.cpp
+    src/core/messages.cpp
+    src/core/rights.cpp
+    src/platform/forms/dataview.cpp
+    src/platform/forms/dataview.h
+)
+state_files=()
+while IFS= read -r f; do
+    n="${f##*/}"
+    case "$n" in frm* | *_ui.cpp | *_ui.h) continue ;; esac
+    case "$f" in src/ui/* | src/mainwindow/* | src/startup/*) continue ;; esac
+    skip=0
+    for o in "${state_own[@]}" "${state_not_yet[@]}"; do [ "$f" = "$o" ] && skip=1; done
+    [ "$skip" = 1 ] || state_files+=("$f")
+done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+while IFS= read -r hit; do
+    echo "layering: $hit — windowless code takes the run from the context it is handed, never from G() or Session::instance()" >&2
+    status=1
+done < <(grep -nHE "$state_bad" "${state_files[@]}" || true)
+for f in "${state_not_yet[@]}"; do
+    if [ ! -f "$f" ] || ! grep -qE "$state_bad" "$f"; then
+        echo "layering: $f no longer reaches the shared state: take it off the list of files still to move in scripts/check_layers.sh" >&2
+        status=1
+    fi
+done
+
 # The program's folders: every folder under src/ but the platform kit, and the
 # program's top (app/).
 program_dirs=(app)
@@ -229,6 +268,8 @@ done
 if [ "$status" -eq 0 ]; then
     echo "layering: ${#files[@]} windowless files include no window layer;" \
         "${#notice_files[@]} windowless sources reach no message dialog and no window mailbox;" \
+        "${#state_files[@]} windowless sources reach neither the shared state nor the process's session" \
+        "(${#state_not_yet[@]} still to move);" \
         "the platform kit includes no program; schema, core, ui and start-up stay below the subsystems;" \
         "no include is relative;" \
         "${#subsystems[@]} subsystems include each other along ${#allowed[@]} arrows, in no circle"

@@ -7,6 +7,8 @@
 // journal-ledger (volume 1, and volumes 1-8), the cash book and book 29
 // (three previews).
 #include "../booksyear.h"
+#include "core/globals.h"
+#include "core/runcontext.h"
 
 #include "books/printjob_ui.h"
 #include "core/messages.h"
@@ -169,7 +171,7 @@ void BM_BookPreview(benchmark::State& st)
     }
     books::BookRequest r = booksyear::wholeYear();
     if (book.kind == 1) {
-        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        r.accountHeads = books::accountHeadsInUse(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()));
         r.volumes = book.volumes;
     }
     // The previews open in the main window's area, as the books' window
@@ -193,7 +195,7 @@ void BM_BookPreview(benchmark::State& st)
         drawn.clock = &clock;
         drawn.previews = &printer.previews;
         qApp->installEventFilter(&drawn);
-        const books::BuildResult res = books::LapVaInSo(books::bookContext(), book.kind, r, printer);
+        const books::BuildResult res = books::LapVaInSo(books::bookContext(RunContext::of(G(), &db::Session::instance()), G()), book.kind, r, printer);
         const qint64 built = clock.elapsed();
         const double builtPeak = memoryMb("VmHWM:");
         if (res != books::BuildResult::Printed || printer.previews.isEmpty()) {

@@ -23,6 +23,7 @@
 // ("quit"). Each counted step prints
 // "step <name> ms <wall>" and the server's counts, one "<KIND> <n>" a line.
 #include "../generator.h"
+#include "startup/programpaths.h"
 
 #include "app/program_ui.h"
 #include "books/frminso.h"

@@ -5,7 +5,6 @@
 
 #include "platform/db/recordset.h"
 #include "core/expressions.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
@@ -45,8 +44,8 @@ QString rateOfCost(const QString& rate, const QString& cost)
     };
     if (!plain(rate) || !plain(cost))
         return TinhBieuThuc(rate + QStringLiteral("*") + cost + QStringLiteral("/100"), 0);
-    SharedState& g = G();
-    if (g.gDemBuocTinh > 1000000)
+    qint32& steps = expressionSteps();
+    if (steps > 1000000)
         return QStringLiteral("S");
     QString r = rate, c = cost;
     r.remove(u'.');
@@ -57,7 +56,7 @@ QString rateOfCost(const QString& rate, const QString& cost)
     const double quotient = DocSo(DinhDangSo(product, 0), 1) / 100;
     if (!std::isfinite(quotient))
         return QStringLiteral("S");
-    g.gDemBuocTinh = 0;
+    steps = 0;
     return DinhDangSo(quotient, 0);
 }
 

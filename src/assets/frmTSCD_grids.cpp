@@ -136,7 +136,7 @@ void frmTSCD::increaseGridBefore(int col, bool*)
     forms::DataGrid* g = DBGridchitietNGHM;
     SharedState& gs = G();
     if (col == ledger::DocDate) {
-        const QString d = KiemTraNgay(g->columnText(ledger::DocDate), false);
+        const QString d = KiemTraNgay(g->columnText(ledger::DocDate), ctx().year, false);
         g->setColumnText(ledger::DocDate, d);
     } else if (col == ledger::Content) {
         g->setColumnText(ledger::Content,
@@ -215,7 +215,7 @@ void frmTSCD::transferGridBefore(int col)
 {
     forms::DataGrid* g = DBGridchuyengiao;
     if (col == transfers::Date) {
-        const QString d = KiemTraNgay(g->columnText(transfers::Date), false);
+        const QString d = KiemTraNgay(g->columnText(transfers::Date), ctx().year, false);
         g->setColumnText(transfers::Date, d);
         if (!d.isEmpty())
             DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(d));
@@ -244,7 +244,7 @@ void frmTSCD::repairGridBefore(int col)
 {
     forms::DataGrid* g = DBGridsuachua;
     if (col == repairs::Date || col == repairs::AcceptanceDate) {
-        const QString d = KiemTraNgay(g->columnText(col), false);
+        const QString d = KiemTraNgay(g->columnText(col), ctx().year, false);
         g->setColumnText(col, d);
         // The repair's date key follows the repair date alone.
         if (col == repairs::Date && !d.isEmpty())

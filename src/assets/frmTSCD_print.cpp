@@ -4,6 +4,7 @@
 // The rows and formulas come from assets/assetprints.h; each preview gets a
 // report runner of its own, kept by the window.
 #include "assets/frmTSCD.h"
+#include "core/globals.h"
 
 #include "assets/assetprints.h"
 #include "books/printjob_ui.h"
@@ -23,7 +24,7 @@ void frmTSCD::Cmdindanhmuc_Click()
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         shell::waitCursor(true);
-        assetprints::printDepreciationTable(books::bookContext(ctx()), Combonamhaomon->currentText(), printer);
+        assetprints::printDepreciationTable(books::bookContext(ctx(), G()), Combonamhaomon->currentText(), printer);
         shell::waitCursor(false);
         return;
     }
@@ -34,7 +35,7 @@ void frmTSCD::Cmdindanhmuc_Click()
                 QLatin1String("yes");
     repaint();
     shell::waitCursor(true);
-    assetprints::printAssetList(books::bookContext(ctx()), draft_.listQuery, draft_.listParams, Optiondangsudung->isChecked(), ownPrint, Txtmargin->text(), printer);
+    assetprints::printAssetList(books::bookContext(ctx(), G()), draft_.listQuery, draft_.listParams, Optiondangsudung->isChecked(), ownPrint, Txtmargin->text(), printer);
     shell::waitCursor(false);
 }
 
@@ -45,6 +46,6 @@ void frmTSCD::Cmdin_Click()
     books::PreviewPrinter printer(this, Datain, printouts);
     printouts.clear();
     shell::waitCursor(true);
-    assetprints::printAssetCard(books::bookContext(ctx()), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
+    assetprints::printAssetCard(books::bookContext(ctx(), G()), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
     shell::waitCursor(false);
 }

@@ -106,7 +106,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
     if (index == 0) {
         const QString code = g->columnText(0).trimmed();
         g->setColumnText(0, code);
-        if (!code.isEmpty() && lookup::KiemTraTaiKhoan(code) == 1) {
+        if (!code.isEmpty() && lookup::KiemTraTaiKhoan(code, G().gRsTaiKhoan) == 1) {
             showNotice(QStringLiteral("Không có tài khoản ") + code, NoticeKind::Ok);
             g->setColumnText(0, QString());
             g->setFocus();
@@ -176,7 +176,7 @@ void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
         // The account just typed: that of the row left, or of this row.
         const QString code = (lastRow >= 0 ? g->textAt(lastRow, 0) : g->columnText(0));
         if (!code.isEmpty()) {
-            const qint16 r = lookup::KiemTraTaiKhoan(code);
+            const qint16 r = lookup::KiemTraTaiKhoan(code, G().gRsTaiKhoan);
             if (r == 1) {
                 showNotice(QStringLiteral("không có tài khoản ") + code, NoticeKind::Ok);
                 return;

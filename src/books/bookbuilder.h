@@ -14,13 +14,14 @@
 #include <memory>
 
 struct RunContext;
+struct SharedState;
 
 namespace books {
 
 // What a book reads besides the dialog's choices, handed in by its caller:
 // the run's files and working year, the program folder the layouts are in,
 // the voucher table, how the unit keeps its books and the shared lists the
-// titles name. The dialog makes it from the shared state (bookContext).
+// titles name. The dialog makes it from its run's context (bookContext).
 struct BookContext {
     WriteContext files;
     QString programFolder;
@@ -35,11 +36,9 @@ struct BookContext {
     Notifier& notices() const { return notifier ? *notifier : messageBox(); }
 };
 // The book context of a window's run context; the lists and the voucher
-// table are the run's shared ones.
-BookContext bookContext(const RunContext& run);
-// The same from the shared state, for the tests and benches that drive the
-// builders without a window.
-BookContext bookContext();
+// table are those of the shared state handed in (the window hands the
+// process's, a test or bench the one it set up).
+BookContext bookContext(const RunContext& run, const SharedState& g);
 
 // What the book dialog hands the builder: its choices as plain values.
 struct BookRequest {

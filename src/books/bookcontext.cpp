@@ -1,6 +1,5 @@
-// The book context, made from a window's run context and the run's shared
-// lists: the one place of the books that reads the shared state. The
-// builders read only the context they are handed.
+// The book context, made from a window's run context and the shared lists of
+// the state handed in. The builders read only the context they are handed.
 #include "books/bookbuilder.h"
 #include "core/runcontext.h"
 #include "books/bookframe.h"
@@ -8,9 +7,8 @@
 
 namespace books {
 
-BookContext bookContext(const RunContext& run)
+BookContext bookContext(const RunContext& run, const SharedState& g)
 {
-    const SharedState& g = G();
     BookContext c;
     c.files = run;
     c.programFolder = run.programFolder;
@@ -21,11 +19,6 @@ BookContext bookContext(const RunContext& run)
     c.chart = g.gRsTaiKhoan;
     c.banks = g.gRsNganHang;
     return c;
-}
-
-BookContext bookContext()
-{
-    return bookContext(RunContext::ofTheRun());
 }
 
 UnitHeader readUnitHeader(const WriteContext& files)

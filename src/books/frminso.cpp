@@ -489,12 +489,12 @@ void frminso::loadLists()
     std::optional<db::ReadTransaction> together;
     if (db::Session* s = mRun->finance.session(); s && mRun->finance.isOpen() && !s->inTransaction())
         together.emplace(*s);
-    RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext(mRun));
+    RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext(mRun, G()));
     for (int v = 1; v <= 8; ++v)
         GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
 
     if (mRun->work.session() && mRun->finance.isOpen()) {
-        setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext(mRun)), {});
+        setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext(mRun, G())), {});
         const QString ct = mRun->finance.qualify(QStringLiteral("chitietct"));
         const QString sd = mRun->finance.qualify(QStringLiteral("sodudaunam"));
         // The dong is never offered: the foreign-amount test is bracketed.
@@ -925,7 +925,7 @@ void frminso::cmdin_Click()
     FrmInsoPrinter printer(this);
     const books::BookKind* kind = books::bookKind(k);
     if (kind && kind->needs == books::PrintNeeds::NoPeriod) {
-        books::LapVaInSo(books::bookContext(mRun), k, request(), printer);
+        books::LapVaInSo(books::bookContext(mRun, G()), k, request(), printer);
         KiemTraDuDieuKienIn();
         return;
     }
@@ -942,7 +942,7 @@ void frminso::cmdin_Click()
             return;
         }
         const ReportPeriod period = KhoangThoiGian(month, mRun->year);
-        sharePeriod(period);
+        sharePeriod(G(), period);
         NgayDauChuan = NgayChuan(period.fromDate);
         NgayCuoiChuan = NgayChuan(period.toDate);
         TieuDeThoiGian = vntext::equalNoCase(month, QStringLiteral("Cả năm"))
@@ -970,7 +970,7 @@ void frminso::cmdin_Click()
         if (!accountLeft())
             return;
     }
-    books::LapVaInSo(books::bookContext(mRun), k, request(), printer);
+    books::LapVaInSo(books::bookContext(mRun, G()), k, request(), printer);
     KiemTraDuDieuKienIn();
 }
 
@@ -979,7 +979,7 @@ void frminso::cmdclose_Click()
     SharedState& g = G();
     stopLaterPrints();
     shell::waitCursor(true);
-    books::emptyBookTables(books::bookContext(mRun));
+    books::emptyBookTables(books::bookContext(mRun, G()));
     g.gChoPhepMenu = true;
     shell::setStatusText(shell::statusLineFor(mRun->unit.financeFile));
     g.gCheDoKetQuaTraCuu.clear();

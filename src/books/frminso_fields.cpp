@@ -33,7 +33,7 @@ void frminso::dateLeave(QLineEdit* box)
     QString t = box->text();
     if (t == NgayCu || t.trimmed().isEmpty())
         return;
-    const QString r = KiemTraNgay(t, false);
+    const QString r = KiemTraNgay(t, mRun->year, false);
     box->setText(r);
     NgayCu = r;
     if (r.isEmpty()) {

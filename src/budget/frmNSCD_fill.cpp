@@ -126,7 +126,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         errorText = unitKindMismatch(kind, mDraft.unit.unitKind);
         if (errorText.isEmpty()) {
             const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), mRun->year);
-            sharePeriod(period);
+            sharePeriod(G(), period);
             if (!period.known())
                 errorText = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         }

@@ -62,7 +62,7 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
         return;
     }
     const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), mRun->year);
-    sharePeriod(period);
+    sharePeriod(G(), period);
     if (!period.known()) {
         notify(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), NoticeKind::Ok);
         return;

@@ -99,7 +99,7 @@ void frmNSCD::Cmdin_Click()
 
 books::BookContext frmNSCD::printContext()
 {
-    books::BookContext c = books::bookContext(mRun);
+    books::BookContext c = books::bookContext(mRun, G());
     c.notifier = &mNotices;
     return c;
 }

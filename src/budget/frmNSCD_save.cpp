@@ -182,7 +182,7 @@ void frmNSCD::cmdUpdate_Click()
 
 bool frmNSCD::checkPostingsBeforeSave()
 {
-    sharePeriod(KhoangThoiGian(Txtkybaocao->text(), mRun->year));
+    sharePeriod(G(), KhoangThoiGian(Txtkybaocao->text(), mRun->year));
     budget::PostingCheckInput k;
     k.book = mDraft.book;
     k.title = mDraft.kindTitle();

@@ -594,7 +594,7 @@ bool CatalogFrame::deleteCurrentRow(const std::function<WriteResult(qint64)>& re
     if (mode_ != WindowMode::View || rowCount() == 0 || !onRow() || !Data1->recordset().hasField(QStringLiteral("id")))
         return done(false);
     if (!field.isEmpty()) {
-        if (lookup::KiemTraDaDung(field, Data1->text(field)) == QLatin1String("Dasudung") &&
+        if (lookup::KiemTraDaDung(run(), field, Data1->text(field)) == QLatin1String("Dasudung") &&
             showNotice(question, NoticeKind::YesNo) != QLatin1String("yes"))
             return false;
     }
@@ -745,9 +745,9 @@ void CatalogFrame::takePick(const lookup::Pick& p, bool unit)
 {
     pick_ = p;
     if (unit)
-        lookup::shareUnitPick(p);
+        lookup::shareUnitPick(G(), p);
     else
-        lookup::sharePick(p);
+        lookup::sharePick(G(), p);
     hide();
 }
 

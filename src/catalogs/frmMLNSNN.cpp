@@ -368,7 +368,7 @@ void frmMLNSNN::save()
             return;
         }
         // 6. A pair the accounting data uses.
-        if (!lookup::KiemTraDaDung(baseStatement1(), stored1, baseStatement2(), stored2).isEmpty()) {
+        if (!lookup::KiemTraDaDung(run(), baseStatement1(), stored1, baseStatement2(), stored2).isEmpty()) {
             carry = code1->text() != stored1 || code2->text() != stored2 || ten->text() != storedName;
             if (pairChanged) {
                 const QString q =
@@ -434,7 +434,7 @@ void frmMLNSNN::deleteRow()
     const bool kindList = isKindList();
     const QString v1 = Data1->text(kindList ? QStringLiteral("loai") : QStringLiteral("muc"));
     const QString v2 = Data1->text(kindList ? QStringLiteral("khoan") : QStringLiteral("tieumuc"));
-    if (!lookup::KiemTraDaDung(baseStatement1(), v1, baseStatement2(), v2).isEmpty()) {
+    if (!lookup::KiemTraDaDung(run(), baseStatement1(), v1, baseStatement2(), v2).isEmpty()) {
         const QString q =
             kindList ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + v1 + u'-' + v2 +
                      QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp loại-khoản này không ?")

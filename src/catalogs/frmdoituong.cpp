@@ -1,4 +1,5 @@
 #include "catalogs/frmdoituong.h"
+#include "ui/runcontext_ui.h"
 #include "catalogs/counterparties.h"
 #include "catalogs/frmphongban.h"
 #include "lookup/codechecks.h"
@@ -375,7 +376,7 @@ void frmdoituong::save()
             return;
         }
         rename = {previousName, oldDepartment};
-        if (lookup::KiemTraDaDung(QStringLiteral("tendoituong"), previousName) == QLatin1String("Dasudung")) {
+        if (lookup::KiemTraDaDung(run(), QStringLiteral("tendoituong"), previousName) == QLatin1String("Dasudung")) {
             const bool nameChanged = !same(ten, previousName);
             carry = nameChanged || !same(pb, oldDepartment);
             if (nameChanged && showNotice(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
@@ -638,7 +639,7 @@ void frmdoituong::registerOpeners()
     // window's refresh keeps current; a lookup hands them the asking window's.
     w.create = [](referencelists::ListWindow kind) -> QObject* {
         QWidget* owner = ui::mainWindow();
-        const RunContext run = RunContext::ofTheRun();
+        const RunContext run = theRunContext();
         if (kind == referencelists::ListWindow::Departments)
             return new frmphongban(run, owner);
         return new frmdoituong(run, owner);

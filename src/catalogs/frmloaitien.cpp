@@ -1,4 +1,5 @@
 #include "catalogs/frmloaitien.h"
+#include "ui/runcontext_ui.h"
 #include "core/runcontext.h"
 #include "catalogs/catalogwrite.h"
 #include "core/writecontext.h"
@@ -477,7 +478,7 @@ bool frmloaitien::queryUnload()
         g.gTenNguoiDung = QStringLiteral("Bất kỳ ai");
         g.gQuyenHan = rights::allRights();
         g.gQuyenQuanTri = rights::allRights();
-        KeptRunContext::refreshFromTheRun();
+        refreshKeptContexts();
         return true;
     }
     for (int r = 0; r < all.recordCount(); ++r)

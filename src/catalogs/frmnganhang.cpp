@@ -167,7 +167,7 @@ void frmnganhang::save()
         }
         if ((!vntext::equalNoCase(Mtennganhang->text(), oldName) ||
              !vntext::equalNoCase(Msohieutaikhoannganhang->text(), oldNumber)) &&
-            !lookup::KiemTraDaDung(QStringLiteral("tennganhang"), oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber)
+            !lookup::KiemTraDaDung(run(), QStringLiteral("tennganhang"), oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber)
                  .isEmpty()) {
             renaming = true;
             if (showNotice(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong phần kế toán!"
@@ -223,7 +223,7 @@ void frmnganhang::deleteRow()
         Mtennganhang->setFocus();
         return;
     }
-    if (!lookup::KiemTraDaDung(QStringLiteral("tennganhang"), Data1->text(QStringLiteral("tennganhang")),
+    if (!lookup::KiemTraDaDung(run(), QStringLiteral("tennganhang"), Data1->text(QStringLiteral("tennganhang")),
                                QStringLiteral("SHtaikhoannganhang"), Data1->text(QStringLiteral("Sohieutaikhoannganhang")))
              .isEmpty() &&
         showNotice(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"

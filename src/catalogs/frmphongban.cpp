@@ -386,7 +386,7 @@ void frmphongban::save()
             setViewMode();
             return;
         }
-        if (lookup::KiemTraDaDung(QStringLiteral("tenphongban"), previousName) == QLatin1String("Dasudung")) {
+        if (lookup::KiemTraDaDung(run(), QStringLiteral("tenphongban"), previousName) == QLatin1String("Dasudung")) {
             const bool nameChanged = !same(v.tenphongban, previousName);
             carry = nameChanged || !same(v.loaidonvi, oldKind) || !same(v.khoidonvi, oldBlock);
             if (nameChanged && showNotice(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"

@@ -1,7 +1,6 @@
 #include "core/dates.h"
 
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
@@ -103,16 +102,11 @@ const QStringList& monthAbbreviations()
     return names;
 }
 
-void ensureMonthTable()
-{
-    if (G().gTenThang[1].isEmpty())
-        buildMonthNames();
-}
-
 int monthInTable(const QString& abbrev)
 {
+    const QStringList& names = monthNames();
     for (int m = 1; m <= 12; ++m)
-        if (!G().gTenThang[m].isEmpty() && vntext::equalNoCase(G().gTenThang[m], abbrev))
+        if (!names.at(m - 1).isEmpty() && vntext::equalNoCase(names.at(m - 1), abbrev))
             return m;
     return 0;
 }
@@ -124,11 +118,9 @@ QString dateMessage()
 
 } // namespace
 
-void buildMonthNames()
+const QStringList& monthNames()
 {
-    const QStringList& names = monthAbbreviations();
-    for (int m = 1; m <= 12; ++m)
-        G().gTenThang[m] = names.at(m - 1);
+    return monthAbbreviations();
 }
 
 QString ChuanHoaNgay(QString& text)
@@ -176,15 +168,13 @@ QString NgayThangChu(const QString& text)
     const int m = month.toInt();
     if (m < 1 || m > 12)
         return QString();
-    ensureMonthTable();
-    return text.mid(0, 2) + u'/' + G().gTenThang[m] + u'/' + text.mid(6, 4);
+    return text.mid(0, 2) + u'/' + monthNames().at(m - 1) + u'/' + text.mid(6, 4);
 }
 
 QString NgayThangSo(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    ensureMonthTable();
     const int m = monthInTable(monthAbbreviations().at(date.month() - 1));
     if (m == 0)
         return QString();
@@ -199,7 +189,6 @@ QDate parseDateWithMonthName(const QString& text)
     const QStringList parts = text.split(u'/');
     if (parts.size() != 3 || !isAsciiDigits(parts[0]) || !isAsciiDigits(parts[2]))
         return QDate();
-    ensureMonthTable();
     const int m = monthInTable(parts[1]);
     if (m == 0)
         return QDate();
@@ -214,9 +203,8 @@ QDate parseDate(const QString& text)
     return QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.left(2).toInt());
 }
 
-QString KiemTraNgay(QString& text, bool forceYear, Notifier& notifier)
+QString KiemTraNgay(QString& text, const QString& year, bool forceYear, Notifier& notifier)
 {
-    const QString year = G().gNamLamViec;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         text.clear();
@@ -249,10 +237,10 @@ QString KiemTraNgay(QString& text, bool forceYear, Notifier& notifier)
     return QString();
 }
 
-QString KiemTraNgay(const QString& text, bool forceYear, Notifier& notifier)
+QString KiemTraNgay(const QString& text, const QString& year, bool forceYear, Notifier& notifier)
 {
     QString copy = text;
-    return KiemTraNgay(copy, forceYear, notifier);
+    return KiemTraNgay(copy, year, forceYear, notifier);
 }
 
 namespace {
@@ -322,9 +310,8 @@ ReportPeriod KhoangThoiGian(const QString& period, const QString& year)
     return out;
 }
 
-void sharePeriod(const ReportPeriod& p)
+void sharePeriod(SharedState& g, const ReportPeriod& p)
 {
-    SharedState& g = G();
     g.gTuNgayChuan = p.fromDateKey;
     g.gDenNgayChuan = p.toDateKey;
     if (!p.known())

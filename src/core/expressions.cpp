@@ -1,6 +1,5 @@
 #include "core/expressions.h"
 
-#include "core/globals.h"
 #include "core/numbers.h"
 
 #include <cmath>
@@ -157,7 +156,7 @@ bool workSums(QString& e, int code)
 
 QString evaluate(QString e, int code)
 {
-    SharedState& g = G();
+    qint32& steps = expressionSteps();
     // A bracket is replaced by its value and the new text is evaluated again
     // from the start; the text inside a bracket holds no bracket, so this
     // recurses at most one level.
@@ -166,7 +165,7 @@ QString evaluate(QString e, int code)
             return kFail;
         if (onlyBlanks(e))
             return QStringLiteral("0");
-        if (e.contains(u"*/") || e.contains(u"/*") || g.gDemBuocTinh > 1000000)
+        if (e.contains(u"*/") || e.contains(u"/*") || steps > 1000000)
             return kFail;
         e.remove(u' ');
         collapseDoubledSigns(e);
@@ -184,12 +183,12 @@ QString evaluate(QString e, int code)
         const qsizetype close = e.indexOf(u')', open + 1);
         if (close < 0)
             return kFail;
-        ++g.gDemBuocTinh;
+        ++steps;
         const QString inner = evaluate(e.mid(open + 1, close - open - 1), code);
         if (inner == kFail)
             return kFail;
         e = e.left(open) + inner + e.mid(close + 1);
-        ++g.gDemBuocTinh;
+        ++steps;
     }
     if (e.contains(u')'))
         return kFail;
@@ -203,13 +202,19 @@ QString evaluate(QString e, int code)
         e = QStringLiteral("0");
     if (e.startsWith(u'+'))
         e.remove(0, 1);
-    g.gDemBuocTinh = 0;
+    steps = 0;
     if (e.endsWith(u','))
         e.chop(1);
     return e;
 }
 
 } // namespace
+
+qint32& expressionSteps()
+{
+    static qint32 steps = 0;
+    return steps;
+}
 
 QString TinhBieuThuc(const QString& expression, int code)
 {

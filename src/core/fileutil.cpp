@@ -26,11 +26,11 @@ QString TonTaiFile(const QString& path)
 namespace {
 
 // Is the file attached in the run's session (open in the program)?
-bool openInSession(const QString& path)
+bool openInSession(const db::Session* session, const QString& path)
 {
-    db::Session& s = db::Session::instance();
-    if (!s.isOpen())
+    if (!session || !session->isOpen())
         return false;
+    const db::Session& s = *session;
     const QFileInfo target(path);
     if (!target.exists())
         return false;
@@ -46,16 +46,16 @@ bool openInSession(const QString& path)
 
 } // namespace
 
-bool copyAndDeleteFile(const QString& source, const QString& target, const QString& operation, const QString& context,
-                   db::WriteObstacle* why)
+bool copyAndDeleteFile(const db::Session* session, const QString& source, const QString& target,
+                       const QString& operation, const QString& context, db::WriteObstacle* why)
 {
     if (why)
         *why = {};
     bool ok = false;
     if (operation.compare(QLatin1String("copy"), Qt::CaseInsensitive) == 0) {
-        ok = QFileInfo(source).isFile() && !openInSession(target) && files::copy(source, target, nullptr, why);
+        ok = QFileInfo(source).isFile() && !openInSession(session, target) && files::copy(source, target, nullptr, why);
     } else if (operation.compare(QLatin1String("xoa"), Qt::CaseInsensitive) == 0) {
-        ok = !openInSession(source) && files::remove(source);
+        ok = !openInSession(session, source) && files::remove(source);
     } else {
         // Any other operation does nothing; only a missing source is a failure.
         ok = QFileInfo::exists(source);
@@ -66,9 +66,10 @@ bool copyAndDeleteFile(const QString& source, const QString& target, const QStri
     return ok;
 }
 
-void CopyXoaFile(const QString& source, const QString& target, const QString& operation, const QString& context)
+void CopyXoaFile(const db::Session* session, const QString& source, const QString& target, const QString& operation,
+                 const QString& context)
 {
-    copyAndDeleteFile(source, target, operation, context);
+    copyAndDeleteFile(session, source, target, operation, context);
 }
 
 bool CoBang(const QString& name, const db::Database& database)

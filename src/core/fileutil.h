@@ -4,6 +4,7 @@
 
 namespace db {
 class Database;
+class Session;
 struct WriteObstacle;
 }
 
@@ -16,13 +17,15 @@ QString TonTaiFile(const QString& path);
 // source (the target then only names it in the log). Letter case of the
 // operation is ignored. A failure raises nothing: it is written to the log as
 // "Co loi khi dang copy file tu <source> den <target> -  <context>".
-// A file that the run's database session holds open is refused, as the
-// platform refuses to overwrite or delete a file in use.
-void CopyXoaFile(const QString& source, const QString& target, const QString& operation, const QString& context);
+// A file that the run's database session (`session`; none: no file is held)
+// holds open is refused, as the platform refuses to overwrite or delete a file
+// in use.
+void CopyXoaFile(const db::Session* session, const QString& source, const QString& target, const QString& operation,
+                 const QString& context);
 // The same, telling whether the operation went through; `why` receives the
 // cause of a copy that failed for its disk or a permission (None otherwise).
-bool copyAndDeleteFile(const QString& source, const QString& target, const QString& operation, const QString& context,
-                   db::WriteObstacle* why = nullptr);
+bool copyAndDeleteFile(const db::Session* session, const QString& source, const QString& target,
+                       const QString& operation, const QString& context, db::WriteObstacle* why = nullptr);
 
 // Does the open database hold a table of that name (letter case ignored)?
 // No open database gives false.

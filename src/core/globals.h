@@ -109,7 +109,6 @@ struct SharedState {
     WindowSlot gMayTinh;
     bool gMayTinhDangMo = false;
     qint16 gSoNhoMayTinh = 0;
-    qint32 gDemBuocTinh = 0;
     bool gDangGoThapPhan = false;
     bool gPhimSoDaXuLy = false;
 
@@ -146,7 +145,6 @@ struct SharedState {
     QString gTruyVanDanhSach;
 
     // Tables built at run time.
-    std::array<QString, 13> gTenThang;           // entries 1..12
     std::array<std::array<QString, 8>, 6> gBangFileLuu; // rows 0..5, columns 1..7
 };
 

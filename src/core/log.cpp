@@ -1,20 +1,38 @@
 #include "core/log.h"
-#include "core/globals.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+namespace {
+std::function<QString()>& folderSource()
+{
+    static std::function<QString()> f;
+    return f;
+}
+
+QString logProgramFolder()
+{
+    const auto& f = folderSource();
+    return f ? f() : QString();
+}
+} // namespace
+
+void setLogFolder(std::function<QString()> programFolder)
+{
+    folderSource() = std::move(programFolder);
+}
+
 QString logPath()
 {
-    return G().gThuMucChuongTrinh + QStringLiteral("/data/log.txt");
+    return logProgramFolder() + QStringLiteral("/data/log.txt");
 }
 
 void GhiLog(const QString& message)
 {
     // Without a program folder the path would point at the root of the disk.
-    if (G().gThuMucChuongTrinh.isEmpty())
+    if (logProgramFolder().isEmpty())
         return;
     const QString path = logPath();
     // A missing data folder loses the entry: the log never creates folders.

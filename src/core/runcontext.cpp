@@ -90,11 +90,10 @@ void readUnitNames(const db::Database& reference, const QString& financePath, Un
     readNames(reference, financePath, info);
 }
 
-RunContext RunContext::ofTheRun()
+RunContext RunContext::of(const SharedState& g, db::Session* fallback)
 {
-    const SharedState& g = G();
     RunContext c;
-    static_cast<WriteContext&>(c) = fromSharedState();
+    static_cast<WriteContext&>(c) = writeContextOf(g, fallback);
     c.programFolder = g.gThuMucChuongTrinh;
     KeptUnitNames& k = keptNames();
     const QString referencePath = c.reference.isOpen() ? c.reference.path() : QString();
@@ -142,12 +141,6 @@ int KeptRunContext::refreshAll(const RunContext& c)
     for (KeptRunContext* k : kept())
         k->mContext = c;
     return int(kept().size());
-}
-
-void KeptRunContext::refreshFromTheRun()
-{
-    if (!kept().empty())
-        refreshAll(RunContext::ofTheRun());
 }
 
 int KeptRunContext::alive()

@@ -36,11 +36,13 @@ struct RunContext : WriteContext {
     UnitInfo unit;
     QString programFolder;
 
-    // The context of this moment of the run, from the shared state, with the
-    // unit's names as kept from the reference file (read at the first
-    // context, again after reloadUnitInfo or on other files). Only the main
-    // window and the start-up build it; everything else is handed one.
-    static RunContext ofTheRun();
+    // The context of the run the given shared state describes (session as
+    // writeContextOf), with the unit's names as kept from the reference file
+    // (read at the first context, again after reloadUnitInfo or on other
+    // files). The window layer hands it the process's state (theRunContext,
+    // ui/runcontext_ui.h): only the main window and the start-up build one;
+    // everything else is handed one.
+    static RunContext of(const SharedState& g, db::Session* fallback = nullptr);
     // The unit's names may have changed (the start-up, the unit-information
     // window saved, other data files or year, an import or a restore): the
     // next context reads them again.
@@ -63,11 +65,6 @@ public:
 
     // Hands `c` to every kept context alive; the count reached.
     static int refreshAll(const RunContext& c);
-    // Hands the context of this moment of the run to every kept context:
-    // what the main window and the start-up windows do once they changed
-    // the run (the lock date, the year, the data files, the user, the
-    // unit's information).
-    static void refreshFromTheRun();
     static int alive();
 
 private:

@@ -1,5 +1,4 @@
 #include "core/voucherdata.h"
-#include "core/globals.h"
 #include "core/writecontext.h"
 #include "platform/db/session.h"
 
@@ -18,9 +17,9 @@ void setBinder(std::function<void(const VoucherBinding&)> b)
 }
 } // namespace voucherdata
 
-VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQuery, bool fullStyle)
+VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQuery, bool fullStyle,
+                               const QString& lineTable)
 {
-    SharedState& g = G();
     VoucherBinding d;
     db::Session& s = ctx.db();
     const QString voucherTable = db::quoteIdent(db::schema::Finance) + QStringLiteral(".chungtu");
@@ -33,15 +32,15 @@ VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQu
         d.transactionKinds.moveFirst();
     }
 
-    g.gRsChungTuNhap = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + voucherTable +
-                                                      QStringLiteral(" ORDER BY ngayctchuan, id"));
+    d.entered = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + voucherTable +
+                                           QStringLiteral(" ORDER BY ngayctchuan, id"));
     if (!voucherQuery.isEmpty()) {
         d.voucherSql = voucherQuery;
     } else {
         d.kindBoxSet = true;
-        if (g.gRsChungTuNhap.recordCount() > 0) {
-            g.gRsChungTuNhap.moveLast();
-            d.loaiCT = g.gRsChungTuNhap.text(QStringLiteral("loaict"));
+        if (d.entered.recordCount() > 0) {
+            d.entered.moveLast();
+            d.loaiCT = d.entered.text(QStringLiteral("loaict"));
         }
         if (!d.loaiCT.isEmpty()) {
             d.voucherSql = QStringLiteral("SELECT * FROM ") + voucherTable +
@@ -54,8 +53,8 @@ VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQu
 
     const db::Recordset vouchers = db::Recordset::snapshot(s, d.voucherSql, d.voucherParams);
     if (vouchers.recordCount() == 0) {
-        // The table name comes from the shared state: only the known line tables.
-        QString lines = g.gBangChiTietCT.compare(QLatin1String("tonghopchitietct"), Qt::CaseInsensitive) == 0
+        // The table name is the caller's: only the known line tables.
+        QString lines = lineTable.compare(QLatin1String("tonghopchitietct"), Qt::CaseInsensitive) == 0
                             ? QStringLiteral("tonghopchitietct")
                             : QStringLiteral("chitietct");
         d.emptyLinesSql = QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Finance) + u'.' + lines +

@@ -18,15 +18,19 @@ struct VoucherBinding {
     QString voucherSql;        // the vouchers the window pages through
     db::Params voucherParams;  // its bound values
     QString emptyLinesSql;    // line source that shows no line ("" with vouchers)
+    db::Recordset entered;    // every voucher of the year by date key and id (the window shares it)
 };
 
 // ctx: the run's session, whose finance file is read.
 // voucherQuery: "" (the vouchers of the kind of the year's latest voucher)
 // or a complete query over `chungtu`; fullStyle: the unit types accounts in
-// the line grid (else the transaction kinds are bound). Refreshes
-// gRsChungTuNhap, works out what the window is bound to, and hands it to the
-// voucher window when one is installed.
-VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQuery, bool fullStyle);
+// the line grid (else the transaction kinds are bound); lineTable: the run's
+// line table (gBangChiTietCT). Reads every voucher of the year anew
+// (`entered`, which the window keeps as gRsChungTuNhap), works out what the
+// window is bound to, and hands it to the voucher window when one is
+// installed.
+VoucherBinding NapDuLieuNhapCT(const WriteContext& ctx, const QString& voucherQuery, bool fullStyle,
+                               const QString& lineTable);
 
 namespace voucherdata {
 // The voucher window binds its data views to what it is given (the window

@@ -53,11 +53,10 @@ std::optional<QString> storedLockDate(const db::Database& finance)
     return text;
 }
 
-WriteContext fromSharedState()
+WriteContext writeContextOf(const SharedState& g, db::Session* fallback)
 {
-    const SharedState& g = G();
     WriteContext c;
-    c.session = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session() : &db::Session::instance();
+    c.session = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session() : fallback;
     c.finance = g.gDbTaiChinh;
     c.reference = g.gDbThamKhao;
     c.assets = g.gDbVTTS;

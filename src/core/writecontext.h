@@ -3,7 +3,7 @@
 // from the shared state inside: the session and its databases, the working
 // year, the lock date and the user's rights. A window passes the run's context
 // it keeps (RunContext, core/runcontext.h, which the main window builds from
-// the shared state with fromSharedState) to every writer it calls; the budget
+// the shared state) to every writer it calls; the budget
 // settlement, the closing vouchers and the carry-forward build their own.
 #include "platform/db/session.h"
 
@@ -42,8 +42,13 @@ struct WriteContext {
     bool refuses(const QString& area, QString* error) const;
 };
 
-// The context of the run, from the shared state.
-WriteContext fromSharedState();
+struct SharedState;
+
+// The context of the run the given shared state describes; its session that
+// of the finance file, else `fallback`. The window layer hands it the
+// process's state (fromSharedState, ui/runcontext_ui.h); a test or a bench the
+// state it set up.
+WriteContext writeContextOf(const SharedState& g, db::Session* fallback = nullptr);
 
 // The lock date the finance file holds now ("dd/mm/yyyy", or " " when the
 // books are open or what is stored is no date, as the start reads it);

@@ -101,7 +101,7 @@ bool restoreFromFolder(const DataContext& c, const QString& folder, const std::f
             continue;
         // The file in use is replaced only once it is kept.
         db::WriteObstacle cause;
-        if (!copyDatabaseFile(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext, &cause) ||
+        if (!copyDatabaseFile(c.session, f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext, &cause) ||
             !replaceFileInUse(f.backup, f.inUse, f.copyContext, &cause, notifier)) {
             allOk = false;
             // A cause that holds for the next file too: nothing more is tried.

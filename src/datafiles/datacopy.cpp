@@ -15,9 +15,10 @@
 
 namespace datafiles {
 
-DataContext contextOf(const ::SharedState& g)
+DataContext contextOf(const ::SharedState& g, db::Session* session)
 {
     DataContext c;
+    c.session = session;
     c.programFolder = g.gThuMucChuongTrinh;
     c.financePath = g.gDuongDanTCCD;
     c.referencePath = g.gDuongDanHT;
@@ -41,10 +42,9 @@ void logFailure(const QString& source, const QString& target, const QString& con
            QStringLiteral(" -  ") + context);
 }
 
-bool heldBySession(const QString& path)
+bool heldBySession(const db::Session* s, const QString& path)
 {
-    db::Session& s = db::Session::instance();
-    return s.isOpen() && QFileInfo::exists(path) && !s.schemaOfPath(path).isEmpty();
+    return s && s->isOpen() && QFileInfo::exists(path) && !s->schemaOfPath(path).isEmpty();
 }
 
 bool pathLike(const QString& path, const char16_t* pattern)
@@ -77,11 +77,12 @@ QString findFileInFolder(const QString& folder, const QString& name)
     return exact;
 }
 
-bool copyDatabaseFile(const QString& source, const QString& target, const QString& context, db::WriteObstacle* why)
+bool copyDatabaseFile(const db::Session* session, const QString& source, const QString& target,
+                      const QString& context, db::WriteObstacle* why)
 {
     if (why)
         *why = {};
-    if (heldBySession(target) || !QFileInfo(source).isFile()) {
+    if (heldBySession(session, target) || !QFileInfo(source).isFile()) {
         logFailure(source, target, context);
         return false;
     }
@@ -91,10 +92,11 @@ bool copyDatabaseFile(const QString& source, const QString& target, const QStrin
     return false;
 }
 
-bool swapDatabases(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why)
+bool swapDatabases(const db::Session* session, const QString& a, const QString& b, const QString& context,
+                   db::WriteObstacle* why)
 {
     const QString held = b + QStringLiteral("doi");
-    if (!copyDatabaseFile(a, held, context, why))
+    if (!copyDatabaseFile(session, a, held, context, why))
         return false;
     // `a` is the file in use: rewritten in place, never renamed over.
     if (!replaceFileInUse(b, a, context, why)) {
@@ -102,7 +104,7 @@ bool swapDatabases(const QString& a, const QString& b, const QString& context, d
         return false;
     }
     // Should this last copy fail, a's old content stays in `held`.
-    if (!copyDatabaseFile(held, b, context, why))
+    if (!copyDatabaseFile(session, held, b, context, why))
         return false;
     QFile::remove(held);
     return true;

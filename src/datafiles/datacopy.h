@@ -32,10 +32,14 @@ struct DataContext {
     QString localAssets;    // <program>/data/VTTS.MDB
     QString localOwnRef;    // <program>/data/HT<year>.MDB, the machine's own
     QDate today;
+    // The run's session: a file it holds open is never copied over, and the
+    // exit releases its files before it copies them.
+    db::Session* session = nullptr;
 };
 
-// The context of the run the given shared state describes, dated today.
-DataContext contextOf(const ::SharedState& g);
+// The context of the run the given shared state describes, dated today, over
+// the run's session.
+DataContext contextOf(const ::SharedState& g, db::Session* session);
 
 // Is the file a data file of the old edition (Jet, told by its first bytes)?
 bool isJetFile(const QString& path);
@@ -51,16 +55,18 @@ QString findFileInFolder(const QString& folder, const QString& name);
 // releases it first. False, the target untouched and the failure logged with
 // `context`, when the source cannot be read as a database or the copy fails;
 // `why` then tells a full disk or a refused folder or file (None otherwise).
-bool copyDatabaseFile(const QString& source, const QString& target, const QString& context,
-                 db::WriteObstacle* why = nullptr);
+// `session` is the run's (none: no file is held).
+bool copyDatabaseFile(const db::Session* session, const QString& source, const QString& target,
+                      const QString& context, db::WriteObstacle* why = nullptr);
 
 // Swaps a data file in use `a` with a copy `b`: each ends holding the
 // other's content, through a third copy "<b>doi"; `a` is rewritten in place
 // (replaceFileInUse). False, logged with `context`, when a copy failed:
 // `b` is then as it was, and `a` as it was or holding `b`'s content, its old
 // content then kept in the third copy. `why` then names the cause when it
-// is known (replaceFileInUse).
-bool swapDatabases(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why = nullptr);
+// is known (replaceFileInUse). `session` is the run's, as for copyDatabaseFile.
+bool swapDatabases(const db::Session* session, const QString& a, const QString& b, const QString& context,
+                   db::WriteObstacle* why = nullptr);
 
 // The same for a plain file (the log): copied whole under a temporary name,
 // then renamed over the target.

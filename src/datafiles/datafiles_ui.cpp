@@ -26,7 +26,7 @@ namespace datafiles {
 
 DataContext dataContext()
 {
-    return contextOf(G());
+    return contextOf(G(), &db::Session::instance());
 }
 
 namespace {

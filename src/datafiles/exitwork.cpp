@@ -54,7 +54,8 @@ bool isLog(const QString& path)
 }
 
 // False when the copy failed (logged; `why` tells the cause when it can).
-bool copyNow(const QString& source, const QString& target, bool& done, db::WriteObstacle* why)
+bool copyNow(const db::Session* session, const QString& source, const QString& target, bool& done,
+             db::WriteObstacle* why)
 {
     const QString context = QStringLiteral("Tu dong sao luu du lieu, copy file ") + source + QStringLiteral(" thanh file ") + target;
     done = true;
@@ -62,10 +63,10 @@ bool copyNow(const QString& source, const QString& target, bool& done, db::Write
         // The log goes only once its copy is whole.
         if (!copyOrdinaryFile(source, target, context))
             return false;
-        CopyXoaFile(source, QString(), QStringLiteral("xoa"), QStringLiteral("Xoa file log.txt"));
+        CopyXoaFile(session, source, QString(), QStringLiteral("xoa"), QStringLiteral("Xoa file log.txt"));
         return true;
     }
-    return copyDatabaseFile(source, target, context, why);
+    return copyDatabaseFile(session, source, target, context, why);
 }
 
 // Does `rowid` name the rows' own keys in the table (and not a column of
@@ -377,14 +378,14 @@ void compactGrown(const DataContext& c, const Sizes& stored)
 
 } // namespace
 
-void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed,
-                      db::WriteObstacle* why, const KnownSources* known)
+void SaoChepNeuMoiHon(const db::Session* session, const QString& source, const QString& target, int age, bool& done,
+                      bool* failed, db::WriteObstacle* why, const KnownSources* known)
 {
     if (done)
         return;
     const auto copy = [&] {
         db::WriteObstacle cause;
-        if (!copyNow(source, target, done, &cause)) {
+        if (!copyNow(session, source, target, done, &cause)) {
             if (failed)
                 *failed = true;
             if (why && cause.kind != db::WriteObstacle::None)
@@ -477,7 +478,7 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
     bool done = false;
     static const int ages[] = {31, 15, 7, 4, 1};
     for (int slot = 0; slot < 5 && !done; ++slot)
-        SaoChepNeuMoiHon(source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done, nullptr, nullptr, known);
+        SaoChepNeuMoiHon(c.session, source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done, nullptr, nullptr, known);
 }
 
 QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed, db::WriteObstacle* why,
@@ -507,7 +508,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
         if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(sources[i]).canonicalFilePath())
             continue;
         bool done = false;
-        SaoChepNeuMoiHon(sources[i], target, age, done, failed, why, known);
+        SaoChepNeuMoiHon(c.session, sources[i], target, age, done, failed, why, known);
     }
     return QString();
 }
@@ -519,7 +520,8 @@ void runExitWork(const DataContext& c)
     QDir().mkpath(c.programFolder + QStringLiteral("/Luudulieu"));
     // Every file is released by the run's session before it is read for a
     // copy or compacted.
-    db::Session::instance().detachAll();
+    if (c.session)
+        c.session->detachAll();
     // Each file in use is opened once: its counter reset, and what the copy
     // rules read of it kept for all its copies; a file the compaction below
     // cannot touch (not the machine's own) is recorded as left good right
@@ -580,7 +582,7 @@ void runExitWork(const DataContext& c)
     const QString log = c.programFolder + QStringLiteral("/data/log.txt");
     if (QFileInfo(log).isFile() && QFileInfo(log).size() >= 20000) {
         bool done = false;
-        SaoChepNeuMoiHon(log, c.programFolder + QStringLiteral("/data/log") + c.today.toString(QStringLiteral("ddMMyyyy")) +
+        SaoChepNeuMoiHon(c.session, log, c.programFolder + QStringLiteral("/data/log") + c.today.toString(QStringLiteral("ddMMyyyy")) +
                                   QStringLiteral(".txt"),
                          0, done);
     }

@@ -45,8 +45,9 @@ using KnownSources = QHash<QString, KnownSource>;
 // disk, a refused folder or file).
 // With `known` holding the source, it is not read again, unless a rule needs
 // the exact rows its bound does not settle.
-void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed = nullptr,
-                      db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr);
+// `session` is the run's: a target it holds is not copied over.
+void SaoChepNeuMoiHon(const db::Session* session, const QString& source, const QString& target, int age, bool& done,
+                      bool* failed = nullptr, db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr);
 
 // Refreshes at most one of the five copies of a data file (kind "TCCD", "HT"
 // or another word for <kind>.MDB) in `copyFolder`: slot 01 when the file is at

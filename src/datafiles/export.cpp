@@ -62,7 +62,7 @@ ExportResult exportData(const DataContext& c)
     r.folder = c.programFolder + QStringLiteral("/XuatDL/") + unitFileKey(name, c.year);
     bool ok = QDir().mkpath(r.folder);
     for (const QString& source : {c.referencePath, c.financePath, c.assetsPath}) {
-        ok = ok && copyDatabaseFile(source, r.folder + u'/' + QFileInfo(source).fileName(),
+        ok = ok && copyDatabaseFile(c.session, source, r.folder + u'/' + QFileInfo(source).fileName(),
                                QStringLiteral("Xuat du lieu cho may khac"));
     }
     if (!ok)

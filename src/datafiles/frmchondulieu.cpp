@@ -1,6 +1,8 @@
 // The data-file window: set-up per task, the change of data file with its
 // tests and re-login, and the restore of one data file from a copy.
 #include "datafiles/frmchondulieu.h"
+#include "startup/programpaths.h"
+#include "ui/runcontext_ui.h"
 #include "core/linebreak.h"
 #include "core/runcontext.h"
 #include "datafiles/datacopy.h"
@@ -507,7 +509,7 @@ void frmchondulieu::cmdchapnhan_Click()
         buildLocalYearPaths(year);
         db::WriteObstacle why;
         if (!QFileInfo(g.gDuongDanHTNamLocal).isFile() &&
-            !datafiles::copyDatabaseFile(templateFilePath(QStringLiteral("HTTK")), g.gDuongDanHTNamLocal,
+            !datafiles::copyDatabaseFile(&db::Session::instance(), templateFilePath(QStringLiteral("HTTK")), g.gDuongDanHTNamLocal,
                                     QStringLiteral("Sub Thay du lieu dang dung, tao file HT tham khao cua may"), &why)) {
             // Without its own reference file of that year the machine cannot
             // open the chosen files: the files in use come back.
@@ -563,7 +565,7 @@ void frmchondulieu::cmdchapnhan_Click()
         }
         NapDanhMucThamKhao();
         DocThongTinChung();
-        KeptRunContext::refreshFromTheRun();
+        refreshKeptContexts();
         shell::waitCursor(false);
         return;
     }
@@ -577,7 +579,7 @@ void frmchondulieu::cmdchapnhan_Click()
             m->Label2->setText(year);
     }
     // The windows left open work on in the files now in use.
-    KeptRunContext::refreshFromTheRun();
+    refreshKeptContexts();
     const bool remembered = writeSysmem();
     rebuildRestoreTable();
     List1->clear();
@@ -696,10 +698,10 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         if (fromKeep) {
             // Undoing a restore: the file in use and its keep copy change
             // places, so that neither content is lost.
-            copyFailed = !datafiles::swapDatabases(
+            copyFailed = !datafiles::swapDatabases(&db::Session::instance(),
                 current, keep, QStringLiteral("Sub thay du lieu, doi cho file dang dung voi file luu"), &copyCause);
         } else if (keep.isEmpty() ||
-                   !datafiles::copyDatabaseFile(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP"),
+                   !datafiles::copyDatabaseFile(&db::Session::instance(), current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP"),
                                            &copyCause) ||
                    !datafiles::replaceFileInUse(copy, current,
                                                 QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh"),

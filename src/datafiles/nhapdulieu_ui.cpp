@@ -220,7 +220,7 @@ void NhapDuLieuMayKhac(const RunContext& run)
             // its cause, and the year is left to the next run, which makes it.
             const auto made = [&](const QString& from, const QString& to, bool importDue) {
                 db::WriteObstacle why;
-                if (QFileInfo(to).isFile() || copyDatabaseFile(from, to, QStringLiteral("NhapDuLieuMayKhac"), &why))
+                if (QFileInfo(to).isFile() || copyDatabaseFile(&db::Session::instance(), from, to, QStringLiteral("NhapDuLieuMayKhac"), &why))
                     return true;
                 const QString cause = obstacleMessage(why, importFailureWords());
                 if (!cause.isEmpty() && !told.contains(cause))

@@ -1,6 +1,5 @@
 #include "lookup/codechecks.h"
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/sortcode.h"
 #include "startup/referencelists.h"
@@ -46,9 +45,8 @@ UsageResult search(const db::Database& file, const QString& table, const QString
 
 } // namespace
 
-qint16 KiemTraTaiKhoan(const QString& code)
+qint16 KiemTraTaiKhoan(const QString& code, db::Recordset& rs)
 {
-    db::Recordset& rs = G().gRsTaiKhoan;
     // An account a colleague opened since the chart was read is found once it
     // is read anew.
     if (!rs.findFirst(QStringLiteral("mataikhoan"), code) &&
@@ -120,15 +118,14 @@ bool KiemTraMucLuc(CodeBox& item, CodeBox& subItem, CodeBox& indicator, db::Reco
     return false;
 }
 
-UsageResult findUsage(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
-                      QString* error)
+UsageResult findUsage(const WriteContext& files, const QString& stem, const QString& value, const QString& stem2,
+                      const QString& value2, QString* error)
 {
     if (!plainName(stem) || (!stem2.isEmpty() && !plainName(stem2))) {
         if (error)
             *error = QStringLiteral("field name refused: ") + stem + u' ' + stem2;
         return UsageResult::Failed;
     }
-    const SharedState& g = G();
     const bool two = !stem2.isEmpty();
     auto sideForm = [&](const QString& side, db::Params& p) {
         p << value;
@@ -169,23 +166,23 @@ UsageResult findUsage(const QString& stem, const QString& value, const QString& 
             where += QStringLiteral(" or ") + sideForm(QStringLiteral("co"), p);
         }
         QString e;
-        if (step(search(g.gDbTaiChinh, QStringLiteral("chitietct"), where, p, &e), e))
+        if (step(search(files.finance, QStringLiteral("chitietct"), where, p, &e), e))
             return UsageResult::Used;
     }
     if (!isKindStem) {
         db::Params p;
         const QString where = plainForm(p);
         QString e;
-        if (step(search(g.gDbTaiChinh, QStringLiteral("sodudaunam"), where, p, &e), e))
+        if (step(search(files.finance, QStringLiteral("sodudaunam"), where, p, &e), e))
             return UsageResult::Used;
     }
     if (unit) {
         QString e;
-        if (step(search(g.gDbTaiChinh, QStringLiteral("baocaonscd"), QStringLiteral("Tendonvi = ?"), {value}, &e), e))
+        if (step(search(files.finance, QStringLiteral("baocaonscd"), QStringLiteral("Tendonvi = ?"), {value}, &e), e))
             return UsageResult::Used;
         db::Params p;
         const QString where = plainForm(p);
-        if (step(search(g.gDbVTTS, QStringLiteral("tscd"), where, p, &e), e))
+        if (step(search(files.assets, QStringLiteral("tscd"), where, p, &e), e))
             return UsageResult::Used;
     }
     if (failed) {
@@ -196,11 +193,11 @@ UsageResult findUsage(const QString& stem, const QString& value, const QString& 
     return UsageResult::NotUsed;
 }
 
-QString KiemTraDaDung(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
-                      Notifier& notifier)
+QString KiemTraDaDung(const WriteContext& files, const QString& stem, const QString& value, const QString& stem2,
+                      const QString& value2, Notifier& notifier)
 {
     QString error;
-    switch (findUsage(stem, value, stem2, value2, &error)) {
+    switch (findUsage(files, stem, value, stem2, value2, &error)) {
     case UsageResult::Used:
         return QStringLiteral("Dasudung");
     case UsageResult::NotUsed:

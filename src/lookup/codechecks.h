@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include "core/notifier.h"
+#include "core/writecontext.h"
 
 namespace lookup {
 
@@ -22,9 +23,10 @@ public:
     virtual void setCursorPosition(int pos) = 0;
 };
 
-// 0: a leaf account of the chart (gRsTaiKhoan); 1: not in the chart; 2: in
-// the chart but not a leaf. Leaves gRsTaiKhoan on the row found.
-qint16 KiemTraTaiKhoan(const QString& code);
+// 0: a leaf account of the chart; 1: not in the chart; 2: in the chart but
+// not a leaf. `chart` is the run's shared chart (gRsTaiKhoan, which a code
+// not found has read anew first); it is left on the row found.
+qint16 KiemTraTaiKhoan(const QString& code, db::Recordset& chart);
 
 // Completes item, sub-item and indicator from a budget code list
 // (gRsMLNSCD, gRsMLNSNN, or gRsLoaiKhoan whose key fields are loai, khoan).
@@ -41,12 +43,13 @@ bool replaceShortcutRequired(CodeBox& box, db::Recordset& list, const QString& v
 // unused: the failure is logged and told to the user (through `notifier`),
 // and the answer is "Dasudung" so that no delete or rename goes ahead on a
 // guess.
-QString KiemTraDaDung(const QString& stem, const QString& value, const QString& stem2 = {},
+// The tables searched are those of `files`.
+QString KiemTraDaDung(const WriteContext& files, const QString& stem, const QString& value, const QString& stem2 = {},
                       const QString& value2 = {}, Notifier& notifier = messageBox());
 
 enum class UsageResult { NotUsed, Used, Failed };
 // The same search without any message, telling a failure apart.
-UsageResult findUsage(const QString& stem, const QString& value, const QString& stem2, const QString& value2,
-                      QString* error = nullptr);
+UsageResult findUsage(const WriteContext& files, const QString& stem, const QString& value, const QString& stem2,
+                      const QString& value2, QString* error = nullptr);
 
 } // namespace lookup

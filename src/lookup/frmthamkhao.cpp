@@ -398,7 +398,7 @@ void frmthamkhao::pick(QTableView* grid)
 void frmthamkhao::take(const lookup::Pick& p)
 {
     pick_ = p;
-    lookup::sharePick(p);
+    lookup::sharePick(G(), p);
     cmdCancel_Click();
 }
 
@@ -457,7 +457,7 @@ void frmthamkhao::markPaymentOrderLines()
     if (empty) {
         // Marked rows are the answer; the window stays for more marks.
         pick_ = lookup::Pick{QStringLiteral("dachonUNC")};
-        lookup::sharePick(*pick_);
+        lookup::sharePick(G(), *pick_);
     }
     if (auto* m = models_.value(QStringLiteral("DBGridUNC")))
         m->rowChanged(row);

@@ -171,8 +171,8 @@ bool isHiddenList(const QString& key)
     return is(key, "Bangdoituong") || is(key, "Bangphongban");
 }
 
-LookupList chooseList(const RunContext& run, const QString& key, const QString& mode, const QString& control,
-                      bool receipts)
+LookupList chooseList(const RunContext& run, const SharedState& shared, const QString& key, const QString& mode,
+                      const QString& control, bool receipts)
 {
     LookupList l;
     const ListDef* def = nullptr;
@@ -196,7 +196,7 @@ LookupList chooseList(const RunContext& run, const QString& key, const QString& 
     } else if (is(key, "BangMLNSCD") && control.startsWith(QStringLiteral("Mtxt"), Qt::CaseInsensitive)) {
         l.rows = quickEntryItems(run, receipts);
     } else {
-        l.rows = G().*(def->shared);
+        l.rows = shared.*(def->shared);
     }
     return l;
 }
@@ -236,10 +236,9 @@ HiddenListChoice chooseHiddenList(const QString& key, const QString& mode, const
     return c;
 }
 
-QString bankAccountNumbers()
+QString bankAccountNumbers(const db::Recordset& banks)
 {
     QStringList numbers{QStringLiteral("000000000000000")};
-    const db::Recordset& banks = G().gRsNganHang;
     const int f = banks.fieldIndex(QStringLiteral("sohieutaikhoannganhang"));
     for (int i = 0; f >= 0 && i < banks.recordCount(); ++i)
         numbers << banks.valueAt(i, f).toString().trimmed();

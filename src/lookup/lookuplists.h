@@ -40,9 +40,10 @@ bool isHiddenList(const QString& key);
 // the window that asks (its files and its unit's kind). `control` is the
 // calling control's name (quick-entry fields, "Mtxt*", get their own part of
 // the union budget items: the receipt items when `receipts`, else the
-// expenditure items).
-LookupList chooseList(const RunContext& run, const QString& key, const QString& mode, const QString& control,
-                      bool receipts = false);
+// expenditure items). The reference lists are the shared ones of the state
+// handed in (the lookup window hands the process's).
+LookupList chooseList(const RunContext& run, const SharedState& shared, const QString& key, const QString& mode,
+                      const QString& control, bool receipts = false);
 
 // The hidden list that serves a counterparty or unit request.
 struct HiddenListChoice {
@@ -55,7 +56,8 @@ HiddenListChoice chooseHiddenList(const QString& key, const QString& mode, const
 
 // What a column of bank account numbers must show whole, one a line:
 // fifteen digits, and every account number of the bank list (a voucher line
-// takes its number from there).
-QString bankAccountNumbers();
+// takes its number from there): the list the caller hands (the run's bank
+// list).
+QString bankAccountNumbers(const db::Recordset& banks);
 
 } // namespace lookup

@@ -5,18 +5,16 @@ namespace lookup {
 
 const QString kNothingPicked = QStringLiteral("frmthamkhaodat");
 
-void clearSharedPick()
+void clearSharedPick(SharedState& g)
 {
-    SharedState& g = G();
     g.gKetQuaTraCuu = kNothingPicked;
     g.gKetQuaTraCuu2.clear();
     g.gTuNgay.clear();
     g.gDenNgay.clear();
 }
 
-void sharePick(const Pick& p)
+void sharePick(SharedState& g, const Pick& p)
 {
-    SharedState& g = G();
     g.gKetQuaTraCuu = p.first;
     g.gKetQuaTraCuu2 = p.second;
     g.gTuNgay = p.third;
@@ -24,11 +22,11 @@ void sharePick(const Pick& p)
     g.gBanGhiDaChon = p.row;
 }
 
-void shareUnitPick(const Pick& p)
+void shareUnitPick(SharedState& g, const Pick& p)
 {
-    sharePick(p);
-    G().gTuNgayChuan = p.code;
-    G().gDenNgayChuan = p.sortKey;
+    sharePick(g, p);
+    g.gTuNgayChuan = p.code;
+    g.gDenNgayChuan = p.sortKey;
 }
 
 } // namespace lookup

@@ -7,6 +7,8 @@
 
 #include <QtCore/QString>
 
+struct SharedState;
+
 namespace lookup {
 
 // While a lookup waits the shared answer holds this word: nothing is picked.
@@ -24,11 +26,12 @@ struct Pick {
     db::Recordset row; // the asset or stock row picked
 };
 
-// A lookup starts: the shared answer says nothing is picked.
-void clearSharedPick();
+// A lookup starts: the shared answer in the state handed in (the windows hand
+// the process's) says nothing is picked.
+void clearSharedPick(SharedState& g);
 // Keeps a copy of a pick in the shared answer; a unit's pick its code and
 // sort key too.
-void sharePick(const Pick& p);
-void shareUnitPick(const Pick& p);
+void sharePick(SharedState& g, const Pick& p);
+void shareUnitPick(SharedState& g, const Pick& p);
 
 } // namespace lookup

@@ -1,4 +1,5 @@
 #include "mainwindow/frmmain.h"
+#include "ui/runcontext_ui.h"
 #include "mainwindow/lockbooks.h"
 #include "mainwindow/menus.h"
 #include "startup/frmniendoketoan.h"
@@ -392,7 +393,7 @@ frmmain::Action frmmain::opener(const QString& key)
     const Opener o = registry().openers.value(key.toLower());
     if (!o)
         return {};
-    return [o] { o(RunContext::ofTheRun()); };
+    return [o] { o(theRunContext()); };
 }
 
 void frmmain::setCommand(const QString& key, Opener command)
@@ -411,7 +412,7 @@ void frmmain::setCommand(const QString& key, Action command)
 
 void frmmain::refreshOpenWindows()
 {
-    KeptRunContext::refreshFromTheRun();
+    refreshKeptContexts();
 }
 
 void frmmain::setExitWork(Action work)
@@ -437,7 +438,7 @@ bool frmmain::open(const QString& key)
         showNotice(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), NoticeKind::Ok);
         return false;
     }
-    o(RunContext::ofTheRun());
+    o(theRunContext());
     return true;
 }
 
@@ -461,7 +462,7 @@ void frmmain::tbMenu_ButtonClick(const QString& key)
     } refresh;
     const QString k = key.toLower();
     if (const Opener c = registry().commands.value(k)) {
-        c(RunContext::ofTheRun());
+        c(theRunContext());
         return;
     }
     if (k == QLatin1String("mnuttinchung"))
@@ -491,7 +492,7 @@ void frmmain::tbMenu_ButtonClick(const QString& key)
     else if (k == QLatin1String("mnuchondulieu"))
         ChonFileDuLieu();
     else if (k == QLatin1String("mnukhoasoketoan"))
-        KhoaMoSoKeToan(RunContext::ofTheRun(), [this] { frmniendoketoan::showWindow(this); });
+        KhoaMoSoKeToan(theRunContext(), [this] { frmniendoketoan::showWindow(this); });
     else if (mainwindow::isYearEndKey(k))
         nextYearAndCheckCommand(k);
     else if (mainwindow::isDataFileKey(k))

@@ -2,6 +2,7 @@
 // windows, rights) and then opens its window through the opener that the
 // window's own part of the program registers (frmmain::setOpener).
 #include "mainwindow/frmmain.h"
+#include "ui/runcontext_ui.h"
 #include "startup/frmniendoketoan.h"
 #include "startup/frmthongtinchung.h"
 #include "core/globals.h"
@@ -33,7 +34,7 @@ void frmmain::NapSuaThongTinChung()
     if (hasOpener(QStringLiteral("mnuttinchung")))
         open(QStringLiteral("mnuttinchung"));
     else
-        frmthongtinchung::NapSuaThongTinChung(RunContext::ofTheRun(), this);
+        frmthongtinchung::NapSuaThongTinChung(theRunContext(), this);
 }
 
 void frmmain::NapSuaNguoiDung()
@@ -57,7 +58,7 @@ void frmmain::DoiKieuInChungTu()
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), newCaption);
     g.gInChungTuA5Ngang = landscapeReport;
 
-    unitinfo::setSlipLandscape(RunContext::ofTheRun(), landscapeReport);
+    unitinfo::setSlipLandscape(theRunContext(), landscapeReport);
 }
 
 void frmmain::NapSuaPhongBan()

@@ -573,7 +573,7 @@ void frmvattu::DBGridtonghoptvthh_DblClick()
         QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(mRun->finance.qualify(QStringLiteral("tonghopvattuHH"))),
         {Data1.value(QStringLiteral("id"))});
     pick_ = p;
-    lookup::sharePick(p);
+    lookup::sharePick(G(), p);
     G().gChoPhepMenu = true;
     accept();
 }

@@ -163,7 +163,7 @@ void frmketquatracuu::buildControls()
             DBGridchitietct->setColumnShows(col, QStringLiteral("28/12/2015"));
         // So do bank account numbers.
         if (QLatin1String(c.field).startsWith(QLatin1String("SHtaikhoannganhang"), Qt::CaseInsensitive))
-            DBGridchitietct->setColumnShows(col, lookup::bankAccountNumbers());
+            DBGridchitietct->setColumnShows(col, lookup::bankAccountNumbers(G().gRsNganHang));
     }
     DBGridchitietct->setAllowUpdate(false);
     DBGridchitietct->setAllowAddNew(false);

@@ -1,4 +1,5 @@
 #include "startup/datafiles.h"
+#include "startup/programpaths.h"
 #include "core/linebreak.h"
 #include "core/fileutil.h"
 #include "core/log.h"
@@ -513,7 +514,7 @@ bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, co
         logCopyFailure(path, target, context);
         return false;
     }
-    return copyAndDeleteFile(path, target, QStringLiteral("copy"), context, why);
+    return copyAndDeleteFile(&db::Session::instance(), path, target, QStringLiteral("copy"), context, why);
 }
 
 // Rewrites the locked file with the contents of `source` (a file that was
@@ -522,7 +523,7 @@ bool replaceFrom(db::FileLock& lock, const QString& source, const QString& path,
                  db::WriteObstacle* copied = nullptr)
 {
     if (!lock.held())
-        return copyAndDeleteFile(source, path, QStringLiteral("copy"), context, copied);
+        return copyAndDeleteFile(&db::Session::instance(), source, path, QStringLiteral("copy"), context, copied);
     if (lock.replaceWith(source))
         return true;
     logCopyFailure(source, path, context);

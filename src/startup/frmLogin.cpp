@@ -1,4 +1,5 @@
 #include "startup/frmLogin.h"
+#include "ui/runcontext_ui.h"
 
 #include "startup/userlogin.h"
 #include "core/globals.h"

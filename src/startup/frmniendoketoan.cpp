@@ -1,4 +1,5 @@
 #include "startup/frmniendoketoan.h"
+#include "ui/runcontext_ui.h"
 #include "core/runcontext.h"
 #include "startup/backuplist.h"
 #include "startup/databases.h"
@@ -248,7 +249,7 @@ void frmniendoketoan::cmdCancel_Click()
             return;
         }
         // A date of another year is moved into the working year.
-        const QString dateText = KiemTraNgay(text, true);
+        const QString dateText = KiemTraNgay(text, g.gNamLamViec, true);
         Combonamlamviec->setEditText(dateText);
         if (dateText.isEmpty())
             return;
@@ -266,7 +267,7 @@ void frmniendoketoan::showWindow(QWidget* parent)
     // A year changed, the books locked or the user logged in again reach the
     // windows left open.
     struct Refresh {
-        ~Refresh() { KeptRunContext::refreshFromTheRun(); }
+        ~Refresh() { refreshKeptContexts(); }
     } refresh;
     for (;;) {
         QString nam;

@@ -1,4 +1,5 @@
 #include "startup/frmthongtinchung.h"
+#include "ui/runcontext_ui.h"
 #include "core/runcontext.h"
 #include "platform/forms/namedwidgets.h"
 #include "startup/unitinfo.h"
@@ -628,5 +629,5 @@ void frmthongtinchung::NapSuaThongTinChung(const RunContext& run, QWidget* paren
     }
     w.exec();
     // The unit's information as saved reaches the windows left open.
-    KeptRunContext::refreshFromTheRun();
+    refreshKeptContexts();
 }

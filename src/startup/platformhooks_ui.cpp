@@ -1,4 +1,6 @@
 #include "startup/platformhooks_ui.h"
+#include "platform/db/session.h"
+#include "ui/runcontext_ui.h"
 #include "platform/forms/notifier.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
@@ -38,6 +40,7 @@ void installPlatformHooks()
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(new UserActions(app));
     report::ReportRunner::setProgramFolder([] { return G().gThuMucChuongTrinh; });
+    report::ReportRunner::setDataSession([] { return &db::Session::instance(); });
     // An export the disk refused is told by its cause, as a save is; the
     // writer leaves a file of that name as it was.
     report::ReportPreview::exportFailureText() = [](const QString& path, const db::WriteObstacle& why) {

@@ -1,4 +1,5 @@
 #include "startup/startup.h"
+#include "startup/programpaths.h"
 #include "startup/datafiles.h"
 #include "startup/drives.h"
 #include "core/dates.h"
@@ -113,7 +114,6 @@ void endOnStopRequest()
 void buildPaths()
 {
     SharedState& g = G();
-    buildMonthNames();
     QString p = g.gThuMucChuongTrinh;
     if (p.isEmpty())
         p = QCoreApplication::applicationDirPath();

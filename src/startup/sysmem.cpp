@@ -1,4 +1,5 @@
 #include "startup/sysmem.h"
+#include "startup/programpaths.h"
 #include "startup/datafiles.h"
 #include "core/fileutil.h"
 #include "core/globals.h"

@@ -100,7 +100,7 @@ void SearchFrame::dateBoxLostFocus(QLineEdit* box)
     const QString t = box->text();
     if (t.compare(mNgayBanDau, Qt::CaseInsensitive) == 0 || t.trimmed().isEmpty())
         return;
-    box->setText(KiemTraNgay(t, mRules.forceYear));
+    box->setText(KiemTraNgay(t, G().gNamLamViec, mRules.forceYear));
     if (box->text().trimmed().isEmpty())
         box->setFocus(Qt::OtherFocusReason);
 }

@@ -508,7 +508,7 @@ void frmnap::Form_Load()
     mRememberedGridColumn = -1;
     mCotTraiNhom1 = mCotTraiNhom2 = mCotTraiNhom3 = mCotTraiNhom4 = -1;
     // The design width cuts a long account number at the font in use.
-    const QString accounts = lookup::bankAccountNumbers();
+    const QString accounts = lookup::bankAccountNumbers(G().gRsNganHang);
     for (const char* field : {"SHtaikhoannganhangno", "SHtaikhoannganhangco"})
         DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QLatin1String(field)), accounts);
     for (const VoucherLineGrid::Column& c : VoucherLineGrid::columns())
@@ -892,7 +892,8 @@ void frmnap::openVoucherEntry(const RunContext& run)
     shell::waitCursor(true);
     // An open window is bound by the binder; a new one once it is loaded.
     const bool wasLoaded = instance() != nullptr;
-    const VoucherBinding binding = NapDuLieuNhapCT(run, QString(), run.unit.fullStyle);
+    const VoucherBinding binding = NapDuLieuNhapCT(run, QString(), run.unit.fullStyle, G().gBangChiTietCT);
+    G().gRsChungTuNhap = binding.entered;
     frmnap* w = load(run);
     if (!wasLoaded)
         w->bindData(binding);

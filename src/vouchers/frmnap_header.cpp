@@ -94,7 +94,7 @@ int frmnap::KiemTraPhimTab() const
 
 void frmnap::dateBoxLostFocus(QLineEdit* box)
 {
-    const QString r = KiemTraNgay(box->text(), true);
+    const QString r = KiemTraNgay(box->text(), run().year, true);
     box->setText(r);
     if (box == Txtngayct && !r.isEmpty())
         Txtngaynhap->setText(r);

@@ -532,7 +532,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
         if ((lastCol == TkNo || lastCol == TkCo) && (grid->row() == mGridRowPosition || mGridRowPosition == -1)) {
             const QString tk = Datachitietct.text(lastCol == TkNo ? QStringLiteral("matkno") : QStringLiteral("matkco"));
             if (!tk.isEmpty()) {
-                const QString message = accountMessage(tk, lookup::KiemTraTaiKhoan(tk));
+                const QString message = accountMessage(tk, lookup::KiemTraTaiKhoan(tk, G().gRsTaiKhoan));
                 if (!message.isEmpty())
                     mLastMessage = message;
                 if (g.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
@@ -750,7 +750,7 @@ void frmnap::ChuyenDongChiTiet(bool up)
 std::optional<lookup::Pick> frmnap::openStockPicker()
 {
     // A pick is asked for: until one is made the shared answer says none.
-    lookup::clearSharedPick();
+    lookup::clearSharedPick(G());
     if (stockPicker())
         return stockPicker()();
     const WriteContext ctx = run();

@@ -1,6 +1,7 @@
 // The voucher window's print button: every slip the voucher's lines and kind
 // call for, each in its own preview window.
 #include "vouchers/frmnap.h"
+#include "core/globals.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "core/messages.h"
@@ -52,7 +53,7 @@ void frmnap::Cmdin_Click()
     h.masonsnn = boxText(Txtmasonsnn);
     h.makhobac = boxText(Txtmakhobac);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::from(run()));
+    const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::from(run(), G()));
     st.flags = plan.flags;
     QApplication::restoreOverrideCursor();
     frmmain* m = frmmain::instance();

@@ -196,7 +196,7 @@ void frmnap::cmdUpdate_Click()
     // questions over the lines after its code check, all before anything is
     // locked.
     const auto review = [&](QList<Row>& saved) {
-        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run());
+        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run(), G());
         if (!quickFrameShown)
             if (const QString m = vouchers::checkLines(kind, saved, cfg); !m.isEmpty()) {
                 tellOk(m);

@@ -71,7 +71,8 @@ frmnap* frmnap::openReview(const RunContext& run, vouchers::ReviewList review, c
         NapDuLieuNhapCT(run,
                         QStringLiteral("SELECT * FROM ") + run.finance.qualify(QStringLiteral("chungtu")) +
                             QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"),
-                        run.unit.fullStyle);
+                        run.unit.fullStyle, G().gBangChiTietCT);
+    G().gRsChungTuNhap = binding.entered;
     frmnap* w = load(run);
     if (!wasLoaded)
         w->bindData(binding);

@@ -1,4 +1,5 @@
 #include "vouchers/voucherchecks.h"
+#include "core/globals.h"
 #include "core/linebreak.h"
 
 #include "lookup/codechecks.h"
@@ -65,7 +66,7 @@ QStringList spendingItems(bool grassroots, bool serviceUnit)
     return {QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34"), QStringLiteral("40")};
 }
 
-CheckSettings CheckSettings::from(const RunContext& run)
+CheckSettings CheckSettings::from(const RunContext& run, SharedState& g)
 {
     CheckSettings c;
     c.fullStyle = run.unit.fullStyle;
@@ -73,7 +74,7 @@ CheckSettings CheckSettings::from(const RunContext& run)
     c.serviceUnit = run.unit.serviceUnit && !run.unit.commonUnit;
     c.defaultFund = run.defaultFund;
     c.year = run.year;
-    c.accountCheck = [](const QString& code) { return int(lookup::KiemTraTaiKhoan(code)); };
+    c.accountCheck = [&chart = g.gRsTaiKhoan](const QString& code) { return int(lookup::KiemTraTaiKhoan(code, chart)); };
     c.postingCheck = [finance = run.finance, session = run.session, full = run.unit.fullStyle](const Row& line) {
         return sharedPostingCheck(line, finance, session, full);
     };

@@ -9,6 +9,7 @@
 #include <functional>
 
 struct RunContext;
+struct SharedState;
 
 namespace vouchers {
 
@@ -27,9 +28,9 @@ struct CheckSettings {
     // The posting problems of one line, or "".
     std::function<QString(const Row&)> postingCheck;
 
-    // From the run's context, with the chart of accounts and the shared
-    // posting check.
-    static CheckSettings from(const RunContext& run);
+    // From the run's context, with the chart of accounts (the run's shared
+    // one, gRsTaiKhoan of the state handed in) and the shared posting check.
+    static CheckSettings from(const RunContext& run, SharedState& g);
 };
 
 // The union-fund spending items a line debiting or crediting 661 may name:

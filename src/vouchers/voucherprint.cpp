@@ -691,9 +691,8 @@ bool scanPostings(db::Session& s, const db::Database& finance, qint64 idct, cons
     return true;
 }
 
-Settings Settings::from(const RunContext& run)
+Settings Settings::from(const RunContext& run, const SharedState& g)
 {
-    const auto& g = G();
     Settings st;
     st.session = run.session;
     st.finance = run.finance;

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 struct RunContext;
+struct SharedState;
 
 namespace voucherprint {
 
@@ -61,9 +62,9 @@ struct Settings {
     QString lineTable = QStringLiteral("chitietct"); // gBangChiTietCT
 
     // The files and folder of the run's context; the print settings of this
-    // machine as they stand now (the menu switches them while windows are
-    // open).
-    static Settings from(const RunContext& run);
+    // machine as the shared state handed in holds them now (the menu switches
+    // them while windows are open; the window hands the process's state).
+    static Settings from(const RunContext& run, const SharedState& g);
 };
 
 enum class SlipKind { Receipt, Payment, StockReceipt, StockIssue, PaymentOrder, Withdrawal, Deposit, Journal, Summary };

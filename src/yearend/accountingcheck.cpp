@@ -5,7 +5,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 #include "core/notifier.h"
 #include "core/runcontext.h"
 #include "core/postingcheck.h"
@@ -218,14 +217,9 @@ void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier)
         notifier.tell(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"));
         return;
     }
-    SharedState& g = G();
-    g.gCheDoKetQuaTraCuu = wordOf(ModeWord::CheckReview);
-    g.gDangMoTraCuu = true;
-    if (opener()) {
+    // The results window marks the search open in its mode as it shows.
+    if (opener())
         opener()(r.vouchers);
-    } else {
-        g.gCheDoKetQuaTraCuu.clear();
-        g.gDangMoTraCuu = false;
+    else
         notifier.tell(QStringLiteral("Chức năng này chưa có trong phiên bản này!"));
-    }
 }

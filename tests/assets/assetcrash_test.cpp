@@ -2,6 +2,7 @@
 // half a save: a child saves in a loop, the test kills it (SIGKILL) at random
 // moments and checks the files after each kill.
 #include "support/killchild.h"
+#include "support/runcontexts.h"
 #include "support/killyear.h"
 #include "support/testsupport.h"
 
@@ -40,7 +41,7 @@ qint64 asset(db::Session& s, const QString& kind, const QString& rate, double co
            {id, date, cost * 1000, opening * 1000});
     db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
     r.moveFirst();
-    TinhChiTietTSCD(fromSharedState(), r, 0, QStringLiteral("tructiep"));
+    TinhChiTietTSCD(testsupport::sharedWriteContext(), r, 0, QStringLiteral("tructiep"));
     return id;
 }
 
@@ -91,7 +92,7 @@ TEST(AssetCrashChild, SaveAssets)
         GTEST_SKIP() << "started by AssetCrash only";
     ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     int n = s.scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toInt();
     testsupport::KillChild::tell("ready");
     for (;;) {
@@ -129,7 +130,7 @@ TEST(AssetCrashChild, SaveDepreciation)
         GTEST_SKIP() << "started by AssetCrash only";
     ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     if (s.scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toInt() == 0) {
         db::WriteTransaction tx(s, {db::schema::Assets});
         asset(s, QStringLiteral("1010101"), QStringLiteral("12"), 10000000, QStringLiteral("01/01/2014"), 0);

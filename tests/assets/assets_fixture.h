@@ -11,6 +11,7 @@
 //   E as D, disposed 01/01/2016;
 //   F 2010101 from 01/01/2016;  G 2010101 from 2015, entered in the books 2016.
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "support/yearfiles.h"
 
 #include "assets/assetwriter.h"
@@ -96,7 +97,7 @@ public:
         db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
         ASSERT_TRUE(r.ok() && r.recordCount() == 1);
         r.moveFirst();
-        ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), r, 0, QStringLiteral("tructiep")));
+        ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), r, 0, QStringLiteral("tructiep")));
     }
     // Computes and saves year `y`'s table without a voucher.
     void saveYear(const QString& y)

@@ -152,12 +152,12 @@ TEST_F(Depreciation, RateOnCostGivesTheEvaluatorsText)
         if (DocSo(r, 1) >= 100)
             continue;
         for (const QString& c : costs) {
-            G().gDemBuocTinh = 7;
+            expressionSteps() = 7;
             const QString expected = TinhBieuThuc(r + QStringLiteral("*") + c + QStringLiteral("/100"), 0);
-            const int countAfterEvaluator = G().gDemBuocTinh;
-            G().gDemBuocTinh = 7;
+            const int countAfterEvaluator = expressionSteps();
+            expressionSteps() = 7;
             ASSERT_EQ(assets::depreciationAtRate(r, c), expected) << r.toStdString() << " x " << c.toStdString();
-            ASSERT_EQ(G().gDemBuocTinh, countAfterEvaluator) << r.toStdString() << " x " << c.toStdString();
+            ASSERT_EQ(expressionSteps(), countAfterEvaluator) << r.toStdString() << " x " << c.toStdString();
             ++checked;
         }
     }

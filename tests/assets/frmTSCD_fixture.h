@@ -4,6 +4,7 @@
 // 2010101, 6010101, 7010101), a unit list and an abbreviation list, the
 // window opened in the mode asked and driven with keys.
 #include "assets_fixture.h"
+#include "support/runcontexts.h"
 
 #include "assets/frmTSCD.h"
 #include "platform/forms/datagrid.h"
@@ -63,7 +64,7 @@ public:
     {
         G().gCheDoTaiSan = QLatin1String(mode);
         G().gDangNhapTaiSan = true;
-        w = new frmTSCD(RunContext::ofTheRun());
+        w = new frmTSCD(testsupport::sharedRunContext());
         w->Form_Load();
         w->resize(1300, 760);
         w->show();

@@ -2,6 +2,7 @@
 // its rate and amount rules, saving with its voucher, a second new table
 // refused, editing and recomputing a saved year, deleting an earlier year.
 #include "frmTSCD_fixture.h"
+#include "support/runcontexts.h"
 #include "core/carrymark.h"
 #include "core/writecontext.h"
 
@@ -134,7 +135,7 @@ TEST_F(DepreciationWindow, OnlyAFourDigitYearShowsATable)
 TEST_F(DepreciationWindow, InACarriedYearTheVoucherSavedOrDeletedSaysTheCarryMustBeMadeAgain)
 {
     fixture2015();
-    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
     open("haomon");
     click(w->controls().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));

@@ -3,6 +3,7 @@
 // boxes, the lists, number arithmetic, F4, Esc, the texts kept between
 // openings and "&Xoá ĐKiện"; the rate check's box and rights.
 #include "assetsearch_fixture.h"
+#include "support/runcontexts.h"
 #include "frmTSCD_fixture.h"
 
 #include "assets/frmtracuuTS.h"
@@ -133,7 +134,7 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
 TEST_F(SearchDialog, AnImportedAssetWhoseSourceIdWasOneIsNotAFind)
 {
     searchFixture(*this, s);
-    WriteContext importer = fromSharedState();
+    WriteContext importer = testsupport::sharedWriteContext();
     importer.session = &s;
     importer.rights = QStringLiteral("Q");
     // Another unit's assets file with one asset, id 1 there, merged into the
@@ -315,7 +316,7 @@ TEST_F(SearchDialog, RateCheckRunsOncePerTickAndNeedsTheRight)
 
     // View-only rights: the message, the box unticked, nothing written.
     G().gQuyenHan = QStringLiteral("Ks-Tx");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     exec(QStringLiteral("UPDATE assets.TSCD SET Tylehaomon = 0, Strtylehaomon = '' WHERE ID = ?"), {A});
     const QStringList before = rows(QStringLiteral("SELECT * FROM assets.TSCD ORDER BY ID"));
     search([&](frmtracuuTS* d) {

@@ -4,6 +4,7 @@
 // currencies, banks, funding sources, both budget code lists) and the unit's
 // information; the window opened as the menu opens it.
 #include "balances/frmsodudaunam.h"
+#include "support/runcontexts.h"
 #include "catalogs/catalogs_fixture.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
@@ -87,7 +88,7 @@ protected:
 
     void open()
     {
-        w = frmsodudaunam::openWindow(RunContext::ofTheRun());
+        w = frmsodudaunam::openWindow(testsupport::sharedRunContext());
         w->resize(1200, 700);
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));

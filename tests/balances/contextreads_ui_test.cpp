@@ -3,6 +3,7 @@
 // another year's copies of the finance and assets files and another way of
 // keeping the books than the shared state does.
 #include "balances/balances_fixture.h"
+#include "support/runcontexts.h"
 #include "assets/frmTSCD.h"
 #include "books/bookcatalog.h"
 #include "books/frminso.h"
@@ -58,7 +59,7 @@ protected:
                 {"TenTS", QStringLiteral("Máy in 2014")},
                 {"soluong", 1000}});
 
-        run = RunContext::ofTheRun();
+        run = testsupport::sharedRunContext();
         run.finance = db::Database(&s, QStringLiteral("finance2014"));
         run.assets = db::Database(&s, QStringLiteral("assets2014"));
         run.year = QStringLiteral("2014");

@@ -1,4 +1,5 @@
 #include "balances/openingbalances.h"
+#include "support/runcontexts.h"
 #include "catalogs/catalogs_fixture.h"
 #include "support/seed.h"
 #include "core/numbers.h"
@@ -17,11 +18,11 @@ protected:
     }
     int count() { return int(number(QStringLiteral("SELECT count(*) FROM finance.sodudaunam"))); }
     qlonglong khoa() { return stamp(QStringLiteral("finance"), QStringLiteral("khoa")); }
-    WriteContext c = fromSharedState();
+    WriteContext c = testsupport::sharedWriteContext();
     void SetUp() override
     {
         catalogstest::Fixture::SetUp();
-        c = fromSharedState();
+        c = testsupport::sharedWriteContext();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "books/bookextract.h"
+#include "support/runcontexts.h"
 #include "core/computations_fixture.h"
 #include "support/qstringprint.h"
 
@@ -54,29 +55,29 @@ TEST_F(Extract, FrameBoxesGroupAndFilter)
     books::FrameFilters f = books::frameFilters(r);
     EXPECT_EQ(f.tenDoiTuongLoc, QStringLiteral(" "));
     EXPECT_EQ(f.cotNhom, QStringLiteral(",tendoituong"));
-    ASSERT_TRUE(books::commonExtract(books::bookContext(), r, payables(), f));
+    ASSERT_TRUE(books::commonExtract(testsupport::sharedBookContext(), r, payables(), f));
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("MINH ANH||2000|0"), QStringLiteral("Lan 50%||3000|0"),
                                    QStringLiteral("Nguyễn Văn Minh||0|1000")}));
 
     r.counterparty = QStringLiteral("minh");
     f = books::frameFilters(r);
     EXPECT_EQ(f.tenDoiTuongLoc, QStringLiteral("minh"));
-    ASSERT_TRUE(books::commonExtract(books::bookContext(), r, payables(), f));
+    ASSERT_TRUE(books::commonExtract(testsupport::sharedBookContext(), r, payables(), f));
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("MINH ANH||2000|0"), QStringLiteral("Nguyễn Văn Minh||0|1000")}));
 
     // A typed wildcard is matched as itself.
     r.counterparty = QStringLiteral("50%");
-    ASSERT_TRUE(books::commonExtract(books::bookContext(), r, payables(), books::frameFilters(r)));
+    ASSERT_TRUE(books::commonExtract(testsupport::sharedBookContext(), r, payables(), books::frameFilters(r)));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Lan 50%||3000|0")});
     r.counterparty = QStringLiteral("'");
-    ASSERT_TRUE(books::commonExtract(books::bookContext(), r, payables(), books::frameFilters(r)));
+    ASSERT_TRUE(books::commonExtract(testsupport::sharedBookContext(), r, payables(), books::frameFilters(r)));
     EXPECT_TRUE(rows().isEmpty());
 
     r.counterparty.clear();
     r.unitTicked = true;
     f = books::frameFilters(r);
     EXPECT_EQ(f.cotNhom, QStringLiteral(",tendoituong,tenphongban"));
-    ASSERT_TRUE(books::commonExtract(books::bookContext(), r, payables(), f));
+    ASSERT_TRUE(books::commonExtract(testsupport::sharedBookContext(), r, payables(), f));
     EXPECT_TRUE(rows().contains(QStringLiteral("Nguyễn Văn Minh|Tổ Một|0|1000")));
 }
 

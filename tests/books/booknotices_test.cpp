@@ -2,6 +2,7 @@
 // layout missing, files not open) goes to the notifier of its context, and
 // the message dialog hears nothing.
 #include "books/newkind_fixture.h"
+#include "support/runcontexts.h"
 #include "core/notifier.h"
 
 #include <functional>
@@ -48,7 +49,7 @@ TEST_F(BookNotices, WhatABookTellsGoesToItsContextsNotifier)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedNotifier n;
-        books::BookContext ctx = books::bookContext();
+        books::BookContext ctx = testsupport::sharedBookContext();
         ctx.notifier = &n;
         c.arrange(ctx);
         books::BookRequest r;

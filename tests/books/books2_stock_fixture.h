@@ -3,6 +3,7 @@
 // books read besides: the union items' names, one material in one warehouse,
 // four assets of 2014-2016, and a grassroots year of its own.
 #include "books/books2_fixture.h"
+#include "support/runcontexts.h"
 #include "core/stock.h"
 #include "core/writecontext.h"
 
@@ -52,8 +53,8 @@ protected:
         }
         db::Recordset rs = db::Recordset::snapshot(
             s, QStringLiteral("SELECT DISTINCT tenkho,tenvtts,masovtts,strdongia,donvitinh FROM finance.vattuHH"));
-        ASSERT_TRUE(TinhTonVatTu(fromSharedState(), rs));
-        ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()));
+        ASSERT_TRUE(TinhTonVatTu(testsupport::sharedWriteContext(), rs));
+        ASSERT_TRUE(LapTongHopVatTu(testsupport::sharedWriteContext(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()));
     }
 
     // One asset with its ledger rows (values in shown units).

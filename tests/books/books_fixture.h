@@ -3,6 +3,7 @@
 // source tree, and the small year the book figures are worked out from by
 // hand: five opening balances, six vouchers, a two-account chart.
 #include "support/keys_ui.h"
+#include "support/runcontexts.h"
 #include "support/yearfiles.h"
 #include "books/frminso.h"
 #include "platform/db/recordset.h"
@@ -139,7 +140,7 @@ protected:
 
     frminso* open()
     {
-        win = std::make_unique<frminso>(RunContext::ofTheRun());
+        win = std::make_unique<frminso>(testsupport::sharedRunContext());
         win->Form_Load();
         win->show();
         QApplication::setActiveWindow(win.get());

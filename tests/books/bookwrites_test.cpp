@@ -2,6 +2,7 @@
 // save of the shared finance file, every book still builds from what it can
 // read.
 #include "books/bookbuilder.h"
+#include "support/runcontexts.h"
 #include "core/computations_fixture.h"
 
 #include <QtCore/QDir>
@@ -86,10 +87,10 @@ TEST_F(BookWrites, BooksBuildWhileAnotherMachineSavesTheFinanceFile)
         r.startKey = QStringLiteral("20150101");
         r.endKey = QStringLiteral("20151231");
         r.volumes = {1};
-        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        r.accountHeads = books::accountHeadsInUse(testsupport::sharedBookContext());
         r.account = QLatin1String(c.account);
         CountRows p;
-        EXPECT_EQ(books::LapVaInSo(books::bookContext(), c.kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
+        EXPECT_EQ(books::LapVaInSo(testsupport::sharedBookContext(), c.kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
         EXPECT_GT(p.rows, 0);
         EXPECT_FALSE(s.inTransaction());
     }

@@ -2,6 +2,7 @@
 // account indexes when they are fewer than the period's, and the period's
 // vouchers otherwise: the book is the same either way.
 #include "books/bookbuilder.h"
+#include "support/runcontexts.h"
 #include "books/keeprows.h"
 #include "core/computations_fixture.h"
 
@@ -42,7 +43,7 @@ struct DetailRead : Fixture {
         if (kind == 8)
             r.account = QStringLiteral("3311");
         KeepRows p;
-        EXPECT_EQ(books::LapVaInSo(books::bookContext(), kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
+        EXPECT_EQ(books::LapVaInSo(testsupport::sharedBookContext(), kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
         return p;
     }
 };

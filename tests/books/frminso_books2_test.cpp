@@ -1,4 +1,5 @@
 #include "books/books2_stock_fixture.h"
+#include "support/runcontexts.h"
 #include "books/assetbooks.h"
 #include "support/sharedfiles.h"
 
@@ -306,10 +307,10 @@ TEST_F(AssetBooks, CustomDatesChooseTheYearByBookAndSectionsAskForTheDepartmentL
     // Both dates blank with "Tùy chọn": the working year.
     books::BookRequest r;
     r.customDates = true;
-    EXPECT_EQ(books::assetReportYear(books::bookContext(), 35, r), QStringLiteral("2015"));
+    EXPECT_EQ(books::assetReportYear(testsupport::sharedBookContext(), 35, r), QStringLiteral("2015"));
     r.date1 = QStringLiteral("01/10/2014");
-    EXPECT_EQ(books::assetReportYear(books::bookContext(), 35, r), QStringLiteral("2014"));
-    EXPECT_EQ(books::assetReportYear(books::bookContext(), 41, r), QStringLiteral("2015"));
+    EXPECT_EQ(books::assetReportYear(testsupport::sharedBookContext(), 35, r), QStringLiteral("2014"));
+    EXPECT_EQ(books::assetReportYear(testsupport::sharedBookContext(), 41, r), QStringLiteral("2015"));
 }
 
 TEST_F(AssetBooks, AMissingSecondVolumePrintsNothing)

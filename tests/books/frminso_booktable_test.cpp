@@ -2,6 +2,7 @@
 // chosen and given what its print waits for, opens its previews or says why
 // it cannot; a kind no builder makes is refused with its message.
 #include "books/books3_fixture.h"
+#include "support/runcontexts.h"
 
 #include "books/bookcatalog.h"
 
@@ -130,7 +131,7 @@ TEST_F(BookTable, AKindWithoutABuilderIsRefusedWithItsMessage)
     for (const int kind : std::as_const(noRow)) {
         rec->texts.clear();
         Counter p;
-        EXPECT_EQ(books::LapVaInSo(books::bookContext(), kind, r, p), books::BuildResult::NotBuilt) << kind;
+        EXPECT_EQ(books::LapVaInSo(testsupport::sharedBookContext(), kind, r, p), books::BuildResult::NotBuilt) << kind;
         EXPECT_EQ(p.prints, 0) << kind;
         EXPECT_EQ(rec->texts, QStringList{kNoBuilder}) << kind;
     }

@@ -1,4 +1,5 @@
 #include "books/books_fixture.h"
+#include "support/runcontexts.h"
 #include "books/bookbuilder.h"
 #include "books/bookcatalog.h"
 #include "platform/report/reportlayout.h"
@@ -274,7 +275,7 @@ TEST_F(BookDialog, TheYearsListsAreWhatTheLinesUseAndAreReadBySeeks)
         EXPECT_EQ(shown(w->Dataphongban), want[1]) << when;
         EXPECT_EQ(shown(w->Dataloaitien), want[2]) << when;
         EXPECT_EQ(shown(w->Datataikhoan), want[3]) << when;
-        EXPECT_EQ(books::accountHeadsInUse(books::bookContext()),
+        EXPECT_EQ(books::accountHeadsInUse(testsupport::sharedBookContext()),
                   plain(QStringLiteral("SELECT DISTINCT CASE WHEN a LIKE '0%' THEN 'NB' ELSE '' END || substr(a,1,3) AS h FROM"
                                        " (SELECT trim(matkno) AS a FROM %1 UNION SELECT trim(matkco) FROM %1 UNION SELECT"
                                        " trim(matk) FROM %2) WHERE a<>'' ORDER BY h")
@@ -424,10 +425,10 @@ TEST_F(BookDialog, TheBookListsCheckBoxesStandClearOfTheirRows)
 
 TEST_F(BookDialog, AccountTitlesNameTheHeadAndTheAccount)
 {
-    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QStringLiteral("1111")), QStringLiteral("1111 : Tiền mặt - Tiền Việt Nam"));
-    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QStringLiteral("111")), QStringLiteral("111 : Tiền mặt"));
-    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QStringLiteral("999")), QStringLiteral("999 : "));
-    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QString()), QStringLiteral(" : "));
+    EXPECT_EQ(books::TieuDeTaiKhoan(testsupport::sharedBookContext(), QStringLiteral("1111")), QStringLiteral("1111 : Tiền mặt - Tiền Việt Nam"));
+    EXPECT_EQ(books::TieuDeTaiKhoan(testsupport::sharedBookContext(), QStringLiteral("111")), QStringLiteral("111 : Tiền mặt"));
+    EXPECT_EQ(books::TieuDeTaiKhoan(testsupport::sharedBookContext(), QStringLiteral("999")), QStringLiteral("999 : "));
+    EXPECT_EQ(books::TieuDeTaiKhoan(testsupport::sharedBookContext(), QString()), QStringLiteral(" : "));
 }
 
 TEST_F(BookDialog, ClosingEmptiesTheWorkTables)

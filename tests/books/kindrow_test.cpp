@@ -2,6 +2,7 @@
 // added to the table makes its book with no other change, its accounts,
 // columns, layout, title and heading line all read from the row.
 #include "books/newkind_fixture.h"
+#include "support/runcontexts.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QFile>
@@ -68,7 +69,7 @@ struct KindRow : bookstest::NewKindFixture {
         r.endKey = QStringLiteral("20150630");
         r.periodTitle = QStringLiteral("Quý II");
         r.account = account;
-        return books::LapVaInSo(books::bookContext(), kind, r, p);
+        return books::LapVaInSo(testsupport::sharedBookContext(), kind, r, p);
     }
 };
 

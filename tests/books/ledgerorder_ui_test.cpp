@@ -2,6 +2,7 @@
 // lines numbered 2, 3 ... after it, whatever kind id ("STT CT") the vouchers
 // of the first day carry: none, a negative one, zero or a text.
 #include "books/books_fixture.h"
+#include "support/runcontexts.h"
 #include "books/bookbuilder.h"
 #include "books/printjob_ui.h"
 #include "platform/report/reportrunner.h"
@@ -24,10 +25,10 @@ protected:
         r.startKey = QStringLiteral("20150101");
         r.endKey = QStringLiteral("20151231");
         r.periodTitle = QStringLiteral("Năm 2015");
-        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        r.accountHeads = books::accountHeadsInUse(testsupport::sharedBookContext());
         r.volumes = {1};
         Capture c;
-        EXPECT_EQ(books::LapVaInSo(books::bookContext(), 1, r, c), books::BuildResult::Printed);
+        EXPECT_EQ(books::LapVaInSo(testsupport::sharedBookContext(), 1, r, c), books::BuildResult::Printed);
         QStringList out;
         if (c.jobs.size() != 1)
             return out;
@@ -125,12 +126,12 @@ TEST_F(LedgerOrder, EachVolumePrintsTheSamePagesWithTheOthersAsAlone)
     r.startKey = QStringLiteral("20150101");
     r.endKey = QStringLiteral("20151231");
     r.periodTitle = QStringLiteral("Năm 2015");
-    r.accountHeads = books::accountHeadsInUse(books::bookContext());
+    r.accountHeads = books::accountHeadsInUse(testsupport::sharedBookContext());
     ASSERT_GE(r.accountHeads.size(), 3) << r.accountHeads.join(u',').toStdString();
     const auto pages = [&](const QList<int>& volumes) {
         r.volumes = volumes;
         Capture c;
-        EXPECT_EQ(books::LapVaInSo(books::bookContext(), 1, r, c), books::BuildResult::Printed);
+        EXPECT_EQ(books::LapVaInSo(testsupport::sharedBookContext(), 1, r, c), books::BuildResult::Printed);
         QList<QStringList> out;
         for (const books::PrintJob& j : c.jobs) {
             report::ReportRunner runner;

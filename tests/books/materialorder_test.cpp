@@ -4,6 +4,7 @@
 // and line whatever their price, rows alike in all three in the order they
 // were written; other accounts and other dates left out.
 #include "books/bookbuilder.h"
+#include "support/runcontexts.h"
 #include "books/keeprows.h"
 #include "core/computations_fixture.h"
 
@@ -53,7 +54,7 @@ struct MaterialOrder : Fixture {
         r.endKey = QLatin1String(to);
         r.periodTitle = QString::fromUtf8(title);
         r.account = QStringLiteral("1521");
-        return books::LapVaInSo(books::bookContext(), 33, r, p);
+        return books::LapVaInSo(testsupport::sharedBookContext(), 33, r, p);
     }
 };
 

@@ -5,6 +5,7 @@
 // stand whole, all of one version. DORVANEL_KILLS raises the number of
 // trials (100 by default).
 #include "budget/bookclosing.h"
+#include "support/runcontexts.h"
 #include "budget/budgetcrash_fixture.h"
 #include "support/yearfiles.h"
 #include "core/messages.h"
@@ -36,7 +37,7 @@ void figures(db::Session& s, int v)
 budget::S84ClosingResult rerun(db::Session& s)
 {
     const qint64 book = s.scalar(u"SELECT id FROM finance.TonghopbaocaoNSCD"_s).toLongLong();
-    return budget::makeS84ClosingVouchers(fromSharedState(),
+    return budget::makeS84ClosingVouchers(testsupport::sharedWriteContext(),
                                           {book, kS84, u"Cả năm"_s, u"Liên đoàn Lao động thành phố Hà Nội"_s, false});
 }
 

@@ -4,6 +4,7 @@
 // replacing the closing voucher; the test kills it at random moments and
 // checks that one voucher of the tag stands, carrying the report's figure.
 #include "budget/budgetcrash_fixture.h"
+#include "support/runcontexts.h"
 #include "budget/budgetregister.h"
 #include "budget/budgetsave.h"
 #include "core/messages.h"
@@ -41,7 +42,7 @@ budget::BudgetSaveResult save(qint64 id)
     r.ownName = kUnit;
     r.header = {{QStringLiteral("Loaibaocao"), reportkinds::kB07}, {QStringLiteral("Kybaocao"), QStringLiteral("Cả năm")},
                 {QStringLiteral("Tendonvi"), kUnit}};
-    return budget::saveReport(fromSharedState(), r);
+    return budget::saveReport(testsupport::sharedWriteContext(), r);
 }
 
 } // namespace

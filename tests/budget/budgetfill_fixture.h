@@ -7,6 +7,7 @@
 // B06 decisions, assets with their movements, and readers of the scratch
 // lines.
 #include "budget/budgetamounts.h"
+#include "support/runcontexts.h"
 #include "platform/db/recordset.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherwriter_fixture.h"
@@ -85,7 +86,7 @@ protected:
         const QString kind = closing ? QStringLiteral("Chứng từ kết chuyển") : QStringLiteral("Phiếu chi");
         const QString code = (closing ? QStringLiteral("KC %1") : QStringLiteral("PC %1")).arg(vouchers_);
         const vouchers::SaveResult r = vouchers::saveVoucher(
-            fromSharedState(), vouchertest::makeVoucher(kind, code, date,
+            testsupport::sharedWriteContext(), vouchertest::makeVoucher(kind, code, date,
                                                         {vouchertest::line(QStringLiteral("6612"), QStringLiteral("1111"),
                                                                            amount, QStringLiteral("Chi"),
                                                                            {{QStringLiteral("MucNSCD"), item},

@@ -3,6 +3,7 @@
 // replacing the one before; the test kills it at random moments and checks
 // that exactly one such report stands, whole, in a sound file.
 #include "budget/budgetcrash_fixture.h"
+#include "support/runcontexts.h"
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
@@ -38,7 +39,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
                {id, i, QString::number(i), i * 1000.0, QString::number(i)});
     if (!tx.commit())
         return false;
-    const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::Book::Summary, id,
+    const budget::SentReport r = budget::sendReport(testsupport::sharedWriteContext(), QFileInfo(data).path(), budget::Book::Summary, id,
                                                   QStringLiteral("Công đoàn Hoà Bình"), reportkinds::kB07, QStringLiteral("Quý I"),
                                                   QDate(2015, 4, 10));
     testsupport::seed(s, QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));
@@ -59,7 +60,7 @@ TEST(BudgetImportCrashChild, ImportLoop)
     const QString data = QString::fromLocal8Bit(dir);
     ASSERT_TRUE(attachFinance(s, data));
     const QString file = QString::fromLocal8Bit(qgetenv("DORVANEL_BUDGET_IMPORT_FILE"));
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     std::printf("ready\n");
     std::fflush(stdout);
     for (int n = 1;; ++n) {

@@ -2,6 +2,7 @@
 // report or the new one whole, in a sound file; a cut right after the save
 // said it was saved leaves the new one.
 #include "budget/reportedit_fixture.h"
+#include "support/runcontexts.h"
 #include "startup/databases.h"
 #include "support/powercut.h"
 #include "core/messages.h"
@@ -33,7 +34,7 @@ TEST(BudgetPowerCutChild, SaveEdit)
     // commits the finance file alone.
     workFileUnsynced(G().gDbHTLocal);
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     budgettest::crash::writeEditLines(s, kPowerCutLines, 2);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(testsupport::faultvfs::armPowerCutFromEnvironment());

@@ -4,6 +4,7 @@
 // checks that the report stands with one version's 300 lines under its
 // header, in a sound file.
 #include "budget/reportedit_fixture.h"
+#include "support/runcontexts.h"
 #include "core/messages.h"
 
 #include <cstdio>
@@ -23,7 +24,7 @@ TEST(BudgetSaveCrashChild, SaveLoop)
     ASSERT_TRUE(child.attach());
     db::Session& s = db::Session::instance();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     testsupport::KillChild::tell("ready");
     for (int n = 1;; ++n) {
         // The edit's scratch lines: every figure 1 or 2 (thousands).

@@ -4,6 +4,7 @@
 // question, then "CT kết chuyển" asking before it replaces them; the
 // refusals, the lock date and a failed write, each changing nothing.
 #include "budget/budgetentry_fixture.h"
+#include "support/runcontexts.h"
 #include "budget/consolidate_fixture.h"
 #include "core/carrymark.h"
 #include "core/writecontext.h"
@@ -319,7 +320,7 @@ TEST_F(BookClosingWindow, RefusalsOfTheButtonWriteNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         G().gQuyenHan = c.rights;
-        KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+        testsupport::refreshKeptFromShared(); // as the command that changes the run
         den(c.book);
         EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{c.message});
         EXPECT_EQ(tatCa(), before);
@@ -358,7 +359,7 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
 
     // The books locked at the period's end: refused before the question.
     G().gNgayKhoaSo = u"31/12/2015"_s;
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{kKhoa});
     EXPECT_EQ(tatCa(), before);
 
@@ -386,7 +387,7 @@ TEST_F(BookClosingWindow, InAYearCarriedToTheNextTheClosingSaysTheCarryMustBeMad
     EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{kXong});
     ASSERT_EQ(chungTu().size(), 2 + 4 + 2);
 
-    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, next));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, next));
     EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s, u"ok"_s}),
               (QStringList{kHoiNam, kXong,
                            u"Năm "_s + year + u" đã chuyển số dư sang năm "_s + next +

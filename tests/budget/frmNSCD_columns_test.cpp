@@ -7,6 +7,7 @@
 // column holds a different figure on each line, so two columns of a layout
 // exchanged fail here.
 #include "budget_fixture.h"
+#include "support/runcontexts.h"
 
 #include "budget/budgetamounts.h"
 #include "budget/budgetsave.h"
@@ -87,7 +88,7 @@ protected:
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"},      {"Tendonvi", unit},
                     {"madonvi", "05"},     {"Loaidonvi", "Cơ sở HCSN"}, {"IDphongban", 0},
                     {"TencaptrenTT", kMinhIn}, {"matt", unit}};
-        const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+        const budget::BudgetSaveResult k = budget::saveReport(testsupport::sharedWriteContext(), r);
         EXPECT_TRUE(k.ok) << k.message.toStdString();
         return k.id;
     }
@@ -112,7 +113,7 @@ protected:
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"}, {"Tendonvi", kMinh}, {"IDphongban", 0}};
         r.scratchRows = scratch;
         r.storedRows = summary ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("TonghopchitietTHSNCT");
-        const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+        const budget::BudgetSaveResult k = budget::saveReport(testsupport::sharedWriteContext(), r);
         EXPECT_TRUE(k.ok) << k.message.toStdString();
         return k.id;
     }
@@ -387,7 +388,7 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         const Grid& g = gridOf(k.grid);
         SCOPED_TRACE(std::string(k.layout) + " " + k.title.left(4).toStdString() + " " + k.year);
         G().gNamLamViec = QLatin1String(k.year);
-        KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+        testsupport::refreshKeptFromShared(); // as the command that changes the run
         const auto previews = print(ids.at(i), k.consolidated);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'\n').toStdString();
         ASSERT_EQ(previews.size(), *k.notice ? 2u : 1u);
@@ -415,7 +416,7 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         expectTable(printedTable(*previews.at(1)), {"Chỉ tiêu", "Mục", "T.mục", "Số duyệt"}, approved);
     }
     G().gNamLamViec = QStringLiteral("2014");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
 }
 
 namespace {

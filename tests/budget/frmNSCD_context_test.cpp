@@ -3,6 +3,7 @@
 // the shared state, until the main window hands it a fresh one. Its last
 // message is its own: the checks it runs leave the shared mailbox alone.
 #include "budget/budgetentry_fixture.h"
+#include "support/runcontexts.h"
 #include "budget/budgetregister.h"
 
 using namespace budgettest;
@@ -62,7 +63,7 @@ TEST_F(ReportContext, UnitClassAndBookkeepingComeFromTheContext)
         SCOPED_TRACE(c.name);
         G().gLaCongDoanCoSo = c.sharedGrassroots;
         G().gCoDungTaiKhoan = c.sharedFullStyle;
-        RunContext run = RunContext::ofTheRun();
+        RunContext run = testsupport::sharedRunContext();
         run.unit.grassroots = c.grassroots;
         run.unit.fullStyle = c.fullStyle;
         openWith(run);
@@ -86,7 +87,7 @@ TEST_F(ReportContext, DataFilesComeFromTheContextUntilAFreshOneIsHanded)
 {
     G().gLaCongDoanCoSo = false;
     G().gCoDungTaiKhoan = true;
-    openWith(RunContext::ofTheRun());
+    openWith(testsupport::sharedRunContext());
     ASSERT_NE(w, nullptr);
     // The shared state loses its finance file: the window still lists the
     // consolidated book from the file its context names.
@@ -102,7 +103,7 @@ TEST_F(ReportContext, DataFilesComeFromTheContextUntilAFreshOneIsHanded)
     G().gLaCongDoanCoSo = true;
     w->DatCheDoNhap(WindowMode::View);
     EXPECT_TRUE(w->controls().cmdchon->isEnabled());
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     w->DatCheDoNhap(WindowMode::View);
     EXPECT_FALSE(w->controls().cmdchon->isEnabled());
     EXPECT_EQ(offeredKinds(), budget::kindsForNewReport(false, true));

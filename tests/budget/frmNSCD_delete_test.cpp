@@ -3,6 +3,7 @@
 // keeping them, the reports whose vouchers are never touched, the last
 // report of the book, and the row of a landscape book being entered.
 #include "budget/budgetentry_fixture.h"
+#include "support/runcontexts.h"
 
 #include "budget/budgetdelete.h"
 #include "core/writecontext.h"
@@ -90,7 +91,7 @@ TEST_F(ReportDelete, OwnHalfYearSettlementTakesItsClosingVouchersAlong)
 TEST_F(ReportDelete, LockedVouchersStayWhileTheReportGoes)
 {
     G().gNgayKhoaSo = QStringLiteral("31/12/2015");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     xoa(idMinh);
     EXPECT_EQ(rec.last(), QStringLiteral("Sổ kế toán đã khoá, không xoá các chứng từ kết chuyển của báo cáo này!"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?"), {idMinh}), 0);
@@ -120,7 +121,7 @@ TEST_F(ReportDelete, OnlyTheOwnYearAndHalfYearSettlementsHaveClosingVouchers)
         {"an estimate", nhap, kB14, QStringLiteral("Cả năm"), kMinh, QStringLiteral("2015"), 0},
     };
     for (const Case& c : cases) {
-        WriteContext ctx = fromSharedState();
+        WriteContext ctx = testsupport::sharedWriteContext();
         ctx.year = c.year;
         budget::ReportToDelete r;
         r.book = budget::bookOf(c.book);
@@ -152,7 +153,7 @@ TEST_F(ReportDelete, DeletingEveryReportEmptiesTheBookAndStopsEditing)
 TEST_F(ReportDelete, WithoutTheRightNothingIsDeleted)
 {
     G().gQuyenHan = QStringLiteral("Ks-Ts-Nx");
-    WriteContext ctx = fromSharedState();
+    WriteContext ctx = testsupport::sharedWriteContext();
     budget::ReportToDelete r{budget::Book::Entered, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
     EXPECT_FALSE(budget::deleteReport(ctx, r).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?"), {idMinh}), 1);

@@ -1,5 +1,6 @@
 // Sending and receiving report files from the report window's buttons.
 #include "budget/budget_fixture.h"
+#include "support/runcontexts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -192,7 +193,7 @@ TEST_F(ReportFiles, ADamagedFileIsToldByNameAndAsksNothing)
 TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
 {
     G().gQuyenHan = QStringLiteral("Ks-Nx");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     bool asked = false;
     frmNSCD::setFileChooser([&asked](QWidget*) {
         asked = true;

@@ -3,6 +3,7 @@
 // header lists), Alt+D, the message dialog answered by keys; the lines read
 // back from the kind's grid.
 #include "core/runcontext.h"
+#include "support/runcontexts.h"
 #include "budget/budgetentry_fixture.h"
 #include "budget/budgetfill_fixture.h"
 #include "budget/starterchart_fixture.h"
@@ -275,7 +276,7 @@ TEST_F(FillWindow, StarterChartSettlementCountsEveryPostedLineOnce)
 {
     copyStarterChart(s);
     G().gLaCongDoanCoSo = true;
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     G().gTyLeNopKP = QStringLiteral("40");
     G().gTyLeNopDP = QStringLiteral("30");
     auto balance = [this](const char* account, const char* item, const char* debit, const char* credit) {
@@ -338,7 +339,7 @@ TEST_P(OfferedLinesCount, EachOnceInTheSettlement)
     G().gLaDonViSNCT = c.serviceUnit;
     // The unit changed under the open window: it is handed the run anew.
     RunContext::reloadUnitInfo();
-    KeptRunContext::refreshFromTheRun();
+    testsupport::refreshKeptFromShared();
     const db::Recordset offered = s.query(referencelists::unionItemsSql());
     ASSERT_GT(offered.recordCount(), 0);
     const QStringList receipts{"22", "23", "24", "45", "25", "26", "44", "46"};

@@ -1,6 +1,7 @@
 // Report kinds and the thirteen detail grids: the grid and columns of each
 // kind, the kind box per book and mode, and the two parts of a grid.
 #include "budget/budget_fixture.h"
+#include "support/runcontexts.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -220,7 +221,7 @@ TEST_F(ReportKinds, KindBoxFollowsBookModeAndClass)
     EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 17);
     w->setWindowMode(WindowMode::New);
     G().gLaCongDoanCoSo = true;
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     w->NapDanhMucLoaiBaoCao();
     QStringList got;
     for (int i = 0; i < w->controls().Combotenloaibaocao->count(); ++i)

@@ -6,6 +6,7 @@
 // (the settlements' figures read by column, each under its caption) and each
 // kind of preview is exported to PDF and read back.
 #include "budget_fixture.h"
+#include "support/runcontexts.h"
 
 #include "platform/report/reportrunner.h"
 #include "core/globals.h"
@@ -366,16 +367,16 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
     EXPECT_EQ(file(preview(w, 1)), QStringLiteral("brthongbaoduyetdutoan2.rpt"));
     EXPECT_EQ(preview(w, 1).formula(0), QStringLiteral("tieudethoigian = 'năm 2014'"));
     G().gNamLamViec = QStringLiteral("2013");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     in(w);
     EXPECT_TRUE(preview(w, 0).formula(59).isEmpty());
     G().gNamLamViec = QStringLiteral("2012");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     in(w);
     EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brbcdutoancu.rpt"));
     EXPECT_TRUE(page(preview(w, 0)).contains(QStringLiteral("trước năm 2013")));
     G().gNamLamViec = QStringLiteral("2014");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
 
     // B26: no signatures, no unit kind; no notice.
     chon(w, b26);

@@ -4,6 +4,7 @@
 // Year 2015, unit "Công đoàn cơ sở Hoà Bình": item 43 10.000.000 on 05/02,
 // 1.000.000 reducing on 15/03, 500.000 on 01/04; item 44 2.000.000 on 20/03.
 #include "budget/budgetentry_fixture.h"
+#include "support/runcontexts.h"
 
 #include "budget/budgetsave.h"
 #include "vouchers/voucherwriter.h"
@@ -343,7 +344,7 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         G().gNamLamViec = c.year;
-        KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+        testsupport::refreshKeptFromShared(); // as the command that changes the run
         rec.texts.clear();
         if (modeWord(w->windowMode()) != QLatin1String("xem"))
             click(w->controls().cmdAdd); // gives up what a failed case left
@@ -364,7 +365,7 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
         const qlonglong before = reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD"));
         click(w->controls().cmdUpdate);
         G().gNamLamViec = QStringLiteral("2015");
-        KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+        testsupport::refreshKeptFromShared(); // as the command that changes the run
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
         EXPECT_EQ(reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD")), before + 1);
         if (!c.unit.isEmpty()) { // a report that would have made one
@@ -401,7 +402,7 @@ TEST_F(Closing, HalfYearOverTheYearsVoucherIsRefusedAndTheReportSaved)
 TEST_F(Closing, LockedPeriodSavesTheReportAndMakesNoVoucher)
 {
     G().gNgayKhoaSo = QStringLiteral("31/12/2015");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
     const qlonglong before = reports();

@@ -5,6 +5,7 @@
 // figure typed last before "&Ghi đĩa" counts; the two parts of the grid stay
 // on the same lines.
 #include "budget/budgetentry_fixture.h"
+#include "support/runcontexts.h"
 #include "budget/budgetregister.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
@@ -218,7 +219,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 const Kind* k = kindOf(title);
                 ASSERT_NE(k, nullptr);
                 G().gLaCongDoanCoSo = unitClass;
-                KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+                testsupport::refreshKeptFromShared(); // as the command that changes the run
                 // The print's preview took the keys: back to the main window.
                 activateMain();
                 moi(title);

@@ -3,6 +3,7 @@
 // made through the entry steps, and their removal; the period dialog and the
 // questions answered by keys.
 #include "budget/budgetentry_fixture.h"
+#include "support/runcontexts.h"
 
 #include "ui/frmtbao.h"
 #include "support/msgkeys_ui.h"
@@ -183,7 +184,7 @@ TEST_F(TempReports, ThoiAPeriodWithoutCodeAndViewRightsChangeNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT id, tendonvi, IDphongban FROM finance.baocaoNSCD ORDER BY id")), before);
 
     G().gQuyenHan = QStringLiteral("Ks-Ts-Nx");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     EXPECT_EQ(bam({QStringLiteral("ok")}),
               QStringList{QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")});
     EXPECT_EQ(rows(QStringLiteral("SELECT id, tendonvi, IDphongban FROM finance.baocaoNSCD ORDER BY id")), before);

@@ -3,6 +3,7 @@
 // the choice, the own unit's name filling the header and its number of
 // full-time officials, and the unit-name search of the register in view mode.
 #include "budget/budgetentry_fixture.h"
+#include "support/runcontexts.h"
 
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
@@ -184,7 +185,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
                 type(renamed);
                 QTest::keyClick(u->Txttendonvi, Qt::Key_Escape);
             });
-            frmthongtinchung::NapSuaThongTinChung(RunContext::ofTheRun(), main);
+            frmthongtinchung::NapSuaThongTinChung(testsupport::sharedRunContext(), main);
             ASSERT_EQ(text(QStringLiteral("SELECT Tendonvi FROM reference.thongtinchung")), renamed);
         } else {
             delete main;

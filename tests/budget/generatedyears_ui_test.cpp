@@ -29,6 +29,7 @@
 // each seed's line "genyear: GENYEAR_KIND=... GENYEAR_SEED=..." replays it;
 // GENYEAR_VERBOSE prints every finding, the known ones too.
 #include "yearend/yearend_fixture.h"
+#include "support/runcontexts.h"
 #include "support/yeargenerator.h"
 
 #include "balances/openingbalances.h"
@@ -336,7 +337,7 @@ private:
     {
         for (const yeargen::Opening& o : openings) {
             const balances::RowResult r = balances::saveRow(
-                fromSharedState(), 0,
+                testsupport::sharedWriteContext(), 0,
                 {{"matk", o.account}, {"loaitien", yearendtest::kDong},
                  {"Sodudaunamvndno", double(o.debit) * 1000}, {"Sodudaunamvndco", double(o.credit) * 1000},
                  {"Strsodudaunamvndno", shown(o.debit)}, {"Strsodudaunamvndco", shown(o.credit)},
@@ -378,7 +379,7 @@ private:
                     {"LoaichitietNGHM", QStringLiteral("Ghi tăng TS")}});
             db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
             r.moveFirst();
-            EXPECT_TRUE(TinhChiTietTSCD(fromSharedState(), r, 0, QStringLiteral("tructiep")));
+            EXPECT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), r, 0, QStringLiteral("tructiep")));
         }
         return !HasFailure();
     }
@@ -447,7 +448,7 @@ private:
                 ADD_FAILURE() << g.kind.toStdString() << " " << g.date.toStdString() << " asked: " << q.toStdString();
                 return false;
             };
-            const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v, o);
+            const vouchers::SaveResult r = vouchers::saveVoucher(testsupport::sharedWriteContext(), v, o);
             EXPECT_TRUE(r.ok) << g.kind.toStdString() << " " << g.date.toStdString() << ": " << r.message.toStdString();
             if (!r.ok)
                 return false;
@@ -881,7 +882,7 @@ private:
         l.title = title;
         l.mode = WindowMode::New;
         l.book = budget::Book::Entered;
-        const budget::LoadedLines loaded = budget::NapDongBaoCao(fromSharedState(), l);
+        const budget::LoadedLines loaded = budget::NapDongBaoCao(testsupport::sharedWriteContext(), l);
         if (!loaded.ok) {
             findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": lines: ") + loaded.error);
             return false;
@@ -896,15 +897,15 @@ private:
         in.mode = WindowMode::New;
         in.rateKP = G().gTyLeNopKP;
         in.rateDP = G().gTyLeNopDP;
-        const budget::FillResult r = budget::fillWithEarlierFigures(fromSharedState(), in, prefillInput(title, period));
+        const budget::FillResult r = budget::fillWithEarlierFigures(testsupport::sharedWriteContext(), in, prefillInput(title, period));
         if (!r.ok) {
             findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": fill: ") + r.message);
             return false;
         }
         budget::PrefillInput again = prefillInput(title, r.period);
         again.tasks = budget::PrefillTasks(budget::PrefillTask::Accumulated);
-        const budget::PreviousReportSource source(fromSharedState(), r.period);
-        const budget::PrefillResult a = budget::TrichSoLieuKyTruoc(fromSharedState(), again, source);
+        const budget::PreviousReportSource source(testsupport::sharedWriteContext(), r.period);
+        const budget::PrefillResult a = budget::TrichSoLieuKyTruoc(testsupport::sharedWriteContext(), again, source);
         if (!a.ok)
             findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": cumulative: ") + a.error);
         return a.ok;
@@ -921,7 +922,7 @@ private:
         r.header = {{"Loaibaocao", title}, {"Kybaocao", period}, {"Tendonvi", kUnit}, {"Loaidonvi", kind_}, {"IDphongban", 0}};
         r.period = period;
         r.ownName = kUnit;
-        const budget::BudgetSaveResult saved = budget::saveReport(fromSharedState(), r);
+        const budget::BudgetSaveResult saved = budget::saveReport(testsupport::sharedWriteContext(), r);
         if (!saved.ok)
             findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": save: ") + saved.message);
         return saved.ok ? saved.id : 0;
@@ -971,7 +972,7 @@ private:
         r.unitBox = kUnit;
         r.unitKind = kind_;
         budget::DocThongTinDonVi(G().gDbThamKhao, G().gDuongDanTCCD, r.ownUnit);
-        const books::BuildResult b = budgetprint::printReport(books::bookContext(), r, printer).result;
+        const books::BuildResult b = budgetprint::printReport(testsupport::sharedBookContext(), r, printer).result;
         if (b != books::BuildResult::Printed)
             findings_->add(Fault::FormFailed, title.left(4) + u' ' + period + QStringLiteral(": print: ") +
                                                   rec->texts.join(u'\n') + log().right(600));
@@ -1264,8 +1265,8 @@ private:
         r.endKey = QStringLiteral("2015%1").arg(sp.to, 4, 10, QChar(u'0'));
         r.periodTitle = period + QStringLiteral(" năm 2015");
         r.account = account;
-        r.accountHeads = books::accountHeadsInUse(books::bookContext());
-        const books::BuildResult b = books::LapVaInSo(books::bookContext(), 14, r, printer);
+        r.accountHeads = books::accountHeadsInUse(testsupport::sharedBookContext());
+        const books::BuildResult b = books::LapVaInSo(testsupport::sharedBookContext(), 14, r, printer);
         EXPECT_TRUE(b == books::BuildResult::Printed || b == books::BuildResult::Empty)
             << account.toStdString() << " " << period.toStdString() << ": " << rec->texts.join(u'\n').toStdString() << log().right(400).toStdString();
         return printer.byItem;
@@ -1296,7 +1297,7 @@ private:
 
     void checkTrialBalance(Findings& f)
     {
-        if (!LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150101"), QStringLiteral("20151231"),
+        if (!LapTongHopTaiKhoan(testsupport::sharedWriteContext(), QStringLiteral("20150101"), QStringLiteral("20151231"),
                                 QStringLiteral("not empty"), {}, {}, {}, {}, {}, {}, QStringLiteral("matk"), false)) {
             f.add(Fault::TrialBalance, QStringLiteral("the account summary failed"));
             return;
@@ -1357,7 +1358,7 @@ private:
             }
         for (auto it = want.begin(); it != want.end();)
             it = it.value().first == 0 && it.value().second == 0 ? want.erase(it) : std::next(it);
-        ChuyenVatTuTon(fromSharedState());
+        ChuyenVatTuTon(testsupport::sharedWriteContext());
         QMap<QString, QPair<double, qint64>> got;
         for (const QString& row : nextRows(QStringLiteral("SELECT tenvtts, total(soluongton), total(sotienvndton)"
                                                           " FROM n.vattuHHdaunam GROUP BY tenvtts"))) {
@@ -1381,7 +1382,7 @@ private:
     void carry(Findings& f, const QMap<QString, qint64>& closing)
     {
         rec->answers = {QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")};
-        ChuyenSoDuTaiKhoan(fromSharedState());
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
         QMap<QString, double> foreignClosing;
         balances(&foreignClosing);
         QMap<QString, QString> want, got;
@@ -1459,15 +1460,15 @@ private:
         l.title = title;
         l.mode = WindowMode::New;
         l.book = budget::Book::Entered;
-        if (!budget::NapDongBaoCao(fromSharedState(), l).ok) {
+        if (!budget::NapDongBaoCao(testsupport::sharedWriteContext(), l).ok) {
             f.add(Fault::FormFailed, at + QStringLiteral("lines"));
         } else {
             // The period picked with the unit named: the prefill of every
             // figure it takes.
             budget::PrefillInput p = prefillInput(title, kYear);
             p.tasks = budget::kPrefillAll;
-            const budget::PreviousReportSource source(fromSharedState(), kYear);
-            const budget::PrefillResult r = budget::TrichSoLieuKyTruoc(fromSharedState(), p, source);
+            const budget::PreviousReportSource source(testsupport::sharedWriteContext(), kYear);
+            const budget::PrefillResult r = budget::TrichSoLieuKyTruoc(testsupport::sharedWriteContext(), p, source);
             if (!r.ok)
                 f.add(Fault::FormFailed, at + r.error);
             else if (const qint64 id = save(title, kYear)) {

@@ -4,6 +4,7 @@
 // every message recorded; editors are opened through their menu command's
 // preparation and driven by keys and clicks.
 #include "support/keys_ui.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "support/yearfiles.h"
 #include "catalogs/catalogframe_ui.h"
@@ -72,7 +73,7 @@ protected:
     template <class W>
     std::unique_ptr<W> open(const char* key)
     {
-        CatalogFrame* e = catalog::prepareCatalog(RunContext::ofTheRun(), QLatin1String(key), nullptr);
+        CatalogFrame* e = catalog::prepareCatalog(testsupport::sharedRunContext(), QLatin1String(key), nullptr);
         EXPECT_NE(e, nullptr) << key;
         auto* w = qobject_cast<W*>(e);
         EXPECT_NE(w, nullptr) << key;

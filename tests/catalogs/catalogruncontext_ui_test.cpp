@@ -2,6 +2,7 @@
 // the shared state of the moment: the rights that allow a change, and the
 // unit's kind that chooses the rows of the union's budget items.
 #include "catalogs/catalog_fixture.h"
+#include "support/runcontexts.h"
 #include "catalogs/frmMLNSNN.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
@@ -34,7 +35,7 @@ struct CatalogRunContext : Fixture {
     // The run handed to the window: the shared one with other rights.
     static RunContext runWith(const QString& rights)
     {
-        RunContext run = RunContext::ofTheRun();
+        RunContext run = testsupport::sharedRunContext();
         run.rights = rights;
         return run;
     }
@@ -110,7 +111,7 @@ TEST_F(CatalogRunContext, TheBudgetItemListShowsTheItemsOfTheUnitKindOfItsRun)
         // The shared settings say the opposite kind.
         G().gLaDonViSNCT = !k.service;
         G().gLaDonViChung = !k.common;
-        RunContext run = RunContext::ofTheRun();
+        RunContext run = testsupport::sharedRunContext();
         run.unit.serviceUnit = k.service;
         run.unit.commonUnit = k.common;
         whileCatalogModal("frmMLNSNN", [&] { catalog::openCatalog(run, QStringLiteral("mnunscd"), nullptr); },

@@ -3,6 +3,7 @@
 // both catalogue windows registered as the run registers them, the editor
 // opened as the menu opens it, and typing into its boxes.
 #include "support/keys_ui.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs_fixture.h"
@@ -48,7 +49,7 @@ protected:
         G().gTruyVanDanhSach.clear();
         (G().*Cache).clear();
         G().gMoTuMenuChinh = QStringLiteral("main");
-        w = new W(RunContext::ofTheRun());
+        w = new W(testsupport::sharedRunContext());
         w->Form_Load();
         w->show();
         QApplication::setActiveWindow(w);

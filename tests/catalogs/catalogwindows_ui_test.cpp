@@ -1,4 +1,5 @@
 #include "catalogs/frmdoituong.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "catalogs/frmphongban.h"
 #include "catalogs/preview_check.h"
@@ -58,7 +59,7 @@ TEST_F(CounterpartyWindowInUse, PreviewComesUpOverTheModalWindowAndEscReturnsToI
 TEST_F(CounterpartyWindowInUse, AViewOnlyUserCannotChangeACounterparty)
 {
     G().gQuyenHan = QStringLiteral("-Kx");
-    whileModal("frmdoituong", [] { frmdoituong::NapSuaDoiTuong(RunContext::ofTheRun(), nullptr); }, [](QWidget* m) {
+    whileModal("frmdoituong", [] { frmdoituong::NapSuaDoiTuong(testsupport::sharedRunContext(), nullptr); }, [](QWidget* m) {
         auto* d = qobject_cast<frmdoituong*>(m);
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->viewOnly());
@@ -77,7 +78,7 @@ TEST_F(CounterpartyWindowInUse, AViewOnlyUserCannotChangeACounterparty)
 TEST_F(UnitWindowInUse, AViewOnlyUserCannotChangeAUnit)
 {
     G().gQuyenHan = QStringLiteral("-Kx");
-    whileModal("frmphongban", [] { frmphongban::NapSuaPhongBan(RunContext::ofTheRun(), nullptr); }, [](QWidget* m) {
+    whileModal("frmphongban", [] { frmphongban::NapSuaPhongBan(testsupport::sharedRunContext(), nullptr); }, [](QWidget* m) {
         auto* d = qobject_cast<frmphongban*>(m);
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->viewOnly());

@@ -1,4 +1,5 @@
 #include "support/printedtable.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "catalogs/frmdoituong.h"
 #include "support/modal_ui.h"
@@ -280,7 +281,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (e->key() == Qt::Key_F5)
-            MoBangTraCuu(RunContext::ofTheRun(), QStringLiteral("Bangdoituong"), QString(),
+            MoBangTraCuu(testsupport::sharedRunContext(), QStringLiteral("Bangdoituong"), QString(),
                          QStringLiteral("tendoituong like '") + box->text() + QStringLiteral("*'"), {}, {}, this, box);
     }
 };

@@ -2,6 +2,7 @@
 // at the books is logged in: the administrator's second login opens it, and
 // what is changed there is written with the administrator's rights.
 #include "catalogs/catalogopeners_ui.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "catalogs/frmloaitien.h"
 #include "platform/forms/dataview.h"
@@ -37,7 +38,7 @@ protected:
         shell::windows().adminLogin = [this] { return frmLogin::checkAdmin(main); };
         // The user list's menu command, as the program registers it.
         frmmain::setOpener(QStringLiteral("mnunguoidung"),
-                           [this] { catalog::openCatalog(RunContext::ofTheRun(), QStringLiteral("mnunguoidung"), main); });
+                           [this] { catalog::openCatalog(testsupport::sharedRunContext(), QStringLiteral("mnunguoidung"), main); });
     }
     void TearDown() override
     {

@@ -1,4 +1,5 @@
 #include "support/printedtable.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
@@ -108,7 +109,7 @@ TEST_F(UnitWindow, RenameOfAUsedUnitCarriesOnlyAfterYes)
 TEST_F(UnitWindow, TheUnitListAnswersItsPickAsAValue)
 {
     TaoTruyVanDaDung(QStringLiteral("bangphongban"));
-    RunContext asking = RunContext::ofTheRun();
+    RunContext asking = testsupport::sharedRunContext();
     asking.lockDate = QStringLiteral("31/03/2015");
     const struct {
         bool pick;
@@ -203,7 +204,7 @@ TEST_F(UnitWindow, UsedUnitsAreReadAtTheirFirstPickNotAtTheStart)
             shown << rows.valueAt(i, QStringLiteral("tenphongban")).toString();
         list->hide();
     });
-    EXPECT_FALSE(MoBangTraCuu(RunContext::ofTheRun(), QStringLiteral("Bangphongban"), QStringLiteral("dadung"), {}, {}, {}, &caller, box));
+    EXPECT_FALSE(MoBangTraCuu(testsupport::sharedRunContext(), QStringLiteral("Bangphongban"), QStringLiteral("dadung"), {}, {}, {}, &caller, box));
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Trường Kim Đồng"), QStringLiteral("Tổ mới")}));
 }

@@ -1,4 +1,5 @@
 #include "catalogs/catalog_fixture.h"
+#include "support/runcontexts.h"
 #include "catalogs/frmtaikhoan.h"
 #include "catalogs/accounts.h"
 #include "core/writecontext.h"
@@ -301,12 +302,12 @@ TEST_F(Kinds, AssetKindCodesFollowTheDepreciationRules)
     row.columns = QStringList{QStringLiteral("tenloaits"), QStringLiteral("maloaits")};
     row.values = QVariantList{QStringLiteral("Bàn ghế"), QStringLiteral(" A1")};
     QString error;
-    EXPECT_EQ(written(accounts::save(fromSharedState(), row, nullptr), &error), 0);
+    EXPECT_EQ(written(accounts::save(testsupport::sharedWriteContext(), row, nullptr), &error), 0);
     EXPECT_EQ(error, accounts::assetKindCodeMessage());
     exec(QStringLiteral("INSERT INTO reference.loaits (maloaits, tenloaits) VALUES ('A1', 'Cũ')"));
     row.id = number(QStringLiteral("SELECT id FROM reference.loaits WHERE maloaits = 'A1'"));
     row.values = QVariantList{QStringLiteral("Bàn ghế cũ"), QStringLiteral("A1")};
-    EXPECT_EQ(written(accounts::save(fromSharedState(), row, nullptr), &error), row.id) << error.toStdString();
+    EXPECT_EQ(written(accounts::save(testsupport::sharedWriteContext(), row, nullptr), &error), row.id) << error.toStdString();
     for (const char* code : {"1", "6", "7", "905"})
         EXPECT_TRUE(accounts::assetKindCodeAllowed(QLatin1String(code))) << code;
     for (const char* code : {"", "M01", "0", "-1", "a"})

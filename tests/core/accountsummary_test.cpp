@@ -1,4 +1,5 @@
 #include "core/accountsummary.h"
+#include "support/runcontexts.h"
 #include "computations_fixture.h"
 #include "bench/generator.h"
 
@@ -50,7 +51,7 @@ protected:
              const QStringList& filters = {QString(), QString(), QString(), QString(), QString()}, bool noClosing = false,
              const QString& extra = {}, const QVariantList& extraParams = {})
     {
-        return LapTongHopTaiKhoan(fromSharedState(), from, to, account, filters[0], filters[1], filters[2], filters[3], filters[4], extra,
+        return LapTongHopTaiKhoan(testsupport::sharedWriteContext(), from, to, account, filters[0], filters[1], filters[2], filters[3], filters[4], extra,
                                   grouping, noClosing, extraParams);
     }
 };
@@ -329,11 +330,11 @@ TEST_F(AccountSummary, HeadsAndListedCodesInOnePassMatchTheSeparateSummaries)
                             QString(), QString(), QString()}, noClosing));
             QStringList apart = rowList(cols);
             for (const QStringList& sameLength : {codes.mid(0, 4) + codes.mid(5), codes.mid(4, 1)}) {
-                ASSERT_TRUE(accountSummaryByCode(fromSharedState(), QLatin1String(from), QLatin1String(to), sameLength, noClosing));
+                ASSERT_TRUE(accountSummaryByCode(testsupport::sharedWriteContext(), QLatin1String(from), QLatin1String(to), sameLength, noClosing));
                 apart += rowList(cols);
             }
             std::sort(apart.begin(), apart.end());
-            ASSERT_TRUE(accountSummaryWithDetailCodes(fromSharedState(), QLatin1String(from), QLatin1String(to), codes, noClosing));
+            ASSERT_TRUE(accountSummaryWithDetailCodes(testsupport::sharedWriteContext(), QLatin1String(from), QLatin1String(to), codes, noClosing));
             const QStringList together = rowList(cols);
             EXPECT_GT(together.size(), 10);
             EXPECT_EQ(lines(together), lines(apart));

@@ -1,4 +1,5 @@
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "core/assetcalc.h"
 #include "computations_fixture.h"
 #include "support/seed.h"
@@ -139,7 +140,7 @@ TEST_F(AssetCalc, RunningValuesOfTheLedger)
         SCOPED_TRACE(c.name);
         const qint64 id = asset(c.rows);
         db::Recordset a = assetRow(id);
-        ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, c.mode, QStringLiteral("Tructiep")));
+        ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, c.mode, QStringLiteral("Tructiep")));
         EXPECT_EQ(ledger(id), c.expected);
         EXPECT_TRUE(rec.texts.isEmpty());
     }
@@ -190,7 +191,7 @@ TEST_F(AssetCalc, ManyAssetsAtOnceEndAsEachAlone)
         EXPECT_EQ(steps.last(), int(ids.size()) * 101);
         for (qint64 id : alone) {
             db::Recordset a = assetRow(id);
-            ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, mode, QStringLiteral("tructiep")));
+            ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, mode, QStringLiteral("tructiep")));
         }
         for (int i = 0; i < batch.size(); ++i) {
             EXPECT_EQ(dump("ChitietNGHM", "IDTSCD", batch[i]), dump("ChitietNGHM", "IDTSCD", alone[i])) << i;
@@ -208,7 +209,7 @@ TEST_F(AssetCalc, AssetRowReceivesTheTotals)
                              {"31/12/2016", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
                              {"15/03/2017", "", 0, 1, 0, 0, 0, 0, "GG 1"}});
     db::Recordset a = assetRow(id);
-    ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     const db::Recordset r = s.query(QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
     const auto v = [&](const char* f) { return r.valueAt(0, QLatin1String(f)); };
     EXPECT_EQ(v("soluong").toDouble(), 0);
@@ -235,7 +236,7 @@ TEST_F(AssetCalc, OpeningDepreciationComesFromTheFirstRowBeforeTheRun)
     const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 3000000, "GT 1"}});
     for (double expected : {0.0, 3000000000.0}) {
         db::Recordset a = assetRow(id);
-        ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+        ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT Sotienhaomondauso FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(),
                   expected);
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT Giatriconlai FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(),
@@ -251,7 +252,7 @@ TEST_F(AssetCalc, DateKeysAndOrder)
                              {"1/2/2015", "Ghi tăng hao mòn", 0, 0, 0, 0, 0, 10, "B"}});
     testsupport::seed(s, QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301', nam = 'x' WHERE Sohieuct = 'B'"));
     db::Recordset a = assetRow(id);
-    ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     const db::Recordset r =
         s.query(QStringLiteral("SELECT Sohieuct, ngayctchuan, nam FROM assets.ChitietNGHM WHERE IDTSCD = ? ORDER BY ID"), {id});
     EXPECT_EQ(r.valueAt(0, 1).toString(), QStringLiteral("20150101"));
@@ -267,7 +268,7 @@ TEST_F(AssetCalc, StoredFiguresAreRoundedOnceFromExactValues)
     const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 3000, 0, 1000, 0, 0, 0, "GT 1"},
                              {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 1000000, 0, 0, "DC 1"}});
     db::Recordset a = assetRow(id);
-    ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     const db::Recordset r = s.query(QStringLiteral("SELECT nguyengiatang, Strnguyengiatang, nguyengiacuoinam, Strnguyengiacuoinam,"
                                                    " dongiatang FROM assets.ChitietNGHM WHERE IDTSCD = ? ORDER BY ID"),
                                     {id});
@@ -288,11 +289,11 @@ TEST_F(AssetCalc, ReDatedMovementIsTakenAtItsNewDateOnTheFirstRun)
                              {"30/06/2015", "haomonnam", 0, 0, 0, 0, 0, 100, "HM"},
                              {"31/12/2015", "ĐC tăng số lượng", 1, 0, 0, 0, 0, 0, "SL"}});
     db::Recordset a = assetRow(id);
-    ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     // The increase was first dated 01/03 and its key still says so.
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301' WHERE Sohieuct = 'SL'")));
     a = assetRow(id);
-    ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     const db::Recordset r = s.query(QStringLiteral("SELECT Sohieuct, soluongcuoinam, ngayctchuan, dongcuoi FROM assets.ChitietNGHM"
                                                    " WHERE IDTSCD = ? ORDER BY ID"),
                                     {id});
@@ -312,7 +313,7 @@ TEST_F(AssetCalc, BufferedModeWorksOnTheEditBuffer)
            {{QStringLiteral("IDTSCD"), 999}, {QStringLiteral("Ngayct"), QStringLiteral("01/01/2015")},
             {QStringLiteral("soluongtang"), 1000}, {QStringLiteral("dongiatang"), 7000000}});
     db::Recordset a = assetRow(id);
-    ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("window")));
+    ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("window")));
     EXPECT_EQ(ledger(999, QStringLiteral("work.ChitietNGHMtemp")), "Ghi tăng TS|1|7000|7000|0|7000|0|0|7000|1");
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(), 7000000);
 }
@@ -323,7 +324,7 @@ TEST_F(AssetCalc, AssetWithoutRowsIsUnchanged)
     const qint64 id = asset({});
     testsupport::seed(s, QStringLiteral("UPDATE assets.TSCD SET Nguyengia = 5 WHERE ID = ?"), {id});
     db::Recordset a = assetRow(id);
-    ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(), 5);
 }
 
@@ -337,7 +338,7 @@ TEST_F(AssetCalc, FailureHalfWayChangesNothing)
                                              QStringLiteral("blocked"));
     const std::string before = ledger(id);
     db::Recordset a = assetRow(id);
-    EXPECT_FALSE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    EXPECT_FALSE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     EXPECT_EQ(ledger(id), before);
     EXPECT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).isNull());

@@ -1,4 +1,5 @@
 #include "core/assetregister.h"
+#include "support/runcontexts.h"
 #include "computations_fixture.h"
 
 #include <functional>
@@ -90,7 +91,7 @@ protected:
 TEST_F(AssetRegister, OneYearOfEachAsset)
 {
     eachCase([&](qint64 id, int mark) { listed(id, mark); });
-    ASSERT_TRUE(LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2015")));
+    ASSERT_TRUE(LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
     EXPECT_EQ(table(), "1:|2|30000000|0|0|0|0|2|30000000||\n"
                        "2:|0|0|1|12000000|0|0|1|12000000|PC 7 (15/03/2015) |Mua máy; \n"
                        "3:|1|8000000|0|0|1|8000000|0|0|GG 3 (20/06/2015) |Thanh lý; \n"
@@ -133,9 +134,9 @@ TEST_F(AssetRegister, CopiedWithTheYearAsCompletedRowByRow)
             common << c;
     exec(QStringLiteral("INSERT INTO work.tscdtemp (%1) SELECT %1 FROM assets.TSCD WHERE nam10 > 0 ORDER BY ID")
              .arg(common.join(u',')));
-    ASSERT_TRUE(LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2015")));
+    ASSERT_TRUE(LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
     const std::string rowByRow = everything();
-    ASSERT_TRUE(copyYearRegister(fromSharedState(), QStringLiteral("2015"), QStringLiteral("WHERE t.nam10 > 0"), none));
+    ASSERT_TRUE(copyYearRegister(testsupport::sharedWriteContext(), QStringLiteral("2015"), QStringLiteral("WHERE t.nam10 > 0"), none));
     EXPECT_EQ(everything(), rowByRow);
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM work.tscdtemp ORDER BY ID)")).toString(),
               QStringLiteral("1,2,3,5,6,7"));
@@ -148,7 +149,7 @@ TEST_F(AssetRegister, TextsStopAt250Characters)
     for (int i = 1; i <= 30; ++i)
         row(7, "02/03/2015", "2015", 1, 100, 0, 0, i, 100 * i, "CT-0000-ABCDE", "Mua thêm một chiếc");
     listed(7, 2);
-    ASSERT_TRUE(LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2015")));
+    ASSERT_TRUE(LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
     const QString vouchers = s.scalar(QStringLiteral("SELECT quycach FROM work.tscdtemp")).toString();
     const QString reasons = s.scalar(QStringLiteral("SELECT phukien FROM work.tscdtemp")).toString();
     EXPECT_EQ(vouchers.size(), 250);
@@ -159,7 +160,7 @@ TEST_F(AssetRegister, TextsStopAt250Characters)
 
 TEST_F(AssetRegister, EmptyTableChangesNothing)
 {
-    EXPECT_TRUE(LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2015")));
+    EXPECT_TRUE(LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.tscdtemp")).toInt(), 0);
     EXPECT_TRUE(rec.texts.isEmpty());
 }

@@ -90,10 +90,10 @@ TEST_F(RoutineDates, NgayChuanBuildsTheKeyWithoutChecking)
 
 TEST_F(RoutineDates, MonthTableHoldsTwelveDistinctAbbreviations)
 {
-    buildMonthNames();
+    ASSERT_EQ(monthNames().size(), 12);
     QStringList seen;
     for (int m = 1; m <= 12; ++m) {
-        const QString e = G().gTenThang[m];
+        const QString e = monthNames().at(m - 1);
         EXPECT_EQ(e.size(), 3) << m;
         EXPECT_FALSE(seen.contains(e, Qt::CaseInsensitive)) << qPrintable(e);
         seen << e;
@@ -121,8 +121,7 @@ TEST_F(RoutineDates, MonthTableUnderOtherRegionalSettings)
 
 TEST_F(RoutineDates, MonthTableConvertsBothWays)
 {
-    buildMonthNames();
-    EXPECT_EQ(NgayThangChu("15/06/2015"), "15/" + G().gTenThang[6] + "/2015");
+    EXPECT_EQ(NgayThangChu("15/06/2015"), "15/" + monthNames().at(5) + "/2015");
     EXPECT_EQ(NgayThangChu("15/13/2015"), "");
     EXPECT_EQ(NgayThangChu("15/00/2015"), "");
     for (int m = 1; m <= 12; ++m) {
@@ -136,13 +135,12 @@ TEST_F(RoutineDates, MonthTableConvertsBothWays)
     EXPECT_FALSE(parseDate("31/02/2016").isValid());
 }
 
-TEST_F(RoutineDates, NgayThangSoIsEmptyWhenTheMonthIsNotInTheTable)
+TEST_F(RoutineDates, MonthNamesAreReadBackWhateverTheirCaseAndNoOtherWord)
 {
-    buildMonthNames();
-    const QString june = G().gTenThang[6];
-    G().gTenThang[6] = QStringLiteral("xyz");
-    EXPECT_EQ(NgayThangSo(QDate(2015, 6, 1)), "");
-    G().gTenThang[6] = june.toUpper(); // the lookup ignores case
+    const QString june = monthNames().at(5);
+    EXPECT_EQ(parseDateWithMonthName("01/" + june.toUpper() + "/2015"), QDate(2015, 6, 1));
+    EXPECT_EQ(parseDateWithMonthName("01/" + june.toLower() + "/2015"), QDate(2015, 6, 1));
+    EXPECT_FALSE(parseDateWithMonthName(QStringLiteral("01/xyz/2015")).isValid());
     EXPECT_EQ(NgayThangSo(QDate(2015, 6, 1)), "01/06/2015");
 }
 
@@ -171,7 +169,7 @@ TEST_F(RoutineDates, KiemTraNgayCompletesChecksAndTells)
     for (const K& c : cases) {
         msg::Recorder rec;
         QString field = QString::fromUtf8(c.in);
-        EXPECT_EQ(KiemTraNgay(field, c.forceYear), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(KiemTraNgay(field, QStringLiteral("2015"), c.forceYear), QString::fromUtf8(c.out)) << c.in;
         EXPECT_EQ(field, QString::fromUtf8(c.out)) << c.in;
         if (c.told) {
             ASSERT_EQ(rec.texts.size(), 1) << c.in;
@@ -232,7 +230,7 @@ TEST_F(RoutineDates, KhoangThoiGianGivesEveryPeriod)
         EXPECT_EQ(p.toDateKey, QString::fromUtf8(c.toKey));
         // Computing a period leaves the shared fields alone.
         EXPECT_EQ(G().gTuNgayChuan, QStringLiteral("unchanged"));
-        sharePeriod(p);
+        sharePeriod(G(), p);
         EXPECT_EQ(G().gTuNgay, QString::fromUtf8(c.from));
         EXPECT_EQ(G().gDenNgay, QString::fromUtf8(c.to));
         EXPECT_EQ(G().gTuNgayChuan, QString::fromUtf8(c.fromKey));
@@ -242,11 +240,11 @@ TEST_F(RoutineDates, KhoangThoiGianGivesEveryPeriod)
 
 TEST_F(RoutineDates, KhoangThoiGianEmptiesTheKeysOfAnUnknownPeriod)
 {
-    sharePeriod(KhoangThoiGian(QStringLiteral("Quý II"), QStringLiteral("2015")));
+    sharePeriod(G(), KhoangThoiGian(QStringLiteral("Quý II"), QStringLiteral("2015")));
     const ReportPeriod unknown = KhoangThoiGian(QStringLiteral("Tháng 13"), QStringLiteral("2015"));
     EXPECT_FALSE(unknown.known());
     EXPECT_EQ(unknown.fromDate, "");
-    sharePeriod(unknown);
+    sharePeriod(G(), unknown);
     EXPECT_EQ(G().gTuNgayChuan, "");
     EXPECT_EQ(G().gDenNgayChuan, "");
     EXPECT_EQ(G().gTuNgay, "01/04/2015"); // the days stay as they were

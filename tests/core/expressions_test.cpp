@@ -73,12 +73,12 @@ TEST_F(RoutineExpressions, TinhBieuThucWorksTheDocumentedResults)
 TEST_F(RoutineExpressions, StepCounterGuardsAndResets)
 {
     EXPECT_EQ(TinhBieuThuc("(1+2)*(3)", 0), "9");
-    EXPECT_EQ(G().gDemBuocTinh, 0);
-    G().gDemBuocTinh = 1000001;
+    EXPECT_EQ(expressionSteps(), 0);
+    expressionSteps() = 1000001;
     EXPECT_EQ(TinhBieuThuc("1+2", 0), "S");
-    G().gDemBuocTinh = 5;
+    expressionSteps() = 5;
     EXPECT_EQ(TinhBieuThuc("1+2", 0), "3");
-    EXPECT_EQ(G().gDemBuocTinh, 0);
+    EXPECT_EQ(expressionSteps(), 0);
 }
 
 TEST_F(RoutineExpressions, InPlaceEvaluationWritesOnlyAResult)

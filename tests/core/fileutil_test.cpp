@@ -64,7 +64,7 @@ TEST_F(FileUtil, CopyXoaFileCopiesDeletesAndLogsFailures)
     };
     for (const Case& c : cases) {
         reset();
-        const bool ok = copyAndDeleteFile(c.source, c.target, c.op, QStringLiteral("Sub thu, buoc 1"));
+        const bool ok = copyAndDeleteFile(&db::Session::instance(), c.source, c.target, c.op, QStringLiteral("Sub thu, buoc 1"));
         EXPECT_EQ(ok, c.ok) << qPrintable(c.op + u' ' + c.source);
         EXPECT_EQ(readFile(c.target), c.targetAfter) << qPrintable(c.op + u' ' + c.source);
         const QStringList expected =
@@ -74,7 +74,7 @@ TEST_F(FileUtil, CopyXoaFileCopiesDeletesAndLogsFailures)
         EXPECT_EQ(logMessages(), expected) << qPrintable(c.op + u' ' + c.source);
     }
     reset();
-    CopyXoaFile(a, missing, QStringLiteral("Xoa"), QStringLiteral("ctx"));
+    CopyXoaFile(&db::Session::instance(), a, missing, QStringLiteral("Xoa"), QStringLiteral("ctx"));
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(logMessages().isEmpty());
 }
@@ -86,12 +86,12 @@ TEST_F(FileUtil, FileOpenInTheRunIsNeitherOverwrittenNorDeleted)
     const QByteArray before = readFile(f);
     writeFile(pf.file(QStringLiteral("other.MDB")), "junk");
     ASSERT_TRUE(db::Session::instance().attach(db::schema::Finance, f));
-    EXPECT_FALSE(copyAndDeleteFile(pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
-    EXPECT_FALSE(copyAndDeleteFile(f, QString(), QStringLiteral("xoa"), QStringLiteral("c")));
+    EXPECT_FALSE(copyAndDeleteFile(&db::Session::instance(), pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
+    EXPECT_FALSE(copyAndDeleteFile(&db::Session::instance(), f, QString(), QStringLiteral("xoa"), QStringLiteral("c")));
     EXPECT_EQ(readFile(f), before);
     EXPECT_EQ(logMessages().size(), 2);
     db::Session::instance().detachAll();
-    EXPECT_TRUE(copyAndDeleteFile(pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
+    EXPECT_TRUE(copyAndDeleteFile(&db::Session::instance(), pf.file(QStringLiteral("other.MDB")), f, QStringLiteral("copy"), QStringLiteral("c")));
 }
 
 TEST_F(FileUtil, CoBangAndCoTruyVanIgnoreLetterCase)

@@ -1,4 +1,5 @@
 #include "core/stock.h"
+#include "support/runcontexts.h"
 #include "core/writecontext.h"
 #include "computations_fixture.h"
 #include "support/seed.h"
@@ -82,12 +83,12 @@ TEST_F(Stock, SummaryOfAPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + std::string("-") + c.to + " " + c.grouping);
-        ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QLatin1String(c.from), QLatin1String(c.to), QStringLiteral("true"),
+        ASSERT_TRUE(LapTongHopVatTu(testsupport::sharedWriteContext(), QLatin1String(c.from), QLatin1String(c.to), QStringLiteral("true"),
                                     QLatin1String(c.grouping)));
         EXPECT_EQ(summary(QLatin1String(c.cols)), c.expected);
     }
     // Only the items of one stock account.
-    ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral(" matk like '153*' "), {}));
+    ASSERT_TRUE(LapTongHopVatTu(testsupport::sharedWriteContext(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral(" matk like '153*' "), {}));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.tonghopvattuHH")).toInt(), 0);
     EXPECT_TRUE(rec.texts.isEmpty());
 }
@@ -97,13 +98,13 @@ TEST_F(Stock, SummaryOfAPeriod)
 TEST_F(Stock, UnknownConditionOrColumnIsRefused)
 {
     opening("Kho A", "Giấy", 50, 10, 500, false);
-    ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), {}));
+    ASSERT_TRUE(LapTongHopVatTu(testsupport::sharedWriteContext(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), {}));
     for (const auto& [cond, grouping] : {std::pair{"1=1; drop table vattuHH", ""},
                                          std::pair{" matk like '15'' or 1=1 or ''*' ", ""},
                                          std::pair{"true", "tenkho, (select 1)"}}) {
         SCOPED_TRACE(cond);
         rec.texts.clear();
-        EXPECT_FALSE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QLatin1String(cond),
+        EXPECT_FALSE(LapTongHopVatTu(testsupport::sharedWriteContext(), QStringLiteral("0101"), QStringLiteral("1231"), QLatin1String(cond),
                                      QLatin1String(grouping)));
         EXPECT_EQ(rec.texts.size(), 1);
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.tonghopvattuHH")).toInt(), 1);
@@ -122,7 +123,7 @@ TEST_F(Stock, RunningBalanceOfEachItem)
     move("Kho A", "O'Giấy", 60, "20150321", 2, 120, 0, 0, "Nhập", 3, 1);
     db::Recordset items = s.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
                                                  " FROM finance.vattuHH"));
-    ASSERT_TRUE(TinhTonVatTu(fromSharedState(), items));
+    ASSERT_TRUE(TinhTonVatTu(testsupport::sharedWriteContext(), items));
     const db::Recordset rs = s.query(QStringLiteral("SELECT diengiai, Strsoluongton, StrsotienVNDton FROM finance.vattuHH"
                                                     " WHERE diengiai <> 'Tồn đầu năm' ORDER BY tenvtts, ngayctchuan, idct,"
                                                     " idchitietct"));
@@ -145,7 +146,7 @@ TEST_F(Stock, AMoveWithinOneWarehouseTakesInBeforeItGivesOut)
     move("Kho A", "Giấy", 50, "20150310", 0, 0, 3, 150, "Xuất", 3, 1);
     db::Recordset items = s.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
                                                  " FROM finance.vattuHH"));
-    ASSERT_TRUE(TinhTonVatTu(fromSharedState(), items));
+    ASSERT_TRUE(TinhTonVatTu(testsupport::sharedWriteContext(), items));
     const QStringList got = testsupport::joinedRows(s.query(QStringLiteral(
         "SELECT diengiai, CAST(coalesce(nullif(soluongnhap, 0), soluongxuat) / 1000 AS INTEGER), Strsoluongton,"
         " StrsotienVNDton FROM finance.vattuHH WHERE diengiai <> 'Tồn đầu năm' ORDER BY rowid")));
@@ -198,7 +199,7 @@ TEST_F(Stock, AnItemStoredWithoutAndWithAnEmptyTextIsOneItem)
         ASSERT_EQ(rows(QStringLiteral("SELECT count(*) FROM finance.vattuHH WHERE tenkho IS NULL OR masovtts IS NULL"
                                       " UNION ALL SELECT count(*) FROM finance.vattuHH WHERE tenkho = '' OR masovtts = ''")),
                   (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
-        ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}));
+        ASSERT_TRUE(LapTongHopVatTu(testsupport::sharedWriteContext(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}));
         EXPECT_EQ(summary(QStringLiteral("tenvtts")), "Giấy A4||10|4|6|300.000");
         // Either way of naming the item recomputes the rows of both.
         for (const QVariant& key : {c.receiptStore, c.issueStore}) {
@@ -206,7 +207,7 @@ TEST_F(Stock, AnItemStoredWithoutAndWithAnEmptyTextIsOneItem)
             db::Recordset item = s.query(QStringLiteral("SELECT ? AS tenkho, 'Giấy A4' AS tenvtts, ? AS masovtts,"
                                                         " '50.000' AS strdongia, 'Ram' AS donvitinh"),
                                          {key, key == c.receiptStore ? c.receiptCode : c.issueCode});
-            ASSERT_TRUE(TinhTonVatTu(fromSharedState(), item));
+            ASSERT_TRUE(TinhTonVatTu(testsupport::sharedWriteContext(), item));
             EXPECT_EQ(rows(QStringLiteral("SELECT ngayctchuan, strsoluongton, strsotienvndton FROM finance.vattuHH"
                                           " ORDER BY ngayctchuan")),
                       (QStringList{QStringLiteral("20150110|10|500.000"), QStringLiteral("20150210|6|300.000")}));

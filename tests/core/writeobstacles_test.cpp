@@ -5,6 +5,7 @@
 // once the cause is gone. The disk and the permissions are the test file
 // layer's (the suite may run as a user whom no permission stops).
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "writers_fixture.h"
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
@@ -445,7 +446,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
              db::Recordset a =
                  db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
              a.moveFirst();
-             return TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep"));
+             return TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep"));
          },
          [&] { return ledgerKey().toString() == QLatin1String("20150302"); }},
         {"year's asset register", db::schema::Work,
@@ -456,7 +457,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
                  "UPDATE assets.ChitietNGHM SET ngayctchuan = '20150302', nam = '2015', soluongcuoinam = 0,"
                  " nguyengiacuoinam = 0;")));
          },
-         [&] { return LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2016")); }, [&] { return registerRows() == 0; }},
+         [&] { return LapSoTSCDTheoNam(testsupport::sharedWriteContext(), QStringLiteral("2016")); }, [&] { return registerRows() == 0; }},
     };
     for (const auto& st : steps) {
         // The steps read what they rewrite through the test's own reads, which
@@ -496,14 +497,14 @@ TEST_F(WriteObstacles, AnAssetLedgerThatCannotBeReadIsToldNotSkipped)
     ASSERT_FALSE(a.eof());
     rec.texts.clear();
     fault::failInputOutput(pf.path());
-    EXPECT_FALSE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    EXPECT_FALSE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     fault::clear();
     EXPECT_EQ(rec.texts, QStringList{expected(Cause::IoError, db::schema::Assets)});
     EXPECT_TRUE(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).isNull());
     rec.texts.clear();
     a = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
     a.moveFirst();
-    EXPECT_TRUE(TinhChiTietTSCD(fromSharedState(), a, 0, QStringLiteral("tructiep")));
+    EXPECT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), a, 0, QStringLiteral("tructiep")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).toString(),
               QStringLiteral("20150302"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
@@ -527,8 +528,8 @@ TEST_F(WriteObstacles, TheStockStepsTellTheCauseOrTheStepNeverTheEnginesWords)
         std::function<bool()> run;
     } steps[] = {
         {"summary", QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"),
-         [] { return LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}); }},
-        {"running stock", QStringLiteral("tính tồn kho vật tư hàng hoá"), [&] { return TinhTonVatTu(fromSharedState(), items); }},
+         [] { return LapTongHopVatTu(testsupport::sharedWriteContext(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}); }},
+        {"running stock", QStringLiteral("tính tồn kho vật tư hàng hoá"), [&] { return TinhTonVatTu(testsupport::sharedWriteContext(), items); }},
     };
     const QString finance = s.pathOf(db::schema::Finance);
     const QByteArray sound = testsupport::readFile(finance);

@@ -3,6 +3,7 @@
 // assets file of 2015 made from the templates), the machine's own reference
 // file, the shared state pointed at them and every message recorded.
 #include "support/seed.h"
+#include "startup/programpaths.h"
 #include "support/testsupport.h"
 #include "datafiles/datacopy.h"
 #include "datafiles/exitwork.h"
@@ -133,6 +134,7 @@ protected:
         x.localAssets = pf.data() + QStringLiteral("/VTTS.MDB");
         x.localOwnRef = pf.data() + QStringLiteral("/HT2015.MDB");
         x.today = QDate(2015, 9, 17);
+        x.session = &db::Session::instance();
         return x;
     }
     QString copies() const { return datafiles::backupFolderOf(c); }

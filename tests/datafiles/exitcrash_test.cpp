@@ -29,6 +29,7 @@ datafiles::DataContext childContext(const QString& program)
     x.localAssets = program + QStringLiteral("/data/VTTS.MDB");
     x.localOwnRef = program + QStringLiteral("/data/HT2015.MDB");
     x.today = QDate(2015, 3, 1);
+    x.session = &db::Session::instance();
     return x;
 }
 

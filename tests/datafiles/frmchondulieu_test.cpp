@@ -1,6 +1,7 @@
 // The data-file window driven by keys: another data file (tests, year,
 // re-login, return to the previous files) and the restore of one file.
 #include "datafiles/datafiles_ui.h"
+#include "startup/programpaths.h"
 #include "datafiles/frmchondulieu.h"
 #include "datafiles_fixture.h"
 #include "mainwindow/frmmain.h"

@@ -1,4 +1,5 @@
 #include "lookup/codechecks.h"
+#include "support/runcontexts.h"
 #include "platform/db/recordset.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -71,8 +72,8 @@ TEST_F(Checks, AccountMustBeALeafOfTheChart)
     const std::pair<const char*, int> cases[] = {{"1111", 0}, {"1112", 0}, {"111", 2}, {"112", 2}, {"999", 1},
                                                  {"", 1}, {"11", 1}, {"1111'", 1}};
     for (const auto& [code, expected] : cases)
-        EXPECT_EQ(KiemTraTaiKhoan(code), expected) << code;
-    KiemTraTaiKhoan("1111");
+        EXPECT_EQ(KiemTraTaiKhoan(code, G().gRsTaiKhoan), expected) << code;
+    KiemTraTaiKhoan("1111", G().gRsTaiKhoan);
     EXPECT_EQ(G().gRsTaiKhoan.text("mataikhoan"), "1111"); // left on the row found
 }
 
@@ -175,7 +176,7 @@ TEST_F(Checks, ValueInUseAnywhereInTheData)
     };
     msg::Recorder rec;
     for (const C& c : cases)
-        EXPECT_EQ(KiemTraDaDung(c.stem, QString::fromUtf8(c.value), c.stem2, QString::fromUtf8(c.value2)),
+        EXPECT_EQ(KiemTraDaDung(testsupport::sharedWriteContext(), c.stem, QString::fromUtf8(c.value), c.stem2, QString::fromUtf8(c.value2)),
                   QString::fromLatin1(c.expected))
             << c.stem << " " << c.value;
     EXPECT_TRUE(rec.texts.isEmpty());
@@ -187,14 +188,14 @@ TEST_F(Checks, AFailedSearchIsNeverTakenForUnused)
     ASSERT_TRUE(s.detach(db::schema::Assets));
     msg::Recorder rec;
     QString error;
-    EXPECT_EQ(findUsage("tenphongban", "Phòng hành chính", "", "", &error), UsageResult::Failed);
+    EXPECT_EQ(findUsage(testsupport::sharedWriteContext(), "tenphongban", "Phòng hành chính", "", "", &error), UsageResult::Failed);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(KiemTraDaDung("tenphongban", "Phòng hành chính"), "Dasudung");
+    EXPECT_EQ(KiemTraDaDung(testsupport::sharedWriteContext(), "tenphongban", "Phòng hành chính"), "Dasudung");
     EXPECT_EQ(rec.texts.size(), 1);
     // A table without the searched column.
-    EXPECT_EQ(findUsage("tenkho", "Kho 1", "", "", nullptr), UsageResult::Failed);
+    EXPECT_EQ(findUsage(testsupport::sharedWriteContext(), "tenkho", "Kho 1", "", "", nullptr), UsageResult::Failed);
     // Counterparties are not searched in the assets file: still answered.
-    EXPECT_EQ(findUsage("tendoituong", "Bà Lan", "", "", nullptr), UsageResult::NotUsed);
+    EXPECT_EQ(findUsage(testsupport::sharedWriteContext(), "tendoituong", "Bà Lan", "", "", nullptr), UsageResult::NotUsed);
     // A stem that is not a plain name never reaches SQL.
-    EXPECT_EQ(findUsage("x = x or 1", "a", "", "", nullptr), UsageResult::Failed);
+    EXPECT_EQ(findUsage(testsupport::sharedWriteContext(), "x = x or 1", "a", "", "", nullptr), UsageResult::Failed);
 }

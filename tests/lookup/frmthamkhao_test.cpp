@@ -1,4 +1,5 @@
 #include "lookup/codebox_ui.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/findcondition.h"
@@ -67,7 +68,7 @@ protected:
             auto* box = static_cast<QLineEdit*>(o);
             const auto req = f5.value(box->objectName());
             const QString typed = box->text().trimmed();
-            MoBangTraCuu(RunContext::ofTheRun(), req.first, QStringLiteral("bangthamkhao"),
+            MoBangTraCuu(testsupport::sharedRunContext(), req.first, QStringLiteral("bangthamkhao"),
                          typed.isEmpty() ? QString() : FindCondition::like(req.second, typed + u'*'), QString(),
                          QString(), this, box);
             return true;
@@ -499,7 +500,7 @@ TEST_F(Lookup, ThePickIsTheAnswerWhateverTheSharedFieldsHoldAfterIt)
         std::optional<Pick> answer;
         whileOpen(
             [&] {
-                answer = MoBangTraCuu(RunContext::ofTheRun(), QLatin1String(c.key), QStringLiteral("bangthamkhao"),
+                answer = MoBangTraCuu(testsupport::sharedRunContext(), QLatin1String(c.key), QStringLiteral("bangthamkhao"),
                                       FindCondition::like(QLatin1String(c.findField), QLatin1String(c.typed) + u'*'),
                                       QString(), QString(), &caller, box);
             },

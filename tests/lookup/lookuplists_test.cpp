@@ -61,40 +61,40 @@ struct Lists : ::testing::Test {
 
 TEST_F(Lists, UsedValuesOfTheYearsLines)
 {
-    EXPECT_EQ(chooseList(run(), "Bangtaikhoan", "dadung", "").rows.recordCount(), 0);
+    EXPECT_EQ(chooseList(run(), G(), "Bangtaikhoan", "dadung", "").rows.recordCount(), 0);
     ASSERT_TRUE(testsupport::seed(s, "insert into finance.chitietct(matkno, matkco, tennganhangno, SHtaikhoannganhangno,"
                        " tennganhangco, SHtaikhoannganhangco, loaitien) values"
                        " ('111','511','Vietcombank','0011','BIDV',' ','USD'),"
                        " ('511','111','BIDV','0022','',NULL,''),"
                        " ('112','111','Vietcombank','0011','','','USD'),"
                        " (' ','331','','','','','EUR')"));
-    const LookupList accounts = chooseList(run(), "bangtaikhoan", "dadung", "");
+    const LookupList accounts = chooseList(run(), G(), "bangtaikhoan", "dadung", "");
     EXPECT_EQ(accounts.grid, "DBGridtaikhoan");
     EXPECT_EQ(column(accounts.rows, "mataikhoan"), QStringList({"111", "112", "331", "511"}));
-    const LookupList banks = chooseList(run(), "Bangnganhang", "dadung", "");
+    const LookupList banks = chooseList(run(), G(), "Bangnganhang", "dadung", "");
     // The credit side of the first line has a blank account: its bank stays out.
     EXPECT_EQ(column(banks.rows, "Tennganhang"), QStringList({"BIDV", "Vietcombank"}));
     EXPECT_EQ(column(banks.rows, "Sohieutaikhoannganhang"), QStringList({"0022", "0011"}));
     EXPECT_TRUE(s.hasStoredQuery(db::schema::Finance, "Qrnganhang"));
-    EXPECT_EQ(column(chooseList(run(), "Bangloaitien", "dadung", "").rows, "loaitien"), QStringList({"EUR", "USD"}));
+    EXPECT_EQ(column(chooseList(run(), G(), "Bangloaitien", "dadung", "").rows, "loaitien"), QStringList({"EUR", "USD"}));
     // Lists that need the stored queries of names in use open empty without them.
-    EXPECT_FALSE(chooseList(run(), "Bangloaidonvi", "dadung", "").rows.ok());
+    EXPECT_FALSE(chooseList(run(), G(), "Bangloaidonvi", "dadung", "").rows.ok());
 }
 
 TEST_F(Lists, KeysGridsTitlesAndSharedLists)
 {
     G().gRsTaiKhoan = db::Recordset::snapshot(s, "select '111' as mataikhoan");
-    LookupList l = chooseList(run(), "BANGTAIKHOAN", "bangthamkhao", "");
+    LookupList l = chooseList(run(), G(), "BANGTAIKHOAN", "bangthamkhao", "");
     EXPECT_EQ(l.title, "Danh muc tai khoan");
     EXPECT_EQ(l.rows.recordCount(), 1);
     l.rows.moveFirst();
     EXPECT_EQ(G().gRsTaiKhoan.absolutePosition(), 0); // the shared list itself, not a copy of its rows
-    const LookupList assets = chooseList(run(), "bangLoaits", "dadung", "");
+    const LookupList assets = chooseList(run(), G(), "bangLoaits", "dadung", "");
     EXPECT_TRUE(assets.assetsInUse);
     EXPECT_EQ(assets.grid, "DBGrid1");
     EXPECT_EQ(assets.title, "Danh muc tai san dang su dung");
-    EXPECT_EQ(chooseList(run(), "BangloaiTS", "", "").grid, "DBGridloaits");
-    EXPECT_TRUE(chooseList(run(), "Bangkhongco", "", "").grid.isEmpty());
+    EXPECT_EQ(chooseList(run(), G(), "BangloaiTS", "", "").grid, "DBGridloaits");
+    EXPECT_TRUE(chooseList(run(), G(), "Bangkhongco", "", "").grid.isEmpty());
     for (const QString& g : gridNames())
         EXPECT_FALSE(gridColumns(g).isEmpty()) << qPrintable(g);
 }
@@ -118,7 +118,7 @@ TEST_F(Lists, QuickEntryUnionBudgetItems)
     for (const C& c : cases) {
         // The asking window's unit kind counts, not the shared one.
         G().gLaCongDoanCoSo = !c.grassroots;
-        db::Recordset rs = chooseList(run(c.grassroots), "BangMLNSCD", "bangthamkhao", "MtxtmucNSCD", QByteArray(c.word) == "thu").rows;
+        db::Recordset rs = chooseList(run(c.grassroots), G(), "BangMLNSCD", "bangthamkhao", "MtxtmucNSCD", QByteArray(c.word) == "thu").rows;
         QStringList got;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.text("muc") + "/" + rs.text("tieumuc");
@@ -133,7 +133,7 @@ TEST_F(Lists, PaymentOrderLinesComeBackUnmarked)
 {
     ASSERT_TRUE(testsupport::seed(s, "insert into finance.chitietUNC(IDCT, linkCTTS, tenvtts, donvitinh) values"
                        " (2,1,'x',''),(1,1,'x',''),(1,2,'','đã lấy')"));
-    const LookupList l = chooseList(run(), "unc", "", "");
+    const LookupList l = chooseList(run(), G(), "unc", "", "");
     EXPECT_TRUE(l.rows.isUpdatable());
     EXPECT_EQ(column(l.rows, "IDCT"), QStringList({"1", "2"}));
     EXPECT_EQ(s.scalar("select count(*) from finance.chitietUNC where tenvtts='x'").toInt(), 0);

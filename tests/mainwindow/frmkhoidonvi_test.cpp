@@ -1,4 +1,5 @@
 #include "catalogs/catalog_fixture.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "mainwindow/frmkhoidonvi.h"
 #include "mainwindow/frmloaidoituong.h"
@@ -249,7 +250,7 @@ TEST_F(CodeLists, WithoutAnEditRightTheListOpensViewOnly)
 TEST_F(CodeLists, AListThatCannotBeReadOpensNothing)
 {
     s.detach(db::schema::Reference);
-    EXPECT_EQ(catalog::prepareCatalog(RunContext::ofTheRun(), QStringLiteral("mnuloaict"), nullptr), nullptr);
+    EXPECT_EQ(catalog::prepareCatalog(testsupport::sharedRunContext(), QStringLiteral("mnuloaict"), nullptr), nullptr);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Không mở được file dữ liệu để nạp sửa ! ")});
 }
 

@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindow_fixture.h"
+#include "startup/programpaths.h"
 #include "mainwindow/menus.h"
 #include "startup/databases.h"
 #include "core/globals.h"

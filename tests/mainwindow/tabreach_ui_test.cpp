@@ -10,6 +10,7 @@
 // starts: each row of the table runs itself again in a child. With
 // DORVANEL_SHOTS set, a picture of each window as it opens.
 #include "mainwindow/frmmain.h"
+#include "support/runcontexts.h"
 #include "mainwindow/menus.h"
 #include "platform/forms/focusview.h"
 #include "platform/forms/formbase.h"
@@ -374,7 +375,7 @@ TEST_F(TabWalkChild, EveryControlTabReachesIsInViewAndEveryButtonIsReached)
     const QString date = QStringLiteral("10/04/") + G().gNamLamViec;
     v.header.set(QStringLiteral("Ngayct"), date);
     v.header.set(QStringLiteral("Ngaynhap"), date);
-    ASSERT_TRUE(vouchers::saveVoucher(fromSharedState(), v).ok);
+    ASSERT_TRUE(vouchers::saveVoucher(testsupport::sharedWriteContext(), v).ok);
     const QString run = qEnvironmentVariable("QT_SCALE_FACTOR") + u'@' + qEnvironmentVariable("DORVANEL_TEST_SCREEN");
     const QStringList keys = frmmain::openerKeys();
     ASSERT_FALSE(keys.isEmpty());

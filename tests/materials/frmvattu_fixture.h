@@ -4,6 +4,7 @@
 // stock table built, the program open with every right, and the window
 // opened from the main window's menu.
 #include "materials/frmvattu.h"
+#include "support/runcontexts.h"
 #include "materials/materials.h"
 #include "materials/materials_fixture.h"
 #include "vouchers/voucher_fixture.h"
@@ -24,7 +25,7 @@ protected:
         fillMaterials(s);
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(materials::TinhLaiBangVatTu(fromSharedState()).ok);
+        ASSERT_TRUE(materials::TinhLaiBangVatTu(testsupport::sharedWriteContext()).ok);
         G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         moChuongTrinh();
         frmvattu::registerOpeners();

@@ -2,6 +2,7 @@
 // edited and saved; the stock view with its filters, position box and
 // rebuild; the voucher window's picker; the three prints.
 #include "materials/frmvattu_fixture.h"
+#include "support/runcontexts.h"
 #include "core/carrymark.h"
 #include "support/sharedfiles.h"
 #include "support/testsupport.h"
@@ -149,7 +150,7 @@ TEST_F(MaterialsWindow, NewOpeningRowIsTypedWithItsCellRulesAndCancelled)
     EXPECT_EQ(w->chosenMode(), QStringLiteral("xem"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
     EXPECT_EQ(opening(), before);
-    EXPECT_FALSE(materials::hasScratch(fromSharedState()));
+    EXPECT_FALSE(materials::hasScratch(testsupport::sharedWriteContext()));
     EXPECT_EQ(w->Data1.recordCount(), 2);
     EXPECT_EQ(w->Data1.text(QStringLiteral("tenvtts")), QStringLiteral("Giấy A4"));
     EXPECT_TRUE(w->cmdclose->isEnabled());
@@ -248,7 +249,7 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
     EXPECT_EQ(number("SELECT count(*) FROM finance.tonghopvattuHH WHERE tenkho = 'Kho O''Brien'"), 1);
     // The row that was current is found again, apostrophe and all.
     EXPECT_EQ(w->Data1.text(QStringLiteral("tenkho")), QStringLiteral("Kho O'Brien"));
-    EXPECT_FALSE(materials::hasScratch(fromSharedState()));
+    EXPECT_FALSE(materials::hasScratch(testsupport::sharedWriteContext()));
     // The warehouse list knows the new warehouse.
     EXPECT_GE(w->DBCombotenkhodanhap->findListText(QStringLiteral("Kho O'Brien")), 0);
 }
@@ -258,7 +259,7 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
 TEST_F(MaterialsWindow, OpeningStockSavedAfterTheStockWasCarriedSaysTheCarryMustBeMadeAgain)
 {
     ASSERT_EQ(G().gNamLamViec.trimmed(), QStringLiteral("2015"));
-    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Stock, QStringLiteral("2016")));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Stock, QStringLiteral("2016")));
     frmvattu* w = open("mnuvattuHHdaunam");
     ASSERT_NE(w, nullptr);
     w->DBGridtonghoptvthh->setFocus(Qt::OtherFocusReason);
@@ -358,7 +359,7 @@ TEST_F(MaterialsWindow, AWarehouseNobodyTypedIsOneStockLineAfterTheRebuild)
           stockVoucher(QStringLiteral("Phiếu xuất"), 7, QStringLiteral("04/03/2015"),
                        stockLine("6612", "1521", QString(), QString(), ga, "GA4", "Ram", "4", "50.000", "200.000",
                                  "Xuất giấy không kho"))}) {
-        const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v);
+        const vouchers::SaveResult r = vouchers::saveVoucher(testsupport::sharedWriteContext(), v);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
     }
     // As an earlier save stored them: nothing on the receipt, the empty text

@@ -6,6 +6,7 @@
 // by the voucher writer: 05/01 receipt of 10 Giấy A4, 10/02 issue of 15,
 // 12/02 a receipt at price 0, 15/02 five Bút bi moved from Kho A to Kho B.
 #include "platform/db/recordset.h"
+#include "support/runcontexts.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
 #include "core/numbers.h"
@@ -88,7 +89,7 @@ inline void fillMaterials(db::Session& s)
     opening("Kho A", "Giấy A4", "GA4", "Ram", 50000, 20);
     opening("Kho A", "Bút bi", "BB", "Cái", 2000, 10);
 
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     const QString thu = QStringLiteral("Phiếu nhập"), chi = QStringLiteral("Phiếu xuất");
     const QString ga = QStringLiteral("Giấy A4"), kA = QStringLiteral("Kho A"), kB = QStringLiteral("Kho B");
     const QList<vouchers::Voucher> vs = {

@@ -1,6 +1,7 @@
 // The stock ledger rebuilt from the opening stock and the vouchers, and the
 // opening stock's scratch copy, checks and save.
 #include "materials/materials_fixture.h"
+#include "support/runcontexts.h"
 #include "materials/materials.h"
 #include "support/writeresults.h"
 #include "catalogs/catalogs_fixture.h"
@@ -20,7 +21,7 @@ protected:
         fillReference(s);
         fillMaterials(s);
     }
-    WriteContext c() const { return fromSharedState(); }
+    WriteContext c() const { return testsupport::sharedWriteContext(); }
     // One stock line's ledger: description, in, out, running quantity and value.
     QStringList line(const char* store, const char* name)
     {

@@ -2,6 +2,7 @@
 // the ledger and the summary all of one save: a child saves new versions in
 // a loop, the test kills it at random moments and checks the files.
 #include "support/killchild.h"
+#include "support/runcontexts.h"
 #include "support/killyear.h"
 #include "support/testsupport.h"
 #include "materials/materials.h"
@@ -36,7 +37,7 @@ TEST(MaterialsCrashChild, SaveLoop)
     ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
     G().gQuyenHan = QStringLiteral("Ks"); // the right the opening stock's opener asks for
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     int n = s.scalar(QStringLiteral("SELECT ifnull(solanupdate, 0) FROM finance.khoa")).toInt();
     testsupport::KillChild::tell("ready");
     for (;;) {

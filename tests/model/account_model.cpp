@@ -9,6 +9,7 @@
 // or an abbreviation the list holds refused. Rows deleted; each saved or
 // given up. After every command the list of the reference file and its
 // change stamp are read and compared field by field.
+#include "support/runcontexts.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmtaikhoan.h"
 #include "model/catalog.h"
@@ -254,7 +255,7 @@ protected:
     void openWindow() override
     {
         const char* key = std::is_same_v<T, AccountList> ? "mnutaikhoan" : "mnuvatu";
-        this->showEditor(catalog::prepareCatalog(RunContext::ofTheRun(), QLatin1String(key), this->main));
+        this->showEditor(catalog::prepareCatalog(testsupport::sharedRunContext(), QLatin1String(key), this->main));
     }
 };
 using AccountModel = ListModel<AccountList>;

@@ -6,6 +6,7 @@
 // rows deleted. After every command the bank list of the reference file and
 // its change stamp are read and compared field by field, and a save refused
 // for a taken abbreviation must say so and keep the window where it was.
+#include "support/runcontexts.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "model/catalog.h"
 
@@ -106,7 +107,7 @@ protected:
     void prepareYear() override {}
     void openWindow() override
     {
-        showEditor(catalog::prepareCatalog(RunContext::ofTheRun(), QStringLiteral("mnunganhang"), main));
+        showEditor(catalog::prepareCatalog(testsupport::sharedRunContext(), QStringLiteral("mnunganhang"), main));
     }
 };
 

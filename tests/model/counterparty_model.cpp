@@ -7,6 +7,7 @@
 // After every command the counterparties of the reference file and its
 // change stamp are read and compared field by field, the ids of the unit
 // and of the kind that go with their names among them.
+#include "support/runcontexts.h"
 #include "catalogs/frmdoituong.h"
 #include "model/catalog.h"
 
@@ -168,7 +169,7 @@ protected:
         G().gTruyVanDanhSach.clear();
         G().gSqlDsDoiTuong.clear();
         G().gMoTuMenuChinh = QStringLiteral("main");
-        auto* w = new frmdoituong(RunContext::ofTheRun(), main);
+        auto* w = new frmdoituong(testsupport::sharedRunContext(), main);
         w->Mfrmgoi = QStringLiteral("main");
         w->Form_Load();
         showEditor(w);

@@ -7,6 +7,7 @@
 // change stamp are read and compared field by field: the rate's text and its
 // number, and the places 1 to n of the rows in the order the saves and
 // deletes leave them (a row saved at the place typed, at the end without one).
+#include "support/runcontexts.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "model/catalog.h"
 
@@ -136,7 +137,7 @@ protected:
     void prepareYear() override {}
     void openWindow() override
     {
-        showEditor(catalog::prepareCatalog(RunContext::ofTheRun(), QStringLiteral("mnuloaitien"), main));
+        showEditor(catalog::prepareCatalog(testsupport::sharedRunContext(), QStringLiteral("mnuloaitien"), main));
     }
 };
 

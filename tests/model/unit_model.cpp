@@ -7,6 +7,7 @@
 // up. After every command the units of the reference file and its change
 // stamp are read and compared field by field.
 #include "catalogs/frmphongban.h"
+#include "support/runcontexts.h"
 #include "model/catalog.h"
 
 namespace {
@@ -124,7 +125,7 @@ protected:
         // Opened as the menu opens its editor.
         G().gTruyVanDanhSach.clear();
         G().gMoTuMenuChinh = QStringLiteral("main");
-        auto* w = new frmphongban(RunContext::ofTheRun(), main);
+        auto* w = new frmphongban(testsupport::sharedRunContext(), main);
         w->Form_Load();
         showEditor(w);
     }

@@ -64,6 +64,26 @@ check "a relative include in a test" 1 "tests/core/dates_test.cpp:"
 fresh; add src/search/vouchersearch.cpp '// #include "../vouchers/voucherwriter.h"'
 check "a commented-out relative include is no include" 0 "in no circle"
 
+# Windowless code is handed the run: it names neither the shared state nor
+# the process's session, in code or in a comment; the windows, the start-up
+# and the files that define the two may.
+fresh; add src/core/dates.cpp 'static const QString y = G().gNamLamViec;'
+check "a windowless file reads the shared state" 1 "src/core/dates.cpp:"
+check "... told to take its context" 1 "never from G() or Session::instance()"
+fresh; add src/vouchers/voucherwriter.cpp '// the session: db::Session::instance()'
+check "a windowless file names the process's session" 1 "src/vouchers/voucherwriter.cpp:"
+fresh; add src/platform/report/reportrunner.h '// db::Session::instance()'
+check "the report kit names the process's session" 1 "src/platform/report/reportrunner.h:"
+fresh; add src/vouchers/frmnap.cpp 'static auto& g = G();'
+add src/lookup/lookuprequest_ui.cpp 'static auto* s = &db::Session::instance();'
+add src/mainwindow/lockbooks.cpp 'static auto& h = G();'
+add src/startup/databases.cpp 'static auto& k = G();'
+add src/core/globals.cpp '// G() is defined here'
+check "windows, the start-up and the definitions may" 0 "in no circle"
+fresh; sed -i 's/G()/theState()/g' "$work/tree/src/core/rights.cpp"
+check "a file still listed that no longer reaches the state" 1 \
+    "src/core/rights.cpp no longer reaches the shared state"
+
 fresh; add src/startup/drives.cpp '#include "books/bookcatalog.h"'
 check "the start-up includes a subsystem" 1 "startup may include only core ui schema of the program"
 

@@ -1,4 +1,5 @@
 #include "support/keys_ui.h"
+#include "support/runcontexts.h"
 #include "support/mainwindow_ui.h"
 #include "search/search_fixture.h"
 #include "support/captions_ui.h"
@@ -558,11 +559,11 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     makeTemp();
     // The check writes its voucher count and leaves the two totals as they
     // were (the sums of faulty lines mean nothing).
-    frmketquatracuu* before = frmketquatracuu::load(RunContext::ofTheRun());
+    frmketquatracuu* before = frmketquatracuu::load(testsupport::sharedRunContext());
     before->Txttsochungtu->setText(QStringLiteral("9"));
     before->TxtTsoVND->setText(QStringLiteral("7"));
     before->Txttsongoaite->setText(QStringLiteral("8"));
-    frmketquatracuu* r = frmketquatracuu::showResults(RunContext::ofTheRun(), QStringLiteral("kiemtra"));
+    frmketquatracuu* r = frmketquatracuu::showResults(testsupport::sharedRunContext(), QStringLiteral("kiemtra"));
     ASSERT_TRUE(r && shown(r));
     EXPECT_EQ(r->lbltrangthai->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
     EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("2"));
@@ -587,7 +588,7 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     EXPECT_EQ(frmtracuu::instance(), nullptr);
 
     // "&Sửa": the faulty vouchers in review, `temp` dropped.
-    r = frmketquatracuu::showResults(RunContext::ofTheRun(), QStringLiteral("kiemtra"));
+    r = frmketquatracuu::showResults(testsupport::sharedRunContext(), QStringLiteral("kiemtra"));
     ASSERT_TRUE(r);
     click(r->Cmdsua);
     frmnap* nap = frmnap::instance();

@@ -1,4 +1,6 @@
 #include "support/seed.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "startup/databases.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -300,7 +302,7 @@ TEST_F(OpenFiles, SavesWaitForTheSessionFolderBesideTheFilesAndPlaceItOnceItCanB
     g.gNamLamViec = QStringLiteral("2015");
     g.gNgayKhoaSo = QStringLiteral(" ");
     g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     const auto saved = [&] {
         return s().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct LIKE 'PC %'")).toInt();
     };

@@ -2,6 +2,7 @@
 // A program folder with the data file templates, the shared state pointed at
 // it for the year 2015, and every message recorded.
 #include "support/seed.h"
+#include "startup/programpaths.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"

@@ -5,6 +5,7 @@
 // The system's sync calls of this process are watched: the ones below stand
 // in front of the C library's and pass every call on.
 #include "startup/datafiles_fixture.h"
+#include "support/runcontexts.h"
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
 #include "catalogs/catalogs_fixture.h"
@@ -165,7 +166,7 @@ TEST_F(DurableExchangeFile, TheExchangeFileIsSyncedWithItsFolder)
             {"Sodutoan", 1000}, {"StrSodutoan", "1"}});
     budget::SentReport r;
     const QStringList syncs = watch([&] {
-        r = budget::sendReport(fromSharedState(), pf.path(), budget::Book::Entered, id, unit, title,
+        r = budget::sendReport(testsupport::sharedWriteContext(), pf.path(), budget::Book::Entered, id, unit, title,
                                QStringLiteral("Quý II"), QDate(2015, 7, 5));
     });
     ASSERT_TRUE(r.ok) << r.message.toStdString();

@@ -1,4 +1,5 @@
 #include "startup/frmLogin.h"
+#include "startup/programpaths.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/password.h"

@@ -1,4 +1,5 @@
 #include "startup/yearunit_fixture.h"
+#include "startup/programpaths.h"
 #include "startup/sysmem.h"
 #include "core/writefailure.h"
 #include "platform/db/writeobstacle.h"

@@ -3,6 +3,8 @@
 // comes back empty or missing from a rebuilt or damaged reference file. A
 // fresh install and a list emptied on purpose still let anyone in.
 #include "support/seed.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "catalogs/catalogwrite.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
@@ -68,7 +70,7 @@ protected:
         row.columns = {QStringLiteral("hoten"), QStringLiteral("tentrenmang"), QStringLiteral("matkhau"), QStringLiteral("quyenhan")};
         row.values = {name, name.left(2), password::hash(pass), QStringLiteral("Q-Ks-Ts-Ns")};
         QString error;
-        const qint64 id = written(catalogwrite::saveRow(fromSharedState(), row), &error);
+        const qint64 id = written(catalogwrite::saveRow(testsupport::sharedWriteContext(), row), &error);
         EXPECT_GT(id, 0) << error.toStdString();
         return id;
     }
@@ -188,12 +190,12 @@ TEST_F(LostUsers, FreshInstallAndListEmptiedOnPurposeLetAnyoneIn)
     G().gQuyenHan = rights::allRights();
     const qint64 a = addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("một"));
     const qint64 b = addUser(QStringLiteral("Trần Thị Bình"), QStringLiteral("hai"));
-    EXPECT_TRUE(users::markStands(fromSharedState()));
+    EXPECT_TRUE(users::markStands(testsupport::sharedWriteContext()));
     QString error;
-    ASSERT_TRUE(done(catalogwrite::deleteRow(fromSharedState(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), a), &error));
-    EXPECT_TRUE(users::markStands(fromSharedState()));
-    ASSERT_TRUE(done(catalogwrite::deleteRow(fromSharedState(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), b), &error));
-    EXPECT_FALSE(users::markStands(fromSharedState()));
+    ASSERT_TRUE(done(catalogwrite::deleteRow(testsupport::sharedWriteContext(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), a), &error));
+    EXPECT_TRUE(users::markStands(testsupport::sharedWriteContext()));
+    ASSERT_TRUE(done(catalogwrite::deleteRow(testsupport::sharedWriteContext(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), b), &error));
+    EXPECT_FALSE(users::markStands(testsupport::sharedWriteContext()));
     restart();
     EXPECT_EQ(logins(QStringLiteral("Ai đó"), QStringLiteral("x")), (QStringList{rights::allRights(), rights::allRights()}));
     EXPECT_EQ(rec.texts, QStringList());
@@ -225,6 +227,6 @@ TEST_F(LostUsers, MachineMarkCountsOnlyForItsDataFolder)
     }
     s.detachAll();
     ASSERT_TRUE(MoCacFileDuLieu());
-    EXPECT_FALSE(users::markStands(fromSharedState()));
+    EXPECT_FALSE(users::markStands(testsupport::sharedWriteContext()));
     EXPECT_EQ(logins(QStringLiteral("Ai đó"), QStringLiteral("x")), (QStringList{rights::allRights(), rights::allRights()}));
 }

@@ -6,6 +6,7 @@
 // there whole or not at all. The same with a start on the killed machine
 // without the share (its data folder missing) before the share comes back.
 #include "support/cashvouchers.h"
+#include "support/runcontexts.h"
 #include "support/writeresults.h"
 #include "catalogs/counterparties.h"
 #include "yearend/carryforward.h"
@@ -71,7 +72,7 @@ QHash<QString, Step>& steps()
 bool saveTheVoucher()
 {
     const vouchers::SaveResult r =
-        vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(QStringLiteral("PC 1"), 1));
+        vouchers::saveVoucher(testsupport::sharedWriteContext(), testsupport::tenLineVoucher(QStringLiteral("PC 1"), 1));
     return r.ok;
 }
 
@@ -93,7 +94,7 @@ bool renameTheCounterparty()
     v.tenphongban = QStringLiteral("Phòng A");
     v.loaidoituong = QStringLiteral("Khách hàng");
     const counterparties::Rename carry{counterpartyName(0), QStringLiteral("Phòng A")};
-    return testsupport::written(counterparties::save(fromSharedState(), id, v, &carry)) == id;
+    return testsupport::written(counterparties::save(testsupport::sharedWriteContext(), id, v, &carry)) == id;
 }
 
 const bool renameStep = (steps().insert(QStringLiteral("rename"), Step{renameTheCounterparty}), true);
@@ -108,7 +109,7 @@ bool carryTheStock()
     const QString next = QStringLiteral("nam2016");
     if (!s.attach(next, QFileInfo(G().gDuongDanTCCD).absolutePath() + u'/' + kNextYear))
         return false;
-    const bool ok = carryforward::carryStock(fromSharedState(), next).ok;
+    const bool ok = carryforward::carryStock(testsupport::sharedWriteContext(), next).ok;
     s.detach(next);
     return ok;
 }
@@ -124,7 +125,7 @@ bool carryTheBalances()
     const QString next = QStringLiteral("nam2016");
     if (!s.attach(next, QFileInfo(G().gDuongDanTCCD).absolutePath() + u'/' + kNextYear))
         return false;
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     const bool ok =
         carryforward::carryBalances(ctx, next, carryforward::plan(carryforward::accounts(ctx, carryforward::codesInUse(ctx))))
             .ok;
@@ -160,7 +161,7 @@ bool saveTheSettlement()
     r.ownName = kOwnUnit;
     r.header = {{QStringLiteral("Loaibaocao"), kSettlement}, {QStringLiteral("Kybaocao"), QStringLiteral("Cả năm")},
                 {QStringLiteral("Tendonvi"), kOwnUnit}};
-    const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+    const budget::BudgetSaveResult k = budget::saveReport(testsupport::sharedWriteContext(), r);
     return k.ok && k.closingVoucher > 0;
 }
 
@@ -194,7 +195,7 @@ bool closeTheS84Book()
 {
     db::Session& s = db::Session::instance();
     const qint64 book = s.scalar(QStringLiteral("SELECT id FROM finance.TonghopbaocaoNSCD")).toLongLong();
-    return budget::makeS84ClosingVouchers(fromSharedState(), {book, kS84Book, QStringLiteral("Cả năm"), kOwnUnit, false})
+    return budget::makeS84ClosingVouchers(testsupport::sharedWriteContext(), {book, kS84Book, QStringLiteral("Cả năm"), kOwnUnit, false})
         .ok;
 }
 

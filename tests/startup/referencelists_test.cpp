@@ -1,4 +1,6 @@
 #include "startup/databases.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "startup/referencelists.h"
@@ -343,7 +345,7 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     G().gBangChiTietCT = QStringLiteral("chitietct");
     // The setting passed in counts, whatever the shared state holds.
     G().gCoDungTaiKhoan = false;
-    VoucherBinding d = NapDuLieuNhapCT(fromSharedState(), QString(), true);
+    VoucherBinding d = NapDuLieuNhapCT(testsupport::sharedWriteContext(), QString(), true, G().gBangChiTietCT);
     EXPECT_TRUE(d.kindBoxSet);
     EXPECT_TRUE(d.loaiCT.isEmpty());
     EXPECT_FALSE(d.kindsBound);
@@ -355,19 +357,20 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
     G().gCoDungTaiKhoan = true;
     int bound = 0;
     voucherdata::setBinder([&](const VoucherBinding&) { ++bound; });
-    d = NapDuLieuNhapCT(fromSharedState(), QString(), false);
+    d = NapDuLieuNhapCT(testsupport::sharedWriteContext(), QString(), false, G().gBangChiTietCT);
     EXPECT_EQ(bound, 1);
     EXPECT_TRUE(d.kindsBound);
     EXPECT_EQ(d.loaiCT, QStringLiteral("Phiếu chi")); // latest by date key, then id
     EXPECT_TRUE(d.emptyLinesSql.isEmpty());
-    EXPECT_EQ(G().gRsChungTuNhap.recordCount(), 3);
+    EXPECT_EQ(d.entered.recordCount(), 3);
     db::Recordset rs = s().query(d.voucherSql, d.voucherParams);
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.valueAt(1, QStringLiteral("ngayctchuan")).toString(), QStringLiteral("20150301")); // by number
 
     // A query from the search results: used as given, the kind box untouched.
-    d = NapDuLieuNhapCT(fromSharedState(),
-                        QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"), false);
+    d = NapDuLieuNhapCT(testsupport::sharedWriteContext(),
+                        QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"), false,
+                        G().gBangChiTietCT);
     EXPECT_FALSE(d.kindBoxSet);
     EXPECT_EQ(s().query(d.voucherSql).recordCount(), 2);
 }

@@ -1,6 +1,7 @@
 // With the data files in the program's own folder, the active reference file
 // and the machine's own reference file are one file: saves must still work.
 #include "startup/databases.h"
+#include "startup/programpaths.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"

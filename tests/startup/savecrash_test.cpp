@@ -1,6 +1,7 @@
 // A save that writes two files in one transaction, killed at random moments:
 // after each kill both files are sound and hold the save wholly or not at all.
 #include "support/testsupport.h"
+#include "support/runcontexts.h"
 #include "catalogs/counterparties.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
@@ -52,7 +53,7 @@ int renameLoop(const QStringList& args)
     g.gDbThamKhao = db::Database(&s, db::schema::Reference);
     g.gNamLamViec = QStringLiteral("2015");
     g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
     QString current = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
     int k = current.section(u' ', -1).toInt();

@@ -5,6 +5,8 @@
 // both save side by side and no save fails. Files that ended copies left
 // are swept at the next start; those of running copies stay.
 #include "support/cashvouchers.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "support/otheruser.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
@@ -69,7 +71,7 @@ int programCopy(const QStringList& a)
     g.gNgayKhoaSo = QStringLiteral(" ");
     g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
     msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     std::cout << "session " << s.mainFile().toStdString() << std::endl;
     std::cout << "ready" << std::endl;
     QDeadlineTimer end(qint64(a[2].toDouble() * 1000));

@@ -9,6 +9,7 @@
 // nothing of the failed one (of an import's two parts, each whole or
 // absent), and saves meanwhile. Once both are done no journal is left.
 #include "budget/budgetsave.h"
+#include "support/runcontexts.h"
 #include "materials/materials.h"
 #include "yearend/carryforward.h"
 #include "core/globals.h"
@@ -106,7 +107,7 @@ QString saveReport(int n)
     r.period = QStringLiteral("Quý I");
     r.unitName = unitOf(n);
     r.header = {{"Loaibaocao", r.title.text}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
-    const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+    const budget::BudgetSaveResult k = budget::saveReport(testsupport::sharedWriteContext(), r);
     return k.ok ? QString() : k.message;
 }
 
@@ -153,7 +154,7 @@ Saver saverOf(const QString& writer, const QString& path)
         return {[typed](int n) {
                     if (typed())
                         return;
-                    ASSERT_TRUE(materials::makeScratch(fromSharedState()));
+                    ASSERT_TRUE(materials::makeScratch(testsupport::sharedWriteContext()));
                     seedRows(QStringLiteral("DELETE FROM work.vattuHHdaunamtemp"));
                     seedRows(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
                                             " matk, strdongia, strsoluongton, strsotienvndton) VALUES ('Kho', 'Giấy',"
@@ -161,7 +162,7 @@ Saver saverOf(const QString& writer, const QString& path)
                              {QStringLiteral("G%1").arg(n)});
                 },
                 [](int) {
-                    const materials::OpeningStockResult r = materials::saveOpeningStock(fromSharedState());
+                    const materials::OpeningStockResult r = materials::saveOpeningStock(testsupport::sharedWriteContext());
                     return r.ok ? QString() : r.message;
                 },
                 [typed] {
@@ -182,7 +183,7 @@ Saver saverOf(const QString& writer, const QString& path)
                                      .arg(n));
                     },
                     [yes](int) {
-                        const WriteContext ctx = fromSharedState();
+                        const WriteContext ctx = testsupport::sharedWriteContext();
                         const datafiles::ImportResult r = datafiles::NhapDuLieuKeToan(
                             ctx, sourceOf("TCCD2015.MDB"), ctx.finance.path(), yes, {});
                         return r.ok ? QString() : r.message;
@@ -197,7 +198,7 @@ Saver saverOf(const QString& writer, const QString& path)
                                  QStringLiteral("UPDATE TSCD SET TenTS = 'Máy %1-' || ID").arg(n));
                     },
                     [yes](int) {
-                        const WriteContext ctx = fromSharedState();
+                        const WriteContext ctx = testsupport::sharedWriteContext();
                         const datafiles::ImportResult r =
                             datafiles::NhapDuLieuTaiSan(ctx, sourceOf("VTTS.MDB"), ctx.assets.path(), yes, {});
                         return r.ok ? QString() : r.message;
@@ -208,7 +209,7 @@ Saver saverOf(const QString& writer, const QString& path)
                              QStringLiteral("INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng %1', 'P%1')").arg(n));
                 },
                 [yes](int) {
-                    const WriteContext ctx = fromSharedState();
+                    const WriteContext ctx = testsupport::sharedWriteContext();
                     const datafiles::ImportResult r =
                         datafiles::NhapBangThamKhao(ctx, sourceOf("HT2015.MDB"), ctx.reference.path(), yes, {});
                     return r.ok ? QString() : r.message;
@@ -233,7 +234,7 @@ Saver saverOf(const QString& writer, const QString& path)
                 },
                 [](int) {
                     using namespace carryforward;
-                    const WriteContext ctx = fromSharedState();
+                    const WriteContext ctx = testsupport::sharedWriteContext();
                     const CarryResult r = carryBalances(ctx, kNext, plan(accounts(ctx, codesInUse(ctx))));
                     return r.ok ? QString() : r.message;
                 },
@@ -247,7 +248,7 @@ Saver saverOf(const QString& writer, const QString& path)
                          {n, n * 50000.0});
             },
             [](int) {
-                const carryforward::CarryResult r = carryforward::carryStock(fromSharedState(), kNext);
+                const carryforward::CarryResult r = carryforward::carryStock(testsupport::sharedWriteContext(), kNext);
                 return r.ok ? QString() : r.message;
             },
             [] {}, carryforward::failureWords()};

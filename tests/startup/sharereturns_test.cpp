@@ -6,6 +6,8 @@
 // inside a transaction). A file that cannot be opened again in the run is
 // told plainly, with the restart it needs.
 #include "startup/databases.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -78,7 +80,7 @@ protected:
         g.gNamLamViec = QStringLiteral("2015");
         g.gNgayKhoaSo = QStringLiteral(" ");
         g.gQuyenHan = QStringLiteral("Q-Ks-Ts-Ns");
-        ctx = fromSharedState();
+        ctx = testsupport::sharedWriteContext();
     }
     // A voucher with a stock and an asset line: "" when saved, else what
     // the user is told.

@@ -1,4 +1,5 @@
 #include "startup/sysmem.h"
+#include "startup/programpaths.h"
 #include "startup/datafiles_fixture.h"
 #include "platform/files/files.h"
 #include "support/faultvfs.h"

@@ -6,6 +6,7 @@
 // The run lasts a few seconds; DORVANEL_SOAK_SECONDS asks for a longer one
 // (the figures are printed at the end).
 #include "support/cashvouchers.h"
+#include "support/runcontexts.h"
 #include "support/testsupport.h"
 #include "catalogs/counterparties.h"
 #include "platform/db/session.h"
@@ -68,7 +69,7 @@ int saveLoop(const QStringList& a)
             return QStringLiteral("ok");
         },
         [] {});
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     QDeadlineTimer end(qint64(a[3].toDouble() * 1000));
     int saved = 0, failed = 0;
     std::cout << "ready" << std::endl;
@@ -94,7 +95,7 @@ int renameLoop(const QStringList& a)
     if (a.size() < 4 || !openMachine(a[0], a[1]))
         return 3;
     msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     db::Session& s = db::Session::instance();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
     QString current = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();

@@ -3,6 +3,7 @@
 // file is repaired, rebuilt or kept aside on the guess that it is damaged, and
 // once the disk is back the same files start as they were.
 #include "startup/datafiles.h"
+#include "startup/programpaths.h"
 #include "startup/datafiles_fixture.h"
 #include "core/writefailure.h"
 #include "platform/db/session.h"

@@ -3,6 +3,7 @@
 // with the main window shown, every message recorded, the program's end
 // recorded instead of taken, and modal windows driven by queued steps.
 #include "support/testsupport.h"
+#include "startup/programpaths.h"
 #include "mainwindow/frmmain.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -115,7 +116,6 @@ protected:
         resetSharedState();
         shell::reset();
         frmmain::clearRegistrations();
-        buildMonthNames();
         SharedState& g = G();
         nam = namCach(0);
         buildProgramPaths(pf.path(), nam);

@@ -1,4 +1,6 @@
 // Test main of the window tests: a QApplication on the offscreen platform.
+#include "core/globals.h"
+#include "core/log.h"
 #include "startup/password.h"
 #include "startup/platformhooks_ui.h"
 #include "support/barewrites.h"
@@ -15,6 +17,9 @@ int main(int argc, char** argv)
     // Every connection of the tests goes through the file layer that fails
     // or kills on demand.
     testsupport::faultvfs::install();
+    // The log lies under the program folder a test sets up, as the program's
+    // start-up tells it.
+    setLogFolder([] { return G().gThuMucChuongTrinh; });
     // The screen of the program's users, 1366x768, not the platform's
     // default 800x600: windows sized to their contents are tested where they
     // are used.

@@ -5,6 +5,7 @@
 // with everything the registrations set (the reference lists' windows, the
 // main window's keys, the shell's links).
 #include "mainwindow/frmmain.h"
+#include "startup/programpaths.h"
 #include "startup/databases.h"
 #include "startup/referencelists.h"
 #include "core/globals.h"

@@ -4,6 +4,8 @@
 // start without the share) and start as the start-up makes it once its
 // files passed their check.
 #include "core/globals.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "core/paths.h"
 #include "platform/db/session.h"
 #include "startup/databases.h"
@@ -168,7 +170,7 @@ inline QString voucherCode(int n)
 inline QString saveVoucher(int n)
 {
     const vouchers::SaveResult r =
-        vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(voucherCode(n), n));
+        vouchers::saveVoucher(testsupport::sharedWriteContext(), testsupport::tenLineVoucher(voucherCode(n), n));
     return r.ok ? QString() : r.message;
 }
 

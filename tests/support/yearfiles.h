@@ -5,6 +5,8 @@
 // written by field name, queries, change stamps, the write context).
 // Fixtures of a subsystem derive from it and attach the files they need.
 #include "support/testsupport.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "startup/databases.h"
@@ -72,7 +74,6 @@ protected:
     // reference file is then not the machine's own); false when they do not open.
     [[nodiscard]] bool openYearOfRun()
     {
-        buildMonthNames();
         SharedState& g = G();
         buildProgramPaths(pf.path(), QStringLiteral("2015"));
         QDir(pf.path()).mkpath(QStringLiteral("dulieu"));
@@ -119,7 +120,7 @@ protected:
         return number(QStringLiteral("SELECT solanupdate FROM %1.%2 ORDER BY rowid LIMIT 1").arg(schema, table));
     }
     // What a window hands the writers: the files of the run.
-    static WriteContext ctx() { return fromSharedState(); }
+    static WriteContext ctx() { return testsupport::sharedWriteContext(); }
 
     db::Session& s = db::Session::instance();
     ProgramFolder pf;

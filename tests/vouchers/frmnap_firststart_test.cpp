@@ -5,6 +5,7 @@
 // its save: grouped amounts, F4 over a code group, no question it cannot
 // answer, a style without a kind frame.
 #include "vouchers/voucher_fixture.h"
+#include "support/runcontexts.h"
 #include "books/bookbuilder.h"
 #include "lookup/frmthamkhao.h"
 #include "startup/databases.h"
@@ -84,8 +85,8 @@ protected:
         r.startKey = QStringLiteral("20150601");
         r.endKey = QStringLiteral("20150630");
         r.periodTitle = QStringLiteral("Tháng 6 - 2015");
-        r.accountHeads = books::accountHeadsInUse(books::bookContext());
-        const books::BuildResult b = books::LapVaInSo(books::bookContext(), 15, r, printer);
+        r.accountHeads = books::accountHeadsInUse(testsupport::sharedBookContext());
+        const books::BuildResult b = books::LapVaInSo(testsupport::sharedBookContext(), 15, r, printer);
         EXPECT_EQ(b, books::BuildResult::Printed) << rec.last().toStdString();
         return printer.rows;
     }

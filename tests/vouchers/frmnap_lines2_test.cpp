@@ -3,6 +3,7 @@
 // kind list, the assets in use on a decrease line with its depreciation-year
 // block, F8 and F7 marked then unmarked.
 #include "vouchers/voucher_fixture.h"
+#include "support/runcontexts.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
 #include "lookup/frmthamkhao.h"
@@ -622,7 +623,7 @@ TEST_F(LineLookups, PaymentOrderAssetLinesTakenWithF7KeepTheirNames)
                              {"Ngaynhap", "10/02/2015"}};
     v.lines = {bought("Máy photocopy", "402", "Máy photocopy, máy fax", "cái", "60.000.000"),
                bought("Điều hoà", "403", "Máy điều hoà, tủ lạnh", "bộ", "18.000.000")};
-    const vouchers::SaveResult order = vouchers::saveVoucher(fromSharedState(), v);
+    const vouchers::SaveResult order = vouchers::saveVoucher(testsupport::sharedWriteContext(), v);
     ASSERT_TRUE(order.ok) << order.message.toStdString();
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);

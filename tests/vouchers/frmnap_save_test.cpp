@@ -2,6 +2,7 @@
 // or edited voucher, "&Sửa" / "&Huỷ sửa", "&Xoá" with its question and where
 // the list stands after it, the posting summary's edit and its bulk rebuild.
 #include "support/seed.h"
+#include "support/runcontexts.h"
 #include "support/alteredfile.h"
 #include "support/statementfault.h"
 #include "vouchers/voucher_fixture.h"
@@ -73,7 +74,7 @@ protected:
             r.set(QStringLiteral("chitietctid"), ++n);
             v.lines << r;
         }
-        const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v);
+        const vouchers::SaveResult r = vouchers::saveVoucher(testsupport::sharedWriteContext(), v);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         return r.id;
     }
@@ -184,7 +185,7 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
     ASSERT_NE(w, nullptr);
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A")});
     G().gNgayKhoaSo = QStringLiteral("31/12/2015");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     const QString lock = QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 31/12/2015");
     struct Case {
         const char* code;
@@ -397,7 +398,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
 
     // Called directly on a locked voucher: refused before any question.
     G().gNgayKhoaSo = QStringLiteral("30/06/2015");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     w->cmdDelete_Click();
     EXPECT_EQ(rec.texts,
               QStringList{QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 30/06/2015")});
@@ -407,7 +408,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 1);
 
     G().gNgayKhoaSo = QStringLiteral(" ");
-    KeptRunContext::refreshFromTheRun(); // as the command that changes the run
+    testsupport::refreshKeptFromShared(); // as the command that changes the run
     rec.texts.clear();
     alt(Qt::Key_X);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chứng từ này có bút toán liên quan tới xuất nhập vật tư hàng hoá.\r\n"
@@ -686,7 +687,7 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
 TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgain)
 {
     ASSERT_EQ(G().gNamLamViec.trimmed(), QStringLiteral("2015"));
-    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
     scratchTableRows(w, {dong("111", "461", "1.000.000", "Thu A")});
@@ -747,7 +748,7 @@ TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
     EXPECT_TRUE(reopen().isEmpty());
     {
         db::WriteTransaction tx(s, {db::schema::Finance});
-        ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+        ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
         ASSERT_TRUE(tx.commit());
     }
     EXPECT_TRUE(reopen().isEmpty()) << "this machine's own carry";

@@ -1,5 +1,6 @@
 // Cash, bank, department and counterparty balances while a voucher is typed.
 #include "core/computations_fixture.h"
+#include "support/runcontexts.h"
 #include "vouchers/runningbalances.h"
 
 using vouchers::BalanceInput;
@@ -18,7 +19,7 @@ protected:
         in.year = QStringLiteral("2015");
         in.work = G().gDbHTLocal;
         in.finance = G().gDbTaiChinh;
-        in.files = fromSharedState();
+        in.files = testsupport::sharedWriteContext();
     }
     // An opening balance (shown units; negative = credit).
     void opening(const QString& account, double amount, QVariantMap more = {})

@@ -2,6 +2,7 @@
 // child saves vouchers in a loop, the test kills it at random moments and
 // checks the files after each kill.
 #include "support/killchild.h"
+#include "support/runcontexts.h"
 #include "support/killyear.h"
 #include "support/cashvouchers.h"
 #include "support/testsupport.h"
@@ -35,7 +36,7 @@ TEST(VoucherCrashChild, SaveLoop)
         GTEST_SKIP() << "started by VoucherCrash only";
     ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     int n = s.scalar(QStringLiteral("SELECT ifnull(max(SOCT), 0) FROM finance.chungtu")).toInt();
     testsupport::KillChild::tell("ready");
     for (;;) {

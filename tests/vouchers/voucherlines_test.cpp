@@ -2,6 +2,7 @@
 // committed cell, the derived amounts, the texts shown, and the writers that
 // move, copy and take in scratch lines.
 #include "catalogs/catalogs_fixture.h"
+#include "support/runcontexts.h"
 #include "core/writeresult.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherlines.h"
@@ -262,7 +263,7 @@ protected:
 
 TEST_F(VoucherLineWriters, MovesExchangeNumbersWithTheNeighbour)
 {
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     scratch(1, "111", "511", "a");
     scratch(2, "111", "511", "b");
     scratch(5, "111", "511", "c");
@@ -280,7 +281,7 @@ TEST_F(VoucherLineWriters, MovesExchangeNumbersWithTheNeighbour)
 
 TEST_F(VoucherLineWriters, PreviousVoucherLinesComeWithoutAmountsAfterTheTypedOnes)
 {
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     for (int i = 1; i <= 3; ++i)
         insert(db::schema::Finance, QStringLiteral("chitietct"),
                {{"idct", 7}, {"chitietctid", i}, {"matkno", "111"}, {"matkco", "511"}, {"diengiai", QString::number(i)},
@@ -297,7 +298,7 @@ TEST_F(VoucherLineWriters, PreviousVoucherLinesComeWithoutAmountsAfterTheTypedOn
 
 TEST_F(VoucherLineWriters, PaymentOrderLinesAreReservedAndFreedByTheirEntryOnly)
 {
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     auto unc = [&](qint64 idct, const char* mark, const char* state, const char* desc) {
         return insert(db::schema::Finance, QStringLiteral("chitietUNC"),
                       {{"idct", idct}, {"chitietctid", 1}, {"linkCTTS", desc}, {"matkno", "331"}, {"matkco", "1121"},

@@ -4,6 +4,7 @@
 // ten lines with a stock receipt and an asset increase write the finance and
 // the assets files in one commit.
 #include "support/cashvouchers.h"
+#include "support/runcontexts.h"
 #include "startup/databases.h"
 #include "support/powercut.h"
 #include "support/testsupport.h"
@@ -68,7 +69,7 @@ TEST(VoucherPowerCutChild, Save)
     g.gThuMucChuongTrinh = QFileInfo(data).path();
     // The work file is kept unsynced, as the start opens it.
     workFileUnsynced(g.gDbHTLocal);
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     const vouchers::Voucher v = voucherOf(qEnvironmentVariable(kChildKind));
     ASSERT_TRUE(testsupport::faultvfs::armPowerCutFromEnvironment());
     const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v);

@@ -3,6 +3,7 @@
 // machine's own reference file, with the unit's information filled in; helpers
 // write vouchers with their lines and gather their print data.
 #include "core/runcontext.h"
+#include "support/runcontexts.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -53,7 +54,7 @@ protected:
         for (const char* t : {"reference.thongtinchung", "local.thongtinchung", "reference.nganhang"})
             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM ") + QLatin1String(t))) << s.lastError().toStdString();
         unit({});
-        st = voucherprint::Settings::from(RunContext::ofTheRun());
+        st = voucherprint::Settings::from(testsupport::sharedRunContext(), G());
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // Print data of saved vouchers: which slips, in which order, and what each
 // slip's layout is given.
 #include "core/runcontext.h"
+#include "support/runcontexts.h"
 #include "vouchers/voucherprint_fixture.h"
 #include "support/seed.h"
 #include "platform/text/vntext.h"
@@ -435,7 +436,7 @@ TEST_F(VoucherPrint, PreparerFromTheMachinesOwnFile)
     p = plan(h);
     EXPECT_EQ(p.slips.at(0).value("nguoilapphieu"), QStringLiteral("Lê Văn Lập"));
     // A blank name there leaves the active file's.
-    st = voucherprint::Settings::from(RunContext::ofTheRun());
+    st = voucherprint::Settings::from(testsupport::sharedRunContext(), G());
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE local.thongtinchung SET nguoilapphieu = '  '")));
     EXPECT_EQ(plan(h).slips.at(0).value("nguoilapphieu"), QStringLiteral("Lê Văn Lập"));
     // The head's deputy signs in his place; the unit's code follows its last

@@ -1,6 +1,7 @@
 // Slips of saved vouchers run through the print control: page text, PDF read
 // back, previews in order, the A4 question and the messages that end a run.
 #include "vouchers/voucherprint_fixture.h"
+#include "support/runcontexts.h"
 
 #include "platform/report/reportrunner.h"
 #include "vouchers/voucherprint_ui.h"
@@ -208,7 +209,7 @@ TEST_F(VoucherPrint, TheUnitsNameFitsTheHeadOfEveryCashSlip)
 {
     const QString name = QStringLiteral("Công đoàn cơ sở Trường THCS Hoà Bình");
     unit({{"Tendonvi", name}});
-    st = voucherprint::Settings::from(RunContext::ofTheRun());
+    st = voucherprint::Settings::from(testsupport::sharedRunContext(), G());
     for (const bool landscape : {false, true})
         for (const char* kind : {"Phiếu thu", "Phiếu chi"}) {
             SCOPED_TRACE(std::string(kind) + (landscape ? " A5 ngang" : " A5 dọc"));

@@ -1,4 +1,5 @@
 #include "yearend/yearend_fixture.h"
+#include "support/runcontexts.h"
 #include "core/shell.h"
 #include "core/rights.h"
 #include "core/sortcode.h"
@@ -83,7 +84,7 @@ TEST_F(AssetCheck, RepairsOneRowEach)
     const qint64 shortTexts = asset({{"MaloaiTS", "211"}, {"Quycach", QString(252, u'y') + u'"'}, {"Phukien", "a  b"}});
     move(shortTexts, "01/03/2015", QStringLiteral("Ghi tăng TS"), 1, 100, 0);
 
-    KiemTraDuLieuTaiSan(fromSharedState());
+    KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->last(), kNone);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD ORDER BY ID")), QStringList({"211", "213", "-01", "211"}));
@@ -121,7 +122,7 @@ TEST_F(AssetCheck, WronglyOrderedAssetsAreCountedOnceAndMarked)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         rec->texts.clear();
-        KiemTraDuLieuTaiSan(fromSharedState());
+        KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
         EXPECT_EQ(rec->last(), wrong(2));
         EXPECT_EQ(opened, run + 1);
         EXPECT_EQ(kinds(twice), QStringList({"Hao mòn(L)", "Ghi tăng TS", "Hao mòn(L)"}));
@@ -145,7 +146,7 @@ TEST_F(AssetCheck, TheRecomputationReadsTheContextsAssetsFileNotTheSharedOne)
     const qint64 twice = asset({{"MaloaiTS", "213"}});
     move(twice, "01/01/2015", QStringLiteral("Hao mòn"), 0, 0, 10);
     move(twice, "01/02/2015", QStringLiteral("Ghi tăng TS"), 1, 100, 0);
-    const WriteContext ctx = fromSharedState();
+    const WriteContext ctx = testsupport::sharedWriteContext();
     G().gDbVTTS = db::Database();
     const assetcheck::Result r = assetcheck::run(ctx);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
@@ -156,7 +157,7 @@ TEST_F(AssetCheck, TheRecomputationReadsTheContextsAssetsFileNotTheSharedOne)
 
 TEST_F(AssetCheck, NoAssetOrABusyWindow)
 {
-    KiemTraDuLieuTaiSan(fromSharedState());
+    KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->last(), kNone);
     EXPECT_EQ(opened, 0);
 
@@ -164,7 +165,7 @@ TEST_F(AssetCheck, NoAssetOrABusyWindow)
     G().gDangNhapChungTu = true;
     shell::windows().activeWindowName = [] { return QStringLiteral("frmnap"); };
     rec->texts.clear();
-    KiemTraDuLieuTaiSan(fromSharedState());
+    KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->texts, QStringList{"Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"});
     EXPECT_EQ(text(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD WHERE ID = ?"), {id}), QStringLiteral("211-01"));
 }
@@ -184,13 +185,13 @@ TEST_F(AssetCheck, AUserWhoMayNotEditTheAssetsChangesNone)
         SCOPED_TRACE(c.rights);
         G().gQuyenHan = QLatin1String(c.rights);
         rec->texts.clear();
-        KiemTraDuLieuTaiSan(fromSharedState());
+        KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
         EXPECT_EQ(rec->texts, QStringList{c.message});
         EXPECT_EQ(dump(QStringLiteral("assets")), before);
         EXPECT_EQ(opened, 0);
     }
     G().gQuyenHan = QStringLiteral("Ts");
-    KiemTraDuLieuTaiSan(fromSharedState());
+    KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
     EXPECT_EQ(text(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD WHERE ID = ?"), {id}), QStringLiteral("211"));
 }
 
@@ -205,7 +206,7 @@ TEST_F(AssetCheck, AFailedStatementLeavesTheAssetsFileAsBefore)
                                               QStringLiteral(R"(\b(rowid|ID)\s*=\s*%1\b)").arg(last)},
                                              QStringLiteral("hỏng"));
     const QStringList before = dump(QStringLiteral("assets"));
-    KiemTraDuLieuTaiSan(fromSharedState());
+    KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu TSCĐ"));
     EXPECT_EQ(dump(QStringLiteral("assets")), before);
     EXPECT_EQ(opened, 0);

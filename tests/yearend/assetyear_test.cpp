@@ -7,6 +7,7 @@
 // then the balances and the stock carried into the next year. Every figure is
 // worked by hand first, in the tables below.
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "catalogs/catalogs_fixture.h"
 #include "vouchers/voucherwriter_fixture.h"
 
@@ -207,10 +208,10 @@ protected:
         books::BookRequest r;
         r.startKey = QStringLiteral("20150101");
         r.endKey = QStringLiteral("20151231");
-        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        r.accountHeads = books::accountHeadsInUse(testsupport::sharedBookContext());
         r.account = account;
         KeptBooks printed;
-        EXPECT_EQ(books::LapVaInSo(books::bookContext(), kind, r, printed), books::BuildResult::Printed) << kind;
+        EXPECT_EQ(books::LapVaInSo(testsupport::sharedBookContext(), kind, r, printed), books::BuildResult::Printed) << kind;
         if (printed.jobs.isEmpty())
             return {};
         const db::Recordset& rows = printed.jobs.first().rows;
@@ -353,7 +354,7 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
               QStringList{kDollar + QStringLiteral("|29900000|1300")});
 
     // Stock by warehouse: received | issued | held (quantity / amount).
-    ASSERT_TRUE(LapTongHopVatTu(fromSharedState(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()));
+    ASSERT_TRUE(LapTongHopVatTu(testsupport::sharedWriteContext(), QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()));
     EXPECT_EQ(rows(QStringLiteral("SELECT tenkho, tenvtts, CAST(sumsoluongnhap / 1000 AS INTEGER),"
                                   " CAST(sumsotienvndnhap / 1000 AS INTEGER), CAST(sumsoluongxuat / 1000 AS INTEGER),"
                                   " CAST(sumsotienvndxuat / 1000 AS INTEGER), CAST(soluongton / 1000 AS INTEGER),"
@@ -425,8 +426,8 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
     // The carry: the next year opens on the closing balances (under the
     // chart's four-digit codes where it has them) and stock.
     rec.answers = {QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")};
-    ChuyenSoDuTaiKhoan(fromSharedState());
-    ChuyenVatTuTon(fromSharedState());
+    ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
+    ChuyenVatTuTon(testsupport::sharedWriteContext());
     EXPECT_EQ(nextRows(QStringLiteral("SELECT matk, loaitien, coalesce(strsodudaunamvndno, ''), coalesce(strsodudaunamvndco, ''),"
                                       " coalesce(strsodudaunamngoaiteno, '') FROM n.sodudaunam ORDER BY matk, loaitien")),
               (QStringList{"1111|Đồng Việt Nam|45.000.000||", "1121|Đồng Việt Nam|166.500.000||",

@@ -1,4 +1,5 @@
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "yearend/yearend_fixture.h"
 #include "core/numbers.h"
 #include "yearend/carryforward.h"
@@ -64,7 +65,7 @@ TEST(CarryPlan, NextYearFileKeepsTheFolderAndExtension)
 
 class CarryForward : public Fixture {
 protected:
-    void run() { ChuyenSoDuTaiKhoan(fromSharedState()); }
+    void run() { ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext()); }
 };
 
 TEST_F(CarryForward, CodesInUseAreCarriedUnderTheirFilters)
@@ -304,12 +305,12 @@ TEST_F(CarryForward, ACarryWaitsOnlyForTheFilesItWrites)
         const char* heldColumn;
         bool carried;
     } cases[] = {
-        {"balances, this year's finance file held", [] { ChuyenSoDuTaiKhoan(fromSharedState()); }, g.gDuongDanTCCD, "chungtu", "sohieuct", false},
-        {"balances, reference file held", [] { ChuyenSoDuTaiKhoan(fromSharedState()); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},
-        {"balances, assets file held", [] { ChuyenSoDuTaiKhoan(fromSharedState()); }, g.gDuongDanVTTS, "TSCD", "tents", true},
-        {"stock, reference file held", [] { ChuyenVatTuTon(fromSharedState()); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},
-        {"stock, assets file held", [] { ChuyenVatTuTon(fromSharedState()); }, g.gDuongDanVTTS, "TSCD", "tents", true},
-        {"stock, this year's finance file held", [] { ChuyenVatTuTon(fromSharedState()); }, g.gDuongDanTCCD, "chungtu", "sohieuct", false},
+        {"balances, this year's finance file held", [] { ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext()); }, g.gDuongDanTCCD, "chungtu", "sohieuct", false},
+        {"balances, reference file held", [] { ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext()); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},
+        {"balances, assets file held", [] { ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext()); }, g.gDuongDanVTTS, "TSCD", "tents", true},
+        {"stock, reference file held", [] { ChuyenVatTuTon(testsupport::sharedWriteContext()); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},
+        {"stock, assets file held", [] { ChuyenVatTuTon(testsupport::sharedWriteContext()); }, g.gDuongDanVTTS, "TSCD", "tents", true},
+        {"stock, this year's finance file held", [] { ChuyenVatTuTon(testsupport::sharedWriteContext()); }, g.gDuongDanTCCD, "chungtu", "sohieuct", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,7 +432,7 @@ TEST_F(CarryForward, StockCarriesTheYearsClosingStockWithoutAQuestion)
             {"soluongton", 20 * 1000}, {"sotienvndton", 1000000 * 1000}});
     nextExec(QStringLiteral("INSERT INTO n.vattuHHdaunam (tenvtts, soluongton) VALUES ('Cũ', 1)"));
     for (int i = 0; i < 2; ++i) {
-        ChuyenVatTuTon(fromSharedState());
+        ChuyenVatTuTon(testsupport::sharedWriteContext());
         EXPECT_EQ(rec->texts.size(), i + 1) << "no question";
         EXPECT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2015 sang năm sau!"));
         EXPECT_EQ(nextRows(QStringLiteral("SELECT tenkho, tenvtts, masovtts, donvitinh, matk, strdongia, soluongton/1000,"
@@ -454,7 +455,7 @@ TEST_F(CarryForward, StockOfOneItemStoredWithAndWithoutItsWarehouseCarriesOnce)
     };
     move(QVariant(), "20150110", 10, 0);
     move(QStringLiteral(""), "20150210", 0, 4);
-    ChuyenVatTuTon(fromSharedState());
+    ChuyenVatTuTon(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2015 sang năm sau!"));
     EXPECT_EQ(nextRows(QStringLiteral("SELECT quote(tenkho), tenvtts, strdongia, CAST(soluongton/1000 AS INTEGER),"
                                       " strsoluongton, CAST(sotienvndton/1000 AS INTEGER), strsotienvndton"

@@ -6,6 +6,7 @@
 // year's mark and stock summary together); the command run again then
 // completes it.
 #include "core/globals.h"
+#include "support/runcontexts.h"
 #include "core/messages.h"
 #include "core/notifier.h"
 #include "core/writecontext.h"
@@ -58,9 +59,9 @@ QString runCarry(bool balances)
         [] {});
     G().gCoDungTaiKhoan = true;
     if (balances)
-        ChuyenSoDuTaiKhoan(fromSharedState());
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
     else
-        ChuyenVatTuTon(fromSharedState());
+        ChuyenVatTuTon(testsupport::sharedWriteContext());
     return last;
 }
 

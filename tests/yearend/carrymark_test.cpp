@@ -1,4 +1,5 @@
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "yearend/yearend_fixture.h"
 #include "core/carrymark.h"
 #include "core/numbers.h"
@@ -79,7 +80,7 @@ protected:
     }
     vouchers::SaveResult save(const vouchers::Voucher& v)
     {
-        vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v);
+        vouchers::SaveResult r = vouchers::saveVoucher(testsupport::sharedWriteContext(), v);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         return r;
     }
@@ -88,12 +89,12 @@ protected:
     void carryBalances()
     {
         nextExec(QStringLiteral("DELETE FROM n.sodudaunam"));
-        ChuyenSoDuTaiKhoan(fromSharedState());
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
         ASSERT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!"));
     }
     void carryStock()
     {
-        ChuyenVatTuTon(fromSharedState());
+        ChuyenVatTuTon(testsupport::sharedWriteContext());
         ASSERT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2015 sang năm sau!"));
     }
 };
@@ -152,7 +153,7 @@ TEST_F(CarryMark, AWriteAfterACarryTellsWhatItMadeOutOfDate)
     // delete afterwards changes what was carried.
     const WriteFn deleteAfter = [&] {
         const qint64 id = rows(QStringLiteral("SELECT max(id) FROM finance.chungtu")).value(0).toLongLong();
-        const vouchers::DeleteResult r = vouchers::deleteVoucher(fromSharedState(), id, kPayment);
+        const vouchers::DeleteResult r = vouchers::deleteVoucher(testsupport::sharedWriteContext(), id, kPayment);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         return carrymark::staleMessage(QStringLiteral("2015"), r.staleCarry, QStringLiteral("Chứng từ vừa xoá"));
     };
@@ -235,7 +236,7 @@ TEST_F(CarryMark, OtherMachineCarries)
     g.gDuongDanHT = shared + QStringLiteral("/HT2015.MDB");
     attach(db::schema::Finance, g.gDuongDanTCCD, &SharedState::gDbTaiChinh);
     attach(db::schema::Reference, g.gDuongDanHT, &SharedState::gDbThamKhao);
-    ChuyenSoDuTaiKhoan(fromSharedState());
+    ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
     const bool done = rec->last() == QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
     std::printf("%s %s\n", done ? "CARRIED" : "FAILED", rec->last().toUtf8().constData());
     std::fflush(stdout);

@@ -3,6 +3,7 @@
 // year's mark of the carry with them; a cut right after the carry said it was
 // done leaves them there.
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "yearend/yearend_fixture.h"
 #include "startup/databases.h"
 #include "support/powercut.h"
@@ -92,7 +93,7 @@ TEST(CarryPowerCutChild, Carry)
     // The work file is kept unsynced, as the start opens it.
     workFileUnsynced(g.gDbHTLocal);
     ASSERT_TRUE(testsupport::faultvfs::armPowerCutFromEnvironment());
-    ChuyenSoDuTaiKhoan(fromSharedState());
+    ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
     ASSERT_EQ(last, kDone);
     std::printf("done\n");
     std::fflush(stdout);

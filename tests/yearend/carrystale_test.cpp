@@ -4,6 +4,7 @@
 // says it was carried into 2016, never carried, or marked by a file copied
 // from another year.
 #include "support/seed.h"
+#include "support/runcontexts.h"
 #include "yearend/yearend_fixture.h"
 #include "assets/assetwriter.h"
 #include "assets/depreciation.h"
@@ -68,12 +69,12 @@ public:
         db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
         ASSERT_TRUE(r.ok() && r.recordCount() == 1);
         r.moveFirst();
-        ASSERT_TRUE(TinhChiTietTSCD(fromSharedState(), r, 0, QStringLiteral("tructiep")));
+        ASSERT_TRUE(TinhChiTietTSCD(testsupport::sharedWriteContext(), r, 0, QStringLiteral("tructiep")));
     }
     carrymark::Carried saveDepreciation()
     {
-        EXPECT_TRUE(assets::TinhHaoMonNam(fromSharedState(), QStringLiteral("2015")));
-        const assets::DepreciationResult r = assets::saveDepreciation(fromSharedState(), QStringLiteral("2015"), false, true);
+        EXPECT_TRUE(assets::TinhHaoMonNam(testsupport::sharedWriteContext(), QStringLiteral("2015")));
+        const assets::DepreciationResult r = assets::saveDepreciation(testsupport::sharedWriteContext(), QStringLiteral("2015"), false, true);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu WHERE sohieuct = 'HM 1'")),
                   QStringList{QStringLiteral("1.000.000")});
@@ -104,7 +105,7 @@ public:
     }
     carrymark::Carried import(const QString& source)
     {
-        WriteContext c = fromSharedState();
+        WriteContext c = testsupport::sharedWriteContext();
         c.rights = QStringLiteral("Q");
         const datafiles::ImportResult r = datafiles::NhapDuLieuKeToan(c, source, G().gDuongDanTCCD, {}, {});
         EXPECT_TRUE(r.ok) << r.message.toStdString();
@@ -113,7 +114,7 @@ public:
     }
     carrymark::Carried replace(int slot, const QString& from, const QString& to)
     {
-        WriteContext c = fromSharedState();
+        WriteContext c = testsupport::sharedWriteContext();
         c.rights = QStringLiteral("Q");
         const datafiles::ReplaceResult r = datafiles::replaceValue(c, slot, from, to, to);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
@@ -137,7 +138,7 @@ public:
     carrymark::Carried renameCounterparty()
     {
         const counterparties::Rename old{QStringLiteral("Công ty A"), QString()};
-        return saved(counterparties::save(fromSharedState(), catalogRow,
+        return saved(counterparties::save(testsupport::sharedWriteContext(), catalogRow,
                                           {QString(), QStringLiteral("Công ty B"), QString(), QString(), {}, {}}, &old));
     }
     // A budget code pair of `table` renamed from 31-01 to 32-01.
@@ -150,7 +151,7 @@ public:
         row.values = QVariantList{QStringLiteral("32"), QStringLiteral("01"), QStringLiteral("Chi khác")};
         const budgetcodes::PairRename r{QStringLiteral("31"), QStringLiteral("01"), QStringLiteral("32"), QStringLiteral("01"),
                                         QStringLiteral("Chi khác")};
-        return saved(budgetcodes::save(fromSharedState(), row, kind, &r));
+        return saved(budgetcodes::save(testsupport::sharedWriteContext(), row, kind, &r));
     }
 
     carrymark::Carried carriedAtBackup;
@@ -175,7 +176,7 @@ const Writer kWriters[] = {
          f.saveDepreciation();
      },
      [](CarryStale&) {
-         const assets::DepreciationResult r = assets::deleteDepreciation(fromSharedState(), QStringLiteral("2015"), true);
+         const assets::DepreciationResult r = assets::deleteDepreciation(testsupport::sharedWriteContext(), QStringLiteral("2015"), true);
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          return r.staleCarry;
      }},
@@ -187,7 +188,7 @@ const Writer kWriters[] = {
          v.description = v.tag + QStringLiteral(" Kết chuyển chi năm 2015");
          v.lines << budget::ClosingLine{QStringLiteral("Kết chuyển chi"), QStringLiteral("461"), QStringLiteral("661"),
                                         2000000.0 * 1000};
-         const budget::ClosingVoucherResult r = budget::replaceClosingVoucher(fromSharedState(), v);
+         const budget::ClosingVoucherResult r = budget::replaceClosingVoucher(testsupport::sharedWriteContext(), v);
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          EXPECT_GT(r.id, 0);
          return r.staleCarry;
@@ -196,11 +197,11 @@ const Writer kWriters[] = {
      [](CarryStale&) {
          budget::ClosingVoucher v{QStringLiteral("(k/cB07-CN)"), QStringLiteral("31/12/2015"), QStringLiteral("(k/cB07-CN) KC"),
                                   {budget::ClosingLine{QStringLiteral("KC"), QStringLiteral("461"), QStringLiteral("661"), 1e6}}};
-         ASSERT_TRUE(budget::replaceClosingVoucher(fromSharedState(), v).ok);
+         ASSERT_TRUE(budget::replaceClosingVoucher(testsupport::sharedWriteContext(), v).ok);
      },
      [](CarryStale&) {
          const budget::ClosingVouchersResult r =
-             budget::replaceClosingVouchers(fromSharedState(), QStringLiteral("(k/cB07-CN)"), {});
+             budget::replaceClosingVouchers(testsupport::sharedWriteContext(), QStringLiteral("(k/cB07-CN)"), {});
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          EXPECT_EQ(r.removed, 1);
          return r.staleCarry;
@@ -209,14 +210,14 @@ const Writer kWriters[] = {
      [](CarryStale& f) {
          budget::ClosingVoucher v{QStringLiteral("(k/cB07-CN)"), QStringLiteral("31/12/2015"), QStringLiteral("(k/cB07-CN) KC"),
                                   {budget::ClosingLine{QStringLiteral("KC"), QStringLiteral("461"), QStringLiteral("661"), 1e6}}};
-         ASSERT_TRUE(budget::replaceClosingVoucher(fromSharedState(), v).ok);
+         ASSERT_TRUE(budget::replaceClosingVoucher(testsupport::sharedWriteContext(), v).ok);
          f.report = f.insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
                              {{"loaibaocao", QStringLiteral("B07-Báo cáo quyết toán")}, {"kybaocao", QStringLiteral("Cả năm")},
                               {"Tendonvi", QStringLiteral("CĐCS Điện lực")}});
      },
      [](CarryStale& f) {
          const budget::ReportDeleted r = budget::deleteReport(
-             fromSharedState(), {budget::Book::Entered, f.report, QStringLiteral("B07-Báo cáo quyết toán"),
+             testsupport::sharedWriteContext(), {budget::Book::Entered, f.report, QStringLiteral("B07-Báo cáo quyết toán"),
                                  QStringLiteral("Cả năm"), QStringLiteral("CĐCS Điện lực"), QStringLiteral("CĐCS Điện lực")});
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          EXPECT_EQ(r.vouchers, 1);
@@ -230,7 +231,7 @@ const Writer kWriters[] = {
                                " sodudaunamvndco = sodudaunamvndco / 2"));
      },
      [](CarryStale&) {
-         const restorebalances::SwapResult r = restorebalances::swap(fromSharedState());
+         const restorebalances::SwapResult r = restorebalances::swap(testsupport::sharedWriteContext());
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          return r.staleCarry;
      }},
@@ -239,11 +240,11 @@ const Writer kWriters[] = {
     {"an edit of the opening balances cancelled", true, false,
      [](CarryStale& f) {
          QString error;
-         ASSERT_TRUE(balances::makeBackup(fromSharedState(), &error, &f.carriedAtBackup)) << error.toStdString();
+         ASSERT_TRUE(balances::makeBackup(testsupport::sharedWriteContext(), &error, &f.carriedAtBackup)) << error.toStdString();
          f.exec(QStringLiteral("UPDATE finance.sodudaunam SET sodudaunamvndno = 1000 WHERE matk = '1111'"));
      },
      [](CarryStale& f) {
-         const balances::RestoreResult r = balances::restoreBackup(fromSharedState(), f.carriedAtBackup);
+         const balances::RestoreResult r = balances::restoreBackup(testsupport::sharedWriteContext(), f.carriedAtBackup);
          EXPECT_TRUE(r.ok && r.restored) << r.message.toStdString();
          return r.staleCarry;
      }},
@@ -277,7 +278,7 @@ const Writer kWriters[] = {
          f.balance(QStringLiteral("1112"), 300000, 0, kDong, 0, 0, {{"tenphongban", QStringLiteral("Phòng A")}});
      },
      [](CarryStale& f) {
-         return f.saved(units::save(fromSharedState(), f.catalogRow, units::Row{QStringLiteral("Phòng B"), QStringLiteral("pb")},
+         return f.saved(units::save(testsupport::sharedWriteContext(), f.catalogRow, units::Row{QStringLiteral("Phòng B"), QStringLiteral("pb")},
                                     QStringLiteral("Phòng A")));
      }},
     {"a bank account renamed in the vouchers", true, false,
@@ -288,7 +289,7 @@ const Writer kWriters[] = {
      },
      [](CarryStale& f) {
          const banks::Rename old{QStringLiteral("NH A"), QStringLiteral("111")};
-         return f.saved(banks::save(fromSharedState(), f.catalogRow,
+         return f.saved(banks::save(testsupport::sharedWriteContext(), f.catalogRow,
                                     {QStringLiteral("NH B"), QStringLiteral("TG"), QStringLiteral("999"), QString(), QString()}, &old));
      }},
     {"a state budget code renamed in the vouchers", true, false,
@@ -306,7 +307,7 @@ const Writer kWriters[] = {
                    {{"ngayctchuan", QString(QLatin1String(""))}, {"loaict", QStringLiteral("Phiếu chi")}});
      },
      [](CarryStale&) {
-         const accountingcheck::Result r = accountingcheck::run(fromSharedState(), G().gCoDungTaiKhoan);
+         const accountingcheck::Result r = accountingcheck::run(testsupport::sharedWriteContext(), G().gCoDungTaiKhoan);
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          return r.staleCarry;
      }},
@@ -322,8 +323,8 @@ const Writer kUntold[] = {
      [](CarryStale& f) { return f.replace(14, QStringLiteral("Phiếu chi"), QStringLiteral("Phiếu chi tiền")); }},
     {"the depreciation table of an earlier year (no voucher)", false, false, [](CarryStale& f) { f.asset(); },
      [](CarryStale&) {
-         EXPECT_TRUE(assets::TinhHaoMonNam(fromSharedState(), QStringLiteral("2014")));
-         const assets::DepreciationResult r = assets::saveDepreciation(fromSharedState(), QStringLiteral("2014"), false, true);
+         EXPECT_TRUE(assets::TinhHaoMonNam(testsupport::sharedWriteContext(), QStringLiteral("2014")));
+         const assets::DepreciationResult r = assets::saveDepreciation(testsupport::sharedWriteContext(), QStringLiteral("2014"), false, true);
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          return r.staleCarry;
      }},
@@ -346,7 +347,7 @@ const Writer kUntold[] = {
          f.voucher(QStringLiteral("20/12/2015"), {{{"matkno", QStringLiteral("661")}, {"matkco", QStringLiteral("1111")}, {"sotienvnd", 1e9}}},
                    {{"loaict", QStringLiteral("Phiếu chi")}});
      },
-     [](CarryStale&) { return accountingcheck::run(fromSharedState(), G().gCoDungTaiKhoan).staleCarry; }},
+     [](CarryStale&) { return accountingcheck::run(testsupport::sharedWriteContext(), G().gCoDungTaiKhoan).staleCarry; }},
 };
 
 class EveryWriter : public CarryStale, public testing::WithParamInterface<std::tuple<int, Mark>> {};
@@ -412,11 +413,11 @@ TEST_F(CarryStale, ACancelledEditIsToldOnlyWhenTheCarryTookOtherAmounts)
         SCOPED_TRACE(c.what);
         setMark(c.carriedBeforeTheEdit ? Mark::CarriedInto2016 : Mark::NeverCarried);
         QString error;
-        ASSERT_TRUE(balances::makeBackup(fromSharedState(), &error, &carriedAtBackup)) << error.toStdString();
+        ASSERT_TRUE(balances::makeBackup(testsupport::sharedWriteContext(), &error, &carriedAtBackup)) << error.toStdString();
         EXPECT_EQ(carriedAtBackup.balances, c.carriedBeforeTheEdit);
         exec(QString::fromUtf8(c.edit));
         setMark(Mark::CarriedInto2016);
-        const balances::RestoreResult r = balances::restoreBackup(fromSharedState(), carriedAtBackup);
+        const balances::RestoreResult r = balances::restoreBackup(testsupport::sharedWriteContext(), carriedAtBackup);
         ASSERT_TRUE(r.ok && r.restored) << r.message.toStdString();
         EXPECT_EQ(r.staleCarry.balances, c.told);
         EXPECT_FALSE(r.staleCarry.stock);
@@ -454,10 +455,10 @@ TEST_F(CarryStale, ACarryIntoAYearCarriedOnTellsThatYearsCarry)
                                   .arg(QLatin1String(c.nextMark))
                             : QStringLiteral("UPDATE n.khoa SET namchuyensodu = NULL, namchuyenvattu = NULL"));
         rec->texts.clear();
-        ChuyenSoDuTaiKhoan(fromSharedState());
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
         EXPECT_EQ(rec->texts, c.balances);
         rec->texts.clear();
-        ChuyenVatTuTon(fromSharedState());
+        ChuyenVatTuTon(testsupport::sharedWriteContext());
         EXPECT_EQ(rec->texts, c.stock);
     }
 }

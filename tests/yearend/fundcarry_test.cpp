@@ -4,6 +4,7 @@
 // spelled the fund otherwise or not at all. Each account opens each new year
 // as one row of its fund.
 #include "yearend/yearend_fixture.h"
+#include "support/runcontexts.h"
 #include "budget/closingvoucher.h"
 #include "core/writecontext.h"
 #include "yearend/carryforward.h"
@@ -45,7 +46,7 @@ protected:
         v.lines << ClosingLine{QStringLiteral("Kết chuyển chi"), QStringLiteral("461"), QStringLiteral("661"), spent * 1000};
         v.lines << ClosingLine{QStringLiteral("Kết chuyển nộp cấp trên"), QStringLiteral("461"), QStringLiteral("353"),
                                due * 1000};
-        const ClosingVoucherResult r = replaceClosingVoucher(fromSharedState(), v, false);
+        const ClosingVoucherResult r = replaceClosingVoucher(testsupport::sharedWriteContext(), v, false);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
     }
     // Fund rows of the next year: account|fund|debit|credit.
@@ -58,7 +59,7 @@ protected:
     void carry()
     {
         rec->texts.clear();
-        ChuyenSoDuTaiKhoan(fromSharedState());
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
         ASSERT_FALSE(rec->texts.isEmpty());
         EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Đã chuyển xong số dư năm "))) << rec->last().toStdString();
     }

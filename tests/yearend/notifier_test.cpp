@@ -3,6 +3,7 @@
 // answered by it, every verdict is told to it, and the message dialog and the
 // windows' mailbox hear nothing.
 #include "yearend/yearend_fixture.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "core/dates.h"
 #include "core/notifier.h"
@@ -45,7 +46,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
         for (int i = 0; i < no; ++i)
             n.answers << QStringLiteral("yes");
         n.answers << QStringLiteral("no");
-        ChuyenSoDuTaiKhoan(fromSharedState(), n);
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext(), n);
         ASSERT_EQ(n.texts.size(), no + 1);
         EXPECT_EQ(n.kinds, QList<NoticeKind>(no + 1, NoticeKind::YesNo));
         EXPECT_TRUE(n.answers.isEmpty());
@@ -55,7 +56,7 @@ TEST_F(ScriptedRun, TheCarryAsksItsQuestionsAndTellsItsVerdictThroughTheNotifier
 
     // "Yes" to all: the carry is made and its verdict told last.
     ScriptedNotifier n;
-    ChuyenSoDuTaiKhoan(fromSharedState(), n);
+    ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext(), n);
     ASSERT_EQ(n.texts.size(), 4);
     EXPECT_EQ(n.kinds, QList<NoticeKind>({NoticeKind::YesNo, NoticeKind::YesNo, NoticeKind::YesNo, NoticeKind::Ok}));
     EXPECT_EQ(n.texts.last(), kDone);
@@ -94,7 +95,7 @@ TEST_F(ScriptedRun, ACarryRefusedIsToldToTheNotifierAndWritesNothing)
         G().gDangNhapChungTu = false;
         c.arrange();
         ScriptedNotifier n;
-        ChuyenSoDuTaiKhoan(fromSharedState(), n);
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext(), n);
         EXPECT_EQ(n.texts, QStringList{c.told});
         EXPECT_EQ(dump(QStringLiteral("finance")).join(u'\n'), thisYear);
         dialogUntouched();
@@ -113,11 +114,11 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
         QList<NoticeKind> kinds;
     };
     const QList<Case> cases = {
-        {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(fromSharedState(), n); }, {QStringLiteral("Không có số dư cũ!")},
+        {"restore with nothing saved", [](Notifier& n) { KhoiPhucSoDuCu(testsupport::sharedWriteContext(), n); }, {QStringLiteral("Không có số dư cũ!")},
          {NoticeKind::Ok}},
-        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(RunContext::ofTheRun(), n); },
+        {"accounting check without vouchers", [](Notifier& n) { KiemTraDuLieuKeToan(testsupport::sharedRunContext(), n); },
          {QStringLiteral("Chưa có chứng từ !")}, {NoticeKind::Ok}},
-        {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(fromSharedState(), n); },
+        {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(testsupport::sharedWriteContext(), n); },
          {QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !")},
          {NoticeKind::Notice, NoticeKind::Ok}},
         {"a view-only right", [](Notifier& n) {
@@ -126,7 +127,7 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
              G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
          },
          {QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")}, {NoticeKind::Ok}},
-        {"a date that is none", [](Notifier& n) { EXPECT_EQ(KiemTraNgay(QStringLiteral("abc"), false, n), QString()); },
+        {"a date that is none", [](Notifier& n) { EXPECT_EQ(KiemTraNgay(QStringLiteral("abc"), QStringLiteral("2015"), false, n), QString()); },
          {QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")}, {NoticeKind::Ok}},
     };
     for (const Case& c : cases) {

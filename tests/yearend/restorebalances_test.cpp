@@ -1,4 +1,5 @@
 #include "core/writecontext.h"
+#include "support/runcontexts.h"
 #include "yearend/yearend_fixture.h"
 #include "yearend/restorebalances.h"
 #include "support/lockelsewhere.h"
@@ -34,11 +35,11 @@ TEST_F(RestoreBalances, FilledSlotsSwapAndASecondRunSwapsBack)
     exec(QStringLiteral("INSERT INTO finance.temp VALUES (1, 2, 'x')"));
     const QStringList current = slot("sodudaunam"), old = slot("sodudaunamluu");
 
-    KhoiPhucSoDuCu(fromSharedState());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->texts, QStringList({kAsk, kDone}));
     EXPECT_EQ(slot("sodudaunam"), old);
     EXPECT_EQ(slot("sodudaunamluu"), current);
-    KhoiPhucSoDuCu(fromSharedState());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(slot("sodudaunam"), current);
     EXPECT_EQ(slot("sodudaunamluu"), old);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.temp")), QStringList{"1|2|x"});
@@ -46,7 +47,7 @@ TEST_F(RestoreBalances, FilledSlotsSwapAndASecondRunSwapsBack)
     // "No" changes nothing.
     rec->texts.clear();
     rec->answers = {QStringLiteral("no")};
-    KhoiPhucSoDuCu(fromSharedState());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->texts, QStringList{kAsk});
     EXPECT_EQ(slot("sodudaunam"), current);
 }
@@ -54,16 +55,16 @@ TEST_F(RestoreBalances, FilledSlotsSwapAndASecondRunSwapsBack)
 TEST_F(RestoreBalances, EmptyCurrentNeedsNoQuestionAndLeavesNothingToRestore)
 {
     saved(QStringLiteral("1121"), 7);
-    KhoiPhucSoDuCu(fromSharedState());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->texts, QStringList{kDone});
     EXPECT_EQ(slot("sodudaunam"), QStringList{"1121|7"});
     EXPECT_TRUE(slot("sodudaunamluu").isEmpty());
-    KhoiPhucSoDuCu(fromSharedState());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->last(), kNone);
 
     exec(QStringLiteral("DROP TABLE finance.sodudaunamluu"));
     rec->texts.clear();
-    KhoiPhucSoDuCu(fromSharedState());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->texts, QStringList{kNone});
 }
 
@@ -76,8 +77,8 @@ TEST_F(RestoreBalances, ALockDateSetOnAnotherMachineRefuses)
     saved(QStringLiteral("1121"), 7);
     const QStringList current = slot("sodudaunam"), old = slot("sodudaunamluu");
     testsupport::lockBooksElsewhere(G().gDbTaiChinh.path(), QStringLiteral("15/01/2015"));
-    ASSERT_TRUE(fromSharedState().lockDate.trimmed().isEmpty());
-    KhoiPhucSoDuCu(fromSharedState());
+    ASSERT_TRUE(testsupport::sharedWriteContext().lockDate.trimmed().isEmpty());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->texts, QStringList({kAsk, QStringLiteral("Sổ kế toán năm 2015 hiện đã bị khoá !")}));
     EXPECT_EQ(slot("sodudaunam"), current);
     EXPECT_EQ(slot("sodudaunamluu"), old);
@@ -101,7 +102,7 @@ TEST_F(RestoreBalances, LockOrRightRefuses)
         G().gNgayKhoaSo = QString::fromLatin1(c.lock);
         G().gQuyenHan = QString::fromLatin1(c.rights);
         rec->texts.clear();
-        KhoiPhucSoDuCu(fromSharedState());
+        KhoiPhucSoDuCu(testsupport::sharedWriteContext());
         EXPECT_EQ(rec->texts, QStringList{c.message}) << c.lock << c.rights;
         EXPECT_EQ(slot("sodudaunamluu"), QStringList{"1121|7"});
     }
@@ -114,7 +115,7 @@ TEST_F(RestoreBalances, ASlotMissingAColumnFailsWithBothAsBefore)
     exec(QStringLiteral("CREATE TABLE finance.sodudaunamluu (id INTEGER PRIMARY KEY, matk TEXT, sodudaunamvndno REAL)"));
     exec(QStringLiteral("INSERT INTO finance.sodudaunamluu (matk, sodudaunamvndno) VALUES ('1121', 7000)"));
     const QStringList before = dump(QStringLiteral("finance"));
-    KhoiPhucSoDuCu(fromSharedState());
+    KhoiPhucSoDuCu(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang khôi phục số dư cũ"));
     EXPECT_EQ(dump(QStringLiteral("finance")), before);
     EXPECT_TRUE(log().contains(QStringLiteral("KhoiPhucSoDuCu")));

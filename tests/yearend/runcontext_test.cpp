@@ -2,6 +2,7 @@
 // what a kept copy does when the run changes, and windowless commands working
 // from the context they are handed rather than from the shared state.
 #include "yearend/yearend_fixture.h"
+#include "support/runcontexts.h"
 #include "core/runcontext.h"
 #include "yearend/assetcheck.h"
 #include "yearend/restorebalances.h"
@@ -43,7 +44,7 @@ TEST_F(RunContextTest, TakesTheRunOfItsMomentAndTheUnitsNamesFromTheReferenceFil
              {"Diadanh", QStringLiteral("Hà Nội")},
              {"TenThutruong", QStringLiteral("Nguyễn Văn B")}});
 
-    const RunContext c = RunContext::ofTheRun();
+    const RunContext c = testsupport::sharedRunContext();
     EXPECT_EQ(c.year, QStringLiteral("2015"));
     EXPECT_EQ(c.lockDate, QStringLiteral("15/01/2015"));
     EXPECT_EQ(c.lockKey(), QStringLiteral("20150115"));
@@ -71,9 +72,9 @@ TEST_F(RunContextTest, TakesTheRunOfItsMomentAndTheUnitsNamesFromTheReferenceFil
     EXPECT_EQ(c.unit.unitName, QStringLiteral("Công đoàn cơ sở Trường A"));
     // The names are kept until they may have changed (the unit's settings
     // read again: start-up, the unit-information window saved, other files).
-    EXPECT_EQ(RunContext::ofTheRun().unit.unitName, QStringLiteral("Công đoàn cơ sở Trường A"));
+    EXPECT_EQ(testsupport::sharedRunContext().unit.unitName, QStringLiteral("Công đoàn cơ sở Trường A"));
     RunContext::reloadUnitInfo();
-    EXPECT_EQ(RunContext::ofTheRun().unit.unitName, QStringLiteral("Khác"));
+    EXPECT_EQ(testsupport::sharedRunContext().unit.unitName, QStringLiteral("Khác"));
 }
 
 TEST_F(RunContextTest, UnitNamesKeepWhatANullLeavesUntilTheFinanceFileChanges)
@@ -106,7 +107,7 @@ TEST_F(RunContextTest, UnitNamesKeepWhatANullLeavesUntilTheFinanceFileChanges)
 TEST_F(RunContextTest, OnlyTheKeptContextsStillAliveAreRefreshed)
 {
     G().gNgayKhoaSo = QStringLiteral(" ");
-    const RunContext before = RunContext::ofTheRun();
+    const RunContext before = testsupport::sharedRunContext();
     const int already = KeptRunContext::alive();
     KeptRunContext a(before);
     {
@@ -116,13 +117,13 @@ TEST_F(RunContextTest, OnlyTheKeptContextsStillAliveAreRefreshed)
         // Kept copies do not follow the shared state by themselves...
         EXPECT_EQ(a->lockDate, QStringLiteral(" "));
         // ...but take the context they are handed.
-        EXPECT_EQ(KeptRunContext::refreshAll(RunContext::ofTheRun()), already + 2);
+        EXPECT_EQ(KeptRunContext::refreshAll(testsupport::sharedRunContext()), already + 2);
         EXPECT_EQ(a->lockDate, QStringLiteral("31/03/2015"));
         EXPECT_EQ(b->lockDate, QStringLiteral("31/03/2015"));
     }
     EXPECT_EQ(KeptRunContext::alive(), already + 1);
     G().gNgayKhoaSo = QStringLiteral(" ");
-    EXPECT_EQ(KeptRunContext::refreshAll(RunContext::ofTheRun()), already + 1);
+    EXPECT_EQ(KeptRunContext::refreshAll(testsupport::sharedRunContext()), already + 1);
     EXPECT_EQ(a.get().lockDate, QStringLiteral(" "));
 }
 
@@ -149,7 +150,7 @@ TEST_F(RunContextTest, RestoreOfOldBalancesWorksFromTheContextItIsGiven)
         saved(QStringLiteral("1121"), 7);
         G().gNgayKhoaSo = QLatin1String(c.contextLock);
         G().gQuyenHan = QLatin1String(c.contextRights);
-        const RunContext ctx = RunContext::ofTheRun();
+        const RunContext ctx = testsupport::sharedRunContext();
         G().gNgayKhoaSo = QLatin1String(c.sharedLock);
         G().gQuyenHan = QLatin1String(c.sharedRights);
         const QStringList savedBefore = slot("sodudaunamluu");
@@ -171,7 +172,7 @@ TEST_F(RunContextTest, AssetCheckRefusesByTheRightsOfItsContext)
     int opened = 0;
     assetcheck::setWindowOpener([&opened] { ++opened; });
     G().gQuyenHan = QStringLiteral("Kx");
-    const RunContext viewOnly = RunContext::ofTheRun();
+    const RunContext viewOnly = testsupport::sharedRunContext();
     G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
     KiemTraDuLieuTaiSan(viewOnly);
     ASSERT_EQ(rec->texts.size(), 1);

@@ -6,6 +6,8 @@
 // mark, in the real message dialog, while the carry stands, and only when it
 // works in the carried year. A carry whose copy was killed tells nobody.
 #include "support/cashvouchers.h"
+#include "startup/programpaths.h"
+#include "support/runcontexts.h"
 #include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
 #include "support/programcopy_ui.h"
@@ -145,7 +147,7 @@ int yearOpenCopy(const QStringList& a)
             nap->trigger();
             say("reopened", QString::number(dialogs.unexpected.size()) + u' ' + dialogs.unexpected.join(u'|'));
             const vouchers::SaveResult r =
-                vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(QStringLiteral("PC 2"), 1));
+                vouchers::saveVoucher(testsupport::sharedWriteContext(), testsupport::tenLineVoucher(QStringLiteral("PC 2"), 1));
             say("saved", r.ok ? carrymark::staleMessage(a[2], r.staleCarry, QStringLiteral("Chứng từ vừa ghi"))
                               : QStringLiteral("failed ") + r.message);
         }
@@ -216,7 +218,7 @@ protected:
                 return kind == NoticeKind::YesNo ? QStringLiteral("yes") : QStringLiteral("ok");
             },
             [] {});
-        ChuyenSoDuTaiKhoan(fromSharedState());
+        ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext());
         return texts;
     }
 

@@ -224,6 +224,25 @@ QString ReportRunner::programFolder()
     return f ? f() : QString();
 }
 
+namespace {
+std::function<db::Session*()>& dataSessionSource()
+{
+    static std::function<db::Session*()> f;
+    return f;
+}
+
+db::Session* givenDataSession()
+{
+    const auto& f = dataSessionSource();
+    return f ? f() : nullptr;
+}
+} // namespace
+
+void ReportRunner::setDataSession(std::function<db::Session*()> session)
+{
+    dataSessionSource() = std::move(session);
+}
+
 QString ReportRunner::missingTemplateMessage(const QString& path)
 {
     return QStringLiteral("Không tìm thấy file ") + path + QStringLiteral("\r\n")
@@ -286,9 +305,9 @@ std::shared_ptr<PagedLayout> ReportRunner::build(Failure* why)
         in.formulas.insert(it.key(), it.value().second);
     // Defaults the layout reads from the data files (the unit name...), for
     // the formulas the caller left alone; a failing statement leaves them empty.
-    db::Session* dataSession = session_ ? session_ : rs_.session() ? rs_.session() : &db::Session::instance();
+    db::Session* dataSession = session_ ? session_ : rs_.session() ? rs_.session() : givenDataSession();
     for (auto it = tpl.formulaSql.constBegin(); it != tpl.formulaSql.constEnd(); ++it) {
-        if (named_.contains(it.key()) || formulaValueSet(it.key()) || !dataSession->isOpen())
+        if (named_.contains(it.key()) || formulaValueSet(it.key()) || !dataSession || !dataSession->isOpen())
             continue;
         const QVariant v = dataSession->scalar(it.value());
         in.formulas.insert(it.key(), v.isNull() ? QString() : vntext::nfc(v.toString().trimmed()));
@@ -326,8 +345,10 @@ std::shared_ptr<PagedLayout> ReportRunner::build(Failure* why)
                                  .arg(db::quoteIdent(schema_), db::quoteIdent(session_->tableName(schema_, table_))));
         break;
     case Source::None:
-        if (!tpl.sourceSql.trimmed().isEmpty())
-            rs = db::Session::instance().query(tpl.sourceSql);
+        if (!tpl.sourceSql.trimmed().isEmpty()) {
+            db::Session* s = givenDataSession();
+            rs = s ? s->query(tpl.sourceSql) : db::Recordset();
+        }
         break;
     }
     if (source_ != Source::None || !tpl.sourceSql.trimmed().isEmpty()) {

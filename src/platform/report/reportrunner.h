@@ -113,6 +113,10 @@ public:
     // program gives the runner where to read it from at start-up.
     static void setProgramFolder(std::function<QString()> folder);
     static QString programFolder();
+    // The connection a layout's own statements (its source and the defaults
+    // of its formulas) read when the caller named none: the program hands
+    // the runner its session at start-up; without one they read nothing.
+    static void setDataSession(std::function<db::Session*()> session);
 
 private:
     enum class Source { None, Sql, Recordset, Table };
