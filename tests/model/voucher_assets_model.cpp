@@ -27,7 +27,7 @@ const QString kUp = QStringLiteral("ĐC tăng nguyên giá");
 const QString kDown = QStringLiteral("ĐC giảm nguyên giá");
 const QString kKindName = QStringLiteral("Máy tính F1");
 const QString kKindCode = QStringLiteral("1201");
-const QString kInUse = QStringLiteral("TS01");
+const QString kInUse = QStringLiteral("1101-0003");
 const QString kInUseName = QStringLiteral("Máy in");
 const qint64 kInUseLink = 123456;
 
@@ -40,6 +40,10 @@ struct Line {
     Typed amount;
     qint64 no = 0;     // chitietctid
     int sots = 0;      // a new asset's number in its kind
+    // The line's work mark (IDloaitien): an asset in use picked leaves 9999,
+    // which only a save of the line with its movement row's key clears.
+    int mark = 0;
+    bool linked = false; // its movement row's key stored on it
 };
 
 struct Voucher {
@@ -48,6 +52,18 @@ struct Voucher {
     QList<Line> lines;
     QString code() const { return QStringLiteral("PC %1").arg(no); }
 };
+
+// A save of `v`'s lines: the marks of lines that had their key cleared.
+void saved(Voucher& v)
+{
+    for (Line& l : v.lines) {
+        if (!l.fresh && !l.linked)
+            l.mark = 9999;
+        else if (l.mark == 9999 && l.linked)
+            l.mark = 0;
+        l.linked = true;
+    }
+}
 
 struct Model {
     QList<Voucher> vouchers;
@@ -165,8 +181,9 @@ QString compare(const Model& m, const QString& after)
             field(3, l.fresh ? kKindName : kInUseName, "tenvtts");
             field(4, l.amount.thousandths(), "sotienvnd");
             field(5, l.amount.shown(), "strsotienvnd");
-            field(6, qint64(1000), "soluong");
-            field(7, qint64(0), "IDloaitien");
+            // The asset in use brings its quantity (4) with it; a new asset's is empty: one.
+            field(6, qint64(l.fresh ? 1000 : 4000), "soluong");
+            field(7, qint64(l.mark), "IDloaitien");
             field(10, l.text, "diengiai");
             field(11, QStringLiteral("2112"), "matkno");
             field(12, QStringLiteral("1111"), "matkco");
@@ -212,9 +229,12 @@ QString compare(const Model& m, const QString& after)
             for (int c = 0; c < 12; ++c)
                 got << (c < 3 || c >= 8 ? QString::number(std::llround(n.valueAt(0, c).toDouble())) : n.valueAt(0, c).toString());
             // A new asset's cost change is worked out from its quantity and
-            // price by the recompute, not written by the posting: not compared.
+            // price, an adjustment's price from its cost change, by the
+            // recompute, not written by the posting: not compared.
             if (l.fresh)
                 got[10] = want[10];
+            else
+                got[9] = want[9];
             if (want != got)
                 differ << at + QStringLiteral("its movement row predicted [%1], stored [%2]").arg(want.join(u'|'), got.join(u'|'));
         }
@@ -397,8 +417,9 @@ struct NewVoucher : Command {
     explicit NewVoucher(const Model&)
     {
         v.date = *genDate();
-        const int n = *rc::gen::inRange(1, 4);
-        const int adjustAt = *rc::gen::inRange(-1, n);
+        const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {2, rc::gen::inRange(2, 4)}});
+        // One line at most adjusts the asset in use (none in a third of them).
+        const int adjustAt = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(-1)}, {2, rc::gen::inRange(0, n)}});
         for (int i = 0; i < n; ++i)
             v.lines << *genLine(i != adjustAt);
         cancel = *rc::gen::weightedElement<bool>({{6, false}, {1, true}});
@@ -416,6 +437,7 @@ struct NewVoucher : Command {
         for (int i = 0; i < made.lines.size(); ++i)
             made.lines[i].no = i + 1;
         number(m, made);
+        saved(made);
         m.vouchers.append(made);
     }
     void run(const Model& m, Window& sut) const override
@@ -484,6 +506,7 @@ struct EditVoucher : Command {
             applyChange(c, v);
         }
         number(m, v);
+        saved(v);
         m.vouchers[which] = v;
     }
     void run(const Model& m, Window& sut) const override
@@ -570,10 +593,16 @@ protected:
                                          "tylehaomon) VALUES (?, ?, 'f1', 'Bộ', 'CT', 20000)"),
                           {kKindName, kKindCode});
         testsupport::seed(S(),
-                          QStringLiteral("INSERT INTO assets.TSCD (SohieuTS, TenTS, Donvitinh, soluong, Strsoluong, "
-                                         "StrGiatriconlai, Strdongia, Tenphongban, IDCTtang) VALUES (?, ?, 'Cái', 4000, '4', "
-                                         "'10.000.000', '5.000.000', 'Phòng Tài vụ', ?)"),
+                          QStringLiteral("INSERT INTO assets.TSCD (SohieuTS, TenTS, maloaits, sots, Donvitinh, soluong, "
+                                         "Strsoluong, StrGiatriconlai, Strdongia, Tenphongban, IDCTtang) VALUES (?, ?, '1101', 3, "
+                                         "'Cái', 4000, '4', '10.000.000', '5.000.000', 'Phòng Tài vụ', ?)"),
                           {kInUse, kInUseName, kInUseLink});
+        // Its opening row: what keeps it in use through a recompute.
+        testsupport::seed(S(),
+                          QStringLiteral("INSERT INTO assets.ChitietNGHM (IDTSCD, Sohieuct, Ngayct, ngayctchuan, soluongtang, "
+                                         "dongiatang, LoaichitietNGHM) SELECT ID, 'T1', '01/01/2014', '20140101', 4000, "
+                                         "5000000000, 'Ghi tăng TS' FROM assets.TSCD WHERE IDCTtang = ?"),
+                          {kInUseLink});
     }
     void openWindow() override
     {
@@ -617,8 +646,8 @@ TEST_F(VoucherAssetsModel, AssetPostingsAsTheModelPredicts)
 {
     modelcheck::Settings s;
     s.seed = 112;
-    s.runs = 4;
-    s.length = 8;
+    s.runs = 6;
+    s.length = 10;
     modelcheck::run("VoucherAssetsModel", "replay", s, [this] { return property(); }, tally());
 }
 
