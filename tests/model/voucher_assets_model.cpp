@@ -397,7 +397,7 @@ rc::Gen<Change> genChange(const Voucher& v)
     return rc::gen::exec([v] {
         const int n = int(v.lines.size());
         Change c;
-        c.line = *rc::gen::inRange(0, n);
+        c.line = *genIndex(n);
         const bool adjust = !v.lines[c.line].fresh;
         c.kind = Change::Kind(*rc::gen::weightedElement<int>(
             {{3, Change::Amount}, {adjust ? 3 : 0, Change::Type}, {2, Change::Add}, {n > 1 ? 2 : 0, Change::Drop}}));
@@ -417,9 +417,9 @@ struct NewVoucher : Command {
     explicit NewVoucher(const Model&)
     {
         v.date = *genDate();
-        const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {2, rc::gen::inRange(2, 4)}});
+        const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {2, rc::gen::map(genIndex(2), [](int i) { return i + 2; })}});
         // One line at most adjusts the asset in use (none in a third of them).
-        const int adjustAt = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(-1)}, {2, rc::gen::inRange(0, n)}});
+        const int adjustAt = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(-1)}, {2, genIndex(n)}});
         for (int i = 0; i < n; ++i)
             v.lines << *genLine(i != adjustAt);
         cancel = *rc::gen::weightedElement<bool>({{6, false}, {1, true}});
@@ -474,7 +474,7 @@ struct EditVoucher : Command {
     {
         which = *genIndex(int(m.vouchers.size()));
         Voucher shadow = m.vouchers[which];
-        const int n = *rc::gen::inRange(1, 3);
+        const int n = 1 + *genIndex(2);
         for (int i = 0; i < n; ++i) {
             const Change c = *genChange(shadow);
             if (!fits(c, shadow))
@@ -642,7 +642,7 @@ protected:
     }
 };
 
-TEST_F(VoucherAssetsModel, AssetPostingsAsTheModelPredicts)
+TEST_F(VoucherAssetsModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
     s.seed = 112;
