@@ -500,8 +500,9 @@ struct EditVoucher : Command {
             return;
         Voucher v = m.vouchers[which];
         for (const Change& c : changes) {
-            // A new asset's record stays when its line is taken away.
-            if (c.kind == Change::Drop && v.lines[c.line].fresh)
+            // A saved new asset's record stays when its line is taken away
+            // (a line added and deleted in one edit never made one).
+            if (c.kind == Change::Drop && v.lines[c.line].fresh && v.lines[c.line].sots > 0)
                 m.kept << v.lines[c.line].sots;
             applyChange(c, v);
         }
@@ -649,6 +650,16 @@ TEST_F(VoucherAssetsModel, StoredAsTheModelPredicts)
     s.runs = 6;
     s.length = 10;
     modelcheck::run("VoucherAssetsModel", "replay", s, [this] { return property(); }, tally());
+}
+
+// Replayed as it stands: a new asset line added to a saved adjustment and
+// deleted again in the same edit makes no asset record.
+TEST_F(VoucherAssetsModel, NewAssetLineAddedAndDeletedInOneEdit)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, "04/02/2015", {Line{false, "ĐC tăng nguyên giá", "quỹ", Typed{"11001", ""}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Add, 0, Typed{"", ""}, Line{true, "Ghi tăng TS", "Thu", Typed{"1", ""}}}, Change{Change::Drop, 1, Typed{"", ""}, Line{true, "", "", Typed{"", ""}}}, }, false),
+    });
 }
 
 } // namespace
