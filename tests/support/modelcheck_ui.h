@@ -105,6 +105,10 @@ public:
     QStringList messages;
     // Windows other than messages that came up (closed by Esc, then by force).
     QStringList others;
+    // A list the next keys open to pick from: while set, each modal window
+    // other than a message is first offered to it; true when it took the
+    // window (its pick made, or the window left to settle a turn).
+    std::function<bool(QWidget*)> pickIn;
 
     void clear()
     {
@@ -186,6 +190,8 @@ private:
             });
             return;
         }
+        if (pickIn && pickIn(modal))
+            return;
         // Another window (a lookup list): Esc, then closed.
         if (modal != other_) {
             other_ = modal;

@@ -1,0 +1,665 @@
+// The voucher window in its full style with asset lines, against a model of
+// the test's own: payments ("Phiếu chi") buying a new asset ("Ghi tăng TS",
+// the asset kind typed by its abbreviation) or adjusting the cost of the
+// asset in use ("ĐC tăng nguyên giá", the posting type picked with F5 from
+// its list and the asset with F5 from the assets in use), saved, opened
+// again with "Sửa" and changed (an amount, the adjustment's posting type, a
+// new asset line added, a line deleted), saved again; edits given up;
+// vouchers deleted. After every command the stored lines' asset fields, the
+// asset records the new-asset lines made and the movement row of every asset
+// line are compared with the model; the time-based link numbers by the row
+// they point to.
+#include "support/storedrows.h"
+#include "model/common.h"
+#include "lookup/frmthamkhao.h"
+
+#include <QtWidgets/QTableView>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace modeltest;
+
+const QString kNew = QStringLiteral("Ghi tăng TS");
+const QString kUp = QStringLiteral("ĐC tăng nguyên giá");
+const QString kDown = QStringLiteral("ĐC giảm nguyên giá");
+const QString kKindName = QStringLiteral("Máy tính F1");
+const QString kKindCode = QStringLiteral("1201");
+const QString kInUse = QStringLiteral("1101-0003");
+const QString kInUseName = QStringLiteral("Máy in");
+const qint64 kInUseLink = 123456;
+
+// --- the model ---
+
+struct Line {
+    bool fresh = true; // a new asset, else an adjustment of the asset in use
+    QString type;      // the posting type
+    QString text;
+    Typed amount;
+    qint64 no = 0;     // chitietctid
+    int sots = 0;      // a new asset's number in its kind
+    // The line's work mark (IDloaitien): an asset in use picked leaves 9999,
+    // which only a save of the line with its movement row's key clears.
+    int mark = 0;
+    bool linked = false; // its movement row's key stored on it
+};
+
+struct Voucher {
+    int no = 0;
+    QString date;
+    QList<Line> lines;
+    QString code() const { return QStringLiteral("PC %1").arg(no); }
+};
+
+// A save of `v`'s lines: the marks of lines that had their key cleared.
+void saved(Voucher& v)
+{
+    for (Line& l : v.lines) {
+        if (!l.fresh && !l.linked)
+            l.mark = 9999;
+        else if (l.mark == 9999 && l.linked)
+            l.mark = 0;
+        l.linked = true;
+    }
+}
+
+struct Model {
+    QList<Voucher> vouchers;
+    QList<int> kept; // numbers of new assets whose records outlived their line (an edit took the line away)
+    int firstNo = 1;
+};
+
+modelcheck::Tally& tally()
+{
+    static modelcheck::Tally t;
+    return t;
+}
+
+// The next number of the kind: one above the highest of the records there.
+int nextNumber(const Model& m, const Voucher* saving)
+{
+    int top = 0;
+    for (int k : m.kept)
+        top = std::max(top, k);
+    for (const Voucher& v : m.vouchers)
+        for (const Line& l : v.lines)
+            top = std::max(top, l.sots);
+    if (saving)
+        for (const Line& l : saving->lines)
+            top = std::max(top, l.sots);
+    return top + 1;
+}
+
+// New assets of a save get their numbers in line order.
+void number(const Model& m, Voucher& v)
+{
+    QList<int> order;
+    for (int i = 0; i < v.lines.size(); ++i)
+        order << i;
+    std::sort(order.begin(), order.end(), [&v](int a, int b) { return v.lines[a].no < v.lines[b].no; });
+    for (int i : order)
+        if (v.lines[i].fresh && v.lines[i].sots == 0)
+            v.lines[i].sots = nextNumber(m, &v);
+}
+
+// --- generators ---
+
+rc::Gen<Typed> genCost()
+{
+    return rc::gen::exec([] {
+        Typed t = *genAmount();
+        t.whole = t.whole.left(9);
+        return t;
+    });
+}
+
+rc::Gen<Line> genLine(bool fresh)
+{
+    return rc::gen::exec([fresh] {
+        Line l;
+        l.fresh = fresh;
+        l.type = fresh ? kNew : kUp;
+        l.text = *genText();
+        l.amount = *genCost();
+        return l;
+    });
+}
+
+std::string show(const Line& l)
+{
+    return "Line{" + std::string(l.fresh ? "true" : "false") + ", " + modelcheck::lit(l.type) + ", " +
+           modelcheck::lit(l.text) + ", " + show(l.amount) + "}";
+}
+
+bool hasAdjustment(const Voucher& v)
+{
+    return std::any_of(v.lines.cbegin(), v.lines.cend(), [](const Line& l) { return !l.fresh; });
+}
+
+// --- what is stored ---
+
+QString kindCode(int sots) { return QStringLiteral("%1-%2").arg(kKindCode).arg(sots, 4, 10, QChar(u'0')); }
+
+qint64 fixtureAssets = 0, fixtureMoves = 0;
+
+QString compare(const Model& m, const QString& after)
+{
+    QStringList differ;
+    int fresh = int(m.kept.size()), moves = 0;
+    for (const Voucher& v : m.vouchers) {
+        const QVariant id = S().scalar(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = ?"), {v.code()});
+        if (!id.isValid() || id.isNull()) {
+            differ << v.code() + QStringLiteral(" is not stored");
+            continue;
+        }
+        QList<Line> ordered = v.lines;
+        std::sort(ordered.begin(), ordered.end(), [](const Line& x, const Line& y) { return x.no < y.no; });
+        const db::Recordset ls = S().query(
+            QStringLiteral("SELECT chitietctid, loaibuttoanTS, masovtts, tenvtts, sotienvnd, strsotienvnd, soluong, "
+                           "IDloaitien, IDTSCD, LinkCTTS, diengiai, matkno, matkco FROM finance.chitietct WHERE idct = ? "
+                           "ORDER BY chitietctid"),
+            {id});
+        if (ls.recordCount() != ordered.size()) {
+            differ << QStringLiteral("%1: %2 lines predicted, %3 stored").arg(v.code()).arg(ordered.size()).arg(ls.recordCount());
+            continue;
+        }
+        for (int i = 0; i < ordered.size(); ++i) {
+            const Line& l = ordered[i];
+            const QString at = QStringLiteral("%1 line %2: ").arg(v.code()).arg(l.no);
+            auto field = [&](int c, const QVariant& want, const char* name) {
+                const QVariant got = ls.valueAt(i, c);
+                const bool same = want.typeId() == QMetaType::LongLong ? qint64(std::llround(got.toDouble())) == want.toLongLong()
+                                                                        : got.toString() == want.toString();
+                if (!same)
+                    differ << at + QStringLiteral("%1 predicted \"%2\", stored \"%3\"").arg(QLatin1String(name), want.toString(), got.toString());
+            };
+            field(0, qint64(l.no), "chitietctid");
+            field(1, l.type, "loaibuttoanTS");
+            field(2, l.fresh ? kindCode(l.sots) : kInUse, "masovtts");
+            field(3, l.fresh ? kKindName : kInUseName, "tenvtts");
+            field(4, l.amount.thousandths(), "sotienvnd");
+            field(5, l.amount.shown(), "strsotienvnd");
+            // The asset in use brings its quantity (4) with it; a new asset's is empty: one.
+            field(6, qint64(l.fresh ? 1000 : 4000), "soluong");
+            field(7, qint64(l.mark), "IDloaitien");
+            field(10, l.text, "diengiai");
+            field(11, QStringLiteral("2112"), "matkno");
+            field(12, QStringLiteral("1111"), "matkco");
+            ++moves;
+            fresh += l.fresh ? 1 : 0;
+            // The asset the line's link number names.
+            const qint64 link = std::llround(ls.valueAt(i, 8).toDouble());
+            if (!l.fresh && link != kInUseLink)
+                differ << at + QStringLiteral("IDTSCD %1, not the asset in use's %2").arg(link).arg(kInUseLink);
+            const db::Recordset a = S().query(
+                QStringLiteral("SELECT ID, sohieuts, sots, maloaits, tents, sohieucttang, idchitietcttang FROM assets.TSCD "
+                               "WHERE IDCTtang = ?"),
+                {link});
+            if (link <= 0 || a.recordCount() != 1) {
+                differ << at + QStringLiteral("IDTSCD %1 names %2 assets").arg(link).arg(a.recordCount());
+                continue;
+            }
+            if (l.fresh) {
+                const QStringList want{kindCode(l.sots), QString::number(l.sots), kKindCode, kKindName, v.code(),
+                                       QString::number(l.no)};
+                QStringList got;
+                for (int c = 1; c <= 6; ++c)
+                    got << (c == 2 || c == 6 ? QString::number(a.valueAt(0, c).toLongLong()) : a.valueAt(0, c).toString());
+                if (want != got)
+                    differ << at + QStringLiteral("its asset predicted [%1], stored [%2]").arg(want.join(u'|'), got.join(u'|'));
+            }
+            // Its movement row, by the line's LinkCTTS.
+            const QString key = ls.valueAt(i, 9).toString();
+            const db::Recordset n = S().query(
+                QStringLiteral("SELECT IDTSCD, idct, idchitietct, sohieuct, ngayct, LoaichitietNGHM, Lydotanggiam, nam, "
+                               "soluongtang, dongiatang, nguyengiatang, nguyengiagiam FROM assets.ChitietNGHM WHERE LinkCTTS = ?"),
+                {key});
+            if (key.trimmed().isEmpty() || n.recordCount() != 1) {
+                differ << at + QStringLiteral("LinkCTTS \"%1\" names %2 movement rows").arg(key).arg(n.recordCount());
+                continue;
+            }
+            const qint64 vnd = l.amount.thousandths();
+            const QStringList want{QString::number(a.valueAt(0, 0).toLongLong()), QString::number(link), QString::number(l.no),
+                                   v.code(), v.date, l.type, l.text, QStringLiteral("2015"),
+                                   QString::number(l.fresh ? 1000 : 0), QString::number(l.fresh ? vnd : 0),
+                                   QString::number(vnd), QStringLiteral("0")};
+            QStringList got;
+            for (int c = 0; c < 12; ++c)
+                got << (c < 3 || c >= 8 ? QString::number(std::llround(n.valueAt(0, c).toDouble())) : n.valueAt(0, c).toString());
+            // A new asset's cost change is worked out from its quantity and
+            // price, an adjustment's price from its cost change, by the
+            // recompute, not written by the posting: not compared.
+            if (l.fresh)
+                got[10] = want[10];
+            else
+                got[9] = want[9];
+            if (want != got)
+                differ << at + QStringLiteral("its movement row predicted [%1], stored [%2]").arg(want.join(u'|'), got.join(u'|'));
+        }
+    }
+    const qint64 assets = S().scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toLongLong();
+    if (assets != fixtureAssets + fresh)
+        differ << QStringLiteral("%1 asset records predicted, %2 stored").arg(fixtureAssets + fresh).arg(assets);
+    const qint64 rows = S().scalar(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")).toLongLong();
+    if (rows != fixtureMoves + moves)
+        differ << QStringLiteral("%1 movement rows predicted, %2 stored").arg(fixtureMoves + moves).arg(rows);
+    return afterCommand(after, differ);
+}
+
+// --- the window ---
+
+struct Window {
+    modelcheck::Hand* hand = nullptr;
+    frmnap* w() const { return frmnap::instance(); }
+};
+using Command = rc::state::Command<Model, Window>;
+
+void expectMode(Window& sut, const char* mode, const std::string& what)
+{
+    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
+}
+void check(const Model& after, Window& sut, const std::string& what, bool wrote)
+{
+    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages,
+                                 carryMessage(QStringLiteral("Chứng từ vừa ghi")), wrote),
+                       sut.hand->messages);
+}
+
+QString cellKeys(int row, int col, const QString& text) { return modeltest::cellKeys("DBGridchitietct", row, col, text); }
+QString click(int row, int col) { return QStringLiteral("<Click:DBGridchitietct:%1:%2>").arg(row).arg(col); }
+
+// The asset in use picked from the list F5 opens on the line's asset code.
+void pickInUse(Window& sut)
+{
+    sut.hand->pickIn = [hand = sut.hand](QWidget* modal) {
+        auto* l = qobject_cast<frmthamkhao*>(modal);
+        if (!l)
+            return false;
+        QTableView* t = l->luoi(QStringLiteral("DBGrid1"));
+        if (!t || !t->isVisible() || !t->model())
+            return true;
+        for (int r = 0; r < t->model()->rowCount(); ++r)
+            for (int c = 0; c < t->model()->columnCount(); ++c)
+                if (t->model()->index(r, c).data().toString() == kInUse) {
+                    hand->pickIn = nullptr;
+                    t->setFocus();
+                    t->setCurrentIndex(t->model()->index(r, 0));
+                    QTest::keyClick(t, Qt::Key_Return);
+                    return true;
+                }
+        hand->pickIn = nullptr;
+        return false;
+    };
+    sut.hand->type(QStringLiteral("<F5>"));
+    if (sut.hand->pickIn) {
+        sut.hand->pickIn = nullptr;
+        modelcheck::fail("the list of assets in use did not open on F5");
+    }
+}
+
+// A posting type picked from the list F5 opens beside its column.
+QString typeFromList(const QString& type)
+{
+    static const QStringList order{kNew, QStringLiteral("Ghi giảm GT còn lại"), QStringLiteral("ĐC tăng số lượng"),
+                                   QStringLiteral("ĐC giảm số lượng"), kUp, kDown};
+    QString k = QStringLiteral("<F5> <Home>");
+    for (int i = 0; i < order.indexOf(type); ++i)
+        k += QStringLiteral(" <Down>");
+    return k + QStringLiteral(" <Enter>");
+}
+
+// Types line `l` on grid row `row`.
+void typeLine(Window& sut, int row, const Line& l)
+{
+    using namespace vouchers::lines;
+    sut.hand->type(cellKeys(row, TkNo, QStringLiteral("2112")) + u' ' + cellKeys(row, TkCo, QStringLiteral("1111")) + u' ' +
+                   cellKeys(row, DienGiai, l.text));
+    if (l.fresh) {
+        // The new asset's type typed whole, its kind by its abbreviation.
+        sut.hand->type(cellKeys(row, LoaiButToanTS, l.type) + u' ' + cellKeys(row, TenVTTS, QStringLiteral("f1")));
+    } else {
+        sut.hand->type(click(row, LoaiButToanTS) + u' ' + typeFromList(l.type) + u' ' + click(row, MaVTTS));
+        pickInUse(sut);
+    }
+    sut.hand->type(cellKeys(row, SoTienVND, l.amount.keys()));
+}
+
+bool goTo(Window& sut, const Voucher& v)
+{
+    frmnap* w = sut.w();
+    const QString code = v.code();
+    sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
+    const int n = w->ui().Data1.recordCount();
+    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+        sut.hand->type(QStringLiteral("<PgUp>"));
+    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+        sut.hand->type(QStringLiteral("<PgDn>"));
+    return w->ui().txtSohieuct->text() == code;
+}
+
+struct Change {
+    enum Kind { Amount, Type, Add, Drop } kind = Amount;
+    int line = 0;
+    Typed amount;
+    Line added;
+};
+const char* const kChangeNames[] = {"Amount", "Type", "Add", "Drop"};
+std::string show(const Change& c)
+{
+    return std::string("Change{Change::") + kChangeNames[c.kind] + ", " + std::to_string(c.line) + ", " + show(c.amount) +
+           ", " + show(c.added) + "}";
+}
+
+bool fits(const Change& c, const Voucher& v)
+{
+    const int n = int(v.lines.size());
+    switch (c.kind) {
+    case Change::Add:
+        return c.added.fresh || !hasAdjustment(v);
+    case Change::Amount:
+        return c.line < n;
+    case Change::Type:
+        return c.line < n && !v.lines[c.line].fresh;
+    case Change::Drop:
+        return c.line < n && n > 1;
+    }
+    return false;
+}
+
+void applyChange(const Change& c, Voucher& v)
+{
+    switch (c.kind) {
+    case Change::Amount:
+        v.lines[c.line].amount = c.amount;
+        break;
+    case Change::Type:
+        v.lines[c.line].type = v.lines[c.line].type == kUp ? kDown : kUp;
+        break;
+    case Change::Add: {
+        Line l = c.added;
+        qint64 top = 0;
+        for (const Line& x : v.lines)
+            top = std::max(top, x.no);
+        l.no = top + 1;
+        v.lines.append(l);
+        break;
+    }
+    case Change::Drop:
+        v.lines.removeAt(c.line);
+        break;
+    }
+}
+
+rc::Gen<Change> genChange(const Voucher& v)
+{
+    return rc::gen::exec([v] {
+        const int n = int(v.lines.size());
+        Change c;
+        c.line = *genIndex(n);
+        const bool adjust = !v.lines[c.line].fresh;
+        c.kind = Change::Kind(*rc::gen::weightedElement<int>(
+            {{3, Change::Amount}, {adjust ? 3 : 0, Change::Type}, {2, Change::Add}, {n > 1 ? 2 : 0, Change::Drop}}));
+        if (c.kind == Change::Amount)
+            c.amount = *genCost();
+        if (c.kind == Change::Add)
+            c.added = *genLine(hasAdjustment(v) || *rc::gen::arbitrary<bool>());
+        return c;
+    });
+}
+
+// --- the commands ---
+
+struct NewVoucher : Command {
+    Voucher v;
+    bool cancel = false;
+    explicit NewVoucher(const Model&)
+    {
+        v.date = *genDate();
+        const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {2, rc::gen::map(genIndex(2), [](int i) { return i + 2; })}});
+        // One line at most adjusts the asset in use (none in a third of them).
+        const int adjustAt = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(-1)}, {2, genIndex(n)}});
+        for (int i = 0; i < n; ++i)
+            v.lines << *genLine(i != adjustAt);
+        cancel = *rc::gen::weightedElement<bool>({{6, false}, {1, true}});
+    }
+    NewVoucher(Voucher given, bool cancelled) : v(std::move(given)), cancel(cancelled) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(m.vouchers.size() < 6); }
+    void apply(Model& m) const override
+    {
+        if (cancel)
+            return;
+        Voucher made = v;
+        made.no = m.firstNo;
+        for (const Voucher& x : m.vouchers)
+            made.no = std::max(made.no, x.no + 1);
+        for (int i = 0; i < made.lines.size(); ++i)
+            made.lines[i].no = i + 1;
+        number(m, made);
+        saved(made);
+        m.vouchers.append(made);
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        tally().count(cancel ? "NewVoucherCancelled" : "NewVoucher");
+        for (const Line& l : v.lines)
+            tally().count(l.fresh ? "  new asset line" : "  adjustment line");
+        sut.hand->clear();
+        sut.hand->answerQuestions = QStringLiteral("no");
+        sut.hand->type(QStringLiteral("<A-n> ") + boxKeys("Txtngayct", v.date) + u' ' +
+                       boxKeys("Txtnguoigiaodich", QStringLiteral("Lê Văn")) + u' ' +
+                       boxKeys("Txtnoidunggiaodich", QStringLiteral("Mua tài sản")));
+        for (int i = 0; i < v.lines.size(); ++i)
+            typeLine(sut, i, v.lines[i]);
+        sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
+        sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
+        expectMode(sut, "xem", "the new voucher");
+        check(nextState(m), sut, cancel ? "a new voucher given up" : "a new voucher saved", !cancel);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<NewVoucher>(Voucher{0, " << modelcheck::lit(v.date) << ", {";
+        for (const Line& l : v.lines)
+            os << ::show(l) << ", ";
+        os << "}}, " << (cancel ? "true" : "false") << "),";
+    }
+};
+
+struct EditVoucher : Command {
+    int which = 0;
+    QList<Change> changes;
+    bool cancel = false;
+    explicit EditVoucher(const Model& m)
+    {
+        which = *genIndex(int(m.vouchers.size()));
+        Voucher shadow = m.vouchers[which];
+        const int n = 1 + *genIndex(2);
+        for (int i = 0; i < n; ++i) {
+            const Change c = *genChange(shadow);
+            if (!fits(c, shadow))
+                continue;
+            applyChange(c, shadow);
+            changes << c;
+        }
+        cancel = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
+    }
+    EditVoucher(int w, QList<Change> c, bool cancelled) : which(w), changes(std::move(c)), cancel(cancelled) {}
+    void checkPreconditions(const Model& m) const override
+    {
+        RC_PRE(which < m.vouchers.size());
+        Voucher shadow = m.vouchers[which];
+        for (const Change& c : changes) {
+            RC_PRE(fits(c, shadow));
+            applyChange(c, shadow);
+        }
+    }
+    void apply(Model& m) const override
+    {
+        if (cancel)
+            return;
+        Voucher v = m.vouchers[which];
+        for (const Change& c : changes) {
+            // A saved new asset's record stays when its line is taken away
+            // (a line added and deleted in one edit never made one).
+            if (c.kind == Change::Drop && v.lines[c.line].fresh && v.lines[c.line].sots > 0)
+                m.kept << v.lines[c.line].sots;
+            applyChange(c, v);
+        }
+        number(m, v);
+        saved(v);
+        m.vouchers[which] = v;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        using namespace vouchers::lines;
+        tally().count(cancel ? "EditCancelled" : "Edit");
+        for (const Change& c : changes)
+            tally().count(std::string("  change ") + kChangeNames[c.kind]);
+        sut.hand->clear();
+        const Voucher& v = m.vouchers[which];
+        if (!goTo(sut, v))
+            modelcheck::fail(v.code().toStdString() + " is not found by paging the list");
+        sut.hand->answerQuestions = QStringLiteral("no");
+        sut.hand->type(QStringLiteral("<A-s>"));
+        expectMode(sut, "sua", "\"Sửa\"");
+        Voucher shadow = v;
+        for (const Change& c : changes) {
+            sut.hand->answerQuestions = c.kind == Change::Drop ? QStringLiteral("yes") : QStringLiteral("no");
+            switch (c.kind) {
+            case Change::Amount:
+                sut.hand->type(cellKeys(c.line, SoTienVND, c.amount.keys()));
+                break;
+            case Change::Type:
+                // Typed whole over the one there.
+                sut.hand->type(cellKeys(c.line, LoaiButToanTS, shadow.lines[c.line].type == kUp ? kDown : kUp));
+                break;
+            case Change::Add:
+                typeLine(sut, int(shadow.lines.size()), c.added);
+                break;
+            case Change::Drop:
+                sut.hand->type(click(c.line, DienGiai) + QStringLiteral(" <C-S-d>"));
+                break;
+            }
+            applyChange(c, shadow);
+        }
+        sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
+        sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
+        expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
+        check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved", !cancel);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<EditVoucher>(" << which << ", QList<Change>{";
+        for (const Change& c : changes)
+            os << ::show(c) << ", ";
+        os << "}, " << (cancel ? "true" : "false") << "),";
+    }
+};
+
+struct DeleteVoucher : Command {
+    int which = 0;
+    explicit DeleteVoucher(const Model& m) : which(*genIndex(int(m.vouchers.size()))) {}
+    explicit DeleteVoucher(int w) : which(w) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
+    void apply(Model& m) const override { m.vouchers.removeAt(which); }
+    void run(const Model& m, Window& sut) const override
+    {
+        tally().count("Delete");
+        sut.hand->clear();
+        const Voucher& v = m.vouchers[which];
+        if (!goTo(sut, v))
+            modelcheck::fail(v.code().toStdString() + " is not found by paging the list");
+        sut.hand->answerQuestions = QStringLiteral("yes");
+        sut.hand->type(QStringLiteral("<A-x>"));
+        expectMode(sut, "xem", "the delete");
+        expectNoDifference(withCarry(compare(nextState(m), QStringLiteral("a delete")), sut.hand->messages,
+                                     carryMessage(QStringLiteral("Chứng từ vừa xoá")), true),
+                           sut.hand->messages);
+    }
+    void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
+};
+
+class VoucherAssetsModel : public WindowModel<Model, Window> {
+protected:
+    void prepareYear() override
+    {
+        lineReferences({"1111", "2112", "214"});
+        G().gNguonKPMacDinh.clear();
+        markBalancesCarried();
+        testsupport::seed(S(), QStringLiteral("UPDATE reference.loaict SET chutat = 'pc' WHERE loaict = ?"),
+                          {QStringLiteral("Phiếu chi")});
+        testsupport::seed(S(),
+                          QStringLiteral("INSERT INTO reference.loaiTS (tenloaits, maloaits, chutat, donvitinh, lachitiet, "
+                                         "tylehaomon) VALUES (?, ?, 'f1', 'Bộ', 'CT', 20000)"),
+                          {kKindName, kKindCode});
+        testsupport::seed(S(),
+                          QStringLiteral("INSERT INTO assets.TSCD (SohieuTS, TenTS, maloaits, sots, Donvitinh, soluong, "
+                                         "Strsoluong, StrGiatriconlai, Strdongia, Tenphongban, IDCTtang) VALUES (?, ?, '1101', 3, "
+                                         "'Cái', 4000, '4', '10.000.000', '5.000.000', 'Phòng Tài vụ', ?)"),
+                          {kInUse, kInUseName, kInUseLink});
+        // Its opening row: what keeps it in use through a recompute.
+        testsupport::seed(S(),
+                          QStringLiteral("INSERT INTO assets.ChitietNGHM (IDTSCD, Sohieuct, Ngayct, ngayctchuan, soluongtang, "
+                                         "dongiatang, LoaichitietNGHM) SELECT ID, 'T1', '01/01/2014', '20140101', 4000, "
+                                         "5000000000, 'Ghi tăng TS' FROM assets.TSCD WHERE IDCTtang = ?"),
+                          {kInUseLink});
+    }
+    void openWindow() override
+    {
+        main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        fixtureAssets = S().scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toLongLong();
+        fixtureMoves = S().scalar(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")).toLongLong();
+    }
+    QWidget* window() const override { return frmnap::instance(); }
+    Model initial() override
+    {
+        // The list of payments, the kind typed by its abbreviation.
+        hand_->type(boxKeys("TxtloaiCT", QStringLiteral("pc")) + QStringLiteral(" <Enter>"));
+        if (frmnap::instance()->ui().TxtloaiCT->text() != QStringLiteral("Phiếu chi"))
+            modelcheck::fail("the kind box does not take \"Phiếu chi\"");
+        Model m;
+        m.firstNo = 1 + S().scalar(QStringLiteral("SELECT coalesce(max(soct), 0) FROM finance.chungtu WHERE loaict = ?"),
+                                   {QStringLiteral("Phiếu chi")})
+                            .toInt();
+        return m;
+    }
+    Window sut() override { return Window{hand_.get()}; }
+    void closeWindows() override
+    {
+        if (frmnap* f = frmnap::instance())
+            f->setMode(vouchers::DraftMode::View);
+    }
+
+    std::function<void()> property()
+    {
+        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+            using namespace rc::state::gen;
+            if (m.vouchers.isEmpty())
+                return execOneOfWithArgs<NewVoucher>()(m);
+            return execOneOfWithArgs<NewVoucher, EditVoucher, EditVoucher, DeleteVoucher>()(m);
+        });
+        return [this, commands] { runSequence(commands); };
+    }
+};
+
+TEST_F(VoucherAssetsModel, StoredAsTheModelPredicts)
+{
+    modelcheck::Settings s;
+    s.seed = 112;
+    s.runs = 6;
+    s.length = 10;
+    modelcheck::run("VoucherAssetsModel", "replay", s, [this] { return property(); }, tally());
+}
+
+// Replayed as it stands: a new asset line added to a saved adjustment and
+// deleted again in the same edit makes no asset record.
+TEST_F(VoucherAssetsModel, NewAssetLineAddedAndDeletedInOneEdit)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, "04/02/2015", {Line{false, "ĐC tăng nguyên giá", "quỹ", Typed{"11001", ""}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Add, 0, Typed{"", ""}, Line{true, "Ghi tăng TS", "Thu", Typed{"1", ""}}}, Change{Change::Drop, 1, Typed{"", ""}, Line{true, "", "", Typed{"", ""}}}, }, false),
+    });
+}
+
+} // namespace
