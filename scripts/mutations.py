@@ -269,10 +269,12 @@ MUTATIONS = [
     # The voucher window beyond cash receipts: stock lines and their
     # postings, payments (VoucherLinesModel).
     ("voucher-stock-quantity-from-price", "src/vouchers/voucherwriter.cpp",
-     '        for (const char* f : {"sotienvnd", "soluong", "dongia", "tygia", "sotienngoaite"})\n',
-     '        if (!l.text(QStringLiteral("strdongia")).isEmpty())\n'
-     '            l.set(QStringLiteral("strsoluong"), l.text(QStringLiteral("strdongia")));\n'
-     '        for (const char* f : {"sotienvnd", "soluong", "dongia", "tygia", "sotienngoaite"})\n',
+     '        amounts.storeInto(lines[i]);\n',
+     '        amounts.storeInto(lines[i]);\n'
+     '        if (!lines[i].text(QStringLiteral("strdongia")).isEmpty()) {\n'
+     '            lines[i].set(QStringLiteral("strsoluong"), lines[i].text(QStringLiteral("strdongia")));\n'
+     '            lines[i].set(QStringLiteral("soluong"), amounts[LineAmount::Price].stored());\n'
+     '        }\n',
      "nap-line",
      "the voucher writer stores a stock line's quantity from its price box", "VoucherLinesModel"),
     ("voucher-edit-stock-rows-kept", "src/vouchers/voucherwriter.cpp",
