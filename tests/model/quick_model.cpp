@@ -13,6 +13,7 @@
 // budget item), each frame its own boxes.
 #include "support/storedrows.h"
 #include "model/common.h"
+#include "model/voucherwindow.h"
 
 #include <QtWidgets/QMdiArea>
 
@@ -258,39 +259,20 @@ QString compare(const Model& m, const QString& after)
 
 // --- the window ---
 
-struct Window {
-    modelcheck::Hand* hand = nullptr;
-    frmnap* w() const { return frmnap::instance(); }
-};
+using voucherwindow::Window;
 using Command = rc::state::Command<Model, Window>;
 
-void expectMode(Window& sut, const char* mode, const std::string& what)
-{
-    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
-}
-void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
-{
-    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages, carryMessage(told),
-                                 !told.isEmpty()),
-                       sut.hand->messages);
-}
+using voucherwindow::check;
+using voucherwindow::expectMode;
 
 // Pages the list of the voucher's kind (typed into the kind box by its
-// abbreviation when another kind is listed) to it with PgUp and PgDn.
+// abbreviation when another kind is listed) to it.
 bool goTo(Window& sut, const Quick& q)
 {
-    frmnap* w = sut.w();
     const QString kind = q.payment() ? kPayment : kReceipt;
-    if (w->ui().TxtloaiCT->text() != kind)
+    if (sut.w()->ui().TxtloaiCT->text() != kind)
         sut.hand->type(boxKeys("TxtloaiCT", q.payment() ? QStringLiteral("pc") : QStringLiteral("pt")) + QStringLiteral(" <Enter>"));
-    const QString code = q.code();
-    sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
-    const int n = w->ui().Data1.recordCount();
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgUp>"));
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgDn>"));
-    return w->ui().txtSohieuct->text() == code;
+    return voucherwindow::goTo(sut, q.code());
 }
 
 // The keys of the frame's boxes (those of the kind: the item row for TKPTM).
@@ -454,28 +436,15 @@ struct EditQuick : Command {
     void run(const Model& m, Window& sut) const override
     {
         tally().count(cancel ? "EditQuickCancelled" : "EditQuick");
-        sut.hand->clear();
         const Quick& q = m.vouchers[which];
-        if (!goTo(sut, q))
-            modelcheck::fail(q.code().toStdString() + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("no");
-        sut.hand->type(QStringLiteral("<A-s>"));
-        expectMode(sut, "sua", "\"Sửa\"");
+        voucherwindow::startEdit(sut, q.code().toStdString(), [&] { return goTo(sut, q); });
         for (const QuickChange& c : changes)
             sut.hand->type(changeKeys(c));
-        sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
-        sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
-        expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
+        voucherwindow::endEdit(sut, cancel);
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
     }
-    void show(std::ostream& os) const override
-    {
-        os << "std::make_shared<EditQuick>(" << which << ", QList<QuickChange>{";
-        for (const QuickChange& c : changes)
-            os << ::show(c) << ", ";
-        os << "}, " << (cancel ? "true" : "false") << "),";
-    }
+    void show(std::ostream& os) const override { voucherwindow::showEdit(os, "EditQuick", "QuickChange", which, changes, cancel); }
 };
 
 // A saved voucher deleted with "&Xoá", its question answered "Có".
@@ -492,18 +461,14 @@ struct DeleteQuick : Command {
     void run(const Model& m, Window& sut) const override
     {
         tally().count("DeleteQuick");
-        sut.hand->clear();
-        if (!goTo(sut, m.vouchers[which]))
-            modelcheck::fail(m.vouchers[which].code().toStdString() + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("yes");
-        sut.hand->type(QStringLiteral("<A-x>"));
-        expectMode(sut, "xem", "the delete");
+        const Quick& q = m.vouchers[which];
+        voucherwindow::deleteFound(sut, q.code().toStdString(), [&] { return goTo(sut, q); });
         check(nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
     }
     void show(std::ostream& os) const override { os << "std::make_shared<DeleteQuick>(" << which << "),"; }
 };
 
-class QuickModel : public WindowModel<Model, Window> {
+class QuickModel : public voucherwindow::WindowModel<Model> {
 protected:
     void prepareYear() override
     {
@@ -514,22 +479,15 @@ protected:
     }
     void openWindow() override
     {
-        main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        openVouchers();
         lastFixtureId() = S().scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM finance.chungtu")).toLongLong();
         untouched() = untouchedNow();
     }
-    QWidget* window() const override { return frmnap::instance(); }
     Model initial() override
     {
         Model m;
         m.stamp = financeStamp();
         return m;
-    }
-    Window sut() override { return Window{hand_.get()}; }
-    void closeWindows() override
-    {
-        if (frmnap* f = frmnap::instance())
-            f->setMode(vouchers::DraftMode::View);
     }
 
     // `payments`: payments drawn among the receipts.

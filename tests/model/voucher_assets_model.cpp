@@ -11,6 +11,7 @@
 // they point to.
 #include "support/storedrows.h"
 #include "model/common.h"
+#include "model/voucherwindow.h"
 #include "lookup/frmthamkhao.h"
 
 #include <QtWidgets/QTableView>
@@ -250,21 +251,14 @@ QString compare(const Model& m, const QString& after)
 
 // --- the window ---
 
-struct Window {
-    modelcheck::Hand* hand = nullptr;
-    frmnap* w() const { return frmnap::instance(); }
-};
+using voucherwindow::Window;
 using Command = rc::state::Command<Model, Window>;
 
-void expectMode(Window& sut, const char* mode, const std::string& what)
-{
-    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
-}
+using voucherwindow::expectMode;
+// A save that wrote tells the carry out of date; nothing else does.
 void check(const Model& after, Window& sut, const std::string& what, bool wrote)
 {
-    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages,
-                                 carryMessage(QStringLiteral("Chứng từ vừa ghi")), wrote),
-                       sut.hand->messages);
+    voucherwindow::check(after, sut, what, wrote ? QStringLiteral("Chứng từ vừa ghi") : QString());
 }
 
 QString cellKeys(int row, int col, const QString& text) { return modeltest::cellKeys("DBGridchitietct", row, col, text); }
@@ -326,18 +320,7 @@ void typeLine(Window& sut, int row, const Line& l)
     sut.hand->type(cellKeys(row, SoTienVND, l.amount.keys()));
 }
 
-bool goTo(Window& sut, const Voucher& v)
-{
-    frmnap* w = sut.w();
-    const QString code = v.code();
-    sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
-    const int n = w->ui().Data1.recordCount();
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgUp>"));
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgDn>"));
-    return w->ui().txtSohieuct->text() == code;
-}
+bool goTo(Window& sut, const Voucher& v) { return voucherwindow::goTo(sut, v.code()); }
 
 struct Change {
     enum Kind { Amount, Type, Add, Drop } kind = Amount;
@@ -516,13 +499,8 @@ struct EditVoucher : Command {
         tally().count(cancel ? "EditCancelled" : "Edit");
         for (const Change& c : changes)
             tally().count(std::string("  change ") + kChangeNames[c.kind]);
-        sut.hand->clear();
         const Voucher& v = m.vouchers[which];
-        if (!goTo(sut, v))
-            modelcheck::fail(v.code().toStdString() + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("no");
-        sut.hand->type(QStringLiteral("<A-s>"));
-        expectMode(sut, "sua", "\"Sửa\"");
+        voucherwindow::startEdit(sut, v.code().toStdString(), [&] { return goTo(sut, v); });
         Voucher shadow = v;
         for (const Change& c : changes) {
             sut.hand->answerQuestions = c.kind == Change::Drop ? QStringLiteral("yes") : QStringLiteral("no");
@@ -543,18 +521,10 @@ struct EditVoucher : Command {
             }
             applyChange(c, shadow);
         }
-        sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
-        sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
-        expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
+        voucherwindow::endEdit(sut, cancel);
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved", !cancel);
     }
-    void show(std::ostream& os) const override
-    {
-        os << "std::make_shared<EditVoucher>(" << which << ", QList<Change>{";
-        for (const Change& c : changes)
-            os << ::show(c) << ", ";
-        os << "}, " << (cancel ? "true" : "false") << "),";
-    }
+    void show(std::ostream& os) const override { voucherwindow::showEdit(os, "EditVoucher", "Change", which, changes, cancel); }
 };
 
 struct DeleteVoucher : Command {
@@ -566,21 +536,14 @@ struct DeleteVoucher : Command {
     void run(const Model& m, Window& sut) const override
     {
         tally().count("Delete");
-        sut.hand->clear();
         const Voucher& v = m.vouchers[which];
-        if (!goTo(sut, v))
-            modelcheck::fail(v.code().toStdString() + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("yes");
-        sut.hand->type(QStringLiteral("<A-x>"));
-        expectMode(sut, "xem", "the delete");
-        expectNoDifference(withCarry(compare(nextState(m), QStringLiteral("a delete")), sut.hand->messages,
-                                     carryMessage(QStringLiteral("Chứng từ vừa xoá")), true),
-                           sut.hand->messages);
+        voucherwindow::deleteFound(sut, v.code().toStdString(), [&] { return goTo(sut, v); });
+        voucherwindow::check(nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
     }
     void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
 };
 
-class VoucherAssetsModel : public WindowModel<Model, Window> {
+class VoucherAssetsModel : public voucherwindow::WindowModel<Model> {
 protected:
     void prepareYear() override
     {
@@ -607,11 +570,10 @@ protected:
     }
     void openWindow() override
     {
-        main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        openVouchers();
         fixtureAssets = S().scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toLongLong();
         fixtureMoves = S().scalar(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")).toLongLong();
     }
-    QWidget* window() const override { return frmnap::instance(); }
     Model initial() override
     {
         // The list of payments, the kind typed by its abbreviation.
@@ -623,12 +585,6 @@ protected:
                                    {QStringLiteral("Phiếu chi")})
                             .toInt();
         return m;
-    }
-    Window sut() override { return Window{hand_.get()}; }
-    void closeWindows() override
-    {
-        if (frmnap* f = frmnap::instance())
-            f->setMode(vouchers::DraftMode::View);
     }
 
     std::function<void()> property()

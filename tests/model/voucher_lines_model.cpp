@@ -11,6 +11,7 @@
 // year's stock summary and the change stamp are compared with the model.
 #include "support/storedrows.h"
 #include "model/common.h"
+#include "model/voucherwindow.h"
 
 #include <QtWidgets/QMdiArea>
 
@@ -422,22 +423,11 @@ QString compare(const Model& m, const QString& after)
 
 // --- the window ---
 
-struct Window {
-    modelcheck::Hand* hand = nullptr;
-    frmnap* w() const { return frmnap::instance(); }
-};
+using voucherwindow::Window;
 using Command = rc::state::Command<Model, Window>;
 
-void expectMode(Window& sut, const char* mode, const std::string& what)
-{
-    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
-}
-void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
-{
-    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages, carryMessage(told),
-                                 !told.isEmpty()),
-                       sut.hand->messages);
-}
+using voucherwindow::check;
+using voucherwindow::expectMode;
 
 QString cellKeys(int row, int col, const QString& text) { return modeltest::cellKeys("DBGridchitietct", row, col, text); }
 
@@ -478,15 +468,7 @@ QString lineKeys(const Voucher& v, int row, const Line& l)
 bool goTo(Window& sut, const Voucher& v)
 {
     chooseKind(sut, v.kind);
-    frmnap* w = sut.w();
-    const QString code = v.code();
-    sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
-    const int n = w->ui().Data1.recordCount();
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgUp>"));
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgDn>"));
-    return w->ui().txtSohieuct->text() == code;
+    return voucherwindow::goTo(sut, v.code());
 }
 
 // One change of an edit.
@@ -783,13 +765,8 @@ struct EditVoucher : Command {
         tally().count(cancel ? "EditCancelled" : "Edit");
         for (const Change& c : changes)
             tally().count(std::string("  change ") + kChangeNames[c.kind]);
-        sut.hand->clear();
         const Voucher& v = m.vouchers[which];
-        if (!goTo(sut, v))
-            modelcheck::fail(v.code().toStdString() + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("no");
-        sut.hand->type(QStringLiteral("<A-s>"));
-        expectMode(sut, "sua", "\"Sửa\"");
+        voucherwindow::startEdit(sut, v.code().toStdString(), [&] { return goTo(sut, v); });
         Voucher shadow = v;
         for (const Change& c : changes) {
             sut.hand->answerQuestions =
@@ -797,19 +774,11 @@ struct EditVoucher : Command {
             sut.hand->type(changeKeys(c, shadow));
             applyChange(c, shadow);
         }
-        sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
-        sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
-        expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
+        voucherwindow::endEdit(sut, cancel);
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
     }
-    void show(std::ostream& os) const override
-    {
-        os << "std::make_shared<EditVoucher>(" << which << ", QList<Change>{";
-        for (const Change& c : changes)
-            os << ::show(c) << ", ";
-        os << "}, " << (cancel ? "true" : "false") << "),";
-    }
+    void show(std::ostream& os) const override { voucherwindow::showEdit(os, "EditVoucher", "Change", which, changes, cancel); }
 };
 
 // A saved voucher deleted with "&Xoá", its question answered "Có".
@@ -826,19 +795,14 @@ struct DeleteVoucher : Command {
     void run(const Model& m, Window& sut) const override
     {
         tally().count("Delete");
-        sut.hand->clear();
         const Voucher& v = m.vouchers[which];
-        if (!goTo(sut, v))
-            modelcheck::fail(v.code().toStdString() + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("yes");
-        sut.hand->type(QStringLiteral("<A-x>"));
-        expectMode(sut, "xem", "the delete");
+        voucherwindow::deleteFound(sut, v.code().toStdString(), [&] { return goTo(sut, v); });
         check(nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
     }
     void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
 };
 
-class VoucherLinesModel : public WindowModel<Model, Window> {
+class VoucherLinesModel : public voucherwindow::WindowModel<Model> {
 protected:
     void prepareYear() override
     {
@@ -851,12 +815,11 @@ protected:
     }
     void openWindow() override
     {
-        main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        openVouchers();
         before().lastId = S().scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM finance.chungtu")).toLongLong();
         before().untouched = untouchedNow();
         before().stock = stockSummary();
     }
-    QWidget* window() const override { return frmnap::instance(); }
     Model initial() override
     {
         Model m;
@@ -866,12 +829,6 @@ protected:
                                          {QString::fromUtf8(kKinds[k].name)})
                                    .toInt();
         return m;
-    }
-    Window sut() override { return Window{hand_.get()}; }
-    void closeWindows() override
-    {
-        if (frmnap* f = frmnap::instance())
-            f->setMode(vouchers::DraftMode::View);
     }
 
     std::function<void()> property()

@@ -8,6 +8,7 @@
 // read and compared field by field with what the model predicts.
 #include "support/storedrows.h"
 #include "model/common.h"
+#include "model/voucherwindow.h"
 
 #include <QtWidgets/QMdiArea>
 
@@ -129,7 +130,7 @@ modelcheck::Tally& tally()
 
 // --- the system under test: the window in the fixture's year ---
 
-struct Window;
+using voucherwindow::Window;
 using Command = rc::state::Command<Model, Window>;
 
 // One change of an edit: a header box, a cell, a line added (moved up to
@@ -148,11 +149,6 @@ std::string show(const Change& c)
            modelcheck::lit(c.value) + ", " + show(c.amount) + ", " + show(c.added) + "}";
 }
 
-// The window: the hand on it.
-struct Window {
-    modelcheck::Hand* hand = nullptr;
-    frmnap* w() const { return frmnap::instance(); }
-};
 
 // The rows the fixture's year held before the first command (every
 // voucher, line and summary line), which no command touches.
@@ -344,34 +340,11 @@ QString compare(const Model& m, const QString& after)
     return afterCommand(after, differ);
 }
 
-// The window's mode word after a command, as it must be.
-void expectMode(Window& sut, const char* mode, const std::string& what)
-{
-    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
-}
+using voucherwindow::check;
+using voucherwindow::expectMode;
 
-// A write of the postings of a year carried already says the carry is out of
-// date (`told`: the change it names); a cancel says nothing.
-void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
-{
-    expectNoDifference(withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages, carryMessage(told),
-                                 !told.isEmpty()),
-                       sut.hand->messages);
-}
-
-// Pages the voucher list to PT `no` with PgUp and PgDn from the lines.
-bool goTo(Window& sut, int no)
-{
-    frmnap* w = sut.w();
-    const QString code = QStringLiteral("PT %1").arg(no);
-    sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
-    const int n = w->ui().Data1.recordCount();
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgUp>"));
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
-        sut.hand->type(QStringLiteral("<PgDn>"));
-    return w->ui().txtSohieuct->text() == code;
-}
+// Pages the voucher list to PT `no`.
+bool goTo(Window& sut, int no) { return voucherwindow::goTo(sut, QStringLiteral("PT %1").arg(no)); }
 
 // An amount typed on a line: a dollar line takes at most five figures and
 // one decimal of it (its đồng stay within what a line takes).
@@ -618,13 +591,8 @@ struct EditVoucher : Command {
             static const char* kinds[] = {"Person", "Content", "Date", "Credit", "Text", "Amount", "Party", "Add", "Drop"};
             tally().count(std::string("  change ") + kinds[c.kind]);
         }
-        sut.hand->clear();
         const Voucher& v = m.vouchers[which];
-        if (!goTo(sut, v.no))
-            modelcheck::fail("PT " + std::to_string(v.no) + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("no");
-        sut.hand->type(QStringLiteral("<A-s>"));
-        expectMode(sut, "sua", "\"Sửa\"");
+        voucherwindow::startEdit(sut, "PT " + std::to_string(v.no), [&] { return goTo(sut, v.no); });
         Voucher shadow = v;
         for (const Change& c : changes) {
             // A line's delete asks first.
@@ -632,19 +600,11 @@ struct EditVoucher : Command {
             sut.hand->type(changeKeys(c, shadow.lines));
             applyChange(c, shadow);
         }
-        sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
-        sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
-        expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
+        voucherwindow::endEdit(sut, cancel);
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
     }
-    void show(std::ostream& os) const override
-    {
-        os << "std::make_shared<EditVoucher>(" << which << ", QList<Change>{";
-        for (const Change& c : changes)
-            os << ::show(c) << ", ";
-        os << "}, " << (cancel ? "true" : "false") << "),";
-    }
+    void show(std::ostream& os) const override { voucherwindow::showEdit(os, "EditVoucher", "Change", which, changes, cancel); }
 };
 
 // A saved voucher deleted with "&Xoá", its question answered "Có".
@@ -661,18 +621,14 @@ struct DeleteVoucher : Command {
     void run(const Model& m, Window& sut) const override
     {
         tally().count("Delete");
-        sut.hand->clear();
-        if (!goTo(sut, m.vouchers[which].no))
-            modelcheck::fail("PT " + std::to_string(m.vouchers[which].no) + " is not found by paging the list");
-        sut.hand->answerQuestions = QStringLiteral("yes");
-        sut.hand->type(QStringLiteral("<A-x>"));
-        expectMode(sut, "xem", "the delete");
+        const int no = m.vouchers[which].no;
+        voucherwindow::deleteFound(sut, "PT " + std::to_string(no), [&] { return goTo(sut, no); });
         check(nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
     }
     void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
 };
 
-class VoucherModel : public WindowModel<Model, Window> {
+class VoucherModel : public voucherwindow::WindowModel<Model> {
 protected:
     void prepareYear() override
     {
@@ -685,21 +641,14 @@ protected:
     }
     void openWindow() override
     {
-        main->tbStandard_ButtonClick(QStringLiteral("nap"));
+        openVouchers();
         untouched() = readUntouched();
     }
-    QWidget* window() const override { return frmnap::instance(); }
     Model initial() override
     {
         Model m;
         m.stamp = financeStamp();
         return m;
-    }
-    Window sut() override { return Window{hand_.get()}; }
-    void closeWindows() override
-    {
-        if (frmnap* f = frmnap::instance())
-            f->setMode(vouchers::DraftMode::View);
     }
 
     std::function<void()> property()

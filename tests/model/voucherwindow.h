@@ -1,0 +1,112 @@
+#pragma once
+// What the model tests of the voucher window share: the hand on the window,
+// the fixture that opens it, the mode check after a command, the stored list
+// compared with the model (the carry told by a write), the paging of the list
+// to a voucher, and the steps of "&Sửa" and "&Xoá" around each test's own
+// typing. A test's model and its `compare(model, after)` (found by the
+// model's namespace) stay its own.
+#include "model/common.h"
+#include "vouchers/frmnap.h"
+
+#include <ostream>
+#include <string>
+
+namespace voucherwindow {
+
+// The window: the hand on it.
+struct Window {
+    modelcheck::Hand* hand = nullptr;
+    frmnap* w() const { return frmnap::instance(); }
+};
+
+// The window's mode word after a command, as it must be.
+inline void expectMode(Window& sut, const char* mode, const std::string& what)
+{
+    modeltest::expectMode(sut.w() ? sut.w()->modeText() : QStringLiteral("(closed)"), mode, what, sut.hand->messages);
+}
+
+// A write of the postings of a year carried already says the carry is out of
+// date (`told`: the change it names); a cancel says nothing.
+template <class Model>
+void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
+{
+    modeltest::expectNoDifference(modeltest::withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages,
+                                                       modeltest::carryMessage(told), !told.isEmpty()),
+                                  sut.hand->messages);
+}
+
+// Pages the list shown to the voucher `code` with PgUp and PgDn from the lines.
+inline bool goTo(Window& sut, const QString& code)
+{
+    frmnap* w = sut.w();
+    sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
+    const int n = w->ui().Data1.recordCount();
+    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+        sut.hand->type(QStringLiteral("<PgUp>"));
+    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+        sut.hand->type(QStringLiteral("<PgDn>"));
+    return w->ui().txtSohieuct->text() == code;
+}
+
+// The voucher `code` found by `find` (which pages the list to it) and opened
+// with "&Sửa".
+template <class Find>
+void startEdit(Window& sut, const std::string& code, Find find)
+{
+    sut.hand->clear();
+    if (!find())
+        modelcheck::fail(code + " is not found by paging the list");
+    sut.hand->answerQuestions = QStringLiteral("no");
+    sut.hand->type(QStringLiteral("<A-s>"));
+    expectMode(sut, "sua", "\"Sửa\"");
+}
+
+// An edit saved with "&Ghi", or given up with "&Huỷ" (its question answered "Có").
+inline void endEdit(Window& sut, bool cancel)
+{
+    sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
+    sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
+    expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
+}
+
+// The voucher `code` found by `find` and deleted with "&Xoá", its question
+// answered "Có".
+template <class Find>
+void deleteFound(Window& sut, const std::string& code, Find find)
+{
+    sut.hand->clear();
+    if (!find())
+        modelcheck::fail(code + " is not found by paging the list");
+    sut.hand->answerQuestions = QStringLiteral("yes");
+    sut.hand->type(QStringLiteral("<A-x>"));
+    expectMode(sut, "xem", "the delete");
+}
+
+// An edit command as the printed sequences spell it (`show(change)` is the
+// test's own, found by the change's namespace).
+template <class Change>
+void showEdit(std::ostream& os, const char* command, const char* change, int which, const QList<Change>& changes,
+              bool cancel)
+{
+    os << "std::make_shared<" << command << ">(" << which << ", QList<" << change << ">{";
+    for (const Change& c : changes)
+        os << show(c) << ", ";
+    os << "}, " << (cancel ? "true" : "false") << "),";
+}
+
+// The fixture: the voucher window opened from the main window's toolbar,
+// left in view at the end.
+template <class Model>
+class WindowModel : public modeltest::WindowModel<Model, Window> {
+protected:
+    void openVouchers() { this->main->tbStandard_ButtonClick(QStringLiteral("nap")); }
+    QWidget* window() const override { return frmnap::instance(); }
+    Window sut() override { return Window{this->hand_.get()}; }
+    void closeWindows() override
+    {
+        if (frmnap* f = frmnap::instance())
+            f->setMode(vouchers::DraftMode::View);
+    }
+};
+
+} // namespace voucherwindow
