@@ -448,24 +448,13 @@ struct EditQuick : Command {
 };
 
 // A saved voucher deleted with "&Xoá", its question answered "Có".
-struct DeleteQuick : Command {
-    int which = 0;
-    explicit DeleteQuick(const Model& m) : which(*genIndex(int(m.vouchers.size()))) {}
-    explicit DeleteQuick(int w) : which(w) {}
-    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
-    void apply(Model& m) const override
-    {
-        m.vouchers.removeAt(which);
-        ++m.stamp;
-    }
-    void run(const Model& m, Window& sut) const override
-    {
-        tally().count("DeleteQuick");
-        const Quick& q = m.vouchers[which];
-        voucherwindow::deleteFound(sut, q.code().toStdString(), [&] { return goTo(sut, q); });
-        check(nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
-    }
-    void show(std::ostream& os) const override { os << "std::make_shared<DeleteQuick>(" << which << "),"; }
+struct DeleteQuick : voucherwindow::Delete<Model, DeleteQuick> {
+    using Delete::Delete;
+    static constexpr const char* kName = "DeleteQuick";
+    static constexpr const char* kTally = "DeleteQuick";
+    static modelcheck::Tally& tally() { return ::tally(); }
+    static std::string code(const Quick& q) { return q.code().toStdString(); }
+    static bool goTo(Window& sut, const Quick& q) { return ::goTo(sut, q); }
 };
 
 class QuickModel : public voucherwindow::WindowModel<Model> {

@@ -782,24 +782,13 @@ struct EditVoucher : Command {
 };
 
 // A saved voucher deleted with "&Xoá", its question answered "Có".
-struct DeleteVoucher : Command {
-    int which = 0;
-    explicit DeleteVoucher(const Model& m) : which(*genIndex(int(m.vouchers.size()))) {}
-    explicit DeleteVoucher(int w) : which(w) {}
-    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
-    void apply(Model& m) const override
-    {
-        m.vouchers.removeAt(which);
-        ++m.stamp;
-    }
-    void run(const Model& m, Window& sut) const override
-    {
-        tally().count("Delete");
-        const Voucher& v = m.vouchers[which];
-        voucherwindow::deleteFound(sut, v.code().toStdString(), [&] { return goTo(sut, v); });
-        check(nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
-    }
-    void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
+struct DeleteVoucher : voucherwindow::Delete<Model, DeleteVoucher> {
+    using Delete::Delete;
+    static constexpr const char* kName = "DeleteVoucher";
+    static constexpr const char* kTally = "Delete";
+    static modelcheck::Tally& tally() { return ::tally(); }
+    static std::string code(const Voucher& v) { return v.code().toStdString(); }
+    static bool goTo(Window& sut, const Voucher& v) { return ::goTo(sut, v); }
 };
 
 class VoucherLinesModel : public voucherwindow::WindowModel<Model> {

@@ -82,6 +82,32 @@ void deleteFound(Window& sut, const std::string& code, Find find)
     expectMode(sut, "xem", "the delete");
 }
 
+// The delete command of a test whose model holds `vouchers` and the change
+// `stamp`: the saved voucher `which` deleted, its question answered "Có".
+// `Self` (the test's command) names it (kName, kTally in the tally), counts
+// it (tally()) and
+// finds the voucher (code(v), goTo(sut, v)).
+template <class Model, class Self>
+struct Delete : rc::state::Command<Model, Window> {
+    int which = 0;
+    explicit Delete(const Model& m) : which(*modeltest::genIndex(int(m.vouchers.size()))) {}
+    explicit Delete(int w) : which(w) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
+    void apply(Model& m) const override
+    {
+        m.vouchers.removeAt(which);
+        ++m.stamp;
+    }
+    void run(const Model& m, Window& sut) const override
+    {
+        Self::tally().count(Self::kTally);
+        const auto& v = m.vouchers[which];
+        deleteFound(sut, Self::code(v), [&] { return Self::goTo(sut, v); });
+        check(this->nextState(m), sut, "a delete", QStringLiteral("Chứng từ vừa xoá"));
+    }
+    void show(std::ostream& os) const override { os << "std::make_shared<" << Self::kName << ">(" << which << "),"; }
+};
+
 // An edit command as the printed sequences spell it (`show(change)` is the
 // test's own, found by the change's namespace).
 template <class Change>
