@@ -281,8 +281,8 @@ void frmTSCD::buildDepreciationPanel()
         {Note, {"Ghichu", "Ghi chú", 200}},
         {CostValue, {"nguyengia", "", 0}},
         {ResidualValue, {"giatriconlai", "", 0}}};
-    for (const auto& [c, spec] : columns) {
-        const auto& [field, caption, width] = spec;
+    for (const auto& [c, layout] : columns) {
+        const auto& [field, caption, width] = layout;
         DBGridhaomon->addColumn(QLatin1String(field), QString::fromUtf8(caption), width);
     }
     DBGridhaomon->setColumnVisible(CostValue, false);

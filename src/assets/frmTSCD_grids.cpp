@@ -45,8 +45,8 @@ void frmTSCD::makeDetailGrids()
     DBGridchitietNGHM->setObjectName(QStringLiteral("DBGridchitietNGHM"));
     DBGridchitietNGHM->setDataSource(&DatachitietNGHM);
     for (int c = 0; c < ledger::Count; ++c) {
-        const ledger::Column& spec = ledger::column(ledger::Col(c));
-        DBGridchitietNGHM->addColumn(QLatin1String(spec.field), QString::fromUtf8(spec.caption), spec.twin[0] ? 95 : 110);
+        const ledger::Column& layout = ledger::column(ledger::Col(c));
+        DBGridchitietNGHM->addColumn(QLatin1String(layout.field), QString::fromUtf8(layout.caption), layout.twin[0] ? 95 : 110);
     }
     // The running columns are rewritten by every recomputation.
     for (int c = 0; c < ledger::Count; ++c)
@@ -63,8 +63,8 @@ void frmTSCD::makeDetailGrids()
         {transfers::FromUnit, {"Tenphongbangiao", "Đơn vị giao", 250}},
         {transfers::ToUnit, {"Tenphongbannhan", "Đơn vị nhận", 250}},
         {transfers::Note, {"Ghichu", "Ghi chú", 300}}};
-    for (const auto& [c, spec] : transferColumns) {
-        const auto& [field, caption, width] = spec;
+    for (const auto& [c, layout] : transferColumns) {
+        const auto& [field, caption, width] = layout;
         Q_ASSERT(DBGridchuyengiao->columnCount() == c);
         DBGridchuyengiao->addColumn(QLatin1String(field), QString::fromUtf8(caption), width);
     }
@@ -82,8 +82,8 @@ void frmTSCD::makeDetailGrids()
         {repairs::AcceptedBy, {"Tennguoinghiemthu", "Tên người nghiệm thu", 130}},
         {repairs::Amount, {"StrSotiensua", "Số tiền sửa chữa", 110}},
         {repairs::Note, {"Ghichu", "Ghi chú (linh kiện hỏng nộp kho...)", 200}}};
-    for (const auto& [c, spec] : repairColumns) {
-        const auto& [field, caption, width] = spec;
+    for (const auto& [c, layout] : repairColumns) {
+        const auto& [field, caption, width] = layout;
         Q_ASSERT(DBGridsuachua->columnCount() == c);
         DBGridsuachua->addColumn(QLatin1String(field), QString::fromUtf8(caption), width);
     }

@@ -217,14 +217,14 @@ TEST(AssetLedgerColumns, TypedAmountsHaveTheirTwinsAndRunningColumnsAreNotTyped)
 {
     using namespace ledger;
     for (int c = 0; c < Count; ++c) {
-        const Column& spec = column(Col(c));
-        SCOPED_TRACE(spec.field);
+        const Column& layout = column(Col(c));
+        SCOPED_TRACE(layout.field);
         // Each typed amount column stores its numeric twin; the text columns
         // and the residual have none.
-        EXPECT_EQ(isTypedAmount(c), spec.twin[0] != '\0');
+        EXPECT_EQ(isTypedAmount(c), layout.twin[0] != '\0');
         // The shown field of an amount is its twin's text form.
-        if (spec.twin[0]) {
-            EXPECT_EQ(QString::fromLatin1(spec.field).toLower(), QStringLiteral("str") + QLatin1String(spec.twin));
+        if (layout.twin[0]) {
+            EXPECT_EQ(QString::fromLatin1(layout.field).toLower(), QStringLiteral("str") + QLatin1String(layout.twin));
         }
     }
     EXPECT_EQ(QLatin1String(column(DocDate).field), QStringLiteral("Ngayct"));
