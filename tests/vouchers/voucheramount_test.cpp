@@ -298,6 +298,9 @@ TEST(VoucherLineAmounts, EachAssetPostingTextIsClassifiedOnceAsTheListNamesIt)
         {"ĐC tăng nguyên giá", K::CostChange},   {"ĐC giảm nguyên giá", K::CostChange},
         {"Ghi tăng hao mòn", K::WearChange},     {"Ghi giảm hao mòn", K::WearChange},
         {"ghi TĂNG ts", K::Increase}, // any letter case, as stored by older copies
+        // A text the list does not offer but that begins as the increase does
+        // brings an asset in on the save, so its voucher's delete takes it out.
+        {"Ghi tăng TS (mua mới)", K::Increase},
         {"", K::None},                         {"Thanh lý", K::Other},
     };
     for (const auto& c : cases) {
