@@ -148,6 +148,23 @@ void fnAssetYear(sqlite3_context* c, int, sqlite3_value** argv)
         sqlite3_result_null(c);
 }
 
+// A failed build of the register: the engine's words only in the log, a
+// cause the user can act on told by its name, as a save tells it; the work
+// file's transaction rolled back.
+bool registerFailed(const WriteContext& ctx, db::Session& s, WorkTransaction& tx, Notifier& notifier,
+                    const QString& readError)
+{
+    const QString errorText = s.lastError().isEmpty() ? readError : s.lastError();
+    WriteContext written = ctx;
+    written.session = &s; // the session of the file written
+    const QString shown =
+        accessFailure(written, QStringLiteral("LapSoTSCDTheoNam"), errorText,
+                      QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {ctx.work.schemaName()});
+    tx.rollback();
+    notifier.tell(shown);
+    return false;
+}
+
 } // namespace
 
 bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam, Notifier& notifier)
@@ -157,17 +174,7 @@ bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam, Notifier& not
         return true;
     const QString tableName = ctx.work.qualify(QStringLiteral("tscdtemp"));
     const auto failed = [&](WorkTransaction& tx, const QString& readError = {}) {
-        const QString errorText = s->lastError().isEmpty() ? readError : s->lastError();
-        // The engine's words only in the log; a cause the user can act on told
-        // by its name, as a save tells it.
-        WriteContext written = ctx;
-        written.session = s; // the session of the file written
-        const QString shown =
-            accessFailure(written, QStringLiteral("LapSoTSCDTheoNam"), errorText,
-                          QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {ctx.work.schemaName()});
-        tx.rollback();
-        notifier.tell(shown);
-        return false;
+        return registerFailed(ctx, *s, tx, notifier, readError);
     };
     // Only the work file is written: the assets file is read without a write lock.
     WorkTransaction tx(*s);
@@ -229,17 +236,7 @@ bool copyYearRegister(const WriteContext& ctx, const QString& nam, const QString
         return false;
     const QString tableName = ctx.work.qualify(QStringLiteral("tscdtemp"));
     WorkTransaction tx(*s);
-    const auto failed = [&](const QString& readError = {}) {
-        const QString errorText = s->lastError().isEmpty() ? readError : s->lastError();
-        WriteContext written = ctx;
-        written.session = s;
-        const QString shown =
-            accessFailure(written, QStringLiteral("LapSoTSCDTheoNam"), errorText,
-                          QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {ctx.work.schemaName()});
-        tx.rollback();
-        notifier.tell(shown);
-        return false;
-    };
+    const auto failed = [&](const QString& readError = {}) { return registerFailed(ctx, *s, tx, notifier, readError); };
     if (!tx.ok())
         return failed();
     const QString registerTable = ctx.assets.qualify(QStringLiteral("chitietNGHM"));
