@@ -93,8 +93,6 @@ state_own=(src/core/globals.h src/core/globals.cpp src/platform/db/session.h src
 state_not_yet=(
     src/core/carrymark.cpp
     src/core/rights.cpp
-    src/platform/forms/dataview.cpp
-    src/platform/forms/dataview.h
 )
 state_files=()
 while IFS= read -r f; do

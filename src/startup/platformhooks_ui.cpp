@@ -1,6 +1,7 @@
 #include "startup/platformhooks_ui.h"
 #include "platform/db/session.h"
 #include "ui/runcontext_ui.h"
+#include "platform/forms/dataview.h"
 #include "platform/forms/notifier.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
@@ -41,6 +42,8 @@ void installPlatformHooks()
         app->installEventFilter(new UserActions(app));
     report::ReportRunner::setProgramFolder([] { return G().gThuMucChuongTrinh; });
     report::ReportRunner::setDataSession([] { return &db::Session::instance(); });
+    // A data view a window gives no database of its own reads the process's session.
+    forms::DataView::setDefaultSession([] { return &db::Session::instance(); });
     // An export the disk refused is told by its cause, as a save is; the
     // writer leaves a file of that name as it was.
     report::ReportPreview::exportFailureText() = [](const QString& path, const db::WriteObstacle& why) {

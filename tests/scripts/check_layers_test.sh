@@ -74,6 +74,8 @@ fresh; add src/vouchers/voucherwriter.cpp '// the session: db::Session::instance
 check "a windowless file names the process's session" 1 "src/vouchers/voucherwriter.cpp:"
 fresh; add src/platform/report/reportrunner.h '// db::Session::instance()'
 check "the report kit names the process's session" 1 "src/platform/report/reportrunner.h:"
+fresh; add src/platform/forms/dataview.cpp 'static auto* s = &db::Session::instance();'
+check "a data view takes the process's session itself" 1 "src/platform/forms/dataview.cpp:"
 fresh; add src/vouchers/frmnap.cpp 'static auto& g = G();'
 add src/lookup/lookuprequest_ui.cpp 'static auto* s = &db::Session::instance();'
 add src/mainwindow/lockbooks.cpp 'static auto& h = G();'

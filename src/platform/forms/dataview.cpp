@@ -13,7 +13,29 @@ QString shownText(const QVariant& v)
     return db::shownText(v);
 }
 
-DataView::DataView(QObject* parent) : QObject(parent), session_(&db::Session::instance()) {}
+namespace {
+std::function<db::Session*()>& defaultSessionSource()
+{
+    static std::function<db::Session*()> f;
+    return f;
+}
+
+db::Session* givenDefaultSession()
+{
+    const auto& f = defaultSessionSource();
+    return f ? f() : nullptr;
+}
+
+// What a view without a session tells, as an engine's failure would be told.
+const QString kNoSession = QStringLiteral("Chưa mở file dữ liệu.");
+} // namespace
+
+void DataView::setDefaultSession(std::function<db::Session*()> session)
+{
+    defaultSessionSource() = std::move(session);
+}
+
+DataView::DataView(QObject* parent) : QObject(parent), session_(givenDefaultSession()) {}
 
 DataView::~DataView() = default;
 
@@ -26,7 +48,7 @@ void DataView::setDatabase(const db::Database& database)
 
 void DataView::setSession(db::Session* session)
 {
-    session_ = session ? session : &db::Session::instance();
+    session_ = session ? session : givenDefaultSession();
 }
 
 void DataView::setRecordSource(const QString& sql, const db::Params& params)
@@ -46,6 +68,15 @@ bool DataView::refresh()
         showRow();
         emit Reposition();
         return true;
+    }
+    if (!session_) {
+        rs_ = db::Recordset();
+        rowsRead();
+        emit recordsetReset();
+        showRow();
+        emit Reposition();
+        raiseError(3001, kNoSession);
+        return false;
     }
     // The rows and the source's shape under one lock of each file, not one
     // each: on a share every lock is several round trips.
@@ -286,6 +317,10 @@ bool DataView::updateRecord()
         }
     };
     const auto refused = [this](int code, const QString& why, bool) { raiseError(code ? code : 3022, why); };
+    if (!session_) {
+        refused(0, kNoSession, false);
+        return false;
+    }
     if (!store_->writeRow(rs_, *session_, editedFile(), fill, refused))
         return false;
     for (Binding& b : bindings_)
@@ -317,6 +352,10 @@ bool DataView::deleteCurrent()
     if (rs_.isEditing())
         rs_.cancelUpdate();
     const auto refused = [this](int code, const QString& why, bool) { raiseError(code ? code : 3021, why); };
+    if (!session_) {
+        refused(0, kNoSession, false);
+        return false;
+    }
     if (!store_->deleteRow(rs_, *session_, editedFile(), refused))
         return false;
     emit rowsChanged();

@@ -42,6 +42,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <functional>
+
 class QLineEdit;
 class QLabel;
 class QWidget;
@@ -63,9 +65,14 @@ public:
     ~DataView() override;
 
     // Where the record source runs: a database of the run (its session), or a
-    // session directly. Defaults to db::Session::instance().
+    // session directly. Until it is given one (and after setSession(nullptr))
+    // it reads the session the program hands the kit (setDefaultSession).
     void setDatabase(const db::Database& database);
     void setSession(db::Session* session);
+    // The session a view reads until it is given its own: the program hands
+    // the kit its session at start-up. Without one a view reads nothing and
+    // tells why (Error).
+    static void setDefaultSession(std::function<db::Session*()> session);
     db::Session* session() const { return session_; }
     const db::Database& database() const { return database_; }
 

@@ -156,6 +156,43 @@ TEST_F(DataViewTest, ErrorsGoToTheHandlerOrToTheMessage)
     EXPECT_TRUE(v.dataChanged(&ten)) << "the typed text is not lost";
 }
 
+TEST_F(DataViewTest, WithoutASessionOfItsOwnReadsTheKitsOrNothing)
+{
+    // The program's own hand-over (the platform hooks) is put back after.
+    struct PutBack {
+        ~PutBack() { forms::DataView::setDefaultSession([] { return &db::Session::instance(); }); }
+    } putBack;
+    forms::DataView::setDefaultSession([this] { return &s; });
+    forms::DataView given;
+    given.setRecordSource(QStringLiteral("select ten from loai order by id"));
+    ASSERT_TRUE(given.refresh());
+    EXPECT_EQ(given.recordCount(), 3);
+    EXPECT_EQ(given.session(), &s);
+    // A view's own session given up: the kit's again.
+    db::Session other;
+    v.setSession(&other);
+    EXPECT_EQ(v.session(), &other);
+    v.setSession(nullptr);
+    ASSERT_TRUE(v.refresh());
+    EXPECT_EQ(v.recordCount(), 3);
+
+    // No session at all: nothing read, nothing written, and the reason told.
+    forms::DataView::setDefaultSession(nullptr);
+    forms::DataView none;
+    none.setRecordSource(QStringLiteral("select * from loai order by id"));
+    none.setRecordsetType(forms::DataView::Type::Snapshot);
+    QStringList told;
+    QObject::connect(&none, &forms::DataView::Error, [&](int, const QString& m, bool* handled) {
+        told << m;
+        *handled = true;
+    });
+    EXPECT_FALSE(none.refresh());
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_FALSE(none.deleteCurrent());
+    EXPECT_EQ(told, QStringList(2, QStringLiteral("Chưa mở file dữ liệu.")));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM loai")).toInt(), 3);
+}
+
 TEST_F(DataViewTest, ComboListsOneFieldAndReturnsAnother)
 {
     forms::DataView list;
