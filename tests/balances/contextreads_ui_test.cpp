@@ -154,15 +154,15 @@ TEST_F(WindowsReadTheirContext, EachWindowShowsTheFilesAndSettingsOfItsContext)
              frmtracuu* t = frmtracuu::instance();
              activate(t);
              // The kind picked from the list by keys is added to the box.
-             t->DBComboloaiCT->showPopup();
-             QAbstractItemView* list = t->DBComboloaiCT->view();
+             t->controls().DBComboloaiCT->showPopup();
+             QAbstractItemView* list = t->controls().DBComboloaiCT->view();
              QTest::keyClick(list, Qt::Key_End);
              QTest::keyClick(list, Qt::Key_Return);
              return t;
          },
          [&] {
              frmtracuu* t = frmtracuu::instance();
-             return QString::number(t->DBComboloaiCT->count()) + u'|' + t->TxtloaiCT->text();
+             return QString::number(t->controls().DBComboloaiCT->count()) + u'|' + t->controls().TxtloaiCT->text();
          },
          QStringLiteral("1|Phiếu xuất kho"), false},
         {"books, kept without accounts by a grassroots union",
