@@ -284,16 +284,16 @@ int run(const QString& folder, const QString& then)
         mark("books", double(wall.nsecsElapsed()) / 1e6);
         // Then the first book of the list clicked: its choice reads the
         // year's lists the window shows with it.
-        QListWidgetItem* first = b->List1->item(0);
+        QListWidgetItem* first = b->controls().List1->item(0);
         if (!first)
             return 2;
         wall.restart();
-        QTest::mouseClick(b->List1->viewport(), Qt::LeftButton, {}, b->List1->visualItemRect(first).center() + QPoint(20, 0));
+        QTest::mouseClick(b->controls().List1->viewport(), Qt::LeftButton, {}, b->controls().List1->visualItemRect(first).center() + QPoint(20, 0));
         QCoreApplication::processEvents();
         mark("book", double(wall.nsecsElapsed()) / 1e6);
         traceStatements(false);
         // "&Kết thúc" is its only way out; the main window closes after it.
-        b->cmdclose->click();
+        b->controls().cmdclose->click();
         QCoreApplication::processEvents();
     }
 
@@ -308,17 +308,17 @@ int run(const QString& folder, const QString& then)
         if (!b)
             return 2;
         QCoreApplication::processEvents();
-        const auto items = b->List1->findItems(QStringLiteral("Sổ quỹ tiền mặt đồng Việt Nam"), Qt::MatchExactly);
+        const auto items = b->controls().List1->findItems(QStringLiteral("Sổ quỹ tiền mặt đồng Việt Nam"), Qt::MatchExactly);
         if (items.size() != 1)
             return 2;
-        b->List1->scrollToItem(items.first());
-        QTest::mouseClick(b->List1->viewport(), Qt::LeftButton, {}, b->List1->visualItemRect(items.first()).center() + QPoint(20, 0));
-        b->Txtthang->setFocus(Qt::OtherFocusReason);
-        b->Txtthang->selectAll();
-        QTest::keyClicks(b->Txtthang, QStringLiteral("cn"));
-        QTest::keyClick(b->Txtthang, Qt::Key_Tab);
+        b->controls().List1->scrollToItem(items.first());
+        QTest::mouseClick(b->controls().List1->viewport(), Qt::LeftButton, {}, b->controls().List1->visualItemRect(items.first()).center() + QPoint(20, 0));
+        b->controls().Txtthang->setFocus(Qt::OtherFocusReason);
+        b->controls().Txtthang->selectAll();
+        QTest::keyClicks(b->controls().Txtthang, QStringLiteral("cn"));
+        QTest::keyClick(b->controls().Txtthang, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        if (!b->cmdin->isEnabled()) {
+        if (!b->controls().cmdin->isEnabled()) {
             std::fprintf(stderr, "the cash book cannot be printed\n");
             return 2;
         }
@@ -328,7 +328,7 @@ int run(const QString& folder, const QString& then)
         mark();
         traceStatements(true);
         wall.restart();
-        b->cmdin->click();
+        b->controls().cmdin->click();
         // A print that shows no preview (a message) would never paint one.
         if (b->lastRunners().empty()) {
             std::fprintf(stderr, "the cash book was not printed\n");
@@ -350,7 +350,7 @@ int run(const QString& folder, const QString& then)
         for (QWidget* p : QApplication::allWidgets())
             if (p->inherits("report::ReportPreview"))
                 p->deleteLater();
-        b->cmdclose->click();
+        b->controls().cmdclose->click();
         QCoreApplication::processEvents();
     }
 

@@ -148,6 +148,20 @@ frminso::~frminso() = default;
 
 void frminso::buildControls()
 {
+    buildTitle();
+    buildBookList();
+    buildPeriodPanel();
+    buildFilterPanel();
+    buildVolumePanel();
+    buildListCombos();
+    buildPrintOptions();
+    buildButtons();
+    chainTabs();
+    connectControls();
+}
+
+void frminso::buildTitle()
+{
     Label3 = make<QLabel>(this, "Label3", 0, 0, 9075 + kWider + kLeftWider, 450);
     Label3->setAutoFillBackground(true);
     Label2 = make<QLabel>(this, "Label2", 120, 60, 8800 + kWider + kLeftWider, 360);
@@ -157,7 +171,10 @@ void frminso::buildControls()
     big.setPointSizeF(big.pointSizeF() * 1.4);
     Label2->setFont(big);
     Label2->setAlignment(Qt::AlignCenter);
+}
 
+void frminso::buildBookList()
+{
     lblLabels14 = make<QLabel>(this, "lblLabels(14)", 120, 560, 900, 300);
     lblLabels14->setText(QStringLiteral("Chọn sổ "));
     Txttenso = make<QLineEdit>(this, "Txttenso", 1000, 520, 3400 + kLeftWider, 330);
@@ -166,7 +183,10 @@ void frminso::buildControls()
     // A row is no taller than its check box: a pixel around each keeps the
     // boxes of neighbouring rows apart.
     List1->setSpacing(1);
+}
 
+void frminso::buildPeriodPanel()
+{
     Framethoigian = make<QGroupBox>(this, "Framethoigian", 120, 4100, 4280 + kLeftWider, 2050);
     Framethoigian->setTitle(QStringLiteral("Chọn thời gian "));
     Optionthang = make<QRadioButton>(Framethoigian, "Optionthang", 120, 300, 2100, 300);
@@ -195,7 +215,10 @@ void frminso::buildControls()
     QFont small = lblHint->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     lblHint->setFont(small);
+}
 
+void frminso::buildFilterPanel()
+{
     Framedkdoituongphongban = make<QGroupBox>(this, "Framedkdoituongphongban", 4500 + kLeftWider, 520, 4450 + kWider, 1950);
     Framedkdoituongphongban->setTitle(QStringLiteral("Chọn, sắp xếp theo đối tượng, phòng ban đơn vị"));
     Checkdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkdoituong", 120, 280, 1300, 300);
@@ -224,7 +247,10 @@ void frminso::buildControls()
     Checkkhongngattrang->setText(QStringLiteral("In các đối tượng trên cùng một trang"));
     Checkpbantrongdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkpbantrongdoituong", 120, 1600, 4200 + kWider, 300);
     Checkpbantrongdoituong->setText(QStringLiteral("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK"));
+}
 
+void frminso::buildVolumePanel()
+{
     // One volume a line: a caption names up to four heads.
     Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500 + kLeftWider, 1980, 4450 + kWider, 2900);
     Framenhatkysocai->setTitle(QStringLiteral("Chọn các tập cần in của nhật ký sổ cái"));
@@ -239,7 +265,10 @@ void frminso::buildControls()
     Optioninrutgon = make<QRadioButton>(Framenhatkysocai, "Optioninrutgon", 1650, 2520, 2700, 300);
     Optioninrutgon->setText(QStringLiteral("In rút gọn (bỏ dòng trắng)"));
     Optioninrutgon->setChecked(true);
+}
 
+void frminso::buildListCombos()
+{
     // The three combos stand right of their labels, as wide as the frames
     // above them reach.
     lbltaikhoan = make<QLabel>(this, "lbltaikhoan", 4500 + kLeftWider, 2560, 2250, 300);
@@ -264,7 +293,10 @@ void frminso::buildControls()
     DBCombonganhang->setRowSource(&Datanganhang);
     DBCombonganhang->setListField(QStringLiteral("tenghep"));
     DBCombonganhang->setBoundColumn(QStringLiteral("shtaikhoannganhang"));
+}
 
+void frminso::buildPrintOptions()
+{
     Frameketchuyen = make<QGroupBox>(this, "Frameketchuyen", 4500 + kLeftWider, 4250, 4450 + kWider, 650);
     Frameketchuyen->setTitle(QString());
     OptionLayCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionLayCTketchuyen", 120, 220, 2300, 300);
@@ -278,7 +310,10 @@ void frminso::buildControls()
     Optioninsochitiet = make<QRadioButton>(Framebuttoantonghop, "Optioninsochitiet", 2650, 220, 2300, 300);
     Optioninsochitiet->setText(QStringLiteral("In chi tiết chứng từ"));
     Optioninsochitiet->setChecked(true);
+}
 
+void frminso::buildButtons()
+{
     Label1 = make<QLabel>(this, "Label1", 120, 6280, 2800, 300);
     Label1->setText(QStringLiteral("Thay đổi lề trên, lề dưới (mm)"));
     TxtLetren = make<QLineEdit>(this, "TxtLetren", 2950, 6240, 700, 330);
@@ -286,7 +321,10 @@ void frminso::buildControls()
     cmdin->setText(QStringLiteral("&In"));
     cmdclose = make<QPushButton>(this, "cmdclose", 7350 + kWider + kLeftWider, 6150, 1550, 480);
     cmdclose->setText(QStringLiteral("&Kết thúc"));
+}
 
+void frminso::chainTabs()
+{
     setTabOrder(List1, Txtthang);
     setTabOrder(Txtthang, Txtngay1);
     setTabOrder(Txtngay1, Txtngay2);
@@ -298,7 +336,10 @@ void frminso::buildControls()
     setTabOrder(DBCombonganhang, TxtLetren);
     setTabOrder(TxtLetren, cmdin);
     setTabOrder(cmdin, cmdclose);
+}
 
+void frminso::connectControls()
+{
     for (QWidget* w : std::initializer_list<QWidget*>{Txtthang, Txtngay1, Txtngay2, TxtLetren, DBCombotaikhoan,
                                                       DBComboloaitien, DBCombonganhang, DBCombodoituong, DBCombophongban})
         w->installEventFilter(this);
@@ -337,8 +378,17 @@ void frminso::buildControls()
     });
     for (int i = 1; i <= 8; ++i)
         connect(Check[i], &QCheckBox::clicked, this, &frminso::KiemTraDuDieuKienIn);
-    connect(Optionindu, &QRadioButton::clicked, this, [this] { InRutGon = false; });
-    connect(Optioninrutgon, &QRadioButton::clicked, this, [this] { InRutGon = true; });
+    connect(Optionindu, &QRadioButton::clicked, this, [this] { draft_.compact = false; });
+    connect(Optioninrutgon, &QRadioButton::clicked, this, [this] { draft_.compact = true; });
+    connectFilters();
+    connectListCombos();
+    connect(cmdin, &QPushButton::clicked, this, &frminso::cmdin_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frminso::cmdclose_Click);
+}
+
+// The counterparty and unit filters: a pick ticks its filter, a unit option its unit.
+void frminso::connectFilters()
+{
     connect(DBCombodoituong, &forms::DataCombo::listClicked, this, [this] {
         Txtdoituong->setText(DBCombodoituong->text());
         Checkdoituong->setChecked(true);
@@ -356,16 +406,21 @@ void frminso::buildControls()
         if (!on)
             Checkmadonvi->setChecked(false);
     });
+}
+
+// The account, currency and bank account combos: a pick made while the combo is in use.
+void frminso::connectListCombos()
+{
     connect(DBCombotaikhoan, &QComboBox::editTextChanged, this, [this](const QString& t) {
         shell::waitCursor(false);
         cmdin->setEnabled(false);
         if (Datataikhoan.recordCount() > 0)
-            TaiKhoanDaGo = t;
+            draft_.typedAccount = t;
         // An account in use, typed whole, is as good as picked: "In" follows
         // at once (the box's own check still comes when it is left).
         const QString v = t.trimmed();
         if (accountInUse(v) && !notStockAccount(v)) {
-            setAccountFragments(v);
+            draft_.conditions.setAccount(v);
             KiemTraDuDieuKienIn();
         }
     });
@@ -380,8 +435,6 @@ void frminso::buildControls()
     onPick(DBCombotaikhoan, &frminso::accountChosen);
     onPick(DBComboloaitien, &frminso::currencyChosen);
     onPick(DBCombonganhang, &frminso::bankAccountChosen);
-    connect(cmdin, &QPushButton::clicked, this, &frminso::cmdin_Click);
-    connect(cmdclose, &QPushButton::clicked, this, &frminso::cmdclose_Click);
 }
 
 void frminso::registerOpeners()
@@ -436,9 +489,9 @@ void frminso::Form_Load()
     shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + mRun->unit.financeFile);
 
     Check[1]->setChecked(true);
-    ViTriSoChon = 0;
-    DangChonSo = false;
-    InRutGon = true;
+    draft_.chosen = 0;
+    choosing_ = false;
+    draft_.compact = true;
     TxtLetren->setText(QStringLiteral("10"));
 
     const bool simpleGrassroots = !mRun->unit.fullStyle && mRun->unit.grassroots;
@@ -455,21 +508,21 @@ void frminso::Form_Load()
     List1->clear();
     const QList<books::CatalogEntry> list = books::booksOf(books::listFor(mRun->unit.fullStyle, mRun->unit.grassroots));
     // Every book of the list keeps its kind, however long the list.
-    MaLoaiSo = {0};
+    draft_.kinds = {0};
     for (const books::CatalogEntry& e : list) {
         auto* it = new QListWidgetItem(e.name, List1);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
-        MaLoaiSo << e.kind;
+        draft_.kinds << e.kind;
     }
 
     // The lists of what the year uses (accounts, currencies, names) read
     // every line of the year: they are read when the first book is chosen or
     // a list is first opened, not before.
-    listsLoaded_ = false;
-    SqlDoiTuongCu.clear();
-    SqlPhongBanCu.clear();
-    SqlNganHangCu.clear();
+    draft_.listsLoaded = false;
+    draft_.counterpartyList.clear();
+    draft_.unitList.clear();
+    draft_.bankList.clear();
 
     Framenhatkysocai->hide();
     Framebuttoantonghop->hide();
@@ -482,16 +535,16 @@ void frminso::Form_Load()
 
 void frminso::loadLists()
 {
-    if (listsLoaded_)
+    if (draft_.listsLoaded)
         return;
-    listsLoaded_ = true;
+    draft_.listsLoaded = true;
     // The lists of one state of the files, under one lock of each.
     std::optional<db::ReadTransaction> together;
     if (db::Session* s = mRun->finance.session(); s && mRun->finance.isOpen() && !s->inTransaction())
         together.emplace(*s);
-    RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext(mRun, G()));
+    draft_.accountHeads = books::accountHeadsInUse(books::bookContext(mRun, G()));
     for (int v = 1; v <= 8; ++v)
-        GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
+        GanTaiKhoanChoTap(draft_.accountHeads, Check[v], v);
 
     if (mRun->work.session() && mRun->finance.isOpen()) {
         setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext(mRun, G())), {});
@@ -526,39 +579,24 @@ void frminso::GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int vo
     box->show();
 }
 
-int frminso::chosenKind() const
-{
-    return ViTriSoChon >= 1 && ViTriSoChon < MaLoaiSo.size() ? MaLoaiSo.at(ViTriSoChon) : 0;
-}
-
 void frminso::List1_Click(QListWidgetItem* item)
 {
-    if (DangChonSo || !item)
+    if (choosing_ || !item)
         return;
-    DangChonSo = true;
+    choosing_ = true;
     List1->setCurrentItem(item);
-    ViTriSoChon = qint16(List1->row(item) + 1);
+    draft_.chosen = List1->row(item) + 1;
     if (item->checkState() != Qt::Unchecked)
         item->setCheckState(Qt::Unchecked);
-    DangChonSo = false;
+    choosing_ = false;
     ChonLoaiSo();
-}
-
-void frminso::setAccountFragments(const QString& account)
-{
-    const QString p = likeLiteral(account) + u'%';
-    DieuKienTKCo = {QStringLiteral(" AND matkco LIKE ? "), {p}};
-    DieuKienTKNo = {QStringLiteral(" AND matkno LIKE ? "), {p}};
-    DieuKienTKSoDu = {QStringLiteral(" AND matk LIKE ? "), {p}};
 }
 
 void frminso::ChonLoaiSo()
 {
     QListWidgetItem* cur = List1->currentItem();
     Txttenso->setText(cur ? cur->text() : QString());
-    for (Fragment* f : {&DieuKienTKNo, &DieuKienTKCo, &DieuKienTKSoDu, &DieuKienLoaiTien, &DieuKienNHNo, &DieuKienNHCo,
-                        &DieuKienNHSoDu})
-        *f = {};
+    draft_.conditions = {};
     loadLists();
     lbltaikhoan->hide();
     DBCombotaikhoan->hide();
@@ -586,36 +624,7 @@ void frminso::ChonLoaiSo()
         Frameketchuyen->show();
         OptionLayCTketchuyen->setChecked(true);
     };
-    switch (kind->lists) {
-    case books::KindLists::None:
-        break;
-    case books::KindLists::Account:
-        setAccountFragments(kind->listAccount);
-        break;
-    case books::KindLists::DongBank:
-    case books::KindLists::ForeignBank: {
-        setAccountFragments(kind->listAccount);
-        DieuKienLoaiTien = {kind->lists == books::KindLists::DongBank ? QStringLiteral(" AND loaitien LIKE '%t nam%' ")
-                                                                      : QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "),
-                            {}};
-        const QString v = likeContains(DBCombonganhang->boundText().trimmed());
-        DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
-        DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
-        DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
-        break;
-    }
-    case books::KindLists::ForeignLines:
-        DieuKienTKCo = {QStringLiteral(" AND tygia>0 AND sotienngoaite>0 "), {}};
-        DieuKienTKNo = DieuKienTKCo;
-        DieuKienTKSoDu = {QStringLiteral(" AND (Sodudaunamngoaiteno>0 OR Sodudaunamngoaiteco>0) "), {}};
-        DieuKienLoaiTien = {QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "), {}};
-        break;
-    case books::KindLists::SocialFund:
-        DieuKienTKCo = {QStringLiteral(" AND (matkco LIKE '4624%' OR matkco LIKE '6624%') "), {}};
-        DieuKienTKNo = {QStringLiteral(" AND (matkno LIKE '4624%' OR matkno LIKE '6624%') "), {}};
-        DieuKienTKSoDu = {QStringLiteral(" AND matk LIKE '4624%' "), {}};
-        break;
-    }
+    draft_.conditions = books::conditionsOfKind(kind, DBCombonganhang->boundText().trimmed());
     if (kind->has(books::ShowsLedgerFrames) && Datataikhoan.recordCount() > 0) {
         Framenhatkysocai->show();
         Framebuttoantonghop->show();
@@ -658,7 +667,7 @@ void frminso::ChonLoaiSo()
             {
                 const QSignalBlocker b(DBCombotaikhoan);
                 DBCombotaikhoan->setText(f.account);
-                TaiKhoanDaGo = f.account;
+                draft_.typedAccount = f.account;
             }
             switch (f.filters) {
             case books::FamilyBooks::TickCounterparty:
@@ -695,54 +704,28 @@ void frminso::loadBankAccounts()
                        " UNION SELECT DISTINCT shtaikhoannganhang || ' - ' || tennganhang, tennganhang,"
                        " shtaikhoannganhang FROM %2 WHERE trim(shtaikhoannganhang)<>'' ORDER BY tenghep")
             .arg(ct, sd);
-    if (SqlNganHangCu.isEmpty() || SqlNganHangCu != sql) {
-        SqlNganHangCu = sql;
+    if (draft_.bankList.isEmpty() || draft_.bankList != sql) {
+        draft_.bankList = sql;
         setDataView(Datanganhang, sql, {});
     }
 }
 
+books::PeriodFields frminso::periodFields() const
+{
+    return {Optionthang->isChecked(), Txtthang->text(), Optiontuychon->isChecked(), Txtngay1->text(), Txtngay2->text()};
+}
+
 void frminso::KiemTraDuDieuKienIn()
 {
-    const books::BookKind* kind = books::bookKind(chosenKind());
-    if (!kind) { // no book chosen, or a kind no list offers
-        cmdin->setEnabled(false);
-        return;
-    }
-    if (kind->needs == books::PrintNeeds::NoPeriod) {
-        cmdin->setEnabled(true);
-        return;
-    }
-    const auto blank = [](const QString& t) { return t.trimmed().isEmpty(); };
-    bool ok = !blank(Txttenso->text()) && (Optionthang->isChecked() || Optiontuychon->isChecked()) &&
-              !(Optionthang->isChecked() && blank(Txtthang->text())) &&
-              !(Optiontuychon->isChecked() && (blank(Txtngay1->text()) || blank(Txtngay2->text())));
-    if (ok) {
-        switch (kind->needs) {
-        case books::PrintNeeds::Volume: {
-            bool any = false;
-            for (int i = 1; i <= 8; ++i)
-                any = any || Check[i]->isChecked();
-            ok = any;
-            break;
-        }
-        case books::PrintNeeds::Currency:
-            ok = !blank(DBComboloaitien->text());
-            break;
-        case books::PrintNeeds::BankAccount:
-            ok = !blank(DBCombonganhang->text());
-            break;
-        case books::PrintNeeds::Account:
-            ok = !blank(DBCombotaikhoan->text());
-            break;
-        case books::PrintNeeds::AccountAndCurrency:
-            ok = !blank(DBCombotaikhoan->text()) && !blank(DBComboloaitien->text());
-            break;
-        case books::PrintNeeds::Nothing:
-        case books::PrintNeeds::NoPeriod:
-            break;
-        }
-    }
-    cmdin->setEnabled(ok);
+    books::PrintFields f;
+    f.bookName = Txttenso->text();
+    f.period = periodFields();
+    for (int i = 1; i <= 8; ++i)
+        f.anyVolume = f.anyVolume || Check[i]->isChecked();
+    f.account = DBCombotaikhoan->text();
+    f.currency = DBComboloaitien->text();
+    f.bankAccount = DBCombonganhang->text();
+    cmdin->setEnabled(books::mayPrint(books::bookKind(chosenKind()), f));
 }
 
 void frminso::NapDanhSachDoiTuongDonVi()
@@ -758,68 +741,24 @@ void frminso::fillObjectLists(const books::BookKind* kind)
         return;
     if (kind && kind->has(books::AssetUnits)) {
         if (mRun->assets.isOpen()) {
-            SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + mRun->assets.qualify(QStringLiteral("TSCD"));
+            draft_.unitList = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + mRun->assets.qualify(QStringLiteral("TSCD"));
             Dataphongban.setDatabase(mRun->assets);
-            Dataphongban.setRecordSource(SqlPhongBanCu);
+            Dataphongban.setRecordSource(draft_.unitList);
             Dataphongban.refresh();
         }
         return;
     }
     const QString ct = mRun->finance.qualify(QStringLiteral("chitietct"));
     const QString sd = mRun->finance.qualify(QStringLiteral("sodudaunam"));
-    const bool unfiltered = DieuKienTKNo.sql.isEmpty() && DieuKienTKCo.sql.isEmpty() && DieuKienTKSoDu.sql.isEmpty() &&
-                            DieuKienLoaiTien.sql.isEmpty() && DieuKienNHNo.sql.isEmpty() && DieuKienNHCo.sql.isEmpty() &&
-                            DieuKienNHSoDu.sql.isEmpty();
-    const auto build = [&](const char* col, QString* sql, db::Params* p) {
-        const QString c = QLatin1String(col);
-        if (unfiltered) {
-            // Every name the year uses: the lines' names walked in their
-            // sides' indexes of named lines, one seek each.
-            const auto side = [&](const char* s) { return c + QLatin1String(s); };
-            *sql = QStringLiteral("WITH RECURSIVE ") + books::distinctValuesWalk(QStringLiteral("wn"), ct, side("no")) +
-                   QStringLiteral(", ") + books::distinctValuesWalk(QStringLiteral("wc"), ct, side("co")) +
-                   QStringLiteral(" SELECT v COLLATE NOCASE AS %1 FROM wn WHERE trim(v)<>'' UNION SELECT v FROM wc WHERE"
-                                  " trim(v)<>'' UNION SELECT DISTINCT %1 FROM %2 WHERE trim(%1)<>'' ORDER BY %1")
-                       .arg(c, sd);
-            return;
+    const auto read = [&](const char* column, forms::DataView& view, QString& kept) {
+        const books::ListStatement l = books::nameListStatement(draft_.conditions, QLatin1String(column), ct, sd);
+        if (kept.isEmpty() || kept != l.key()) {
+            kept = l.key();
+            setDataView(view, l.sql, l.params);
         }
-        *sql = QStringLiteral("SELECT DISTINCT %1no AS %1 FROM %2 WHERE trim(%1no)<>''").arg(c, ct);
-        for (const Fragment* f : {&DieuKienTKNo, &DieuKienLoaiTien, &DieuKienNHNo}) {
-            *sql += f->sql;
-            *p += f->params;
-        }
-        *sql += QStringLiteral(" UNION SELECT DISTINCT %1co AS %1 FROM %2 WHERE trim(%1co)<>''").arg(c, ct);
-        for (const Fragment* f : {&DieuKienTKCo, &DieuKienLoaiTien, &DieuKienNHCo}) {
-            *sql += f->sql;
-            *p += f->params;
-        }
-        *sql += QStringLiteral(" UNION SELECT DISTINCT %1 FROM %2 WHERE trim(%1)<>''").arg(c, sd);
-        for (const Fragment* f : {&DieuKienTKSoDu, &DieuKienLoaiTien, &DieuKienNHSoDu}) {
-            *sql += f->sql;
-            *p += f->params;
-        }
-        *sql += QStringLiteral(" ORDER BY %1").arg(c);
     };
-    const auto key = [](const QString& sql, const db::Params& p) {
-        QStringList parts{sql};
-        for (const QVariant& v : p)
-            parts << v.toString();
-        return parts.join(QChar(0x1F));
-    };
-    QString sql;
-    db::Params p;
-    build("tendoituong", &sql, &p);
-    if (SqlDoiTuongCu.isEmpty() || SqlDoiTuongCu != key(sql, p)) {
-        SqlDoiTuongCu = key(sql, p);
-        setDataView(Datadoituong, sql, p);
-    }
-    sql.clear();
-    p.clear();
-    build("tenphongban", &sql, &p);
-    if (SqlPhongBanCu.isEmpty() || SqlPhongBanCu != key(sql, p)) {
-        SqlPhongBanCu = key(sql, p);
-        setDataView(Dataphongban, sql, p);
-    }
+    read("tendoituong", Datadoituong, draft_.counterpartyList);
+    read("tenphongban", Dataphongban, draft_.unitList);
 }
 
 bool frminso::formKeyDown(QKeyEvent* e)
@@ -835,8 +774,6 @@ bool frminso::formKeyDown(QKeyEvent* e)
 bool frminso::formKeyUp(QKeyEvent* e)
 {
     const int code = forms::keyCodeOf(e);
-    const int shift = forms::shiftMaskOf(e->modifiers());
-    ShiftCuoi = shift;
     QWidget* f = QApplication::focusWidget();
     if (code == 116) { // F5
         if (f == Txtdoituong || f == Txtphongban) {
@@ -874,7 +811,7 @@ bool frminso::formKeyUp(QKeyEvent* e)
                                  QStringLiteral("Maphongban"));
         else if (code == 13 && (f == DBCombotaikhoan || f == DBCombotaikhoan->lineEdit())) {
             const QSignalBlocker b(DBCombotaikhoan);
-            DBCombotaikhoan->setText(TaiKhoanDaGo);
+            DBCombotaikhoan->setText(draft_.typedAccount);
         }
         return true;
     }
@@ -885,9 +822,9 @@ books::BookRequest frminso::request() const
 {
     books::BookRequest r;
     r.bookName = Txttenso->text();
-    r.startKey = NgayDauChuan;
-    r.endKey = NgayCuoiChuan;
-    r.periodTitle = TieuDeThoiGian;
+    r.startKey = draft_.period.startKey;
+    r.endKey = draft_.period.endKey;
+    r.periodTitle = draft_.period.title;
     r.account = DBCombotaikhoan->text();
     r.currency = DBComboloaitien->text();
     r.bankAccount = DBCombonganhang->boundText();
@@ -901,8 +838,8 @@ books::BookRequest frminso::request() const
     for (int v = 1; v <= 8; ++v)
         if (Check[v]->isChecked() && !Check[v]->isHidden())
             r.volumes << v;
-    r.compact = InRutGon;
-    r.accountHeads = RsTaiKhoanDaDung;
+    r.compact = draft_.compact;
+    r.accountHeads = draft_.accountHeads;
     r.margin = TxtLetren->text();
     r.customDates = Optiontuychon->isChecked();
     r.date1 = Txtngay1->text();
@@ -929,40 +866,19 @@ void frminso::cmdin_Click()
         KiemTraDuDieuKienIn();
         return;
     }
-    const auto refuse = [](const QString& text) {
+    const books::BookPeriod period = books::bookPeriod(periodFields(), mRun->year);
+    if (!period.ok()) {
         shell::waitCursor(false);
-        showNotice(text, NoticeKind::Ok);
-    };
-    const QString noPeriod = QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!");
-    const QString month = Txtthang->text();
-    if (Optionthang->isChecked() && !month.isEmpty()) {
-        // A text that names no period gives no period.
-        if (!books::isPeriodName(month)) {
-            refuse(noPeriod);
-            return;
-        }
-        const ReportPeriod period = KhoangThoiGian(month, mRun->year);
-        sharePeriod(G(), period);
-        NgayDauChuan = NgayChuan(period.fromDate);
-        NgayCuoiChuan = NgayChuan(period.toDate);
-        TieuDeThoiGian = vntext::equalNoCase(month, QStringLiteral("Cả năm"))
-                             ? QStringLiteral("Năm ") + mRun->year
-                             : month + QStringLiteral(" - ") + mRun->year;
-    } else if (Optiontuychon->isChecked() && (!Txtngay1->text().isEmpty() || !Txtngay2->text().isEmpty())) {
-        const QString d1 = Txtngay1->text(), d2 = Txtngay2->text();
-        if (!d2.isEmpty() && NgayChuan(d1) > NgayChuan(d2)) {
-            refuse(QStringLiteral("Cần đặt lại thời gian tuỳ chọn : mút thời gian đầu phải sớm hơn mút thời gian cuối!"));
-            return;
-        }
-        NgayDauChuan = NgayChuan(d1);
-        NgayCuoiChuan = NgayChuan(d2);
-        g.gTuNgay = d1;
-        g.gDenNgay = d2;
-        TieuDeThoiGian = QStringLiteral("( Từ ") + d1 + QStringLiteral(" đến ") + d2 + u')';
-    } else {
-        refuse(noPeriod);
+        showNotice(period.refusal, NoticeKind::Ok);
         return;
     }
+    if (period.kind == books::BookPeriod::Named) {
+        sharePeriod(G(), period.named);
+    } else {
+        g.gTuNgay = Txtngay1->text();
+        g.gDenNgay = Txtngay2->text();
+    }
+    draft_.period = period;
     // The account box is checked as when it is left, should the print come
     // without leaving it (a key on the button, the print key).
     if (DBCombotaikhoan->isVisible() && accountEntered_) {

@@ -1,8 +1,12 @@
 #pragma once
 // The book dialog: the book list that suits the unit, the period, the filters
 // the chosen book allows and the print command that hands them to the book
-// builder; it stays open for the next book until "&Kết thúc".
+// builder; it stays open for the next book until "&Kết thúc". The book
+// chosen, the lists' conditions and statements and the period are a
+// books::BookDraft (books/bookdraft.h), its rules tested without a window;
+// the fields' entering and leaving live in frminso_fields.cpp.
 #include "books/bookbuilder.h"
+#include "books/bookdraft.h"
 #include "core/runcontext.h"
 #include "platform/db/session.h"
 #include "platform/forms/dataview.h"
@@ -36,7 +40,51 @@ namespace report {
 class ReportRunner;
 }
 
-class frminso : public forms::FormWindow {
+// The dialog's controls and the lists' rows by their object names. The
+// dialog holds them as a private base; tests reach them through
+// frminso::controls().
+struct frminsoControls {
+    // The title band.
+    QLabel *Label2 = nullptr, *Label3 = nullptr;
+    // The book list and the name of the book chosen.
+    QLabel* lblLabels14 = nullptr;
+    QLineEdit* Txttenso = nullptr;
+    QListWidget* List1 = nullptr;
+    // The period.
+    QGroupBox* Framethoigian = nullptr;
+    QRadioButton *Optionthang = nullptr, *Optiontuychon = nullptr;
+    QComboBox* Combothang = nullptr;
+    QLineEdit *Txtthang = nullptr, *Txtngay1 = nullptr, *Txtngay2 = nullptr;
+    QLabel *lblTu = nullptr, *lblDen = nullptr, *lblHint = nullptr;
+    // The counterparty and unit filters and their options.
+    QGroupBox* Framedkdoituongphongban = nullptr;
+    QCheckBox *Checkdoituong = nullptr, *Checkphongban = nullptr;
+    QLineEdit *Txtdoituong = nullptr, *Txtphongban = nullptr;
+    forms::DataCombo *DBCombodoituong = nullptr, *DBCombophongban = nullptr;
+    QCheckBox *CheckLoaidonvi = nullptr, *Checkkhoinganh = nullptr, *Checkmadonvi = nullptr,
+              *Checkkhongngattrang = nullptr, *Checkpbantrongdoituong = nullptr;
+    // The journal-ledger's volumes (1..8) and how full its lines print.
+    QGroupBox* Framenhatkysocai = nullptr;
+    std::array<QCheckBox*, 9> Check{};
+    QRadioButton *Optionindu = nullptr, *Optioninrutgon = nullptr;
+    // The account, currency and bank account lists.
+    QLabel *lbltaikhoan = nullptr, *Lblloaitien = nullptr, *Lblnganhang = nullptr;
+    forms::DataCombo *DBCombotaikhoan = nullptr, *DBComboloaitien = nullptr, *DBCombonganhang = nullptr;
+    // The closing vouchers, and the summary postings or the vouchers' lines.
+    QGroupBox* Frameketchuyen = nullptr;
+    QRadioButton *OptionLayCTketchuyen = nullptr, *OptionBoCTketchuyen = nullptr;
+    QGroupBox* Framebuttoantonghop = nullptr;
+    QRadioButton *Optioninsotonghop = nullptr, *Optioninsochitiet = nullptr;
+    // The margin and the buttons.
+    QLabel* Label1 = nullptr;
+    QLineEdit* TxtLetren = nullptr;
+    QPushButton *cmdin = nullptr, *cmdclose = nullptr;
+
+    // The rows the last print shows, and the lists' rows.
+    forms::DataView Data1, Datataikhoan, Dataloaitien, Datanganhang, Datadoituong, Dataphongban;
+};
+
+class frminso : public forms::FormWindow, private frminsoControls {
     Q_OBJECT
 public:
     explicit frminso(const RunContext& run, QWidget* parent = nullptr);
@@ -48,100 +96,17 @@ public:
     // its own when there is none).
     static frminso* showWindow(const RunContext& run);
 
-    // A SQL condition with its bound values.
-    struct Fragment {
-        QString sql;
-        db::Params params;
-        bool isEmpty() const { return sql.isEmpty(); }
-    };
+    // The controls, for what drives the dialog as its user would.
+    frminsoControls& controls() { return *this; }
+    const frminsoControls& controls() const { return *this; }
+    // The dialog's work: the book chosen, the lists' conditions, the period.
+    const books::BookDraft& draft() const { return draft_; }
 
-    // --- controls ---
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* lblLabels14 = nullptr;
-    QLineEdit* Txttenso = nullptr;
-    QListWidget* List1 = nullptr;
-    QGroupBox* Framethoigian = nullptr;
-    QRadioButton* Optionthang = nullptr;
-    QComboBox* Combothang = nullptr;
-    QLineEdit* Txtthang = nullptr;
-    QRadioButton* Optiontuychon = nullptr;
-    QLineEdit* Txtngay1 = nullptr;
-    QLineEdit* Txtngay2 = nullptr;
-    QLabel* lblTu = nullptr;
-    QLabel* lblDen = nullptr;
-    QLabel* lblHint = nullptr;
-    QGroupBox* Framedkdoituongphongban = nullptr;
-    QCheckBox* Checkdoituong = nullptr;
-    QLineEdit* Txtdoituong = nullptr;
-    forms::DataCombo* DBCombodoituong = nullptr;
-    QCheckBox* Checkphongban = nullptr;
-    QLineEdit* Txtphongban = nullptr;
-    forms::DataCombo* DBCombophongban = nullptr;
-    QCheckBox* CheckLoaidonvi = nullptr;
-    QCheckBox* Checkkhoinganh = nullptr;
-    QCheckBox* Checkmadonvi = nullptr;
-    QCheckBox* Checkkhongngattrang = nullptr;
-    QCheckBox* Checkpbantrongdoituong = nullptr;
-    QGroupBox* Framenhatkysocai = nullptr;
-    std::array<QCheckBox*, 9> Check{}; // 1..8
-    QRadioButton* Optionindu = nullptr;
-    QRadioButton* Optioninrutgon = nullptr;
-    QLabel* lbltaikhoan = nullptr;
-    forms::DataCombo* DBCombotaikhoan = nullptr;
-    QLabel* Lblloaitien = nullptr;
-    forms::DataCombo* DBComboloaitien = nullptr;
-    QLabel* Lblnganhang = nullptr;
-    forms::DataCombo* DBCombonganhang = nullptr;
-    QGroupBox* Frameketchuyen = nullptr;
-    QRadioButton* OptionLayCTketchuyen = nullptr;
-    QRadioButton* OptionBoCTketchuyen = nullptr;
-    QGroupBox* Framebuttoantonghop = nullptr;
-    QRadioButton* Optioninsotonghop = nullptr;
-    QRadioButton* Optioninsochitiet = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* TxtLetren = nullptr;
-    QPushButton* cmdin = nullptr;
-    QPushButton* cmdclose = nullptr;
-
-    forms::DataView Data1;
-    forms::DataView Datataikhoan;
-    forms::DataView Dataloaitien;
-    forms::DataView Datanganhang;
-    forms::DataView Datadoituong;
-    forms::DataView Dataphongban;
-
-    // --- dialog state ---
-    QList<int> MaLoaiSo{0}; // the kind of each place of the list, from place 1
-    qint16 ViTriSoChon = 0;
-    bool DangChonSo = false;
-    bool InRutGon = true;
-    Fragment DieuKienTKNo, DieuKienTKCo, DieuKienTKSoDu, DieuKienLoaiTien, DieuKienNHNo, DieuKienNHCo, DieuKienNHSoDu;
-    QString SqlDoiTuongCu, SqlPhongBanCu, SqlNganHangCu;
-    QStringList RsTaiKhoanDaDung;
-    QString TaiKhoanDaGo;
-    int ShiftCuoi = 0;
-    QString ThangCu, NgayCu;
-    QString TieuDeThoiGian, NgayDauChuan, NgayCuoiChuan;
-
-    // --- routines ---
     void Form_Load();
-    void List1_Click(QListWidgetItem* item);
-    void ChonLoaiSo();
-    void KiemTraDuDieuKienIn();
-    void GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int volume);
-    void NapDanhSachDoiTuongDonVi();
-    // The names of `kind`'s lists (the year's own with none), read again when
-    // their statement changed.
-    void fillObjectLists(const books::BookKind* kind);
-    // The year's lists of accounts, currencies and names, read once, at the
-    // first book chosen or list entered.
-    void loadLists();
-    bool listsLoaded_ = false;
     void cmdin_Click();
     void cmdclose_Click();
     // The kind code of the chosen book (0 before a choice).
-    int chosenKind() const;
+    int chosenKind() const { return draft_.chosenKind(); }
 
     // What the last print command ran, one runner per preview (tests read
     // their pages and export them).
@@ -158,8 +123,36 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    books::BookDraft draft_;
+
+    // The dialog's parts, built in their order (frminso.cpp).
     void buildControls();
-    void setAccountFragments(const QString& account);
+    void buildTitle();
+    void buildBookList();
+    void buildPeriodPanel();
+    void buildFilterPanel();
+    void buildVolumePanel();
+    void buildListCombos();
+    void buildPrintOptions();
+    void buildButtons();
+    void chainTabs();
+    void connectControls();
+    void connectFilters();
+    void connectListCombos();
+
+    void List1_Click(QListWidgetItem* item);
+    void ChonLoaiSo();
+    void KiemTraDuDieuKienIn();
+    void GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int volume);
+    void NapDanhSachDoiTuongDonVi();
+    // The names of `kind`'s lists (the year's own with none), read again when
+    // their statement changed.
+    void fillObjectLists(const books::BookKind* kind);
+    // The year's lists of accounts, currencies and names, read once, at the
+    // first book chosen or list entered.
+    void loadLists();
+    // The period options and texts as shown.
+    books::PeriodFields periodFields() const;
     void periodLeave();
     void dateLeave(QLineEdit* box);
     void marginLeave();
@@ -179,6 +172,7 @@ private:
     void setDataView(forms::DataView& view, const QString& sql, const db::Params& params);
     books::BookRequest request() const;
 
+    bool choosing_ = false; // a book is being chosen
     bool closing_ = false;
     bool accountEntered_ = false;
     QSet<QObject*> leftCombos_;

@@ -21,7 +21,7 @@ void frminso::periodLeave()
     const QString t = books::expandPeriodCode(Txtthang->text());
     if (t != Txtthang->text())
         Txtthang->setText(t);
-    if (t != ThangCu && !t.isEmpty()) {
+    if (t != draft_.periodOnEntry && !t.isEmpty()) {
         Optionthang->setChecked(true);
         Optiontuychon->setChecked(false);
     }
@@ -31,11 +31,11 @@ void frminso::periodLeave()
 void frminso::dateLeave(QLineEdit* box)
 {
     QString t = box->text();
-    if (t == NgayCu || t.trimmed().isEmpty())
+    if (t == draft_.dateOnEntry || t.trimmed().isEmpty())
         return;
     const QString r = KiemTraNgay(t, mRun->year, false);
     box->setText(r);
-    NgayCu = r;
+    draft_.dateOnEntry = r;
     if (r.isEmpty()) {
         box->setFocus();
         return;
@@ -55,7 +55,7 @@ void frminso::marginLeave()
 void frminso::accountChosen()
 {
     const QString v = DBCombotaikhoan->text().trimmed();
-    setAccountFragments(v);
+    draft_.conditions.setAccount(v);
     NapDanhSachDoiTuongDonVi();
     if (notStockAccount(v)) {
         showNotice(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
@@ -86,7 +86,7 @@ bool frminso::notStockAccount(const QString& account) const
 bool frminso::accountLeft()
 {
     if (Datataikhoan.recordCount() > 0) {
-        const QString typed = TaiKhoanDaGo;
+        const QString typed = draft_.typedAccount;
         const bool found = accountInUse(typed);
         if (!found) {
             showNotice(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), NoticeKind::Ok);
@@ -103,17 +103,14 @@ bool frminso::accountLeft()
 
 void frminso::currencyChosen()
 {
-    DieuKienLoaiTien = {QStringLiteral(" AND loaitien LIKE ? "), {likeContains(DBComboloaitien->text().trimmed())}};
+    draft_.conditions.setCurrency(DBComboloaitien->text().trimmed());
     NapDanhSachDoiTuongDonVi();
     KiemTraDuDieuKienIn();
 }
 
 void frminso::bankAccountChosen()
 {
-    const QString v = likeContains(DBCombonganhang->boundText().trimmed());
-    DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
-    DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
-    DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
+    draft_.conditions.setBankAccount(DBCombonganhang->boundText().trimmed());
     NapDanhSachDoiTuongDonVi();
     KiemTraDuDieuKienIn();
     showBankStart();
@@ -151,11 +148,11 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
             if (o == c)
                 loadLists();
         if (o == Txtthang) {
-            ThangCu = Txtthang->text();
+            draft_.periodOnEntry = Txtthang->text();
             Txtthang->selectAll();
         } else if (o == Txtngay1 || o == Txtngay2) {
             auto* b = static_cast<QLineEdit*>(o);
-            NgayCu = b->text();
+            draft_.dateOnEntry = b->text();
             b->selectAll();
         } else if (o == DBCombotaikhoan || (DBCombotaikhoan->lineEdit() && o == DBCombotaikhoan->lineEdit())) {
             accountEntered_ = true;

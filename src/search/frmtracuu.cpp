@@ -1,6 +1,7 @@
 // The voucher search form: its controls, opening, the kind list, the date
 // boxes, clearing, closing and "&Tra cứu".
 #include "search/frmtracuu.h"
+#include "search/searchdraft.h"
 #include "ui/numberbox_ui.h"
 #include "search/frmketquatracuu.h"
 #include "search/vouchersearch.h"
@@ -96,12 +97,18 @@ void frmtracuu::buildControls()
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(6, 4, 6, 4);
     top->setSpacing(4);
-
     top->addLayout(titleBand(QStringLiteral("Tra cứu chứng từ kế toán")));
+    buildCriteriaBoxes();
+    top->addLayout(layOutCriteria());
+    top->addLayout(buildChecks());
+    buildGuide();
+    top->addWidget(Label1);
+    chainAllTabs();
+}
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
+// The kind list with its box, and the condition boxes in the form's order.
+void frmtracuu::buildCriteriaBoxes()
+{
     auto box = [this](QLineEdit*& member, const char* name) {
         member = forms::namedLineEdit(this, name);
         return member;
@@ -179,7 +186,14 @@ void frmtracuu::buildControls()
     watchDates({Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2});
     for (QLineEdit* b : {TxtTsoVND, Txttygia, Txtsotienvnd, Txtsotienngoaite, Txtsoluong, Txtdongia, Txtsoct})
         b->setAlignment(Qt::AlignRight);
+}
 
+// The captioned boxes, three to a row.
+QGridLayout* frmtracuu::layOutCriteria()
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
     // Rows of the form: caption and box pairs, three to a row.
     struct CaptionedBox {
         const char* caption;
@@ -216,8 +230,12 @@ void frmtracuu::buildControls()
     }
     for (int c = 1; c < 6; c += 2)
         grid->setColumnStretch(c, 1);
-    top->addLayout(grid);
+    return grid;
+}
 
+// The four check boxes under the conditions.
+QHBoxLayout* frmtracuu::buildChecks()
+{
     auto* checks = new QHBoxLayout;
     auto check = [this, checks](QCheckBox*& member, const char* name, const QString& caption) {
         member = new QCheckBox(caption, this);
@@ -229,14 +247,20 @@ void frmtracuu::buildControls()
     check(CheckghigiamNSNN, "CheckghigiamNSNN", QStringLiteral("Ghi giảm NSNN"));
     check(Checkbangtonghop, "Checkbangtonghop", QStringLiteral("Chưa có bảng TH"));
     checks->addStretch(1);
-    top->addLayout(checks);
+    return checks;
+}
 
+// The guide to the condition language.
+void frmtracuu::buildGuide()
+{
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFrameShape(QFrame::Box);
     Label1->setWordWrap(true);
-    top->addWidget(Label1);
+}
 
+void frmtracuu::chainAllTabs()
+{
     // Tab goes through the boxes in the form's order, then the checks and buttons.
     QList<QWidget*> chain;
     for (QLineEdit* b : mCriteriaBoxes)
@@ -317,8 +341,7 @@ void frmtracuu::DBComboloaiCT_Click()
     const int i = DBComboloaiCT->currentIndex();
     if (i < 0)
         return;
-    const QString kind = DBComboloaiCT->itemText(i);
-    TxtloaiCT->setText(TxtloaiCT->text().isEmpty() ? kind : TxtloaiCT->text() + QStringLiteral("; ") + kind);
+    TxtloaiCT->setText(search::withKind(TxtloaiCT->text(), DBComboloaiCT->itemText(i)));
     txtSohieuct->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,8 +5,11 @@
 // window. The form is made once per run and only hidden when it is closed,
 // so the criteria stay for the next search. It is opened from the toolbar
 // (gCheDoKetQuaTraCuu empty) or from the voucher window's "&Tìm đến..."
-// ("timkiem-nap"); its keyboard commands live in frmtracuu_keys.cpp.
+// ("timkiem-nap"); its keyboard commands live in frmtracuu_keys.cpp. What F5
+// opens over each box, and what its pick writes, is search/searchdraft.h,
+// tested without the form.
 #include "lookup/lookuptarget.h"
+#include "search/searchdraft.h"
 #include "core/runcontext.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
@@ -16,6 +19,8 @@
 #include <QtCore/QPointer>
 
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -26,7 +31,38 @@ namespace vouchersearch {
 struct Criteria;
 }
 
-class frmtracuu : public forms::FormWindow, public SearchFrame, public lookup::LookupTarget {
+// The form's controls and the kind list's rows by their object names. The
+// form holds them as a private base; tests reach them through
+// frmtracuu::controls().
+struct frmtracuuControls {
+    // The 47 condition boxes, in the form's order.
+    QLineEdit *TxtloaiCT = nullptr, *Txtngaynhap1 = nullptr, *Txtngaynhap2 = nullptr, *Txtngayct1 = nullptr,
+              *Txtngayct2 = nullptr, *Txtsoct = nullptr, *txtSohieuct = nullptr, *Txtnguoigiaodich = nullptr,
+              *Txtdiachidienthoai = nullptr, *Txtndunggiaodich = nullptr, *Txtsoctgoc = nullptr,
+              *Txtloaidonvi = nullptr, *Txtkhoidonvi = nullptr, *Txtphongbanno = nullptr, *txtphongbanco = nullptr,
+              *Txtphongbannohoacco = nullptr, *Txtloaidoituong = nullptr, *Txttendoituongno = nullptr,
+              *Txttendoituongco = nullptr, *Txttendoituongnohoacco = nullptr, *Txtmatkno = nullptr,
+              *Txtmatkco = nullptr, *Txtmatknohoacco = nullptr, *TxtTennganhang = nullptr,
+              *TxtSHtaikhoannganhang = nullptr, *TxtTsoVND = nullptr, *Txtloaitien = nullptr, *Txttygia = nullptr,
+              *Txtsotienvnd = nullptr, *Txtsotienngoaite = nullptr, *Txtdiengiai = nullptr, *TxtmucNSCD = nullptr,
+              *TxttieumucNSCD = nullptr, *TxtchitieuNSCD = nullptr, *Txtloai = nullptr, *Txtkhoan = nullptr,
+              *Txtchitieuloaikhoan = nullptr, *TxtmucNSNN = nullptr, *TxttieumucNSNN = nullptr,
+              *TxtchitieuNSNN = nullptr, *TxtTennguonkinhphi = nullptr, *Txttenloaivattu = nullptr,
+              *Txttenloaitaisan = nullptr, *Txttentaisan = nullptr, *TxtmasoVTTS = nullptr, *Txtsoluong = nullptr,
+              *Txtdongia = nullptr;
+
+    // The voucher kinds, the box laid over them.
+    forms::DataCombo* DBComboloaiCT = nullptr;
+    forms::DataView Dataloaict;
+    QCheckBox *Checkchuadinhkhoan = nullptr, *CheckghigiamNSCD = nullptr, *CheckghigiamNSNN = nullptr,
+              *Checkbangtonghop = nullptr;
+    QLabel* Label1 = nullptr; // the guide to the condition language
+};
+
+class frmtracuu : public forms::FormWindow,
+                  public SearchFrame,
+                  public lookup::LookupTarget,
+                  private frmtracuuControls {
     Q_OBJECT
 public:
     explicit frmtracuu(const RunContext& run, QWidget* parent = nullptr);
@@ -45,66 +81,11 @@ public:
     // finance file in use) with the criteria it holds.
     void showWindow();
 
-    // --- criterion boxes (the 47, in the form's order) ---
-    QLineEdit* TxtloaiCT = nullptr;
-    QLineEdit* Txtngaynhap1 = nullptr;
-    QLineEdit* Txtngaynhap2 = nullptr;
-    QLineEdit* Txtngayct1 = nullptr;
-    QLineEdit* Txtngayct2 = nullptr;
-    QLineEdit* Txtsoct = nullptr;
-    QLineEdit* txtSohieuct = nullptr;
-    QLineEdit* Txtnguoigiaodich = nullptr;
-    QLineEdit* Txtdiachidienthoai = nullptr;
-    QLineEdit* Txtndunggiaodich = nullptr;
-    QLineEdit* Txtsoctgoc = nullptr;
-    QLineEdit* Txtloaidonvi = nullptr;
-    QLineEdit* Txtkhoidonvi = nullptr;
-    QLineEdit* Txtphongbanno = nullptr;
-    QLineEdit* txtphongbanco = nullptr;
-    QLineEdit* Txtphongbannohoacco = nullptr;
-    QLineEdit* Txtloaidoituong = nullptr;
-    QLineEdit* Txttendoituongno = nullptr;
-    QLineEdit* Txttendoituongco = nullptr;
-    QLineEdit* Txttendoituongnohoacco = nullptr;
-    QLineEdit* Txtmatkno = nullptr;
-    QLineEdit* Txtmatkco = nullptr;
-    QLineEdit* Txtmatknohoacco = nullptr;
-    QLineEdit* TxtTennganhang = nullptr;
-    QLineEdit* TxtSHtaikhoannganhang = nullptr;
-    QLineEdit* TxtTsoVND = nullptr;
-    QLineEdit* Txtloaitien = nullptr;
-    QLineEdit* Txttygia = nullptr;
-    QLineEdit* Txtsotienvnd = nullptr;
-    QLineEdit* Txtsotienngoaite = nullptr;
-    QLineEdit* Txtdiengiai = nullptr;
-    QLineEdit* TxtmucNSCD = nullptr;
-    QLineEdit* TxttieumucNSCD = nullptr;
-    QLineEdit* TxtchitieuNSCD = nullptr;
-    QLineEdit* Txtloai = nullptr;
-    QLineEdit* Txtkhoan = nullptr;
-    QLineEdit* Txtchitieuloaikhoan = nullptr;
-    QLineEdit* TxtmucNSNN = nullptr;
-    QLineEdit* TxttieumucNSNN = nullptr;
-    QLineEdit* TxtchitieuNSNN = nullptr;
-    QLineEdit* TxtTennguonkinhphi = nullptr;
-    QLineEdit* Txttenloaivattu = nullptr;
-    QLineEdit* Txttenloaitaisan = nullptr;
-    QLineEdit* Txttentaisan = nullptr;
-    QLineEdit* TxtmasoVTTS = nullptr;
-    QLineEdit* Txtsoluong = nullptr;
-    QLineEdit* Txtdongia = nullptr;
-
-    forms::DataCombo* DBComboloaiCT = nullptr;
-    forms::DataView Dataloaict;
-    QCheckBox* Checkchuadinhkhoan = nullptr;
-    QCheckBox* CheckghigiamNSCD = nullptr;
-    QCheckBox* CheckghigiamNSNN = nullptr;
-    QCheckBox* Checkbangtonghop = nullptr;
-    QLabel* Label1 = nullptr;
-
-    // --- form variables (the key and date state is the frame's) ---
-    QPointer<QWidget> mDieuKhienTraCuu;
-    QString mDieuKienTim1, mDieuKienTim2, mDieuKienTim3;
+    // The controls, for what drives the form as its user would.
+    frmtracuuControls& controls() { return *this; }
+    const frmtracuuControls& controls() const { return *this; }
+    // The conditions the last F5 opened its list with.
+    const search::SearchDraft& draft() const { return draft_; }
 
     void Form_Load();
     // Fills the kind list from the vouchers of the finance file in use.
@@ -136,5 +117,13 @@ protected:
 
 private:
     KeptRunContext mRun;
+    search::SearchDraft draft_;
+
+    // The form's parts, built in their order.
     void buildControls();
+    void buildCriteriaBoxes();
+    QGridLayout* layOutCriteria();
+    QHBoxLayout* buildChecks();
+    void buildGuide();
+    void chainAllTabs();
 };

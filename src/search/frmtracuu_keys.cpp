@@ -58,10 +58,8 @@ void frmtracuu::Form_KeyUp(int keyCode, int shift)
 
 void frmtracuu::keyF5(QWidget* active)
 {
-    mDieuKhienTraCuu = active;
-    mDieuKienTim1.clear();
-    mDieuKienTim2.clear();
-    mDieuKienTim3.clear();
+    for (QString& c : draft_.lookup)
+        c.clear();
     auto* box = qobject_cast<QLineEdit*>(active);
     if (!box)
         return;
@@ -69,82 +67,45 @@ void frmtracuu::keyF5(QWidget* active)
         box->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/")) + mRun->year);
         return;
     }
-    // A condition that positions the list, from a box's cleaned text; none
-    // for an empty box.
-    auto conditionFor = [](QLineEdit* b, const char* head, bool anywhere) {
-        if (b->text().isEmpty())
-            return QString();
-        return QLatin1String(head) + (anywhere ? QStringLiteral(" like '*") : QStringLiteral(" like '")) +
-               LamSachChuoi(b->text()) + QStringLiteral("*'");
-    };
-    std::optional<lookup::Pick> p;
-    auto openWith = [&](const char* key, const char* mode) {
-        p = MoBangTraCuu(mRun, QLatin1String(key), QLatin1String(mode), mDieuKienTim1, mDieuKienTim2, mDieuKienTim3, this, box);
-    };
+    const search::BoxLookup* lookup = search::boxLookup(box->objectName());
+    if (!lookup)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const search::LookupCondition& c = lookup->conditions[i];
+        if (!c.box)
+            continue;
+        const QLineEdit* from = *c.box ? boxNamed(QLatin1String(c.box)) : box;
+        draft_.lookup[i] = from ? search::lookupCondition(from->text(), c.field, c.anywhere) : QString();
+    }
     const QString previousText = box->text();
-    auto pick = [&p] { return p.has_value(); };
-
-    if (box == TxtTennguonkinhphi) {
-        mDieuKienTim1 = conditionFor(box, "nguonkp", true);
-        openWith("Bangnguonkp", "dadung");
-    } else if (isAmongBoxes(box, {TxtTennganhang, TxtSHtaikhoannganhang})) {
-        mDieuKienTim1 = conditionFor(TxtTennganhang, "tennganhang", true);
-        mDieuKienTim2 = conditionFor(TxtSHtaikhoannganhang, "Sohieutaikhoannganhang", true);
-        openWith("bangnganhang", "dadung");
-    } else if (isAmongBoxes(box, {TxtmucNSNN, TxttieumucNSNN})) {
-        mDieuKienTim1 = conditionFor(TxtmucNSNN, "muc", false);
-        mDieuKienTim2 = conditionFor(TxttieumucNSNN, "tieumuc", false);
-        openWith("BangMLNSNN", "dadung");
-    } else if (isAmongBoxes(box, {TxtchitieuNSNN, TxtchitieuNSCD, Txtchitieuloaikhoan})) {
-        mDieuKienTim3 = conditionFor(box, "chitieu", true);
-        openWith(box == TxtchitieuNSNN ? "BangMLNSNN" : box == TxtchitieuNSCD ? "BangMLNSCD" : "Bangloaikhoan", "dadung");
-        // The description box takes the picked description, not its code.
-        if (pick())
-            box->setText(previousText.trimmed().isEmpty() ? p->third : previousText + QStringLiteral("; ") + p->third);
-    } else if (isAmongBoxes(box, {Txtloai, Txtkhoan})) {
-        mDieuKienTim1 = conditionFor(Txtloai, "loai", false);
-        mDieuKienTim2 = conditionFor(Txtkhoan, "khoan", false);
-        openWith("Bangloaikhoan", "dadung");
-    } else if (isAmongBoxes(box, {TxtmucNSCD, TxttieumucNSCD})) {
-        mDieuKienTim1 = conditionFor(TxtmucNSCD, "muc", false);
-        mDieuKienTim2 = conditionFor(TxttieumucNSCD, "tieumuc", false);
-        openWith("BangMLNSCD", "dadung");
-    } else if (isAmongBoxes(box, {Txtphongbanno, txtphongbanco, Txtphongbannohoacco})) {
-        mDieuKienTim1 = conditionFor(box, "tenphongban", true);
-        openWith("Bangphongban", "dadung");
-        if (pick())
+    const QString materialCode = TxtmasoVTTS->text();
+    const std::optional<lookup::Pick> p =
+        MoBangTraCuu(mRun, QLatin1String(lookup->list), QLatin1String(lookup->mode), draft_.lookup[0],
+                     draft_.lookup[1], draft_.lookup[2], this, box);
+    switch (lookup->taking) {
+    case search::PickTaking::ByList:
+        break;
+    case search::PickTaking::AppendUnit:
+        if (p)
             box->setText(previousText + u';' + p->second);
-    } else if (box == Txtloaidoituong) {
-        mDieuKienTim1 = conditionFor(box, "loaidoituong", true);
-        openWith("bangloaidoituong", "dadung");
-    } else if (isAmongBoxes(box, {Txttendoituongno, Txttendoituongco, Txttendoituongnohoacco, Txtnguoigiaodich})) {
-        mDieuKienTim1 = conditionFor(box, "tendoituong", true);
-        openWith("Bangdoituong", "dadung");
-        if (pick())
+        break;
+    case search::PickTaking::AppendCounterparty:
+        if (p)
             box->setText(previousText + u';' + p->first);
-    } else if (isAmongBoxes(box, {Txtmatkno, Txtmatkco, Txtmatknohoacco})) {
-        mDieuKienTim1 = conditionFor(box, "mataikhoan", false);
-        openWith("Bangtaikhoan", "bangthamkhao");
-    } else if (box == Txtloaitien) {
-        mDieuKienTim1 = conditionFor(box, "loaitien", true);
-        openWith("Bangloaitien", "bangthamkhao");
-    } else if (box == Txtloaidonvi) {
-        mDieuKienTim1 = conditionFor(box, "loaidonvi", true);
-        openWith("Bangloaidonvi", "dadung");
-    } else if (box == Txtkhoidonvi) {
-        mDieuKienTim1 = conditionFor(box, "khoidonvi", true);
-        openWith("Bangkhoidonvi", "dadung");
-    } else if (box == Txttenloaitaisan) {
-        // The asset kinds themselves: the kind's name, the code box untouched.
-        const QString materialCode = TxtmasoVTTS->text();
-        mDieuKienTim1 = conditionFor(box, "tenloaits", true);
-        openWith("BangloaiTS", "bangthamkhao");
-        TxtmasoVTTS->setText(materialCode);
-    } else if (box == Txttenloaivattu) {
-        mDieuKienTim1 = conditionFor(box, "tenvt", true);
-        openWith("BangloaiVT", "dadung");
-        if (pick())
+        break;
+    case search::PickTaking::Description:
+        // The description box takes the picked description, not its code.
+        if (p)
+            box->setText(previousText.trimmed().isEmpty() ? p->third : previousText + QStringLiteral("; ") + p->third);
+        break;
+    case search::PickTaking::MaterialCode:
+        if (p)
             TxtmasoVTTS->setText(p->second);
+        break;
+    case search::PickTaking::KeepsMaterialCode:
+        // The asset kinds themselves: the kind's name, the code box untouched.
+        TxtmasoVTTS->setText(materialCode);
+        break;
     }
 }
 

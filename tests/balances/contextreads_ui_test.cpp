@@ -154,15 +154,15 @@ TEST_F(WindowsReadTheirContext, EachWindowShowsTheFilesAndSettingsOfItsContext)
              frmtracuu* t = frmtracuu::instance();
              activate(t);
              // The kind picked from the list by keys is added to the box.
-             t->DBComboloaiCT->showPopup();
-             QAbstractItemView* list = t->DBComboloaiCT->view();
+             t->controls().DBComboloaiCT->showPopup();
+             QAbstractItemView* list = t->controls().DBComboloaiCT->view();
              QTest::keyClick(list, Qt::Key_End);
              QTest::keyClick(list, Qt::Key_Return);
              return t;
          },
          [&] {
              frmtracuu* t = frmtracuu::instance();
-             return QString::number(t->DBComboloaiCT->count()) + u'|' + t->TxtloaiCT->text();
+             return QString::number(t->controls().DBComboloaiCT->count()) + u'|' + t->controls().TxtloaiCT->text();
          },
          QStringLiteral("1|Phiếu xuất kho"), false},
         {"books, kept without accounts by a grassroots union",
@@ -174,13 +174,13 @@ TEST_F(WindowsReadTheirContext, EachWindowShowsTheFilesAndSettingsOfItsContext)
              books = std::make_unique<frminso>(c);
              books->Form_Load();
              activate(books.get());
-             books->List1->setFocus();
-             QTest::keyClick(books->List1, Qt::Key_End);
+             books->controls().List1->setFocus();
+             QTest::keyClick(books->controls().List1, Qt::Key_End);
              return books.get();
          },
          [&] {
-             return QString::number(books->List1->currentRow() + 1) + u'|' + books->List1->currentItem()->text() + u'|' +
-                    (books->CheckLoaidonvi->isHidden() ? QStringLiteral("simple") : QStringLiteral("full"));
+             return QString::number(books->controls().List1->currentRow() + 1) + u'|' + books->controls().List1->currentItem()->text() + u'|' +
+                    (books->controls().CheckLoaidonvi->isHidden() ? QStringLiteral("simple") : QStringLiteral("full"));
          },
          QString::number(ownBooks.size()) + u'|' + ownBooks.last().name + QStringLiteral("|simple"), false},
     };

@@ -148,7 +148,7 @@ TEST_F(AssetColumns, EachFigureStandsUnderItsCaption)
             {"Văn phòng", "M1", "Máy in", "Cái", "3", "T-M1", "10/03/2015", "7.500.000", "", "", ""}}}}},
     };
     open();
-    enter(win->Txtthang, QStringLiteral("cn"));
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         exec(QStringLiteral("DELETE FROM assets.chitietNGHM"));
@@ -160,7 +160,7 @@ TEST_F(AssetColumns, EachFigureStandsUnderItsCaption)
             rec->answers << S(c.answer);
         choose(S(c.book));
         activate();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         EXPECT_EQ(rec->texts.contains(S("Có muốn in riêng cho từng phòng, bộ phận không ?")), c.answer != nullptr);
         ASSERT_EQ(win->lastRunners().size(), size_t(c.volumes.size())) << rec->last().toStdString();
         for (int i = 0; i < c.volumes.size(); ++i) {

@@ -107,8 +107,8 @@ TEST_F(PreviewWalk, CashBookWalkedPageByPageWithEveryFigureInPlace)
                 {{"1111", "4611", 10000.0 * i, QStringLiteral("Thu đoàn phí tổ %1").arg(i), {}}});
     open();
     choose(QStringLiteral("Sổ quỹ tiền mặt đồng Việt Nam"));
-    enter(win->Txtthang, QStringLiteral("cn"));
-    click(win->cmdin);
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
+    click(win->controls().cmdin);
     QList<ReportPreview*> shown = previews();
     ASSERT_EQ(shown.size(), 1);
     QPointer<ReportPreview> p = shown.first();
@@ -169,12 +169,12 @@ TEST_F(PreviewWalk, JournalLedgerVolumesEachInAPreviewOfTheirOwn)
     fillYear();
     open();
     choose(QStringLiteral("Nhật ký - Sổ cái"));
-    win->Optioninsochitiet->setChecked(true);
+    win->controls().Optioninsochitiet->setChecked(true);
     for (int v = 1; v <= 2; ++v)
-        if (!win->Check[v]->isChecked())
-            click(win->Check[v]);
-    enter(win->Txtthang, QStringLiteral("cn"));
-    click(win->cmdin);
+        if (!win->controls().Check[v]->isChecked())
+            click(win->controls().Check[v]);
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
+    click(win->controls().cmdin);
     const QList<ReportPreview*> shown = previews();
     ASSERT_EQ(shown.size(), 2);
     QPointer<ReportPreview> one = shown.at(0), two = shown.at(1);
@@ -218,8 +218,8 @@ TEST_F(PreviewWalk, AnExportTheDiskRefusesIsToldByItsCause)
     fillYear();
     open();
     choose(QStringLiteral("Sổ quỹ tiền mặt đồng Việt Nam"));
-    enter(win->Txtthang, QStringLiteral("cn"));
-    click(win->cmdin);
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
+    click(win->controls().cmdin);
     const QList<ReportPreview*> shown = previews();
     ASSERT_EQ(shown.size(), 1);
     QPointer<ReportPreview> p = shown.first();

@@ -88,11 +88,11 @@ protected:
     QList<QStringList> printFor(const QString& book, const QString& period, const QString& who)
     {
         choose(book);
-        if (!win->Checkdoituong->isChecked())
-            click(win->Checkdoituong);
-        type(win->Txtdoituong, who);
-        enter(win->Txtthang, period);
-        click(win->cmdin);
+        if (!win->controls().Checkdoituong->isChecked())
+            click(win->controls().Checkdoituong);
+        type(win->controls().Txtdoituong, who);
+        enter(win->controls().Txtthang, period);
+        click(win->controls().cmdin);
         QList<QStringList> out;
         for (const auto& r : win->lastRunners())
             out << r->renderText();

@@ -139,7 +139,7 @@ protected:
     QList<QStringList> run()
     {
         activate();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         QList<QStringList> out;
         for (const auto& r : win->lastRunners())
             out << lines(r->renderText());

@@ -195,7 +195,7 @@ protected:
     // Clicks the book of that name in the list.
     void choose(const QString& name)
     {
-        QListWidget* l = win->List1;
+        QListWidget* l = win->controls().List1;
         const auto items = l->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
         l->scrollToItem(items.first());
@@ -213,8 +213,8 @@ protected:
     QList<QStringList> print(const QString& book, const QString& period)
     {
         choose(book);
-        enter(win->Txtthang, period);
-        click(win->cmdin);
+        enter(win->controls().Txtthang, period);
+        click(win->controls().cmdin);
         QList<QStringList> out;
         for (const auto& r : win->lastRunners())
             out << r->renderText();

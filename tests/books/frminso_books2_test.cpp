@@ -21,7 +21,7 @@ struct StockBooks : bookstest::StockFixture {
             open();
         choose(S(name));
         if (*period)
-            enter(win->Txtthang, S(period));
+            enter(win->controls().Txtthang, S(period));
         return run();
     }
     QList<QStringList> stockBook(const char* name, const char* period)
@@ -29,10 +29,10 @@ struct StockBooks : bookstest::StockFixture {
         if (!win)
             open();
         choose(S(name));
-        win->DBCombotaikhoan->setFocus();
-        keys(win->DBCombotaikhoan, QStringLiteral("152"));
-        QTest::keyClick(win->DBCombotaikhoan, Qt::Key_Tab);
-        enter(win->Txtthang, S(period));
+        win->controls().DBCombotaikhoan->setFocus();
+        keys(win->controls().DBCombotaikhoan, QStringLiteral("152"));
+        QTest::keyClick(win->controls().DBCombotaikhoan, Qt::Key_Tab);
+        enter(win->controls().Txtthang, S(period));
         return run();
     }
 };
@@ -148,7 +148,7 @@ TEST_F(AssetBooks, EachBookListsTheAssetsOfItsYear)
     fillYear();
     assets();
     open();
-    enter(win->Txtthang, QStringLiteral("q2"));
+    enter(win->controls().Txtthang, QStringLiteral("q2"));
     rec->answers << QStringLiteral("no");
     struct Case {
         const char* book;
@@ -274,9 +274,9 @@ TEST_F(AssetBooks, CustomDatesChooseTheYearByBookAndSectionsAskForTheDepartmentL
     fillYear();
     assets();
     open();
-    enter(win->Txtngay1, QStringLiteral("01/10/2014"));
-    enter(win->Txtngay2, QStringLiteral("31/03/2015"));
-    EXPECT_TRUE(win->Optiontuychon->isChecked());
+    enter(win->controls().Txtngay1, QStringLiteral("01/10/2014"));
+    enter(win->controls().Txtngay2, QStringLiteral("31/03/2015"));
+    EXPECT_TRUE(win->controls().Optiontuychon->isChecked());
     struct Case {
         const char* book;
         const char* name;

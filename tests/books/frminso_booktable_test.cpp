@@ -27,7 +27,7 @@ struct BookTable : bookstest::KindsFixture {
     void firstBank()
     {
         activate();
-        forms::DataCombo* c = win->DBCombonganhang;
+        forms::DataCombo* c = win->controls().DBCombonganhang;
         c->setFocus();
         QTest::keyClick(c, Qt::Key_Home);
         for (int i = 0; i < c->count() && c->boundText().trimmed().isEmpty(); ++i)
@@ -49,7 +49,7 @@ TEST_F(BookTable, EveryBookOfEveryListPrintsOrSaysWhy)
         open();
         const QList<books::CatalogEntry> list = books::booksOf(books::listFor(m.accounts, m.grassroots));
         ASSERT_FALSE(list.isEmpty());
-        ASSERT_EQ(win->List1->count(), list.size());
+        ASSERT_EQ(win->controls().List1->count(), list.size());
         offered += int(list.size());
         for (const books::CatalogEntry& e : list) {
             SCOPED_TRACE(e.name.toStdString());
@@ -59,37 +59,37 @@ TEST_F(BookTable, EveryBookOfEveryListPrintsOrSaysWhy)
             choose(e.name);
             EXPECT_EQ(win->chosenKind(), e.kind);
             if (k->needs != books::PrintNeeds::NoPeriod)
-                enter(win->Txtthang, QStringLiteral("Cả năm"));
+                enter(win->controls().Txtthang, QStringLiteral("Cả năm"));
             switch (k->needs) {
             case books::PrintNeeds::Account:
                 // The tracking books of the simple mode come with their account.
-                if (win->DBCombotaikhoan->text().isEmpty())
-                    typeCombo(win->DBCombotaikhoan, k->has(books::StockAccount) ? QStringLiteral("152") : QStringLiteral("111"));
+                if (win->controls().DBCombotaikhoan->text().isEmpty())
+                    typeCombo(win->controls().DBCombotaikhoan, k->has(books::StockAccount) ? QStringLiteral("152") : QStringLiteral("111"));
                 break;
             case books::PrintNeeds::Currency:
-                typeCombo(win->DBComboloaitien, kUsd);
+                typeCombo(win->controls().DBComboloaitien, kUsd);
                 break;
             case books::PrintNeeds::AccountAndCurrency:
-                typeCombo(win->DBCombotaikhoan, QStringLiteral("1112"));
-                typeCombo(win->DBComboloaitien, kUsd);
+                typeCombo(win->controls().DBCombotaikhoan, QStringLiteral("1112"));
+                typeCombo(win->controls().DBComboloaitien, kUsd);
                 break;
             case books::PrintNeeds::BankAccount:
                 if (e.kind == 6)
-                    pickBound(win->DBCombonganhang, kUsdAccount);
+                    pickBound(win->controls().DBCombonganhang, kUsdAccount);
                 else
                     firstBank();
                 break;
             case books::PrintNeeds::Volume:
-                EXPECT_TRUE(win->Check[1]->isChecked());
+                EXPECT_TRUE(win->controls().Check[1]->isChecked());
                 break;
             case books::PrintNeeds::Nothing:
             case books::PrintNeeds::NoPeriod:
                 break;
             }
             activate();
-            ASSERT_TRUE(win->cmdin->isEnabled());
+            ASSERT_TRUE(win->controls().cmdin->isEnabled());
             rec->texts.clear();
-            click(win->cmdin);
+            click(win->controls().cmdin);
             if (win->lastRunners().empty()) {
                 EXPECT_EQ(rec->texts, QStringList{kNoVoucher});
                 ++told;

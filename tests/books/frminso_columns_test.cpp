@@ -28,8 +28,8 @@ TEST_F(BookColumns, EachFigureStandsUnderItsCaption)
         // Cash: 13.000.000 at 15 February, then PT2 in, PC2's two lines out.
         {"Sổ quỹ tiền mặt đồng Việt Nam",
          [&] {
-             enter(win->Txtngay1, QStringLiteral("15/02/2015"));
-             enter(win->Txtngay2, QStringLiteral("31/03/2015"));
+             enter(win->controls().Txtngay1, QStringLiteral("15/02/2015"));
+             enter(win->controls().Txtngay2, QStringLiteral("31/03/2015"));
          },
          {"Ngày tháng", "Số hiệu chứng từ/Thu", "Số hiệu chứng từ/Chi", "Diễn giải", "Số tiền/Thu", "Số tiền/Chi",
           "Số tiền/Tồn"},
@@ -44,8 +44,8 @@ TEST_F(BookColumns, EachFigureStandsUnderItsCaption)
         // Bank: 50.000.000 less the withdrawal and the transfer.
         {"Sổ tiền gửi đồng Việt Nam",
          [&] {
-             enter(win->Txtthang, QStringLiteral("cn"));
-             pickBound(win->DBCombonganhang, QStringLiteral("0011000123"));
+             enter(win->controls().Txtthang, QStringLiteral("cn"));
+             pickBound(win->controls().DBCombonganhang, QStringLiteral("0011000123"));
          },
          {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Số tiền/Gửi vào", "Số tiền/Rút ra", "Số tiền/Còn lại"},
          {{"Số dư đầu kỳ", "", "", "", "", "", "50.000.000"},
@@ -59,8 +59,8 @@ TEST_F(BookColumns, EachFigureStandsUnderItsCaption)
         // 8.000.000 debited by the closing voucher.
         {"Sổ chi tiết các tài khoản",
          [&] {
-             enter(win->Txtthang, QStringLiteral("cn"));
-             typeCombo(win->DBCombotaikhoan, QStringLiteral("461"));
+             enter(win->controls().Txtthang, QStringLiteral("cn"));
+             typeCombo(win->controls().DBCombotaikhoan, QStringLiteral("461"));
          },
          {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Số phát sinh/Nợ", "Số phát sinh/Có", "Số dư/Nợ",
           "Số dư/Có"},
@@ -74,7 +74,7 @@ TEST_F(BookColumns, EachFigureStandsUnderItsCaption)
         // (PT1, PT2, PT3) - 4.500.000 out (PC1, PC2, PC3); the bank
         // 49.000.000 - 7.000.000 (PT2, CK1); the funds credited; spending
         // 8.000.000 closed by KC1; the off-balance 008 after the total.
-        {"Bảng cân đối tài khoản", [&] { enter(win->Txtthang, QStringLiteral("cn")); },
+        {"Bảng cân đối tài khoản", [&] { enter(win->controls().Txtthang, QStringLiteral("cn")); },
          {"Số hiệu tài khoản", "Tên tài khoản", "Số dư đầu kỳ/Nợ", "Số dư đầu kỳ/Có", "Số phát sinh trong kỳ/Nợ",
           "Số phát sinh trong kỳ/Có", "Luỹ kế từ đầu năm/Nợ", "Luỹ kế từ đầu năm/Có", "Số dư cuối kỳ/Nợ",
           "Số dư cuối kỳ/Có"},
@@ -95,7 +95,7 @@ TEST_F(BookColumns, EachFigureStandsUnderItsCaption)
         SCOPED_TRACE(c.book);
         choose(QString::fromUtf8(c.book));
         c.choose();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
         testsupport::expectTable(testsupport::printedTable(*win->lastRunners().front()), c.columns, c.rows);
     }
@@ -135,11 +135,11 @@ TEST_F(StockColumns, ReceiptsIssuesAndStockStandUnderTheirCaptions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         choose(QString::fromUtf8(c.book));
-        win->DBCombotaikhoan->setFocus();
-        keys(win->DBCombotaikhoan, QStringLiteral("152"));
-        QTest::keyClick(win->DBCombotaikhoan, Qt::Key_Tab);
-        enter(win->Txtthang, QStringLiteral("cn"));
-        click(win->cmdin);
+        win->controls().DBCombotaikhoan->setFocus();
+        keys(win->controls().DBCombotaikhoan, QStringLiteral("152"));
+        QTest::keyClick(win->controls().DBCombotaikhoan, Qt::Key_Tab);
+        enter(win->controls().Txtthang, QStringLiteral("cn"));
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
         testsupport::expectTable(testsupport::printedTable(*win->lastRunners().front()), c.columns, c.rows);
     }

@@ -44,7 +44,7 @@ struct KindBooks : bookstest::KindsFixture {
     QList<QStringList> print()
     {
         activate();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         return pages();
     }
     QString formula(const char* name, int runner = 0) const
@@ -103,12 +103,12 @@ TEST_F(KindBooks, ForeignCashAndBankBooksRunBothBalances)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.book) + " " + c.period);
         choose(S(c.book));
-        enter(win->Txtthang, S(c.period));
+        enter(win->controls().Txtthang, S(c.period));
         if (c.bank)
-            pickBound(win->DBCombonganhang, bookstest::kUsdAccount);
+            pickBound(win->controls().DBCombonganhang, bookstest::kUsdAccount);
         else
-            typeCombo(win->DBComboloaitien, bookstest::kUsd);
-        ASSERT_TRUE(win->cmdin->isEnabled());
+            typeCombo(win->controls().DBComboloaitien, bookstest::kUsd);
+        ASSERT_TRUE(win->controls().cmdin->isEnabled());
         const QList<QStringList> v = print();
         ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
         EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
@@ -134,11 +134,11 @@ TEST_F(KindBooks, ForeignCashWithoutLinesPrintsItsOpening)
 {
     open();
     choose(S("Sổ quỹ tiền mặt ngoại tệ"));
-    enter(win->Txtthang, S("q3"));
-    typeCombo(win->DBComboloaitien, bookstest::kUsd);
+    enter(win->controls().Txtthang, S("q3"));
+    typeCombo(win->controls().DBComboloaitien, bookstest::kUsd);
     const QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
-    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(win->controls().Data1.recordCount(), 1);
     EXPECT_EQ(formula("sodudaukyvnd"), S("29800000"));
     EXPECT_EQ(formula("sodudaukynt"), S("1300"));
     EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "1.300", "29.800.000"})));
@@ -164,11 +164,11 @@ TEST_F(KindBooks, ForeignBooksOfAnEmptyMonthPrintOpeningAndClosingOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         choose(S(c.book));
-        enter(win->Txtthang, S("t9"));
+        enter(win->controls().Txtthang, S("t9"));
         if (c.bank)
-            pickBound(win->DBCombonganhang, bookstest::kUsdAccount);
+            pickBound(win->controls().DBCombonganhang, bookstest::kUsdAccount);
         else
-            typeCombo(win->DBComboloaitien, bookstest::kUsd);
+            typeCombo(win->controls().DBComboloaitien, bookstest::kUsd);
         const QList<QStringList> v = print();
         ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
         const QStringList& t = v[0];
@@ -190,11 +190,11 @@ TEST_F(KindBooks, ForeignOpeningsWithoutDongAndUnlistedBankAccount)
     dollarOpening(QStringLiteral("1122"), 9200000, 400, QStringLiteral("0041000999"));
     open();
     choose(S("Sổ quỹ tiền mặt ngoại tệ"));
-    enter(win->Txtthang, S("cn"));
-    typeCombo(win->DBComboloaitien, S("EUR"));
+    enter(win->controls().Txtthang, S("cn"));
+    typeCombo(win->controls().DBComboloaitien, S("EUR"));
     QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
-    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(win->controls().Data1.recordCount(), 1);
     EXPECT_EQ(formula("sodudaukyvnd"), S("0"));
     EXPECT_EQ(formula("sodudaukynt"), S("50"));
     EXPECT_EQ(formula("tieudedong3"), S("Loại tiền : EUR"));
@@ -204,18 +204,18 @@ TEST_F(KindBooks, ForeignOpeningsWithoutDongAndUnlistedBankAccount)
 
     // The detail book keeps the opening row of a foreign balance without dong.
     choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
-    enter(win->Txtthang, S("cn"));
-    typeCombo(win->DBCombotaikhoan, S("1112"));
-    typeCombo(win->DBComboloaitien, S("EUR"));
+    enter(win->controls().Txtthang, S("cn"));
+    typeCombo(win->controls().DBCombotaikhoan, S("1112"));
+    typeCombo(win->controls().DBComboloaitien, S("EUR"));
     v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
-    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(win->controls().Data1.recordCount(), 1);
     EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "50"}))) << v[0].join(u'|').toStdString();
     EXPECT_FALSE(v[0].contains(S("PT4")));
 
     choose(S("Sổ tiền gửi ngoại tệ"));
-    enter(win->Txtthang, S("cn"));
-    pickBound(win->DBCombonganhang, S("0041000999"));
+    enter(win->controls().Txtthang, S("cn"));
+    pickBound(win->controls().DBCombonganhang, S("0041000999"));
     v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_EQ(formula("tieudedong3"), S("Tài khoản : 112"));
@@ -244,8 +244,8 @@ TEST_F(KindBooks, StockBookRunsTheValueOfItsWarehouse)
     EXPECT_FALSE(t.contains(S("PN1")));
 
     // The whole year from the opening balances, with no warehouse named.
-    tick(win->Checkdoituong, false);
-    enter(win->Txtthang, S("cn"));
+    tick(win->controls().Checkdoituong, false);
+    enter(win->controls().Txtthang, S("cn"));
     v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_EQ(formula("sodudaukyvnd"), S("500000"));
@@ -272,10 +272,10 @@ TEST_F(KindBooks, ForeignDetailBookKeepsBothAmounts)
 {
     open();
     choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
-    enter(win->Txtthang, S("cn"));
-    typeCombo(win->DBCombotaikhoan, S("1112"));
-    typeCombo(win->DBComboloaitien, bookstest::kUsd);
-    ASSERT_TRUE(win->cmdin->isEnabled());
+    enter(win->controls().Txtthang, S("cn"));
+    typeCombo(win->controls().DBCombotaikhoan, S("1112"));
+    typeCombo(win->controls().DBComboloaitien, bookstest::kUsd);
+    ASSERT_TRUE(win->controls().cmdin->isEnabled());
     QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_EQ(layout(), S("brchitiettknt2"));
@@ -293,10 +293,10 @@ TEST_F(KindBooks, ForeignDetailBookKeepsBothAmounts)
     EXPECT_FALSE(t.contains(S("PT1")));
 
     // A later quarter opens from the summary in both currencies.
-    enter(win->Txtthang, S("q3"));
+    enter(win->controls().Txtthang, S("q3"));
     v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
-    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(win->controls().Data1.recordCount(), 1);
     EXPECT_TRUE(holdsRun(v[0], texts({"29.800.000", "1.300", "Cộng phát sinh"})));
     EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "29.800.000", "1.300"})));
 }
@@ -308,10 +308,10 @@ TEST_F(KindBooks, ForeignDetailBookClosesEachCounterparty)
     ASSERT_TRUE(testsupport::seed(s, S("UPDATE finance.chitietct SET Tendoituongco=? WHERE Diengiai='Chi ngoại tệ'"), {bookstest::kTo2}));
     open();
     choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
-    enter(win->Txtthang, S("cn"));
-    typeCombo(win->DBCombotaikhoan, S("1112"));
-    typeCombo(win->DBComboloaitien, bookstest::kUsd);
-    tick(win->Checkdoituong, true);
+    enter(win->controls().Txtthang, S("cn"));
+    typeCombo(win->controls().DBCombotaikhoan, S("1112"));
+    typeCombo(win->controls().DBComboloaitien, bookstest::kUsd);
+    tick(win->controls().Checkdoituong, true);
     const QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_TRUE(win->lastRunners().front()->showGroupTree());
@@ -356,9 +356,9 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         choose(S(c.book));
-        enter(win->Txtthang, S("q2"));
-        typeCombo(win->DBCombotaikhoan, S("661"));
-        ASSERT_TRUE(win->cmdin->isEnabled());
+        enter(win->controls().Txtthang, S("q2"));
+        typeCombo(win->controls().DBCombotaikhoan, S("661"));
+        ASSERT_TRUE(win->controls().cmdin->isEnabled());
         const QList<QStringList> v = print();
         ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
         EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
@@ -382,8 +382,8 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     win.reset();
     open();
     choose(S("Sổ chi tiết các tài khoản theo MLNS CĐ"));
-    enter(win->Txtthang, S("q2"));
-    typeCombo(win->DBCombotaikhoan, S("661"));
+    enter(win->controls().Txtthang, S("q2"));
+    typeCombo(win->controls().DBCombotaikhoan, S("661"));
     const QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_TRUE(holdsRun(v[0], texts({"Mục 31 : ", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000"})))
@@ -431,8 +431,8 @@ TEST_F(KindBooks, SpendingByUnionItemHasNoOpeningRows)
         win.reset();
         open();
         choose(S(c.book));
-        EXPECT_FALSE(win->DBCombotaikhoan->isVisible());
-        enter(win->Txtthang, S(c.period));
+        EXPECT_FALSE(win->controls().DBCombotaikhoan->isVisible());
+        enter(win->controls().Txtthang, S(c.period));
         const QList<QStringList> v = print();
         ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
         EXPECT_EQ(layout(), S(c.layout));
@@ -456,9 +456,9 @@ TEST_F(KindBooks, SummaryByUnionItemKeepsReductionsApart)
             {{"1111", "6612", 300000, S("Hoàn chi hội nghị"), {{"MucNSCD", "31"}, {"TieumucNSCD", "01"}, {"idNSCD", 1}}}});
     open();
     choose(S("Sổ tổng hợp tài khoản theo mục lục TCCĐ"));
-    enter(win->Txtthang, S("cn"));
-    typeCombo(win->DBCombotaikhoan, S("661"));
-    ASSERT_TRUE(win->cmdin->isEnabled());
+    enter(win->controls().Txtthang, S("cn"));
+    typeCombo(win->controls().DBCombotaikhoan, S("661"));
+    ASSERT_TRUE(win->controls().cmdin->isEnabled());
     QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_EQ(layout(), S("brtonghoptktheomlnscd1"));
@@ -474,7 +474,7 @@ TEST_F(KindBooks, SummaryByUnionItemKeepsReductionsApart)
     EXPECT_TRUE(holdsRun(t, texts({"Tổng cộng", "8.000.000", "300.000", "8.000.000", "300.000"})));
 
     // The second quarter: the first quarter's spending opens the rows.
-    enter(win->Txtthang, S("q2"));
+    enter(win->controls().Txtthang, S("q2"));
     v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     t = v[0];
@@ -516,7 +516,7 @@ TEST_F(KindBooks, ProjectAndServiceBooksBringTheYearForward)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         choose(S(c.book));
-        enter(win->Txtthang, S("q2"));
+        enter(win->controls().Txtthang, S("q2"));
         const QList<QStringList> v = print();
         ASSERT_EQ(v.size(), c.files.size()) << rec->last().toStdString();
         QStringList files, titles;
@@ -549,7 +549,7 @@ TEST_F(KindBooks, ServiceBookWithASubItemAboveTenRunsThreeVolumes)
             {{"6311", "1111", 120000, S("Chi dịch vụ đợt 3"), {{"MucNSCD", "41"}, {"TieumucNSCD", "12"}, {"ChitieuNSCD", S("Quảng cáo")}}}});
     open();
     choose(S("Sổ chi hoạt động kinh doanh dịch vụ"));
-    enter(win->Txtthang, S("q2"));
+    enter(win->controls().Txtthang, S("q2"));
     const QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
     QStringList files, titles;
@@ -574,7 +574,7 @@ TEST_F(KindBooks, SubItemAboveTenWithoutAnItemStillRunsThreeVolumes)
     voucher(S("20/05/2015"), S("PT10"), {{"1111", "4611", 90000, S("Thu khác"), {{"MucNSCD", " "}, {"TieumucNSCD", "14"}}}});
     open();
     choose(S("Sổ chi hoạt động kinh doanh dịch vụ"));
-    enter(win->Txtthang, S("q2"));
+    enter(win->controls().Txtthang, S("q2"));
     const QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
     EXPECT_EQ(layout(2), S("brchitietchihdgrppbancd3"));
@@ -591,9 +591,9 @@ TEST_F(KindBooks, SummaryByUnionItemPerCounterparty)
     ASSERT_TRUE(testsupport::seed(s, S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai='Chuyển khoản chi'"), {bookstest::kTo2}));
     open();
     choose(S("Sổ tổng hợp tài khoản theo mục lục TCCĐ"));
-    enter(win->Txtthang, S("cn"));
-    typeCombo(win->DBCombotaikhoan, S("661"));
-    tick(win->Checkdoituong, true);
+    enter(win->controls().Txtthang, S("cn"));
+    typeCombo(win->controls().DBCombotaikhoan, S("661"));
+    tick(win->controls().Checkdoituong, true);
     const QList<QStringList> v = print();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_EQ(formula("fcodoituong"), S("1"));

@@ -223,16 +223,16 @@ TEST_F(JournalLedgerColumns, EachVolumeSpreadsTheQuarterIntoItsHeadsColumns)
     open();
     choose(S("Nhật ký - Sổ cái"));
     for (const Volume& v : kVolumes)
-        EXPECT_EQ(win->Check[v.number]->text(), QStringLiteral("Tập %1 (%2)").arg(v.number).arg(v.heads.join(u'-')));
+        EXPECT_EQ(win->controls().Check[v.number]->text(), QStringLiteral("Tập %1 (%2)").arg(v.number).arg(v.heads.join(u'-')));
     // Volume 1 has one layout; the others print their blank lines, or not.
     for (const bool compact : {true, false}) {
         SCOPED_TRACE(compact ? "In rút gọn" : "In đủ dòng");
-        click(compact ? win->Optioninrutgon : win->Optionindu);
+        click(compact ? win->controls().Optioninrutgon : win->controls().Optionindu);
         for (int v = 1; v <= 8; ++v)
-            if (!win->Check[v]->isChecked())
-                click(win->Check[v]);
-        enter(win->Txtthang, QStringLiteral("q2"));
-        click(win->cmdin);
+            if (!win->controls().Check[v]->isChecked())
+                click(win->controls().Check[v]);
+        enter(win->controls().Txtthang, QStringLiteral("q2"));
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), 8u) << rec->last().toStdString();
         for (const Volume& v : kVolumes) {
             SCOPED_TRACE(v.number);
@@ -255,17 +255,17 @@ TEST_F(JournalLedgerColumns, AVolumePrintsTheSameAloneOrWithOthers)
     choose(S("Nhật ký - Sổ cái"));
     const QList<QList<int>> asked{{8}, {7}, {1}, {2, 8}, {7, 8}, {1, 3, 5, 7, 8}, {4, 6}};
     for (const bool compact : {true, false}) {
-        click(compact ? win->Optioninrutgon : win->Optionindu);
+        click(compact ? win->controls().Optioninrutgon : win->controls().Optionindu);
         for (const QList<int>& volumes : asked) {
             QStringList names;
             for (int v : volumes)
                 names << QString::number(v);
             SCOPED_TRACE((compact ? "compact, volumes " : "volumes ") + names.join(u',').toStdString());
             for (int v = 1; v <= 8; ++v)
-                if (win->Check[v]->isChecked() != volumes.contains(v))
-                    click(win->Check[v]);
-            enter(win->Txtthang, QStringLiteral("q2"));
-            click(win->cmdin);
+                if (win->controls().Check[v]->isChecked() != volumes.contains(v))
+                    click(win->controls().Check[v]);
+            enter(win->controls().Txtthang, QStringLiteral("q2"));
+            click(win->controls().cmdin);
             ASSERT_EQ(win->lastRunners().size(), size_t(volumes.size())) << rec->last().toStdString();
             for (int i = 0; i < volumes.size(); ++i) {
                 const Volume& v = kVolumes.at(volumes.at(i) - 1);
@@ -294,7 +294,7 @@ struct LaterVolumes : JournalLedgerColumns {
                     {{QStringLiteral("111"), QStringLiteral("112"), 1000.0 + i, QStringLiteral("Thu %1").arg(i + 1), {}}});
         open();
         choose(S("Nhật ký - Sổ cái"));
-        click(win->Optionindu);
+        click(win->controls().Optionindu);
     }
     void TearDown() override
     {
@@ -304,16 +304,16 @@ struct LaterVolumes : JournalLedgerColumns {
     void askAll()
     {
         for (int v = 1; v <= 8; ++v)
-            if (!win->Check[v]->isChecked())
-                click(win->Check[v]);
-        enter(win->Txtthang, QStringLiteral("q2"));
+            if (!win->controls().Check[v]->isChecked())
+                click(win->controls().Check[v]);
+        enter(win->controls().Txtthang, QStringLiteral("q2"));
     }
     // Each preview's pages, the book printed at once.
     QList<QStringList> atOnce()
     {
         books::setLaterRows(atOnce_);
         askAll();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         EXPECT_EQ(win->laterPrints(), nullptr);
         QList<QStringList> out;
         for (const auto& r : win->lastRunners())
@@ -352,7 +352,7 @@ TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnc
     const qint64 cache = tempCache();
     books::setLaterRows(0);
     askAll();
-    click(win->cmdin);
+    click(win->controls().cmdin);
     // Volume 1 is out, in a preview that has the keyboard; the others wait.
     ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
     const books::LaterPrints* later = win->laterPrints();
@@ -361,8 +361,8 @@ TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnc
     EXPECT_EQ(keptTables(), 2);
     ASSERT_EQ(previews().size(), 1);
     const QPointer<report::ReportPreview> first = previews().first();
-    EXPECT_FALSE(win->Check[1]->isChecked());
-    EXPECT_TRUE(win->Check[2]->isChecked());
+    EXPECT_FALSE(win->controls().Check[1]->isChecked());
+    EXPECT_TRUE(win->controls().Check[2]->isChecked());
     // The window takes keys meanwhile: the first volume is paged while the
     // second is made and after it opened, behind it.
     QSignalSpy done(later, &books::LaterPrints::finished);
@@ -384,7 +384,7 @@ TEST_F(LaterVolumes, TheFirstVolumeIsReadWhileTheOthersAreMadeAndAllPrintAsAtOnc
     for (int v = 1; v <= 8; ++v) {
         SCOPED_TRACE(v);
         EXPECT_EQ(win->lastRunners().at(size_t(v - 1))->renderText(), expected.at(v - 1));
-        EXPECT_FALSE(win->Check[v]->isChecked());
+        EXPECT_FALSE(win->controls().Check[v]->isChecked());
     }
     EXPECT_EQ(previews().size(), 8);
     EXPECT_EQ(keptTables(), 0);
@@ -398,7 +398,7 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
     books::setLaterRows(0);
     const auto printAll = [&] {
         askAll();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
         ASSERT_TRUE(win->laterPrints() && win->laterPrints()->running());
     };
@@ -425,8 +425,8 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
         EXPECT_TRUE(win->lastRunners().empty());
         EXPECT_TRUE(previews().isEmpty());
         for (int v = 2; v <= 8; ++v)
-            EXPECT_TRUE(win->Check[v]->isChecked()) << v;
-        EXPECT_TRUE(win->cmdin->isEnabled());
+            EXPECT_TRUE(win->controls().Check[v]->isChecked()) << v;
+        EXPECT_TRUE(win->controls().cmdin->isEnabled());
     }
     // Printed again while the rest is made: the rest of the first print
     // stops, the new one starts over from its first volume.
@@ -438,7 +438,7 @@ TEST_F(LaterVolumes, ClosingThePreviewOrTheWindowOrPrintingAgainStopsTheRest)
         EXPECT_EQ(previews().size(), 2);
         EXPECT_EQ(keptTables(), 2);
         // The book's window closed: the rest stops with it.
-        click(win->cmdclose);
+        click(win->controls().cmdclose);
         EXPECT_EQ(win->laterPrints(), nullptr);
         EXPECT_EQ(keptTables(), 0);
         EXPECT_EQ(tempCache(), cache);
@@ -456,7 +456,7 @@ TEST_F(LaterVolumes, TheRestWaitsForAModalWindow)
 {
     books::setLaterRows(0);
     askAll();
-    click(win->cmdin);
+    click(win->controls().cmdin);
     ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
     const books::LaterPrints* later = win->laterPrints();
     ASSERT_TRUE(later && later->running());
@@ -488,13 +488,13 @@ TEST_F(JournalLedgerColumns, AHeadBeyondTheTwentyNinthPrintsOnlyInTheOtherSidesC
     voucher(QStringLiteral("30/04/2015"), QStringLiteral("BT30"), {{"711", "111", 500, S("Nợ 711, có 111"), {}}});
     open();
     choose(S("Nhật ký - Sổ cái"));
-    EXPECT_EQ(win->Check[8]->text(), S("Tập 8 (462-466-661-662)"));
-    click(win->Optioninrutgon);
+    EXPECT_EQ(win->controls().Check[8]->text(), S("Tập 8 (462-466-661-662)"));
+    click(win->controls().Optioninrutgon);
     for (int v = 1; v <= 8; ++v)
-        if (win->Check[v]->isChecked() != (v == 1 || v == 8))
-            click(win->Check[v]);
-    enter(win->Txtthang, QStringLiteral("q2"));
-    click(win->cmdin);
+        if (win->controls().Check[v]->isChecked() != (v == 1 || v == 8))
+            click(win->controls().Check[v]);
+    enter(win->controls().Txtthang, QStringLiteral("q2"));
+    click(win->controls().cmdin);
     ASSERT_EQ(win->lastRunners().size(), 2u) << rec->last().toStdString();
     const testsupport::PrintedTable one = printedTable(*win->lastRunners().at(0));
     testsupport::expectRow(one, QStringLiteral("BT30"),
@@ -518,12 +518,12 @@ TEST_F(JournalLedgerColumns, ALineDescribedAsTheOpeningRowFillsNoColumn)
     voucher(QStringLiteral("30/04/2015"), QStringLiteral("BT30"), {{"111", "112", 700, S("Số dư đầu kỳ"), {}}});
     open();
     choose(S("Nhật ký - Sổ cái"));
-    click(win->Optioninrutgon);
+    click(win->controls().Optioninrutgon);
     for (int v = 1; v <= 8; ++v)
-        if (win->Check[v]->isChecked() != (v == 1))
-            click(win->Check[v]);
-    enter(win->Txtthang, QStringLiteral("q2"));
-    click(win->cmdin);
+        if (win->controls().Check[v]->isChecked() != (v == 1))
+            click(win->controls().Check[v]);
+    enter(win->controls().Txtthang, QStringLiteral("q2"));
+    click(win->controls().cmdin);
     ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
     const testsupport::PrintedTable one = printedTable(*win->lastRunners().at(0));
     testsupport::expectRow(one, QStringLiteral("BT30"),
@@ -543,8 +543,8 @@ struct PeriodBookColumns : bookstest::StockFixture {
         if (!win)
             open();
         choose(S(book));
-        enter(win->Txtthang, S(period));
-        click(win->cmdin);
+        enter(win->controls().Txtthang, S(period));
+        click(win->controls().cmdin);
     }
     // The table of a book that prints in one preview.
     testsupport::PrintedTable printed(const char* book, const char* period)

@@ -55,15 +55,15 @@ struct MoneyBooks : MoneyFixture {
     // Prints the chosen book for the two dates; the page lines of each preview.
     QList<QStringList> printDates(const QString& from, const QString& to)
     {
-        enter(win->Txtngay1, from);
-        enter(win->Txtngay2, to);
-        click(win->cmdin);
+        enter(win->controls().Txtngay1, from);
+        enter(win->controls().Txtngay2, to);
+        click(win->controls().cmdin);
         return pages();
     }
     QList<QStringList> printPeriod(const QString& period)
     {
-        enter(win->Txtthang, period);
-        click(win->cmdin);
+        enter(win->controls().Txtthang, period);
+        click(win->controls().cmdin);
         return pages();
     }
     QList<QStringList> pages()
@@ -98,7 +98,7 @@ struct MoneyBooks : MoneyFixture {
                        .arg(rs.valueAt(i, 3).toDouble(), 0, 'f', 0);
         return out;
     }
-    void pickAccount(const QString& account) { typeCombo(win->DBCombotaikhoan, account); }
+    void pickAccount(const QString& account) { typeCombo(win->controls().DBCombotaikhoan, account); }
 };
 
 TEST_F(MoneyBooks, CashBookRunsItsBalanceFromTheOpeningAndItsPieces)
@@ -137,10 +137,10 @@ TEST_F(MoneyBooks, CashBookRunsItsBalanceFromTheOpeningAndItsPieces)
 
     // A quarter without lines prints one empty row under its opening.
     activate();
-    click(win->Optionthang);
+    click(win->controls().Optionthang);
     v = printPeriod(QStringLiteral("q3"));
     ASSERT_EQ(v.size(), 1);
-    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(win->controls().Data1.recordCount(), 1);
     EXPECT_EQ(formula(QStringLiteral("sodudaukyvnd")), QStringLiteral("14300000"));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Số dư đầu kỳ"), QStringLiteral("14.300.000")}));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Số dư cuối kỳ"), QStringLiteral("14.300.000")}));
@@ -151,10 +151,10 @@ TEST_F(MoneyBooks, BankBookFollowsTheChosenAccount)
     fillMoney();
     open();
     choose(QStringLiteral("Sổ tiền gửi đồng Việt Nam"));
-    enter(win->Txtthang, QStringLiteral("cn"));
-    pickBound(win->DBCombonganhang, QStringLiteral("0011000123"));
-    EXPECT_TRUE(win->cmdin->isEnabled());
-    click(win->cmdin);
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
+    pickBound(win->controls().DBCombonganhang, QStringLiteral("0011000123"));
+    EXPECT_TRUE(win->controls().cmdin->isEnabled());
+    click(win->controls().cmdin);
     QList<QStringList> v = pages();
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(layout(), QStringLiteral("brsotienguivnd"));
@@ -167,12 +167,12 @@ TEST_F(MoneyBooks, BankBookFollowsTheChosenAccount)
                                 QStringLiteral("6612"), QStringLiteral("4.000.000"), QStringLiteral("43.000.000")}));
 
     // An account with a credit opening and no line: one empty row.
-    pickBound(win->DBCombonganhang, QStringLiteral("0021000789"));
-    click(win->cmdin);
+    pickBound(win->controls().DBCombonganhang, QStringLiteral("0021000789"));
+    click(win->controls().cmdin);
     v = pages();
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(formula(QStringLiteral("sodudaukyvnd")), QStringLiteral("-1000000"));
-    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(win->controls().Data1.recordCount(), 1);
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Số dư đầu kỳ"), QStringLiteral("-1.000.000")}));
     EXPECT_EQ(formula(QStringLiteral("tieudedong3")),
               QStringLiteral("Tài khoản : 112 - Ngân hàng Ba Đình - Tài khoản quỹ - 0021000789"));
@@ -186,17 +186,17 @@ TEST_F(MoneyBooks, TheChoiceBoxesLeaveTheirLabelsAndTheBankNumberShows)
     fillMoney();
     open();
     choose(QStringLiteral("Sổ tiền gửi ngoại tệ"));
-    for (const auto& [label, box] : {std::pair<QWidget*, QWidget*>{win->lbltaikhoan, win->DBCombotaikhoan},
-                                     std::pair<QWidget*, QWidget*>{win->Lblloaitien, win->DBComboloaitien},
-                                     std::pair<QWidget*, QWidget*>{win->Lblnganhang, win->DBCombonganhang}}) {
+    for (const auto& [label, box] : {std::pair<QWidget*, QWidget*>{win->controls().lbltaikhoan, win->controls().DBCombotaikhoan},
+                                     std::pair<QWidget*, QWidget*>{win->controls().Lblloaitien, win->controls().DBComboloaitien},
+                                     std::pair<QWidget*, QWidget*>{win->controls().Lblnganhang, win->controls().DBCombonganhang}}) {
         EXPECT_FALSE(label->geometry().intersects(box->geometry())) << label->objectName().toStdString();
         EXPECT_LE(box->geometry().right(), win->width()) << box->objectName().toStdString();
     }
     choose(QStringLiteral("Sổ tiền gửi đồng Việt Nam"));
-    ASSERT_TRUE(win->DBCombonganhang->isVisible());
-    pickBound(win->DBCombonganhang, QStringLiteral("0011000123"));
-    QTest::keyClick(win->DBCombonganhang, Qt::Key_Tab);
-    QLineEdit* shown = win->DBCombonganhang->lineEdit();
+    ASSERT_TRUE(win->controls().DBCombonganhang->isVisible());
+    pickBound(win->controls().DBCombonganhang, QStringLiteral("0011000123"));
+    QTest::keyClick(win->controls().DBCombonganhang, Qt::Key_Tab);
+    QLineEdit* shown = win->controls().DBCombonganhang->lineEdit();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->text().startsWith(QStringLiteral("0011000123"))) << shown->text().toStdString();
     EXPECT_EQ(shown->cursorPosition(), 0);
@@ -207,7 +207,7 @@ TEST_F(MoneyBooks, SocialFundRestartsItsBalanceForEachCounterparty)
     fillMoney();
     open();
     choose(QStringLiteral("Sổ thu chi quỹ xã hội"));
-    EXPECT_TRUE(win->Checkdoituong->isChecked());
+    EXPECT_TRUE(win->controls().Checkdoituong->isChecked());
     QList<QStringList> v = printPeriod(QStringLiteral("q2"));
     ASSERT_EQ(v.size(), 1);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
@@ -223,9 +223,9 @@ TEST_F(MoneyBooks, SocialFundRestartsItsBalanceForEachCounterparty)
                              QStringLiteral("1111"), QStringLiteral("800.000"), QStringLiteral("2.800.000")}));
 
     // One counterparty typed: its section only.
-    type(win->Txtdoituong, bookstest::kTo2);
-    click(win->Checkkhongngattrang);
-    click(win->cmdin);
+    type(win->controls().Txtdoituong, bookstest::kTo2);
+    click(win->controls().Checkkhongngattrang);
+    click(win->controls().cmdin);
     v = pages();
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(layout(), QStringLiteral("brsoquyxahoituthien2"));
@@ -235,8 +235,8 @@ TEST_F(MoneyBooks, SocialFundRestartsItsBalanceForEachCounterparty)
                                 QStringLiteral("800.000"), QStringLiteral("2.800.000")}));
 
     // Part of a name, in another letter case, finds the names holding it.
-    type(win->Txtdoituong, QStringLiteral("Ổ 2"));
-    click(win->cmdin);
+    type(win->controls().Txtdoituong, QStringLiteral("Ổ 2"));
+    click(win->controls().cmdin);
     v = pages();
     ASSERT_EQ(v.size(), 1);
     EXPECT_FALSE(v[0].contains(QStringLiteral("Đối tượng: Tổ 1")));
@@ -257,10 +257,10 @@ TEST_F(AccountBooks, DetailBookOfAnAccountWithItsClosingChoice)
     fillMoney();
     open();
     choose(QStringLiteral("Sổ chi tiết các tài khoản"));
-    enter(win->Txtthang, QStringLiteral("cn"));
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
     pickAccount(QStringLiteral("461"));
-    ASSERT_TRUE(win->cmdin->isEnabled());
-    click(win->cmdin);
+    ASSERT_TRUE(win->controls().cmdin->isEnabled());
+    click(win->controls().cmdin);
     QList<QStringList> v = pages();
     ASSERT_EQ(v.size(), 1);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
@@ -281,8 +281,8 @@ TEST_F(AccountBooks, DetailBookOfAnAccountWithItsClosingChoice)
     EXPECT_EQ(t.count(QStringLiteral("Số dư cuối kỳ")), 1) << t.join(u'|').toStdString();
 
     // Closing vouchers left out: from the lines and from the cumulative alike.
-    click(win->OptionBoCTketchuyen);
-    click(win->cmdin);
+    click(win->controls().OptionBoCTketchuyen);
+    click(win->controls().cmdin);
     v = pages();
     ASSERT_EQ(v.size(), 1);
     EXPECT_FALSE(v[0].contains(QStringLiteral("KC1")));
@@ -296,11 +296,11 @@ TEST_F(AccountBooks, SummaryOfTheSocialFundByCounterparty)
     fillMoney();
     open();
     choose(QStringLiteral("Sổ tổng hợp tài khoản"));
-    enter(win->Txtthang, QStringLiteral("cn"));
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
     pickAccount(QStringLiteral("462"));
-    click(win->Checkdoituong);
-    ASSERT_TRUE(win->Checkdoituong->isChecked());
-    click(win->cmdin);
+    click(win->controls().Checkdoituong);
+    ASSERT_TRUE(win->controls().Checkdoituong->isChecked());
+    click(win->controls().cmdin);
     const QList<QStringList> v = pages();
     ASSERT_EQ(v.size(), 1);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
@@ -447,30 +447,30 @@ TEST_F(BookOptions, LayoutsFollowTheBoxes)
         if (c.mode != mode)
             reopen(mode = c.mode);
         choose(QString::fromUtf8(c.book));
-        enter(win->Txtthang, QStringLiteral("cn"));
+        enter(win->controls().Txtthang, QStringLiteral("cn"));
         if (c.account)
             pickAccount(QString::fromUtf8(c.account));
         if (!(c.opts & Keep)) {
             // The unit boxes first: ticking one ticks "Đơn vị" too.
-            for (auto [box, bit] : {std::pair{win->CheckLoaidonvi, Kind}, std::pair{win->Checkkhoinganh, Block},
-                                    std::pair{win->Checkmadonvi, Code}, std::pair{win->Checkpbantrongdoituong, UnitsInWho}})
+            for (auto [box, bit] : {std::pair{win->controls().CheckLoaidonvi, Kind}, std::pair{win->controls().Checkkhoinganh, Block},
+                                    std::pair{win->controls().Checkmadonvi, Code}, std::pair{win->controls().Checkpbantrongdoituong, UnitsInWho}})
                 setBox(box, (c.opts & bit) != 0);
-            setBox(win->Checkdoituong, (c.opts & Who) != 0);
-            setBox(win->Checkphongban, (c.opts & (Unit | Kind | Block)) != 0);
-            setBox(win->Checkkhongngattrang, (c.opts & OnePage) != 0);
-            if (win->Optioninsotonghop->isVisible()) {
+            setBox(win->controls().Checkdoituong, (c.opts & Who) != 0);
+            setBox(win->controls().Checkphongban, (c.opts & (Unit | Kind | Block)) != 0);
+            setBox(win->controls().Checkkhongngattrang, (c.opts & OnePage) != 0);
+            if (win->controls().Optioninsotonghop->isVisible()) {
                 activate();
-                QAbstractButton* b = c.opts & SummaryLines ? static_cast<QAbstractButton*>(win->Optioninsotonghop)
-                                                            : static_cast<QAbstractButton*>(win->Optioninsochitiet);
+                QAbstractButton* b = c.opts & SummaryLines ? static_cast<QAbstractButton*>(win->controls().Optioninsotonghop)
+                                                            : static_cast<QAbstractButton*>(win->controls().Optioninsochitiet);
                 b->setFocus();
                 QTest::keyClick(b, Qt::Key_Space);
                 ASSERT_TRUE(b->isChecked()) << what;
             }
         }
-        ASSERT_TRUE(win->cmdin->isEnabled()) << what;
+        ASSERT_TRUE(win->controls().cmdin->isEnabled()) << what;
         activate();
-        win->cmdin->setFocus();
-        QTest::keyClick(win->cmdin, Qt::Key_Space);
+        win->controls().cmdin->setFocus();
+        QTest::keyClick(win->controls().cmdin, Qt::Key_Space);
         ASSERT_EQ(win->lastRunners().size(), 1u) << what << " " << (rec->texts.isEmpty() ? "" : rec->last().toStdString());
         EXPECT_EQ(layout(), QLatin1String(c.layout)) << what;
         EXPECT_EQ(win->lastRunners().front()->windowTitle(), QLatin1String(c.title)) << what;
@@ -490,13 +490,13 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
     open();
     const auto print = [&](const char* book, std::initializer_list<std::pair<QCheckBox*, int>> boxes) {
         choose(QString::fromUtf8(book));
-        enter(win->Txtthang, QStringLiteral("cn"));
+        enter(win->controls().Txtthang, QStringLiteral("cn"));
         pickAccount(QStringLiteral("312"));
         for (auto [box, on] : boxes)
             setBox(box, on);
         activate();
-        win->cmdin->setFocus();
-        QTest::keyClick(win->cmdin, Qt::Key_Space);
+        win->controls().cmdin->setFocus();
+        QTest::keyClick(win->controls().cmdin, Qt::Key_Space);
         return pages();
     };
     const auto startsWith = [](const QStringList& dump, const QString& head) {
@@ -511,7 +511,7 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
     const char* summary = "Sổ tổng hợp tài khoản";
 
     // The unit kind: a section for each kind, nothing of the blocks.
-    QList<QStringList> v = print(summary, {{win->CheckLoaidonvi, 1}, {win->Checkkhoinganh, 0}});
+    QList<QStringList> v = print(summary, {{win->controls().CheckLoaidonvi, 1}, {win->controls().Checkkhoinganh, 0}});
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(layout(), QStringLiteral("brtonghoptk2khoidv"));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Loại đơn vị: Hành chính"), t312, a, t1, t1, t312, c, t3, t3,
@@ -524,7 +524,7 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Tổng cộng"), QStringLiteral("600.000"), QStringLiteral("600.000")}));
 
     // Kind and block: the blocks inside each kind.
-    v = print(summary, {{win->Checkkhoinganh, 1}});
+    v = print(summary, {{win->controls().Checkkhoinganh, 1}});
     ASSERT_EQ(v.size(), 1);
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Loại đơn vị: Hành chính"), QStringLiteral("Khối đơn vị: Khối 1"), t312, a, t1, t1,
                                 QStringLiteral("Cộng khối đơn vị Khối 1"), t1, t1, QStringLiteral("Khối đơn vị: Khối 2"), t312,
@@ -534,7 +534,7 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
 
     // The block alone: the kind's sections hidden, though every row shares the
     // one blank kind.
-    v = print(summary, {{win->CheckLoaidonvi, 0}, {win->Checkkhoinganh, 1}, {win->Checkphongban, 1}});
+    v = print(summary, {{win->controls().CheckLoaidonvi, 0}, {win->controls().Checkkhoinganh, 1}, {win->controls().Checkphongban, 1}});
     ASSERT_EQ(v.size(), 1);
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Khối đơn vị: Khối 1"), t312, a, t1, t1, t312, b, t2, t2,
                                 QStringLiteral("Cộng khối đơn vị Khối 1"), t3, t3}))
@@ -544,14 +544,14 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
 
     // Counterparties and units: the outer grouping totals; the inner footer
     // is hidden by the book.
-    v = print(summary, {{win->Checkkhoinganh, 0}, {win->Checkdoituong, 1}, {win->Checkphongban, 1},
-                        {win->Checkpbantrongdoituong, 0}});
+    v = print(summary, {{win->controls().Checkkhoinganh, 0}, {win->controls().Checkdoituong, 1}, {win->controls().Checkphongban, 1},
+                        {win->controls().Checkpbantrongdoituong, 0}});
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(layout(), QStringLiteral("brtonghoptk1"));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Đơn vị: Phòng A"), t312, kTo1, a, t1, t1, QStringLiteral("Cộng đơn vị"), t1, t1}))
         << v[0].join(u'|').toStdString();
     EXPECT_FALSE(v[0].contains(QStringLiteral("Cộng đối tượng")));
-    v = print(summary, {{win->Checkdoituong, 1}, {win->Checkphongban, 1}, {win->Checkpbantrongdoituong, 1}});
+    v = print(summary, {{win->controls().Checkdoituong, 1}, {win->controls().Checkphongban, 1}, {win->controls().Checkpbantrongdoituong, 1}});
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(layout(), QStringLiteral("brtonghoptk3"));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Đối tượng: Tổ 1"), t312, kTo1, a, t1, t1, t312, kTo1, c, t3, t3,
@@ -561,8 +561,8 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
 
     // The detail book by unit (with its code), all on one page.
     const char* detail = "Sổ chi tiết các tài khoản";
-    v = print(detail, {{win->Checkpbantrongdoituong, 0}, {win->Checkphongban, 1}, {win->Checkmadonvi, 1},
-                       {win->Checkkhongngattrang, 1}});
+    v = print(detail, {{win->controls().Checkpbantrongdoituong, 0}, {win->controls().Checkphongban, 1}, {win->controls().Checkmadonvi, 1},
+                       {win->controls().Checkkhongngattrang, 1}});
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(layout(), QStringLiteral("brchitiettk1a"));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("A01 -Phòng A"), QStringLiteral("10/06/2015"), QStringLiteral("PC4"),
@@ -572,7 +572,7 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
     EXPECT_FALSE(v[0].contains(QStringLiteral("Cộng đối tượng")));
 
     // By counterparty, a page each: the unit's footer hidden by the book.
-    print(detail, {{win->Checkmadonvi, 0}, {win->Checkphongban, 0}, {win->Checkdoituong, 1}, {win->Checkkhongngattrang, 0}});
+    print(detail, {{win->controls().Checkmadonvi, 0}, {win->controls().Checkphongban, 0}, {win->controls().Checkdoituong, 1}, {win->controls().Checkkhongngattrang, 0}});
     ASSERT_EQ(win->lastRunners().size(), 1u);
     EXPECT_EQ(layout(), QStringLiteral("brchitiettk1"));
     const QStringList sheets = win->lastRunners().front()->renderText();
@@ -602,12 +602,12 @@ TEST_F(BookOptions, ItemSummaryTotalsEachUnitWhenAsked)
     open();
     const auto print = [&](bool unit) {
         choose(QStringLiteral("Sổ tổng hợp tài khoản theo mục lục TCCĐ"));
-        enter(win->Txtthang, QStringLiteral("cn"));
+        enter(win->controls().Txtthang, QStringLiteral("cn"));
         pickAccount(QStringLiteral("661"));
-        setBox(win->Checkphongban, unit);
+        setBox(win->controls().Checkphongban, unit);
         activate();
-        win->cmdin->setFocus();
-        QTest::keyClick(win->cmdin, Qt::Key_Space);
+        win->controls().cmdin->setFocus();
+        QTest::keyClick(win->controls().cmdin, Qt::Key_Space);
         return pages();
     };
     QList<QStringList> v = print(true);

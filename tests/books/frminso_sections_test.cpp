@@ -49,13 +49,13 @@ struct Sections : bookstest::StockFixture {
             open();
         choose(S(book));
         if (*period)
-            enter(win->Txtthang, S(period));
-        setBox(win->Checkphongban, unit);
-        setBox(win->Checkdoituong, who);
+            enter(win->controls().Txtthang, S(period));
+        setBox(win->controls().Checkphongban, unit);
+        setBox(win->controls().Checkdoituong, who);
         activate();
         before_ = QApplication::topLevelWidgets();
-        win->cmdin->setFocus();
-        QTest::keyClick(win->cmdin, Qt::Key_Space);
+        win->controls().cmdin->setFocus();
+        QTest::keyClick(win->controls().cmdin, Qt::Key_Space);
         QList<QStringList> out;
         for (const auto& r : win->lastRunners())
             out << lines(r->renderText());
@@ -262,7 +262,7 @@ TEST_F(Sections, AssetBooksShowTheirSectionsAndTree)
     asset("A5", "Máy chiếu", "211", "Máy móc thiết bị", "10/02/2015", "", 1, 5000000, 0, "",
           {{"10/02/2015", "2015", "", 1, 0, 5000000, 0, 0, 1, 5000000, 0, "T-A5", "Mua mới"}});
     open();
-    enter(win->Txtthang, QStringLiteral("q2"));
+    enter(win->controls().Txtthang, QStringLiteral("q2"));
     const QString machines = S("0 211 - Máy móc thiết bị"), tools = S("0 711 - Dụng cụ lâu bền"),
                   office = S("0 Phòng ban: Văn phòng");
     struct Case {
@@ -311,10 +311,10 @@ TEST_F(Sections, MaterialsAndGrassrootsBooksKeepTheirOwnSections)
     materials();
     open();
     choose(S("Sổ chi tiết Vật liệu,DC,SP,HH"));
-    win->DBCombotaikhoan->setFocus();
-    keys(win->DBCombotaikhoan, QStringLiteral("152"));
-    QTest::keyClick(win->DBCombotaikhoan, Qt::Key_Tab);
-    enter(win->Txtthang, QStringLiteral("q2"));
+    win->controls().DBCombotaikhoan->setFocus();
+    keys(win->controls().DBCombotaikhoan, QStringLiteral("152"));
+    QTest::keyClick(win->controls().DBCombotaikhoan, Qt::Key_Tab);
+    enter(win->controls().Txtthang, QStringLiteral("q2"));
     QList<QStringList> v = run();
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_FALSE(treeShown());

@@ -41,20 +41,20 @@ TEST_F(BookDialog, EachUnitSeesItsListAndTheDialogHoldsTheToolbarWhileOpen)
         // The list's books in the catalogue's order, each keeping its kind
         // to the last.
         const QList<books::CatalogEntry> list = books::booksOf(books::listFor(c.accounts, c.grassroots));
-        ASSERT_EQ(w->List1->count(), list.size());
-        EXPECT_EQ(w->List1->item(0)->text(), QString::fromUtf8(c.first));
-        for (int i = 0; i < w->List1->count(); ++i)
-            EXPECT_EQ(w->List1->item(i)->text(), list.at(i).name) << i;
+        ASSERT_EQ(w->controls().List1->count(), list.size());
+        EXPECT_EQ(w->controls().List1->item(0)->text(), QString::fromUtf8(c.first));
+        for (int i = 0; i < w->controls().List1->count(); ++i)
+            EXPECT_EQ(w->controls().List1->item(i)->text(), list.at(i).name) << i;
         EXPECT_FALSE(G().gChoPhepMenu);
         EXPECT_TRUE(G().gDangMoTraCuu);
-        EXPECT_FALSE(w->cmdin->isEnabled());
-        EXPECT_EQ(w->TxtLetren->text(), QStringLiteral("10"));
-        EXPECT_EQ(w->cmdclose->text(), QStringLiteral("&Kết thúc"));
-        EXPECT_EQ(w->CheckLoaidonvi->isHidden(), !c.accounts && c.grassroots);
+        EXPECT_FALSE(w->controls().cmdin->isEnabled());
+        EXPECT_EQ(w->controls().TxtLetren->text(), QStringLiteral("10"));
+        EXPECT_EQ(w->controls().cmdclose->text(), QStringLiteral("&Kết thúc"));
+        EXPECT_EQ(w->controls().CheckLoaidonvi->isHidden(), !c.accounts && c.grassroots);
         EXPECT_TRUE(shell::statusText().startsWith(QStringLiteral("Đang dùng file dữ liệu : ")));
         choose(list.last().name);
         EXPECT_EQ(w->chosenKind(), list.last().kind);
-        click(w->cmdclose);
+        click(w->controls().cmdclose);
         EXPECT_TRUE(G().gChoPhepMenu);
         EXPECT_FALSE(G().gDangMoTraCuu);
         win.reset();
@@ -68,20 +68,20 @@ TEST_F(BookDialog, AdvanceBookPresetsItsAccountAndThePrintRuleWaitsForAPeriod)
     fillYear();
     frminso* w = open();
     // A tick on the check box chooses the book and is cleared again.
-    QListWidgetItem* it = w->List1->findItems(QStringLiteral("Sổ theo dõi tạm ứng"), Qt::MatchExactly).first();
+    QListWidgetItem* it = w->controls().List1->findItems(QStringLiteral("Sổ theo dõi tạm ứng"), Qt::MatchExactly).first();
     it->setCheckState(Qt::Checked);
     EXPECT_EQ(it->checkState(), Qt::Unchecked);
-    EXPECT_EQ(w->Txttenso->text(), QStringLiteral("Sổ theo dõi tạm ứng"));
-    EXPECT_EQ(w->DBCombotaikhoan->currentText(), QStringLiteral("312"));
-    EXPECT_TRUE(w->Checkdoituong->isChecked());
-    EXPECT_TRUE(w->Frameketchuyen->isHidden());
-    EXPECT_FALSE(w->cmdin->isEnabled());
-    enter(w->Txtthang, QStringLiteral("q1"));
-    EXPECT_EQ(w->Txtthang->text(), QStringLiteral("Quý I"));
-    EXPECT_TRUE(w->Optionthang->isChecked());
-    EXPECT_TRUE(w->cmdin->isEnabled());
-    for (int i = 0; i < w->List1->count(); ++i)
-        EXPECT_EQ(w->List1->item(i)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->controls().Txttenso->text(), QStringLiteral("Sổ theo dõi tạm ứng"));
+    EXPECT_EQ(w->controls().DBCombotaikhoan->currentText(), QStringLiteral("312"));
+    EXPECT_TRUE(w->controls().Checkdoituong->isChecked());
+    EXPECT_TRUE(w->controls().Frameketchuyen->isHidden());
+    EXPECT_FALSE(w->controls().cmdin->isEnabled());
+    enter(w->controls().Txtthang, QStringLiteral("q1"));
+    EXPECT_EQ(w->controls().Txtthang->text(), QStringLiteral("Quý I"));
+    EXPECT_TRUE(w->controls().Optionthang->isChecked());
+    EXPECT_TRUE(w->controls().cmdin->isEnabled());
+    for (int i = 0; i < w->controls().List1->count(); ++i)
+        EXPECT_EQ(w->controls().List1->item(i)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(BookDialog, PeriodBoxDateBoxesAndMarginFollowTheirRules)
@@ -89,47 +89,47 @@ TEST_F(BookDialog, PeriodBoxDateBoxesAndMarginFollowTheirRules)
     fillYear();
     frminso* w = open();
     choose(QStringLiteral("Bảng cân đối tài khoản"));
-    EXPECT_FALSE(w->Frameketchuyen->isHidden());
-    EXPECT_TRUE(w->Framedkdoituongphongban->isHidden());
+    EXPECT_FALSE(w->controls().Frameketchuyen->isHidden());
+    EXPECT_TRUE(w->controls().Framedkdoituongphongban->isHidden());
     for (auto [typed, want] : {std::pair{"t12", "Tháng 12"}, std::pair{"T13", "Tháng 1"}, std::pair{"2015cn", "Cả năm"}}) {
-        enter(w->Txtthang, QString::fromUtf8(typed));
-        EXPECT_EQ(w->Txtthang->text(), QString::fromUtf8(want));
+        enter(w->controls().Txtthang, QString::fromUtf8(typed));
+        EXPECT_EQ(w->controls().Txtthang->text(), QString::fromUtf8(want));
     }
-    EXPECT_TRUE(w->cmdin->isEnabled());
+    EXPECT_TRUE(w->controls().cmdin->isEnabled());
 
-    enter(w->Txtngay1, QStringLiteral("15/3"));
-    EXPECT_EQ(w->Txtngay1->text(), QStringLiteral("15/03/2015"));
-    EXPECT_TRUE(w->Optiontuychon->isChecked());
-    EXPECT_FALSE(w->Optionthang->isChecked());
-    EXPECT_FALSE(w->cmdin->isEnabled()); // the end date is still missing
-    enter(w->Txtngay2, QStringLiteral("30/02"));
+    enter(w->controls().Txtngay1, QStringLiteral("15/3"));
+    EXPECT_EQ(w->controls().Txtngay1->text(), QStringLiteral("15/03/2015"));
+    EXPECT_TRUE(w->controls().Optiontuychon->isChecked());
+    EXPECT_FALSE(w->controls().Optionthang->isChecked());
+    EXPECT_FALSE(w->controls().cmdin->isEnabled()); // the end date is still missing
+    enter(w->controls().Txtngay2, QStringLiteral("30/02"));
     EXPECT_EQ(rec->last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
-    EXPECT_TRUE(w->Txtngay2->text().isEmpty());
-    type(w->Txtngay2, QStringLiteral("01/03/2015"));
-    QTest::keyClick(w->Txtngay2, Qt::Key_Return);
-    EXPECT_EQ(w->Txtngay2->text(), QStringLiteral("01/03/2015"));
+    EXPECT_TRUE(w->controls().Txtngay2->text().isEmpty());
+    type(w->controls().Txtngay2, QStringLiteral("01/03/2015"));
+    QTest::keyClick(w->controls().Txtngay2, Qt::Key_Return);
+    EXPECT_EQ(w->controls().Txtngay2->text(), QStringLiteral("01/03/2015"));
     rec->texts.clear();
-    click(w->cmdin);
+    click(w->controls().cmdin);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral(
                               "Cần đặt lại thời gian tuỳ chọn : mút thời gian đầu phải sớm hơn mút thời gian cuối!")});
     EXPECT_TRUE(w->lastRunners().empty());
 
     // A text that names no period, and no period at all.
-    click(w->Optionthang);
-    enter(w->Txtthang, QStringLiteral("abc"));
+    click(w->controls().Optionthang);
+    enter(w->controls().Txtthang, QStringLiteral("abc"));
     rec->texts.clear();
-    click(w->cmdin);
+    click(w->controls().cmdin);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!")});
-    w->Optionthang->setChecked(false);
-    w->Optiontuychon->setChecked(false);
+    w->controls().Optionthang->setChecked(false);
+    w->controls().Optiontuychon->setChecked(false);
     rec->texts.clear();
     w->cmdin_Click();
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!")});
     EXPECT_TRUE(w->lastRunners().empty());
 
     for (auto [typed, want] : {std::pair{"45", "30"}, std::pair{"0", "10"}, std::pair{"abc", "10"}, std::pair{"12,5", "12,5"}}) {
-        enter(w->TxtLetren, QString::fromUtf8(typed));
-        EXPECT_EQ(w->TxtLetren->text(), QString::fromUtf8(want));
+        enter(w->controls().TxtLetren, QString::fromUtf8(typed));
+        EXPECT_EQ(w->controls().TxtLetren->text(), QString::fromUtf8(want));
     }
 }
 
@@ -138,25 +138,25 @@ TEST_F(BookDialog, AccountComboTakesOnlyAccountsInUse)
     fillYear();
     frminso* w = open();
     choose(QStringLiteral("Sổ chi tiết các tài khoản"));
-    EXPECT_FALSE(w->DBCombotaikhoan->isHidden());
-    EXPECT_FALSE(w->Frameketchuyen->isHidden());
-    EXPECT_TRUE(w->OptionLayCTketchuyen->isChecked());
-    EXPECT_TRUE(w->Optioninsochitiet->isChecked());
-    w->DBCombotaikhoan->setFocus();
-    keys(w->DBCombotaikhoan, QStringLiteral("999"));
+    EXPECT_FALSE(w->controls().DBCombotaikhoan->isHidden());
+    EXPECT_FALSE(w->controls().Frameketchuyen->isHidden());
+    EXPECT_TRUE(w->controls().OptionLayCTketchuyen->isChecked());
+    EXPECT_TRUE(w->controls().Optioninsochitiet->isChecked());
+    w->controls().DBCombotaikhoan->setFocus();
+    keys(w->controls().DBCombotaikhoan, QStringLiteral("999"));
     rec->texts.clear();
-    QTest::keyClick(w->DBCombotaikhoan, Qt::Key_Tab);
+    QTest::keyClick(w->controls().DBCombotaikhoan, Qt::Key_Tab);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !")});
-    EXPECT_EQ(w->DBCombotaikhoan->currentText(), QStringLiteral("999"));
+    EXPECT_EQ(w->controls().DBCombotaikhoan->currentText(), QStringLiteral("999"));
 
     choose(QStringLiteral("Sổ chi tiết Vật liệu,DC,SP,HH"));
-    enter(w->Txtthang, QStringLiteral("cn"));
-    w->DBCombotaikhoan->setFocus();
-    keys(w->DBCombotaikhoan, QStringLiteral("112"));
+    enter(w->controls().Txtthang, QStringLiteral("cn"));
+    w->controls().DBCombotaikhoan->setFocus();
+    keys(w->controls().DBCombotaikhoan, QStringLiteral("112"));
     rec->texts.clear();
-    QTest::keyClick(w->DBCombotaikhoan, Qt::Key_Tab);
+    QTest::keyClick(w->controls().DBCombotaikhoan, Qt::Key_Tab);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !")});
-    EXPECT_FALSE(w->cmdin->isEnabled());
+    EXPECT_FALSE(w->controls().cmdin->isEnabled());
 }
 
 // The year's names (of the lines and of the opening balances) are in the
@@ -181,11 +181,11 @@ TEST_F(BookDialog, TheNameListsHoldTheYearsNamesBeforeAnyBookIsChosen)
     };
     frminso* w = open();
     // The counterparties' list entered with the keyboard.
-    w->DBCombodoituong->setFocus(Qt::TabFocusReason);
+    w->controls().DBCombodoituong->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(items(w->DBCombodoituong), parties);
+    EXPECT_EQ(items(w->controls().DBCombodoituong), parties);
     // The units' list opened by its arrow.
-    forms::DataCombo* c = w->DBCombophongban;
+    forms::DataCombo* c = w->controls().DBCombophongban;
     QStyleOptionComboBox opt;
     opt.initFrom(c);
     opt.subControls = QStyle::SC_All;
@@ -197,8 +197,8 @@ TEST_F(BookDialog, TheNameListsHoldTheYearsNamesBeforeAnyBookIsChosen)
     QTest::keyClick(c->view(), Qt::Key_Escape);
 
     choose(QStringLiteral("Sổ chi tiết các tài khoản"));
-    EXPECT_EQ(items(w->DBCombodoituong), parties);
-    EXPECT_EQ(items(w->DBCombophongban), units);
+    EXPECT_EQ(items(w->controls().DBCombodoituong), parties);
+    EXPECT_EQ(items(w->controls().DBCombophongban), units);
 }
 
 // The lists of what the year uses (accounts, currencies, counterparties,
@@ -271,10 +271,10 @@ TEST_F(BookDialog, TheYearsListsAreWhatTheLinesUseAndAreReadBySeeks)
         frminso* w = open();
         choose(QStringLiteral("Sổ chi tiết các tài khoản"));
         const QList<QStringList> want = expected();
-        EXPECT_EQ(shown(w->Datadoituong), want[0]) << when;
-        EXPECT_EQ(shown(w->Dataphongban), want[1]) << when;
-        EXPECT_EQ(shown(w->Dataloaitien), want[2]) << when;
-        EXPECT_EQ(shown(w->Datataikhoan), want[3]) << when;
+        EXPECT_EQ(shown(w->controls().Datadoituong), want[0]) << when;
+        EXPECT_EQ(shown(w->controls().Dataphongban), want[1]) << when;
+        EXPECT_EQ(shown(w->controls().Dataloaitien), want[2]) << when;
+        EXPECT_EQ(shown(w->controls().Datataikhoan), want[3]) << when;
         EXPECT_EQ(books::accountHeadsInUse(testsupport::sharedBookContext()),
                   plain(QStringLiteral("SELECT DISTINCT CASE WHEN a LIKE '0%' THEN 'NB' ELSE '' END || substr(a,1,3) AS h FROM"
                                        " (SELECT trim(matkno) AS a FROM %1 UNION SELECT trim(matkco) FROM %1 UNION SELECT"
@@ -283,7 +283,7 @@ TEST_F(BookDialog, TheYearsListsAreWhatTheLinesUseAndAreReadBySeeks)
                       .replaceInStrings(QStringLiteral("nb"), QStringLiteral("NB")))
             << when;
         // No list passes over the lines or a whole index of them.
-        for (const forms::DataView* v : {&w->Datadoituong, &w->Dataphongban, &w->Dataloaitien, &w->Datataikhoan}) {
+        for (const forms::DataView* v : {&w->controls().Datadoituong, &w->controls().Dataphongban, &w->controls().Dataloaitien, &w->controls().Datataikhoan}) {
             const db::Recordset plan = db::Recordset::snapshot(s, QStringLiteral("EXPLAIN QUERY PLAN ") + v->recordSource());
             ASSERT_GT(plan.recordCount(), 0) << v->recordSource().toStdString();
             for (int i = 0; i < plan.recordCount(); ++i) {
@@ -292,7 +292,7 @@ TEST_F(BookDialog, TheYearsListsAreWhatTheLinesUseAndAreReadBySeeks)
                     << when << ": " << step.toStdString() << " in " << v->recordSource().toStdString();
             }
         }
-        click(w->cmdclose);
+        click(w->controls().cmdclose);
         win.reset();
     };
     check("as written");
@@ -329,8 +329,8 @@ TEST_F(BookDialog, AccountComboArrowOpensTheListAndATypedAccountEnablesPrint)
     fillYear();
     frminso* w = open();
     choose(QStringLiteral("Sổ chi tiết các tài khoản"));
-    enter(w->Txtthang, QStringLiteral("cn"));
-    forms::DataCombo* c = w->DBCombotaikhoan;
+    enter(w->controls().Txtthang, QStringLiteral("cn"));
+    forms::DataCombo* c = w->controls().DBCombotaikhoan;
     ASSERT_TRUE(c->isVisible());
     rec->texts.clear();
     QStyleOptionComboBox opt;
@@ -353,10 +353,10 @@ TEST_F(BookDialog, AccountComboArrowOpensTheListAndATypedAccountEnablesPrint)
     c->setFocus();
     c->lineEdit()->selectAll();
     keys(c, QStringLiteral("111"));
-    EXPECT_TRUE(w->cmdin->isEnabled());
+    EXPECT_TRUE(w->controls().cmdin->isEnabled());
     // One not in use does not; leaving the box says so.
     keys(c, QStringLiteral("9"));
-    EXPECT_FALSE(w->cmdin->isEnabled());
+    EXPECT_FALSE(w->controls().cmdin->isEnabled());
     QTest::keyClick(c, Qt::Key_Tab);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !")});
 
@@ -366,8 +366,8 @@ TEST_F(BookDialog, AccountComboArrowOpensTheListAndATypedAccountEnablesPrint)
     c->setFocus();
     c->lineEdit()->selectAll();
     keys(c, QStringLiteral("1111"));
-    ASSERT_TRUE(w->cmdin->isEnabled());
-    click(w->cmdin);
+    ASSERT_TRUE(w->controls().cmdin->isEnabled());
+    click(w->controls().cmdin);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->texts.join(u'|').toStdString();
     ASSERT_EQ(w->lastRunners().size(), 1u);
     EXPECT_TRUE(lines(w->lastRunners().front()->renderText()).contains(QStringLiteral("Thu kinh phí")));
@@ -382,9 +382,9 @@ TEST_F(BookDialog, EveryCaptionShowsWhole)
     frminso* w = open();
     choose(QStringLiteral("Sổ chi tiết các tài khoản"));
     QApplication::processEvents();
-    EXPECT_TRUE(w->lbltaikhoan->isVisible());
+    EXPECT_TRUE(w->controls().lbltaikhoan->isVisible());
     EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
-    QListWidget* l = w->List1;
+    QListWidget* l = w->controls().List1;
     EXPECT_LE(l->sizeHintForColumn(0), l->viewport()->width());
     EXPECT_FALSE(l->horizontalScrollBar()->isVisible());
     testsupport::saveShot(w, QStringLiteral("book-dialog"));
@@ -396,7 +396,7 @@ TEST_F(BookDialog, EveryCaptionShowsWhole)
 TEST_F(BookDialog, TheBookListsCheckBoxesStandClearOfTheirRows)
 {
     frminso* w = open();
-    QListWidget* l = w->List1;
+    QListWidget* l = w->controls().List1;
     ASSERT_GT(l->count(), 2);
     QStyle* st = l->style();
     const auto parts = [&](int row) {
@@ -436,8 +436,8 @@ TEST_F(BookDialog, ClosingEmptiesTheWorkTables)
     fillYear();
     frminso* w = open();
     choose(QStringLiteral("Bảng cân đối tài khoản"));
-    enter(w->Txtthang, QStringLiteral("cn"));
-    click(w->cmdin);
+    enter(w->controls().Txtthang, QStringLiteral("cn"));
+    click(w->controls().cmdin);
     ASSERT_EQ(w->lastRunners().size(), 1u);
     EXPECT_GT(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoan")).toInt(), 0);
     testsupport::seed(s, QStringLiteral("INSERT INTO work.soquytienmat (DIENGIAI) VALUES ('x')"));
@@ -445,7 +445,7 @@ TEST_F(BookDialog, ClosingEmptiesTheWorkTables)
     // Esc does not close it.
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
-    click(w->cmdclose);
+    click(w->controls().cmdclose);
     for (const char* t : {"soquytienmat", "sodusoquytienmat", "tonghoptaikhoan", "tonghoptaikhoantemp"})
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.%1").arg(QLatin1String(t))).toInt(), 0) << t;
 }
@@ -457,13 +457,13 @@ struct Ledger : Fixture {
     {
         frminso* w = win ? win.get() : open();
         choose(QStringLiteral("Nhật ký - Sổ cái"));
-        (summary ? w->Optioninsotonghop : w->Optioninsochitiet)->setChecked(true);
-        click(full ? w->Optionindu : w->Optioninrutgon);
+        (summary ? w->controls().Optioninsotonghop : w->controls().Optioninsochitiet)->setChecked(true);
+        click(full ? w->controls().Optionindu : w->controls().Optioninrutgon);
         for (int v = 1; v <= 8; ++v)
-            if (w->Check[v]->isChecked() != volumes.contains(v))
-                click(w->Check[v]);
-        enter(w->Txtthang, period);
-        click(w->cmdin);
+            if (w->controls().Check[v]->isChecked() != volumes.contains(v))
+                click(w->controls().Check[v]);
+        enter(w->controls().Txtthang, period);
+        click(w->controls().cmdin);
         QList<QStringList> out;
         for (const auto& r : w->lastRunners())
             out << lines(r->renderText());
@@ -476,13 +476,13 @@ TEST_F(Ledger, VolumesAreCaptionedWithTheirHeads)
     fillYear();
     frminso* w = open();
     choose(QStringLiteral("Nhật ký - Sổ cái"));
-    EXPECT_FALSE(w->Framenhatkysocai->isHidden());
-    EXPECT_TRUE(w->Framedkdoituongphongban->isHidden());
-    EXPECT_TRUE(w->Optioninsotonghop->isChecked());
-    EXPECT_EQ(w->Check[1]->text(), QStringLiteral("Tập 1 (111)"));
-    EXPECT_EQ(w->Check[2]->text(), QStringLiteral("Tập 2 (112-461-661-NB008)"));
-    EXPECT_TRUE(w->Check[3]->isHidden());
-    EXPECT_TRUE(w->Check[1]->isChecked());
+    EXPECT_FALSE(w->controls().Framenhatkysocai->isHidden());
+    EXPECT_TRUE(w->controls().Framedkdoituongphongban->isHidden());
+    EXPECT_TRUE(w->controls().Optioninsotonghop->isChecked());
+    EXPECT_EQ(w->controls().Check[1]->text(), QStringLiteral("Tập 1 (111)"));
+    EXPECT_EQ(w->controls().Check[2]->text(), QStringLiteral("Tập 2 (112-461-661-NB008)"));
+    EXPECT_TRUE(w->controls().Check[3]->isHidden());
+    EXPECT_TRUE(w->controls().Check[1]->isChecked());
 }
 
 TEST_F(Ledger, FirstQuarterInDetail)
@@ -492,9 +492,9 @@ TEST_F(Ledger, FirstQuarterInDetail)
     ASSERT_EQ(v.size(), 2);
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
     // Both boxes cleared once their previews opened.
-    EXPECT_FALSE(win->Check[1]->isChecked());
-    EXPECT_FALSE(win->Check[2]->isChecked());
-    EXPECT_FALSE(win->cmdin->isEnabled());
+    EXPECT_FALSE(win->controls().Check[1]->isChecked());
+    EXPECT_FALSE(win->controls().Check[2]->isChecked());
+    EXPECT_FALSE(win->controls().cmdin->isEnabled());
     const QStringList& one = v[0];
     const QStringList& two = v[1];
     EXPECT_TRUE(one.contains(QStringLiteral("Quý I - 2015")));
@@ -593,8 +593,8 @@ TEST_F(BookDialog, TrialBalanceOfTheYear)
     EXPECT_LT(at("Tổng cộng"), at("008"));
     EXPECT_EQ(t.indexOf(QStringLiteral("1121")), -1);
 
-    click(win->OptionBoCTketchuyen);
-    click(win->cmdin);
+    click(win->controls().OptionBoCTketchuyen);
+    click(win->controls().cmdin);
     ASSERT_EQ(win->lastRunners().size(), 1u);
     t = lines(win->lastRunners().front()->renderText());
     EXPECT_TRUE(holdsRun(t, {QStringLiteral("461"), QStringLiteral("59.000.000"), QStringLiteral("5.000.000"),
@@ -666,9 +666,9 @@ TEST_F(BookDialog, JournalLedgerDatesShowWholeInItsPdf)
     open();
     choose(QStringLiteral("Nhật ký - Sổ cái"));
     // The first volume (the cash account) is ticked as the book is chosen.
-    ASSERT_TRUE(win->Check[1]->isChecked());
-    enter(win->Txtthang, QStringLiteral("t12"));
-    click(win->cmdin);
+    ASSERT_TRUE(win->controls().Check[1]->isChecked());
+    enter(win->controls().Txtthang, QStringLiteral("t12"));
+    click(win->controls().cmdin);
     ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
     report::ReportRunner& r = *win->lastRunners().front();
     const std::shared_ptr<const report::Document> doc = r.render();
@@ -727,9 +727,9 @@ TEST_F(BookDialog, BooksReadBackFromTheirPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("SỔ TỔNG HỢP TIỀN GỬI NGÂN HÀNG")));
     EXPECT_TRUE(text.contains(QStringLiteral("43.000.000")));
     choose(QStringLiteral("Nhật ký - Sổ cái"));
-    click(win->Check[2]);
-    enter(win->Txtthang, QStringLiteral("q1"));
-    click(win->cmdin);
+    click(win->controls().Check[2]);
+    enter(win->controls().Txtthang, QStringLiteral("q1"));
+    click(win->controls().cmdin);
     ASSERT_EQ(win->lastRunners().size(), 2u);
     text = pdfText(*win->lastRunners().at(1), QStringLiteral("nhatky2"));
     EXPECT_TRUE(text.contains(QStringLiteral("NHẬT KÝ - SỔ CÁI")));

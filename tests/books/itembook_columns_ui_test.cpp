@@ -209,9 +209,9 @@ TEST_F(ItemColumns, EachSubItemTheTotalAndTheCreditStandUnderTheirCaptions)
         if (!win)
             open();
         choose(S(c.book));
-        enter(win->Txtthang, QStringLiteral("q2"));
+        enter(win->controls().Txtthang, QStringLiteral("q2"));
         activate();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), size_t(c.volumes.size())) << rec->last().toStdString();
         for (int i = 0; i < c.volumes.size(); ++i) {
             const Volume& v = c.volumes.at(i);
@@ -274,9 +274,9 @@ TEST_F(ItemColumns, TheSummariesPeriodYearAndOwnFundStandUnderTheirCaptions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         choose(S(c.book));
-        enter(win->Txtthang, QStringLiteral("q2"));
+        enter(win->controls().Txtthang, QStringLiteral("q2"));
         activate();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
         EXPECT_EQ(files(), QStringList{QStringLiteral("brthopchihdgrppbancd")});
         const QString own = S(c.own);

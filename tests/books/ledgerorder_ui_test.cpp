@@ -89,10 +89,10 @@ TEST_F(LedgerOrder, AFirstDayVoucherOfAnyKindIdCountsInTheMovement)
         open();
         choose(QStringLiteral("Nhật ký - Sổ cái"));
         for (int v = 1; v <= 8; ++v)
-            if (win->Check[v]->isVisible() && win->Check[v]->isChecked() != (v == 1))
-                click(win->Check[v]);
-        enter(win->Txtthang, QStringLiteral("cn"));
-        click(win->cmdin);
+            if (win->controls().Check[v]->isVisible() && win->controls().Check[v]->isChecked() != (v == 1))
+                click(win->controls().Check[v]);
+        enter(win->controls().Txtthang, QStringLiteral("cn"));
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
         const testsupport::PrintedTable t = testsupport::printedTable(*win->lastRunners().at(0));
         // The voucher's two lines as one posting (the book's default).

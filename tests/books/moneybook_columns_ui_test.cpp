@@ -121,23 +121,23 @@ struct MoneyColumns : bookstest::KindsFixture {
             if (c.mode != mode)
                 reopen(mode = c.mode);
             choose(QString::fromUtf8(c.book));
-            enter(win->Txtthang, QStringLiteral("cn"));
+            enter(win->controls().Txtthang, QStringLiteral("cn"));
             if (c.account)
-                typeCombo(win->DBCombotaikhoan, QString::fromUtf8(c.account));
+                typeCombo(win->controls().DBCombotaikhoan, QString::fromUtf8(c.account));
             if (!(c.boxes & Keep)) {
                 // The unit boxes first: ticking one ticks "Đơn vị" too.
-                for (auto [box, bit] : {std::pair{win->CheckLoaidonvi, Kind}, std::pair{win->Checkkhoinganh, Block},
-                                        std::pair{win->Checkmadonvi, Code},
-                                        std::pair{win->Checkpbantrongdoituong, UnitsInWho}})
+                for (auto [box, bit] : {std::pair{win->controls().CheckLoaidonvi, Kind}, std::pair{win->controls().Checkkhoinganh, Block},
+                                        std::pair{win->controls().Checkmadonvi, Code},
+                                        std::pair{win->controls().Checkpbantrongdoituong, UnitsInWho}})
                     setBox(box, (c.boxes & bit) != 0);
-                setBox(win->Checkdoituong, (c.boxes & Who) != 0);
-                setBox(win->Checkphongban, (c.boxes & (Unit | Kind | Block)) != 0);
-                setBox(win->Checkkhongngattrang, (c.boxes & OnePage) != 0);
+                setBox(win->controls().Checkdoituong, (c.boxes & Who) != 0);
+                setBox(win->controls().Checkphongban, (c.boxes & (Unit | Kind | Block)) != 0);
+                setBox(win->controls().Checkkhongngattrang, (c.boxes & OnePage) != 0);
             }
-            ASSERT_TRUE(win->cmdin->isEnabled());
+            ASSERT_TRUE(win->controls().cmdin->isEnabled());
             activate();
-            win->cmdin->setFocus();
-            QTest::keyClick(win->cmdin, Qt::Key_Space);
+            win->controls().cmdin->setFocus();
+            QTest::keyClick(win->controls().cmdin, Qt::Key_Space);
             ASSERT_EQ(win->lastRunners().size(), 1u) << (rec->texts.isEmpty() ? "" : rec->last().toStdString());
             EXPECT_EQ(layout(), QLatin1String(c.layout));
             const testsupport::PrintedTable t = shown(testsupport::printedTable(*win->lastRunners().front()));
@@ -328,7 +328,7 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         QStringList columns;
         QList<QStringList> rows;
     };
-    const auto cn = [&] { enter(win->Txtthang, QStringLiteral("cn")); };
+    const auto cn = [&] { enter(win->controls().Txtthang, QStringLiteral("cn")); };
     const auto blank = [](int n) { return QStringList(n, QString()); };
     // The social fund's two groups: Tổ 1 opens 1.000.000 and pays 500.000;
     // Tổ 2 opens 2.000.000 and receives 800.000.
@@ -353,7 +353,7 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         {"Sổ tiền gửi đồng Việt Nam",
          [&] {
              cn();
-             pickBound(win->DBCombonganhang, QStringLiteral("0011000123"));
+             pickBound(win->controls().DBCombonganhang, QStringLiteral("0011000123"));
          },
          "brsotienguivnd",
          {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Số tiền/Gửi vào", "Số tiền/Rút ra", "Số tiền/Còn lại"},
@@ -369,7 +369,7 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         {"Sổ quỹ tiền mặt ngoại tệ",
          [&] {
              cn();
-             typeCombo(win->DBComboloaitien, bookstest::kUsd);
+             typeCombo(win->controls().DBComboloaitien, bookstest::kUsd);
          },
          "brsoquytienmatnt",
          {"Ngày tháng", "Số hiệu chứng từ/Thu", "Số hiệu chứng từ/Chi", "Diễn giải", "Tỷ giá", "Ngoại tệ/Thu",
@@ -384,7 +384,7 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         {"Sổ tiền gửi ngoại tệ",
          [&] {
              cn();
-             pickBound(win->DBCombonganhang, bookstest::kUsdAccount);
+             pickBound(win->controls().DBCombonganhang, bookstest::kUsdAccount);
          },
          "brsotienguint",
          {"Ngày tháng", "Số hiệu", "Diễn giải", "Tỷ giá", "Ngoại tệ/Gửi vào", "Ngoại tệ/Rút ra", "Ngoại tệ/Còn lại",
@@ -399,8 +399,8 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         {"Sổ kho",
          [&] {
              cn();
-             setBox(win->Checkdoituong, true);
-             type(win->Txtdoituong, bookstest::kKho);
+             setBox(win->controls().Checkdoituong, true);
+             type(win->controls().Txtdoituong, bookstest::kKho);
          },
          "brsokho",
          {"Ngày tháng", "Số hiệu chứng từ/Nhập", "Số hiệu chứng từ/Xuất", "Diễn giải", "Số lượng/Nhập", "Số lượng/Xuất",
@@ -414,14 +414,14 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         // A page for each group, or all on one.
         {"Sổ thu chi quỹ xã hội",
          [&] {
-             type(win->Txtdoituong, QString());
+             type(win->controls().Txtdoituong, QString());
              cn();
          },
          "brsoquyxahoituthien", fundColumns, fund},
         {"Sổ thu chi quỹ xã hội",
          [&] {
              cn();
-             setBox(win->Checkkhongngattrang, true);
+             setBox(win->controls().Checkkhongngattrang, true);
          },
          "brsoquyxahoituthien2", fundColumns, fund},
         // The dollar payable by counterparty: Tổ 1 closes 150 USD Nợ
@@ -432,9 +432,9 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         {"Sổ chi tiết các tài khoản theo ngoại tệ",
          [&] {
              cn();
-             typeCombo(win->DBCombotaikhoan, QStringLiteral("3311"));
-             typeCombo(win->DBComboloaitien, bookstest::kUsd);
-             setBox(win->Checkdoituong, true);
+             typeCombo(win->controls().DBCombotaikhoan, QStringLiteral("3311"));
+             typeCombo(win->controls().DBComboloaitien, bookstest::kUsd);
+             setBox(win->controls().Checkdoituong, true);
          },
          "brchitiettknt2",
          {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Ngoại tệ/Nợ", "Ngoại tệ/Có", "Số phát sinh/Nợ",
@@ -476,7 +476,7 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         choose(QString::fromUtf8(c.book));
         c.choose();
         activate();
-        click(win->cmdin);
+        click(win->controls().cmdin);
         ASSERT_EQ(win->lastRunners().size(), 1u) << (rec->texts.isEmpty() ? "" : rec->last().toStdString());
         EXPECT_EQ(layout(), QLatin1String(c.layout));
         const testsupport::PrintedTable t = shown(testsupport::printedTable(*win->lastRunners().front()));

@@ -5,6 +5,7 @@
 #include "support/captions_ui.h"
 #include "search/frmketquatracuu.h"
 #include "search/frmtracuu.h"
+#include "search/searchdraft.h"
 #include "search/vouchersearch.h"
 #include "support/modal_ui.h"
 #include "catalogs/frmdoituong.h"
@@ -157,83 +158,83 @@ TEST_F(SearchWindows, FormKeepsItsCriteriaClearsAndPicksKinds)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->criteriaBoxes().size(), 47);
     EXPECT_TRUE(G().gDangMoTraCuu);
-    EXPECT_TRUE(w->Label1->text().startsWith(QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô")));
+    EXPECT_TRUE(w->controls().Label1->text().startsWith(QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô")));
 
     // Enter and Esc type nothing and leave the focus where it is.
-    type(w->Txtdiengiai, QStringLiteral("chi"));
-    QTest::keyClick(w->Txtdiengiai, Qt::Key_Return);
-    QTest::keyClick(w->Txtdiengiai, Qt::Key_Escape);
-    EXPECT_EQ(w->Txtdiengiai->text(), QStringLiteral("chi"));
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtdiengiai);
+    type(w->controls().Txtdiengiai, QStringLiteral("chi"));
+    QTest::keyClick(w->controls().Txtdiengiai, Qt::Key_Return);
+    QTest::keyClick(w->controls().Txtdiengiai, Qt::Key_Escape);
+    EXPECT_EQ(w->controls().Txtdiengiai->text(), QStringLiteral("chi"));
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtdiengiai);
 
     // A kind picked from the list is added to what the box holds.
-    type(w->TxtloaiCT, QStringLiteral("Phiếu thu"));
-    const int i = w->DBComboloaiCT->findText(QStringLiteral("Phiếu chi"));
+    type(w->controls().TxtloaiCT, QStringLiteral("Phiếu thu"));
+    const int i = w->controls().DBComboloaiCT->findText(QStringLiteral("Phiếu chi"));
     ASSERT_GE(i, 0);
-    w->DBComboloaiCT->showPopup();
-    QAbstractItemView* list = w->DBComboloaiCT->view();
+    w->controls().DBComboloaiCT->showPopup();
+    QAbstractItemView* list = w->controls().DBComboloaiCT->view();
     list->setCurrentIndex(list->model()->index(i, 0));
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu; Phiếu chi"));
-    EXPECT_EQ(QApplication::focusWidget(), w->txtSohieuct);
+    EXPECT_EQ(w->controls().TxtloaiCT->text(), QStringLiteral("Phiếu thu; Phiếu chi"));
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().txtSohieuct);
 
     // Closed from the toolbar's search: the toolbar is free; reopened, the
     // criteria are there.
-    click(w->Checkbangtonghop);
-    click(w->Checkchuadinhkhoan);
+    click(w->controls().Checkbangtonghop);
+    click(w->controls().Checkchuadinhkhoan);
     G().gChoPhepMenu = false;
     click(w->cmdclose);
     EXPECT_FALSE(shown(w));
     EXPECT_TRUE(G().gChoPhepMenu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_EQ(openSearch(), w);
-    EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu; Phiếu chi"));
-    EXPECT_EQ(w->Txtdiengiai->text(), QStringLiteral("chi"));
+    EXPECT_EQ(w->controls().TxtloaiCT->text(), QStringLiteral("Phiếu thu; Phiếu chi"));
+    EXPECT_EQ(w->controls().Txtdiengiai->text(), QStringLiteral("chi"));
 
     // "&Xoá ĐKiện": every box and three checks; the summary check stays.
     for (QLineEdit* b : w->criteriaBoxes())
         b->setText(QStringLiteral("x"));
-    click(w->CheckghigiamNSCD);
-    click(w->CheckghigiamNSNN);
+    click(w->controls().CheckghigiamNSCD);
+    click(w->controls().CheckghigiamNSNN);
     click(w->cmdxoa);
     for (QLineEdit* b : w->criteriaBoxes())
         EXPECT_TRUE(b->text().isEmpty()) << qPrintable(b->objectName());
-    EXPECT_FALSE(w->Checkchuadinhkhoan->isChecked());
-    EXPECT_FALSE(w->CheckghigiamNSCD->isChecked());
-    EXPECT_FALSE(w->CheckghigiamNSNN->isChecked());
-    EXPECT_TRUE(w->Checkbangtonghop->isChecked());
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtngaynhap1);
+    EXPECT_FALSE(w->controls().Checkchuadinhkhoan->isChecked());
+    EXPECT_FALSE(w->controls().CheckghigiamNSCD->isChecked());
+    EXPECT_FALSE(w->controls().CheckghigiamNSNN->isChecked());
+    EXPECT_TRUE(w->controls().Checkbangtonghop->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtngaynhap1);
 }
 
 TEST_F(SearchWindows, DateBoxes)
 {
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
-    enter(w->Txtngayct1, QStringLiteral("5/3"));
-    EXPECT_EQ(w->Txtngayct1->text(), QStringLiteral("05/03/2015"));
-    enter(w->Txtngayct2, QStringLiteral("12/08/2014"));
-    EXPECT_EQ(w->Txtngayct2->text(), QStringLiteral("12/08/2015"));
+    enter(w->controls().Txtngayct1, QStringLiteral("5/3"));
+    EXPECT_EQ(w->controls().Txtngayct1->text(), QStringLiteral("05/03/2015"));
+    enter(w->controls().Txtngayct2, QStringLiteral("12/08/2014"));
+    EXPECT_EQ(w->controls().Txtngayct2->text(), QStringLiteral("12/08/2015"));
     EXPECT_TRUE(rec.texts.isEmpty());
-    enter(w->Txtngaynhap1, QStringLiteral("29/02/2016"));
+    enter(w->controls().Txtngaynhap1, QStringLiteral("29/02/2016"));
     EXPECT_EQ(rec.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
-    EXPECT_TRUE(w->Txtngaynhap1->text().isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtngaynhap1);
+    EXPECT_TRUE(w->controls().Txtngaynhap1->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtngaynhap1);
 }
 
 TEST_F(SearchWindows, SearchRefusalsKeepTheForm)
 {
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
-    type(w->Txtsotienvnd, QStringLiteral("="));
+    type(w->controls().Txtsotienvnd, QStringLiteral("="));
     click(w->cmdtracuu);
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Điều kiện  '='  không hợp lệ!\r\n")));
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtsotienvnd);
-    w->Txtsotienvnd->clear();
-    w->Txtngayct1->setText(QStringLiteral("01/03/2015"));
-    w->Txtngayct2->setText(QStringLiteral("01/02/2015"));
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtsotienvnd);
+    w->controls().Txtsotienvnd->clear();
+    w->controls().Txtngayct1->setText(QStringLiteral("01/03/2015"));
+    w->controls().Txtngayct2->setText(QStringLiteral("01/02/2015"));
     click(w->cmdtracuu);
     EXPECT_TRUE(rec.last().contains(QStringLiteral("ngày chứng từ")));
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtngayct1);
+    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtngayct1);
     EXPECT_TRUE(shown(w));
     EXPECT_EQ(frmketquatracuu::instance(), nullptr);
 }
@@ -243,29 +244,50 @@ TEST_F(SearchWindows, KeyboardCommands)
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
     // F4 empties the box alone.
-    w->TxtmucNSCD->setText(QStringLiteral("43"));
-    w->TxttieumucNSCD->setText(QStringLiteral("01"));
-    w->TxtmucNSCD->setFocus();
-    QTest::keyClick(w->TxtmucNSCD, Qt::Key_F4);
-    EXPECT_TRUE(w->TxtmucNSCD->text().isEmpty());
-    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
+    w->controls().TxtmucNSCD->setText(QStringLiteral("43"));
+    w->controls().TxttieumucNSCD->setText(QStringLiteral("01"));
+    w->controls().TxtmucNSCD->setFocus();
+    QTest::keyClick(w->controls().TxtmucNSCD, Qt::Key_F4);
+    EXPECT_TRUE(w->controls().TxtmucNSCD->text().isEmpty());
+    EXPECT_EQ(w->controls().TxttieumucNSCD->text(), QStringLiteral("01"));
     // F5 in a date box: today's day and month in the working year.
-    w->Txtngayct1->setFocus();
-    QTest::keyClick(w->Txtngayct1, Qt::Key_F5);
-    EXPECT_EQ(w->Txtngayct1->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/")) + QStringLiteral("2015"));
+    w->controls().Txtngayct1->setFocus();
+    QTest::keyClick(w->controls().Txtngayct1, Qt::Key_F5);
+    EXPECT_EQ(w->controls().Txtngayct1->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/")) + QStringLiteral("2015"));
     // Arithmetic in a number box on Enter; digits grouped while typed.
-    type(w->Txtsotienvnd, QStringLiteral("1000+250"));
-    EXPECT_EQ(w->Txtsotienvnd->text(), QStringLiteral("1.000+250"));
-    QTest::keyClick(w->Txtsotienvnd, Qt::Key_Return);
-    EXPECT_EQ(w->Txtsotienvnd->text(), QStringLiteral("1.250"));
+    type(w->controls().Txtsotienvnd, QStringLiteral("1000+250"));
+    EXPECT_EQ(w->controls().Txtsotienvnd->text(), QStringLiteral("1.000+250"));
+    QTest::keyClick(w->controls().Txtsotienvnd, Qt::Key_Return);
+    EXPECT_EQ(w->controls().Txtsotienvnd->text(), QStringLiteral("1.250"));
     // An abbreviation and a space.
-    type(w->Txtdiengiai, QStringLiteral("hn "));
-    EXPECT_EQ(w->Txtdiengiai->text(), QStringLiteral("Hà Nội "));
+    type(w->controls().Txtdiengiai, QStringLiteral("hn "));
+    EXPECT_EQ(w->controls().Txtdiengiai->text(), QStringLiteral("Hà Nội "));
     // F9 types the clipboard as text.
     QGuiApplication::clipboard()->setText(QStringLiteral("{F4}+%7~"));
-    type(w->Txtsoctgoc, QString());
-    QTest::keyClick(w->Txtsoctgoc, Qt::Key_F9);
-    EXPECT_EQ(w->Txtsoctgoc->text(), QStringLiteral("{F4}+%7~"));
+    type(w->controls().Txtsoctgoc, QString());
+    QTest::keyClick(w->controls().Txtsoctgoc, Qt::Key_F9);
+    EXPECT_EQ(w->controls().Txtsoctgoc->text(), QStringLiteral("{F4}+%7~"));
+}
+
+// Every box F5's table is for and every box it places a list by is a
+// condition box of the form, found by its name.
+TEST_F(SearchWindows, EveryBoxTheLookupsNameIsABoxOfTheForm)
+{
+    frmtracuu* w = openSearch();
+    int withLookup = 0;
+    for (QLineEdit* b : w->criteriaBoxes()) {
+        const search::BoxLookup* l = search::boxLookup(b->objectName());
+        if (!l)
+            continue;
+        ++withLookup;
+        for (const search::LookupCondition& c : l->conditions)
+            if (c.box && *c.box) {
+                QLineEdit* placing = w->boxNamed(QLatin1String(c.box));
+                ASSERT_TRUE(placing) << c.box;
+                EXPECT_EQ(placing->objectName(), QLatin1String(c.box));
+            }
+    }
+    EXPECT_EQ(withLookup, 28);
 }
 
 TEST_F(SearchWindows, F5PicksIntoTheBoxes)
@@ -277,19 +299,19 @@ TEST_F(SearchWindows, F5PicksIntoTheBoxes)
     // A department: the box's text, ";" and the pick.
     for (const QString& before : {QStringLiteral("Phòng A"), QString()}) {
         activate();
-        w->Txtphongbanno->setText(before);
-        w->Txtphongbanno->setFocus();
+        w->controls().Txtphongbanno->setText(before);
+        w->controls().Txtphongbanno->setFocus();
         testsupport::whenModal<frmphongban>([](frmphongban* list) {
             ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), QStringLiteral("Phòng B")));
             QTest::keyClick(list->DBGrid1, Qt::Key_Return);
         });
-        QTest::keyClick(w->Txtphongbanno, Qt::Key_F5);
-        EXPECT_EQ(w->Txtphongbanno->text(), before + QStringLiteral(";Phòng B"));
+        QTest::keyClick(w->controls().Txtphongbanno, Qt::Key_F5);
+        EXPECT_EQ(w->controls().Txtphongbanno->text(), before + QStringLiteral(";Phòng B"));
     }
     // A funding source: "; " between the old text and the pick; the
     // description box of a budget list takes the description.
     const QString nguon = QStringLiteral("Kinh phí CĐ");
-    for (QLineEdit* box : {w->TxtTennguonkinhphi, w->TxtchitieuNSCD}) {
+    for (QLineEdit* box : {w->controls().TxtTennguonkinhphi, w->controls().TxtchitieuNSCD}) {
         activate();
         box->setText(nguon);
         box->setFocus();
@@ -301,10 +323,10 @@ TEST_F(SearchWindows, F5PicksIntoTheBoxes)
         });
         QTest::keyClick(box, Qt::Key_F5);
     }
-    EXPECT_EQ(w->TxtTennguonkinhphi->text(), QStringLiteral("Kinh phí CĐ; Kinh phí công đoàn"));
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Kinh phí CĐ; Chi hoạt động"));
-    EXPECT_EQ(w->TxtmucNSCD->text(), QStringLiteral("43"));
-    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
+    EXPECT_EQ(w->controls().TxtTennguonkinhphi->text(), QStringLiteral("Kinh phí CĐ; Kinh phí công đoàn"));
+    EXPECT_EQ(w->controls().TxtchitieuNSCD->text(), QStringLiteral("Kinh phí CĐ; Chi hoạt động"));
+    EXPECT_EQ(w->controls().TxtmucNSCD->text(), QStringLiteral("43"));
+    EXPECT_EQ(w->controls().TxttieumucNSCD->text(), QStringLiteral("01"));
 }
 
 TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
@@ -353,7 +375,7 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
     EXPECT_EQ(rec.last(), kDangLam);
 
     // "&Sửa" opens the vouchers found, on the current line's voucher.
-    type(w->Txtmatkco, QStringLiteral("1111"));
+    type(w->controls().Txtmatkco, QStringLiteral("1111"));
     r = search(w);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("3"));
@@ -388,8 +410,8 @@ TEST_F(SearchWindows, TheNoSummaryChoiceReachesOnlyTheReviewItOpens)
     for (const auto& c : cases) {
         frmtracuu* w = openSearch();
         ASSERT_TRUE(w);
-        if (w->Checkbangtonghop->isChecked() != c.withoutSummary)
-            click(w->Checkbangtonghop);
+        if (w->controls().Checkbangtonghop->isChecked() != c.withoutSummary)
+            click(w->controls().Checkbangtonghop);
         frmketquatracuu* r = search(w);
         ASSERT_TRUE(r);
         click(r->Cmdsua);
@@ -473,7 +495,7 @@ TEST_F(SearchWindows, PrintedResultsHoldEachFigureInItsColumn)
          {pc5});
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
-    type(w->Txtmatkco, QStringLiteral("1111"));
+    type(w->controls().Txtmatkco, QStringLiteral("1111"));
     frmketquatracuu* r = search(w);
     ASSERT_TRUE(r);
     click(r->Cmdin);
@@ -533,7 +555,7 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
 
     // A found voucher of another kind: the window takes that kind's list.
     click(nap->ui().cmdtracuu);
-    type(w->Txtdiengiai, QStringLiteral("thăm hỏi"));
+    type(w->controls().Txtdiengiai, QStringLiteral("thăm hỏi"));
     frmketquatracuu* r = search(w);
     ASSERT_TRUE(r);
     click(r->Cmdsua);
@@ -627,7 +649,7 @@ TEST_F(SearchWindows, QuotesInADescriptionAreFound)
         {QStringLiteral("OBrien"), QStringLiteral("Quà \"Tết\" cho OBrien")},
     };
     for (const Case& c : cases) {
-        type(w->Txtdiengiai, c.typed);
+        type(w->controls().Txtdiengiai, c.typed);
         frmketquatracuu* r = search(w);
         ASSERT_TRUE(r) << qPrintable(c.typed);
         QStringList found;

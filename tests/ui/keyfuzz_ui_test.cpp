@@ -911,23 +911,23 @@ protected:
         const bool active = QTest::qWaitForWindowActive(main, 2000);
         Q_UNUSED(active) // the keys below are sent to their widgets all the same
         main->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-        const auto items = w->List1->findItems(QStringLiteral("Nhật ký - Sổ cái"), Qt::MatchExactly);
+        const auto items = w->controls().List1->findItems(QStringLiteral("Nhật ký - Sổ cái"), Qt::MatchExactly);
         if (items.isEmpty())
             return;
-        w->List1->scrollToItem(items.first());
-        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {},
-                          w->List1->visualItemRect(items.first()).center() + QPoint(20, 0));
-        w->Optioninsochitiet->setChecked(true);
+        w->controls().List1->scrollToItem(items.first());
+        QTest::mouseClick(w->controls().List1->viewport(), Qt::LeftButton, {},
+                          w->controls().List1->visualItemRect(items.first()).center() + QPoint(20, 0));
+        w->controls().Optioninsochitiet->setChecked(true);
         for (int v = 1; v <= 8; ++v)
-            if (!w->Check[v]->isHidden())
-                w->Check[v]->setChecked(true);
-        w->Optionthang->setChecked(true);
-        w->Txtthang->setFocus();
-        w->Txtthang->selectAll();
-        QTest::keyClicks(w->Txtthang, QStringLiteral("cn"));
-        QTest::keyClick(w->Txtthang, Qt::Key_Tab);
-        if (w->cmdin->isEnabled())
-            w->cmdin->click();
+            if (!w->controls().Check[v]->isHidden())
+                w->controls().Check[v]->setChecked(true);
+        w->controls().Optionthang->setChecked(true);
+        w->controls().Txtthang->setFocus();
+        w->controls().Txtthang->selectAll();
+        QTest::keyClicks(w->controls().Txtthang, QStringLiteral("cn"));
+        QTest::keyClick(w->controls().Txtthang, Qt::Key_Tab);
+        if (w->controls().cmdin->isEnabled())
+            w->controls().cmdin->click();
     }
     // A number box that shows the number the program reads from the text
     // typed in it ("" is zero; "149n" reads as 149).
