@@ -3,7 +3,8 @@
 // the cash on the debit side of one and the credit side of the other), their
 // lines of cash or of stock (a material typed by its abbreviation, a
 // warehouse, a quantity and a unit price with decimals, the amount worked
-// from them; 152 or 153 received by a payment, issued by a receipt), saved,
+// from them; 152 or 153 received by a payment, issued by a receipt; a line's
+// debit account first typed a figure short, told, and typed again), saved,
 // opened again with "Sửa" and changed (a quantity, a price, a stock account,
 // any text, a line added or deleted), saved again; edits given up; vouchers
 // deleted. After every command the stored vouchers, every field of every
@@ -43,6 +44,10 @@ struct Line {
     QString text;
     Typed amount;        // a cash line's amount
     Typed quantity, price; // a stock line's
+    // Its debit account first typed one figure short (its group, or none of
+    // the chart): the window tells it as the line's first cell goes, and the
+    // account is typed again whole.
+    bool slip = false;
     qint64 no = 0;       // chitietctid
     // Its material taken: one issued (a receipt's stock line) is refused
     // while the stock holds any material (it is then picked with F5).
@@ -140,6 +145,7 @@ rc::Gen<Line> genLine(bool payment)
         }
         l.party = *rc::gen::weightedElement<QString>({{2, QString()}, {1, QStringLiteral("csm")}});
         l.text = *genText();
+        l.slip = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
         return l;
     });
 }
@@ -148,7 +154,7 @@ std::string show(const Line& l)
 {
     return "Line{" + std::string(l.stock ? "true" : "false") + ", " + modelcheck::lit(l.account) + ", " +
            modelcheck::lit(l.party) + ", " + modelcheck::lit(l.text) + ", " + show(l.amount) + ", " + show(l.quantity) +
-           ", " + show(l.price) + "}";
+           ", " + show(l.price) + ", " + (l.slip ? "true" : "false") + "}";
 }
 
 // --- what the model predicts ---
@@ -446,7 +452,12 @@ void chooseKind(Window& sut, int kind)
 QString lineKeys(const Voucher& v, int row, const Line& l)
 {
     using namespace vouchers::lines;
-    QStringList k{cellKeys(row, TkNo, v.debit(l)), cellKeys(row, TkCo, v.credit(l))};
+    QStringList k;
+    // The slip is the new line's first cell: the line's record starts with
+    // it, and the window's word on the account comes as the cell is left.
+    if (l.slip)
+        k << cellKeys(row, TkNo, v.debit(l).chopped(1));
+    k << cellKeys(row, TkNo, v.debit(l)) << cellKeys(row, TkCo, v.credit(l));
     if (!l.party.isEmpty())
         k << cellKeys(row, v.payment() ? DoiTuongNo : DoiTuongCo, l.party);
     k << cellKeys(row, DienGiai, l.text);
@@ -690,8 +701,11 @@ struct NewVoucher : Command {
     void run(const Model& m, Window& sut) const override
     {
         tally().count(cancel ? "NewVoucherCancelled" : std::string("NewVoucher ") + kKinds[v.kind].prefix);
-        for (const Line& l : v.lines)
+        for (const Line& l : v.lines) {
             tally().count(l.stock ? "  stock line" : "  cash line");
+            if (l.slip)
+                tally().count("  account slip");
+        }
         if (v.lines.size() >= 3)
             tally().count("  three lines or more");
         sut.hand->clear();
