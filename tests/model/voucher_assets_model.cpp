@@ -2,7 +2,12 @@
 // the test's own: payments ("Phiếu chi") buying a new asset ("Ghi tăng TS",
 // the asset kind typed by its abbreviation) or adjusting the cost of the
 // asset in use ("ĐC tăng nguyên giá", the posting type picked with F5 from
-// its list and the asset with F5 from the assets in use), saved, opened
+// its list and the asset with F5 from the assets in use); receipts ("Phiếu
+// thu") adjusting its cost on the credit side (the cost goes down whichever
+// of the two cost types the line names: the side is the accounts'); either
+// kind posting the asset in use's depreciation ("Ghi tăng hao mòn", "Ghi giảm
+// hao mòn", on 214: a payment's debit takes it down, a receipt's credit up,
+// the movement row's kind left as it was), saved, opened
 // again with "Sửa" and changed (an amount, the adjustment's posting type, a
 // new asset line added, a line deleted), saved again; edits given up;
 // vouchers deleted. After every command the stored lines' asset fields, the
@@ -26,6 +31,15 @@ using namespace modeltest;
 const QString kNew = QStringLiteral("Ghi tăng TS");
 const QString kUp = QStringLiteral("ĐC tăng nguyên giá");
 const QString kDown = QStringLiteral("ĐC giảm nguyên giá");
+const QString kWearUp = QStringLiteral("Ghi tăng hao mòn");
+const QString kWearDown = QStringLiteral("Ghi giảm hao mòn");
+// The other type of the same family (an edit changes a line's type to it).
+QString otherType(const QString& t)
+{
+    if (t == kUp || t == kDown)
+        return t == kUp ? kDown : kUp;
+    return t == kWearUp ? kWearDown : kWearUp;
+}
 const QString kKindName = QStringLiteral("Máy tính F1");
 const QString kKindCode = QStringLiteral("1201");
 const QString kInUse = QStringLiteral("1101-0003");
@@ -39,6 +53,7 @@ struct Line {
     QString type;      // the posting type
     QString text;
     Typed amount;
+    bool wear = false; // a depreciation posting of the asset in use (on 214), else its cost's (on 2112)
     qint64 no = 0;     // chitietctid
     int sots = 0;      // a new asset's number in its kind
     // The line's work mark (IDloaitien): an asset in use picked leaves 9999,
@@ -51,7 +66,11 @@ struct Voucher {
     int no = 0;
     QString date;
     QList<Line> lines;
-    QString code() const { return QStringLiteral("PC %1").arg(no); }
+    bool receipt = false; // a receipt: the asset account on the credit side
+    QString code() const { return QStringLiteral("%1 %2").arg(receipt ? QStringLiteral("PT") : QStringLiteral("PC")).arg(no); }
+    static QString assetAccount(const Line& l) { return l.wear ? QStringLiteral("214") : QStringLiteral("2112"); }
+    QString debit(const Line& l) const { return receipt ? QStringLiteral("1111") : assetAccount(l); }
+    QString credit(const Line& l) const { return receipt ? assetAccount(l) : QStringLiteral("1111"); }
 };
 
 // A save of `v`'s lines: the marks of lines that had their key cleared.
@@ -69,7 +88,10 @@ void saved(Voucher& v)
 struct Model {
     QList<Voucher> vouchers;
     QList<int> kept; // numbers of new assets whose records outlived their line (an edit took the line away)
-    int firstNo = 1;
+    // Movement rows that outlived their voucher: a delete undoes the postings
+    // of the lines on 211, 213 or 005 only, a depreciation line's (214) stays.
+    int keptMoves = 0;
+    int firstNo[2] = {1, 1}; // the next number of payments and of receipts in the fixture's year
 };
 
 modelcheck::Tally& tally()
@@ -121,7 +143,8 @@ rc::Gen<Line> genLine(bool fresh)
     return rc::gen::exec([fresh] {
         Line l;
         l.fresh = fresh;
-        l.type = fresh ? kNew : kUp;
+        l.wear = !fresh && *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+        l.type = fresh ? kNew : l.wear ? *rc::gen::element(kWearUp, kWearDown) : *rc::gen::element(kUp, kDown);
         l.text = *genText();
         l.amount = *genCost();
         return l;
@@ -131,7 +154,7 @@ rc::Gen<Line> genLine(bool fresh)
 std::string show(const Line& l)
 {
     return "Line{" + std::string(l.fresh ? "true" : "false") + ", " + modelcheck::lit(l.type) + ", " +
-           modelcheck::lit(l.text) + ", " + show(l.amount) + "}";
+           modelcheck::lit(l.text) + ", " + show(l.amount) + ", " + (l.wear ? "true" : "false") + "}";
 }
 
 bool hasAdjustment(const Voucher& v)
@@ -186,8 +209,8 @@ QString compare(const Model& m, const QString& after)
             field(6, qint64(l.fresh ? 1000 : 4000), "soluong");
             field(7, qint64(l.mark), "IDloaitien");
             field(10, l.text, "diengiai");
-            field(11, QStringLiteral("2112"), "matkno");
-            field(12, QStringLiteral("1111"), "matkco");
+            field(11, v.debit(l), "matkno");
+            field(12, v.credit(l), "matkco");
             ++moves;
             fresh += l.fresh ? 1 : 0;
             // The asset the line's link number names.
@@ -215,19 +238,26 @@ QString compare(const Model& m, const QString& after)
             const QString key = ls.valueAt(i, 9).toString();
             const db::Recordset n = S().query(
                 QStringLiteral("SELECT IDTSCD, idct, idchitietct, sohieuct, ngayct, LoaichitietNGHM, Lydotanggiam, nam, "
-                               "soluongtang, dongiatang, nguyengiatang, nguyengiagiam FROM assets.ChitietNGHM WHERE LinkCTTS = ?"),
+                               "soluongtang, dongiatang, nguyengiatang, nguyengiagiam, sohaomontang, sohaomongiam "
+                               "FROM assets.ChitietNGHM WHERE LinkCTTS = ?"),
                 {key});
             if (key.trimmed().isEmpty() || n.recordCount() != 1) {
                 differ << at + QStringLiteral("LinkCTTS \"%1\" names %2 movement rows").arg(key).arg(n.recordCount());
                 continue;
             }
             const qint64 vnd = l.amount.thousandths();
+            // A cost or depreciation adjusted on the asset account's credit
+            // side goes down, the depreciation (214) on its debit side; a
+            // depreciation posting leaves the row's kind as it was (none on
+            // a row of its own).
+            const qint64 cost = l.wear ? 0 : vnd, wear = l.wear ? vnd : 0;
             const QStringList want{QString::number(a.valueAt(0, 0).toLongLong()), QString::number(link), QString::number(l.no),
-                                   v.code(), v.date, l.type, l.text, QStringLiteral("2015"),
+                                   v.code(), v.date, l.wear ? QString() : l.type, l.text, QStringLiteral("2015"),
                                    QString::number(l.fresh ? 1000 : 0), QString::number(l.fresh ? vnd : 0),
-                                   QString::number(vnd), QStringLiteral("0")};
+                                   QString::number(v.receipt ? 0 : cost), QString::number(v.receipt ? cost : 0),
+                                   QString::number(v.receipt ? wear : 0), QString::number(v.receipt ? 0 : wear)};
             QStringList got;
-            for (int c = 0; c < 12; ++c)
+            for (int c = 0; c < 14; ++c)
                 got << (c < 3 || c >= 8 ? QString::number(std::llround(n.valueAt(0, c).toDouble())) : n.valueAt(0, c).toString());
             // A new asset's cost change is worked out from its quantity and
             // price, an adjustment's price from its cost change, by the
@@ -244,8 +274,8 @@ QString compare(const Model& m, const QString& after)
     if (assets != fixtureAssets + fresh)
         differ << QStringLiteral("%1 asset records predicted, %2 stored").arg(fixtureAssets + fresh).arg(assets);
     const qint64 rows = S().scalar(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")).toLongLong();
-    if (rows != fixtureMoves + moves)
-        differ << QStringLiteral("%1 movement rows predicted, %2 stored").arg(fixtureMoves + moves).arg(rows);
+    if (rows != fixtureMoves + moves + m.keptMoves)
+        differ << QStringLiteral("%1 movement rows predicted, %2 stored").arg(fixtureMoves + moves + m.keptMoves).arg(rows);
     return afterCommand(after, differ);
 }
 
@@ -297,18 +327,18 @@ void pickInUse(Window& sut)
 QString typeFromList(const QString& type)
 {
     static const QStringList order{kNew, QStringLiteral("Ghi giảm GT còn lại"), QStringLiteral("ĐC tăng số lượng"),
-                                   QStringLiteral("ĐC giảm số lượng"), kUp, kDown};
+                                   QStringLiteral("ĐC giảm số lượng"), kUp, kDown, kWearUp, kWearDown};
     QString k = QStringLiteral("<F5> <Home>");
     for (int i = 0; i < order.indexOf(type); ++i)
         k += QStringLiteral(" <Down>");
     return k + QStringLiteral(" <Enter>");
 }
 
-// Types line `l` on grid row `row`.
-void typeLine(Window& sut, int row, const Line& l)
+// Types line `l` of voucher `v` on grid row `row`.
+void typeLine(Window& sut, const Voucher& v, int row, const Line& l)
 {
     using namespace vouchers::lines;
-    sut.hand->type(cellKeys(row, TkNo, QStringLiteral("2112")) + u' ' + cellKeys(row, TkCo, QStringLiteral("1111")) + u' ' +
+    sut.hand->type(cellKeys(row, TkNo, v.debit(l)) + u' ' + cellKeys(row, TkCo, v.credit(l)) + u' ' +
                    cellKeys(row, DienGiai, l.text));
     if (l.fresh) {
         // The new asset's type typed whole, its kind by its abbreviation.
@@ -320,7 +350,23 @@ void typeLine(Window& sut, int row, const Line& l)
     sut.hand->type(cellKeys(row, SoTienVND, l.amount.keys()));
 }
 
-bool goTo(Window& sut, const Voucher& v) { return voucherwindow::goTo(sut, v.code()); }
+// The kind typed into the kind box in view mode (by its abbreviation), the
+// list then of that kind.
+void chooseKind(Window& sut, bool receipt)
+{
+    const QString name = receipt ? QStringLiteral("Phiếu thu") : QStringLiteral("Phiếu chi");
+    if (sut.w()->ui().TxtloaiCT->text() == name)
+        return;
+    sut.hand->type(boxKeys("TxtloaiCT", receipt ? QStringLiteral("pt") : QStringLiteral("pc")) + QStringLiteral(" <Enter>"));
+    if (sut.w()->ui().TxtloaiCT->text() != name)
+        modelcheck::fail("the kind box does not take \"" + name.toStdString() + "\"");
+}
+
+bool goTo(Window& sut, const Voucher& v)
+{
+    chooseKind(sut, v.receipt);
+    return voucherwindow::goTo(sut, v.code());
+}
 
 struct Change {
     enum Kind { Amount, Type, Add, Drop } kind = Amount;
@@ -340,7 +386,8 @@ bool fits(const Change& c, const Voucher& v)
     const int n = int(v.lines.size());
     switch (c.kind) {
     case Change::Add:
-        return c.added.fresh || !hasAdjustment(v);
+        // A receipt holds its one adjustment line.
+        return !v.receipt && (c.added.fresh || !hasAdjustment(v));
     case Change::Amount:
         return c.line < n;
     case Change::Type:
@@ -358,7 +405,7 @@ void applyChange(const Change& c, Voucher& v)
         v.lines[c.line].amount = c.amount;
         break;
     case Change::Type:
-        v.lines[c.line].type = v.lines[c.line].type == kUp ? kDown : kUp;
+        v.lines[c.line].type = otherType(v.lines[c.line].type);
         break;
     case Change::Add: {
         Line l = c.added;
@@ -400,23 +447,36 @@ struct NewVoucher : Command {
     explicit NewVoucher(const Model&)
     {
         v.date = *genDate();
-        const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {2, rc::gen::map(genIndex(2), [](int i) { return i + 2; })}});
-        // One line at most adjusts the asset in use (none in a third of them).
-        const int adjustAt = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(-1)}, {2, genIndex(n)}});
-        for (int i = 0; i < n; ++i)
-            v.lines << *genLine(i != adjustAt);
+        v.receipt = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+        if (v.receipt) {
+            // A receipt: one line adjusting the cost of the asset in use.
+            v.lines << *genLine(false);
+        } else {
+            const int n =
+                *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {2, rc::gen::map(genIndex(2), [](int i) { return i + 2; })}});
+            // One line at most adjusts the asset in use (none in a third of them).
+            const int adjustAt = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(-1)}, {2, genIndex(n)}});
+            for (int i = 0; i < n; ++i)
+                v.lines << *genLine(i != adjustAt);
+        }
         cancel = *rc::gen::weightedElement<bool>({{6, false}, {1, true}});
     }
     NewVoucher(Voucher given, bool cancelled) : v(std::move(given)), cancel(cancelled) {}
-    void checkPreconditions(const Model& m) const override { RC_PRE(m.vouchers.size() < 6); }
+    void checkPreconditions(const Model& m) const override
+    {
+        RC_PRE(m.vouchers.size() < 6);
+        for (const Line& l : v.lines)
+            RC_PRE(!v.receipt || !l.fresh);
+    }
     void apply(Model& m) const override
     {
         if (cancel)
             return;
         Voucher made = v;
-        made.no = m.firstNo;
+        made.no = m.firstNo[v.receipt ? 1 : 0];
         for (const Voucher& x : m.vouchers)
-            made.no = std::max(made.no, x.no + 1);
+            if (x.receipt == v.receipt)
+                made.no = std::max(made.no, x.no + 1);
         for (int i = 0; i < made.lines.size(); ++i)
             made.lines[i].no = i + 1;
         number(m, made);
@@ -425,16 +485,17 @@ struct NewVoucher : Command {
     }
     void run(const Model& m, Window& sut) const override
     {
-        tally().count(cancel ? "NewVoucherCancelled" : "NewVoucher");
+        tally().count(cancel ? "NewVoucherCancelled" : v.receipt ? "NewVoucher PT" : "NewVoucher PC");
         for (const Line& l : v.lines)
-            tally().count(l.fresh ? "  new asset line" : "  adjustment line");
+            tally().count(l.fresh ? "  new asset line" : l.wear ? "  depreciation line" : "  cost adjustment line");
         sut.hand->clear();
         sut.hand->answerQuestions = QStringLiteral("no");
+        chooseKind(sut, v.receipt);
         sut.hand->type(QStringLiteral("<A-n> ") + boxKeys("Txtngayct", v.date) + u' ' +
                        boxKeys("Txtnguoigiaodich", QStringLiteral("Lê Văn")) + u' ' +
                        boxKeys("Txtnoidunggiaodich", QStringLiteral("Mua tài sản")));
         for (int i = 0; i < v.lines.size(); ++i)
-            typeLine(sut, i, v.lines[i]);
+            typeLine(sut, v, i, v.lines[i]);
         sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
         sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
         expectMode(sut, "xem", "the new voucher");
@@ -445,7 +506,7 @@ struct NewVoucher : Command {
         os << "std::make_shared<NewVoucher>(Voucher{0, " << modelcheck::lit(v.date) << ", {";
         for (const Line& l : v.lines)
             os << ::show(l) << ", ";
-        os << "}}, " << (cancel ? "true" : "false") << "),";
+        os << "}, " << (v.receipt ? "true" : "false") << "}, " << (cancel ? "true" : "false") << "),";
     }
 };
 
@@ -510,10 +571,10 @@ struct EditVoucher : Command {
                 break;
             case Change::Type:
                 // Typed whole over the one there.
-                sut.hand->type(cellKeys(c.line, LoaiButToanTS, shadow.lines[c.line].type == kUp ? kDown : kUp));
+                sut.hand->type(cellKeys(c.line, LoaiButToanTS, otherType(shadow.lines[c.line].type)));
                 break;
             case Change::Add:
-                typeLine(sut, int(shadow.lines.size()), c.added);
+                typeLine(sut, shadow, int(shadow.lines.size()), c.added);
                 break;
             case Change::Drop:
                 sut.hand->type(click(c.line, DienGiai) + QStringLiteral(" <C-S-d>"));
@@ -532,7 +593,12 @@ struct DeleteVoucher : Command {
     explicit DeleteVoucher(const Model& m) : which(*genIndex(int(m.vouchers.size()))) {}
     explicit DeleteVoucher(int w) : which(w) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
-    void apply(Model& m) const override { m.vouchers.removeAt(which); }
+    void apply(Model& m) const override
+    {
+        for (const Line& l : m.vouchers[which].lines)
+            m.keptMoves += l.wear ? 1 : 0;
+        m.vouchers.removeAt(which);
+    }
     void run(const Model& m, Window& sut) const override
     {
         tally().count("Delete");
@@ -552,6 +618,8 @@ protected:
         markBalancesCarried();
         testsupport::seed(S(), QStringLiteral("UPDATE reference.loaict SET chutat = 'pc' WHERE loaict = ?"),
                           {QStringLiteral("Phiếu chi")});
+        testsupport::seed(S(), QStringLiteral("UPDATE reference.loaict SET chutat = 'pt' WHERE loaict = ?"),
+                          {QStringLiteral("Phiếu thu")});
         testsupport::seed(S(),
                           QStringLiteral("INSERT INTO reference.loaiTS (tenloaits, maloaits, chutat, donvitinh, lachitiet, "
                                          "tylehaomon) VALUES (?, ?, 'f1', 'Bộ', 'CT', 20000)"),
@@ -581,9 +649,11 @@ protected:
         if (frmnap::instance()->ui().TxtloaiCT->text() != QStringLiteral("Phiếu chi"))
             modelcheck::fail("the kind box does not take \"Phiếu chi\"");
         Model m;
-        m.firstNo = 1 + S().scalar(QStringLiteral("SELECT coalesce(max(soct), 0) FROM finance.chungtu WHERE loaict = ?"),
-                                   {QStringLiteral("Phiếu chi")})
-                            .toInt();
+        const QString kinds[] = {QStringLiteral("Phiếu chi"), QStringLiteral("Phiếu thu")};
+        for (int k = 0; k < 2; ++k)
+            m.firstNo[k] = 1 + S().scalar(QStringLiteral("SELECT coalesce(max(soct), 0) FROM finance.chungtu WHERE loaict = ?"),
+                                         {kinds[k]})
+                                   .toInt();
         return m;
     }
 

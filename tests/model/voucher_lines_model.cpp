@@ -3,7 +3,8 @@
 // the cash on the debit side of one and the credit side of the other), their
 // lines of cash or of stock (a material typed by its abbreviation, a
 // warehouse, a quantity and a unit price with decimals, the amount worked
-// from them; 152 or 153 received by a payment, issued by a receipt), saved,
+// from them; 152 or 153 received by a payment, issued by a receipt; a line's
+// debit account first typed too long, cut and told, and typed again), saved,
 // opened again with "Sửa" and changed (a quantity, a price, a stock account,
 // any text, a line added or deleted), saved again; edits given up; vouchers
 // deleted. After every command the stored vouchers, every field of every
@@ -43,6 +44,10 @@ struct Line {
     QString text;
     Typed amount;        // a cash line's amount
     Typed quantity, price; // a stock line's
+    // Its debit account first typed with its last key held down, past the
+    // ten characters an account cell takes: the window cuts it and tells it
+    // as the line's first cell goes, and the account is typed again.
+    bool slip = false;
     qint64 no = 0;       // chitietctid
     // Its material taken: one issued (a receipt's stock line) is refused
     // while the stock holds any material (it is then picked with F5).
@@ -140,6 +145,7 @@ rc::Gen<Line> genLine(bool payment)
         }
         l.party = *rc::gen::weightedElement<QString>({{2, QString()}, {1, QStringLiteral("csm")}});
         l.text = *genText();
+        l.slip = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
         return l;
     });
 }
@@ -148,7 +154,7 @@ std::string show(const Line& l)
 {
     return "Line{" + std::string(l.stock ? "true" : "false") + ", " + modelcheck::lit(l.account) + ", " +
            modelcheck::lit(l.party) + ", " + modelcheck::lit(l.text) + ", " + show(l.amount) + ", " + show(l.quantity) +
-           ", " + show(l.price) + "}";
+           ", " + show(l.price) + ", " + (l.slip ? "true" : "false") + "}";
 }
 
 // --- what the model predicts ---
@@ -446,7 +452,12 @@ void chooseKind(Window& sut, int kind)
 QString lineKeys(const Voucher& v, int row, const Line& l)
 {
     using namespace vouchers::lines;
-    QStringList k{cellKeys(row, TkNo, v.debit(l)), cellKeys(row, TkCo, v.credit(l))};
+    QStringList k;
+    // The slip is the new line's first cell: the line's record starts with
+    // it, and the window's word on the cut comes while the cell commits.
+    if (l.slip)
+        k << cellKeys(row, TkNo, v.debit(l).leftJustified(12, v.debit(l).back()));
+    k << cellKeys(row, TkNo, v.debit(l)) << cellKeys(row, TkCo, v.credit(l));
     if (!l.party.isEmpty())
         k << cellKeys(row, v.payment() ? DoiTuongNo : DoiTuongCo, l.party);
     k << cellKeys(row, DienGiai, l.text);
@@ -661,8 +672,11 @@ struct NewVoucher : Command {
         for (int i = 0; i < n; ++i)
             v.lines << *genLine(v.payment());
         cancel = *rc::gen::weightedElement<bool>({{6, false}, {1, true}});
+        open = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
     }
-    NewVoucher(Voucher given, bool cancelled) : v(std::move(given)), cancel(cancelled) {}
+    NewVoucher(Voucher given, bool cancelled, bool left = false) : v(std::move(given)), cancel(cancelled), open(left) {}
+    // The last cell typed and left open: "&Ghi đĩa" or "&Huỷ" commits it.
+    bool open = false;
     void checkPreconditions(const Model& m) const override
     {
         RC_PRE(m.vouchers.size() < 8);
@@ -690,8 +704,11 @@ struct NewVoucher : Command {
     void run(const Model& m, Window& sut) const override
     {
         tally().count(cancel ? "NewVoucherCancelled" : std::string("NewVoucher ") + kKinds[v.kind].prefix);
-        for (const Line& l : v.lines)
+        for (const Line& l : v.lines) {
             tally().count(l.stock ? "  stock line" : "  cash line");
+            if (l.slip)
+                tally().count("  account slip");
+        }
         if (v.lines.size() >= 3)
             tally().count("  three lines or more");
         sut.hand->clear();
@@ -701,7 +718,12 @@ struct NewVoucher : Command {
                       boxKeys("Txtnoidunggiaodich", v.content)};
         for (int i = 0; i < v.lines.size(); ++i)
             k << lineKeys(v, i, v.lines[i]);
-        sut.hand->type(k.join(u' '));
+        QString keys = k.join(u' ');
+        if (open) {
+            tally().count("  last cell left open");
+            keys.chop(QStringLiteral(" <Enter>").size());
+        }
+        sut.hand->type(keys);
         sut.hand->answerQuestions = cancel ? QStringLiteral("yes") : QStringLiteral("no");
         sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
         expectMode(sut, "xem", "the new voucher");
@@ -714,7 +736,7 @@ struct NewVoucher : Command {
            << modelcheck::lit(v.person) << ", " << modelcheck::lit(v.content) << ", {";
         for (const Line& l : v.lines)
             os << ::show(l) << ", ";
-        os << "}}, " << (cancel ? "true" : "false") << "),";
+        os << "}}, " << (cancel ? "true" : "false") << (open ? ", true" : "") << "),";
     }
 };
 
