@@ -38,25 +38,7 @@
 
 namespace {
 
-// Grid columns: field and caption.
-const char* const kFields[13] = {"Matk",
-                                 "Tenphongban",
-                                 "Tendoituong",
-                                 "Loaitien",
-                                 "StrSodudaunamvndno",
-                                 "StrSodudaunamvndco",
-                                 "StrSodudaunamngoaiteno",
-                                 "StrSodudaunamngoaiteco",
-                                 "tennganhang",
-                                 "SHtaikhoannganhang",
-                                 "tennguonkinhphi",
-                                 "mucnscd",
-                                 "tieumucnscd"};
-const char* const kCaptions[13] = {"Số hiệu TK",        "Đơn vị",       "Đối tượng",     "Loại tiền",
-                                   "Số dư nợ VNĐ",      "Số dư có VNĐ", "Số dư nợ ngoại tệ", "Số dư có ngoại tệ",
-                                   "Ngân hàng",         "Tài khoản ngân hàng", "Nguồn KP", "Mục NSCĐ",
-                                   "Tiểu mục NSCĐ"};
-const int kWidths[13] = {80, 150, 150, 110, 100, 100, 120, 120, 130, 140, 100, 70, 100};
+namespace opening = balances::opening;
 
 // "name = 'text'" with a quote inside doubled.
 QString formula(const QString& name, const QString& value)
@@ -197,11 +179,13 @@ void frmsodudaunam::buildControls()
     DBGridchitietct = new forms::DataGrid(this);
     DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
     DBGridchitietct->setDataSource(&Data1);
-    for (int c = 0; c < 13; ++c)
-        DBGridchitietct->addColumn(QLatin1String(kFields[c]), QString::fromUtf8(kCaptions[c]), kWidths[c]);
-    for (int c = 4; c <= 7; ++c)
-        DBGridchitietct->setColumnAlignment(c, Qt::AlignRight);
-    DBGridchitietct->setColumnShows(3, QStringLiteral("Đồng Việt Nam"));
+    for (int c = 0; c < opening::Count; ++c) {
+        const opening::Column& layout = opening::column(opening::Col(c));
+        DBGridchitietct->addColumn(QLatin1String(layout.field), QString::fromUtf8(layout.caption), layout.width);
+        if (opening::isAmount(c))
+            DBGridchitietct->setColumnAlignment(c, Qt::AlignRight);
+    }
+    DBGridchitietct->setColumnShows(opening::Currency, QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
     root->addWidget(DBGridchitietct, 1);
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, &frmsodudaunam::grid_BeforeColUpdate);
@@ -296,10 +280,10 @@ void frmsodudaunam::buildControls()
     Data1.bind(TxtmucNSNN, QStringLiteral("MucNSNN"));
     Data1.bind(TxttieumucNSNN, QStringLiteral("TieumucNSNN"));
     Data1.bind(TxtchitieuNSNN, QStringLiteral("ChitieuNSNN"));
-    Data1.bind(TxtSodudaunamvndno, QLatin1String(kAmounts[0]));
-    Data1.bind(TxtSodudaunamvndco, QLatin1String(kAmounts[1]));
-    Data1.bind(TxtSodudaunamngoaiteno, QLatin1String(kAmounts[2]));
-    Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(kAmounts[3]));
+    Data1.bind(TxtSodudaunamvndno, QLatin1String(opening::column(opening::VndDebit).twin));
+    Data1.bind(TxtSodudaunamvndco, QLatin1String(opening::column(opening::VndCredit).twin));
+    Data1.bind(TxtSodudaunamngoaiteno, QLatin1String(opening::column(opening::ForeignDebit).twin));
+    Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(opening::column(opening::ForeignCredit).twin));
     connect(&Data1, &forms::DataView::Reposition, this, &frmsodudaunam::Data1_Reposition);
     connect(&Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
         showNotice(accessFailure(mRun.get(), QStringLiteral("frmsodudaunam.Data1"), message), NoticeKind::Ok);
@@ -523,9 +507,11 @@ void frmsodudaunam::HienThiTheoLoaiSoDu()
             Mtxtnguoigiaodich->setText(Data1.text(kind == 7 ? QStringLiteral("Tenphongban") : QStringLiteral("Tendoituong")));
             MtxtSHtaikhoannganhangnoco->setText(Data1.text(QStringLiteral("SHtaikhoannganhang")));
             Mtxttennganhangnoco->setText(Data1.text(QStringLiteral("tennganhang")));
-            MtxtStrsotienvnd->setText(Data1.value(QLatin1String(kAmounts[0])).toDouble() > 0
-                                          ? Data1.text(QStringLiteral("StrSodudaunamvndno"))
-                                          : Data1.text(QStringLiteral("StrSodudaunamvndco")));
+            const opening::Column &debit = opening::column(opening::VndDebit),
+                                  &credit = opening::column(opening::VndCredit);
+            MtxtStrsotienvnd->setText(Data1.value(QLatin1String(debit.twin)).toDouble() > 0
+                                          ? Data1.text(QLatin1String(debit.field))
+                                          : Data1.text(QLatin1String(credit.field)));
         }
     }
     const int kind = balances::kindOfCaption(lblff->text());
@@ -550,8 +536,9 @@ void frmsodudaunam::List1_Click()
             lblff->setText(List1->currentItem()->text());
         } else if (windowMode() == WindowMode::View && Data1.recordCount() > 0) {
             const bool found = Data1.findFirst([kind](const db::RowRef& r) {
-                return balances::kindMatchesRow(kind, r.text(QStringLiteral("matk")), r.value(QLatin1String(kAmounts[0])).toDouble(),
-                                                r.value(QLatin1String(kAmounts[1])).toDouble());
+                return balances::kindMatchesRow(kind, r.text(QStringLiteral("matk")),
+                                                r.value(QLatin1String(opening::column(opening::VndDebit).twin)).toDouble(),
+                                                r.value(QLatin1String(opening::column(opening::VndCredit).twin)).toDouble());
             });
             if (!found)
                 Data1.moveFirst();
@@ -667,7 +654,7 @@ void frmsodudaunam::cmdAdd_Click()
         mRestoring = true;
         Data1.requery();
         findRow(id);
-        DBGridchitietct->setCol(0);
+        DBGridchitietct->setCol(opening::Account);
         mRestoring = false;
         mDongDangNhap = DBGridchitietct->currentRecord();
         DBGridchitietct->setFocus();
@@ -828,7 +815,7 @@ QString frmsodudaunam::lookupText(const QString& control, int) const
 
 void frmsodudaunam::setLineCell(int column, const QString& text)
 {
-    if (column >= 0 && column < 13 && DBGridchitietct->currentRecord() >= 0)
+    if (column >= 0 && column < opening::Count && DBGridchitietct->currentRecord() >= 0)
         DBGridchitietct->setColumnText(column, text);
 }
 

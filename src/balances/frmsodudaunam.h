@@ -2,13 +2,15 @@
 // The opening balances window: the year's opening balance rows, typed in the
 // grid when the unit keeps accounts, or one balance kind at a time in the
 // grassroots layout; filter, totals, printing. Writes go through the
-// windowless writers of openingbalances.h.
+// windowless writers of openingbalances.h; the grid's columns are named in
+// openingcolumns.h.
 #include "core/windowmode.h"
 #include "core/runcontext.h"
 #include "lookup/lookuptarget.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "balances/openingbalances.h"
+#include "balances/openingcolumns.h"
 
 #include <QtCore/QStringList>
 #include <memory>
@@ -138,9 +140,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    // Numeric twins of the grid's four amount columns (4 to 7).
-    static constexpr const char* kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno",
-                                                "Sodudaunamngoaiteco"};
     void buildControls();
     void setBudgetLocked(bool locked);
     void setEntryLocked(bool locked);
@@ -194,7 +193,7 @@ private:
     QString mLenhLocCu;
     balances::Filter mDieuKienLoc;
     QString mGiaTriKhiVao;
-    QStringList mDongTren;        // 13 cells, then the six budget boxes
+    QStringList mDongTren;        // the grid's cells, then the six budget boxes
     QWidget* mDieuKhienTraCuu = nullptr;
     bool mJustCompleted = false;     // the last cell commit completed a word
     bool mRestoring = false;

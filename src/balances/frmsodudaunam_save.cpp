@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace opening = balances::opening;
+
 const QString kVndName = QStringLiteral("Đồng Việt Nam");
 const QString kUnionFunds = QStringLiteral("Kinh phí CĐ");
 const QString kSaveError = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
@@ -26,7 +28,7 @@ void frmsodudaunam::cmdUpdate_Click()
     DBGridchitietct->commitEdit();
     if (DBGridchitietct->currentRecord() >= 0) {
         mRestoring = true;
-        DBGridchitietct->setCol(DBGridchitietct->col() == 3 ? 4 : 3);
+        DBGridchitietct->setCol(DBGridchitietct->col() == opening::Currency ? opening::VndDebit : opening::Currency);
         mRestoring = false;
     }
     mStaleCarry = {};
@@ -129,25 +131,26 @@ bool frmsodudaunam::saveAccounts()
         return false;
     }
     QStringList c;
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < opening::Count; ++i)
         c << g->columnText(i);
     QString lines;
-    if (c[0].trimmed().isEmpty() && TxtmucNSCD->text() != QLatin1String("26"))
+    if (c[opening::Account].trimmed().isEmpty() && TxtmucNSCD->text() != QLatin1String("26"))
         lines += QStringLiteral("- Chưa nhập mã tài khoản\r\n");
-    if (c[4].trimmed().isEmpty() && c[5].trimmed().isEmpty())
+    if (c[opening::VndDebit].trimmed().isEmpty() && c[opening::VndCredit].trimmed().isEmpty())
         lines += QStringLiteral("- Chưa nhập số dư VNĐ\r\n");
-    for (int i = 4; i <= 7; ++i) {
+    for (int i = opening::VndDebit; i <= opening::ForeignCredit; ++i) {
         if (balances::amountTooLarge(c[i])) {
             lines += QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999.\r\n");
             break;
         }
     }
-    const bool foreign = !c[6].trimmed().isEmpty() || !c[7].trimmed().isEmpty();
-    if (foreign && (c[3].trimmed().isEmpty() || c[3].trimmed().endsWith(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive)))
+    const bool foreign = !c[opening::ForeignDebit].trimmed().isEmpty() || !c[opening::ForeignCredit].trimmed().isEmpty();
+    const QString currency = c[opening::Currency].trimmed();
+    if (foreign && (currency.isEmpty() || currency.endsWith(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive)))
         lines += QStringLiteral("- Cần nhập tên loại tiền ngoại tệ\r\n");
-    if (!foreign && c[3].trimmed().isEmpty()) {
-        g->setColumnText(3, kVndName);
-        c[3] = kVndName;
+    if (!foreign && currency.isEmpty()) {
+        g->setColumnText(opening::Currency, kVndName);
+        c[opening::Currency] = kVndName;
         Data1.updateRecord();
     }
     if (!lines.isEmpty()) {
@@ -155,20 +158,20 @@ bool frmsodudaunam::saveAccounts()
         g->setFocus();
         return false;
     }
-    if (c[10].trimmed().isEmpty())
-        c[10] = kUnionFunds;
+    if (c[opening::Fund].trimmed().isEmpty())
+        c[opening::Fund] = kUnionFunds;
     QVariantMap f;
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < opening::Count; ++i)
         f.insert(g->columnField(i), c[i]);
-    for (int i = 0; i < 4; ++i)
-        f.insert(QLatin1String(kAmounts[i]), balances::storedAmount(c[4 + i]));
+    for (int i = opening::VndDebit; i <= opening::ForeignCredit; ++i)
+        f.insert(QLatin1String(opening::column(opening::Col(i)).twin), balances::storedAmount(c[i]));
     const QLineEdit* boxes[6] = {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN};
     for (int i = 0; i < 6; ++i)
         f.insert(QLatin1String(kBudgetFields[i]), boxes[i]->text());
-    // Columns 11 and 12 show the same fields as the union boxes; the boxes win
-    // as they are written last.
-    f.remove(QStringLiteral("mucnscd"));
-    f.remove(QStringLiteral("tieumucnscd"));
+    // The union item columns show the same fields as the union boxes; the
+    // boxes win as they are written last.
+    f.remove(QLatin1String(opening::column(opening::UnionItem).field));
+    f.remove(QLatin1String(opening::column(opening::UnionSubitem).field));
     const balances::RowResult r = balances::saveRow(mRun.get(), currentRowId(), f);
     if (!r.ok) {
         showNotice(r.message, NoticeKind::Ok);
