@@ -40,6 +40,14 @@ namespace {
 
 namespace opening = balances::opening;
 
+// The window's bold: its font, bold.
+QFont boldFont(const QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    return f;
+}
+
 // "name = 'text'" with a quote inside doubled.
 QString formula(const QString& name, const QString& value)
 {
@@ -51,8 +59,9 @@ QString formula(const QString& name, const QString& value)
 } // namespace
 
 frmsodudaunam::frmsodudaunam(const RunContext& run, QWidget* parent)
-    : forms::FormWindow(parent), CrystalReport1(std::make_unique<report::ReportRunner>()), mRun(run)
+    : forms::FormWindow(parent), mRun(run)
 {
+    CrystalReport1 = std::make_unique<report::ReportRunner>();
     setObjectName(QStringLiteral("frmsodudaunam"));
     setWindowTitle(QStringLiteral("Nhập sửa số dư đầu năm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -62,13 +71,26 @@ frmsodudaunam::frmsodudaunam(const RunContext& run, QWidget* parent)
 
 frmsodudaunam::~frmsodudaunam() = default;
 
+// The window's parts, top to bottom, built in the order their keys are
+// walked.
 void frmsodudaunam::buildControls()
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
+    root->addLayout(buildCommandBar());
+    root->addWidget(buildFilterBar());
+    root->addWidget(buildGrassrootsPanel());
+    root->addWidget(buildGrid(), 1);
+    root->addWidget(buildFooter());
+    buildHiddenFields();
+    bindRowFields();
+    connectControls();
+}
 
-    // Status box and the command buttons.
+// The status box and the command buttons.
+QHBoxLayout* frmsodudaunam::buildCommandBar()
+{
     auto* top = new QHBoxLayout;
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -84,9 +106,7 @@ void frmsodudaunam::buildControls()
     lbltrangthai->setAutoFillBackground(true);
     lbltrangthai->setMinimumWidth(180);
     lbltrangthai->setAlignment(Qt::AlignCenter);
-    QFont bf = lbltrangthai->font();
-    bf.setBold(true);
-    lbltrangthai->setFont(bf);
+    lbltrangthai->setFont(boldFont(this));
     f1->addWidget(Lbltrangthai1);
     f1->addWidget(lbltrangthai);
     top->addWidget(Frame1);
@@ -100,9 +120,12 @@ void frmsodudaunam::buildControls()
     for (QPushButton* b : {Cmdin, cmdDelete, cmdAdd, cmdsua, cmdUpdate, cmdclose})
         top->addWidget(b);
     top->addStretch();
-    root->addLayout(top);
+    return top;
+}
 
-    // Filter bar.
+// The filter bar: a box, its tick and its list per filter.
+QFrame* frmsodudaunam::buildFilterBar()
+{
     Frame3 = new QFrame(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto* f3 = new QHBoxLayout(Frame3);
@@ -135,9 +158,12 @@ void frmsodudaunam::buildControls()
               "Mdoituongdanhap", 150, DBComboloaidoituongdanhap, "DBComboloaidoituongdanhap", Dataloaidoituongdanhap,
               "tendoituong", 160);
     f3->addStretch();
-    root->addWidget(Frame3);
+    return Frame3;
+}
 
-    // Grassroots panel.
+// The grassroots layout: the balance kinds, and the boxes of one balance.
+QFrame* frmsodudaunam::buildGrassrootsPanel()
+{
     Frame4 = new QFrame(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setFrameShape(QFrame::StyledPanel);
@@ -150,7 +176,7 @@ void frmsodudaunam::buildControls()
     lblff = new QLabel(Frame4);
     lblff->setObjectName(QStringLiteral("lblff"));
     lblff->setAlignment(Qt::AlignCenter);
-    lblff->setFont(bf);
+    lblff->setFont(boldFont(this));
     right->addWidget(lblff);
     auto row = [&](const QString& caption, QList<QWidget*> widgets) {
         auto* h = new QHBoxLayout;
@@ -166,16 +192,19 @@ void frmsodudaunam::buildControls()
     Mtxttennganhangnoco = forms::namedLineEdit(Frame4, "Mtxttennganhangnoco", 255);
     MtxtStrsotienvnd = forms::namedLineEdit(Frame4, "MtxtStrsotienvnd", 150);
     MtxtStrsotienvnd->setAlignment(Qt::AlignRight);
-    MtxtStrsotienvnd->setFont(bf);
+    MtxtStrsotienvnd->setFont(boldFont(this));
     row(QStringLiteral("Tên đối tượng :"), {Mtxtnguoigiaodich});
     row(QStringLiteral("Tài khoản NH :"), {MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco});
     row(QStringLiteral("Số dư : "), {MtxtStrsotienvnd});
     right->addStretch();
     f4->addLayout(right, 1);
-    root->addWidget(Frame4);
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    return Frame4;
+}
 
-    // The grid.
+// The grid of the rows, with its cell events.
+forms::DataGrid* frmsodudaunam::buildGrid()
+{
     DBGridchitietct = new forms::DataGrid(this);
     DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
     DBGridchitietct->setDataSource(&Data1);
@@ -187,7 +216,6 @@ void frmsodudaunam::buildControls()
     }
     DBGridchitietct->setColumnShows(opening::Currency, QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
-    root->addWidget(DBGridchitietct, 1);
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, &frmsodudaunam::grid_BeforeColUpdate);
     connect(DBGridchitietct, &forms::DataGrid::AfterColUpdate, this, &frmsodudaunam::grid_AfterColUpdate);
     connect(DBGridchitietct, &forms::DataGrid::BeforeUpdate, this, &frmsodudaunam::grid_BeforeUpdate);
@@ -195,8 +223,12 @@ void frmsodudaunam::buildControls()
     connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmsodudaunam::grid_RowColChange);
     connect(DBGridchitietct, &forms::DataGrid::DblClick, this,
             [this] { MoMayTinh(DBGridchitietct->columnText(DBGridchitietct->col())); });
+    return DBGridchitietct;
+}
 
-    // Budget codes, totals and the navigation bar.
+// Budget codes, the navigation bar and the totals.
+QFrame* frmsodudaunam::buildFooter()
+{
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* f2 = new QVBoxLayout(Frame2);
@@ -263,9 +295,12 @@ void frmsodudaunam::buildControls()
         t->setFocusPolicy(Qt::NoFocus);
     }
     f2->addLayout(h);
-    root->addWidget(Frame2);
+    return Frame2;
+}
 
-    // Hidden fields: the numeric amounts and the scratch box of the cell rules.
+// The numeric amounts and the scratch box of the cell rules.
+void frmsodudaunam::buildHiddenFields()
+{
     TxtSodudaunamvndno = forms::namedLineEdit(this, "TxtSodudaunamvndno", 0);
     TxtSodudaunamvndco = forms::namedLineEdit(this, "TxtSodudaunamvndco", 0);
     TxtSodudaunamngoaiteno = forms::namedLineEdit(this, "TxtSodudaunamngoaiteno", 0);
@@ -273,7 +308,11 @@ void frmsodudaunam::buildControls()
     Txt1 = forms::namedLineEdit(this, "Txt1", 0);
     for (QLineEdit* t : {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco, Txt1})
         t->hide();
+}
 
+// The boxes bound to the row's fields, and the rows' own events.
+void frmsodudaunam::bindRowFields()
+{
     Data1.bind(TxtmucNSCD, QStringLiteral("MucNSCD"));
     Data1.bind(TxttieumucNSCD, QStringLiteral("TieumucNSCD"));
     Data1.bind(TxtchitieuNSCD, QStringLiteral("ChitieuNSCD"));
@@ -289,7 +328,11 @@ void frmsodudaunam::buildControls()
         showNotice(accessFailure(mRun.get(), QStringLiteral("frmsodudaunam.Data1"), message), NoticeKind::Ok);
         *handled = true;
     });
+}
 
+// The command buttons, the focus rules' watch and the keyboard order.
+void frmsodudaunam::connectControls()
+{
     connect(Cmdin, &QPushButton::clicked, this, [this] { Cmdin_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });

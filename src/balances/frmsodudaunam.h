@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,21 +31,10 @@ namespace report {
 class ReportRunner;
 }
 
-class frmsodudaunam : public forms::FormWindow, public lookup::LookupTarget {
-    Q_OBJECT
-public:
-    explicit frmsodudaunam(const RunContext& run, QWidget* parent = nullptr);
-    ~frmsodudaunam() override;
-
-    // The menu command's window: made, loaded, shown in the main window and
-    // given the year's rows. Registered as the opener of its menu key.
-    static frmsodudaunam* openWindow(const RunContext& run);
-    static void registerOpeners();
-
-    WindowMode windowMode() const { return mode_; }
-    // The mode as its word, as the lists and the tests read it.
-    QString modeText() const { return modeWord(mode_); }
-
+// The window's controls and data views by their object names. The window
+// holds them as a private base; tests reach them through
+// frmsodudaunam::controls().
+struct frmsodudaunamControls {
     // Data views: the rows, and the three lists of the filter combos.
     forms::DataView Data1;
     forms::DataView Datataikhoandanhap;
@@ -96,6 +86,26 @@ public:
     QLineEdit* MtxtSHtaikhoannganhangnoco = nullptr;
     QLineEdit* Mtxttennganhangnoco = nullptr;
     QLineEdit* MtxtStrsotienvnd = nullptr;
+};
+
+class frmsodudaunam : public forms::FormWindow, public lookup::LookupTarget, private frmsodudaunamControls {
+    Q_OBJECT
+public:
+    explicit frmsodudaunam(const RunContext& run, QWidget* parent = nullptr);
+    ~frmsodudaunam() override;
+
+    // The menu command's window: made, loaded, shown in the main window and
+    // given the year's rows. Registered as the opener of its menu key.
+    static frmsodudaunam* openWindow(const RunContext& run);
+    static void registerOpeners();
+
+    WindowMode windowMode() const { return mode_; }
+    // The mode as its word, as the lists and the tests read it.
+    QString modeText() const { return modeWord(mode_); }
+
+    // The controls, for what drives the window as its user would.
+    frmsodudaunamControls& controls() { return *this; }
+    const frmsodudaunamControls& controls() const { return *this; }
 
     // Load: layout by the unit's setting, the lock date, view mode, totals.
     void Form_Load();
@@ -140,7 +150,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The window's parts, built in their order (frmsodudaunam.cpp).
     void buildControls();
+    QHBoxLayout* buildCommandBar();
+    QFrame* buildFilterBar();
+    QFrame* buildGrassrootsPanel();
+    forms::DataGrid* buildGrid();
+    QFrame* buildFooter();
+    void buildHiddenFields();
+    void bindRowFields();
+    void connectControls();
     void setBudgetLocked(bool locked);
     void setEntryLocked(bool locked);
     void setViewControls(bool on);
