@@ -101,7 +101,7 @@ QHBoxLayout* frmsodudaunam::buildCommandBar()
     Lbltrangthai1->setObjectName(QStringLiteral("Lbltrangthai1"));
     Lbltrangthai1->setAutoFillBackground(true);
     Lbltrangthai1->setFixedWidth(8);
-    lbltrangthai = new QLabel(QStringLiteral("Xem số dư đầu năm"), Frame1);
+    lbltrangthai = new QLabel(balances::statusText(WindowMode::View), Frame1);
     lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
     lbltrangthai->setAutoFillBackground(true);
     lbltrangthai->setMinimumWidth(180);
@@ -394,9 +394,9 @@ void frmsodudaunam::openData()
 
 void frmsodudaunam::Form_Load()
 {
-    accounts_ = mRun->unit.fullStyle;
-    locked_ = !mRun->lockDate.trimmed().isEmpty();
-    if (locked_) {
+    draft_.accounts = mRun->unit.fullStyle;
+    draft_.locked = !mRun->lockDate.trimmed().isEmpty();
+    if (draft_.locked) {
         cmdAdd->setEnabled(false);
         cmdsua->setEnabled(false);
     }
@@ -417,15 +417,15 @@ void frmsodudaunam::Form_Load()
         l.view->setRecordSource(l.sql);
         l.view->refresh();
     }
-    if (accounts_) {
+    if (draft_.accounts) {
         Frame4->hide();
     } else {
         Frame4->show();
         List1->clear();
         List1->addItems(balances::kindCaptions());
     }
-    mode_ = WindowMode::View;
-    mSoLanDiChuyen = 0;
+    draft_.mode = WindowMode::View;
+    draft_.moves = 0;
     mDieuKhienTraCuu = DBGridchitietct;
     CheDoXemSoDu();
     Tinhsoduvnd();
@@ -435,20 +435,20 @@ void frmsodudaunam::Form_Load()
 
 balances::Filter frmsodudaunam::currentFilter() const
 {
-    balances::Filter f;
-    if (Checkphongban->isChecked())
-        f.unit = Mphongbandanhap->text().trimmed();
-    if (Checkloaidoituong->isChecked())
-        f.counterparty = Mdoituongdanhap->text().trimmed();
-    if (Checktaikhoan->isChecked())
-        f.account = Mtaikhoandanhap->text().trimmed();
-    return f;
+    balances::FilterBar bar;
+    bar.unitOn = Checkphongban->isChecked();
+    bar.unit = Mphongbandanhap->text();
+    bar.partyOn = Checkloaidoituong->isChecked();
+    bar.party = Mdoituongdanhap->text();
+    bar.accountOn = Checktaikhoan->isChecked();
+    bar.account = Mtaikhoandanhap->text();
+    return balances::filterOf(bar);
 }
 
 void frmsodudaunam::Tinhsoduvnd()
 {
     QVariant no, co;
-    if (!balances::totals(mRun->finance, mDieuKienLoc, &no, &co))
+    if (!balances::totals(mRun->finance, draft_.filter, &no, &co))
         return;
     Txtdunovnd->setText(no.isNull() ? QStringLiteral("0") : DinhDangSo(no.toDouble() / 1000, 2));
     Txtducovnd->setText(co.isNull() ? QStringLiteral("0") : DinhDangSo(co.toDouble() / 1000, 2));
@@ -459,14 +459,8 @@ void frmsodudaunam::LocSoDuDauNam()
     const balances::Filter f = currentFilter();
     db::Params p;
     const QString sql = balances::rowsStatement(mRun->finance, f, &p);
-    QStringList key{sql};
-    for (const QVariant& v : p)
-        key << v.toString();
-    const QString command = key.join(QChar(0x1f));
-    mDieuKienLoc = f;
-    if (command == mLenhLocCu)
+    if (!draft_.takeFilter(f, sql, p))
         return;
-    mLenhLocCu = command;
     Data1.setDatabase(mRun->finance);
     Data1.setRecordSource(sql, p);
     Data1.refresh();
@@ -500,13 +494,13 @@ void frmsodudaunam::setViewControls(bool on)
 
 void frmsodudaunam::CheDoXemSoDu()
 {
-    lbltrangthai->setText(QStringLiteral("Xem số dư đầu năm"));
+    lbltrangthai->setText(balances::statusText(WindowMode::View));
     QPalette p = lbltrangthai->palette();
     p.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0));
     p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    mode_ = WindowMode::View;
+    draft_.mode = WindowMode::View;
     setBudgetLocked(true);
     DBGridchitietct->setAllowUpdate(false);
     setViewControls(true);
@@ -514,12 +508,12 @@ void frmsodudaunam::CheDoXemSoDu()
     cmdsua->setText(QStringLiteral("&Sửa"));
     cmdUpdate->setEnabled(false);
     // The lock date keeps new rows and edits closed for the window's life.
-    cmdAdd->setEnabled(!locked_);
-    cmdsua->setEnabled(!locked_);
+    cmdAdd->setEnabled(!draft_.locked);
+    cmdsua->setEnabled(!draft_.locked);
     cmdclose->setEnabled(true);
     Cmdin->setEnabled(true);
     DBGridchitietct->setFocus();
-    if (!accounts_) {
+    if (!draft_.accounts) {
         List1->setEnabled(true);
         DBGridchitietct->setEnabled(true);
         setEntryLocked(true);
@@ -615,7 +609,7 @@ void frmsodudaunam::findRow(qint64 id)
 
 void frmsodudaunam::Trolaivitricu()
 {
-    findRow(mKeptId);
+    findRow(draft_.keptId);
 }
 
 void frmsodudaunam::requeryLists()
@@ -627,7 +621,7 @@ void frmsodudaunam::requeryLists()
 void frmsodudaunam::Undodata1()
 {
     Data1.updateRecord();
-    const balances::RestoreResult r = balances::restoreBackup(mRun.get(), mCarriedAtBackup);
+    const balances::RestoreResult r = balances::restoreBackup(mRun.get(), draft_.carriedAtBackup);
     if (r.ok && !r.restored)
         showNotice(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
                      NoticeKind::Ok);
@@ -644,16 +638,15 @@ void frmsodudaunam::Undodata1()
 
 // --- commands --------------------------------------------------------------
 
-void frmsodudaunam::beginEntry(WindowMode mode, const QString& status, QPushButton* own,
-                                  const QString& cancelCaption, QPushButton* other)
+void frmsodudaunam::beginEntry(WindowMode mode, QPushButton* own, const QString& cancelCaption, QPushButton* other)
 {
-    lbltrangthai->setText(status);
+    lbltrangthai->setText(balances::statusText(mode));
     QPalette p = lbltrangthai->palette();
     p.setColor(QPalette::Window, Qt::red);
     p.setColor(QPalette::WindowText, Qt::yellow);
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    mode_ = mode;
+    draft_.mode = mode;
     setViewControls(false);
     own->setText(cancelCaption);
     cmdUpdate->setEnabled(true);
@@ -664,30 +657,30 @@ void frmsodudaunam::beginEntry(WindowMode mode, const QString& status, QPushButt
 
 void frmsodudaunam::cmdAdd_Click()
 {
-    if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
+    if (draft_.mode == WindowMode::New) {
         DBGridchitietct->setEnabled(true);
-        if (accounts_)
+        if (draft_.accounts)
             Undodata1();
         else
             Data1.updateControls();
-        mode_ = WindowMode::View;
+        draft_.mode = WindowMode::View;
         Trolaivitricu();
         CheDoXemSoDu();
-        if (!accounts_)
+        if (!draft_.accounts)
             HienThiTheoLoaiSoDu();
         return;
     }
-    if (accounts_) {
+    if (draft_.accounts) {
         // Without a copy of the table a cancel could not undo the new row.
-        mKeptId = currentRowId();
+        draft_.keptId = currentRowId();
         QString error;
-        if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
+        if (!balances::makeBackup(mRun.get(), &error, &draft_.carriedAtBackup)) {
             showNotice(error, NoticeKind::Ok);
             return;
         }
     }
-    beginEntry(WindowMode::New, QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
-    if (accounts_) {
+    beginEntry(WindowMode::New, cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
+    if (draft_.accounts) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
         const WriteResult added = balances::addEmptyRow(mRun.get());
@@ -699,7 +692,7 @@ void frmsodudaunam::cmdAdd_Click()
         findRow(id);
         DBGridchitietct->setCol(opening::Account);
         mRestoring = false;
-        mDongDangNhap = DBGridchitietct->currentRecord();
+        draft_.enteringRow = DBGridchitietct->currentRecord();
         DBGridchitietct->setFocus();
     } else {
         for (QLineEdit* t : {Mtxtnguoigiaodich, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco, MtxtStrsotienvnd})
@@ -715,9 +708,9 @@ void frmsodudaunam::cmdAdd_Click()
 
 void frmsodudaunam::cmdsua_Click()
 {
-    if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
+    if (draft_.mode == WindowMode::Edit) {
         DBGridchitietct->setEnabled(true);
-        if (accounts_) {
+        if (draft_.accounts) {
             const qint64 id = currentRowId();
             const int col = DBGridchitietct->col();
             Undodata1();
@@ -728,23 +721,23 @@ void frmsodudaunam::cmdsua_Click()
         }
         Data1.updateControls();
         CheDoXemSoDu();
-        if (!accounts_)
+        if (!draft_.accounts)
             HienThiTheoLoaiSoDu();
         return;
     }
     if (Data1.recordCount() <= 0)
         return;
     QString error;
-    if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
+    if (!balances::makeBackup(mRun.get(), &error, &draft_.carriedAtBackup)) {
         showNotice(error, NoticeKind::Ok);
         return;
     }
-    beginEntry(WindowMode::Edit, QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
+    beginEntry(WindowMode::Edit, cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
     setBudgetLocked(false);
-    DBGridchitietct->setAllowUpdate(accounts_);
-    mEditedId = currentRowId();
+    DBGridchitietct->setAllowUpdate(draft_.accounts);
+    draft_.editedId = currentRowId();
     DBGridchitietct->setFocus();
-    if (!accounts_) {
+    if (!draft_.accounts) {
         List1->setEnabled(false);
         DBGridchitietct->setEnabled(false);
         setEntryLocked(false);
@@ -762,7 +755,7 @@ void frmsodudaunam::cmdDelete_Click()
         if (const balances::RowResult r = balances::deleteRow(mRun.get(), id); !r.ok) {
             showNotice(r.message, NoticeKind::Ok);
         } else {
-            mStaleCarry = r.staleCarry;
+            draft_.staleCarry = r.staleCarry;
             mRestoring = true;
             Data1.updateControls();
             Data1.requery();
@@ -770,7 +763,7 @@ void frmsodudaunam::cmdDelete_Click()
                 Data1.setAbsolutePosition(std::min(pos, Data1.recordCount() - 1));
             // The row being entered may have moved up by one.
             if (windowMode() == WindowMode::New)
-                mDongDangNhap = DBGridchitietct->currentRecord();
+                draft_.enteringRow = DBGridchitietct->currentRecord();
             mRestoring = false;
         }
     }
@@ -784,7 +777,7 @@ void frmsodudaunam::cmdDelete_Click()
 // next: the carry has to be made again.
 void frmsodudaunam::tellStaleCarry()
 {
-    carrymark::tell(std::exchange(mStaleCarry, {}), QStringLiteral("Số dư đầu năm vừa ghi"));
+    carrymark::tell(std::exchange(draft_.staleCarry, {}), QStringLiteral("Số dư đầu năm vừa ghi"));
 }
 
 void frmsodudaunam::cmdclose_Click()

@@ -50,7 +50,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
     forms::DataGrid* g = DBGridchitietct;
     SharedState& s = G();
     const int col = g->col() >= 0 ? g->col() : index;
-    mJustCompleted = false;
+    draft_.justCompleted = false;
     if (col == opening::Unit || col == opening::Party || col == opening::Currency ||
         (col >= opening::BankName && col <= opening::UnionSubitem)) {
         Txt1->setText(g->columnText(col));
@@ -93,7 +93,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
         if (s.gDaThayDoi) {
             g->setColumnText(col, Txt1->text());
             s.gDangGoThapPhan = false;
-            mJustCompleted = true;
+            draft_.justCompleted = true;
             return;
         }
     }
@@ -156,7 +156,7 @@ void frmsodudaunam::grid_BeforeUpdate(bool*)
 
 void frmsodudaunam::grid_AfterUpdate()
 {
-    if (!accounts_)
+    if (!draft_.accounts)
         return;
     Data1.updateRecord();
     Tinhsoduvnd();
@@ -164,15 +164,15 @@ void frmsodudaunam::grid_AfterUpdate()
 
 void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
 {
-    if (!accounts_ || mRestoring)
+    if (!draft_.accounts || mRestoring)
         return;
     forms::DataGrid* g = DBGridchitietct;
-    mJustCompleted = false;
-    if (windowMode() == WindowMode::New && g->currentRecord() != mDongDangNhap && mDongDangNhap >= 0) {
+    draft_.justCompleted = false;
+    if (windowMode() == WindowMode::New && g->currentRecord() != draft_.enteringRow && draft_.enteringRow >= 0) {
         showNotice(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
                      NoticeKind::Ok);
         mRestoring = true;
-        Data1.setAbsolutePosition(mDongDangNhap);
+        Data1.setAbsolutePosition(draft_.enteringRow);
         mRestoring = false;
         return;
     }
@@ -193,8 +193,8 @@ void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
             }
         }
     }
-    mDongDangNhap = g->currentRecord();
-    mGiaTriKhiVao = g->objectName() + g->columnText(g->col());
+    draft_.enteringRow = g->currentRecord();
+    draft_.valueOnEntry = g->objectName() + g->columnText(g->col());
 }
 
 void frmsodudaunam::Data1_Reposition()
@@ -202,11 +202,11 @@ void frmsodudaunam::Data1_Reposition()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     mrecnum->setText(Data1.positionText());
-    if (mSoLanDiChuyen == 0) {
-        mSoLanDiChuyen = 1;
+    if (draft_.moves == 0) {
+        draft_.moves = 1;
         return;
     }
-    if (!accounts_)
+    if (!draft_.accounts)
         HienThiTheoLoaiSoDu();
 }
 
@@ -230,14 +230,14 @@ void frmsodudaunam::gotFocus(QWidget* w)
     if (w == Mphongbandanhap || w == Mdoituongdanhap)
         return;
     if (w == DBGridchitietct) {
-        mGiaTriKhiVao = w->objectName() + DBGridchitietct->columnText(DBGridchitietct->col());
+        draft_.valueOnEntry = w->objectName() + DBGridchitietct->columnText(DBGridchitietct->col());
         update();
         return;
     }
     auto* box = qobject_cast<QLineEdit*>(w);
     if (!box)
         return;
-    mGiaTriKhiVao = box->objectName() + box->text();
+    draft_.valueOnEntry = box->objectName() + box->text();
     if (box == TxtmucNSCD || box == TxttieumucNSCD || box == TxtmucNSNN || box == TxttieumucNSNN)
         box->selectAll();
 }
@@ -270,7 +270,7 @@ void frmsodudaunam::lostFocus(QWidget* w)
             box->clear();
         return;
     }
-    const bool changed = box->objectName() + box->text() != mGiaTriKhiVao;
+    const bool changed = box->objectName() + box->text() != draft_.valueOnEntry;
     if (box == TxtmucNSCD) {
         if (changed || TxttieumucNSCD->text().isEmpty())
             unionItemRule();
@@ -303,7 +303,7 @@ void frmsodudaunam::unionItemRule()
     TxtchitieuNSCD->clear();
     lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
     G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
-    if (G().gDaThayDoi && DBGridchitietct->currentRecord() >= 0 && accounts_) {
+    if (G().gDaThayDoi && DBGridchitietct->currentRecord() >= 0 && draft_.accounts) {
         DBGridchitietct->setColumnText(opening::UnionItem, TxtmucNSCD->text());
         DBGridchitietct->setColumnText(opening::UnionSubitem, TxttieumucNSCD->text());
     }
@@ -318,7 +318,7 @@ void frmsodudaunam::stateItemRule()
 
 void frmsodudaunam::TuDongDienTenDoiTuong()
 {
-    if (Mtxtnguoigiaodich->objectName() + Mtxtnguoigiaodich->text() == mGiaTriKhiVao)
+    if (Mtxtnguoigiaodich->objectName() + Mtxtnguoigiaodich->text() == draft_.valueOnEntry)
         return;
     if (!complete(Mtxtnguoigiaodich, G().gRsPhongBan, "tenphongban", "Maphongban"))
         complete(Mtxtnguoigiaodich, G().gRsDoiTuong, "tendoituong");
@@ -380,8 +380,8 @@ bool frmsodudaunam::formKeyUp(QKeyEvent* e)
     const int shift = legacyShiftState(e);
     QWidget* active = activeControl();
     forms::DataGrid* g = DBGridchitietct;
-    const bool completedOnCommit = mJustCompleted;
-    mJustCompleted = false;
+    const bool completedOnCommit = draft_.justCompleted;
+    draft_.justCompleted = false;
 
     // Number keys in the amount cells and the amount box.
     if (key != 13 && !s.gDangGoThapPhan && isEditMode() &&
@@ -485,7 +485,7 @@ void frmsodudaunam::keyF5(QWidget* active)
     SharedState& s = G();
     forms::DataGrid* g = DBGridchitietct;
     auto* box = qobject_cast<QLineEdit*>(active);
-    mGiaTriKhiVao = active->objectName() + (box ? box->text() : active == g ? g->columnText(g->col()) : QString());
+    draft_.valueOnEntry = active->objectName() + (box ? box->text() : active == g ? g->columnText(g->col()) : QString());
     mDieuKhienTraCuu = active;
     auto clean = [](const QString& t) { return LamSachChuoi(t); };
     auto cond = [&](const QString& field, const QString& text, bool contains) {
@@ -581,16 +581,15 @@ void frmsodudaunam::keyF6(QWidget* active)
     if (!isEditMode() || record < 1 || !active)
         return;
     // The row above, read without moving the grid.
-    mDongTren.clear();
+    draft_.rowAbove.clear();
     for (int c = 0; c < opening::Count; ++c)
-        mDongTren << g->textAt(record - 1, c);
+        draft_.rowAbove << g->textAt(record - 1, c);
     const db::Recordset rs = Data1.recordset();
-    const char* const budget[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
-    for (const char* f : budget)
-        mDongTren << forms::shownText(rs.valueAt(record - 1, QLatin1String(f)));
-    auto kept = [this](int i) { return mDongTren.value(i); };
+    for (const char* f : balances::kBudgetFields)
+        draft_.rowAbove << forms::shownText(rs.valueAt(record - 1, QLatin1String(f)));
+    auto kept = [this](int i) { return draft_.rowAbove.value(i); };
     // The budget boxes' texts follow the grid's cells.
-    auto keptBudget = [this](int i) { return mDongTren.value(opening::Count + i); };
+    auto keptBudget = [this](int i) { return draft_.rowAbove.value(opening::Count + i); };
     if (active == TxtmucNSNN || active == TxttieumucNSNN || active == TxtchitieuNSNN) {
         TxtmucNSNN->setText(keptBudget(3));
         TxttieumucNSNN->setText(keptBudget(4));
