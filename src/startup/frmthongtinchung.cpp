@@ -65,6 +65,25 @@ forms::DataView* makeView(QObject* parent, const char* name)
     return v;
 }
 
+// A captioned row of a page's grid: the caption, the box and the list
+// beside it, if any.
+void addCaptionedRow(QGridLayout* g, int& row, const QString& caption, QWidget* box, QWidget* list = nullptr)
+{
+    auto* l = new QLabel(caption, box->parentWidget());
+    l->setBuddy(box);
+    g->addWidget(l, row, 0);
+    if (list) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(0);
+        h->addWidget(box);
+        h->addWidget(list);
+        g->addLayout(h, row, 1);
+    } else {
+        g->addWidget(box, row, 1);
+    }
+    ++row;
+}
+
 // The number a rate begins with; text that is no number counts as 0.
 bool rateValid(const QString& text)
 {
@@ -98,8 +117,39 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     setWindowTitle(QStringLiteral("Nhập, sửa thông tin hệ thống"));
     // A title but no close box: "&Kết thúc" (or Esc) is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildControls();
+    loadFromRecord();
+    // The unit's own details come first, their first box taking the keys
+    // (not the page tabs, which would swallow what is typed at once).
+    SSTab1->setCurrentIndex(0);
+    Txttentinhnganh->setFocus(Qt::OtherFocusReason);
+    // As tall as the longest page (the unit's details) needs: a fixed height
+    // left an empty band under its last row.
+    resize(760, sizeHint().height());
+}
 
+// The window's parts, top to bottom: the title, the three pages, the
+// controls never shown and the closing button; then the keyboard order, the
+// row's views and the lists.
+void frmthongtinchung::buildControls()
+{
     auto* outer = new QVBoxLayout(this);
+    outer->addWidget(buildTitle());
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    outer->addWidget(SSTab1);
+    SSTab1->addTab(buildUnitPage(), QStringLiteral("Thông tin về đơn vị"));
+    SSTab1->addTab(buildAccountingPage(), QStringLiteral("Thiết lập chế độ kế toán"));
+    SSTab1->addTab(buildPrintPage(), QStringLiteral("Thông tin in sổ sách, báo cáo"));
+    buildHiddenControls();
+    outer->addLayout(buildButtonRow());
+    setKeyOrder();
+    bindRecord();
+    connectLists();
+}
+
+QLabel* frmthongtinchung::buildTitle()
+{
     lbltrangthai = new QLabel(QStringLiteral("Nhập, sửa thông tin hệ thống"), this);
     lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
     lbltrangthai->setAlignment(Qt::AlignCenter);
@@ -107,31 +157,18 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() + 2);
     lbltrangthai->setFont(bold);
-    outer->addWidget(lbltrangthai);
+    return lbltrangthai;
+}
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    outer->addWidget(SSTab1);
-
-    // --- "Thông tin về đơn vị" ---
+// "Thông tin về đơn vị": the unit's names, address and officers.
+QWidget* frmthongtinchung::buildUnitPage()
+{
     auto* tab1 = new QWidget;
     tab1->setObjectName(QStringLiteral("tabdonvi"));
     auto* g1 = new QGridLayout(tab1);
     int row = 0;
     auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box, QWidget* list = nullptr) {
-        auto* l = new QLabel(caption, box->parentWidget());
-        l->setBuddy(box);
-        g->addWidget(l, row, 0);
-        if (list) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(0);
-            h->addWidget(box);
-            h->addWidget(list);
-            g->addLayout(h, row, 1);
-        } else {
-            g->addWidget(box, row, 1);
-        }
-        ++row;
+        addCaptionedRow(g, row, caption, box, list);
     };
     Txttentinhnganh = forms::namedLineEdit(tab1, "Txttentinhnganh", 100);
     DBCombotinhnganh = listCombo(tab1, "DBCombotinhnganh");
@@ -167,9 +204,12 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     Txtnguoikythay = forms::namedLineEdit(tab1, "Txtnguoikythay", 50);
     addRow(g1, QStringLiteral("Họ tên người ký thay Thủ trưởng"), Txtnguoikythay);
     g1->setRowStretch(row, 1);
-    SSTab1->addTab(tab1, QStringLiteral("Thông tin về đơn vị"));
+    return tab1;
+}
 
-    // --- "Thiết lập chế độ kế toán" ---
+// "Thiết lập chế độ kế toán": the entry kind, the voucher date and the rates.
+QWidget* frmthongtinchung::buildAccountingPage()
+{
     auto* tab2 = new QWidget;
     tab2->setObjectName(QStringLiteral("tabchedo"));
     auto* v2 = new QVBoxLayout(tab2);
@@ -190,7 +230,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     auto* rateBox = new QWidget(tab2);
     auto* g2 = new QGridLayout(rateBox);
     g2->setContentsMargins(0, 0, 0, 0);
-    row = 0;
+    int row = 0;
+    auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box) {
+        addCaptionedRow(g, row, caption, box);
+    };
     TxttyleKP = forms::namedLineEdit(rateBox, "TxttyleKP", kRateLength);
     TxttyleKP->setAlignment(Qt::AlignCenter);
     addRow(g2, QStringLiteral("Tỷ lệ trích nộp Kinh phí CĐ lên cấp trên (%)"), TxttyleKP);
@@ -199,13 +242,19 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     addRow(g2, QStringLiteral("Tỷ lệ trích nộp Đoàn phí CĐ lên cấp trên (%)"), TxttyleDP);
     v2->addWidget(rateBox);
     v2->addStretch(1);
-    SSTab1->addTab(tab2, QStringLiteral("Thiết lập chế độ kế toán"));
+    return tab2;
+}
 
-    // --- "Thông tin in sổ sách, báo cáo" ---
+// "Thông tin in sổ sách, báo cáo": the place and the signatures.
+QWidget* frmthongtinchung::buildPrintPage()
+{
     auto* tab3 = new QWidget;
     tab3->setObjectName(QStringLiteral("tabin"));
     auto* g3 = new QGridLayout(tab3);
-    row = 0;
+    int row = 0;
+    auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box) {
+        addCaptionedRow(g, row, caption, box);
+    };
     Txtdiadanh = forms::namedLineEdit(tab3, "Txtdiadanh", 100);
     addRow(g3, QStringLiteral("Địa danh (tên thành phố, tỉnh lỵ nơi đóng trụ sở của đơn vị)"), Txtdiadanh);
     Text4 = forms::namedLineEdit(tab3, "Text4", 50);
@@ -219,9 +268,12 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     Text2 = forms::namedLineEdit(tab3, "Text2", 50);
     addRow(g3, QStringLiteral("Tên người ký báo cáo"), Text2);
     g3->setRowStretch(row, 1);
-    SSTab1->addTab(tab3, QStringLiteral("Thông tin in sổ sách, báo cáo"));
+    return tab3;
+}
 
-    // --- hidden controls ---
+// Never shown; they carry the row's other settings through.
+void frmthongtinchung::buildHiddenControls()
+{
     auto* an = new QWidget(this);
     an->setObjectName(QStringLiteral("Framean"));
     an->hide();
@@ -263,17 +315,23 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     nhom(OptionInphieuUNC, OptionKhonginphieuUNC);
     nhom(OptiondungnhieunguonKP, Optiondung1nguonKP);
     Checkinphieuhachtoan->setChecked(true);
+}
 
+QHBoxLayout* frmthongtinchung::buildButtonRow()
+{
     cmdCancel = new QPushButton(QStringLiteral("&Kết thúc"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     cmdCancel->setDefault(false);
+    setCancelButton(cmdCancel);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     buttonRow->addWidget(cmdCancel);
-    outer->addLayout(buttonRow);
-    setCancelButton(cmdCancel);
+    return buttonRow;
+}
 
+void frmthongtinchung::setKeyOrder()
+{
     // Keyboard order: each tab's boxes top to bottom, the list beside a box
     // right after it; Enter moves on the same way.
     const QList<QWidget*> tabOrder = {Txttentinhnganh, DBCombotinhnganh, Txtquanhuyen, DBComboquanhuyen,
@@ -290,7 +348,11 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
                    Txtdiachidienthoai, TxtmasoDVSDNS, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
                    Txtnguoilapphieu, Txtthuquy, Txtnguoikythay, TxttyleKP, TxttyleDP, Txtdiadanh, Text4, Text3,
                    Text5, Text6, Text2});
+}
 
+// The row's view and the boxes bound to it; the lists' views.
+void frmthongtinchung::bindRecord()
+{
     // Data views.
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
@@ -327,7 +389,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         bound_.append({box, QLatin1String(field)});
     }
     connect(Data1, &forms::DataView::Reposition, this, &frmthongtinchung::Data1_Reposition);
+}
 
+void frmthongtinchung::connectLists()
+{
     // Lists: picking puts the bound value into the box beside the list.
     auto bindList = [this](forms::DataCombo* list, forms::DataView* view, const char* shown, const char* bound,
                       QLineEdit* box) {
@@ -352,15 +417,6 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(rateValid(t)); });
     }
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
-
-    loadFromRecord();
-    // The unit's own details come first, their first box taking the keys
-    // (not the page tabs, which would swallow what is typed at once).
-    SSTab1->setCurrentIndex(0);
-    Txttentinhnganh->setFocus(Qt::OtherFocusReason);
-    // As tall as the longest page (the unit's details) needs: a fixed height
-    // left an empty band under its last row.
-    resize(760, sizeHint().height());
 }
 
 frmthongtinchung::~frmthongtinchung() = default;

@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,18 +21,10 @@ class DataCombo;
 class DataView;
 } // namespace forms
 
-class frmthongtinchung : public forms::FormDialog {
-    Q_OBJECT
-public:
-    explicit frmthongtinchung(QWidget* parent = nullptr);
-    ~frmthongtinchung() override;
-
-    // The unit information command after its rights check: binds Data1 to the
-    // row of the active reference file (adding one when the table is empty),
-    // stands on it and shows the window modally.
-    // Its writes go with the run's context `run`, as the main window hands it.
-    static void NapSuaThongTinChung(const RunContext& run, QWidget* parent = nullptr);
-
+// The window's controls and data views by their object names. The window
+// holds them as a private base; tests reach them through
+// frmthongtinchung::controls().
+struct frmthongtinchungControls {
     QLabel* lbltrangthai = nullptr;
     QTabWidget* SSTab1 = nullptr;
 
@@ -99,6 +92,23 @@ public:
     forms::DataView* Datanguonkp = nullptr;
     forms::DataView* Datatinhnganh = nullptr;
     forms::DataView* Dataquanhuyen = nullptr;
+};
+
+class frmthongtinchung : public forms::FormDialog, private frmthongtinchungControls {
+    Q_OBJECT
+public:
+    explicit frmthongtinchung(QWidget* parent = nullptr);
+    ~frmthongtinchung() override;
+
+    // The unit information command after its rights check: binds Data1 to the
+    // row of the active reference file (adding one when the table is empty),
+    // stands on it and shows the window modally.
+    // Its writes go with the run's context `run`, as the main window hands it.
+    static void NapSuaThongTinChung(const RunContext& run, QWidget* parent = nullptr);
+
+    // The controls, for what drives the window as its user would.
+    frmthongtinchungControls& controls() { return *this; }
+    const frmthongtinchungControls& controls() const { return *this; }
 
 public slots:
     void cmdCancel_Click();
@@ -109,6 +119,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's parts, built in their order (frmthongtinchung.cpp).
+    void buildControls();
+    QLabel* buildTitle();
+    QWidget* buildUnitPage();
+    QWidget* buildAccountingPage();
+    QWidget* buildPrintPage();
+    void buildHiddenControls();
+    QHBoxLayout* buildButtonRow();
+    void setKeyOrder();
+    void bindRecord();
+    void connectLists();
+
     void loadFromRecord();
     void loadDistrictList();
     void splitAddress();
