@@ -3,6 +3,7 @@
 #include "core/runcontext.h"
 #include "platform/forms/namedwidgets.h"
 #include "startup/unitinfo.h"
+#include "startup/unitinfodraft.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
 #include "startup/databases.h"
@@ -35,10 +36,6 @@
 namespace {
 
 const QString kCommonInfoTable = QStringLiteral("thongtinchung");
-// The stored address and code together stay within this many characters.
-constexpr int kAddressLength = 253;
-// Each rate is a short number; both with " - " fit the 50 of the column.
-constexpr int kRateLength = 20;
 
 QRadioButton* makeOption(QWidget* parent, const char* name, const QString& caption)
 {
@@ -82,13 +79,6 @@ void addCaptionedRow(QGridLayout* g, int& row, const QString& caption, QWidget* 
         g->addWidget(box, row, 1);
     }
     ++row;
-}
-
-// The number a rate begins with; text that is no number counts as 0.
-bool rateValid(const QString& text)
-{
-    const double v = leadingValue(text);
-    return v >= 0 && v <= 100;
 }
 
 bool hasValue(const db::Recordset& rs, const QString& field)
@@ -234,10 +224,10 @@ QWidget* frmthongtinchung::buildAccountingPage()
     auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box) {
         addCaptionedRow(g, row, caption, box);
     };
-    TxttyleKP = forms::namedLineEdit(rateBox, "TxttyleKP", kRateLength);
+    TxttyleKP = forms::namedLineEdit(rateBox, "TxttyleKP", unitinfo::kRateLength);
     TxttyleKP->setAlignment(Qt::AlignCenter);
     addRow(g2, QStringLiteral("Tỷ lệ trích nộp Kinh phí CĐ lên cấp trên (%)"), TxttyleKP);
-    TxttyleDP = forms::namedLineEdit(rateBox, "TxttyleDP", kRateLength);
+    TxttyleDP = forms::namedLineEdit(rateBox, "TxttyleDP", unitinfo::kRateLength);
     TxttyleDP->setAlignment(Qt::AlignCenter);
     addRow(g2, QStringLiteral("Tỷ lệ trích nộp Đoàn phí CĐ lên cấp trên (%)"), TxttyleDP);
     v2->addWidget(rateBox);
@@ -360,7 +350,7 @@ void frmthongtinchung::bindRecord()
         // Reported once, by the closing that asked for the write; the
         // engine's words only in the log.
         Q_UNUSED(message);
-        saveError_ = writeFailure(run_, QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
+        draft_.saveError = writeFailure(run_, QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
         *handled = true;
     });
     Dataloaidonvi = makeView(this, "Dataloaidonvi");
@@ -414,7 +404,7 @@ void frmthongtinchung::connectLists()
 
     for (QLineEdit* r : {TxttyleKP, TxttyleDP}) {
         r->installEventFilter(this);
-        connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(rateValid(t)); });
+        connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(unitinfo::rateValid(t)); });
     }
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
 }
@@ -424,7 +414,7 @@ frmthongtinchung::~frmthongtinchung() = default;
 void frmthongtinchung::loadFromRecord()
 {
     SharedState& g = G();
-    closing_ = false;
+    draft_.closing = false;
     Dataloaidonvi->setRecordset(g.gRsLoaiDonVi);
     Datakhoidonvi->setRecordset(g.gRsKhoiDonVi);
     Datanguonkp->setRecordset(g.gRsNguonKP);
@@ -439,7 +429,7 @@ void frmthongtinchung::loadFromRecord()
                                        QStringLiteral(" ORDER BY madonvicap2"));
         Datatinhnganh->refresh();
     }
-    preparedBy_.clear();
+    draft_.preparedBy.clear();
 
     if (tk.isOpen() && tk.hasTable(kCommonInfoTable)) {
         db::Recordset rs =
@@ -451,22 +441,19 @@ void frmthongtinchung::loadFromRecord()
             OptionLadonviSNCT->setChecked(isFlagSet(rs, QStringLiteral("LadonviSNCT")));
             (isFlagSet(rs, QStringLiteral("Inphieutonghop")) ? Optioninphieutonghop : OptionInphieuhachtoan1CT)
                 ->setChecked(true);
-            Checkinphieuhachtoan->setChecked(rs.text(QStringLiteral("pin")) != QLatin1String("1"));
+            Checkinphieuhachtoan->setChecked(unitinfo::onlyFromTwoLines(rs.text(QStringLiteral("pin"))));
             (isFlagSet(rs, QStringLiteral("InphieuUNC")) ? OptionInphieuUNC : OptionKhonginphieuUNC)->setChecked(true);
             (isFlagSet(rs, QStringLiteral("DungnhieunguonKP")) ? OptiondungnhieunguonKP : Optiondung1nguonKP)
                 ->setChecked(true);
-            (rs.text(QStringLiteral("Capdutoan")) == QLatin1String("ConhapngayCT=0") ? Optionkhongnhapngayct
-                                                                                     : Optiontudongnhapngayct)
+            (unitinfo::automaticDate(rs.text(QStringLiteral("Capdutoan"))) ? Optiontudongnhapngayct
+                                                                            : Optionkhongnhapngayct)
                 ->setChecked(true);
             if (hasValue(rs, QStringLiteral("nguoilapphieu")))
-                preparedBy_ = rs.text(QStringLiteral("nguoilapphieu"));
-            if (hasValue(rs, QStringLiteral("Chucdanhthutruong"))) {
-                const QString rateText = rs.text(QStringLiteral("Chucdanhthutruong"));
-                const qsizetype dash = rateText.indexOf(u'-');
-                if (dash >= 0) {
-                    TxttyleKP->setText(rateText.left(dash).trimmed());
-                    TxttyleDP->setText(rateText.mid(dash + 1).trimmed());
-                }
+                draft_.preparedBy = rs.text(QStringLiteral("nguoilapphieu"));
+            if (unitinfo::Rates r; hasValue(rs, QStringLiteral("Chucdanhthutruong")) &&
+                                   unitinfo::ratesOf(rs.text(QStringLiteral("Chucdanhthutruong")), &r)) {
+                TxttyleKP->setText(r.fund);
+                TxttyleDP->setText(r.dues);
             }
         }
     }
@@ -482,12 +469,12 @@ void frmthongtinchung::loadFromRecord()
         }
     }
     if (Txtnguoilapphieu->text().isEmpty())
-        Txtnguoilapphieu->setText(preparedBy_);
+        Txtnguoilapphieu->setText(draft_.preparedBy);
 }
 
 void frmthongtinchung::Data1_Reposition()
 {
-    if (closing_)
+    if (draft_.closing)
         return;
     splitAddress();
     loadDistrictList();
@@ -495,23 +482,13 @@ void frmthongtinchung::Data1_Reposition()
 
 void frmthongtinchung::splitAddress()
 {
-    // Stored as address ";" code; the code is what follows the last ";". A
-    // stored text without ";" (never saved here) is all address.
-    QString address;
-    QString codeValue;
+    // Stored as address ";" code (unitinfodraft.h).
+    unitinfo::AddressAndCode a;
     const bool hasRow = Data1->isOpen() && Data1->absolutePosition() >= 0;
-    if (hasRow && !Data1->value(QStringLiteral("Diachidienthoai")).isNull()) {
-        const QString t = Data1->text(QStringLiteral("Diachidienthoai"));
-        const qsizetype lastSemicolon = t.lastIndexOf(u';');
-        if (lastSemicolon >= 0) {
-            address = t.left(lastSemicolon);
-            codeValue = t.mid(lastSemicolon + 1).trimmed();
-        } else {
-            address = t.trimmed();
-        }
-    }
-    Txtdiachidienthoai->setText(address);
-    TxtmasoDVSDNS->setText(codeValue);
+    if (hasRow && !Data1->value(QStringLiteral("Diachidienthoai")).isNull())
+        a = unitinfo::addressOf(Data1->text(QStringLiteral("Diachidienthoai")));
+    Txtdiachidienthoai->setText(a.address);
+    TxtmasoDVSDNS->setText(a.code);
     // Showing the stored value is no change of it.
     Data1->setDataChanged(Txtdiachidienthoai, false);
 }
@@ -538,7 +515,7 @@ bool frmthongtinchung::eventFilter(QObject* watched, QEvent* event)
     if (box && (box == TxttyleKP || box == TxttyleDP)) {
         if (event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        else if (event->type() == QEvent::FocusOut && !closing_ && isVisible()) {
+        else if (event->type() == QEvent::FocusOut && !draft_.closing && isVisible()) {
             // Only a move to another control of the window is a leaving.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
@@ -550,7 +527,7 @@ bool frmthongtinchung::eventFilter(QObject* watched, QEvent* event)
 
 void frmthongtinchung::checkRate(QLineEdit* box)
 {
-    if (rateValid(box->text()))
+    if (unitinfo::rateValid(box->text()))
         return;
     box->clear();
     showNotice(QStringLiteral("Chỉ nhập các số từ 0 đến 100"), NoticeKind::Ok);
@@ -570,7 +547,7 @@ bool frmthongtinchung::formKeyUp(QKeyEvent* e)
 
 bool frmthongtinchung::saveInfo()
 {
-    saveError_.clear();
+    draft_.saveError.clear();
     unitinfo::Values v;
     v.hasPreparer = true;
     v.preparer = Txtnguoilapphieu->text();
@@ -595,7 +572,7 @@ bool frmthongtinchung::saveInfo()
                 v.fields.insert(field, box->text());
     }
     if (const WriteResult r = unitinfo::save(run_, v); !r.ok) {
-        saveError_ = r.message;
+        draft_.saveError = r.message;
         return false;
     }
     for (const auto& [box, field] : bound_)
@@ -607,22 +584,14 @@ void frmthongtinchung::cmdCancel_Click()
 {
     if (!cmdCancel->isEnabled())
         return;
-    closing_ = true;
+    draft_.closing = true;
 
     // The stored forms of the boxes that share a column.
-    QString address = LamSachChuoi(Txtdiachidienthoai->text().remove(u';').trimmed());
-    QString codeValue = LamSachChuoi(TxtmasoDVSDNS->text().trimmed());
-    // Too long for the column: the address gives way, the code is kept.
-    if (codeValue.size() > kAddressLength - 1)
-        codeValue.truncate(kAddressLength - 1);
-    if (address.size() + 1 + codeValue.size() > kAddressLength)
-        address.truncate(kAddressLength - 1 - codeValue.size());
     const QList<QPair<QLineEdit*, QString>> resetBoxes = {
-        {Txtdiachidienthoai, address.trimmed() + u';' + codeValue},
-        {TxtPIN, Checkinphieuhachtoan->isChecked() ? QStringLiteral("0") : QStringLiteral("1")},
-        {Txtcapdutoan,
-         Optiontudongnhapngayct->isChecked() ? QStringLiteral("ConhapngayCT=1") : QStringLiteral("ConhapngayCT=0")},
-        {TxtChucdanhthutruong, TxttyleKP->text() + QStringLiteral(" - ") + TxttyleDP->text()},
+        {Txtdiachidienthoai, unitinfo::storedAddress(Txtdiachidienthoai->text(), TxtmasoDVSDNS->text())},
+        {TxtPIN, unitinfo::storedPrintOption(Checkinphieuhachtoan->isChecked())},
+        {Txtcapdutoan, unitinfo::storedDateOption(Optiontudongnhapngayct->isChecked())},
+        {TxtChucdanhthutruong, unitinfo::storedRates({TxttyleKP->text(), TxttyleDP->text()})},
     };
     const bool hasRow = Data1->isOpen() && Data1->recordCount() > 0;
     // A new unit's names are typed after the single blank its first row
@@ -631,8 +600,7 @@ void frmthongtinchung::cmdCancel_Click()
     QList<QPair<QLineEdit*, QString>> shortNames;
     for (QLineEdit* box : {Txttendonvi, TxttencaptrenTT, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
                            Txtthuquy, Txtnguoikythay}) {
-        const QString t = box->text().trimmed();
-        const QString wanted = t.isEmpty() ? QStringLiteral(" ") : t;
+        const QString wanted = unitinfo::storedName(box->text());
         if (wanted != box->text())
             shortNames.append({box, wanted});
     }
@@ -648,14 +616,14 @@ void frmthongtinchung::cmdCancel_Click()
 
     if (!saveInfo()) {
         // Only a busy file is worth naming: the question says the rest.
-        const QString errorText = saveError_ == datafiles::busySaveMessage() ? saveError_ : QString();
+        const QString errorText = draft_.saveError == datafiles::busySaveMessage() ? draft_.saveError : QString();
         const QString giveAnswer = showNotice(
             QStringLiteral("Gặp lỗi khi ghi thông tin chung vào file dữ liệu") +
                 (errorText.isEmpty() ? QString() : QStringLiteral(" (") + errorText + u')') +
                 QStringLiteral(". Thông tin vừa sửa chưa được ghi. Có thoát mà không ghi không?"),
             NoticeKind::YesNo);
         if (giveAnswer != QLatin1String("yes")) {
-            closing_ = false;
+            draft_.closing = false;
             return;
         }
         Data1->updateControls();

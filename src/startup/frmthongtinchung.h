@@ -3,9 +3,12 @@
 // reference file (the unit's names, address, officers, report signatures and
 // accounting options) and the voucher preparer's name kept in the machine's
 // own reference file. Closing writes the row and re-reads the unit settings
-// and the shared lists.
+// and the shared lists. The stored forms of the boxes that share a column
+// and what the window remembers are unitinfodraft.h's, tested without a
+// window.
 #include "core/runcontext.h"
 #include "platform/forms/formbase.h"
+#include "startup/unitinfodraft.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -137,9 +140,8 @@ private:
     void checkRate(QLineEdit* box);
     bool saveInfo();
 
-    bool closing_ = false;
-    QString preparedBy_;
-    QString saveError_;
+    // A closing in progress, the preparer read, the last save's failure.
+    unitinfo::UnitInfoDraft draft_;
     // The run's context the window was opened in.
     RunContext run_;
     // The boxes bound to the row, with their columns.
