@@ -38,25 +38,15 @@
 
 namespace {
 
-// Grid columns: field and caption.
-const char* const kFields[13] = {"Matk",
-                                 "Tenphongban",
-                                 "Tendoituong",
-                                 "Loaitien",
-                                 "StrSodudaunamvndno",
-                                 "StrSodudaunamvndco",
-                                 "StrSodudaunamngoaiteno",
-                                 "StrSodudaunamngoaiteco",
-                                 "tennganhang",
-                                 "SHtaikhoannganhang",
-                                 "tennguonkinhphi",
-                                 "mucnscd",
-                                 "tieumucnscd"};
-const char* const kCaptions[13] = {"Số hiệu TK",        "Đơn vị",       "Đối tượng",     "Loại tiền",
-                                   "Số dư nợ VNĐ",      "Số dư có VNĐ", "Số dư nợ ngoại tệ", "Số dư có ngoại tệ",
-                                   "Ngân hàng",         "Tài khoản ngân hàng", "Nguồn KP", "Mục NSCĐ",
-                                   "Tiểu mục NSCĐ"};
-const int kWidths[13] = {80, 150, 150, 110, 100, 100, 120, 120, 130, 140, 100, 70, 100};
+namespace opening = balances::opening;
+
+// The window's bold: its font, bold.
+QFont boldFont(const QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    return f;
+}
 
 // "name = 'text'" with a quote inside doubled.
 QString formula(const QString& name, const QString& value)
@@ -69,8 +59,9 @@ QString formula(const QString& name, const QString& value)
 } // namespace
 
 frmsodudaunam::frmsodudaunam(const RunContext& run, QWidget* parent)
-    : forms::FormWindow(parent), CrystalReport1(std::make_unique<report::ReportRunner>()), mRun(run)
+    : forms::FormWindow(parent), mRun(run)
 {
+    CrystalReport1 = std::make_unique<report::ReportRunner>();
     setObjectName(QStringLiteral("frmsodudaunam"));
     setWindowTitle(QStringLiteral("Nhập sửa số dư đầu năm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -80,13 +71,26 @@ frmsodudaunam::frmsodudaunam(const RunContext& run, QWidget* parent)
 
 frmsodudaunam::~frmsodudaunam() = default;
 
+// The window's parts, top to bottom, built in the order their keys are
+// walked.
 void frmsodudaunam::buildControls()
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
+    root->addLayout(buildCommandBar());
+    root->addWidget(buildFilterBar());
+    root->addWidget(buildGrassrootsPanel());
+    root->addWidget(buildGrid(), 1);
+    root->addWidget(buildFooter());
+    buildHiddenFields();
+    bindRowFields();
+    connectControls();
+}
 
-    // Status box and the command buttons.
+// The status box and the command buttons.
+QHBoxLayout* frmsodudaunam::buildCommandBar()
+{
     auto* top = new QHBoxLayout;
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -97,14 +101,12 @@ void frmsodudaunam::buildControls()
     Lbltrangthai1->setObjectName(QStringLiteral("Lbltrangthai1"));
     Lbltrangthai1->setAutoFillBackground(true);
     Lbltrangthai1->setFixedWidth(8);
-    lbltrangthai = new QLabel(QStringLiteral("Xem số dư đầu năm"), Frame1);
+    lbltrangthai = new QLabel(balances::statusText(WindowMode::View), Frame1);
     lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
     lbltrangthai->setAutoFillBackground(true);
     lbltrangthai->setMinimumWidth(180);
     lbltrangthai->setAlignment(Qt::AlignCenter);
-    QFont bf = lbltrangthai->font();
-    bf.setBold(true);
-    lbltrangthai->setFont(bf);
+    lbltrangthai->setFont(boldFont(this));
     f1->addWidget(Lbltrangthai1);
     f1->addWidget(lbltrangthai);
     top->addWidget(Frame1);
@@ -118,9 +120,12 @@ void frmsodudaunam::buildControls()
     for (QPushButton* b : {Cmdin, cmdDelete, cmdAdd, cmdsua, cmdUpdate, cmdclose})
         top->addWidget(b);
     top->addStretch();
-    root->addLayout(top);
+    return top;
+}
 
-    // Filter bar.
+// The filter bar: a box, its tick and its list per filter.
+QFrame* frmsodudaunam::buildFilterBar()
+{
     Frame3 = new QFrame(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto* f3 = new QHBoxLayout(Frame3);
@@ -153,9 +158,12 @@ void frmsodudaunam::buildControls()
               "Mdoituongdanhap", 150, DBComboloaidoituongdanhap, "DBComboloaidoituongdanhap", Dataloaidoituongdanhap,
               "tendoituong", 160);
     f3->addStretch();
-    root->addWidget(Frame3);
+    return Frame3;
+}
 
-    // Grassroots panel.
+// The grassroots layout: the balance kinds, and the boxes of one balance.
+QFrame* frmsodudaunam::buildGrassrootsPanel()
+{
     Frame4 = new QFrame(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setFrameShape(QFrame::StyledPanel);
@@ -168,7 +176,7 @@ void frmsodudaunam::buildControls()
     lblff = new QLabel(Frame4);
     lblff->setObjectName(QStringLiteral("lblff"));
     lblff->setAlignment(Qt::AlignCenter);
-    lblff->setFont(bf);
+    lblff->setFont(boldFont(this));
     right->addWidget(lblff);
     auto row = [&](const QString& caption, QList<QWidget*> widgets) {
         auto* h = new QHBoxLayout;
@@ -184,26 +192,30 @@ void frmsodudaunam::buildControls()
     Mtxttennganhangnoco = forms::namedLineEdit(Frame4, "Mtxttennganhangnoco", 255);
     MtxtStrsotienvnd = forms::namedLineEdit(Frame4, "MtxtStrsotienvnd", 150);
     MtxtStrsotienvnd->setAlignment(Qt::AlignRight);
-    MtxtStrsotienvnd->setFont(bf);
+    MtxtStrsotienvnd->setFont(boldFont(this));
     row(QStringLiteral("Tên đối tượng :"), {Mtxtnguoigiaodich});
     row(QStringLiteral("Tài khoản NH :"), {MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco});
     row(QStringLiteral("Số dư : "), {MtxtStrsotienvnd});
     right->addStretch();
     f4->addLayout(right, 1);
-    root->addWidget(Frame4);
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    return Frame4;
+}
 
-    // The grid.
+// The grid of the rows, with its cell events.
+forms::DataGrid* frmsodudaunam::buildGrid()
+{
     DBGridchitietct = new forms::DataGrid(this);
     DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
     DBGridchitietct->setDataSource(&Data1);
-    for (int c = 0; c < 13; ++c)
-        DBGridchitietct->addColumn(QLatin1String(kFields[c]), QString::fromUtf8(kCaptions[c]), kWidths[c]);
-    for (int c = 4; c <= 7; ++c)
-        DBGridchitietct->setColumnAlignment(c, Qt::AlignRight);
-    DBGridchitietct->setColumnShows(3, QStringLiteral("Đồng Việt Nam"));
+    for (int c = 0; c < opening::Count; ++c) {
+        const opening::Column& layout = opening::column(opening::Col(c));
+        DBGridchitietct->addColumn(QLatin1String(layout.field), QString::fromUtf8(layout.caption), layout.width);
+        if (opening::isAmount(c))
+            DBGridchitietct->setColumnAlignment(c, Qt::AlignRight);
+    }
+    DBGridchitietct->setColumnShows(opening::Currency, QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
-    root->addWidget(DBGridchitietct, 1);
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, &frmsodudaunam::grid_BeforeColUpdate);
     connect(DBGridchitietct, &forms::DataGrid::AfterColUpdate, this, &frmsodudaunam::grid_AfterColUpdate);
     connect(DBGridchitietct, &forms::DataGrid::BeforeUpdate, this, &frmsodudaunam::grid_BeforeUpdate);
@@ -211,8 +223,12 @@ void frmsodudaunam::buildControls()
     connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmsodudaunam::grid_RowColChange);
     connect(DBGridchitietct, &forms::DataGrid::DblClick, this,
             [this] { MoMayTinh(DBGridchitietct->columnText(DBGridchitietct->col())); });
+    return DBGridchitietct;
+}
 
-    // Budget codes, totals and the navigation bar.
+// Budget codes, the navigation bar and the totals.
+QFrame* frmsodudaunam::buildFooter()
+{
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* f2 = new QVBoxLayout(Frame2);
@@ -279,9 +295,12 @@ void frmsodudaunam::buildControls()
         t->setFocusPolicy(Qt::NoFocus);
     }
     f2->addLayout(h);
-    root->addWidget(Frame2);
+    return Frame2;
+}
 
-    // Hidden fields: the numeric amounts and the scratch box of the cell rules.
+// The numeric amounts and the scratch box of the cell rules.
+void frmsodudaunam::buildHiddenFields()
+{
     TxtSodudaunamvndno = forms::namedLineEdit(this, "TxtSodudaunamvndno", 0);
     TxtSodudaunamvndco = forms::namedLineEdit(this, "TxtSodudaunamvndco", 0);
     TxtSodudaunamngoaiteno = forms::namedLineEdit(this, "TxtSodudaunamngoaiteno", 0);
@@ -289,23 +308,31 @@ void frmsodudaunam::buildControls()
     Txt1 = forms::namedLineEdit(this, "Txt1", 0);
     for (QLineEdit* t : {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco, Txt1})
         t->hide();
+}
 
+// The boxes bound to the row's fields, and the rows' own events.
+void frmsodudaunam::bindRowFields()
+{
     Data1.bind(TxtmucNSCD, QStringLiteral("MucNSCD"));
     Data1.bind(TxttieumucNSCD, QStringLiteral("TieumucNSCD"));
     Data1.bind(TxtchitieuNSCD, QStringLiteral("ChitieuNSCD"));
     Data1.bind(TxtmucNSNN, QStringLiteral("MucNSNN"));
     Data1.bind(TxttieumucNSNN, QStringLiteral("TieumucNSNN"));
     Data1.bind(TxtchitieuNSNN, QStringLiteral("ChitieuNSNN"));
-    Data1.bind(TxtSodudaunamvndno, QLatin1String(kAmounts[0]));
-    Data1.bind(TxtSodudaunamvndco, QLatin1String(kAmounts[1]));
-    Data1.bind(TxtSodudaunamngoaiteno, QLatin1String(kAmounts[2]));
-    Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(kAmounts[3]));
+    Data1.bind(TxtSodudaunamvndno, QLatin1String(opening::column(opening::VndDebit).twin));
+    Data1.bind(TxtSodudaunamvndco, QLatin1String(opening::column(opening::VndCredit).twin));
+    Data1.bind(TxtSodudaunamngoaiteno, QLatin1String(opening::column(opening::ForeignDebit).twin));
+    Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(opening::column(opening::ForeignCredit).twin));
     connect(&Data1, &forms::DataView::Reposition, this, &frmsodudaunam::Data1_Reposition);
     connect(&Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
         showNotice(accessFailure(mRun.get(), QStringLiteral("frmsodudaunam.Data1"), message), NoticeKind::Ok);
         *handled = true;
     });
+}
 
+// The command buttons, the focus rules' watch and the keyboard order.
+void frmsodudaunam::connectControls()
+{
     connect(Cmdin, &QPushButton::clicked, this, [this] { Cmdin_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
@@ -367,9 +394,9 @@ void frmsodudaunam::openData()
 
 void frmsodudaunam::Form_Load()
 {
-    accounts_ = mRun->unit.fullStyle;
-    locked_ = !mRun->lockDate.trimmed().isEmpty();
-    if (locked_) {
+    draft_.accounts = mRun->unit.fullStyle;
+    draft_.locked = !mRun->lockDate.trimmed().isEmpty();
+    if (draft_.locked) {
         cmdAdd->setEnabled(false);
         cmdsua->setEnabled(false);
     }
@@ -390,15 +417,15 @@ void frmsodudaunam::Form_Load()
         l.view->setRecordSource(l.sql);
         l.view->refresh();
     }
-    if (accounts_) {
+    if (draft_.accounts) {
         Frame4->hide();
     } else {
         Frame4->show();
         List1->clear();
         List1->addItems(balances::kindCaptions());
     }
-    mode_ = WindowMode::View;
-    mSoLanDiChuyen = 0;
+    draft_.mode = WindowMode::View;
+    draft_.moves = 0;
     mDieuKhienTraCuu = DBGridchitietct;
     CheDoXemSoDu();
     Tinhsoduvnd();
@@ -408,20 +435,20 @@ void frmsodudaunam::Form_Load()
 
 balances::Filter frmsodudaunam::currentFilter() const
 {
-    balances::Filter f;
-    if (Checkphongban->isChecked())
-        f.unit = Mphongbandanhap->text().trimmed();
-    if (Checkloaidoituong->isChecked())
-        f.counterparty = Mdoituongdanhap->text().trimmed();
-    if (Checktaikhoan->isChecked())
-        f.account = Mtaikhoandanhap->text().trimmed();
-    return f;
+    balances::FilterBar bar;
+    bar.unitOn = Checkphongban->isChecked();
+    bar.unit = Mphongbandanhap->text();
+    bar.partyOn = Checkloaidoituong->isChecked();
+    bar.party = Mdoituongdanhap->text();
+    bar.accountOn = Checktaikhoan->isChecked();
+    bar.account = Mtaikhoandanhap->text();
+    return balances::filterOf(bar);
 }
 
 void frmsodudaunam::Tinhsoduvnd()
 {
     QVariant no, co;
-    if (!balances::totals(mRun->finance, mDieuKienLoc, &no, &co))
+    if (!balances::totals(mRun->finance, draft_.filter, &no, &co))
         return;
     Txtdunovnd->setText(no.isNull() ? QStringLiteral("0") : DinhDangSo(no.toDouble() / 1000, 2));
     Txtducovnd->setText(co.isNull() ? QStringLiteral("0") : DinhDangSo(co.toDouble() / 1000, 2));
@@ -432,14 +459,8 @@ void frmsodudaunam::LocSoDuDauNam()
     const balances::Filter f = currentFilter();
     db::Params p;
     const QString sql = balances::rowsStatement(mRun->finance, f, &p);
-    QStringList key{sql};
-    for (const QVariant& v : p)
-        key << v.toString();
-    const QString command = key.join(QChar(0x1f));
-    mDieuKienLoc = f;
-    if (command == mLenhLocCu)
+    if (!draft_.takeFilter(f, sql, p))
         return;
-    mLenhLocCu = command;
     Data1.setDatabase(mRun->finance);
     Data1.setRecordSource(sql, p);
     Data1.refresh();
@@ -473,13 +494,13 @@ void frmsodudaunam::setViewControls(bool on)
 
 void frmsodudaunam::CheDoXemSoDu()
 {
-    lbltrangthai->setText(QStringLiteral("Xem số dư đầu năm"));
+    lbltrangthai->setText(balances::statusText(WindowMode::View));
     QPalette p = lbltrangthai->palette();
     p.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0));
     p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    mode_ = WindowMode::View;
+    draft_.mode = WindowMode::View;
     setBudgetLocked(true);
     DBGridchitietct->setAllowUpdate(false);
     setViewControls(true);
@@ -487,12 +508,12 @@ void frmsodudaunam::CheDoXemSoDu()
     cmdsua->setText(QStringLiteral("&Sửa"));
     cmdUpdate->setEnabled(false);
     // The lock date keeps new rows and edits closed for the window's life.
-    cmdAdd->setEnabled(!locked_);
-    cmdsua->setEnabled(!locked_);
+    cmdAdd->setEnabled(!draft_.locked);
+    cmdsua->setEnabled(!draft_.locked);
     cmdclose->setEnabled(true);
     Cmdin->setEnabled(true);
     DBGridchitietct->setFocus();
-    if (!accounts_) {
+    if (!draft_.accounts) {
         List1->setEnabled(true);
         DBGridchitietct->setEnabled(true);
         setEntryLocked(true);
@@ -523,9 +544,11 @@ void frmsodudaunam::HienThiTheoLoaiSoDu()
             Mtxtnguoigiaodich->setText(Data1.text(kind == 7 ? QStringLiteral("Tenphongban") : QStringLiteral("Tendoituong")));
             MtxtSHtaikhoannganhangnoco->setText(Data1.text(QStringLiteral("SHtaikhoannganhang")));
             Mtxttennganhangnoco->setText(Data1.text(QStringLiteral("tennganhang")));
-            MtxtStrsotienvnd->setText(Data1.value(QLatin1String(kAmounts[0])).toDouble() > 0
-                                          ? Data1.text(QStringLiteral("StrSodudaunamvndno"))
-                                          : Data1.text(QStringLiteral("StrSodudaunamvndco")));
+            const opening::Column &debit = opening::column(opening::VndDebit),
+                                  &credit = opening::column(opening::VndCredit);
+            MtxtStrsotienvnd->setText(Data1.value(QLatin1String(debit.twin)).toDouble() > 0
+                                          ? Data1.text(QLatin1String(debit.field))
+                                          : Data1.text(QLatin1String(credit.field)));
         }
     }
     const int kind = balances::kindOfCaption(lblff->text());
@@ -550,8 +573,9 @@ void frmsodudaunam::List1_Click()
             lblff->setText(List1->currentItem()->text());
         } else if (windowMode() == WindowMode::View && Data1.recordCount() > 0) {
             const bool found = Data1.findFirst([kind](const db::RowRef& r) {
-                return balances::kindMatchesRow(kind, r.text(QStringLiteral("matk")), r.value(QLatin1String(kAmounts[0])).toDouble(),
-                                                r.value(QLatin1String(kAmounts[1])).toDouble());
+                return balances::kindMatchesRow(kind, r.text(QStringLiteral("matk")),
+                                                r.value(QLatin1String(opening::column(opening::VndDebit).twin)).toDouble(),
+                                                r.value(QLatin1String(opening::column(opening::VndCredit).twin)).toDouble());
             });
             if (!found)
                 Data1.moveFirst();
@@ -585,7 +609,7 @@ void frmsodudaunam::findRow(qint64 id)
 
 void frmsodudaunam::Trolaivitricu()
 {
-    findRow(mKeptId);
+    findRow(draft_.keptId);
 }
 
 void frmsodudaunam::requeryLists()
@@ -597,7 +621,7 @@ void frmsodudaunam::requeryLists()
 void frmsodudaunam::Undodata1()
 {
     Data1.updateRecord();
-    const balances::RestoreResult r = balances::restoreBackup(mRun.get(), mCarriedAtBackup);
+    const balances::RestoreResult r = balances::restoreBackup(mRun.get(), draft_.carriedAtBackup);
     if (r.ok && !r.restored)
         showNotice(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
                      NoticeKind::Ok);
@@ -614,16 +638,15 @@ void frmsodudaunam::Undodata1()
 
 // --- commands --------------------------------------------------------------
 
-void frmsodudaunam::beginEntry(WindowMode mode, const QString& status, QPushButton* own,
-                                  const QString& cancelCaption, QPushButton* other)
+void frmsodudaunam::beginEntry(WindowMode mode, QPushButton* own, const QString& cancelCaption, QPushButton* other)
 {
-    lbltrangthai->setText(status);
+    lbltrangthai->setText(balances::statusText(mode));
     QPalette p = lbltrangthai->palette();
     p.setColor(QPalette::Window, Qt::red);
     p.setColor(QPalette::WindowText, Qt::yellow);
     lbltrangthai->setPalette(p);
     Lbltrangthai1->setPalette(p);
-    mode_ = mode;
+    draft_.mode = mode;
     setViewControls(false);
     own->setText(cancelCaption);
     cmdUpdate->setEnabled(true);
@@ -634,30 +657,30 @@ void frmsodudaunam::beginEntry(WindowMode mode, const QString& status, QPushButt
 
 void frmsodudaunam::cmdAdd_Click()
 {
-    if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
+    if (draft_.mode == WindowMode::New) {
         DBGridchitietct->setEnabled(true);
-        if (accounts_)
+        if (draft_.accounts)
             Undodata1();
         else
             Data1.updateControls();
-        mode_ = WindowMode::View;
+        draft_.mode = WindowMode::View;
         Trolaivitricu();
         CheDoXemSoDu();
-        if (!accounts_)
+        if (!draft_.accounts)
             HienThiTheoLoaiSoDu();
         return;
     }
-    if (accounts_) {
+    if (draft_.accounts) {
         // Without a copy of the table a cancel could not undo the new row.
-        mKeptId = currentRowId();
+        draft_.keptId = currentRowId();
         QString error;
-        if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
+        if (!balances::makeBackup(mRun.get(), &error, &draft_.carriedAtBackup)) {
             showNotice(error, NoticeKind::Ok);
             return;
         }
     }
-    beginEntry(WindowMode::New, QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
-    if (accounts_) {
+    beginEntry(WindowMode::New, cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
+    if (draft_.accounts) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
         const WriteResult added = balances::addEmptyRow(mRun.get());
@@ -667,9 +690,9 @@ void frmsodudaunam::cmdAdd_Click()
         mRestoring = true;
         Data1.requery();
         findRow(id);
-        DBGridchitietct->setCol(0);
+        DBGridchitietct->setCol(opening::Account);
         mRestoring = false;
-        mDongDangNhap = DBGridchitietct->currentRecord();
+        draft_.enteringRow = DBGridchitietct->currentRecord();
         DBGridchitietct->setFocus();
     } else {
         for (QLineEdit* t : {Mtxtnguoigiaodich, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco, MtxtStrsotienvnd})
@@ -685,9 +708,9 @@ void frmsodudaunam::cmdAdd_Click()
 
 void frmsodudaunam::cmdsua_Click()
 {
-    if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
+    if (draft_.mode == WindowMode::Edit) {
         DBGridchitietct->setEnabled(true);
-        if (accounts_) {
+        if (draft_.accounts) {
             const qint64 id = currentRowId();
             const int col = DBGridchitietct->col();
             Undodata1();
@@ -698,23 +721,23 @@ void frmsodudaunam::cmdsua_Click()
         }
         Data1.updateControls();
         CheDoXemSoDu();
-        if (!accounts_)
+        if (!draft_.accounts)
             HienThiTheoLoaiSoDu();
         return;
     }
     if (Data1.recordCount() <= 0)
         return;
     QString error;
-    if (!balances::makeBackup(mRun.get(), &error, &mCarriedAtBackup)) {
+    if (!balances::makeBackup(mRun.get(), &error, &draft_.carriedAtBackup)) {
         showNotice(error, NoticeKind::Ok);
         return;
     }
-    beginEntry(WindowMode::Edit, QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
+    beginEntry(WindowMode::Edit, cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
     setBudgetLocked(false);
-    DBGridchitietct->setAllowUpdate(accounts_);
-    mEditedId = currentRowId();
+    DBGridchitietct->setAllowUpdate(draft_.accounts);
+    draft_.editedId = currentRowId();
     DBGridchitietct->setFocus();
-    if (!accounts_) {
+    if (!draft_.accounts) {
         List1->setEnabled(false);
         DBGridchitietct->setEnabled(false);
         setEntryLocked(false);
@@ -732,7 +755,7 @@ void frmsodudaunam::cmdDelete_Click()
         if (const balances::RowResult r = balances::deleteRow(mRun.get(), id); !r.ok) {
             showNotice(r.message, NoticeKind::Ok);
         } else {
-            mStaleCarry = r.staleCarry;
+            draft_.staleCarry = r.staleCarry;
             mRestoring = true;
             Data1.updateControls();
             Data1.requery();
@@ -740,7 +763,7 @@ void frmsodudaunam::cmdDelete_Click()
                 Data1.setAbsolutePosition(std::min(pos, Data1.recordCount() - 1));
             // The row being entered may have moved up by one.
             if (windowMode() == WindowMode::New)
-                mDongDangNhap = DBGridchitietct->currentRecord();
+                draft_.enteringRow = DBGridchitietct->currentRecord();
             mRestoring = false;
         }
     }
@@ -754,7 +777,7 @@ void frmsodudaunam::cmdDelete_Click()
 // next: the carry has to be made again.
 void frmsodudaunam::tellStaleCarry()
 {
-    carrymark::tell(std::exchange(mStaleCarry, {}), QStringLiteral("Số dư đầu năm vừa ghi"));
+    carrymark::tell(std::exchange(draft_.staleCarry, {}), QStringLiteral("Số dư đầu năm vừa ghi"));
 }
 
 void frmsodudaunam::cmdclose_Click()
@@ -828,7 +851,7 @@ QString frmsodudaunam::lookupText(const QString& control, int) const
 
 void frmsodudaunam::setLineCell(int column, const QString& text)
 {
-    if (column >= 0 && column < 13 && DBGridchitietct->currentRecord() >= 0)
+    if (column >= 0 && column < opening::Count && DBGridchitietct->currentRecord() >= 0)
         DBGridchitietct->setColumnText(column, text);
 }
 

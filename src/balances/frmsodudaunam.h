@@ -2,19 +2,25 @@
 // The opening balances window: the year's opening balance rows, typed in the
 // grid when the unit keeps accounts, or one balance kind at a time in the
 // grassroots layout; filter, totals, printing. Writes go through the
-// windowless writers of openingbalances.h.
+// windowless writers of openingbalances.h; the grid's columns are named in
+// openingcolumns.h. The mode, the filter, the row an entry started from and
+// what the rules remember are a balances::OpeningDraft (openingdraft.h),
+// tested without a window.
 #include "core/windowmode.h"
 #include "core/runcontext.h"
 #include "lookup/lookuptarget.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "balances/openingbalances.h"
+#include "balances/openingcolumns.h"
+#include "balances/openingdraft.h"
 
 #include <QtCore/QStringList>
 #include <memory>
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -28,21 +34,10 @@ namespace report {
 class ReportRunner;
 }
 
-class frmsodudaunam : public forms::FormWindow, public lookup::LookupTarget {
-    Q_OBJECT
-public:
-    explicit frmsodudaunam(const RunContext& run, QWidget* parent = nullptr);
-    ~frmsodudaunam() override;
-
-    // The menu command's window: made, loaded, shown in the main window and
-    // given the year's rows. Registered as the opener of its menu key.
-    static frmsodudaunam* openWindow(const RunContext& run);
-    static void registerOpeners();
-
-    WindowMode windowMode() const { return mode_; }
-    // The mode as its word, as the lists and the tests read it.
-    QString modeText() const { return modeWord(mode_); }
-
+// The window's controls and data views by their object names. The window
+// holds them as a private base; tests reach them through
+// frmsodudaunam::controls().
+struct frmsodudaunamControls {
     // Data views: the rows, and the three lists of the filter combos.
     forms::DataView Data1;
     forms::DataView Datataikhoandanhap;
@@ -94,6 +89,28 @@ public:
     QLineEdit* MtxtSHtaikhoannganhangnoco = nullptr;
     QLineEdit* Mtxttennganhangnoco = nullptr;
     QLineEdit* MtxtStrsotienvnd = nullptr;
+};
+
+class frmsodudaunam : public forms::FormWindow, public lookup::LookupTarget, private frmsodudaunamControls {
+    Q_OBJECT
+public:
+    explicit frmsodudaunam(const RunContext& run, QWidget* parent = nullptr);
+    ~frmsodudaunam() override;
+
+    // The menu command's window: made, loaded, shown in the main window and
+    // given the year's rows. Registered as the opener of its menu key.
+    static frmsodudaunam* openWindow(const RunContext& run);
+    static void registerOpeners();
+
+    WindowMode windowMode() const { return draft_.mode; }
+    // The mode as its word, as the lists and the tests read it.
+    QString modeText() const { return modeWord(draft_.mode); }
+    // The window's work: mode, layout, filter, the row an entry started from.
+    const balances::OpeningDraft& draft() const { return draft_; }
+
+    // The controls, for what drives the window as its user would.
+    frmsodudaunamControls& controls() { return *this; }
+    const frmsodudaunamControls& controls() const { return *this; }
 
     // Load: layout by the unit's setting, the lock date, view mode, totals.
     void Form_Load();
@@ -118,12 +135,12 @@ public:
     void List1_Click();
     void Check_Click();
 
-    bool usesAccounts() const { return accounts_; }
+    bool usesAccounts() const { return draft_.accounts; }
     // Id of the row Data1 stands on (0 off the rows).
     qint64 currentRowId() const;
 
     // LookupTarget.
-    QString lookupMode() const override { return modeWord(mode_); }
+    QString lookupMode() const override { return modeWord(draft_.mode); }
     void setLookupText(const QString& control, const QString& text, int index = -1) override;
     QString lookupText(const QString& control, int index = -1) const override;
     void setLineCell(int column, const QString& text) override;
@@ -138,21 +155,26 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    // Numeric twins of the grid's four amount columns (4 to 7).
-    static constexpr const char* kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno",
-                                                "Sodudaunamngoaiteco"};
+    // The window's parts, built in their order (frmsodudaunam.cpp).
     void buildControls();
+    QHBoxLayout* buildCommandBar();
+    QFrame* buildFilterBar();
+    QFrame* buildGrassrootsPanel();
+    forms::DataGrid* buildGrid();
+    QFrame* buildFooter();
+    void buildHiddenFields();
+    void bindRowFields();
+    void connectControls();
     void setBudgetLocked(bool locked);
     void setEntryLocked(bool locked);
     void setViewControls(bool on);
     // New row or edit begins: status, mode, the command buttons.
-    void beginEntry(WindowMode mode, const QString& status, QPushButton* own, const QString& cancelCaption,
-                       QPushButton* other);
+    void beginEntry(WindowMode mode, QPushButton* own, const QString& cancelCaption, QPushButton* other);
     void Undodata1();
     void requeryLists();
     void findRow(qint64 id);
-    bool isEditMode() const { return isEntering(windowMode()); }
-    WindowMode mode_ = WindowMode::View;
+    bool isEditMode() const { return draft_.typing(); }
+    // The filter bar as shown.
     balances::Filter currentFilter() const;
 
     // Grid events.
@@ -179,25 +201,15 @@ private:
     void keyEnter(QWidget* active, int key);
     QWidget* activeControl() const;
 
+    // The budget box `i` of balances::kBudgetFields.
+    QLineEdit* budgetBox(int i) const;
     bool saveGrassroots();
     bool saveAccounts();
     void tellStaleCarry();
 
-    bool accounts_ = true;
-    bool locked_ = false;
-    qint64 mKeptId = 0;             // the kept row: returned to after cancel or save
-    carrymark::Carried mStaleCarry; // the carry to the next year the last save made out of date
-    carrymark::Carried mCarriedAtBackup; // what was carried when the edit's copy was made
-    qint64 mEditedId = 0;            // the row a grassroots edit works on
-    int mDongDangNhap = -1;       // record position of the row being entered
-    int mSoLanDiChuyen = 0;
-    QString mLenhLocCu;
-    balances::Filter mDieuKienLoc;
-    QString mGiaTriKhiVao;
-    QStringList mDongTren;        // 13 cells, then the six budget boxes
+    balances::OpeningDraft draft_;
     QWidget* mDieuKhienTraCuu = nullptr;
-    bool mJustCompleted = false;     // the last cell commit completed a word
-    bool mRestoring = false;
+    bool mRestoring = false; // the window moves the rows itself: the row rules keep still
 
     // The run's context the window works in (refreshed by the main window).
     KeptRunContext mRun;

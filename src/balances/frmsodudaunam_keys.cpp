@@ -28,6 +28,8 @@
 
 namespace {
 
+namespace opening = balances::opening;
+
 constexpr int kF4 = 115, kF5 = 116, kF6 = 117, kF8 = 119, kF9 = 120, kEsc = 27;
 
 // Forced completion of the word that ends the text, on the scratch box.
@@ -48,37 +50,39 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
     forms::DataGrid* g = DBGridchitietct;
     SharedState& s = G();
     const int col = g->col() >= 0 ? g->col() : index;
-    mJustCompleted = false;
-    if (col == 1 || col == 2 || col == 3 || (col >= 8 && col <= 12)) {
+    draft_.justCompleted = false;
+    if (col == opening::Unit || col == opening::Party || col == opening::Currency ||
+        (col >= opening::BankName && col <= opening::UnionSubitem)) {
         Txt1->setText(g->columnText(col));
         s.gDaThayDoi = false;
         switch (col) {
-        case 1:
-            if (complete(Txt1, s.gRsPhongBan, "tenphongban", "Maphongban") && g->columnText(2).isEmpty())
-                g->setColumnText(2, s.gRsPhongBan.text(QStringLiteral("tenphongban")).trimmed());
+        case opening::Unit:
+            if (complete(Txt1, s.gRsPhongBan, "tenphongban", "Maphongban") && g->columnText(opening::Party).isEmpty())
+                g->setColumnText(opening::Party, s.gRsPhongBan.text(QStringLiteral("tenphongban")).trimmed());
             break;
-        case 2:
+        case opening::Party:
             if (complete(Txt1, s.gRsDoiTuong, "tendoituong"))
-                g->setColumnText(1, s.gRsDoiTuong.text(QStringLiteral("tenphongban")).trimmed());
+                g->setColumnText(opening::Unit, s.gRsDoiTuong.text(QStringLiteral("tenphongban")).trimmed());
             break;
-        case 3:
+        case opening::Currency:
             complete(Txt1, s.gRsLoaiTien, "loaitien");
             break;
-        case 8:
-        case 9:
+        case opening::BankName:
+        case opening::BankAccount:
             if (complete(Txt1, s.gRsNganHang, "tennganhang")) {
-                g->setColumnText(8, s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
-                g->setColumnText(9, s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
-                if (col == 9)
+                g->setColumnText(opening::BankName, s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
+                g->setColumnText(opening::BankAccount,
+                                 s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
+                if (col == opening::BankAccount)
                     Txt1->setText(s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
             }
             break;
-        case 10:
+        case opening::Fund:
             complete(Txt1, s.gRsNguonKP, "nguonkp");
             break;
-        default: { // 11, 12
-            TxtmucNSCD->setText(g->columnText(11));
-            TxttieumucNSCD->setText(g->columnText(12));
+        default: { // the union item and sub-item
+            TxtmucNSCD->setText(g->columnText(opening::UnionItem));
+            TxttieumucNSCD->setText(g->columnText(opening::UnionSubitem));
             // A blank item has nothing to complete; the indicator stays.
             if (!TxtmucNSCD->text().isEmpty())
                 unionItemRule();
@@ -89,11 +93,11 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
         if (s.gDaThayDoi) {
             g->setColumnText(col, Txt1->text());
             s.gDangGoThapPhan = false;
-            mJustCompleted = true;
+            draft_.justCompleted = true;
             return;
         }
     }
-    if (col >= 4 && col <= 7) {
+    if (opening::isAmount(col)) {
         QString t = g->columnText(col);
         if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/'))
             TinhOBieuThuc(t);
@@ -103,16 +107,16 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
         ChenDauChamKhiGo(t, caret);
         g->setColumnText(col, t);
     }
-    if (index == 0) {
-        const QString code = g->columnText(0).trimmed();
-        g->setColumnText(0, code);
+    if (index == opening::Account) {
+        const QString code = g->columnText(opening::Account).trimmed();
+        g->setColumnText(opening::Account, code);
         if (!code.isEmpty() && lookup::KiemTraTaiKhoan(code, G().gRsTaiKhoan) == 1) {
             showNotice(QStringLiteral("Không có tài khoản ") + code, NoticeKind::Ok);
-            g->setColumnText(0, QString());
+            g->setColumnText(opening::Account, QString());
             g->setFocus();
             return;
         }
-    } else if (index >= 4 && index <= 7) {
+    } else if (opening::isAmount(index)) {
         const QString typed = g->columnText(index);
         if (balances::amountTooLarge(typed)) {
             // Refused as the vouchers refuse it; the cell keeps its value and
@@ -130,7 +134,7 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool* cance
             return;
         }
         QLineEdit* boxes[4] = {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco};
-        boxes[index - 4]->setText(QString::number(balances::storedAmount(typed), 'f', 0));
+        boxes[index - opening::VndDebit]->setText(QString::number(balances::storedAmount(typed), 'f', 0));
     }
     s.gDangGoThapPhan = false;
 }
@@ -144,15 +148,15 @@ void frmsodudaunam::grid_AfterColUpdate(int)
 
 void frmsodudaunam::grid_BeforeUpdate(bool*)
 {
-    if (DBGridchitietct->columnText(3).isEmpty())
-        DBGridchitietct->setColumnText(3, QStringLiteral("Đồng Việt Nam"));
-    if (DBGridchitietct->columnText(10).isEmpty())
-        DBGridchitietct->setColumnText(10, QStringLiteral("Kinh phí CĐ"));
+    if (DBGridchitietct->columnText(opening::Currency).isEmpty())
+        DBGridchitietct->setColumnText(opening::Currency, QStringLiteral("Đồng Việt Nam"));
+    if (DBGridchitietct->columnText(opening::Fund).isEmpty())
+        DBGridchitietct->setColumnText(opening::Fund, QStringLiteral("Kinh phí CĐ"));
 }
 
 void frmsodudaunam::grid_AfterUpdate()
 {
-    if (!accounts_)
+    if (!draft_.accounts)
         return;
     Data1.updateRecord();
     Tinhsoduvnd();
@@ -160,21 +164,21 @@ void frmsodudaunam::grid_AfterUpdate()
 
 void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
 {
-    if (!accounts_ || mRestoring)
+    if (!draft_.accounts || mRestoring)
         return;
     forms::DataGrid* g = DBGridchitietct;
-    mJustCompleted = false;
-    if (windowMode() == WindowMode::New && g->currentRecord() != mDongDangNhap && mDongDangNhap >= 0) {
+    draft_.justCompleted = false;
+    if (windowMode() == WindowMode::New && g->currentRecord() != draft_.enteringRow && draft_.enteringRow >= 0) {
         showNotice(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
                      NoticeKind::Ok);
         mRestoring = true;
-        Data1.setAbsolutePosition(mDongDangNhap);
+        Data1.setAbsolutePosition(draft_.enteringRow);
         mRestoring = false;
         return;
     }
-    if (isEditMode() && lastCol == 0) {
+    if (isEditMode() && lastCol == opening::Account) {
         // The account just typed: that of the row left, or of this row.
-        const QString code = (lastRow >= 0 ? g->textAt(lastRow, 0) : g->columnText(0));
+        const QString code = (lastRow >= 0 ? g->textAt(lastRow, opening::Account) : g->columnText(opening::Account));
         if (!code.isEmpty()) {
             const qint16 r = lookup::KiemTraTaiKhoan(code, G().gRsTaiKhoan);
             if (r == 1) {
@@ -189,8 +193,8 @@ void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
             }
         }
     }
-    mDongDangNhap = g->currentRecord();
-    mGiaTriKhiVao = g->objectName() + g->columnText(g->col());
+    draft_.enteringRow = g->currentRecord();
+    draft_.valueOnEntry = g->objectName() + g->columnText(g->col());
 }
 
 void frmsodudaunam::Data1_Reposition()
@@ -198,11 +202,11 @@ void frmsodudaunam::Data1_Reposition()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     mrecnum->setText(Data1.positionText());
-    if (mSoLanDiChuyen == 0) {
-        mSoLanDiChuyen = 1;
+    if (draft_.moves == 0) {
+        draft_.moves = 1;
         return;
     }
-    if (!accounts_)
+    if (!draft_.accounts)
         HienThiTheoLoaiSoDu();
 }
 
@@ -226,14 +230,14 @@ void frmsodudaunam::gotFocus(QWidget* w)
     if (w == Mphongbandanhap || w == Mdoituongdanhap)
         return;
     if (w == DBGridchitietct) {
-        mGiaTriKhiVao = w->objectName() + DBGridchitietct->columnText(DBGridchitietct->col());
+        draft_.valueOnEntry = w->objectName() + DBGridchitietct->columnText(DBGridchitietct->col());
         update();
         return;
     }
     auto* box = qobject_cast<QLineEdit*>(w);
     if (!box)
         return;
-    mGiaTriKhiVao = box->objectName() + box->text();
+    draft_.valueOnEntry = box->objectName() + box->text();
     if (box == TxtmucNSCD || box == TxttieumucNSCD || box == TxtmucNSNN || box == TxttieumucNSNN)
         box->selectAll();
 }
@@ -266,7 +270,7 @@ void frmsodudaunam::lostFocus(QWidget* w)
             box->clear();
         return;
     }
-    const bool changed = box->objectName() + box->text() != mGiaTriKhiVao;
+    const bool changed = box->objectName() + box->text() != draft_.valueOnEntry;
     if (box == TxtmucNSCD) {
         if (changed || TxttieumucNSCD->text().isEmpty())
             unionItemRule();
@@ -299,9 +303,9 @@ void frmsodudaunam::unionItemRule()
     TxtchitieuNSCD->clear();
     lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
     G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
-    if (G().gDaThayDoi && DBGridchitietct->currentRecord() >= 0 && accounts_) {
-        DBGridchitietct->setColumnText(11, TxtmucNSCD->text());
-        DBGridchitietct->setColumnText(12, TxttieumucNSCD->text());
+    if (G().gDaThayDoi && DBGridchitietct->currentRecord() >= 0 && draft_.accounts) {
+        DBGridchitietct->setColumnText(opening::UnionItem, TxtmucNSCD->text());
+        DBGridchitietct->setColumnText(opening::UnionSubitem, TxttieumucNSCD->text());
     }
 }
 
@@ -314,7 +318,7 @@ void frmsodudaunam::stateItemRule()
 
 void frmsodudaunam::TuDongDienTenDoiTuong()
 {
-    if (Mtxtnguoigiaodich->objectName() + Mtxtnguoigiaodich->text() == mGiaTriKhiVao)
+    if (Mtxtnguoigiaodich->objectName() + Mtxtnguoigiaodich->text() == draft_.valueOnEntry)
         return;
     if (!complete(Mtxtnguoigiaodich, G().gRsPhongBan, "tenphongban", "Maphongban"))
         complete(Mtxtnguoigiaodich, G().gRsDoiTuong, "tendoituong");
@@ -376,12 +380,12 @@ bool frmsodudaunam::formKeyUp(QKeyEvent* e)
     const int shift = legacyShiftState(e);
     QWidget* active = activeControl();
     forms::DataGrid* g = DBGridchitietct;
-    const bool completedOnCommit = mJustCompleted;
-    mJustCompleted = false;
+    const bool completedOnCommit = draft_.justCompleted;
+    draft_.justCompleted = false;
 
     // Number keys in the amount cells and the amount box.
     if (key != 13 && !s.gDangGoThapPhan && isEditMode() &&
-        (active == MtxtStrsotienvnd || (active == g && g->col() >= 4 && g->col() <= 7))) {
+        (active == MtxtStrsotienvnd || (active == g && opening::isAmount(g->col())))) {
         QLineEdit* box = active == MtxtStrsotienvnd ? MtxtStrsotienvnd : qobject_cast<QLineEdit*>(g->cellEditor());
         if (box && box != MtxtStrsotienvnd) {
             XuLyPhimSo(box, shift, key, s.gDangGoThapPhan);
@@ -419,7 +423,7 @@ bool frmsodudaunam::formKeyUp(QKeyEvent* e)
     case 188:
         if (key == 13 && active == g && completedOnCommit && isEditMode()) {
             // The commit of this Enter completed the cell.
-            if (g->col() != 12)
+            if (g->col() != opening::Count - 1)
                 g->setCol(g->col() + 1);
             return true;
         }
@@ -445,11 +449,11 @@ void frmsodudaunam::keyF4(QWidget* active)
         if (col < 0 || g->currentRecord() < 0)
             return;
         g->setColumnText(col, QString());
-        if (col == 8 || col == 9) {
-            g->setColumnText(8, QString());
-            g->setColumnText(9, QString());
-        } else if (col == 11) {
-            g->setColumnText(12, QString());
+        if (col == opening::BankName || col == opening::BankAccount) {
+            g->setColumnText(opening::BankName, QString());
+            g->setColumnText(opening::BankAccount, QString());
+        } else if (col == opening::UnionItem) {
+            g->setColumnText(opening::UnionSubitem, QString());
             TxtmucNSCD->clear();
             TxttieumucNSCD->clear();
         }
@@ -481,7 +485,7 @@ void frmsodudaunam::keyF5(QWidget* active)
     SharedState& s = G();
     forms::DataGrid* g = DBGridchitietct;
     auto* box = qobject_cast<QLineEdit*>(active);
-    mGiaTriKhiVao = active->objectName() + (box ? box->text() : active == g ? g->columnText(g->col()) : QString());
+    draft_.valueOnEntry = active->objectName() + (box ? box->text() : active == g ? g->columnText(g->col()) : QString());
     mDieuKhienTraCuu = active;
     auto clean = [](const QString& t) { return LamSachChuoi(t); };
     auto cond = [&](const QString& field, const QString& text, bool contains) {
@@ -495,22 +499,37 @@ void frmsodudaunam::keyF5(QWidget* active)
     if (active == g) {
         const QString cell = g->columnText(col);
         switch (col) {
-        case 0: key = QStringLiteral("Bangtaikhoan"); c1 = cond(QStringLiteral("mataikhoan"), cell, false); break;
-        case 1: key = QStringLiteral("Bangphongban"); c1 = cond(QStringLiteral("tenphongban"), cell, true); break;
-        case 2: key = QStringLiteral("Bangdoituong"); c1 = cond(QStringLiteral("tendoituong"), cell, true); break;
-        case 3: key = QStringLiteral("Bangloaitien"); c1 = cond(QStringLiteral("loaitien"), cell, true); break;
-        case 8:
-        case 9:
-            key = QStringLiteral("Bangnganhang");
-            c1 = cond(QStringLiteral("tennganhang"), g->columnText(8), true);
-            c2 = cond(QStringLiteral("sohieutaikhoannganhang"), g->columnText(9), true);
+        case opening::Account:
+            key = QStringLiteral("Bangtaikhoan");
+            c1 = cond(QStringLiteral("mataikhoan"), cell, false);
             break;
-        case 10: key = QStringLiteral("Bangnguonkp"); c1 = cond(QStringLiteral("nguonkp"), cell, true); break;
-        case 11:
-        case 12:
+        case opening::Unit:
+            key = QStringLiteral("Bangphongban");
+            c1 = cond(QStringLiteral("tenphongban"), cell, true);
+            break;
+        case opening::Party:
+            key = QStringLiteral("Bangdoituong");
+            c1 = cond(QStringLiteral("tendoituong"), cell, true);
+            break;
+        case opening::Currency:
+            key = QStringLiteral("Bangloaitien");
+            c1 = cond(QStringLiteral("loaitien"), cell, true);
+            break;
+        case opening::BankName:
+        case opening::BankAccount:
+            key = QStringLiteral("Bangnganhang");
+            c1 = cond(QStringLiteral("tennganhang"), g->columnText(opening::BankName), true);
+            c2 = cond(QStringLiteral("sohieutaikhoannganhang"), g->columnText(opening::BankAccount), true);
+            break;
+        case opening::Fund:
+            key = QStringLiteral("Bangnguonkp");
+            c1 = cond(QStringLiteral("nguonkp"), cell, true);
+            break;
+        case opening::UnionItem:
+        case opening::UnionSubitem:
             key = QStringLiteral("BangMLNSCD");
-            c1 = cond(QStringLiteral("muc"), g->columnText(11), false);
-            c2 = cond(QStringLiteral("tieumuc"), g->columnText(12), false);
+            c1 = cond(QStringLiteral("muc"), g->columnText(opening::UnionItem), false);
+            c2 = cond(QStringLiteral("tieumuc"), g->columnText(opening::UnionSubitem), false);
             break;
         default: return;
         }
@@ -541,8 +560,8 @@ void frmsodudaunam::keyF5(QWidget* active)
     }
     const auto p = MoBangTraCuu(mRun, key, QStringLiteral("bangthamkhao"), c1, c2, c3, this, active);
     if (p && !p->first.isEmpty() && isEditMode()) {
-        if (active == g && (col == 1 || col == 2)) {
-            g->setColumnText(col, col == 1 ? p->second : p->first);
+        if (active == g && (col == opening::Unit || col == opening::Party)) {
+            g->setColumnText(col, col == opening::Unit ? p->second : p->first);
             grid_AfterColUpdate(col);
         } else if (active == Mtxtnguoigiaodich) {
             Mtxtnguoigiaodich->setText(key == QLatin1String("Bangphongban") ? p->second : p->first);
@@ -562,47 +581,42 @@ void frmsodudaunam::keyF6(QWidget* active)
     if (!isEditMode() || record < 1 || !active)
         return;
     // The row above, read without moving the grid.
-    mDongTren.clear();
-    for (int c = 0; c < 13; ++c)
-        mDongTren << g->textAt(record - 1, c);
+    draft_.rowAbove.clear();
+    for (int c = 0; c < opening::Count; ++c)
+        draft_.rowAbove << g->textAt(record - 1, c);
     const db::Recordset rs = Data1.recordset();
-    const char* const budget[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
-    for (const char* f : budget)
-        mDongTren << forms::shownText(rs.valueAt(record - 1, QLatin1String(f)));
-    auto kept = [this](int i) { return mDongTren.value(i); };
+    for (const char* f : balances::kBudgetFields)
+        draft_.rowAbove << forms::shownText(rs.valueAt(record - 1, QLatin1String(f)));
+    auto kept = [this](int i) { return draft_.rowAbove.value(i); };
+    // The budget boxes' texts follow the grid's cells.
+    auto keptBudget = [this](int i) { return draft_.rowAbove.value(opening::Count + i); };
     if (active == TxtmucNSNN || active == TxttieumucNSNN || active == TxtchitieuNSNN) {
-        TxtmucNSNN->setText(kept(16));
-        TxttieumucNSNN->setText(kept(17));
-        TxtchitieuNSNN->setText(kept(18));
+        TxtmucNSNN->setText(keptBudget(3));
+        TxttieumucNSNN->setText(keptBudget(4));
+        TxtchitieuNSNN->setText(keptBudget(5));
     } else if (active == TxtmucNSCD || active == TxttieumucNSCD || active == TxtchitieuNSCD) {
-        TxtmucNSCD->setText(kept(13));
-        TxttieumucNSCD->setText(kept(14));
-        TxtchitieuNSCD->setText(kept(15));
-        g->setColumnText(11, kept(13));
-        g->setColumnText(12, kept(14));
+        TxtmucNSCD->setText(keptBudget(0));
+        TxttieumucNSCD->setText(keptBudget(1));
+        TxtchitieuNSCD->setText(keptBudget(2));
+        g->setColumnText(opening::UnionItem, keptBudget(0));
+        g->setColumnText(opening::UnionSubitem, keptBudget(1));
     } else if (active == g) {
         const int col = g->col();
         if (col < 0)
             return;
-        int pair = -1;
-        if (col == 1 || col == 2)
-            pair = col == 1 ? 2 : 1;
-        else if (col == 8 || col == 9)
-            pair = col == 8 ? 9 : 8;
-        else if (col == 11 || col == 12)
-            pair = col == 11 ? 12 : 11;
+        const int pair = opening::pairedColumn(col);
         g->setColumnText(col, kept(col));
         if (pair >= 0)
             g->setColumnText(pair, kept(pair));
-        if (col >= 4 && col <= 7) {
+        if (opening::isAmount(col)) {
             QLineEdit* boxes[4] = {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco};
-            boxes[col - 4]->setText(QString::number(balances::storedAmount(kept(col)), 'f', 0));
+            boxes[col - opening::VndDebit]->setText(QString::number(balances::storedAmount(kept(col)), 'f', 0));
         }
         Data1.updateRecord();
         Tinhsoduvnd();
         const bool was = mRestoring;
         mRestoring = true;
-        g->setCol(col == 12 ? 11 : col + 1);
+        g->setCol(col == opening::UnionSubitem ? opening::UnionItem : col + 1);
         mRestoring = was;
     }
 }
@@ -656,46 +670,47 @@ void frmsodudaunam::keyEnter(QWidget* active, int key)
         Txt1->setText(g->columnText(col));
         bool done = false;
         switch (col) {
-        case 1:
+        case opening::Unit:
             if ((done = complete(Txt1, s.gRsPhongBan, "tenphongban", "Maphongban"))) {
-                g->setColumnText(1, Txt1->text());
-                if (g->columnText(2).isEmpty())
-                    g->setColumnText(2, s.gRsPhongBan.text(QStringLiteral("tenphongban")).trimmed());
+                g->setColumnText(opening::Unit, Txt1->text());
+                if (g->columnText(opening::Party).isEmpty())
+                    g->setColumnText(opening::Party, s.gRsPhongBan.text(QStringLiteral("tenphongban")).trimmed());
             }
             break;
-        case 2:
+        case opening::Party:
             if ((done = complete(Txt1, s.gRsDoiTuong, "tendoituong"))) {
-                g->setColumnText(2, Txt1->text());
-                if (g->columnText(1).isEmpty())
-                    g->setColumnText(1, s.gRsDoiTuong.text(QStringLiteral("tenphongban")).trimmed());
+                g->setColumnText(opening::Party, Txt1->text());
+                if (g->columnText(opening::Unit).isEmpty())
+                    g->setColumnText(opening::Unit, s.gRsDoiTuong.text(QStringLiteral("tenphongban")).trimmed());
             }
             break;
-        case 3:
+        case opening::Currency:
             if ((done = complete(Txt1, s.gRsLoaiTien, "loaitien")))
-                g->setColumnText(3, Txt1->text());
+                g->setColumnText(opening::Currency, Txt1->text());
             break;
-        case 8:
-        case 9:
+        case opening::BankName:
+        case opening::BankAccount:
             if ((done = complete(Txt1, s.gRsNganHang, "tennganhang"))) {
-                g->setColumnText(8, s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
-                g->setColumnText(9, s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
+                g->setColumnText(opening::BankName, s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
+                g->setColumnText(opening::BankAccount,
+                                 s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
             }
             break;
-        case 10:
+        case opening::Fund:
             if ((done = complete(Txt1, s.gRsNguonKP, "nguonkp")))
-                g->setColumnText(10, Txt1->text());
+                g->setColumnText(opening::Fund, Txt1->text());
             break;
-        case 11:
-        case 12: {
-            TxtmucNSCD->setText(g->columnText(11));
-            TxttieumucNSCD->setText(g->columnText(12));
+        case opening::UnionItem:
+        case opening::UnionSubitem: {
+            TxtmucNSCD->setText(g->columnText(opening::UnionItem));
+            TxttieumucNSCD->setText(g->columnText(opening::UnionSubitem));
             TxtchitieuNSCD->clear();
             lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
             G().gDaThayDoi = lookup::KiemTraMucLuc(a, b, c, s.gRsMLNSCD);
             done = s.gDaThayDoi;
             if (done) {
-                g->setColumnText(11, TxtmucNSCD->text());
-                g->setColumnText(12, TxttieumucNSCD->text());
+                g->setColumnText(opening::UnionItem, TxtmucNSCD->text());
+                g->setColumnText(opening::UnionSubitem, TxttieumucNSCD->text());
             }
             break;
         }
@@ -706,7 +721,7 @@ void frmsodudaunam::keyEnter(QWidget* active, int key)
             s.gDaThayDoi = false;
             Data1.updateRecord();
             Tinhsoduvnd();
-            if (col != 12)
+            if (col != opening::Count - 1)
                 g->setCol(col + 1);
         }
         return;

@@ -3,6 +3,7 @@
 #include "core/runcontext.h"
 #include "platform/forms/namedwidgets.h"
 #include "startup/unitinfo.h"
+#include "startup/unitinfodraft.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
 #include "startup/databases.h"
@@ -35,10 +36,6 @@
 namespace {
 
 const QString kCommonInfoTable = QStringLiteral("thongtinchung");
-// The stored address and code together stay within this many characters.
-constexpr int kAddressLength = 253;
-// Each rate is a short number; both with " - " fit the 50 of the column.
-constexpr int kRateLength = 20;
 
 QRadioButton* makeOption(QWidget* parent, const char* name, const QString& caption)
 {
@@ -65,11 +62,23 @@ forms::DataView* makeView(QObject* parent, const char* name)
     return v;
 }
 
-// The number a rate begins with; text that is no number counts as 0.
-bool rateValid(const QString& text)
+// A captioned row of a page's grid: the caption, the box and the list
+// beside it, if any.
+void addCaptionedRow(QGridLayout* g, int& row, const QString& caption, QWidget* box, QWidget* list = nullptr)
 {
-    const double v = leadingValue(text);
-    return v >= 0 && v <= 100;
+    auto* l = new QLabel(caption, box->parentWidget());
+    l->setBuddy(box);
+    g->addWidget(l, row, 0);
+    if (list) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(0);
+        h->addWidget(box);
+        h->addWidget(list);
+        g->addLayout(h, row, 1);
+    } else {
+        g->addWidget(box, row, 1);
+    }
+    ++row;
 }
 
 bool hasValue(const db::Recordset& rs, const QString& field)
@@ -98,8 +107,39 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     setWindowTitle(QStringLiteral("Nhập, sửa thông tin hệ thống"));
     // A title but no close box: "&Kết thúc" (or Esc) is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildControls();
+    loadFromRecord();
+    // The unit's own details come first, their first box taking the keys
+    // (not the page tabs, which would swallow what is typed at once).
+    SSTab1->setCurrentIndex(0);
+    Txttentinhnganh->setFocus(Qt::OtherFocusReason);
+    // As tall as the longest page (the unit's details) needs: a fixed height
+    // left an empty band under its last row.
+    resize(760, sizeHint().height());
+}
 
+// The window's parts, top to bottom: the title, the three pages, the
+// controls never shown and the closing button; then the keyboard order, the
+// row's views and the lists.
+void frmthongtinchung::buildControls()
+{
     auto* outer = new QVBoxLayout(this);
+    outer->addWidget(buildTitle());
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    outer->addWidget(SSTab1);
+    SSTab1->addTab(buildUnitPage(), QStringLiteral("Thông tin về đơn vị"));
+    SSTab1->addTab(buildAccountingPage(), QStringLiteral("Thiết lập chế độ kế toán"));
+    SSTab1->addTab(buildPrintPage(), QStringLiteral("Thông tin in sổ sách, báo cáo"));
+    buildHiddenControls();
+    outer->addLayout(buildButtonRow());
+    setKeyOrder();
+    bindRecord();
+    connectLists();
+}
+
+QLabel* frmthongtinchung::buildTitle()
+{
     lbltrangthai = new QLabel(QStringLiteral("Nhập, sửa thông tin hệ thống"), this);
     lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
     lbltrangthai->setAlignment(Qt::AlignCenter);
@@ -107,31 +147,18 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() + 2);
     lbltrangthai->setFont(bold);
-    outer->addWidget(lbltrangthai);
+    return lbltrangthai;
+}
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    outer->addWidget(SSTab1);
-
-    // --- "Thông tin về đơn vị" ---
+// "Thông tin về đơn vị": the unit's names, address and officers.
+QWidget* frmthongtinchung::buildUnitPage()
+{
     auto* tab1 = new QWidget;
     tab1->setObjectName(QStringLiteral("tabdonvi"));
     auto* g1 = new QGridLayout(tab1);
     int row = 0;
     auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box, QWidget* list = nullptr) {
-        auto* l = new QLabel(caption, box->parentWidget());
-        l->setBuddy(box);
-        g->addWidget(l, row, 0);
-        if (list) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(0);
-            h->addWidget(box);
-            h->addWidget(list);
-            g->addLayout(h, row, 1);
-        } else {
-            g->addWidget(box, row, 1);
-        }
-        ++row;
+        addCaptionedRow(g, row, caption, box, list);
     };
     Txttentinhnganh = forms::namedLineEdit(tab1, "Txttentinhnganh", 100);
     DBCombotinhnganh = listCombo(tab1, "DBCombotinhnganh");
@@ -167,9 +194,12 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     Txtnguoikythay = forms::namedLineEdit(tab1, "Txtnguoikythay", 50);
     addRow(g1, QStringLiteral("Họ tên người ký thay Thủ trưởng"), Txtnguoikythay);
     g1->setRowStretch(row, 1);
-    SSTab1->addTab(tab1, QStringLiteral("Thông tin về đơn vị"));
+    return tab1;
+}
 
-    // --- "Thiết lập chế độ kế toán" ---
+// "Thiết lập chế độ kế toán": the entry kind, the voucher date and the rates.
+QWidget* frmthongtinchung::buildAccountingPage()
+{
     auto* tab2 = new QWidget;
     tab2->setObjectName(QStringLiteral("tabchedo"));
     auto* v2 = new QVBoxLayout(tab2);
@@ -190,22 +220,31 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     auto* rateBox = new QWidget(tab2);
     auto* g2 = new QGridLayout(rateBox);
     g2->setContentsMargins(0, 0, 0, 0);
-    row = 0;
-    TxttyleKP = forms::namedLineEdit(rateBox, "TxttyleKP", kRateLength);
+    int row = 0;
+    auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box) {
+        addCaptionedRow(g, row, caption, box);
+    };
+    TxttyleKP = forms::namedLineEdit(rateBox, "TxttyleKP", unitinfo::kRateLength);
     TxttyleKP->setAlignment(Qt::AlignCenter);
     addRow(g2, QStringLiteral("Tỷ lệ trích nộp Kinh phí CĐ lên cấp trên (%)"), TxttyleKP);
-    TxttyleDP = forms::namedLineEdit(rateBox, "TxttyleDP", kRateLength);
+    TxttyleDP = forms::namedLineEdit(rateBox, "TxttyleDP", unitinfo::kRateLength);
     TxttyleDP->setAlignment(Qt::AlignCenter);
     addRow(g2, QStringLiteral("Tỷ lệ trích nộp Đoàn phí CĐ lên cấp trên (%)"), TxttyleDP);
     v2->addWidget(rateBox);
     v2->addStretch(1);
-    SSTab1->addTab(tab2, QStringLiteral("Thiết lập chế độ kế toán"));
+    return tab2;
+}
 
-    // --- "Thông tin in sổ sách, báo cáo" ---
+// "Thông tin in sổ sách, báo cáo": the place and the signatures.
+QWidget* frmthongtinchung::buildPrintPage()
+{
     auto* tab3 = new QWidget;
     tab3->setObjectName(QStringLiteral("tabin"));
     auto* g3 = new QGridLayout(tab3);
-    row = 0;
+    int row = 0;
+    auto addRow = [&](QGridLayout* g, const QString& caption, QWidget* box) {
+        addCaptionedRow(g, row, caption, box);
+    };
     Txtdiadanh = forms::namedLineEdit(tab3, "Txtdiadanh", 100);
     addRow(g3, QStringLiteral("Địa danh (tên thành phố, tỉnh lỵ nơi đóng trụ sở của đơn vị)"), Txtdiadanh);
     Text4 = forms::namedLineEdit(tab3, "Text4", 50);
@@ -219,9 +258,12 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     Text2 = forms::namedLineEdit(tab3, "Text2", 50);
     addRow(g3, QStringLiteral("Tên người ký báo cáo"), Text2);
     g3->setRowStretch(row, 1);
-    SSTab1->addTab(tab3, QStringLiteral("Thông tin in sổ sách, báo cáo"));
+    return tab3;
+}
 
-    // --- hidden controls ---
+// Never shown; they carry the row's other settings through.
+void frmthongtinchung::buildHiddenControls()
+{
     auto* an = new QWidget(this);
     an->setObjectName(QStringLiteral("Framean"));
     an->hide();
@@ -263,17 +305,23 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     nhom(OptionInphieuUNC, OptionKhonginphieuUNC);
     nhom(OptiondungnhieunguonKP, Optiondung1nguonKP);
     Checkinphieuhachtoan->setChecked(true);
+}
 
+QHBoxLayout* frmthongtinchung::buildButtonRow()
+{
     cmdCancel = new QPushButton(QStringLiteral("&Kết thúc"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     cmdCancel->setDefault(false);
+    setCancelButton(cmdCancel);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     buttonRow->addWidget(cmdCancel);
-    outer->addLayout(buttonRow);
-    setCancelButton(cmdCancel);
+    return buttonRow;
+}
 
+void frmthongtinchung::setKeyOrder()
+{
     // Keyboard order: each tab's boxes top to bottom, the list beside a box
     // right after it; Enter moves on the same way.
     const QList<QWidget*> tabOrder = {Txttentinhnganh, DBCombotinhnganh, Txtquanhuyen, DBComboquanhuyen,
@@ -290,7 +338,11 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
                    Txtdiachidienthoai, TxtmasoDVSDNS, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
                    Txtnguoilapphieu, Txtthuquy, Txtnguoikythay, TxttyleKP, TxttyleDP, Txtdiadanh, Text4, Text3,
                    Text5, Text6, Text2});
+}
 
+// The row's view and the boxes bound to it; the lists' views.
+void frmthongtinchung::bindRecord()
+{
     // Data views.
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
@@ -298,7 +350,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         // Reported once, by the closing that asked for the write; the
         // engine's words only in the log.
         Q_UNUSED(message);
-        saveError_ = writeFailure(run_, QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
+        draft_.saveError = writeFailure(run_, QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
         *handled = true;
     });
     Dataloaidonvi = makeView(this, "Dataloaidonvi");
@@ -327,7 +379,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         bound_.append({box, QLatin1String(field)});
     }
     connect(Data1, &forms::DataView::Reposition, this, &frmthongtinchung::Data1_Reposition);
+}
 
+void frmthongtinchung::connectLists()
+{
     // Lists: picking puts the bound value into the box beside the list.
     auto bindList = [this](forms::DataCombo* list, forms::DataView* view, const char* shown, const char* bound,
                       QLineEdit* box) {
@@ -349,18 +404,9 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
 
     for (QLineEdit* r : {TxttyleKP, TxttyleDP}) {
         r->installEventFilter(this);
-        connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(rateValid(t)); });
+        connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(unitinfo::rateValid(t)); });
     }
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
-
-    loadFromRecord();
-    // The unit's own details come first, their first box taking the keys
-    // (not the page tabs, which would swallow what is typed at once).
-    SSTab1->setCurrentIndex(0);
-    Txttentinhnganh->setFocus(Qt::OtherFocusReason);
-    // As tall as the longest page (the unit's details) needs: a fixed height
-    // left an empty band under its last row.
-    resize(760, sizeHint().height());
 }
 
 frmthongtinchung::~frmthongtinchung() = default;
@@ -368,7 +414,7 @@ frmthongtinchung::~frmthongtinchung() = default;
 void frmthongtinchung::loadFromRecord()
 {
     SharedState& g = G();
-    closing_ = false;
+    draft_.closing = false;
     Dataloaidonvi->setRecordset(g.gRsLoaiDonVi);
     Datakhoidonvi->setRecordset(g.gRsKhoiDonVi);
     Datanguonkp->setRecordset(g.gRsNguonKP);
@@ -383,7 +429,7 @@ void frmthongtinchung::loadFromRecord()
                                        QStringLiteral(" ORDER BY madonvicap2"));
         Datatinhnganh->refresh();
     }
-    preparedBy_.clear();
+    draft_.preparedBy.clear();
 
     if (tk.isOpen() && tk.hasTable(kCommonInfoTable)) {
         db::Recordset rs =
@@ -395,22 +441,19 @@ void frmthongtinchung::loadFromRecord()
             OptionLadonviSNCT->setChecked(isFlagSet(rs, QStringLiteral("LadonviSNCT")));
             (isFlagSet(rs, QStringLiteral("Inphieutonghop")) ? Optioninphieutonghop : OptionInphieuhachtoan1CT)
                 ->setChecked(true);
-            Checkinphieuhachtoan->setChecked(rs.text(QStringLiteral("pin")) != QLatin1String("1"));
+            Checkinphieuhachtoan->setChecked(unitinfo::onlyFromTwoLines(rs.text(QStringLiteral("pin"))));
             (isFlagSet(rs, QStringLiteral("InphieuUNC")) ? OptionInphieuUNC : OptionKhonginphieuUNC)->setChecked(true);
             (isFlagSet(rs, QStringLiteral("DungnhieunguonKP")) ? OptiondungnhieunguonKP : Optiondung1nguonKP)
                 ->setChecked(true);
-            (rs.text(QStringLiteral("Capdutoan")) == QLatin1String("ConhapngayCT=0") ? Optionkhongnhapngayct
-                                                                                     : Optiontudongnhapngayct)
+            (unitinfo::automaticDate(rs.text(QStringLiteral("Capdutoan"))) ? Optiontudongnhapngayct
+                                                                            : Optionkhongnhapngayct)
                 ->setChecked(true);
             if (hasValue(rs, QStringLiteral("nguoilapphieu")))
-                preparedBy_ = rs.text(QStringLiteral("nguoilapphieu"));
-            if (hasValue(rs, QStringLiteral("Chucdanhthutruong"))) {
-                const QString rateText = rs.text(QStringLiteral("Chucdanhthutruong"));
-                const qsizetype dash = rateText.indexOf(u'-');
-                if (dash >= 0) {
-                    TxttyleKP->setText(rateText.left(dash).trimmed());
-                    TxttyleDP->setText(rateText.mid(dash + 1).trimmed());
-                }
+                draft_.preparedBy = rs.text(QStringLiteral("nguoilapphieu"));
+            if (unitinfo::Rates r; hasValue(rs, QStringLiteral("Chucdanhthutruong")) &&
+                                   unitinfo::ratesOf(rs.text(QStringLiteral("Chucdanhthutruong")), &r)) {
+                TxttyleKP->setText(r.fund);
+                TxttyleDP->setText(r.dues);
             }
         }
     }
@@ -426,12 +469,12 @@ void frmthongtinchung::loadFromRecord()
         }
     }
     if (Txtnguoilapphieu->text().isEmpty())
-        Txtnguoilapphieu->setText(preparedBy_);
+        Txtnguoilapphieu->setText(draft_.preparedBy);
 }
 
 void frmthongtinchung::Data1_Reposition()
 {
-    if (closing_)
+    if (draft_.closing)
         return;
     splitAddress();
     loadDistrictList();
@@ -439,23 +482,13 @@ void frmthongtinchung::Data1_Reposition()
 
 void frmthongtinchung::splitAddress()
 {
-    // Stored as address ";" code; the code is what follows the last ";". A
-    // stored text without ";" (never saved here) is all address.
-    QString address;
-    QString codeValue;
+    // Stored as address ";" code (unitinfodraft.h).
+    unitinfo::AddressAndCode a;
     const bool hasRow = Data1->isOpen() && Data1->absolutePosition() >= 0;
-    if (hasRow && !Data1->value(QStringLiteral("Diachidienthoai")).isNull()) {
-        const QString t = Data1->text(QStringLiteral("Diachidienthoai"));
-        const qsizetype lastSemicolon = t.lastIndexOf(u';');
-        if (lastSemicolon >= 0) {
-            address = t.left(lastSemicolon);
-            codeValue = t.mid(lastSemicolon + 1).trimmed();
-        } else {
-            address = t.trimmed();
-        }
-    }
-    Txtdiachidienthoai->setText(address);
-    TxtmasoDVSDNS->setText(codeValue);
+    if (hasRow && !Data1->value(QStringLiteral("Diachidienthoai")).isNull())
+        a = unitinfo::addressOf(Data1->text(QStringLiteral("Diachidienthoai")));
+    Txtdiachidienthoai->setText(a.address);
+    TxtmasoDVSDNS->setText(a.code);
     // Showing the stored value is no change of it.
     Data1->setDataChanged(Txtdiachidienthoai, false);
 }
@@ -482,7 +515,7 @@ bool frmthongtinchung::eventFilter(QObject* watched, QEvent* event)
     if (box && (box == TxttyleKP || box == TxttyleDP)) {
         if (event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        else if (event->type() == QEvent::FocusOut && !closing_ && isVisible()) {
+        else if (event->type() == QEvent::FocusOut && !draft_.closing && isVisible()) {
             // Only a move to another control of the window is a leaving.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
@@ -494,7 +527,7 @@ bool frmthongtinchung::eventFilter(QObject* watched, QEvent* event)
 
 void frmthongtinchung::checkRate(QLineEdit* box)
 {
-    if (rateValid(box->text()))
+    if (unitinfo::rateValid(box->text()))
         return;
     box->clear();
     showNotice(QStringLiteral("Chỉ nhập các số từ 0 đến 100"), NoticeKind::Ok);
@@ -514,7 +547,7 @@ bool frmthongtinchung::formKeyUp(QKeyEvent* e)
 
 bool frmthongtinchung::saveInfo()
 {
-    saveError_.clear();
+    draft_.saveError.clear();
     unitinfo::Values v;
     v.hasPreparer = true;
     v.preparer = Txtnguoilapphieu->text();
@@ -539,7 +572,7 @@ bool frmthongtinchung::saveInfo()
                 v.fields.insert(field, box->text());
     }
     if (const WriteResult r = unitinfo::save(run_, v); !r.ok) {
-        saveError_ = r.message;
+        draft_.saveError = r.message;
         return false;
     }
     for (const auto& [box, field] : bound_)
@@ -551,22 +584,14 @@ void frmthongtinchung::cmdCancel_Click()
 {
     if (!cmdCancel->isEnabled())
         return;
-    closing_ = true;
+    draft_.closing = true;
 
     // The stored forms of the boxes that share a column.
-    QString address = LamSachChuoi(Txtdiachidienthoai->text().remove(u';').trimmed());
-    QString codeValue = LamSachChuoi(TxtmasoDVSDNS->text().trimmed());
-    // Too long for the column: the address gives way, the code is kept.
-    if (codeValue.size() > kAddressLength - 1)
-        codeValue.truncate(kAddressLength - 1);
-    if (address.size() + 1 + codeValue.size() > kAddressLength)
-        address.truncate(kAddressLength - 1 - codeValue.size());
     const QList<QPair<QLineEdit*, QString>> resetBoxes = {
-        {Txtdiachidienthoai, address.trimmed() + u';' + codeValue},
-        {TxtPIN, Checkinphieuhachtoan->isChecked() ? QStringLiteral("0") : QStringLiteral("1")},
-        {Txtcapdutoan,
-         Optiontudongnhapngayct->isChecked() ? QStringLiteral("ConhapngayCT=1") : QStringLiteral("ConhapngayCT=0")},
-        {TxtChucdanhthutruong, TxttyleKP->text() + QStringLiteral(" - ") + TxttyleDP->text()},
+        {Txtdiachidienthoai, unitinfo::storedAddress(Txtdiachidienthoai->text(), TxtmasoDVSDNS->text())},
+        {TxtPIN, unitinfo::storedPrintOption(Checkinphieuhachtoan->isChecked())},
+        {Txtcapdutoan, unitinfo::storedDateOption(Optiontudongnhapngayct->isChecked())},
+        {TxtChucdanhthutruong, unitinfo::storedRates({TxttyleKP->text(), TxttyleDP->text()})},
     };
     const bool hasRow = Data1->isOpen() && Data1->recordCount() > 0;
     // A new unit's names are typed after the single blank its first row
@@ -575,8 +600,7 @@ void frmthongtinchung::cmdCancel_Click()
     QList<QPair<QLineEdit*, QString>> shortNames;
     for (QLineEdit* box : {Txttendonvi, TxttencaptrenTT, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
                            Txtthuquy, Txtnguoikythay}) {
-        const QString t = box->text().trimmed();
-        const QString wanted = t.isEmpty() ? QStringLiteral(" ") : t;
+        const QString wanted = unitinfo::storedName(box->text());
         if (wanted != box->text())
             shortNames.append({box, wanted});
     }
@@ -592,14 +616,14 @@ void frmthongtinchung::cmdCancel_Click()
 
     if (!saveInfo()) {
         // Only a busy file is worth naming: the question says the rest.
-        const QString errorText = saveError_ == datafiles::busySaveMessage() ? saveError_ : QString();
+        const QString errorText = draft_.saveError == datafiles::busySaveMessage() ? draft_.saveError : QString();
         const QString giveAnswer = showNotice(
             QStringLiteral("Gặp lỗi khi ghi thông tin chung vào file dữ liệu") +
                 (errorText.isEmpty() ? QString() : QStringLiteral(" (") + errorText + u')') +
                 QStringLiteral(". Thông tin vừa sửa chưa được ghi. Có thoát mà không ghi không?"),
             NoticeKind::YesNo);
         if (giveAnswer != QLatin1String("yes")) {
-            closing_ = false;
+            draft_.closing = false;
             return;
         }
         Data1->updateControls();

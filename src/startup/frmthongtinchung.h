@@ -3,12 +3,16 @@
 // reference file (the unit's names, address, officers, report signatures and
 // accounting options) and the voucher preparer's name kept in the machine's
 // own reference file. Closing writes the row and re-reads the unit settings
-// and the shared lists.
+// and the shared lists. The stored forms of the boxes that share a column
+// and what the window remembers are unitinfodraft.h's, tested without a
+// window.
 #include "core/runcontext.h"
 #include "platform/forms/formbase.h"
+#include "startup/unitinfodraft.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,18 +24,10 @@ class DataCombo;
 class DataView;
 } // namespace forms
 
-class frmthongtinchung : public forms::FormDialog {
-    Q_OBJECT
-public:
-    explicit frmthongtinchung(QWidget* parent = nullptr);
-    ~frmthongtinchung() override;
-
-    // The unit information command after its rights check: binds Data1 to the
-    // row of the active reference file (adding one when the table is empty),
-    // stands on it and shows the window modally.
-    // Its writes go with the run's context `run`, as the main window hands it.
-    static void NapSuaThongTinChung(const RunContext& run, QWidget* parent = nullptr);
-
+// The window's controls and data views by their object names. The window
+// holds them as a private base; tests reach them through
+// frmthongtinchung::controls().
+struct frmthongtinchungControls {
     QLabel* lbltrangthai = nullptr;
     QTabWidget* SSTab1 = nullptr;
 
@@ -99,6 +95,23 @@ public:
     forms::DataView* Datanguonkp = nullptr;
     forms::DataView* Datatinhnganh = nullptr;
     forms::DataView* Dataquanhuyen = nullptr;
+};
+
+class frmthongtinchung : public forms::FormDialog, private frmthongtinchungControls {
+    Q_OBJECT
+public:
+    explicit frmthongtinchung(QWidget* parent = nullptr);
+    ~frmthongtinchung() override;
+
+    // The unit information command after its rights check: binds Data1 to the
+    // row of the active reference file (adding one when the table is empty),
+    // stands on it and shows the window modally.
+    // Its writes go with the run's context `run`, as the main window hands it.
+    static void NapSuaThongTinChung(const RunContext& run, QWidget* parent = nullptr);
+
+    // The controls, for what drives the window as its user would.
+    frmthongtinchungControls& controls() { return *this; }
+    const frmthongtinchungControls& controls() const { return *this; }
 
 public slots:
     void cmdCancel_Click();
@@ -109,15 +122,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's parts, built in their order (frmthongtinchung.cpp).
+    void buildControls();
+    QLabel* buildTitle();
+    QWidget* buildUnitPage();
+    QWidget* buildAccountingPage();
+    QWidget* buildPrintPage();
+    void buildHiddenControls();
+    QHBoxLayout* buildButtonRow();
+    void setKeyOrder();
+    void bindRecord();
+    void connectLists();
+
     void loadFromRecord();
     void loadDistrictList();
     void splitAddress();
     void checkRate(QLineEdit* box);
     bool saveInfo();
 
-    bool closing_ = false;
-    QString preparedBy_;
-    QString saveError_;
+    // A closing in progress, the preparer read, the last save's failure.
+    unitinfo::UnitInfoDraft draft_;
     // The run's context the window was opened in.
     RunContext run_;
     // The boxes bound to the row, with their columns.

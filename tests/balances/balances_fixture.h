@@ -92,7 +92,7 @@ protected:
         w->resize(1200, 700);
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        grid = w->DBGridchitietct;
+        grid = w->controls().DBGridchitietct;
     }
 
     // Types into whatever has the focus (Vietnamese letters as text events).

@@ -116,10 +116,13 @@ TEST_F(WindowsReadTheirContext, EachWindowShowsTheFilesAndSettingsOfItsContext)
          [&](const RunContext& c) -> QWidget* {
              w = frmsodudaunam::openWindow(c);
              activate(w);
-             toFirstRow(w->DBGridchitietct);
+             toFirstRow(w->controls().DBGridchitietct);
              return w;
          },
-         [&] { return QString::number(w->Data1.recordCount()) + u'|' + w->Data1.text(QStringLiteral("matk")); },
+         [&] {
+             return QString::number(w->controls().Data1.recordCount()) + u'|' +
+                    w->controls().Data1.text(QStringLiteral("matk"));
+         },
          QStringLiteral("1|1121"), true},
         {"opening stock", {},
          [&](const RunContext& c) -> QWidget* {

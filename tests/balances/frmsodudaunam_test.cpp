@@ -65,8 +65,8 @@ TEST_F(Balances, MenuCommandChecksRightAndOpensAChildWindow)
     auto* win = qobject_cast<frmsodudaunam*>(m->mdiArea->subWindowList().first()->widget());
     ASSERT_TRUE(win);
     EXPECT_TRUE(G().gDangNhapSoDu);
-    EXPECT_EQ(win->DBGridchitietct->columnText(0), QStringLiteral("1111"));
-    EXPECT_EQ(win->mrecnum->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(win->controls().DBGridchitietct->columnText(0), QStringLiteral("1111"));
+    EXPECT_EQ(win->controls().mrecnum->text(), QStringLiteral("1/1"));
 
     // A second opening is refused while it is open.
     const int before = int(rec.texts.size());
@@ -75,17 +75,17 @@ TEST_F(Balances, MenuCommandChecksRightAndOpensAChildWindow)
     EXPECT_EQ(m->mdiArea->subWindowList().size(), 1);
 
     // A new row holds the main window's exit too.
-    win->cmdAdd->click();
+    win->controls().cmdAdd->click();
     EXPECT_EQ(win->modeText(), QStringLiteral("nap"));
     EXPECT_FALSE(m->Unload());
     EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
     ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);
-    win->cmdAdd->click();
+    win->controls().cmdAdd->click();
     EXPECT_EQ(win->modeText(), QStringLiteral("xem"));
 
     // Totals 1.500 and empty: closing asks, "no" closes.
     rec.answers << QStringLiteral("no");
-    win->cmdclose->click();
+    win->controls().cmdclose->click();
     QApplication::processEvents();
     EXPECT_TRUE(m->mdiArea->subWindowList().isEmpty());
     EXPECT_FALSE(G().gDangNhapSoDu);
@@ -101,25 +101,25 @@ TEST_F(Balances, LockDateLeavesDeletePrintFilterAndClose)
     dong(QStringLiteral("1111"), 1500, 0);
     dong(QStringLiteral("331"), 0, 1500, {}, QStringLiteral("Nguyễn Văn An"));
     open();
-    EXPECT_FALSE(w->cmdAdd->isEnabled());
-    EXPECT_FALSE(w->cmdsua->isEnabled());
-    EXPECT_TRUE(w->cmdDelete->isEnabled());
-    EXPECT_TRUE(w->Cmdin->isEnabled());
-    EXPECT_TRUE(w->cmdclose->isEnabled());
-    EXPECT_TRUE(w->Frame3->isEnabled());
+    EXPECT_FALSE(w->controls().cmdAdd->isEnabled());
+    EXPECT_FALSE(w->controls().cmdsua->isEnabled());
+    EXPECT_TRUE(w->controls().cmdDelete->isEnabled());
+    EXPECT_TRUE(w->controls().Cmdin->isEnabled());
+    EXPECT_TRUE(w->controls().cmdclose->isEnabled());
+    EXPECT_TRUE(w->controls().Frame3->isEnabled());
 
     // Filter.
-    w->Mtaikhoandanhap->setFocus();
+    w->controls().Mtaikhoandanhap->setFocus();
     type(QStringLiteral("33"));
     key(Qt::Key_Return);
-    EXPECT_TRUE(w->Checktaikhoan->isChecked());
-    EXPECT_EQ(w->Data1.recordCount(), 1);
-    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.500"));
-    EXPECT_EQ(w->Txtdunovnd->text(), QString());
+    EXPECT_TRUE(w->controls().Checktaikhoan->isChecked());
+    EXPECT_EQ(w->controls().Data1.recordCount(), 1);
+    EXPECT_EQ(w->controls().Txtducovnd->text(), QStringLiteral("1.500"));
+    EXPECT_EQ(w->controls().Txtdunovnd->text(), QString());
 
     // Print.
     w->Cmdin_Click();
-    EXPECT_FALSE(w->CrystalReport1->renderText().isEmpty()) << w->CrystalReport1->lastError().toStdString();
+    EXPECT_FALSE(w->controls().CrystalReport1->renderText().isEmpty()) << w->controls().CrystalReport1->lastError().toStdString();
 
     // Delete, after its question; the stamp counts it.
     const qlonglong stamp0 = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
@@ -127,11 +127,11 @@ TEST_F(Balances, LockDateLeavesDeletePrintFilterAndClose)
     EXPECT_EQ(rec.kinds.last(), NoticeKind::YesNo);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
-    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->controls().Txtdunovnd->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->controls().Txtducovnd->text(), QStringLiteral("0"));
 
     // Still closed for new rows and edits after a delete.
-    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    EXPECT_FALSE(w->controls().cmdAdd->isEnabled());
     w->cmdclose_Click();
     QApplication::processEvents();
     EXPECT_TRUE(w.isNull() || !w->isVisible());
@@ -160,8 +160,8 @@ TEST_F(Balances, TotalsAndTheClosingQuestion)
         for (auto [no, co] : c.rows)
             dong(QStringLiteral("1111"), no, co);
         open();
-        EXPECT_EQ(w->Txtdunovnd->text(), QString::fromUtf8(c.no));
-        EXPECT_EQ(w->Txtducovnd->text(), QString::fromUtf8(c.co));
+        EXPECT_EQ(w->controls().Txtdunovnd->text(), QString::fromUtf8(c.no));
+        EXPECT_EQ(w->controls().Txtducovnd->text(), QString::fromUtf8(c.co));
         const int before = int(rec.texts.size());
         rec.answers << QStringLiteral("yes");
         w->cmdclose_Click();
@@ -189,24 +189,24 @@ TEST_F(Balances, FilteredTotalsCoverTheFilteredRows)
     dong(QStringLiteral("331"), 0, 700, {}, QStringLiteral("Nguyễn Văn An"));
     dong(QStringLiteral("331"), 0, 800, {}, QStringLiteral("Trần Thị Bình"));
     open();
-    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("1.500"));
-    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.500"));
-    w->Mdoituongdanhap->setFocus();
+    EXPECT_EQ(w->controls().Txtdunovnd->text(), QStringLiteral("1.500"));
+    EXPECT_EQ(w->controls().Txtducovnd->text(), QStringLiteral("1.500"));
+    w->controls().Mdoituongdanhap->setFocus();
     type(QStringLiteral("bình"));
     key(Qt::Key_Return);
-    EXPECT_TRUE(w->Checkloaidoituong->isChecked());
-    EXPECT_EQ(w->Data1.recordCount(), 1);
-    EXPECT_EQ(w->Txtdunovnd->text(), QString());
-    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("800"));
+    EXPECT_TRUE(w->controls().Checkloaidoituong->isChecked());
+    EXPECT_EQ(w->controls().Data1.recordCount(), 1);
+    EXPECT_EQ(w->controls().Txtdunovnd->text(), QString());
+    EXPECT_EQ(w->controls().Txtducovnd->text(), QStringLiteral("800"));
     // The question covers the rows shown.
     rec.answers << QStringLiteral("yes");
     const int before = int(rec.texts.size());
     w->cmdclose_Click();
     EXPECT_EQ(rec.texts.size(), before + 1);
     // Unticking removes the condition at once.
-    QTest::mouseClick(w->Checkloaidoituong, Qt::LeftButton, {}, QPoint(5, w->Checkloaidoituong->height() / 2));
-    EXPECT_FALSE(w->Checkloaidoituong->isChecked());
-    EXPECT_EQ(w->Data1.recordCount(), 3);
+    QTest::mouseClick(w->controls().Checkloaidoituong, Qt::LeftButton, {}, QPoint(5, w->controls().Checkloaidoituong->height() / 2));
+    EXPECT_FALSE(w->controls().Checkloaidoituong->isChecked());
+    EXPECT_EQ(w->controls().Data1.recordCount(), 3);
 }
 
 // --- filter ------------------------------------------------------------------
@@ -224,17 +224,17 @@ TEST_F(Balances, FilterTextsMatchLiterally)
     } cases[] = {{"*", 1}, {"'", 1}, {"%", 1}, {"quỹ", 4}, {"O'N", 1}, {"?", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        w->Mdoituongdanhap->setText(QString::fromUtf8(c.typed));
-        w->Checkloaidoituong->setChecked(true);
+        w->controls().Mdoituongdanhap->setText(QString::fromUtf8(c.typed));
+        w->controls().Checkloaidoituong->setChecked(true);
         w->LocSoDuDauNam();
-        EXPECT_EQ(w->Data1.recordCount(), c.rows);
+        EXPECT_EQ(w->controls().Data1.recordCount(), c.rows);
     }
     // A ticked box with an empty text adds nothing.
-    w->Mdoituongdanhap->clear();
-    w->Checktaikhoan->setChecked(true);
+    w->controls().Mdoituongdanhap->clear();
+    w->controls().Checktaikhoan->setChecked(true);
     w->LocSoDuDauNam();
-    EXPECT_EQ(w->Data1.recordCount(), 4);
-    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.000"));
+    EXPECT_EQ(w->controls().Data1.recordCount(), 4);
+    EXPECT_EQ(w->controls().Txtducovnd->text(), QStringLiteral("1.000"));
 }
 
 TEST_F(Balances, FilterBarKeysAndCombos)
@@ -243,30 +243,30 @@ TEST_F(Balances, FilterBarKeysAndCombos)
     dong(QStringLiteral("331"), 0, 700, QStringLiteral("CĐ cơ sở Trường A"), QStringLiteral("Nguyễn Văn An"));
     open();
     // An abbreviation completed by Enter ticks the box and filters.
-    w->Mphongbandanhap->setFocus();
+    w->controls().Mphongbandanhap->setFocus();
     type(QStringLiteral("tv"));
     key(Qt::Key_Return);
-    EXPECT_EQ(w->Mphongbandanhap->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_TRUE(w->Checkphongban->isChecked());
-    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(w->controls().Mphongbandanhap->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_TRUE(w->controls().Checkphongban->isChecked());
+    EXPECT_EQ(w->controls().Data1.recordCount(), 1);
     // F4 in view mode empties the box; the filter stays until applied again.
     key(Qt::Key_F4);
-    EXPECT_EQ(w->Mphongbandanhap->text(), QString());
-    EXPECT_TRUE(w->Checkphongban->isChecked());
-    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(w->controls().Mphongbandanhap->text(), QString());
+    EXPECT_TRUE(w->controls().Checkphongban->isChecked());
+    EXPECT_EQ(w->controls().Data1.recordCount(), 1);
     // A pick in the counterparty combo fills its box, ticks it and filters.
-    forms::DataCombo* c = w->DBComboloaidoituongdanhap;
+    forms::DataCombo* c = w->controls().DBComboloaidoituongdanhap;
     ASSERT_EQ(c->count(), 1);
     c->setCurrentIndex(0);
     emit c->listClicked();
-    EXPECT_EQ(w->Mdoituongdanhap->text(), QStringLiteral("Nguyễn Văn An"));
-    EXPECT_TRUE(w->Checkloaidoituong->isChecked());
-    EXPECT_EQ(w->Data1.recordCount(), 1);
-    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
-    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("700"));
+    EXPECT_EQ(w->controls().Mdoituongdanhap->text(), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_TRUE(w->controls().Checkloaidoituong->isChecked());
+    EXPECT_EQ(w->controls().Data1.recordCount(), 1);
+    EXPECT_EQ(w->controls().Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
+    EXPECT_EQ(w->controls().Txtducovnd->text(), QStringLiteral("700"));
     // The account combo lists three-character prefixes.
-    EXPECT_EQ(w->DBCombotaikhoandanhap->count(), 2);
-    EXPECT_EQ(w->DBCombotaikhoandanhap->itemText(0), QStringLiteral("111"));
+    EXPECT_EQ(w->controls().DBCombotaikhoandanhap->count(), 2);
+    EXPECT_EQ(w->controls().DBCombotaikhoandanhap->itemText(0), QStringLiteral("111"));
 }
 
 // --- account layout: cells ----------------------------------------------------
@@ -274,7 +274,7 @@ TEST_F(Balances, FilterBarKeysAndCombos)
 TEST_F(Balances, AmountCellEvaluatesAndStoresThousandths)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(rows(), 1);
     cell(0, QStringLiteral("1111"));
@@ -282,7 +282,7 @@ TEST_F(Balances, AmountCellEvaluatesAndStoresThousandths)
     EXPECT_EQ(grid->columnText(4), QStringLiteral("7.500"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 7500000);
     EXPECT_EQ(at(QStringLiteral("SELECT StrSodudaunamvndno FROM finance.sodudaunam")), QStringLiteral("7.500"));
-    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("7.500"));
+    EXPECT_EQ(w->controls().Txtdunovnd->text(), QStringLiteral("7.500"));
     cell(5, QStringLiteral("0,5"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndco FROM finance.sodudaunam")), 500);
 }
@@ -307,7 +307,7 @@ TEST_F(Balances, AnAmountOverTheVouchersLargestIsRefusedAndKept)
         {"999999999999", ""},
     };
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     cell(0, QStringLiteral("1111"));
     cell(4, QStringLiteral("5"));
     for (const auto& k : cases) {
@@ -335,7 +335,7 @@ TEST_F(Balances, AnAmountOverTheVouchersLargestIsRefusedAndKept)
             EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
         }
     }
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
@@ -344,7 +344,7 @@ TEST_F(Balances, AnAmountOverTheVouchersLargestIsRefusedAndKept)
 TEST_F(Balances, AccountCellRules)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     // Not in the chart: told, emptied.
     cell(0, QStringLiteral("999"));
     EXPECT_EQ(rec.last(), QStringLiteral("Không có tài khoản 999"));
@@ -364,7 +364,7 @@ TEST_F(Balances, AccountCellRules)
 TEST_F(Balances, AbbreviationsInCells)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     // A unit fills the counterparty only when it is empty.
     cell(1, QStringLiteral("tv"));
     EXPECT_EQ(grid->columnText(1), QStringLiteral("Phòng Tài vụ"));
@@ -418,7 +418,7 @@ TEST_F(Balances, AccountSaveChecks)
         SCOPED_TRACE(c.name);
         testsupport::seed(s, QStringLiteral("DELETE FROM finance.sodudaunam"));
         open();
-        click(w->cmdAdd);
+        click(w->controls().cmdAdd);
         if (*c.matk)
             cell(0, QString::fromUtf8(c.matk));
         if (*c.no)
@@ -428,9 +428,9 @@ TEST_F(Balances, AccountSaveChecks)
         if (*c.loaitien)
             cell(3, QString::fromUtf8(c.loaitien));
         if (*c.muc)
-            box(w->TxtmucNSCD, QString::fromUtf8(c.muc));
+            box(w->controls().TxtmucNSCD, QString::fromUtf8(c.muc));
         const int before = int(rec.texts.size());
-        click(w->cmdUpdate);
+        click(w->controls().cmdUpdate);
         if (*c.message) {
             ASSERT_GT(rec.texts.size(), before);
             EXPECT_EQ(rec.last(), QString::fromUtf8(c.message));
@@ -445,12 +445,12 @@ TEST_F(Balances, AccountSaveChecks)
         }
         // Without foreign amounts a blank currency becomes the dong, refused or not.
         if (!*c.ngoaite && !*c.loaitien) {
-            EXPECT_EQ(w->DBGridchitietct->columnText(3), QStringLiteral("Đồng Việt Nam"));
-            EXPECT_TRUE(testsupport::cellShowsWhole(w->DBGridchitietct, 3, QStringLiteral("Đồng Việt Nam")));
+            EXPECT_EQ(w->controls().DBGridchitietct->columnText(3), QStringLiteral("Đồng Việt Nam"));
+            EXPECT_TRUE(testsupport::cellShowsWhole(w->controls().DBGridchitietct, 3, QStringLiteral("Đồng Việt Nam")));
         }
         rec.answers << QStringLiteral("yes");
         if (w->modeText() == QLatin1String("nap"))
-            click(w->cmdAdd);
+            click(w->controls().cmdAdd);
         delete w.data();
     }
 }
@@ -459,13 +459,13 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
 {
     dong(QStringLiteral("1111"), 1500, 0);
     open();
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     cell(4, QStringLiteral("2.000"));
     const qlonglong stamp0 = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
     // The stamp table refuses writes: the save cannot finish.
     std::optional<testsupport::FailingStatement> nokhoa;
     nokhoa.emplace(QStringLiteral("UPDATE"), QStringLiteral("khoa"), QStringList{}, QStringLiteral("read only"));
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
     EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0);
@@ -475,7 +475,7 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
     EXPECT_TRUE(w->isVisible());
     nokhoa.reset();
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 2000000);
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
@@ -532,13 +532,13 @@ TEST_F(Balances, BusyFinanceFileSaysTheFilesAreBusy)
     testsupport::OtherMachineWrite other;
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     rec.texts.clear();
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(waits, 0);
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
 
     // The row is deleted from the shared file at once, or not at all.
-    w->Data1.moveLast();
+    w->controls().Data1.moveLast();
     rec.answers << QStringLiteral("yes");
     w->cmdDelete_Click();
     EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), datafiles::busySaveMessage()}));
@@ -546,7 +546,7 @@ TEST_F(Balances, BusyFinanceFileSaysTheFilesAreBusy)
     EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
     other.release();
     EXPECT_EQ(rows(), 2);
-    click(w->cmdsua); // "&Huỷ sửa"
+    click(w->controls().cmdsua); // "&Huỷ sửa"
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
@@ -556,7 +556,7 @@ TEST_F(Balances, RefusedWriteShowsTheSystemsOwnMessage)
 {
     dong(QStringLiteral("1111"), 1500, 0);
     open();
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     {
         const testsupport::FailingStatement nodelete(QStringLiteral("DELETE"), QStringLiteral("sodudaunam"), {},
                                                      QStringLiteral("no delete"));
@@ -566,7 +566,7 @@ TEST_F(Balances, RefusedWriteShowsTheSystemsOwnMessage)
         EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi truy cập dữ liệu!"));
         EXPECT_EQ(rows(), 1);
     }
-    click(w->cmdsua); // "&Huỷ sửa"
+    click(w->controls().cmdsua); // "&Huỷ sửa"
 }
 
 // --- cancel ------------------------------------------------------------------
@@ -576,8 +576,8 @@ TEST_F(Balances, CancelNewRowReturnsToTheKeptRow)
     dong(QStringLiteral("1111"), 1500, 0);
     dong(QStringLiteral("331"), 0, 1500);
     open();
-    w->Data1.moveLast();
-    click(w->cmdAdd);
+    w->controls().Data1.moveLast();
+    click(w->controls().cmdAdd);
     EXPECT_EQ(rows(), 3);
     cell(0, QStringLiteral("312"));
     cell(4, QStringLiteral("900"));
@@ -588,13 +588,13 @@ TEST_F(Balances, CancelNewRowReturnsToTheKeptRow)
     EXPECT_EQ(rec.last(), kRoiDong);
     const int newRow = grid->currentRecord();
     EXPECT_EQ(grid->columnText(0), QStringLiteral("312"));
-    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("312"));
-    click(w->cmdAdd); // "&Huỷ nhập"
+    EXPECT_EQ(w->controls().Data1.text(QStringLiteral("matk")), QStringLiteral("312"));
+    click(w->controls().cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.sodudaunam WHERE matk = '312'")), 0);
-    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
-    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("1.500"));
+    EXPECT_EQ(w->controls().Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
+    EXPECT_EQ(w->controls().Txtdunovnd->text(), QStringLiteral("1.500"));
     Q_UNUSED(newRow);
 }
 
@@ -603,13 +603,13 @@ TEST_F(Balances, CancelEditRestoresChangesAndDeletedRows)
     dong(QStringLiteral("1111"), 1500, 0);
     dong(QStringLiteral("331"), 0, 1500);
     open();
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     cell(4, QStringLiteral("9.999"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam WHERE matk = '1111'")), 9999000);
-    w->Data1.moveLast();
+    w->controls().Data1.moveLast();
     w->cmdDelete_Click();
     EXPECT_EQ(rows(), 1);
-    click(w->cmdsua); // "&Huỷ sửa"
+    click(w->controls().cmdsua); // "&Huỷ sửa"
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam WHERE matk = '1111'")), 1500000);
@@ -621,9 +621,9 @@ TEST_F(Balances, CancelWithoutBackupKeepsTheTable)
     dong(QStringLiteral("1111"), 1500, 0);
     dong(QStringLiteral("331"), 0, 1500);
     open();
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DROP TABLE work.sodudaunamtemp")));
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     EXPECT_EQ(rows(), 2);
     EXPECT_TRUE(rec.last().contains(QStringLiteral("giữ nguyên")));
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
@@ -637,13 +637,13 @@ TEST_F(Balances, F6CopiesFromTheRowAbove)
     testsupport::seed(s, QStringLiteral("UPDATE finance.sodudaunam SET TieumucNSCD = '01'"));
     dong(QStringLiteral("331"), 0, 200);
     open();
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     // First row: nothing.
     grid->setCol(12);
     key(Qt::Key_F6);
     EXPECT_EQ(grid->columnText(11), QStringLiteral("43"));
     EXPECT_EQ(grid->col(), 12);
-    w->Data1.moveLast();
+    w->controls().Data1.moveLast();
     grid->setFocus();
     grid->setCol(12);
     key(Qt::Key_F6);
@@ -676,7 +676,7 @@ TEST_F(Balances, F8CopiesAndF9TypesTheClipboard)
     QGuiApplication::clipboard()->setText(QStringLiteral("2500,5"));
     key(Qt::Key_F9);
     EXPECT_EQ(grid->columnText(4), QStringLiteral("1.500"));
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     grid->setCol(5);
     key(Qt::Key_F9);
     key(Qt::Key_Return);
@@ -690,14 +690,14 @@ TEST_F(Balances, F4ClearsLinkedCells)
     testsupport::seed(s, QStringLiteral("UPDATE finance.sodudaunam SET MucNSCD = '43', TieumucNSCD = '01', ChitieuNSCD = 'Chi', "
                           "tennganhang = 'NH', SHtaikhoannganhang = '123'"));
     open();
-    click(w->cmdsua);
+    click(w->controls().cmdsua);
     grid->setCol(11);
     key(Qt::Key_F4);
     EXPECT_EQ(grid->columnText(11), QString());
     EXPECT_EQ(grid->columnText(12), QString());
-    EXPECT_EQ(w->TxtmucNSCD->text(), QString());
-    EXPECT_EQ(w->TxttieumucNSCD->text(), QString());
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi"));
+    EXPECT_EQ(w->controls().TxtmucNSCD->text(), QString());
+    EXPECT_EQ(w->controls().TxttieumucNSCD->text(), QString());
+    EXPECT_EQ(w->controls().TxtchitieuNSCD->text(), QStringLiteral("Chi"));
     EXPECT_EQ(grid->columnText(8), QStringLiteral("NH"));
     grid->setCol(9);
     key(Qt::Key_F4);
@@ -711,7 +711,7 @@ TEST_F(Balances, F4ClearsLinkedCells)
 TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     cell(0, QStringLiteral("461"));
     cell(11, QStringLiteral("43"));
     cell(12, QStringLiteral("01"));
@@ -732,9 +732,9 @@ TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
     EXPECT_EQ(shown, QStringLiteral("43/01"));
     EXPECT_EQ(grid->columnText(11), QStringLiteral("43"));
     EXPECT_EQ(grid->columnText(12), QStringLiteral("01"));
-    EXPECT_EQ(w->TxtmucNSCD->text(), QStringLiteral("43"));
-    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi tổ chức phong trào"));
+    EXPECT_EQ(w->controls().TxtmucNSCD->text(), QStringLiteral("43"));
+    EXPECT_EQ(w->controls().TxttieumucNSCD->text(), QStringLiteral("01"));
+    EXPECT_EQ(w->controls().TxtchitieuNSCD->text(), QStringLiteral("Chi tổ chức phong trào"));
 }
 
 TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
@@ -742,7 +742,7 @@ TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
     frmdoituong::registerOpeners();
     ASSERT_TRUE(NapDanhMucThamKhao());
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     cell(2, QStringLiteral("Văn"));
     grid->setFocus();
     grid->setCol(2);
@@ -755,7 +755,7 @@ TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
     EXPECT_EQ(shown, QStringLiteral("Nguyễn Văn An"));
     EXPECT_EQ(grid->columnText(2), QStringLiteral("Nguyễn Văn An"));
     EXPECT_EQ(at(QStringLiteral("SELECT tendoituong FROM finance.sodudaunam")), QStringLiteral("Nguyễn Văn An"));
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     delete w.data();
     testsupport::deleteUnitListWindows();
     referencelists::windows() = {};
@@ -766,25 +766,25 @@ TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
 TEST_F(Balances, EnterCompletesBudgetCodesAndSteps)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     cell(11, QStringLiteral("43"));
-    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("00"));
+    EXPECT_EQ(w->controls().TxttieumucNSCD->text(), QStringLiteral("00"));
     EXPECT_EQ(grid->columnText(12), QStringLiteral("00"));
-    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi hoạt động"));
+    EXPECT_EQ(w->controls().TxtchitieuNSCD->text(), QStringLiteral("Chi hoạt động"));
     EXPECT_EQ(grid->col(), 12);
     // Enter in the account column adds no step.
     cell(0, QStringLiteral("461"));
     EXPECT_EQ(grid->col(), 0);
     // A state budget item left with a blank sub-item.
-    box(w->TxtmucNSNN, QStringLiteral("6000"));
+    box(w->controls().TxtmucNSNN, QStringLiteral("6000"));
     grid->setFocus();
-    EXPECT_EQ(w->TxttieumucNSNN->text(), QStringLiteral("0000"));
+    EXPECT_EQ(w->controls().TxttieumucNSNN->text(), QStringLiteral("0000"));
 }
 
 TEST_F(Balances, EnterInUnitCellStepsAfterCompletion)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     cell(1, QStringLiteral("tv"));
     EXPECT_EQ(grid->columnText(2), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(grid->col(), 2);
@@ -803,55 +803,55 @@ protected:
     }
     void kind(int k)
     {
-        QListWidgetItem* it = w->List1->item(k);
-        w->List1->setFocus();
-        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(it).center());
+        QListWidgetItem* it = w->controls().List1->item(k);
+        w->controls().List1->setFocus();
+        QTest::mouseClick(w->controls().List1->viewport(), Qt::LeftButton, {}, w->controls().List1->visualItemRect(it).center());
     }
 };
 
 TEST_F(Grassroots, SaveChecksAndRows)
 {
     open();
-    EXPECT_TRUE(w->Frame4->isVisible());
-    EXPECT_EQ(w->List1->count(), 8);
-    click(w->cmdAdd);
-    click(w->cmdUpdate);
+    EXPECT_TRUE(w->controls().Frame4->isVisible());
+    EXPECT_EQ(w->controls().List1->count(), 8);
+    click(w->controls().cmdAdd);
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Cần chọn loại số dư trước!"));
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
 
     // Subordinate units: no name needed.
     kind(7);
-    EXPECT_EQ(w->lblff->text(), QStringLiteral("Số dư của CĐ cơ sở cấp dưới"));
+    EXPECT_EQ(w->controls().lblff->text(), QStringLiteral("Số dư của CĐ cơ sở cấp dưới"));
     for (const char* bad : {"0", "0,5", ""}) {
-        w->MtxtStrsotienvnd->setText(QString::fromUtf8(bad));
-        click(w->cmdUpdate);
+        w->controls().MtxtStrsotienvnd->setText(QString::fromUtf8(bad));
+        click(w->controls().cmdUpdate);
         EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Cần nhập số tiền.\r\n")) << bad;
     }
-    w->MtxtStrsotienvnd->setText(QStringLiteral("-5"));
-    click(w->cmdUpdate);
+    w->controls().MtxtStrsotienvnd->setText(QStringLiteral("-5"));
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(at(QStringLiteral("SELECT matk || '|' || ifnull(tenphongban,'') || '|' || Sodudaunamvndno FROM "
                                 "finance.sodudaunam")),
               QStringLiteral("341||-5000.0"));
 
     // Funding source: credit, 461, item 26/00, dong, source.
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     kind(5);
-    w->MtxtStrsotienvnd->setText(QStringLiteral("12.000"));
-    click(w->cmdUpdate);
+    w->controls().MtxtStrsotienvnd->setText(QStringLiteral("12.000"));
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(at(QStringLiteral("SELECT MucNSCD || '|' || TieumucNSCD || '|' || Loaitien || '|' || tennguonkinhphi || '|' "
                                 "|| StrSodudaunamvndco || '|' || Sodudaunamvndco || '|' || ifnull(Sodudaunamvndno, 0) "
                                 "FROM finance.sodudaunam WHERE matk = '461'")),
               QStringLiteral("26|00|Đồng Việt Nam|Kinh phí CĐ|12.000|12000000.0|0"));
-    EXPECT_EQ(w->lblff->text(), QStringLiteral("Số dư nguồn kinh phí"));
+    EXPECT_EQ(w->controls().lblff->text(), QStringLiteral("Số dư nguồn kinh phí"));
 
     // Payables need a name.
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     kind(4);
-    click(w->cmdUpdate);
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(rec.last(),
               QStringLiteral("(căn trái)- Cần nhập tên khoản phải trả vào ô tên đối tượng.\r\n- Cần nhập số tiền.\r\n"));
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
 }
 
 // The amount box of a grassroots balance over the largest a voucher takes:
@@ -860,18 +860,18 @@ TEST_F(Grassroots, SaveChecksAndRows)
 TEST_F(Grassroots, AnAmountOverTheVouchersLargestIsRefusedAndKept)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     kind(7);
     for (const char* typed : {"1000000000000", "99999999999999999999"}) {
-        w->MtxtStrsotienvnd->setText(QString::fromUtf8(typed));
-        click(w->cmdUpdate);
+        w->controls().MtxtStrsotienvnd->setText(QString::fromUtf8(typed));
+        click(w->controls().cmdUpdate);
         EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Số tiền không được lớn hơn 999.999.999.999.\r\n")) << typed;
         EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
-        EXPECT_EQ(w->MtxtStrsotienvnd->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(w->controls().MtxtStrsotienvnd->text(), QString::fromUtf8(typed));
         EXPECT_EQ(rows(), 0);
     }
-    w->MtxtStrsotienvnd->setText(QStringLiteral("999999999999"));
-    click(w->cmdUpdate);
+    w->controls().MtxtStrsotienvnd->setText(QStringLiteral("999999999999"));
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 999999999999000.0);
 }
@@ -881,23 +881,23 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
     const qint64 a = dong(QStringLiteral("331"), 0, 500, QStringLiteral("Phòng Tài vụ"), QStringLiteral("Nhà cung cấp A"));
     const qint64 b = dong(QStringLiteral("3118"), 800, 0, {}, QStringLiteral("Khoản vay B"));
     open();
-    w->Data1.findFirst(QStringLiteral("id"), a);
-    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp A"));
-    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("500"));
-    click(w->cmdsua);
-    w->Mtxtnguoigiaodich->setText(QStringLiteral("Nhà cung cấp C"));
-    w->MtxtStrsotienvnd->setText(QStringLiteral("0"));
-    click(w->cmdUpdate);
+    w->controls().Data1.findFirst(QStringLiteral("id"), a);
+    EXPECT_EQ(w->controls().Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp A"));
+    EXPECT_EQ(w->controls().MtxtStrsotienvnd->text(), QStringLiteral("500"));
+    click(w->controls().cmdsua);
+    w->controls().Mtxtnguoigiaodich->setText(QStringLiteral("Nhà cung cấp C"));
+    w->controls().MtxtStrsotienvnd->setText(QStringLiteral("0"));
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Cần nhập số tiền.\r\n"));
     // The refused save let the grid be used: another row is clicked.
-    ASSERT_TRUE(w->DBGridchitietct->isEnabled());
-    forms::DataGrid* g = w->DBGridchitietct;
+    ASSERT_TRUE(w->controls().DBGridchitietct->isEnabled());
+    forms::DataGrid* g = w->controls().DBGridchitietct;
     const int rowB = g->currentRecord() == 0 ? 1 : 0;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(rowB, 0)).center());
     EXPECT_EQ(w->currentRowId(), b);
-    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp C"));
-    w->MtxtStrsotienvnd->setText(QStringLiteral("650"));
-    click(w->cmdUpdate);
+    EXPECT_EQ(w->controls().Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp C"));
+    w->controls().MtxtStrsotienvnd->setText(QStringLiteral("650"));
+    click(w->controls().cmdUpdate);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(at(QStringLiteral("SELECT matk || '|' || tendoituong || '|' || tenphongban || '|' || StrSodudaunamvndco || '|' "
                                 "|| Sodudaunamvndco || '|' || Sodudaunamvndno FROM finance.sodudaunam WHERE id = ?"),
@@ -916,39 +916,39 @@ TEST_F(Grassroots, ViewShowsTheKindOfEachRow)
     open();
     // Kind "cho vay" needs a positive debit: not found, the first row shown.
     kind(3);
-    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("1111"));
-    EXPECT_EQ(w->lblff->text(), QStringLiteral("Số dư tiền mặt"));
-    EXPECT_FALSE(w->Mtxtnguoigiaodich->isEnabled());
+    EXPECT_EQ(w->controls().Data1.text(QStringLiteral("matk")), QStringLiteral("1111"));
+    EXPECT_EQ(w->controls().lblff->text(), QStringLiteral("Số dư tiền mặt"));
+    EXPECT_FALSE(w->controls().Mtxtnguoigiaodich->isEnabled());
     kind(7);
-    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("341"));
-    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("CĐ cơ sở Trường A"));
-    EXPECT_TRUE(w->Mtxtnguoigiaodich->isEnabled());
-    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("300"));
+    EXPECT_EQ(w->controls().Data1.text(QStringLiteral("matk")), QStringLiteral("341"));
+    EXPECT_EQ(w->controls().Mtxtnguoigiaodich->text(), QStringLiteral("CĐ cơ sở Trường A"));
+    EXPECT_TRUE(w->controls().Mtxtnguoigiaodich->isEnabled());
+    EXPECT_EQ(w->controls().MtxtStrsotienvnd->text(), QStringLiteral("300"));
     // A row of no kind.
-    w->Data1.moveLast();
-    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("511"));
-    EXPECT_EQ(w->lblff->text(), QString());
-    EXPECT_EQ(w->List1->currentRow(), -1);
-    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Thu khác"));
-    EXPECT_FALSE(w->Mtxtnguoigiaodich->isEnabled());
-    EXPECT_FALSE(w->Mtxttennganhangnoco->isEnabled());
-    EXPECT_FALSE(w->MtxtSHtaikhoannganhangnoco->isEnabled());
-    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("40"));
-    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("4/4"));
+    w->controls().Data1.moveLast();
+    EXPECT_EQ(w->controls().Data1.text(QStringLiteral("matk")), QStringLiteral("511"));
+    EXPECT_EQ(w->controls().lblff->text(), QString());
+    EXPECT_EQ(w->controls().List1->currentRow(), -1);
+    EXPECT_EQ(w->controls().Mtxtnguoigiaodich->text(), QStringLiteral("Thu khác"));
+    EXPECT_FALSE(w->controls().Mtxtnguoigiaodich->isEnabled());
+    EXPECT_FALSE(w->controls().Mtxttennganhangnoco->isEnabled());
+    EXPECT_FALSE(w->controls().MtxtSHtaikhoannganhangnoco->isEnabled());
+    EXPECT_EQ(w->controls().MtxtStrsotienvnd->text(), QStringLiteral("40"));
+    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("4/4"));
 }
 
 TEST_F(Grassroots, AmountBoxBlanksZeroOnLeaving)
 {
     open();
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
     kind(0);
     for (auto [typed, kept] : {std::pair{"0", ""}, {"000", ""}, {"0,5", ""}, {"1.000", "1.000"}, {"0.5", "0.5"}}) {
-        w->MtxtStrsotienvnd->setFocus();
-        w->MtxtStrsotienvnd->setText(QString::fromUtf8(typed));
-        w->List1->setFocus();
-        EXPECT_EQ(w->MtxtStrsotienvnd->text(), QString::fromUtf8(kept)) << typed;
+        w->controls().MtxtStrsotienvnd->setFocus();
+        w->controls().MtxtStrsotienvnd->setText(QString::fromUtf8(typed));
+        w->controls().List1->setFocus();
+        EXPECT_EQ(w->controls().MtxtStrsotienvnd->text(), QString::fromUtf8(kept)) << typed;
     }
-    click(w->cmdAdd);
+    click(w->controls().cmdAdd);
 }
 
 // --- printing --------------------------------------------------------------
@@ -959,12 +959,12 @@ TEST_F(Balances, PrintedPagesHoldTitleNamesAndFilteredRows)
     dong(QStringLiteral("331"), 0, 700, {}, QStringLiteral("Nguyễn Văn An"));
     dong(QStringLiteral("331"), 0, 800, {}, QStringLiteral("Trần Thị Bình"));
     open();
-    w->Mtaikhoandanhap->setText(QStringLiteral("331"));
-    w->Checktaikhoan->setChecked(true);
+    w->controls().Mtaikhoandanhap->setText(QStringLiteral("331"));
+    w->controls().Checktaikhoan->setChecked(true);
     w->LocSoDuDauNam();
     w->Cmdin_Click();
-    EXPECT_EQ(w->CrystalReport1->formula(0), QStringLiteral("tieudebang = 'Số dư đầu năm 2015'"));
-    const QString page = w->CrystalReport1->renderText().join(u'\n');
+    EXPECT_EQ(w->controls().CrystalReport1->formula(0), QStringLiteral("tieudebang = 'Số dư đầu năm 2015'"));
+    const QString page = w->controls().CrystalReport1->renderText().join(u'\n');
     EXPECT_TRUE(page.contains(QStringLiteral("Số dư đầu năm 2015"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Công đoàn Trường Tiểu học Hoà Bình")));
     EXPECT_TRUE(page.contains(QStringLiteral("LĐLĐ Quận Ba Đình")));
@@ -997,7 +997,7 @@ TEST_F(Balances, PrintedFiguresStandInTheirColumns)
             {"TieumucNSCD", QStringLiteral("02")}});
     open();
     w->Cmdin_Click();
-    const testsupport::PrintedTable t = testsupport::printedTable(*w->CrystalReport1);
+    const testsupport::PrintedTable t = testsupport::printedTable(*w->controls().CrystalReport1);
     using testsupport::expectRow;
     expectRow(t, QStringLiteral("1122"),
               {{"STT", "1"}, {"Số hiệu TK", "1122"}, {"Đơn vị", ""}, {"Đối tượng", ""}, {"Loại tiền", "USD"},
@@ -1042,7 +1042,7 @@ TEST_F(Balances, ThePrintOpensOnTopWholeOnTheScreenWithWholeAccountNumbers)
     auto* win = qobject_cast<frmsodudaunam*>(m->mdiArea->subWindowList().first()->widget());
     ASSERT_TRUE(win);
     QApplication::processEvents();
-    QTest::mouseClick(win->Cmdin, Qt::LeftButton);
+    QTest::mouseClick(win->controls().Cmdin, Qt::LeftButton);
     QApplication::processEvents();
 
     QMdiSubWindow* sub = m->mdiArea->activeSubWindow();
@@ -1106,7 +1106,7 @@ TEST_F(Balances, YearBoxStaysInSightAndTheKeyboardComesBackToTheMainWindow)
     auto* win = qobject_cast<frmsodudaunam*>(sub->widget());
     ASSERT_TRUE(win);
     rec.answers << QStringLiteral("no");
-    QTest::mouseClick(win->cmdclose, Qt::LeftButton);
+    QTest::mouseClick(win->controls().cmdclose, Qt::LeftButton);
     QApplication::processEvents();
     QApplication::processEvents();
     ASSERT_TRUE(m->mdiArea->subWindowList().isEmpty());

@@ -179,11 +179,11 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
         flush();
         if (start == 1) {
             testsupport::whenModal<frmthongtinchung>([&](frmthongtinchung* u) {
-                u->Txttendonvi->setFocus();
-                u->Txttendonvi->selectAll();
-                QTest::keyClick(u->Txttendonvi, Qt::Key_Delete);
+                u->controls().Txttendonvi->setFocus();
+                u->controls().Txttendonvi->selectAll();
+                QTest::keyClick(u->controls().Txttendonvi, Qt::Key_Delete);
                 type(renamed);
-                QTest::keyClick(u->Txttendonvi, Qt::Key_Escape);
+                QTest::keyClick(u->controls().Txttendonvi, Qt::Key_Escape);
             });
             frmthongtinchung::NapSuaThongTinChung(testsupport::sharedRunContext(), main);
             ASSERT_EQ(text(QStringLiteral("SELECT Tendonvi FROM reference.thongtinchung")), renamed);

@@ -138,7 +138,7 @@ void check(const Model& after, Window& sut, const std::string& what, bool tellsC
 // The grid's row of the stored row `id`, as the screen shows it.
 int rowOf(Window& sut, qint64 id)
 {
-    const db::Recordset& rs = sut.w->Data1.recordset();
+    const db::Recordset& rs = sut.w->controls().Data1.recordset();
     for (int i = 0; i < rs.recordCount(); ++i)
         if (rs.valueAt(i, QStringLiteral("id")).toLongLong() == id)
             return i;
@@ -191,7 +191,7 @@ struct NewRow : Command {
         sut.hand->answerQuestions = QStringLiteral("yes");
         sut.hand->type(QStringLiteral("<A-n>"));
         expectMode(sut, "nap", "\"Nhập mới\"");
-        const int row = sut.w->DBGridchitietct->currentRecord();
+        const int row = sut.w->controls().DBGridchitietct->currentRecord();
         sut.hand->type(balanceKeys(row, b));
         sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
         expectMode(sut, "xem", cancel ? "\"Huỷ nhập\"" : "the new row's save");

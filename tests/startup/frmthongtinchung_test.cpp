@@ -31,9 +31,9 @@ using testsupport::typeText;
 void retype(QLineEdit* box, const QString& text)
 {
     if (auto* w = qobject_cast<frmthongtinchung*>(box->window()))
-        for (int i = 0; i < w->SSTab1->count(); ++i)
-            if (w->SSTab1->widget(i)->isAncestorOf(box))
-                w->SSTab1->setCurrentIndex(i);
+        for (int i = 0; i < w->controls().SSTab1->count(); ++i)
+            if (w->controls().SSTab1->widget(i)->isAncestorOf(box))
+                w->controls().SSTab1->setCurrentIndex(i);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_F4);
     typeText(box, text);
@@ -41,7 +41,7 @@ void retype(QLineEdit* box, const QString& text)
 
 void pressEsc(frmthongtinchung* w)
 {
-    QTest::keyClick(w->Txttendonvi, Qt::Key_Escape);
+    QTest::keyClick(w->controls().Txttendonvi, Qt::Key_Escape);
 }
 
 class UnitInformation : public yearunit::ProgramFixture {
@@ -115,27 +115,27 @@ TEST_F(UnitInformation, RoundTripsEveryField)
     };
     int startTab = -1;
     open([&](frmthongtinchung* w) {
-        startTab = w->SSTab1->currentIndex();
+        startTab = w->controls().SSTab1->currentIndex();
         for (const auto& [name, text] : typed) {
             auto* box = w->findChild<QLineEdit*>(QLatin1String(name));
             ASSERT_NE(box, nullptr) << name;
             retype(box, text);
         }
         // Picks from the lists, by their keys.
-        w->DBCombotinhnganh->setFocus();
-        QTest::keyClick(w->DBCombotinhnganh, Qt::Key_Down);
-        w->DBComboquanhuyen->setFocus();
-        QTest::keyClick(w->DBComboquanhuyen, Qt::Key_Down);
-        QTest::keyClick(w->DBComboquanhuyen, Qt::Key_Down);
-        w->DBComboloaidonvi->setFocus();
-        QTest::keyClick(w->DBComboloaidonvi, Qt::Key_Down);
-        QTest::keyClick(w->DBComboloaidonvi, Qt::Key_Down);
+        w->controls().DBCombotinhnganh->setFocus();
+        QTest::keyClick(w->controls().DBCombotinhnganh, Qt::Key_Down);
+        w->controls().DBComboquanhuyen->setFocus();
+        QTest::keyClick(w->controls().DBComboquanhuyen, Qt::Key_Down);
+        QTest::keyClick(w->controls().DBComboquanhuyen, Qt::Key_Down);
+        w->controls().DBComboloaidonvi->setFocus();
+        QTest::keyClick(w->controls().DBComboloaidonvi, Qt::Key_Down);
+        QTest::keyClick(w->controls().DBComboloaidonvi, Qt::Key_Down);
         // The options of the second tab.
-        w->SSTab1->setCurrentIndex(1);
-        w->OptioncodungTK->setFocus();
-        QTest::keyClick(w->OptioncodungTK, Qt::Key_Space);
-        w->Optionkhongnhapngayct->setFocus();
-        QTest::keyClick(w->Optionkhongnhapngayct, Qt::Key_Space);
+        w->controls().SSTab1->setCurrentIndex(1);
+        w->controls().OptioncodungTK->setFocus();
+        QTest::keyClick(w->controls().OptioncodungTK, Qt::Key_Space);
+        w->controls().Optionkhongnhapngayct->setFocus();
+        QTest::keyClick(w->controls().Optionkhongnhapngayct, Qt::Key_Space);
         pressEsc(w);
     });
     EXPECT_EQ(startTab, 0) << "the unit's own details come first";
@@ -183,12 +183,12 @@ TEST_F(UnitInformation, RoundTripsEveryField)
     open([&](frmthongtinchung* w) {
         for (const auto& [name, text] : typed)
             EXPECT_EQ(w->findChild<QLineEdit*>(QLatin1String(name))->text(), text) << name;
-        EXPECT_EQ(w->Txttentinhnganh->text(), QStringLiteral("Hà Nội"));
-        EXPECT_EQ(w->Txtquanhuyen->text(), QStringLiteral("Quận Hoàn Kiếm"));
-        EXPECT_EQ(w->Txtloaidonvi->text(), QStringLiteral("Doanh nghiệp nhà nước"));
-        EXPECT_TRUE(w->OptioncodungTK->isChecked());
-        EXPECT_TRUE(w->Optionkhongnhapngayct->isChecked());
-        EXPECT_TRUE(w->Checkinphieuhachtoan->isChecked());
+        EXPECT_EQ(w->controls().Txttentinhnganh->text(), QStringLiteral("Hà Nội"));
+        EXPECT_EQ(w->controls().Txtquanhuyen->text(), QStringLiteral("Quận Hoàn Kiếm"));
+        EXPECT_EQ(w->controls().Txtloaidonvi->text(), QStringLiteral("Doanh nghiệp nhà nước"));
+        EXPECT_TRUE(w->controls().OptioncodungTK->isChecked());
+        EXPECT_TRUE(w->controls().Optionkhongnhapngayct->isChecked());
+        EXPECT_TRUE(w->controls().Checkinphieuhachtoan->isChecked());
         pressEsc(w);
     });
     EXPECT_EQ(stored("Diachidienthoai").toString(), QStringLiteral("Số 5 Nguyễn Thái Học - ĐT 0243 8234567;1034567"));
@@ -223,12 +223,12 @@ TEST_F(UnitInformation, AddressAndCodeShareOneColumn)
         setStored("Diachidienthoai", c.stored);
         QString address, code;
         open([&](frmthongtinchung* w) {
-            address = w->Txtdiachidienthoai->text();
-            code = w->TxtmasoDVSDNS->text();
+            address = w->controls().Txtdiachidienthoai->text();
+            code = w->controls().TxtmasoDVSDNS->text();
             if (c.typeAddress != QLatin1String("-"))
-                retype(w->Txtdiachidienthoai, c.typeAddress);
+                retype(w->controls().Txtdiachidienthoai, c.typeAddress);
             if (c.typeCode != QLatin1String("-"))
-                retype(w->TxtmasoDVSDNS, c.typeCode);
+                retype(w->controls().TxtmasoDVSDNS, c.typeCode);
             pressEsc(w);
         });
         EXPECT_EQ(address, c.shownAddress) << qPrintable(c.stored.toString());
@@ -266,18 +266,18 @@ TEST_F(UnitInformation, RatesAreShownSplitAndCheckedOnLeaving)
         QString kp, dp;
         bool enabledWhileTyped = false, emptied = false, focusBack = false;
         open([&](frmthongtinchung* w) {
-            kp = w->TxttyleKP->text();
-            dp = w->TxttyleDP->text();
+            kp = w->controls().TxttyleKP->text();
+            dp = w->controls().TxttyleDP->text();
             if (c.typeKP != QLatin1String("-")) {
-                retype(w->TxttyleKP, c.typeKP);
-                enabledWhileTyped = w->cmdCancel->isEnabled();
+                retype(w->controls().TxttyleKP, c.typeKP);
+                enabledWhileTyped = w->controls().cmdCancel->isEnabled();
                 // Esc does nothing while the rate cannot be saved.
-                QTest::keyClick(w->TxttyleKP, Qt::Key_Escape);
+                QTest::keyClick(w->controls().TxttyleKP, Qt::Key_Escape);
                 if (!w->isVisible())
                     return;
-                QTest::keyClick(w->TxttyleKP, Qt::Key_Tab);
-                emptied = w->TxttyleKP->text().isEmpty();
-                focusBack = QApplication::focusWidget() == w->TxttyleKP;
+                QTest::keyClick(w->controls().TxttyleKP, Qt::Key_Tab);
+                emptied = w->controls().TxttyleKP->text().isEmpty();
+                focusBack = QApplication::focusWidget() == w->controls().TxttyleKP;
             }
             if (w->isVisible())
                 pressEsc(w);
@@ -341,13 +341,13 @@ TEST_F(UnitInformation, AnEmptyTableOpensAtThePresetsWithThisMachinesPreparer)
     ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("INSERT INTO local.thongtinchung (nguoilapphieu) VALUES (?)"),
                          {QStringLiteral("Nguyễn Thị Lan")}));
     open([](frmthongtinchung* w) {
-        EXPECT_TRUE(w->OptionkhongdungTK->isChecked());
-        EXPECT_TRUE(w->Optiontudongnhapngayct->isChecked());
-        EXPECT_TRUE(w->OptionInphieuhachtoan1CT->isChecked());
-        EXPECT_TRUE(w->Checkinphieuhachtoan->isChecked());
-        EXPECT_TRUE(w->TxttyleKP->text().isEmpty());
-        EXPECT_TRUE(w->TxttyleDP->text().isEmpty());
-        EXPECT_EQ(w->Txtnguoilapphieu->text(), QStringLiteral("Nguyễn Thị Lan"));
+        EXPECT_TRUE(w->controls().OptionkhongdungTK->isChecked());
+        EXPECT_TRUE(w->controls().Optiontudongnhapngayct->isChecked());
+        EXPECT_TRUE(w->controls().OptionInphieuhachtoan1CT->isChecked());
+        EXPECT_TRUE(w->controls().Checkinphieuhachtoan->isChecked());
+        EXPECT_TRUE(w->controls().TxttyleKP->text().isEmpty());
+        EXPECT_TRUE(w->controls().TxttyleDP->text().isEmpty());
+        EXPECT_EQ(w->controls().Txtnguoilapphieu->text(), QStringLiteral("Nguyễn Thị Lan"));
         pressEsc(w);
     });
     EXPECT_EQ(s().scalar(QStringLiteral("SELECT count(*) FROM reference.thongtinchung")).toInt(), 1);
@@ -365,8 +365,8 @@ TEST_F(UnitInformation, WithoutAPreparerHereTheActiveFilesOneIsShownAndSavedHere
     setStored("nguoilapphieu", QStringLiteral("Trần Văn Bình"));
     QString shown;
     open([&](frmthongtinchung* w) {
-        shown = w->Txtnguoilapphieu->text();
-        retype(w->Txtnguoilapphieu, QStringLiteral("Lê Văn Cường"));
+        shown = w->controls().Txtnguoilapphieu->text();
+        retype(w->controls().Txtnguoilapphieu, QStringLiteral("Lê Văn Cường"));
         pressEsc(w);
     });
     EXPECT_EQ(shown, QStringLiteral("Trần Văn Bình"));
@@ -382,7 +382,7 @@ TEST_F(UnitInformation, TheUnitKindListShowsTheBuiltInNamesInAWideEnoughList)
     // The shared lists as the start-up reads them.
     ASSERT_TRUE(NapDanhMucThamKhao());
     open([&](frmthongtinchung* w) {
-        forms::DataCombo* c = w->DBComboloaidonvi;
+        forms::DataCombo* c = w->controls().DBComboloaidonvi;
         QStringList shown;
         for (int i = 0; i < c->count(); ++i)
             shown << c->itemText(i);
@@ -415,11 +415,11 @@ TEST_F(UnitInformation, ThePublicServiceKindOffersItsFormsItemLines)
         return out;
     };
     open([&](frmthongtinchung* w) {
-        forms::DataCombo* c = w->DBComboloaidonvi;
+        forms::DataCombo* c = w->controls().DBComboloaidonvi;
         c->setFocus();
-        for (int i = 0; i < c->count() && w->Txtloaidonvi->text() != QStringLiteral("Đơn vị trực thuộc"); ++i)
+        for (int i = 0; i < c->count() && w->controls().Txtloaidonvi->text() != QStringLiteral("Đơn vị trực thuộc"); ++i)
             QTest::keyClick(c, Qt::Key_Down);
-        EXPECT_EQ(w->Txtloaidonvi->text(), QStringLiteral("Đơn vị trực thuộc"));
+        EXPECT_EQ(w->controls().Txtloaidonvi->text(), QStringLiteral("Đơn vị trực thuộc"));
         pressEsc(w);
     });
     EXPECT_EQ(stored("Loaidonvi").toString(), QStringLiteral("Đơn vị trực thuộc"));
@@ -432,11 +432,11 @@ TEST_F(UnitInformation, ThePublicServiceKindOffersItsFormsItemLines)
     // of a union that keeps no public-service lines).
     setStored("Ladonvichung", 0);
     open([&](frmthongtinchung* w) {
-        forms::DataCombo* c = w->DBComboloaidonvi;
+        forms::DataCombo* c = w->controls().DBComboloaidonvi;
         c->setFocus();
-        for (int i = 0; i < c->count() && w->Txtloaidonvi->text() != QStringLiteral("Nghiệp đoàn"); ++i)
+        for (int i = 0; i < c->count() && w->controls().Txtloaidonvi->text() != QStringLiteral("Nghiệp đoàn"); ++i)
             QTest::keyClick(c, Qt::Key_Down);
-        EXPECT_EQ(w->Txtloaidonvi->text(), QStringLiteral("Nghiệp đoàn"));
+        EXPECT_EQ(w->controls().Txtloaidonvi->text(), QStringLiteral("Nghiệp đoàn"));
         pressEsc(w);
     });
     EXPECT_TRUE(G().gLaCongDoanCoSo);
@@ -448,13 +448,13 @@ TEST_F(UnitInformation, ANewUnitsNamesAreStoredWithoutTheBlankTheyWereTypedAfter
 {
     ASSERT_TRUE(testsupport::seed(s(), QStringLiteral("DELETE FROM reference.thongtinchung")));
     open([](frmthongtinchung* w) {
-        EXPECT_EQ(w->Txttendonvi->text(), QStringLiteral(" "));
-        w->Txttendonvi->setFocus();
-        QTest::keyClick(w->Txttendonvi, Qt::Key_End);
-        typeText(w->Txttendonvi, QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
-        w->TxtTenthutruong->setFocus();
-        QTest::keyClick(w->TxtTenthutruong, Qt::Key_End);
-        typeText(w->TxtTenthutruong, QStringLiteral("Lê Thị Hoa "));
+        EXPECT_EQ(w->controls().Txttendonvi->text(), QStringLiteral(" "));
+        w->controls().Txttendonvi->setFocus();
+        QTest::keyClick(w->controls().Txttendonvi, Qt::Key_End);
+        typeText(w->controls().Txttendonvi, QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
+        w->controls().TxtTenthutruong->setFocus();
+        QTest::keyClick(w->controls().TxtTenthutruong, Qt::Key_End);
+        typeText(w->controls().TxtTenthutruong, QStringLiteral("Lê Thị Hoa "));
         pressEsc(w);
     });
     EXPECT_EQ(stored("tendonvi").toString(), QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
@@ -494,7 +494,7 @@ TEST_F(UnitInformation, WindowsOpenedAgainReadTheUnitsNamesOnceUntilTheWindowSav
     EXPECT_EQ(seen, QStringList(kOpenings, QStringLiteral("Công đoàn Trường Tiểu học Kim Liên")));
 
     open([](frmthongtinchung* w) {
-        retype(w->Txttendonvi, QStringLiteral("Công đoàn Phường Kim Liên"));
+        retype(w->controls().Txttendonvi, QStringLiteral("Công đoàn Phường Kim Liên"));
         pressEsc(w);
     });
     ASSERT_EQ(stored("tendonvi").toString(), QStringLiteral("Công đoàn Phường Kim Liên"));
@@ -537,11 +537,11 @@ TEST_F(UnitInformation, TheWindowIsAsTallAsItsLongestPage)
 {
     open([&](frmthongtinchung* w) {
         QApplication::processEvents();
-        ASSERT_EQ(w->SSTab1->currentIndex(), 0);
+        ASSERT_EQ(w->controls().SSTab1->currentIndex(), 0);
         EXPECT_EQ(w->height(), w->sizeHint().height()) << "as tall as its rows need";
         // The tab pane may give a page a pixel or two over its rows' height,
         // never a margin's worth.
-        QWidget* details = w->SSTab1->currentWidget();
+        QWidget* details = w->controls().SSTab1->currentWidget();
         EXPECT_LT(testsupport::emptyStripBelow(details), details->layout()->contentsMargins().bottom());
         EXPECT_EQ(testsupport::emptyStripBelow(w), 0);
         testsupport::saveShot(w, QStringLiteral("unit-information"));
@@ -562,10 +562,10 @@ TEST_F(UnitInformation, OpensWithTheFirstBoxTakingTheKeys)
     open([&](frmthongtinchung* w) {
         QApplication::processEvents();
         QWidget* first = QApplication::focusWidget();
-        EXPECT_EQ(first, w->Txttentinhnganh) << (first ? first->objectName().toStdString() : std::string("none"));
+        EXPECT_EQ(first, w->controls().Txttentinhnganh) << (first ? first->objectName().toStdString() : std::string("none"));
         if (first)
             typeText(first, QStringLiteral("Hà Nội"));
-        typed = w->Txttentinhnganh->text();
+        typed = w->controls().Txttentinhnganh->text();
         if (QWidget* f = QApplication::focusWidget())
             QTest::keyClick(f, Qt::Key_Tab);
         if (QWidget* f = QApplication::focusWidget())

@@ -648,7 +648,7 @@ protected:
                 tops << top;
         for (QWidget* top : tops) {
             if (auto* f = qobject_cast<frmsodudaunam*>(top)) {
-                out = {f, f->DBGridchitietct, f->modeText()};
+                out = {f, f->controls().DBGridchitietct, f->modeText()};
             } else if (auto* f = qobject_cast<frmTSCD*>(top)) {
                 out = {f, f->controls().DBGrid1, f->modeText()};
             } else if (auto* f = qobject_cast<frmvattu*>(top)) {
