@@ -41,12 +41,13 @@ struct BudgetCodeList {
             return rc::gen::element(QString(), QStringLiteral("1"), QStringLiteral("2"));
         case Subgroup:
             return rc::gen::element(QString(), QStringLiteral("10"), QStringLiteral("20"));
+        // The used pair weighed up: a sequence soon holds it, to edit and delete.
         case Item:
             return rc::gen::weightedElement<QString>(
-                {{3, kUsedItem}, {3, QStringLiteral("02")}, {1, QStringLiteral("a1")}, {1, QStringLiteral("A1")}, {1, QString()}});
+                {{5, kUsedItem}, {2, QStringLiteral("02")}, {1, QStringLiteral("a1")}, {1, QStringLiteral("A1")}, {1, QString()}});
         case SubItem:
             return rc::gen::weightedElement<QString>(
-                {{3, kUsedSubItem}, {2, QStringLiteral("01")}, {2, QStringLiteral("02")}, {1, QString()}});
+                {{5, kUsedSubItem}, {2, QStringLiteral("01")}, {1, QStringLiteral("02")}, {1, QString()}});
         case Name:
             return rc::gen::weightedOneOf<QString>(
                 {{8, modeltest::genText()},
