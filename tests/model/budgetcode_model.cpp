@@ -90,9 +90,9 @@ struct BudgetCodeList {
                         return {asRead(QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu  : ") + r[Item] + u'-' +
                                        r[SubItem] + u'-' + r[Name]),
                                 false};
-            // An edit's abbreviation changed, emptied too, is looked for.
+            // An abbreviation new or changed is looked for; none is never taken.
             const QString a = h[Abbreviation].trimmed();
-            if ((adding && !a.isEmpty()) || (!adding && !same(h[Abbreviation], (*was)[Abbreviation])))
+            if (!a.isEmpty() && (adding || !same(h[Abbreviation], (*was)[Abbreviation])))
                 for (int i = 0; i < m.rows.size(); ++i)
                     if (i != self && same(m.rows[i][Abbreviation], a))
                         return {asRead(QStringLiteral("Chữ tắt '") + m.rows[i][Abbreviation] +
@@ -161,5 +161,16 @@ protected:
 };
 
 TEST_F(BudgetCodeModel, StoredAsTheModelPredicts) { runFixedSeed("BudgetCodeModel"); }
+
+// An abbreviation emptied under "Sửa" is saved though another row has none:
+// an empty abbreviation was looked for and found in that row.
+TEST_F(BudgetCodeModel, AbbreviationEmptiedBesideARowWithout)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<BudgetCodeList>>(QStringList{"", "", "02", "01", "Thu", ""}, false),
+        std::make_shared<catalogmodel::Add<BudgetCodeList>>(QStringList{"", "", "02", "02", "quỹ", "ab"}, false),
+        std::make_shared<catalogmodel::Edit<BudgetCodeList>>(1, QStringList{"~", "~", "~", "~", "~", ""}, false),
+    });
+}
 
 } // namespace
