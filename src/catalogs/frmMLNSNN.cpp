@@ -336,9 +336,10 @@ void frmMLNSNN::save()
                 return;
             }
         }
-        // 4. The abbreviation.
+        // 4. The abbreviation; none is never taken (rows without one hold
+        // NULL or an empty text alike).
         const QString abbr = chutat->text().trimmed();
-        if ((adding && !abbr.isEmpty()) || (!adding && abbrChanged)) {
+        if (!abbr.isEmpty() && (adding || abbrChanged)) {
             const db::Recordset hit =
                 query(QStringLiteral("SELECT chutat, chitieu FROM %1 WHERE chutat = ?").arg(table), {abbr});
             if (hit.recordCount() > 0) {

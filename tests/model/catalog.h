@@ -28,6 +28,8 @@
 //   beforeAdd(sut, m)      what the user does before "Nạp mới" (or nothing)
 //   remove(m, i)           what a delete leaves in the model, when more than
 //                          the row gone (optional)
+//   deleteAsked(m, i)      the question a delete of the row asks, answered
+//                          "no": the row stays (optional; "": none)
 #include "catalogs/catalogframe_ui.h"
 #include "model/common.h"
 #include "platform/forms/dataview.h"
@@ -60,6 +62,7 @@ using Command = rc::state::Command<Model, Window>;
 struct Outcome {
     QString refused; // the message of a save refused, as the hand reads it
     bool writes = true;
+    QStringList asked; // the questions the save asks, each answered "no"
 };
 
 inline std::string show(const QStringList& l)
@@ -234,6 +237,7 @@ void finish(Window& sut, bool cancel, const Outcome& o, const char* mode, const 
         sut.hand->type(QStringLiteral("<A-h>"));
     } else {
         sut.hand->type(QStringLiteral("<A-g>"));
+        told << o.asked;
         if (!o.refused.isEmpty()) {
             told << o.refused;
             expectMode(sut, mode, what + " refused");
@@ -352,15 +356,23 @@ struct Edit : Command {
     }
 };
 
-// A row picked and deleted with "&Xoá" (a row nothing uses: no question).
+// A row picked and deleted with "&Xoá"; a question it asks answered "no".
 template <class T>
 struct Delete : Command {
     int which = 0;
     explicit Delete(const Model& m) : which(*modeltest::genIndex(int(m.rows.size()))) {}
     explicit Delete(int w) : which(w) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.rows.size()); }
+    QString asked(const Model& m) const
+    {
+        if constexpr (requires { T::deleteAsked(m, which); })
+            return T::deleteAsked(m, which);
+        return {};
+    }
     void apply(Model& m) const override
     {
+        if (!asked(m).isEmpty())
+            return;
         if constexpr (requires { T::remove(m, which); })
             T::remove(m, which);
         else
@@ -369,13 +381,17 @@ struct Delete : Command {
     }
     void run(const Model& m, Window& sut) const override
     {
-        tally<T>().count(std::string(T::kName) + "Delete");
+        const QString question = asked(m);
+        tally<T>().count(std::string(T::kName) + (question.isEmpty() ? "Delete" : "DeleteRefused"));
         sut.hand->clear();
         sut.hand->answerQuestions = QStringLiteral("no");
         pickId(sut, idOf(T::table(), which), "\"Xoá\"");
         sut.hand->type(QStringLiteral("<A-x>"));
         expectMode(sut, "xem", "the delete");
-        check<T>(nextState(m), sut, "a delete");
+        if (question.isEmpty())
+            check<T>(nextState(m), sut, "a delete");
+        else
+            check<T>(nextState(m), sut, "a delete given up", {question});
     }
     void show(std::ostream& os) const override
     {
