@@ -54,6 +54,16 @@ QPointer<frmNSCD>& loaded()
 const QColor kEnteredBookColor(128, 128, 255);
 const QColor kSummaryBookColor(255, 255, 128);
 
+// A box with its pick list right beside it.
+QHBoxLayout* boxWithPick(QWidget* box, QWidget* pick)
+{
+    auto* h = new QHBoxLayout;
+    h->setSpacing(0);
+    h->addWidget(box, 1);
+    h->addWidget(pick);
+    return h;
+}
+
 void setBack(QLabel* l, const QColor& c)
 {
     QPalette p = l->palette();
@@ -106,8 +116,38 @@ void frmNSCD::buildControls()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
+    root->addLayout(buildCommandBar());
 
-    // Status and commands.
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    root->addWidget(split, 1);
+    buildReportList(split);
+
+    // The right side: filter panel, header, options and the detail grid.
+    auto* right = new QWidget(split);
+    auto* rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    rv->setSpacing(3);
+    rv->addWidget(buildFilterPanel(right));
+    rv->addWidget(buildHeaderPanel(right));
+    rv->addLayout(buildJumpBar(right));
+
+    // The grid area: one detail grid on show; the province pick grid and the
+    // long-text editor lie over it when asked for.
+    auto* area = new QWidget(right);
+    area->setObjectName(QStringLiteral("vungLuoi"));
+    buildGrids(area);
+    rv->addWidget(area, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 900});
+
+    bindHeaderBoxes();
+    connectListAndFilter();
+    setTabOrder(DBGrid1, mrecnum);
+}
+
+// The status label and the window's commands, in one row.
+QHBoxLayout* frmNSCD::buildCommandBar()
+{
     auto* top = new QHBoxLayout;
     auto* status = new QFrame(this);
     status->setFrameShape(QFrame::Panel);
@@ -145,13 +185,13 @@ void frmNSCD::buildControls()
                            Cmdnhapfile, Cmdxuatfile, cmdclose})
         top->addWidget(b);
     top->addStretch();
-    root->addLayout(top);
+    return top;
+}
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    root->addWidget(split, 1);
-
-    // The list on the left.
-    auto* left = new QWidget(split);
+// The register of reports on the left, its two views and the record box.
+QWidget* frmNSCD::buildReportList(QWidget* parent)
+{
+    auto* left = new QWidget(parent);
     auto* lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
     auto* lt = new QHBoxLayout;
@@ -182,14 +222,13 @@ void frmNSCD::buildControls()
     mrecnum->setAlignment(Qt::AlignCenter);
     lv->addWidget(mrecnum);
     left->setMinimumWidth(230);
+    return left;
+}
 
-    // The right side: filter panel, header, options and the detail grid.
-    auto* right = new QWidget(split);
-    auto* rv = new QVBoxLayout(right);
-    rv->setContentsMargins(0, 0, 0, 0);
-    rv->setSpacing(3);
-
-    Framedieukiendonvidutoan = new QFrame(right);
+// The register's filter: a tick and a box for each criterion.
+QFrame* frmNSCD::buildFilterPanel(QWidget* parent)
+{
+    Framedieukiendonvidutoan = new QFrame(parent);
     Framedieukiendonvidutoan->setObjectName(QStringLiteral("Framedieukiendonvidutoan"));
     Framedieukiendonvidutoan->setFrameShape(QFrame::StyledPanel);
     auto* fg = new QGridLayout(Framedieukiendonvidutoan);
@@ -234,13 +273,6 @@ void frmNSCD::buildControls()
     Checkcap3 = check("Checkcap3", QStringLiteral("Quận, huyện"));
     Mtenquanhuyendanhap = forms::namedLineEdit(Framedieukiendonvidutoan, "Mtenquanhuyendanhap", 100);
     DBComboquanhuyendanhap = dataCombo("DBComboquanhuyendanhap", Dataquanhuyendanhap, "tendonvicap3");
-    auto boxWith = [](QWidget* box, QWidget* pick) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(box, 1);
-        h->addWidget(pick);
-        return h;
-    };
     fg->addWidget(Checkloaibaocao, 0, 0);
     fg->addWidget(Comboloaibaocaodanhap, 0, 1);
     fg->addWidget(CheckKybaocao, 0, 2);
@@ -253,13 +285,16 @@ void frmNSCD::buildControls()
     fg->addWidget(Checkkhoidonvi, 2, 2);
     fg->addWidget(Combokhoidonvidanhap, 2, 3);
     fg->addWidget(Checkcap2, 3, 0);
-    fg->addLayout(boxWith(Mtentinhnganhdanhap, DBCombotinhnganhdanhap), 3, 1);
+    fg->addLayout(boxWithPick(Mtentinhnganhdanhap, DBCombotinhnganhdanhap), 3, 1);
     fg->addWidget(Checkcap3, 3, 2);
-    fg->addLayout(boxWith(Mtenquanhuyendanhap, DBComboquanhuyendanhap), 3, 3);
-    rv->addWidget(Framedieukiendonvidutoan);
+    fg->addLayout(boxWithPick(Mtenquanhuyendanhap, DBComboquanhuyendanhap), 3, 3);
+    return Framedieukiendonvidutoan;
+}
 
-    // Header frame.
-    Framedonvi = new QFrame(right);
+// The report's header: kind, period, unit and its levels, remarks.
+QFrame* frmNSCD::buildHeaderPanel(QWidget* parent)
+{
+    Framedonvi = new QFrame(parent);
     Framedonvi->setObjectName(QStringLiteral("Framedonvi"));
     Framedonvi->setFrameShape(QFrame::StyledPanel);
     auto* hg = new QGridLayout(Framedonvi);
@@ -314,36 +349,40 @@ void frmNSCD::buildControls()
     CheckDaduyet = new QCheckBox(QStringLiteral("Chưa quyết toán"), Framedonvi);
     CheckDaduyet->setObjectName(QStringLiteral("CheckDaduyet"));
     hg->addWidget(label(QStringLiteral("Loại báo cáo")), 0, 0);
-    hg->addLayout(boxWith(Txtloaibaocao, Combotenloaibaocao), 0, 1, 1, 3);
+    hg->addLayout(boxWithPick(Txtloaibaocao, Combotenloaibaocao), 0, 1, 1, 3);
     hg->addWidget(label(QStringLiteral("Kỳ báo cáo")), 0, 4);
-    hg->addLayout(boxWith(Txtkybaocao, Combotenkybaocao), 0, 5);
+    hg->addLayout(boxWithPick(Txtkybaocao, Combotenkybaocao), 0, 5);
     hg->addWidget(label(QStringLiteral("Tên đơn vị")), 1, 0);
     hg->addWidget(Mtxttendonvi, 1, 1, 1, 3);
     hg->addWidget(label(QStringLiteral("Mã ĐV")), 1, 4);
     hg->addWidget(MtxtMadonvi, 1, 5);
     hg->addWidget(label(QStringLiteral("Loại đơn vị")), 2, 0);
-    hg->addLayout(boxWith(Txtloaidonvi, DBCombotenloaidonvi), 2, 1);
+    hg->addLayout(boxWithPick(Txtloaidonvi, DBCombotenloaidonvi), 2, 1);
     hg->addWidget(label(QStringLiteral("Khối đơn vị")), 2, 2);
-    hg->addLayout(boxWith(Txtkhoidonvi, DBCombotenkhoidonvi), 2, 3);
+    hg->addLayout(boxWithPick(Txtkhoidonvi, DBCombotenkhoidonvi), 2, 3);
     hg->addWidget(CheckDaduyet, 2, 5);
     hg->addWidget(label(QStringLiteral("Cấp trên TT")), 3, 0);
     hg->addWidget(TxttencaptrenTT, 3, 1);
     hg->addWidget(label(QStringLiteral("Tỉnh ngành")), 3, 2);
     hg->addWidget(TxtTendonvicap2, 3, 3);
     hg->addWidget(label(QStringLiteral("Quận, huyện")), 3, 4);
-    hg->addLayout(boxWith(TxtTendonvicap3, DBCombotenquanhuyen), 3, 5);
+    hg->addLayout(boxWithPick(TxtTendonvicap3, DBCombotenquanhuyen), 3, 5);
     hg->addWidget(label(QStringLiteral("Nhận xét")), 4, 0);
     hg->addWidget(Txtnhanxet, 4, 1, 1, 2);
     hg->addWidget(label(QStringLiteral("Thuyết minh")), 4, 3);
     hg->addWidget(Txtthuyetminh, 4, 4, 1, 2);
-    rv->addWidget(Framedonvi);
+    return Framedonvi;
+}
 
-    // Jump buttons and the sort options.
+// The jumps to the parts of the report, the sort of the units and the print
+// margin.
+QHBoxLayout* frmNSCD::buildJumpBar(QWidget* parent)
+{
     auto* opts = new QHBoxLayout;
-    CmdSLcoban = forms::namedButton(right, "CmdSLcoban", QStringLiteral("Số liệu cơ bản"));
-    Cmdthu = forms::namedButton(right, "Cmdthu", QStringLiteral("Phần thu"));
-    Cmdchi = forms::namedButton(right, "Cmdchi", QStringLiteral("Phần chi"));
-    Frame2 = new QFrame(right);
+    CmdSLcoban = forms::namedButton(parent, "CmdSLcoban", QStringLiteral("Số liệu cơ bản"));
+    Cmdthu = forms::namedButton(parent, "Cmdthu", QStringLiteral("Phần thu"));
+    Cmdchi = forms::namedButton(parent, "Cmdchi", QStringLiteral("Phần chi"));
+    Frame2 = new QFrame(parent);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* f2 = new QHBoxLayout(Frame2);
     f2->setContentsMargins(0, 0, 0, 0);
@@ -359,18 +398,12 @@ void frmNSCD::buildControls()
         opts->addWidget(w);
     makePrintBoxes(opts);
     opts->addStretch();
-    rv->addLayout(opts);
+    return opts;
+}
 
-    // The grid area: one detail grid on show; the province pick grid and the
-    // long-text editor lie over it when asked for.
-    auto* area = new QWidget(right);
-    area->setObjectName(QStringLiteral("vungLuoi"));
-    buildGrids(area);
-    rv->addWidget(area, 1);
-    split->setStretchFactor(1, 1);
-    split->setSizes({260, 900});
-
-    // The header boxes bound to the list's current report.
+// The header boxes bound to the register's current report, read only.
+void frmNSCD::bindHeaderBoxes()
+{
     const std::pair<QLineEdit*, const char*> bound[] = {
         {Mloaibaocao, "Loaibaocao"},   {Txttendonvi, "Tendonvi"},         {Txtmadonvi, "madonvi"},
         {Txtmatt, "matt"},             {Txtidphongban, "IDphongban"},     {TxtloaiTS, "loaits"},
@@ -382,8 +415,11 @@ void frmNSCD::buildControls()
         Data1.bind(box, QLatin1String(field));
         box->setReadOnly(true);
     }
+}
 
-    // Events.
+// The register's view, the commands of the list and the filter's boxes.
+void frmNSCD::connectListAndFilter()
+{
     connect(&Data1, &forms::DataView::Reposition, this, &frmNSCD::Data1_Reposition);
     connect(&Data1, &forms::DataView::Error, this, &frmNSCD::Data1_Error);
     connect(cmdclose, &QPushButton::clicked, this, &frmNSCD::cmdclose_Click);
@@ -432,8 +468,6 @@ void frmNSCD::buildControls()
     }
     mrecnum->installEventFilter(this);
     Mtxttendonvi->installEventFilter(this);
-
-    setTabOrder(DBGrid1, mrecnum);
 }
 
 // --- opening ---

@@ -520,6 +520,14 @@ private:
     static inline std::function<QDate()> sToday;
 
     void buildControls();
+    // The parts of the window, each built by its own routine.
+    QHBoxLayout* buildCommandBar();
+    QWidget* buildReportList(QWidget* parent);
+    QFrame* buildFilterPanel(QWidget* parent);
+    QFrame* buildHeaderPanel(QWidget* parent);
+    QHBoxLayout* buildJumpBar(QWidget* parent);
+    void bindHeaderBoxes();
+    void connectListAndFilter();
     // The margin box in the options row, and "&In" wired.
     void makePrintBoxes(QHBoxLayout* top);
     // Wires the entry commands and the grids' cell events.

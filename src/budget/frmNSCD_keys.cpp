@@ -13,6 +13,7 @@
 #include "budget/budgetrules.h"
 #include "budget/budgetunit.h"
 #include "budget/frmNSCD.h"
+#include "budget/gridcolumns.h"
 #include "lookup/frmthamkhao.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/keys.h"
@@ -150,7 +151,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         SaoChepSoChon(inGrid && mLuoiHienHanh->cellEditor() ? mLuoiHienHanh->cellEditor() : f);
         return true;
     case Qt::Key_F9:
-        if (inGrid && entering && mLuoiHienHanh->col() > 3) {
+        if (inGrid && entering && mLuoiHienHanh->col() > budget::linecols::FirstFigure) {
             g.gDangGoThapPhan = true;
             if (!mLuoiHienHanh->cellEditor())
                 static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
@@ -350,7 +351,7 @@ void frmNSCD::keyF6(QWidget* f)
     if (!inEntryMode())
         return;
     mChuoiTam.clear();
-    if (inCurrentGrid(f) && mLuoiHienHanh->col() > 3) {
+    if (inCurrentGrid(f) && mLuoiHienHanh->col() > budget::linecols::FirstFigure) {
         const int col = mLuoiHienHanh->col();
         const QString left = mLuoiHienHanh->columnText(col - 1);
         if (!mLuoiHienHanh->cellEditor())

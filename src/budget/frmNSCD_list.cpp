@@ -1,6 +1,7 @@
 // The budget report window's list: the reposition with the lines of the
 // current report, the filter panel's button and the jumps inside the grid.
 #include "budget/frmNSCD.h"
+#include "budget/gridcolumns.h"
 
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
@@ -97,7 +98,7 @@ void frmNSCD::Data1_Reposition()
             if (b15b08 && v.recordCount() > 0 && mLuoiHienHanh) {
                 if (has22)
                     mLuoiHienHanh->setFirstRow(v.absolutePosition());
-                mLuoiHienHanh->setCol(7);
+                mLuoiHienHanh->setCol(budget::consolidatedcols::ServiceUnits);
                 mLuoiHienHanh->update();
             }
         }

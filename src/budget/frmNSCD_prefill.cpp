@@ -6,6 +6,7 @@
 #include "budget/budgetamounts.h"
 #include "budget/budgetprefill.h"
 #include "budget/frmNSCD.h"
+#include "budget/gridcolumns.h"
 #include "budget/reportcover.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
@@ -109,11 +110,13 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
         const QString n = grid->objectName();
         if (n.compare(QLatin1String("DBGridtonghopquyettoan"), Qt::CaseInsensitive) == 0 ||
             n.compare(QLatin1String("DBGridtonghopdutoan"), Qt::CaseInsensitive) == 0)
-            grid->setCol(8);
-        else if (n.compare(QLatin1String("DBGridquyettoan"), Qt::CaseInsensitive) == 0 ||
-                 n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0 ||
-                 n.compare(QLatin1String("DBGridquyettoanDVSN"), Qt::CaseInsensitive) == 0)
-            grid->setCol(5);
+            grid->setCol(budget::consolidatedcols::Province);
+        else if (n.compare(QLatin1String("DBGridquyettoan"), Qt::CaseInsensitive) == 0)
+            grid->setCol(budget::settlementcols::Cumulative);
+        else if (n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0)
+            grid->setCol(budget::estimatecols::Note);
+        else if (n.compare(QLatin1String("DBGridquyettoanDVSN"), Qt::CaseInsensitive) == 0)
+            grid->setCol(budget::servicecols::Orders);
         if (col >= 0)
             grid->setCol(col);
     }

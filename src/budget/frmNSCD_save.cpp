@@ -3,6 +3,7 @@
 // "Chưa quyết toán" mark and hands the header and lines to the windowless
 // writer (budgetsave.h), which stores them in one transaction.
 #include "budget/frmNSCD.h"
+#include "budget/gridcolumns.h"
 
 #include "budget/budgetsave.h"
 #include "platform/forms/datagrid.h"
@@ -284,10 +285,10 @@ void frmNSCD::Combotenloaibaocao_Click()
     }
     if (mLuoiHienHanh) {
         if (mLuoiHienHanh == DBGridchitietTSCD) {
-            mLuoiHienHanh->setCol(0);
+            mLuoiHienHanh->setCol(budget::unitassetcols::Number);
             mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
         } else {
-            mLuoiHienHanh->setCol(4);
+            mLuoiHienHanh->setCol(budget::kFirstTypedColumn);
         }
     }
     Mtxttendonvi->setFocus(Qt::OtherFocusReason);

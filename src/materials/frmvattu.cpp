@@ -127,7 +127,24 @@ frmvattu::~frmvattu()
 void frmvattu::buildControls()
 {
     auto* top = new QVBoxLayout(this);
+    top->addWidget(buildTitles());
+    top->addLayout(buildFilterBar());
+    // The summary grid (also the opening stock's) and the ledger grid.
+    top->addWidget(buildSummaryGrid(), 1);
+    top->addWidget(buildLedgerGrid(), 1);
+    top->addLayout(buildCommandRow());
 
+    Txt1 = new QLineEdit(this);
+    Txt1->setObjectName(QStringLiteral("Txt1"));
+    Txt1->setVisible(false);
+
+    setTabOrder(DBGridtonghoptvthh, DBGridchitietvattuHH);
+    connectControls();
+}
+
+// The two status lines over the window.
+QFrame* frmvattu::buildTitles()
+{
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* titles = new QVBoxLayout(Frame2);
@@ -145,9 +162,12 @@ void frmvattu::buildControls()
         l->setAutoFillBackground(true);
     titles->addWidget(lbltrangthai);
     titles->addWidget(Lbltrangthai1);
-    top->addWidget(Frame2);
+    return Frame2;
+}
 
-    // Filters and view choice.
+// The store and item filters and the choice of view.
+QHBoxLayout* frmvattu::buildFilterBar()
+{
     auto* filters = new QHBoxLayout;
     Checktenkhodanhap = new QCheckBox(QStringLiteral("Chọn kho"), this);
     Checktenkhodanhap->setObjectName(QStringLiteral("Checktenkhodanhap"));
@@ -180,9 +200,13 @@ void frmvattu::buildControls()
     filters->addWidget(Checktenvattudanhap);
     filters->addWidget(DBCombotenvattudanhap, 3);
     filters->addWidget(Frame1);
-    top->addLayout(filters);
+    return filters;
 
-    // The summary grid (also the opening stock's) and the ledger grid.
+}
+
+// The summary grid: one row per item and store, the opening stock typed here.
+forms::DataGrid* frmvattu::buildSummaryGrid()
+{
     DBGridtonghoptvthh = new forms::DataGrid(this);
     DBGridtonghoptvthh->setObjectName(QStringLiteral("DBGridtonghoptvthh"));
     DBGridtonghoptvthh->setDataSource(&Data1);
@@ -200,8 +224,12 @@ void frmvattu::buildControls()
         DBGridtonghoptvthh->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     DBGridtonghoptvthh->setAllowUpdate(false);
     DBGridtonghoptvthh->setAllowAddNew(false);
-    top->addWidget(DBGridtonghoptvthh, 1);
+    return DBGridtonghoptvthh;
+}
 
+// The ledger grid: every voucher line of an item, hidden until chosen.
+forms::DataGrid* frmvattu::buildLedgerGrid()
+{
     DBGridchitietvattuHH = new forms::DataGrid(this);
     DBGridchitietvattuHH->setObjectName(QStringLiteral("DBGridchitietvattuHH"));
     DBGridchitietvattuHH->setDataSource(&Data1);
@@ -219,14 +247,17 @@ void frmvattu::buildControls()
                    {"strsoluongton", "SL tồn", 1050},     {"strsotienvndton", "Giá trị tồn", 1800}};
     for (const auto& c : detailColumns)
         DBGridchitietvattuHH->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
-    for (int c = 9; c < 16; ++c)
+    for (int c = LedgerUnitPrice; c <= LedgerValueLeft; ++c)
         DBGridchitietvattuHH->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     DBGridchitietvattuHH->setAllowUpdate(false);
     DBGridchitietvattuHH->setAllowAddNew(false);
     DBGridchitietvattuHH->setVisible(false);
-    top->addWidget(DBGridchitietvattuHH, 1);
+    return DBGridchitietvattuHH;
+}
 
-    // Position box and buttons.
+// The position box and the commands.
+QHBoxLayout* frmvattu::buildCommandRow()
+{
     auto* buttons = new QHBoxLayout;
     mrecnum = new QLineEdit(this);
     mrecnum->setObjectName(QStringLiteral("mrecnum"));
@@ -250,14 +281,12 @@ void frmvattu::buildControls()
     for (QPushButton* b : {cmdAdd, cmdsua, cmdDelete, cmdUpdate, cmdtinhlaibangvattu})
         b->setVisible(false);
     cmdtinhlaibangvattu->setEnabled(false);
-    top->addLayout(buttons);
+    return buttons;
+}
 
-    Txt1 = new QLineEdit(this);
-    Txt1->setObjectName(QStringLiteral("Txt1"));
-    Txt1->setVisible(false);
-
-    setTabOrder(DBGridtonghoptvthh, DBGridchitietvattuHH);
-
+// The commands, the filters, the views and the grids' events.
+void frmvattu::connectControls()
+{
     connect(cmdAdd, &QPushButton::clicked, this, &frmvattu::cmdAdd_Click);
     connect(cmdsua, &QPushButton::clicked, this, &frmvattu::cmdsua_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmvattu::cmdDelete_Click);

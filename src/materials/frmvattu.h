@@ -16,6 +16,7 @@
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -115,9 +116,36 @@ protected:
 private:
     // Grid columns of the summary grid.
     enum Col { Kho = 0, Ten = 1, MaSo = 2, DonVi = 3, MaTK = 4, DonGia = 5, SoLuong = 6, GiaTri = 7 };
+    // Grid columns of the ledger grid; the figures from the unit price on
+    // are right-aligned.
+    enum LedgerCol {
+        LedgerKind,
+        LedgerDocNumber,
+        LedgerDocDate,
+        LedgerStore,
+        LedgerContent,
+        LedgerName,
+        LedgerCode,
+        LedgerUnit,
+        LedgerAccount,
+        LedgerUnitPrice,
+        LedgerQuantityIn,
+        LedgerValueIn,
+        LedgerQuantityOut,
+        LedgerValueOut,
+        LedgerQuantityLeft,
+        LedgerValueLeft
+    };
 
     std::optional<lookup::Pick> pick_;
     void buildControls();
+    // The parts of the window, each built by its own routine.
+    QFrame* buildTitles();
+    QHBoxLayout* buildFilterBar();
+    forms::DataGrid* buildSummaryGrid();
+    forms::DataGrid* buildLedgerGrid();
+    QHBoxLayout* buildCommandRow();
+    void connectControls();
     void setState(WindowMode mode);
     void DatCheDoVatTu();
     void Undodata1();

@@ -106,6 +106,65 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
     EXPECT_TRUE(QuyDoiCotChuSangSo(none, kindCodeOf(QStringLiteral("B07-"))));
 }
 
+// What the save stores for a typed figure, to the last digit and with its
+// storage class: whole amounts of one to thirteen digits, with and without
+// the dots, spaces and signs, decimals rounded to the thousandth (half to
+// even), an empty text and a word. A 13-digit amount with three decimals is
+// still exact (below 2^53 thousandths).
+TEST_F(BudgetAmounts, EachTypedFigureIsStoredExactlyAsItsThousandths)
+{
+    struct Case {
+        const char* text;
+        qint64 stored;
+    };
+    const Case cases[] = {
+        {"1", 1000},
+        {"12", 12000},
+        {"123", 123000},
+        {"1.234", 1234000},
+        {"12.345", 12345000},
+        {"123.456", 123456000},
+        {"1.234.567", 1234567000},
+        {"12.345.678", 12345678000},
+        {"123.456.789", 123456789000},
+        {"1.234.567.890", 1234567890000},
+        {"12.345.678.901", 12345678901000},
+        {"123.456.789.012", 123456789012000},
+        {"1.234.567.890.123", 1234567890123000},
+        {"9.999.999.999.999", 9999999999999000},
+        {"999.999.999.999", 999999999999000},
+        {"1234567", 1234567000},
+        {" 1 234 ", 1234000},
+        {"+ 7", 7000},
+        {"-12", -12000},
+        {"-1.234.567.890.123", -1234567890123000},
+        {"1,5", 1500},
+        {",5", 500},
+        {"0,001", 1},
+        {"0,0005", 0},
+        {"0,0015", 2},
+        {"12,3456", 12346},
+        {"999.999.999.999,999", 999999999999999},
+        {"1.234.567.890.123,456", 1234567890123456},
+        {"-0,25", -250},
+        {"12abc", 12000},
+        {"abc", 0},
+        {"-", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"),
+               {{QStringLiteral("StrSoquyettoan"), QString::fromUtf8(c.text)}});
+    db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
+    WorkTransaction save(s); // the report's save holds the conversion
+    ASSERT_TRUE(QuyDoiCotChuSangSo(rs, kindCodeOf(QStringLiteral("B07-Báo cáo"))));
+    const QStringList stored = rows(QStringLiteral(
+        "SELECT typeof(Soquyettoan) || '|' || cast(Soquyettoan AS INTEGER) FROM work.chitieuNSCDtemp ORDER BY id"));
+    ASSERT_EQ(stored.size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(stored[qsizetype(i)], QStringLiteral("real|") + QString::number(cases[i].stored)) << cases[i].text;
+}
+
 // A line that cannot be written ends the pass: no later line is made a
 // number, and what the engine said of that line is the session's last
 // failure, the cause the save then tells (a later line written would hide it).

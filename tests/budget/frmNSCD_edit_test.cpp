@@ -3,6 +3,7 @@
 // asset report keep their figures as saved, and rows added to the layout
 // since the save come in and are saved with the edit.
 #include "budget/budgetentry_fixture.h"
+#include "budget/gridcolumns.h"
 #include "support/reportkinds.h"
 
 using namespace reportkinds;
@@ -121,6 +122,29 @@ TEST_F(ReportEdit, RowAddedToTheLayoutSinceTheSaveComesInAndIsSaved)
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '30'"),
                      {w->currentId()}),
               40000);
+}
+
+// The save stores each figure as the grid shows it: sub-items typed with
+// decimals keep them, and their item's total, shown whole, is stored as the
+// whole it shows (1,5 + 0,4 is shown and stored as 2, not 1,9).
+TEST_F(ReportEdit, TypedDecimalsAreStoredAsTypedAndTheirTotalAsTheWholeItShows)
+{
+    const qint64 id = luu(kB07, {{"24", "00", 0}, {"24", "01", 0}, {"24", "02", 0}});
+    ASSERT_TRUE(mo());
+    sua(id);
+    den(QStringLiteral("24"), QStringLiteral("01"));
+    o(budget::settlementcols::Settled, QStringLiteral("1,5"));
+    ghi();
+    den(QStringLiteral("24"), QStringLiteral("02"));
+    o(budget::settlementcols::Settled, QStringLiteral("0,4"));
+    ghi();
+    EXPECT_EQ(dong(QStringLiteral("24"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("2"));
+    click(w->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT masotieumuc || '|' || StrSoquyettoan || '|' || cast(Soquyettoan AS INTEGER) "
+                                  "FROM finance.chitieuNSCD WHERE IDdonvi = %1 AND masomuc = '24' ORDER BY masotieumuc")
+                       .arg(id)),
+              (QStringList{QStringLiteral("00|2|2000"), QStringLiteral("01|1,5|1500"), QStringLiteral("02|0,4|400")}));
 }
 
 // A chart row whose name is the empty text is a row without a name: the edit
