@@ -394,7 +394,7 @@ TEST_F(StockBooks, UnionItemHeadingsTakeLinesWithoutAnItem)
     EXPECT_EQ(formula(0, "lblmuc1tieumuc1"), QStringLiteral("Tiểu mục 01: Chi hoạt động"));
     EXPECT_EQ(formula(0, "lblmuc1tieumuc2"), QStringLiteral("Tiểu mục 02: Chi hoạt động"));
     EXPECT_EQ(formula(0, "lblmuc2"), QStringLiteral("37"));
-    EXPECT_EQ(formula(0, "lblmuc2tieumuc1"), QStringLiteral("Tiểu mục 01: Chi hoạt động"));
+    EXPECT_EQ(formula(0, "lblmuc2tieumuc1"), QStringLiteral("Tiểu mục 01: Chi khác"));
     EXPECT_EQ(formula(0, "lblmuc2tieumuc2"), QStringLiteral("Tiểu mục 03: Ba"));
     EXPECT_TRUE(formula(0, "lblmuc2tieumuc3").isEmpty());
     EXPECT_TRUE(formula(0, "lblmuc3").isEmpty());
