@@ -85,6 +85,9 @@ void BM_VoucherSavePairedWithBareInsert(benchmark::State& st)
     db::Session& s = db::Session::instance();
     sqlite3* h = s.handle();
     const auto prep = [&](const char* sql) {
+        // The session's guard judges a statement as it is prepared (and
+        // prepared again); the bare inserts are the bench's own.
+        const benchyear::FixtureWrites fixture;
         sqlite3_stmt* p = nullptr;
         sqlite3_prepare_v2(h, sql, -1, &p, nullptr);
         return p;
@@ -109,6 +112,7 @@ void BM_VoucherSavePairedWithBareInsert(benchmark::State& st)
     };
     const WriteContext ctx = context();
     const auto bare = [&] {
+        const benchyear::FixtureWrites fixture;
         const int n = ++serial();
         bool ok = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         text(head, 1, "Phiếu chi");

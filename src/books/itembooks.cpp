@@ -30,6 +30,48 @@ struct Heading {
     QString cells[11]; // rows 1..10
 };
 
+// The year's (item, sub-item, name) of the lines with a sub-item, in that
+// order, walked through the lines' index of them: a seek per step to the next
+// name under the same sub-item, else the next sub-item under the item, else
+// the next item (no line is read). Values compare as the columns do (letter
+// case aside, so each appears once, as DISTINCT keeps it); a missing item or
+// name sorts first, as in the index. Beside each: whether it heads an item,
+// whether its sub-item is above "10". Fails with an empty list.
+QList<QVariantList> subItemsInUse(db::Session& s, const QString& lines, bool* ok)
+{
+    const QString cols = QStringLiteral("SELECT mucNSCD, tieumucNSCD, chitieuNSCD, trim(mucnscd)<>'' AS heading,"
+                                        " trim(tieumucnscd)>'10' AS over10 FROM %1 WHERE trim(TieumucNSCD)<>''")
+                             .arg(lines);
+    QList<QVariantList> out;
+    db::Recordset rs = s.query(cols + QStringLiteral(" ORDER BY mucNSCD, tieumucNSCD, chitieuNSCD LIMIT 1"));
+    *ok = rs.ok();
+    while (*ok && rs.recordCount() == 1) {
+        QVariantList row;
+        for (int c = 0; c < 5; ++c)
+            row << rs.valueAt(0, c);
+        out << row;
+        const QVariant m = row.at(0), t = row.at(1), c = row.at(2);
+        // The next name under the same sub-item, sub-item under the item, item.
+        rs = s.query(cols + (c.isNull() ? QStringLiteral(" AND mucNSCD IS ? AND tieumucNSCD = ? AND chitieuNSCD IS NOT NULL")
+                                        : QStringLiteral(" AND mucNSCD IS ? AND tieumucNSCD = ? AND chitieuNSCD > ?")) +
+                         QStringLiteral(" ORDER BY chitieuNSCD LIMIT 1"),
+                     c.isNull() ? db::Params{m, t} : db::Params{m, t, c});
+        if (rs.ok() && rs.recordCount() == 0)
+            rs = s.query(cols + QStringLiteral(" AND mucNSCD IS ? AND tieumucNSCD > ? ORDER BY tieumucNSCD, chitieuNSCD LIMIT 1"),
+                         {m, t});
+        if (rs.ok() && rs.recordCount() == 0)
+            rs = m.isNull() ? s.query(cols + QStringLiteral(" AND mucNSCD IS NOT NULL ORDER BY mucNSCD, tieumucNSCD,"
+                                                            " chitieuNSCD LIMIT 1"))
+                            : s.query(cols + QStringLiteral(" AND mucNSCD > ? ORDER BY mucNSCD, tieumucNSCD, chitieuNSCD"
+                                                            " LIMIT 1"),
+                                      {m});
+        *ok = rs.ok();
+    }
+    if (!*ok)
+        out.clear();
+    return out;
+}
+
 // The heading table of the union items: every item of the year's lines with
 // its sub-items, "06" always in row 6, more than ten going on in the next
 // column under the same item. The same read tells whether any line has a
@@ -37,36 +79,34 @@ struct Heading {
 QList<Heading> headingTable(const BookContext& ctx, db::Session& s, bool* over10)
 {
     QList<Heading> out;
-    const db::Recordset rs = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT DISTINCT mucNSCD, tieumucNSCD, chitieuNSCD, trim(mucnscd)<>'' AS heading, trim(tieumucnscd)>'10'"
-                          " AS over10 FROM %1 WHERE trim(tieumucnscd)<>'' ORDER BY mucNSCD, tieumucNSCD")
-               .arg(financeTable(ctx, QStringLiteral("chitietct"))));
-    *over10 = !rs.ok();
+    bool read = false;
+    const QList<QVariantList> rs = subItemsInUse(s, financeTable(ctx, QStringLiteral("chitietct")), &read);
+    *over10 = !read;
     QList<int> rows; // the rows of items, in order
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        if (rs.valueAt(i, 3).toInt() == 1)
+    for (int i = 0; i < rs.size(); ++i) {
+        if (rs.at(i).at(3).toInt() == 1)
             rows << i;
-        if (rs.valueAt(i, 4).toInt() == 1)
+        if (rs.at(i).at(4).toInt() == 1)
             *over10 = true;
     }
     const int n = int(rows.size());
     int r = 0;
     for (int i = 0; i < 20 && r < n; ++i) {
         Heading h;
-        h.item = rs.valueAt(rows.at(r), 0).toString();
+        h.item = rs.at(rows.at(r)).at(0).toString();
         QString last = QStringLiteral("00");
         bool columnEnds = false;
         for (int j = 1; j <= 10 && r < n && !columnEnds;) {
-            const QString code = rs.valueAt(rows.at(r), 1).toString();
+            const QString code = rs.at(rows.at(r)).at(1).toString();
             if (code > last) {
                 last = code;
                 if (code == QLatin1String("06"))
                     j = 6;
-                h.cells[j] = QStringLiteral("Tiểu mục ") + code + QStringLiteral(": ") + rs.valueAt(rows.at(r), 2).toString();
+                h.cells[j] = QStringLiteral("Tiểu mục ") + code + QStringLiteral(": ") + rs.at(rows.at(r)).at(2).toString();
                 ++j;
             }
             ++r;
-            if (r < n && rs.valueAt(rows.at(r), 0).toString() != h.item)
+            if (r < n && rs.at(rows.at(r)).at(0).toString() != h.item)
                 columnEnds = true;
         }
         out << h;

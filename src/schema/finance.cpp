@@ -184,6 +184,11 @@ static db::TableDef postedLines()
     // The currencies the year's foreign amounts are in: only those lines.
     t.indexes << db::IndexDef{QStringLiteral("chitietct_Loaitien_foreign"), {QStringLiteral("Loaitien"), QStringLiteral("Sotienngoaite")}, false,
                               QStringLiteral("Sotienngoaite<>0")};
+    // The union items' books head their columns with the year's items and
+    // sub-items in use: one seek each, only the lines with a sub-item.
+    t.indexes << db::IndexDef{QStringLiteral("chitietct_MucNSCD_subitem"),
+                              {QStringLiteral("MucNSCD"), QStringLiteral("TieumucNSCD"), QStringLiteral("ChitieuNSCD")}, false,
+                              QStringLiteral("trim(TieumucNSCD)<>''")};
     return t;
 }
 

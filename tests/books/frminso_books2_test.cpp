@@ -377,6 +377,29 @@ TEST_F(StockBooks, UnionItemBookEdges)
     EXPECT_EQ(formula(2, "lblghicotaikhoan"), QStringLiteral("TK 661"));
 }
 
+// The headings come from every line of the year with a sub-item: one
+// without an item (it sorts before every item) still asks for the third
+// volume, a blank sub-item heads nothing, and the items after the one
+// without keep their sub-items in order.
+TEST_F(StockBooks, UnionItemHeadingsTakeLinesWithoutAnItem)
+{
+    items();
+    voucher(QStringLiteral("16/05/2015"), QStringLiteral("PC9"),
+            {{"3311", "1111", 10000, S("Không mục"), {{"TieumucNSCD", "11"}}},
+             {"6612", "1111", 20000, S("Tiểu mục trống"), {{"MucNSCD", "37"}, {"TieumucNSCD", "  "}}},
+             {"6612", "1111", 30000, S("Chi ba"), {{"MucNSCD", "37"}, {"TieumucNSCD", "03"}, {"ChitieuNSCD", S("Ba")}}}});
+    QList<QStringList> v = book("Sổ chi tiết chi hoạt động TCCĐ", "q2");
+    ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
+    EXPECT_EQ(formula(0, "lblmuc1"), QStringLiteral("31"));
+    EXPECT_EQ(formula(0, "lblmuc1tieumuc1"), QStringLiteral("Tiểu mục 01: Chi hoạt động"));
+    EXPECT_EQ(formula(0, "lblmuc1tieumuc2"), QStringLiteral("Tiểu mục 02: Chi hoạt động"));
+    EXPECT_EQ(formula(0, "lblmuc2"), QStringLiteral("37"));
+    EXPECT_EQ(formula(0, "lblmuc2tieumuc1"), QStringLiteral("Tiểu mục 01: Chi khác"));
+    EXPECT_EQ(formula(0, "lblmuc2tieumuc2"), QStringLiteral("Tiểu mục 03: Ba"));
+    EXPECT_TRUE(formula(0, "lblmuc2tieumuc3").isEmpty());
+    EXPECT_TRUE(formula(0, "lblmuc3").isEmpty());
+}
+
 TEST_F(StockBooks, StateItemBookBringsForwardAndLabelsItsColumns)
 {
     fillYear();
