@@ -740,6 +740,42 @@ struct NewVoucher : Command {
     }
 };
 
+// A new voucher's first account typed as none of the chart holds and left
+// with Tab: the window tells it from inside the cell's commit, which reads the
+// grid's rows again under the message; the voucher is then given up.
+struct UnknownAccount : Command {
+    int kind = 0;
+    QString account;
+    explicit UnknownAccount(const Model&)
+    {
+        kind = *rc::gen::element(0, 1);
+        account = *rc::gen::element(QStringLiteral("1234"), QStringLiteral("999"), QStringLiteral("ýợí8"));
+    }
+    UnknownAccount(int k, QString a) : kind(k), account(std::move(a)) {}
+    void run(const Model& m, Window& sut) const override
+    {
+        tally().count("UnknownAccount");
+        sut.hand->clear();
+        sut.hand->answerQuestions = QStringLiteral("no");
+        chooseKind(sut, kind);
+        sut.hand->type(QStringLiteral("<A-n> <Click:DBGridchitietct:0:%1> %2 <Tab>")
+                           .arg(vouchers::lines::TkNo)
+                           .arg(modeltest::typedKeys(account)));
+        const QString told = QStringLiteral("Không có tài khoản %1 trong hệ thống tài khoản đang dùng!").arg(account);
+        if (!sut.hand->messages.contains(told))
+            modelcheck::fail("the unknown account " + account.toStdString() + " is not told: " +
+                             sut.hand->messages.join(QStringLiteral(" | ")).toStdString());
+        sut.hand->answerQuestions = QStringLiteral("yes");
+        sut.hand->type(QStringLiteral("<A-h>"));
+        expectMode(sut, "xem", "the voucher with an unknown account given up");
+        check(m, sut, "a voucher with an unknown account given up");
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<UnknownAccount>(" << kind << ", " << modelcheck::lit(account) << "),";
+    }
+};
+
 // A saved voucher opened with "&Sửa", changed and saved, or given up.
 struct EditVoucher : Command {
     int which = 0;
@@ -847,8 +883,9 @@ protected:
         const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.vouchers.isEmpty())
-                return execOneOfWithArgs<NewVoucher>()(m);
-            return execOneOfWithArgs<NewVoucher, NewVoucher, EditVoucher, EditVoucher, EditVoucher, DeleteVoucher>()(m);
+                return execOneOfWithArgs<NewVoucher, NewVoucher, NewVoucher, UnknownAccount>()(m);
+            return execOneOfWithArgs<NewVoucher, NewVoucher, EditVoucher, EditVoucher, EditVoucher, DeleteVoucher,
+                                     UnknownAccount>()(m);
         });
         return [this, commands] { runSequence(commands); };
     }
@@ -882,6 +919,18 @@ TEST_F(VoucherLinesModel, RefusedAmountOnTheEmptyLine)
     replay({
         std::make_shared<NewVoucher>(Voucher{1, 0, "15/06/2015", "Thu", "Thu", {Line{false, "6612", "", "quỹ", Typed{"1000", ""}, Typed{"", ""}, Typed{"", ""}}, }}, false),
         std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Refused, 0, "", Typed{"", ""}, Line{}}, Change{Change::Text, 0, "Thu", Typed{"", ""}, Line{}}, }, false),
+    });
+}
+
+// An account none of the chart holds left with Tab on a new voucher's first
+// line, in each kind: told, given up, nothing stored.
+TEST_F(VoucherLinesModel, UnknownAccountLeftWithTab)
+{
+    replay({
+        std::make_shared<UnknownAccount>(0, "1234"),
+        std::make_shared<UnknownAccount>(1, "ýợí8"),
+        std::make_shared<NewVoucher>(Voucher{1, 0, "15/06/2015", "Thu", "Thu", {Line{false, "6612", "", "quỹ", Typed{"1000", ""}, Typed{"", ""}, Typed{"", ""}}, }}, false),
+        std::make_shared<UnknownAccount>(1, "999"),
     });
 }
 
