@@ -560,7 +560,7 @@ void frmnap::Form_Load()
     mLineGrid.setShown(vouchers::lines::NguonNo, mRun->unit.manyFunds);
     mLineGrid.setShown(vouchers::lines::NguonCo, mRun->unit.manyFunds);
     int total = 0;
-    for (int c = 0; c < 25; ++c)
+    for (int c = 0; c < VoucherLineGrid::kColumns; ++c)
         if (DBGridchitietct->isColumnVisible(c))
             total += forms::toTwips(DBGridchitietct->columnWidth(c));
     const int gridWidth = forms::toTwips(qMax(DBGridchitietct->viewport()->width(), width() * 98 / 100));
@@ -776,7 +776,8 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         const int c = DBGridchitietct->col();
         if (frameAmount) {
             XuLyPhimSo(f, mKeyModifiers, key, g.gDangGoThapPhan);
-        } else if (c == 14 || c == 17 || c == 18 || c == 23 || c == 24) {
+        } else if (c == vouchers::lines::SoTienVND || c == vouchers::lines::TyGia || c == vouchers::lines::NgoaiTe ||
+                   c == vouchers::lines::SoLuong || c == vouchers::lines::DonGia) {
             QWidget* editor = DBGridchitietct->cellEditor();
             XuLyPhimSo(editor ? editor : DBGridchitietct, mKeyModifiers, key, g.gDangGoThapPhan);
         }

@@ -77,10 +77,10 @@ bool frmnap::isEditingSummary() const
 
 void frmnap::connectSaveParts()
 {
-    // While the summary is edited only its descriptions (column 12) change.
+    // While the summary is edited only its descriptions change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
         // The line grid's cell check refuses it first and says so once.
-        if (!isEditingSummary() || col == 12 || (cancel && *cancel))
+        if (!isEditingSummary() || col == vouchers::lines::DienGiai || (cancel && *cancel))
             return;
         tellOk(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
@@ -177,7 +177,8 @@ void frmnap::cmdUpdate_Click()
     if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
         return;
     DBGridchitietct->setFocus(Qt::OtherFocusReason);
-    DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
+    DBGridchitietct->setCol(DBGridchitietct->col() == vouchers::lines::TkCo ? vouchers::lines::PhongBanCo
+                                                                            : vouchers::lines::TkCo);
     Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
     Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
     const bool quickFrameShown = !mRun->unit.fullStyle && !currentFrame().isHidden();
