@@ -134,6 +134,26 @@ TEST_F(VoucherWriterVerdict, WhatTheReviewFillsIntoTheLinesIsSaved)
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = ? AND tennguonkinhphino = 'Kinh phí CĐ'"), {r.id}), 2);
 }
 
+// A request whose lines' asset postings were never read (askBeforeSave) is
+// refused whole: saved, its asset lines would post nothing.
+TEST_F(VoucherWriterVerdict, ARequestNotAskedIsRefusedWithNothingWritten)
+{
+    SaveRequest r;
+    r.voucher = makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 30"), QStringLiteral("05/03/2015"),
+                            {line("1111", "4611", "1.000"), line("1111", "4611", "2.000")});
+    const int vouchers0 = count(QStringLiteral("finance.chungtu")), lines0 = count(QStringLiteral("finance.chitietct"));
+    const SaveResult refused = saveVoucher(ctx, r);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, saveFailedMessage());
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers0);
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct")), lines0);
+
+    ASSERT_EQ(askBeforeSave(ctx, r, {}, {}), QString());
+    const SaveResult saved = saveVoucher(ctx, r);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = ?"), {saved.id}), 2);
+}
+
 TEST_F(VoucherWriterVerdict, TheStoredTotalIsExactWhateverTheLines)
 {
     const struct {
