@@ -127,11 +127,24 @@ QLineEdit* frmnap::hidden(const char* name)
 
 void frmnap::buildControls()
 {
+    // The parts top to bottom; the order they are made in is the focus chain's.
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
+    buildTopRow(root);
+    buildHeader(root);
+    buildHiddenBoxes();
+    buildGrid();
+    root->addWidget(DBGridchitietct, 1);
+    buildLineDetails(root);
+    buildMessageRow(root);
+    buildPickLists();
+    bindControls();
+}
 
-    // Top row: status, buttons, navigation.
+// The top row: status, buttons, navigation.
+void frmnap::buildTopRow(QVBoxLayout* root)
+{
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* top = new QHBoxLayout(Frame1);
@@ -187,8 +200,11 @@ void frmnap::buildControls()
     top->addWidget(Data1Bar);
     top->addStretch(1);
     root->addWidget(Frame1);
+}
 
-    // Header.
+// The voucher's header boxes.
+void frmnap::buildHeader(QVBoxLayout* root)
+{
     auto* header = new QWidget(this);
     auto* h = new QGridLayout(header);
     h->setContentsMargins(0, 0, 0, 0);
@@ -264,8 +280,11 @@ void frmnap::buildControls()
     lblbangchu->setObjectName(QStringLiteral("lblbangchu"));
     lblbangchu->hide();
     root->addWidget(header);
+}
 
-    // Hidden bound boxes.
+// The hidden boxes bound to the header's and the line's other fields.
+void frmnap::buildHiddenBoxes()
+{
     Mloaict = hidden("Mloaict");
     Txtngayctchuan = hidden("Txtngayctchuan");
     Txtngaynhapchuan = hidden("Txtngaynhapchuan");
@@ -290,11 +309,11 @@ void frmnap::buildControls()
     txtidNSCD = hidden("txtidNSCD");
     TxtidNSNN = hidden("TxtidNSNN");
     TxtIDloaitien = hidden("TxtIDloaitien");
+}
 
-    // Lines.
-    buildGrid();
-    root->addWidget(DBGridchitietct, 1);
-
+// The current line's bank and budget details under the grid.
+void frmnap::buildLineDetails(QVBoxLayout* root)
+{
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* f2 = new QGridLayout(Frame2);
@@ -342,7 +361,11 @@ void frmnap::buildControls()
     f2->addWidget(Txtkhoan, 2, 5);
     f2->addWidget(Txtchitieuloaikhoan, 2, 6, 1, 2);
     root->addWidget(Frame2);
+}
 
+// The message line and the running balances beside it.
+void frmnap::buildMessageRow(QVBoxLayout* root)
+{
     Lblthongbao = new QLabel(this);
     Lblthongbao->setObjectName(QStringLiteral("Lblthongbao"));
     Lblthongbao->setAutoFillBackground(true);
@@ -374,7 +397,11 @@ void frmnap::buildControls()
         box->setCursorPosition(0);
     });
     root->addWidget(balanceRow);
+}
 
+// The asset posting types' list and the transactions' list, hidden until asked for.
+void frmnap::buildPickLists()
+{
     ListloaibuttoanTS = new QListWidget(this);
     ListloaibuttoanTS->setObjectName(QStringLiteral("ListloaibuttoanTS"));
     ListloaibuttoanTS->hide();
@@ -391,8 +418,12 @@ void frmnap::buildControls()
     f3->addWidget(List1);
     f3->addWidget(DBGridnghiepvu);
     Frame3->hide();
+}
 
-    // Bindings of the header to the voucher list.
+// The header and line boxes bound to their fields, the header's field rule
+// and its Tab order.
+void frmnap::bindControls()
+{
     const std::pair<QLineEdit*, const char*> bound[] = {
         {Mloaict, "Loaict"},
         {Txtsoct, "SOCT"},
@@ -529,7 +560,7 @@ void frmnap::Form_Load()
     mLineGrid.setShown(vouchers::lines::NguonNo, mRun->unit.manyFunds);
     mLineGrid.setShown(vouchers::lines::NguonCo, mRun->unit.manyFunds);
     int total = 0;
-    for (int c = 0; c < 25; ++c)
+    for (int c = 0; c < VoucherLineGrid::kColumns; ++c)
         if (DBGridchitietct->isColumnVisible(c))
             total += forms::toTwips(DBGridchitietct->columnWidth(c));
     const int gridWidth = forms::toTwips(qMax(DBGridchitietct->viewport()->width(), width() * 98 / 100));
@@ -745,7 +776,8 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         const int c = DBGridchitietct->col();
         if (frameAmount) {
             XuLyPhimSo(f, mKeyModifiers, key, g.gDangGoThapPhan);
-        } else if (c == 14 || c == 17 || c == 18 || c == 23 || c == 24) {
+        } else if (c == vouchers::lines::SoTienVND || c == vouchers::lines::TyGia || c == vouchers::lines::NgoaiTe ||
+                   c == vouchers::lines::SoLuong || c == vouchers::lines::DonGia) {
             QWidget* editor = DBGridchitietct->cellEditor();
             XuLyPhimSo(editor ? editor : DBGridchitietct, mKeyModifiers, key, g.gDangGoThapPhan);
         }

@@ -54,6 +54,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QuickEntryFrame;
 struct VoucherBinding;
 
@@ -541,6 +542,13 @@ private:
     F5FrameOutcome frameKeyF5(QWidget* f);
 
     void buildControls();
+    void buildTopRow(QVBoxLayout* root);
+    void buildHeader(QVBoxLayout* root);
+    void buildHiddenBoxes();
+    void buildLineDetails(QVBoxLayout* root);
+    void buildMessageRow(QVBoxLayout* root);
+    void buildPickLists();
+    void bindControls();
     void buildQuickFrames();
     void buildGrid();
     void placeKindBox();

@@ -201,7 +201,7 @@ void frmnap::gridKeyEnter(int key)
     }
     if (key != 13)
         return;
-    auto bank = [&](QLineEdit* ten, QLineEdit* numberBox, QLineEdit* box, int col) {
+    auto bank = [&](QLineEdit* ten, QLineEdit* numberBox, QLineEdit* box, Col col, Col accountCol) {
         lookup::LineEditBox b(box);
         G().gDaThayDoi = lookup::replaceShortcutRequired(b, g.gRsNganHang, QStringLiteral("tennganhang"));
         if (!g.gDaThayDoi)
@@ -209,16 +209,16 @@ void frmnap::gridKeyEnter(int key)
         ten->setText(g.gRsNganHang.text(QStringLiteral("tennganhang")));
         numberBox->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
         grid->setColumnText(col, ten->text());
-        grid->setColumnText(col + 1, numberBox->text());
+        grid->setColumnText(accountCol, numberBox->text());
         Datachitietct.updateRecord();
         grid->viewport()->update();
         checkBankLine(false);
         numberBox->setFocus(Qt::OtherFocusReason);
     };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco)
-        bank(TxtTennganhangco, TxtSHtaikhoannganhangco, static_cast<QLineEdit*>(f), NganHangCo);
+        bank(TxtTennganhangco, TxtSHtaikhoannganhangco, static_cast<QLineEdit*>(f), NganHangCo, TaiKhoanNHCo);
     else if (f == TxtTennganhangno || f == TxtSHtaikhoannganhangno)
-        bank(TxtTennganhangno, TxtSHtaikhoannganhangno, static_cast<QLineEdit*>(f), NganHangNo);
+        bank(TxtTennganhangno, TxtSHtaikhoannganhangno, static_cast<QLineEdit*>(f), NganHangNo, TaiKhoanNHNo);
     else if (f == TxtchitieuNSNN)
         TxttieumucNSNN->setFocus(Qt::OtherFocusReason);
     else if (f == TxtmucNSNN || f == TxttieumucNSNN)
@@ -637,8 +637,9 @@ void frmnap::gridKeyF5()
                 grid->setColumnText(c, p->second);
             } else {
                 grid->setColumnText(c, p->first);
-                if (grid->columnText(c - 1).isEmpty())
-                    grid->setColumnText(c - 1, p->second);
+                const Col unitCol = c == DoiTuongNo ? PhongBanNo : PhongBanCo;
+                if (grid->columnText(unitCol).isEmpty())
+                    grid->setColumnText(unitCol, p->second);
             }
             DBGridchitietct_AfterColUpdate(c);
         }

@@ -349,8 +349,8 @@ void frmnap::HoanThienOChiTiet(int col)
     case DoiTuongNo:
     case DoiTuongCo:
         writeBack = expand(g.gRsDoiTuong, "tendoituong");
-        if (writeBack && grid->columnText(col - 1).isEmpty())
-            grid->setColumnText(col - 1, g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
+        if (const Col unitCol = col == DoiTuongNo ? PhongBanNo : PhongBanCo; writeBack && grid->columnText(unitCol).isEmpty())
+            grid->setColumnText(unitCol, g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
         break;
     case NganHangNo:
     case TaiKhoanNHNo:
@@ -358,16 +358,17 @@ void frmnap::HoanThienOChiTiet(int col)
     case TaiKhoanNHCo:
     {
         const int b = col <= TaiKhoanNHNo ? NganHangNo : NganHangCo;
+        const Col account = b == NganHangNo ? TaiKhoanNHNo : TaiKhoanNHCo;
         // A bank and account picked together stay together: the name finds
         // the row of the account beside it.
         const bool whole = col == b ? named(g.gRsNganHang, QStringLiteral("tennganhang"),
-                                            QStringLiteral("sohieutaikhoannganhang"), grid->columnText(b + 1).trimmed())
+                                            QStringLiteral("sohieutaikhoannganhang"), grid->columnText(account).trimmed())
                                     : named(g.gRsNganHang, QStringLiteral("sohieutaikhoannganhang"));
         if (whole || (g.gDaThayDoi = lookup::replaceShortcutRequired(box, g.gRsNganHang, QStringLiteral("tennganhang")))) {
             const QString ten = g.gRsNganHang.text(QStringLiteral("tennganhang"));
             const QString accountNumber = g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang"));
             grid->setColumnText(b, ten);
-            grid->setColumnText(b + 1, accountNumber);
+            grid->setColumnText(account, accountNumber);
             (b == NganHangNo ? TxtTennganhangno : TxtTennganhangco)->setText(ten);
             (b == NganHangNo ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco)->setText(accountNumber);
         }

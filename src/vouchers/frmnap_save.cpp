@@ -77,10 +77,10 @@ bool frmnap::isEditingSummary() const
 
 void frmnap::connectSaveParts()
 {
-    // While the summary is edited only its descriptions (column 12) change.
+    // While the summary is edited only its descriptions change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
         // The line grid's cell check refuses it first and says so once.
-        if (!isEditingSummary() || col == 12 || (cancel && *cancel))
+        if (!isEditingSummary() || col == vouchers::lines::DienGiai || (cancel && *cancel))
             return;
         tellOk(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
@@ -117,9 +117,11 @@ void frmnap::cmdUpdate_Click()
     if (QApplication::focusWidget() != cmdUpdate || !cmdUpdate->isEnabled())
         return;
     const WriteContext ctx = run();
-    const QString kind = windowMode() == WindowMode::Edit || isEditingSummary() ? Mloaict->text() : TxtloaiCT->text();
+    const vouchers::DraftMode mode = mDraft.mode;
+    const bool editing = mode == vouchers::DraftMode::Edit;
+    const QString kind = editing || mode == vouchers::DraftMode::SummaryEdit ? Mloaict->text() : TxtloaiCT->text();
 
-    if (isEditingSummary()) {
+    if (mode == vouchers::DraftMode::SummaryEdit) {
         // A refused cell or row keeps the edit where it is (its message was shown).
         if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
             return;
@@ -132,14 +134,15 @@ void frmnap::cmdUpdate_Click()
         afterSave(id);
         return;
     }
-    if (!isEnteringOrEditing())
+    if (!vouchers::isTyping(mode))
         return;
-
-    const bool editing = windowMode() == WindowMode::Edit;
     const qint64 editId = editing ? mIdChungTu.toLongLong() : 0;
 
+    // Everything is asked before the writer is called once: its verdict on
+    // the header, the lines as the grid holds them, its verdict on the code,
+    // the window's checks and questions over the lines, the asset questions.
     // The header as the boxes show it over the stored (or scratch) row.
-    const auto voucherHeader = [&] {
+    const auto headerShown = [&] {
         Row h;
         if (editing && Data1.absolutePosition() >= 0)
             h = Row::fromRecord(Data1.recordset(), Data1.absolutePosition());
@@ -158,80 +161,82 @@ void frmnap::cmdUpdate_Click()
             h.set(QStringLiteral("id"), editId);
         return h;
     };
-    vouchers::Voucher v;
-    v.header = voucherHeader();
+    vouchers::SaveRequest req;
+    req.edit = editing;
+    req.voucher.header = headerShown();
+    if (const QString why = vouchers::refusalBeforeSave(ctx, req); !why.isEmpty()) {
+        tellOk(why);
+        return;
+    }
 
-    // Once the writer has passed the header: the cell being typed is
-    // committed as leaving it would, the focus waits in the lines, and the
-    // voucher takes the lines the grid shows. Quick-entry style with a kind
-    // frame on show: the frame is checked and becomes the voucher's one
-    // line. Without a frame the lines are saved the full style's way.
-    bool quickFrameShown = false;
-    const auto prepare = [&](vouchers::Voucher& p) {
-        if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
-            return false;
-        DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
-        Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
-        Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
-        quickFrameShown = !mRun->unit.fullStyle && !currentFrame().isHidden();
-        if (quickFrameShown && !saveTransactionFrame())
-            return false;
-        // The lines as the draft holds them: the grid's rows.
-        QList<Row> lines = mLines.rows();
-        if (lines.isEmpty()) {
-            if (windowMode() == WindowMode::New)
-                cancelNewVoucher();
-            else
-                cancelEdit();
-            return false;
+    // The header has passed: the cell being typed is committed as leaving
+    // it would, the focus waits in the lines, and the voucher takes the lines
+    // the grid shows. Quick-entry style with a kind frame on show: the frame
+    // is checked and becomes the voucher's one line. Without a frame the
+    // lines are saved the full style's way.
+    if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
+        return;
+    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    DBGridchitietct->setCol(DBGridchitietct->col() == vouchers::lines::TkCo ? vouchers::lines::PhongBanCo
+                                                                            : vouchers::lines::TkCo);
+    Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
+    Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
+    const bool quickFrameShown = !mRun->unit.fullStyle && !currentFrame().isHidden();
+    if (quickFrameShown && !saveTransactionFrame())
+        return;
+    // The lines as the draft holds them: the grid's rows.
+    QList<Row> lines = mDraft.lines;
+    if (lines.isEmpty()) {
+        if (mDraft.mode == vouchers::DraftMode::New)
+            cancelNewVoucher();
+        else
+            cancelEdit();
+        return;
+    }
+    // What the header check read is what is written.
+    const Row checked = req.voucher.header;
+    req.voucher.header = headerShown();
+    for (const char* f : {"Loaict", "SOCT", "sohieuct", "Ngayct", "Ngaynhap", "id"})
+        if (checked.has(QLatin1String(f)))
+            req.voucher.header.set(QLatin1String(f), checked.value(QLatin1String(f)));
+    req.voucher.lines = std::move(lines);
+    if (const QString why = vouchers::refusalBeforeSave(ctx, req, &req.codeReadAt); !why.isEmpty()) {
+        tellOk(why);
+        return;
+    }
+
+    // The window's own checks and questions over the lines.
+    QList<Row>& saved = req.voucher.lines;
+    vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run(), G());
+    if (!quickFrameShown)
+        if (const QString m = vouchers::checkLines(kind, saved, cfg); !m.isEmpty()) {
+            tellOk(m);
+            return;
         }
-        p.header = voucherHeader();
-        p.lines = std::move(lines);
-        return true;
-    };
+    cfg.quickFrame = quickFrameShown;
+    vouchers::LineFlags flags;
+    const QString warningText = vouchers::lineWarnings(saved, cfg, flags);
+    // The defaults stay with the lines whatever the answers.
+    if (vouchers::storeLineDefaults(ctx, saved))
+        Datachitietct.requery();
+    if (!warningText.isEmpty() && askYesNo(warningText))
+        return;
+    const QString typeRule = vouchers::typeRuleQuestion(kind, flags, cfg);
+    if (!typeRule.isEmpty() && askYesNo(typeRule))
+        return;
+    if (!editing)
+        Mloaict->setText(TxtloaiCT->text());
+    shell::waitCursor(true);
 
-    // The writer checks the header and the code and tells its verdict; the
-    // window's steps come after its header check, its own checks and
-    // questions over the lines after its code check, all before anything is
-    // locked.
-    const auto review = [&](QList<Row>& saved) {
-        vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run(), G());
-        if (!quickFrameShown)
-            if (const QString m = vouchers::checkLines(kind, saved, cfg); !m.isEmpty()) {
-                tellOk(m);
-                return false;
-            }
-        cfg.quickFrame = quickFrameShown;
-        vouchers::LineFlags flags;
-        const QString warningText = vouchers::lineWarnings(saved, cfg, flags);
-        // The defaults stay with the lines whatever the answers.
-        if (vouchers::storeLineDefaults(ctx, saved))
-            Datachitietct.requery();
-        if (!warningText.isEmpty() && askYesNo(warningText))
-            return false;
-        const QString typeRule = vouchers::typeRuleQuestion(kind, flags, cfg);
-        if (!typeRule.isEmpty() && askYesNo(typeRule))
-            return false;
-        if (!editing)
-            Mloaict->setText(TxtloaiCT->text());
-        shell::waitCursor(true);
-        return true;
-    };
-
-    vouchers::SaveOptions opt;
-    opt.edit = editing;
+    // The asset questions, then the one write.
     if (mDaLayDongUNC)
-        opt.reservedPaymentLines = mKeptOrderLines;
-    opt.ask = [](const QString& q) { return askYesNo(q); };
-    opt.prepare = prepare;
-    opt.review = review;
-    const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v, opt);
+        req.reservedPaymentLines = mKeptOrderLines;
+    const QString refused = vouchers::askBeforeSave(ctx, req, askYesNo, {});
+    const vouchers::SaveResult r = refused.isEmpty() ? vouchers::saveVoucher(ctx, req) : vouchers::SaveResult{};
     shell::waitCursor(false);
-    if (!r.ok) {
-        // A withdrawn save was told by the review.
-        if (!r.message.isEmpty())
-            tellOk(r.message);
+    if (!refused.isEmpty() || !r.ok) {
+        if (const QString told = refused.isEmpty() ? r.message : refused; !told.isEmpty())
+            tellOk(told);
         return;
     }
     mDaLayDongUNC = false;

@@ -17,6 +17,19 @@ namespace {
 QString headerTable(const QString& kind) { return isPaymentOrder(kind) ? QStringLiteral("UNC") : QStringLiteral("chungtu"); }
 QString lineTable(const QString& kind) { return isPaymentOrder(kind) ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"); }
 
+// What a voucher's kind decides for its save, read once: its tables, and how
+// its lines are kept (a payment order posts nothing; closing and carry-over
+// vouchers mark their lines and summary rows).
+struct KindFacts {
+    QString headerTable, lineTable;
+    bool paymentOrder = false, closing = false, carryOver = false;
+};
+
+KindFacts factsOf(const QString& kind)
+{
+    return {headerTable(kind), lineTable(kind), isPaymentOrder(kind), isClosingKind(kind), isCarryOverKind(kind)};
+}
+
 QString idList(const QList<qint64>& ids)
 {
     QStringList s;
@@ -127,67 +140,96 @@ QString checkMayChange(const WriteContext& ctx, qint64 id, const QString& kind)
     return QString();
 }
 
-SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt)
+QString refusalBeforeSave(const WriteContext& ctx, const SaveRequest& r, QVariant* codeReadAt)
 {
-    Write<SaveResult> w(ctx, kVoucherWriter);
-    db::Session& s = ctx.db();
-    const Row checked = v.header;
-    const QString kind = checked.text(QStringLiteral("Loaict"));
-    const bool unc = isPaymentOrder(kind);
-    const QString code = checked.text(QStringLiteral("sohieuct"));
-    const QString date = checked.text(QStringLiteral("Ngayct")), entry = checked.text(QStringLiteral("Ngaynhap"));
-    const qint64 editId = opt.edit ? qint64(checked.number(QStringLiteral("id"))) : 0;
-    const QString hTable = ctx.finance.qualify(headerTable(kind));
-    const QString lTable = ctx.finance.qualify(lineTable(kind));
-
-    // The window stops a view-only user; the writer does not rely on it.
-    if (w.refused())
-        return w.result;
-    if (const QString why = checkHeader(kind, checked.text(QStringLiteral("SOCT")), code, date, entry, ctx.lockDate);
+    const Row& h = r.voucher.header;
+    const QString kind = h.text(QStringLiteral("Loaict")), code = h.text(QStringLiteral("sohieuct"));
+    // The declared right, as the write guard refuses it first.
+    if (const QString refused = ctx.refusal(rightArea(kVoucherWriter.right)); !refused.isEmpty())
+        return refused;
+    if (const QString why = checkHeader(kind, h.text(QStringLiteral("SOCT")), code, h.text(QStringLiteral("Ngayct")),
+                                        h.text(QStringLiteral("Ngaynhap")), ctx.lockDate);
         !why.isEmpty())
-        return w.refuse(why);
-    Voucher prepared;
-    if (opt.prepare) {
-        prepared = v;
-        if (!opt.prepare(prepared))
-            return w.refuse(QString());
-    }
-    const Voucher& given = opt.prepare ? prepared : v;
-    Row h = given.header;
-    // What the header check read is what is written.
-    for (const char* f : {"Loaict", "SOCT", "sohieuct", "Ngayct", "Ngaynhap", "id"})
-        if (checked.has(QLatin1String(f)))
-            h.set(QLatin1String(f), checked.value(QLatin1String(f)));
-    if (given.lines.isEmpty())
-        return w.refuse(saveFailedMessage());
-    // A code another voucher holds is told before the window's questions;
-    // the engine's change count of the finance file taken first tells,
-    // inside the transaction, whether the verdict may have gone stale.
-    QVariant codeReadAt;
-    if (opt.review) {
-        codeReadAt = financeVersion(ctx);
-        if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
-            return w.refuse(why);
-    }
-    QList<Row> lines = given.lines;
-    if (opt.review && !opt.review(lines))
-        return w.refuse(QString());
+        return why;
+    if (!codeReadAt)
+        return QString();
+    // The engine's change count of the finance file taken first tells,
+    // inside the transaction, whether this verdict may have gone stale.
+    *codeReadAt = financeVersion(ctx);
+    return checkCode(ctx.db(), ctx.finance, kind, code, r.edit ? qint64(h.number(QStringLiteral("id"))) : 0);
+}
 
-    // Each line's asset posting, read once.
-    QList<AssetLine> typed;
+QString askBeforeSave(const WriteContext& ctx, SaveRequest& r, const std::function<bool(const QString&)>& ask,
+                      const std::function<qint64(const QString&, const QString&)>& pickAsset)
+{
+    QList<Row>& lines = r.voucher.lines;
+    QList<AssetLine>& typed = r.assetLines;
+    typed.clear();
     typed.reserve(lines.size());
+    const bool unc = factsOf(r.voucher.header.text(QStringLiteral("Loaict"))).paymentOrder;
     bool postsAssets = false;
     for (const Row& l : lines) {
         typed << AssetLine::of(l);
         postsAssets = postsAssets || (!unc && typed.last().kind != AssetPostingKind::None);
     }
+    r.answers = {};
+    if (!postsAssets)
+        return QString();
     // An asset kind typed rather than picked makes its asset as a pick does.
-    if (postsAssets)
-        if (const QString why = completeTypedKinds(ctx, lines, typed); !why.isEmpty())
-            return w.refuse(why);
+    if (const QString why = completeTypedKinds(ctx, lines, typed); !why.isEmpty())
+        return why;
     // The asset questions are answered before the files are locked.
-    const AssetAnswers answers =
-        postsAssets ? askAssetQuestions(ctx, lines, typed, opt.ask, opt.pickAsset) : AssetAnswers{};
+    r.answers = askAssetQuestions(ctx, lines, typed, ask, pickAsset);
+    return QString();
+}
+
+SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt)
+{
+    SaveRequest r;
+    r.voucher = v;
+    r.edit = opt.edit;
+    r.reservedPaymentLines = opt.reservedPaymentLines;
+    r.clock = opt.clock;
+    // The questions only once the header and the lines would pass.
+    QString why = refusalBeforeSave(ctx, r);
+    if (why.isEmpty() && v.lines.isEmpty())
+        why = saveFailedMessage();
+    if (why.isEmpty())
+        why = askBeforeSave(ctx, r, opt.ask, opt.pickAsset);
+    if (why.isEmpty())
+        return saveVoucher(ctx, r);
+    SaveResult refused;
+    refused.message = why;
+    return refused;
+}
+
+SaveResult saveVoucher(const WriteContext& ctx, const SaveRequest& req)
+{
+    Write<SaveResult> w(ctx, kVoucherWriter);
+    db::Session& s = ctx.db();
+    Row h = req.voucher.header;
+    const QString kind = h.text(QStringLiteral("Loaict"));
+    const KindFacts k = factsOf(kind);
+    const bool unc = k.paymentOrder;
+    const QString code = h.text(QStringLiteral("sohieuct"));
+    const QString date = h.text(QStringLiteral("Ngayct")), entry = h.text(QStringLiteral("Ngaynhap"));
+    const qint64 editId = req.edit ? qint64(h.number(QStringLiteral("id"))) : 0;
+    const QString hTable = ctx.finance.qualify(k.headerTable);
+    const QString lTable = ctx.finance.qualify(k.lineTable);
+
+    if (w.refused())
+        return w.result;
+    if (const QString why = refusalBeforeSave(ctx, req); !why.isEmpty())
+        return w.refuse(why);
+    QList<Row> lines = req.voucher.lines;
+    // Each line's asset posting as askBeforeSave read it: a request that
+    // skipped it is refused rather than saved without its postings.
+    QList<AssetLine> typed = req.assetLines;
+    if (lines.isEmpty() || typed.size() != lines.size())
+        return w.refuse(saveFailedMessage());
+    bool postsAssets = false;
+    for (const AssetLine& t : typed)
+        postsAssets = postsAssets || (!unc && t.kind != AssetPostingKind::None);
 
     if (!w.begin(savedFiles(ctx, unc, postsAssets, editId, lTable)))
         return w.fail(QStringLiteral("bắt đầu"));
@@ -195,7 +237,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     // the one inside the transaction, read again unless the finance file is
     // as it was when the code was read (only this connection wrote it since,
     // and it saved no voucher meanwhile).
-    const bool codeStillChecked = codeReadAt.isValid() && financeVersion(ctx) == codeReadAt;
+    const bool codeStillChecked = req.codeReadAt.isValid() && financeVersion(ctx) == req.codeReadAt;
     if (!codeStillChecked)
         if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
             return w.refuse(why);
@@ -203,10 +245,10 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     // the books since the window took its context.
     const WriteContext& now = w.current();
     if (now.lockDate != ctx.lockDate)
-        if (const QString why = checkHeader(kind, checked.text(QStringLiteral("SOCT")), code, date, entry, now.lockDate);
+        if (const QString why = checkHeader(kind, h.text(QStringLiteral("SOCT")), code, date, entry, now.lockDate);
             !why.isEmpty())
             return w.refuse(why);
-    if (opt.edit) {
+    if (req.edit) {
         if (const QString why = checkMayChange(now, editId, kind); !why.isEmpty())
             return w.refuse(why);
     }
@@ -224,12 +266,12 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     h.set(QStringLiteral("ngaynhapchuan"), NgayChuan(entry));
 
     // Header.
-    const QStringList hCols = s.columns(ctx.finance.schemaName(), headerTable(kind));
+    const QStringList hCols = s.columns(ctx.finance.schemaName(), k.headerTable);
     qint64 id = editId;
     QList<Row> oldLines;
     bool oldStock = false;
     db::Recordset oldMaterials;
-    if (opt.edit) {
+    if (req.edit) {
         if (!writeRow(s, hTable, hCols, h, QStringLiteral("id")) || s.changes() != 1)
             return w.fail(QStringLiteral("sửa chứng từ"));
         oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
@@ -254,31 +296,31 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
             newStock |= isStockLine(l);
     if ((oldStock || newStock) && !materials::deleteStockRows(ctx, id))
         return w.fail(QStringLiteral("xoá vật tư"));
-    if (opt.edit && !s.exec(QStringLiteral("DELETE FROM %1 WHERE idct = ?").arg(lTable), {id}))
+    if (req.edit && !s.exec(QStringLiteral("DELETE FROM %1 WHERE idct = ?").arg(lTable), {id}))
         return w.fail(QStringLiteral("xoá dòng"));
 
     // Asset postings.
     if (!unc) {
-        if (opt.edit && !dropRemovedAssetRows(ctx, oldLines, lines))
+        if (req.edit && !dropRemovedAssetRows(ctx, oldLines, lines))
             return w.fail(QStringLiteral("tài sản"));
         AssetPostingContext a;
         a.voucherId = id;
         a.code = code;
         a.date = date;
         a.entryDate = entry;
-        if (opt.clock)
-            a.clock = opt.clock;
+        if (req.clock)
+            a.clock = req.clock;
         for (int i = 0; i < lines.size(); ++i) {
             if (typed[i].kind == AssetPostingKind::None)
                 continue;
-            answers.answerFor(a, i);
+            req.answers.answerFor(a, i);
             if (!GhiTaiSanTuButToan(ctx, a, lines, typed, i))
                 return w.fail(QStringLiteral("tài sản"));
         }
     }
 
     // Lines.
-    const bool closing = isClosingKind(kind);
+    const bool closing = k.closing;
     for (Row& l : lines) {
         if (closing)
             l.set(QStringLiteral("IDnganhangno"), 9999);
@@ -293,7 +335,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
             l.set(QStringLiteral("linkctts"), NgayChuan(date));
         }
     }
-    const QStringList lCols = s.columns(ctx.finance.schemaName(), lineTable(kind));
+    const QStringList lCols = s.columns(ctx.finance.schemaName(), k.lineTable);
     for (const Row& l : lines)
         if (!insertRow(s, lTable, lCols, l))
             return w.fail(QStringLiteral("ghi dòng"));
@@ -301,10 +343,10 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     if (!unc) {
         if ((oldStock || newStock) && !materials::CapNhatVatTuChungTu(ctx, id, oldStock ? &oldMaterials : nullptr))
             return w.fail(QStringLiteral("vật tư"));
-        if (!replaceSummary(ctx, id, buildSummary(lines, id, isCarryOverKind(kind))))
+        if (!replaceSummary(ctx, id, buildSummary(lines, id, k.carryOver)))
             return w.fail(QStringLiteral("bảng tổng hợp"));
     }
-    if (!takePaymentLines(ctx, opt.reservedPaymentLines))
+    if (!takePaymentLines(ctx, req.reservedPaymentLines))
         return w.fail(QStringLiteral("dòng UNC"));
     w.result.id = id;
     w.result.lines = lines;

@@ -3,7 +3,8 @@
 // over the files it writes: all of it is written or nothing. A save locks the
 // finance file, and the assets file only when a line posts an asset (or the
 // edited voucher had one), so another machine's asset or catalogue work does
-// not hold it up. The window asks its questions first and passes the answers in.
+// not hold it up. The window asks everything first (refusalBeforeSave, its own
+// checks, askBeforeSave) and hands the answers in with one request.
 #include "core/carrymark.h"
 #include "core/writeresult.h"
 #include "vouchers/assetpostings.h"
@@ -19,26 +20,47 @@ QString saveFailedMessage();
 // Every write of vouchers takes the accounting right.
 inline constexpr WriterDecl kVoucherWriter{"Ghi chứng từ", WriteRight::Accounting, &saveFailedMessage};
 
-struct SaveOptions {
+// A save as the window asked it, every question answered first: the writer
+// then writes it in one transaction and asks nothing.
+struct SaveRequest {
+    Voucher voucher; // the header as checked, the lines as they are saved
     // The voucher being edited is header `id`; a new voucher has none.
     bool edit = false;
     // chitietUNC rows this entry reserved (F7): taken when the voucher is saved.
+    QList<qint64> reservedPaymentLines;
+    // Each line's asset posting, read once, and the answers to the questions
+    // its posting meets (askBeforeSave fills both).
+    QList<AssetLine> assetLines;
+    AssetAnswers answers;
+    // The finance file's change count when the code was found free
+    // (refusalBeforeSave); none: the code is read inside the transaction.
+    QVariant codeReadAt;
+    // The time asset link numbers are made from; none: the clock.
+    std::function<QTime()> clock;
+};
+
+// What a save refuses before anything is written, as a window asks it before
+// its own questions: the accounting right and the header (kind, number, code,
+// dates after the lock date). With `codeReadAt`, also a code another voucher
+// holds, noting when the code was read. "" when it passes.
+QString refusalBeforeSave(const WriteContext& ctx, const SaveRequest& r, QVariant* codeReadAt = nullptr);
+
+// Reads each line's asset posting into `r`, makes an asset kind typed by its
+// code alone a kind picked (the line's message when the kind list lacks it),
+// and asks, before the files are locked, the questions the postings will
+// meet (an asset picked where asked). "" when done, else the refusal.
+QString askBeforeSave(const WriteContext& ctx, SaveRequest& r, const std::function<bool(const QString&)>& ask,
+                      const std::function<qint64(const QString&, const QString&)>& pickAsset);
+
+// What a save without a window asks through (the depreciation and closing
+// vouchers, tests).
+struct SaveOptions {
+    bool edit = false;
     QList<qint64> reservedPaymentLines;
     // Questions of the asset postings and the asset pick (see AssetPostingContext).
     std::function<bool(const QString&)> ask;
     std::function<qint64(const QString&, const QString&)> pickAsset;
     std::function<QTime()> clock;
-    // The window's steps once the header has passed: it commits what is
-    // being typed and fills the voucher's lines and the header's other
-    // fields (kind, numbers, code and dates stay as checked). False
-    // withdraws the save: nothing written, no message.
-    std::function<bool(Voucher& v)> prepare;
-    // The window's checks and questions over the lines, asked once the
-    // writer's own checks of the header and the code have passed and before
-    // any file is locked; it may fill defaults into the lines it is given.
-    // False withdraws the save: nothing written, no message (the window
-    // told its own).
-    std::function<bool(QList<Row>& lines)> review;
 };
 
 // `id`: the saved voucher.
@@ -57,13 +79,16 @@ struct DeleteResult : WriteResult {
 
 // Saves a new or edited voucher: header (kind in `Loaict`, code, dates), lines
 // in their order, asset and stock postings, posting summary, payment-order
-// pick state, change stamp. Refuses (message, nothing written) a code already
-// used, dates on or before the lock date, and an edit without the "Ks" right
-// or of a voucher stored on or before the lock date. The header and the code
-// are checked here only: a window shows this verdict. With a review the
-// code is read once, before the review's questions; inside the transaction
-// it is read again only when another connection wrote the finance file
-// since (two machines saving one code), where the test counts.
+// pick state, change stamp. Refuses (message, nothing written) what
+// refusalBeforeSave refuses, a request whose asset lines were not read, a code
+// already used, dates on or before the lock date the file holds, and an edit
+// without the "Ks" right or of a voucher stored on or before it. Inside the
+// transaction the code is read again only when another connection wrote the
+// finance file since it was read (two machines saving one code).
+SaveResult saveVoucher(const WriteContext& ctx, const SaveRequest& r);
+
+// The same for a caller without a window: the header checked, the questions
+// asked through `opt`, then saved as above.
 SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt = {});
 
 // Deletes voucher `id` of `kind` with everything it posted. Same refusals as

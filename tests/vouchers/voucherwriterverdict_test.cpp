@@ -1,6 +1,7 @@
 // The voucher writer's verdict is the one a window shows: its header and code
 // checks come before the window's review of the lines, a withdrawn review
-// writes nothing, and the total it stores is exact.
+// writes nothing, what the review fills is written, and the total it stores
+// is exact.
 #include "vouchers/voucherwriter_fixture.h"
 
 #include <QtCore/QFile>
@@ -57,6 +58,26 @@ bool otherMachineSaves(const QString& path, const QString& kind, const QString& 
     return ok;
 }
 
+// A save the window's way: the writer's verdict on the header, its verdict
+// on the code, the window's `review` of the lines (false withdraws the save:
+// nothing written, no message), the asset questions (none answered "yes"),
+// then the one write.
+SaveResult saveAsTheWindowDoes(const WriteContext& ctx, const Voucher& v, bool edit,
+                               const std::function<bool(QList<Row>&)>& review)
+{
+    SaveRequest r;
+    r.voucher = v;
+    r.edit = edit;
+    SaveResult refused;
+    refused.message = refusalBeforeSave(ctx, r);
+    if (refused.message.isEmpty())
+        refused.message = refusalBeforeSave(ctx, r, &r.codeReadAt);
+    if (!refused.message.isEmpty() || !review(r.voucher.lines))
+        return refused;
+    refused.message = askBeforeSave(ctx, r, [](const QString&) { return false; }, {});
+    return refused.message.isEmpty() ? saveVoucher(ctx, r) : refused;
+}
+
 } // namespace
 
 TEST_F(VoucherWriterVerdict, TheHeaderAndTheCodeAreToldBeforeTheReviewIsAsked)
@@ -86,12 +107,10 @@ TEST_F(VoucherWriterVerdict, TheHeaderAndTheCodeAreToldBeforeTheReviewIsAsked)
         Voucher v = makeVoucher(QStringLiteral("Phiếu thu"), QString::fromUtf8(c.code), QString::fromUtf8(c.date),
                                 {line("1111", "4611", "2.000")});
         bool reviewed = false;
-        SaveOptions o;
-        o.review = [&](QList<Row>&) {
+        const SaveResult r = saveAsTheWindowDoes(ctx, v, false, [&](QList<Row>&) {
             reviewed = true;
             return !c.withdraw;
-        };
-        const SaveResult r = saveVoucher(ctx, v, o);
+        });
         EXPECT_EQ(reviewed, c.reviewed);
         EXPECT_EQ(r.ok, c.saved);
         EXPECT_EQ(!r.message.isEmpty(), c.told) << r.message.toStdString();
@@ -102,18 +121,37 @@ TEST_F(VoucherWriterVerdict, TheHeaderAndTheCodeAreToldBeforeTheReviewIsAsked)
 
 TEST_F(VoucherWriterVerdict, WhatTheReviewFillsIntoTheLinesIsSaved)
 {
-    SaveOptions o;
-    o.review = [](QList<Row>& lines) {
-        for (Row& l : lines)
-            l.set(QStringLiteral("tennguonkinhphino"), QStringLiteral("Kinh phí CĐ"));
-        return true;
-    };
-    const SaveResult r = saveVoucher(ctx,
-                                     makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 5"), QStringLiteral("05/03/2015"),
-                                                 {line("1111", "4611", "1.000"), line("1111", "4611", "2.000")}),
-                                     o);
+    const SaveResult r = saveAsTheWindowDoes(
+        ctx,
+        makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 5"), QStringLiteral("05/03/2015"),
+                    {line("1111", "4611", "1.000"), line("1111", "4611", "2.000")}),
+        false, [](QList<Row>& lines) {
+            for (Row& l : lines)
+                l.set(QStringLiteral("tennguonkinhphino"), QStringLiteral("Kinh phí CĐ"));
+            return true;
+        });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = ? AND tennguonkinhphino = 'Kinh phí CĐ'"), {r.id}), 2);
+}
+
+// A request whose lines' asset postings were never read (askBeforeSave) is
+// refused whole: saved, its asset lines would post nothing.
+TEST_F(VoucherWriterVerdict, ARequestNotAskedIsRefusedWithNothingWritten)
+{
+    SaveRequest r;
+    r.voucher = makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 30"), QStringLiteral("05/03/2015"),
+                            {line("1111", "4611", "1.000"), line("1111", "4611", "2.000")});
+    const int vouchers0 = count(QStringLiteral("finance.chungtu")), lines0 = count(QStringLiteral("finance.chitietct"));
+    const SaveResult refused = saveVoucher(ctx, r);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, saveFailedMessage());
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers0);
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct")), lines0);
+
+    ASSERT_EQ(askBeforeSave(ctx, r, {}, {}), QString());
+    const SaveResult saved = saveVoucher(ctx, r);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = ?"), {saved.id}), 2);
 }
 
 TEST_F(VoucherWriterVerdict, TheStoredTotalIsExactWhateverTheLines)
@@ -177,14 +215,16 @@ TEST_F(VoucherWriterVerdict, TheCodeIsReadOnceUnlessAnotherMachineWroteMeanwhile
             v.header.set(QStringLiteral("id"), first.id);
         SaveOptions o;
         o.edit = c.edit;
-        if (c.reviewed)
-            o.review = [&](QList<Row>&) {
-                return !c.otherTakes ||
-                       otherMachineSaves(ctx.finance.path(), QStringLiteral("Phiếu thu"), QString::fromUtf8(c.otherTakes));
-            };
         const int vouchers0 = count(QStringLiteral("finance.chungtu"));
         CodeReads reads(s);
-        const SaveResult r = saveVoucher(ctx, v, o);
+        const SaveResult r = c.reviewed ? saveAsTheWindowDoes(ctx, v, c.edit,
+                                                              [&](QList<Row>&) {
+                                                                  return !c.otherTakes ||
+                                                                         otherMachineSaves(ctx.finance.path(),
+                                                                                           QStringLiteral("Phiếu thu"),
+                                                                                           QString::fromUtf8(c.otherTakes));
+                                                              })
+                                        : saveVoucher(ctx, v, o);
         EXPECT_EQ(reads.count, c.reads);
         EXPECT_EQ(r.ok, c.saved) << r.message.toStdString();
         const int added = (c.edit ? 0 : c.saved ? 1 : 0) + (c.otherTakes ? 1 : 0);
