@@ -9,6 +9,8 @@
 #include "core/numbers.h"
 #include "core/runcontext.h"
 #include "startup/referencelists.h"
+#include "balances/openingcolumns.h"
+#include "vouchers/voucherlines.h"
 #include "ui/mainwindow_ui.h"
 
 #include <QtGui/QGuiApplication>
@@ -20,6 +22,11 @@
 #include <optional>
 
 namespace {
+
+// The line grids a pick fills: the voucher lines and the opening balances
+// (the only windows whose line cells take one).
+namespace vline = vouchers::lines;
+namespace opening = balances::opening;
 
 // The list stands beside the box being looked up, never over it: where it
 // was last left when that keeps the box in sight, else right of the box,
@@ -153,8 +160,8 @@ void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget
     if (is(key, "Bangnganhang")) {
         if (is(win, "frmsodudaunam")) {
             if (run.unit.fullStyle) {
-                t->setLineCell(8, p.first);
-                t->setLineCell(9, p.second);
+                t->setLineCell(opening::BankName, p.first);
+                t->setLineCell(opening::BankAccount, p.second);
             } else {
                 set("MtxtSHtaikhoannganhangnoco", p.second);
                 set("Mtxttennganhangnoco", p.first);
@@ -167,16 +174,16 @@ void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget
                 set("MtxttaikhoanNH", p.second, i);
                 set("Mtxttennganhang", p.first, i);
             } else if (name.contains(QStringLiteral("nganhangco"), Qt::CaseInsensitive)
-                       || (grid && t->lineColumn() > 9)) {
+                       || (grid && t->lineColumn() >= vline::NganHangCo)) {
                 set("TxtTennganhangco", p.first);
                 set("TxtSHtaikhoannganhangco", p.second);
-                t->setLineCell(10, t->lookupText(QStringLiteral("TxtTennganhangco")));
-                t->setLineCell(11, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangco")));
+                t->setLineCell(vline::NganHangCo, t->lookupText(QStringLiteral("TxtTennganhangco")));
+                t->setLineCell(vline::TaiKhoanNHCo, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangco")));
             } else {
                 set("TxtTennganhangno", p.first);
                 set("TxtSHtaikhoannganhangno", p.second);
-                t->setLineCell(3, t->lookupText(QStringLiteral("TxtTennganhangno")));
-                t->setLineCell(4, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangno")));
+                t->setLineCell(vline::NganHangNo, t->lookupText(QStringLiteral("TxtTennganhangno")));
+                t->setLineCell(vline::TaiKhoanNHNo, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangno")));
             }
         }
     } else if (is(key, "BangMLNSNN")) {
@@ -198,29 +205,29 @@ void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget
             set("TxtchitieuNSCD", p.third);
         }
         if (is(win, "frmnap")) {
-            t->setLineCell(15, p.first);
-            t->setLineCell(16, p.second);
+            t->setLineCell(vline::Muc, p.first);
+            t->setLineCell(vline::TieuMuc, p.second);
         } else if (is(win, "frmsodudaunam")) {
-            t->setLineCell(11, p.first);
-            t->setLineCell(12, p.second);
+            t->setLineCell(opening::UnionItem, p.first);
+            t->setLineCell(opening::UnionSubitem, p.second);
         }
     } else if (is(key, "Bangloaitien")) {
         if (is(win, "frmnap")) {
-            t->setLineCell(13, p.first);
-            t->setLineCell(17, p.second);
+            t->setLineCell(vline::LoaiTien, p.first);
+            t->setLineCell(vline::TyGia, p.second);
         }
     } else if (is(key, "BangloaiVT")) {
-        t->setLineCell(20, p.first);
-        t->setLineCell(21, p.second);
-        t->setLineCell(22, p.third);
+        t->setLineCell(vline::TenVTTS, p.first);
+        t->setLineCell(vline::MaVTTS, p.second);
+        t->setLineCell(vline::DonViTinh, p.third);
     } else if (is(key, "BangloaiTS")) {
-        t->setLineCell(20, p.first);
+        t->setLineCell(vline::TenVTTS, p.first);
         set("TxttenloaiVTTS", p.first);
-        t->setLineCell(21, p.second);
-        t->setLineCell(22, p.third);
+        t->setLineCell(vline::MaVTTS, p.second);
+        t->setLineCell(vline::DonViTinh, p.third);
         // The rate in thousandths, as the number boxes store it.
         set("Txttylehaomon", QString::number(DocSo(p.fourth, 1000), 'f', 0));
-        t->setLineCell(23, QStringLiteral("1"));
+        t->setLineCell(vline::SoLuong, QStringLiteral("1"));
     }
     if (control)
         control->setFocus();
