@@ -581,7 +581,7 @@ void frmnap::Form_Load()
         for (QString* v : {&mDraft.previous.address, &mDraft.previous.bankName, &mDraft.previous.bankAccount, &mDraft.previous.stateBudgetCode, &mDraft.previous.treasuryCode, &mDraft.previous.date,
                            &mDraft.previous.entryDate, &mDraft.previous.party, &mDraft.previous.content, &mDraft.previous.number, &mDraft.previous.originalNumber})
             v->clear();
-        mDongDem = QStringList(26, QString());
+        mDongDem = QStringList(kCopyMark + 1, QString());
         Lblthongbao->setText(
             QStringLiteral(" F4: Xoá cả ô;  F5: Bảng tham khảo; F3: Tìm tiếp; F6,Ctrl+F6: Copy dữ liệu.") +
             QStringLiteral("\r\n") + QStringLiteral("  F7: Chọn phiếu UNC; F8: Copy; F9: Dán; ") +

@@ -468,7 +468,7 @@ private:
     bool mDaLayDongUNC = false;
     QString mODaEnter;
     bool mDangXoa = false;
-    std::array<int, 25> mDoRongCot{};
+    std::array<int, vouchers::lines::kColumnCount> mDoRongCot{};
     int mCotTraiNhom1 = -1, mCotTraiNhom2 = -1, mCotTraiNhom3 = -1, mCotTraiNhom4 = -1;
     int mCotTruoc = -1;
     int mRememberedGridColumn = -1; // grid column remembered by the grid's focus handling
@@ -484,7 +484,10 @@ private:
     // The list's rows while a new voucher is entered: the save puts the new
     // one into them rather than reading the whole list again.
     db::Recordset mListBeforeNew;
-    QStringList mDongDem;         // row buffer of the detail lines (25 slots and the marker)
+    // The row buffer's slot after the columns: what the buffer was last
+    // filled from ("reset", "f6cu", or the row copied).
+    static constexpr int kCopyMark = vouchers::lines::kColumnCount;
+    QStringList mDongDem;         // row buffer of the detail lines (a slot per column, then kCopyMark)
     // The stock or asset quantity of the last pick, the line it filled (its
     // record id, 0 for the new line) and the material it named: the cap of a
     // stock issue holds for that line and that material only.

@@ -838,11 +838,11 @@ void frmnap::keyF6(int shift)
 
     // The row buffer: the line above, the last line on the new line, the
     // previous voucher's last line on the first.
-    if (mDongDem.size() != 26)
-        mDongDem = QStringList(26, QString());
+    if (mDongDem.size() != kCopyMark + 1)
+        mDongDem = QStringList(kCopyMark + 1, QString());
     const int n = Datachitietct.recordCount();
     const int p = grid->currentRecord() < 0 && !Datachitietct.isAdding() ? -1 : Datachitietct.absolutePosition();
-    const QString marker = mDongDem[25];
+    const QString marker = mDongDem[kCopyMark];
     bool numeric = false;
     const int markerPos = marker.toInt(&numeric);
     if (p == 0 || n == 0) {

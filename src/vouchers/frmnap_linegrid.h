@@ -28,7 +28,7 @@ public:
         int width;
         bool shown;
     };
-    static constexpr int kColumns = 25;
+    static constexpr int kColumns = vouchers::lines::kColumnCount;
     static const std::array<Column, kColumns>& columns();
 
     // Builds the grid DBGridchitietct over `lines`.

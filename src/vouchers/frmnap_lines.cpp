@@ -558,8 +558,8 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
     const int pos = Datachitietct.absolutePosition();
     if (pos != mGridRowPosition) {
         mGridRowPosition = pos;
-        if (mDongDem.size() == 26)
-            mDongDem[25] = QStringLiteral("reset");
+        if (mDongDem.size() == kCopyMark + 1)
+            mDongDem[kCopyMark] = QStringLiteral("reset");
     }
     if (QApplication::focusWidget() == grid)
         mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(grid->col()) + QStringLiteral("COT") +
@@ -636,7 +636,7 @@ void frmnap::CuonLuoiChiTiet()
 void frmnap::DBGridchitietct_ColResize()
 {
     mCotTraiNhom1 = mCotTraiNhom2 = mCotTraiNhom3 = mCotTraiNhom4 = -1;
-    for (int c = 0; c < 25; ++c)
+    for (int c = 0; c < vouchers::lines::kColumnCount; ++c)
         mDoRongCot[c] = DBGridchitietct->isColumnVisible(c) ? forms::toTwips(DBGridchitietct->columnWidth(c)) : 0;
     CuonLuoiChiTiet();
 }
@@ -861,19 +861,19 @@ void frmnap::ListloaibuttoanTS_DblClick()
 
 void frmnap::GhiNhoDongChiTiet(RowMemory what)
 {
-    if (mDongDem.size() != 26)
-        mDongDem = QStringList(26, QString());
-    if (mDongDemLuu.size() != 25)
-        mDongDemLuu = QStringList(25, QString());
+    if (mDongDem.size() != kCopyMark + 1)
+        mDongDem = QStringList(kCopyMark + 1, QString());
+    if (mDongDemLuu.size() != vouchers::lines::kColumnCount)
+        mDongDemLuu = QStringList(vouchers::lines::kColumnCount, QString());
     auto save = [this] {
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < vouchers::lines::kColumnCount; ++i)
             mDongDemLuu[i] = mDongDem[i];
         mRowCounterNamesKept = mRowCounterNames;
-        mDongDem[25] = QStringLiteral("f6cu");
+        mDongDem[kCopyMark] = QStringLiteral("f6cu");
     };
     // Reads a line of the draft as the grid shows it.
     auto read = [this](int row, bool withAsset) {
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < vouchers::lines::kColumnCount; ++i) {
             if (i == 19 && !withAsset) {
                 mDongDem[19].clear();
                 continue;
@@ -887,7 +887,7 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
             if (v.isValid() && !v.isNull())
                 mRowCounterNames[QString::fromLatin1(f).toLower()] = v.toString();
         }
-        mDongDem[25] = QString::number(row);
+        mDongDem[kCopyMark] = QString::number(row);
     };
     const int count = mLines.rowCount();
     if (what == RowMemory::LastLineShown) {
@@ -908,9 +908,9 @@ void frmnap::GhiNhoDongChiTiet(RowMemory what)
         if (row >= 0 && row < count)
             read(row, true);
     } else if (what == RowMemory::KeptCopy) {
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < vouchers::lines::kColumnCount; ++i)
             mDongDem[i] = mDongDemLuu[i];
         mRowCounterNames = mRowCounterNamesKept;
-        mDongDem[25] = QStringLiteral("f6cu");
+        mDongDem[kCopyMark] = QStringLiteral("f6cu");
     }
 }

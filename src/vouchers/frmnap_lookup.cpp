@@ -43,7 +43,7 @@ QString frmnap::lookupText(const QString& control, int index) const
 
 void frmnap::setLineCell(int column, const QString& text)
 {
-    if (column >= 0 && column < 25)
+    if (column >= 0 && column < vouchers::lines::kColumnCount)
         DBGridchitietct->setColumnText(column, text);
 }
 

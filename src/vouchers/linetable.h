@@ -18,7 +18,7 @@
 
 namespace vouchers {
 
-inline constexpr int kLineColumns = 25;
+inline constexpr int kLineColumns = lines::kColumnCount;
 
 // The stored field a grid column shows, as the grid binds it.
 const char* lineFieldName(lines::Col c);

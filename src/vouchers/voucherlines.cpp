@@ -554,7 +554,7 @@ bool isSavedAssetMovement(const QString& debitAccount, const QString& creditAcco
            !like(entryKind, "Ghi t?ng TS");
 }
 
-int zoneFirstColumn(int lastCol, const std::array<int, 25>& widths, int gridWidth)
+int zoneFirstColumn(int lastCol, const std::array<int, kColumnCount>& widths, int gridWidth)
 {
     int sum = 0, result = 0;
     for (int i = lastCol; i >= 0; --i) {

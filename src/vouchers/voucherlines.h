@@ -15,8 +15,6 @@ struct WriteContext;
 
 namespace vouchers::lines {
 
-// The cells of one line by grid column (0..24), as shown.
-using Cells = std::array<QString, 25>;
 
 // Grid columns the rules name.
 enum Col {
@@ -25,6 +23,12 @@ enum Col {
     LoaiTien = 13, SoTienVND = 14, Muc = 15, TieuMuc = 16, TyGia = 17, NgoaiTe = 18, LoaiButToanTS = 19,
     TenVTTS = 20, MaVTTS = 21, DonViTinh = 22, SoLuong = 23, DonGia = 24
 };
+
+// How many columns the line grid has.
+inline constexpr int kColumnCount = DonGia + 1;
+
+// The cells of one line by grid column, as shown.
+using Cells = std::array<QString, kColumnCount>;
 
 // The numeric twins of the amount cells (shown value × 1000).
 struct Numbers {
@@ -166,7 +170,7 @@ bool isSavedAssetMovement(const QString& debitAccount, const QString& creditAcco
 
 // First column on show for a zone ending with `lastCol`: as many columns as
 // fit within `gridWidth` less 500, ending with that column (hidden ones 0).
-int zoneFirstColumn(int lastCol, const std::array<int, 25>& widths, int gridWidth);
+int zoneFirstColumn(int lastCol, const std::array<int, kColumnCount>& widths, int gridWidth);
 
 // --- writers on the scratch lines (chitietcttemp of the work database) ---
 
