@@ -17,14 +17,6 @@ namespace {
 
 using namespace catalogmodel;
 
-// The name as the box leaves it: quotes gone, two blanks one, trimmed.
-QString cleanedKindName(QString t)
-{
-    t.remove(u'"');
-    t.remove(u'\'');
-    t.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return t.trimmed();
-}
 
 // A rate as typed, read as a number: dots group, a comma the decimals.
 double rateOf(QString text)
@@ -122,7 +114,7 @@ struct AssetKindList {
     {
         QStringList h = typedOver(typed, before);
         if (typed[Name] != kKept)
-            h[Name] = cleanedKindName(h[Name]);
+            h[Name] = cleanedName(h[Name]);
         if (before && typed[Rate] == kKept)
             h[Rate] = rateShown((*before)[Rate]);
         return h;

@@ -40,6 +40,15 @@
 
 namespace catalogmodel {
 
+// A name as the box leaves it: quotes gone, two blanks one, trimmed.
+inline QString cleanedName(QString t)
+{
+    t.remove(u'"');
+    t.remove(u'\'');
+    t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return t.trimmed();
+}
+
 using modeltest::S;
 using storedrows::Row;
 

@@ -21,14 +21,6 @@ namespace {
 
 using namespace catalogmodel;
 
-// A name as the box leaves it: quotes gone, two blanks one, trimmed.
-QString cleanedName(QString t)
-{
-    t.remove(u'"');
-    t.remove(u'\'');
-    t.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return t.trimmed();
-}
 
 // Names weighted to the plain ones, with an empty one and some the box
 // cleans on leaving.
@@ -67,6 +59,17 @@ QString abbreviationTakenMessage(const QStringList& holder)
 {
     return asRead(QStringLiteral("Chữ tắt  '") + holder[0] + QStringLiteral("'  đã dùng cho chữ  '") + holder[1] +
                   QStringLiteral("' .\r\nCần phải dùng chữ khác!"));
+}
+// The refusal of a row's abbreviation held by another row (a row under edit
+// keeping its own, letter case aside, is no refusal); empty when free.
+QString abbreviationTaken(const Model& m, int nameField, int abbrField, const QStringList& h, int self)
+{
+    const QString a = h[abbrField].trimmed();
+    const bool kept = self >= 0 && h[abbrField].compare(m.rows[self][abbrField], Qt::CaseInsensitive) == 0;
+    if (kept || a.isEmpty())
+        return {};
+    const QStringList holder = abbreviationHolder(m, nameField, abbrField, a, self);
+    return holder.isEmpty() ? QString() : abbreviationTakenMessage(holder);
 }
 
 // --- the unit blocks, a numbered list ---
@@ -132,11 +135,8 @@ struct UnitBlockList {
             return {asRead(QStringLiteral("Phải điền nội dung ô Khối đơn vị, không được để ô trắng !")), false};
         if (!h[Place].trimmed().isEmpty() && !positive(h[Place]))
             return {asRead(QStringLiteral("Ô Thứ tự phải là một số nguyên dương !")), false};
-        const QString a = h[Abbreviation].trimmed();
-        const bool kept = self >= 0 && h[Abbreviation].compare(m.rows[self][Abbreviation], Qt::CaseInsensitive) == 0;
-        if (!kept && !a.isEmpty())
-            if (const QStringList holder = abbreviationHolder(m, Name, Abbreviation, a, self); !holder.isEmpty())
-                return {abbreviationTakenMessage(holder), false};
+        if (const QString taken = abbreviationTaken(m, Name, Abbreviation, h, self); !taken.isEmpty())
+            return {taken, false};
         // Every edit writes: its name box has shown a row since the window opened.
         return {};
     }
@@ -238,11 +238,8 @@ struct CounterpartyKindList {
     {
         if (h[Name].trimmed().isEmpty())
             return {asRead(QStringLiteral("Phải điền nội dung ô Loại đối tượng, không được để ô trắng !")), false};
-        const QString a = h[Abbreviation].trimmed();
-        const bool kept = self >= 0 && h[Abbreviation].compare(m.rows[self][Abbreviation], Qt::CaseInsensitive) == 0;
-        if (!kept && !a.isEmpty())
-            if (const QStringList holder = abbreviationHolder(m, Name, Abbreviation, a, self); !holder.isEmpty())
-                return {abbreviationTakenMessage(holder), false};
+        if (const QString taken = abbreviationTaken(m, Name, Abbreviation, h, self); !taken.isEmpty())
+            return {taken, false};
         return {};
     }
     static void store(Model& m, int self, const QStringList& h)
