@@ -855,6 +855,17 @@ void frmsodudaunam::setLineCell(int column, const QString& text)
         DBGridchitietct->setColumnText(column, text);
 }
 
+int frmsodudaunam::lineCellColumn(lookup::LineCell cell) const
+{
+    switch (cell) {
+    case lookup::LineCell::BankName: return opening::BankName;
+    case lookup::LineCell::BankAccount: return opening::BankAccount;
+    case lookup::LineCell::Item: return opening::UnionItem;
+    case lookup::LineCell::Subitem: return opening::UnionSubitem;
+    default: return -1; // the opening balances take no other cell from a pick
+    }
+}
+
 int frmsodudaunam::lineColumn() const
 {
     return DBGridchitietct->col();

@@ -9,8 +9,6 @@
 #include "core/numbers.h"
 #include "core/runcontext.h"
 #include "startup/referencelists.h"
-#include "balances/openingcolumns.h"
-#include "vouchers/voucherlines.h"
 #include "ui/mainwindow_ui.h"
 
 #include <QtGui/QGuiApplication>
@@ -22,11 +20,6 @@
 #include <optional>
 
 namespace {
-
-// The line grids a pick fills: the voucher lines and the opening balances
-// (the only windows whose line cells take one).
-namespace vline = vouchers::lines;
-namespace opening = balances::opening;
 
 // The list stands beside the box being looked up, never over it: where it
 // was last left when that keeps the box in sight, else right of the box,
@@ -160,8 +153,8 @@ void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget
     if (is(key, "Bangnganhang")) {
         if (is(win, "frmsodudaunam")) {
             if (run.unit.fullStyle) {
-                t->setLineCell(opening::BankName, p.first);
-                t->setLineCell(opening::BankAccount, p.second);
+                t->setLineCell(t->lineCellColumn(LineCell::BankName), p.first);
+                t->setLineCell(t->lineCellColumn(LineCell::BankAccount), p.second);
             } else {
                 set("MtxtSHtaikhoannganhangnoco", p.second);
                 set("Mtxttennganhangnoco", p.first);
@@ -174,16 +167,16 @@ void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget
                 set("MtxttaikhoanNH", p.second, i);
                 set("Mtxttennganhang", p.first, i);
             } else if (name.contains(QStringLiteral("nganhangco"), Qt::CaseInsensitive)
-                       || (grid && t->lineColumn() >= vline::NganHangCo)) {
+                       || (grid && t->lineColumn() >= t->lineCellColumn(LineCell::CreditBankName))) {
                 set("TxtTennganhangco", p.first);
                 set("TxtSHtaikhoannganhangco", p.second);
-                t->setLineCell(vline::NganHangCo, t->lookupText(QStringLiteral("TxtTennganhangco")));
-                t->setLineCell(vline::TaiKhoanNHCo, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangco")));
+                t->setLineCell(t->lineCellColumn(LineCell::CreditBankName), t->lookupText(QStringLiteral("TxtTennganhangco")));
+                t->setLineCell(t->lineCellColumn(LineCell::CreditBankAccount), t->lookupText(QStringLiteral("TxtSHtaikhoannganhangco")));
             } else {
                 set("TxtTennganhangno", p.first);
                 set("TxtSHtaikhoannganhangno", p.second);
-                t->setLineCell(vline::NganHangNo, t->lookupText(QStringLiteral("TxtTennganhangno")));
-                t->setLineCell(vline::TaiKhoanNHNo, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangno")));
+                t->setLineCell(t->lineCellColumn(LineCell::DebitBankName), t->lookupText(QStringLiteral("TxtTennganhangno")));
+                t->setLineCell(t->lineCellColumn(LineCell::DebitBankAccount), t->lookupText(QStringLiteral("TxtSHtaikhoannganhangno")));
             }
         }
     } else if (is(key, "BangMLNSNN")) {
@@ -205,29 +198,29 @@ void writeBack(const RunContext& run, const QString& key, const Pick& p, QWidget
             set("TxtchitieuNSCD", p.third);
         }
         if (is(win, "frmnap")) {
-            t->setLineCell(vline::Muc, p.first);
-            t->setLineCell(vline::TieuMuc, p.second);
+            t->setLineCell(t->lineCellColumn(LineCell::Item), p.first);
+            t->setLineCell(t->lineCellColumn(LineCell::Subitem), p.second);
         } else if (is(win, "frmsodudaunam")) {
-            t->setLineCell(opening::UnionItem, p.first);
-            t->setLineCell(opening::UnionSubitem, p.second);
+            t->setLineCell(t->lineCellColumn(LineCell::Item), p.first);
+            t->setLineCell(t->lineCellColumn(LineCell::Subitem), p.second);
         }
     } else if (is(key, "Bangloaitien")) {
         if (is(win, "frmnap")) {
-            t->setLineCell(vline::LoaiTien, p.first);
-            t->setLineCell(vline::TyGia, p.second);
+            t->setLineCell(t->lineCellColumn(LineCell::Currency), p.first);
+            t->setLineCell(t->lineCellColumn(LineCell::Rate), p.second);
         }
     } else if (is(key, "BangloaiVT")) {
-        t->setLineCell(vline::TenVTTS, p.first);
-        t->setLineCell(vline::MaVTTS, p.second);
-        t->setLineCell(vline::DonViTinh, p.third);
+        t->setLineCell(t->lineCellColumn(LineCell::KindName), p.first);
+        t->setLineCell(t->lineCellColumn(LineCell::KindCode), p.second);
+        t->setLineCell(t->lineCellColumn(LineCell::Unit), p.third);
     } else if (is(key, "BangloaiTS")) {
-        t->setLineCell(vline::TenVTTS, p.first);
+        t->setLineCell(t->lineCellColumn(LineCell::KindName), p.first);
         set("TxttenloaiVTTS", p.first);
-        t->setLineCell(vline::MaVTTS, p.second);
-        t->setLineCell(vline::DonViTinh, p.third);
+        t->setLineCell(t->lineCellColumn(LineCell::KindCode), p.second);
+        t->setLineCell(t->lineCellColumn(LineCell::Unit), p.third);
         // The rate in thousandths, as the number boxes store it.
         set("Txttylehaomon", QString::number(DocSo(p.fourth, 1000), 'f', 0));
-        t->setLineCell(vline::SoLuong, QStringLiteral("1"));
+        t->setLineCell(t->lineCellColumn(LineCell::Quantity), QStringLiteral("1"));
     }
     if (control)
         control->setFocus();

@@ -8,6 +8,15 @@
 
 namespace lookup {
 
+// The cells of a line a pick fills, by what they hold; each window's grid
+// places them in its own columns.
+enum class LineCell {
+    DebitBankName, DebitBankAccount, CreditBankName, CreditBankAccount, // the voucher line's two sides
+    BankName, BankAccount,                                              // a line with one bank
+    Item, Subitem, Currency, Rate,
+    KindName, KindCode, Unit, Quantity, // a material or asset kind
+};
+
 class LookupTarget {
 public:
     virtual ~LookupTarget() = default;
@@ -17,6 +26,9 @@ public:
     virtual QString lookupText(const QString& control, int index = -1) const = 0;
     // Cell `column` (from 0) of the current row of DBGridchitietct.
     virtual void setLineCell(int column, const QString& text) = 0;
+    // The column of DBGridchitietct that holds `cell`, -1 where it has none
+    // (a pick's value for it is then passed over).
+    virtual int lineCellColumn(LineCell) const { return -1; }
     // Current column of DBGridchitietct, -1 when it has none.
     virtual int lineColumn() const = 0;
     // Gives the focus back to the control that asked.

@@ -397,6 +397,7 @@ public:
     void setLookupText(const QString& control, const QString& text, int index = -1) override;
     QString lookupText(const QString& control, int index = -1) const override;
     void setLineCell(int column, const QString& text) override;
+    int lineCellColumn(lookup::LineCell cell) const override;
     int lineColumn() const override;
     // The receipt kinds of voucher (by the kind code) take the receipt items.
     bool offersReceiptItems() const override;

@@ -47,6 +47,29 @@ void frmnap::setLineCell(int column, const QString& text)
         DBGridchitietct->setColumnText(column, text);
 }
 
+int frmnap::lineCellColumn(lookup::LineCell cell) const
+{
+    using lookup::LineCell;
+    namespace l = vouchers::lines;
+    switch (cell) {
+    case LineCell::DebitBankName: return l::NganHangNo;
+    case LineCell::DebitBankAccount: return l::TaiKhoanNHNo;
+    case LineCell::CreditBankName: return l::NganHangCo;
+    case LineCell::CreditBankAccount: return l::TaiKhoanNHCo;
+    case LineCell::Item: return l::Muc;
+    case LineCell::Subitem: return l::TieuMuc;
+    case LineCell::Currency: return l::LoaiTien;
+    case LineCell::Rate: return l::TyGia;
+    case LineCell::KindName: return l::TenVTTS;
+    case LineCell::KindCode: return l::MaVTTS;
+    case LineCell::Unit: return l::DonViTinh;
+    case LineCell::Quantity: return l::SoLuong;
+    case LineCell::BankName:
+    case LineCell::BankAccount: break; // a voucher line has a bank on each side
+    }
+    return -1;
+}
+
 int frmnap::lineColumn() const
 {
     return DBGridchitietct->col();
