@@ -56,6 +56,12 @@ public:
     virtual void Form_KeyUp(int keyCode, int shift) = 0;
     virtual bool isNumberBox(const QWidget* w) const = 0;
 
+    // The title band's buttons: "&Tra cứu", "&Xoá ĐKiện", "&Kết thúc".
+    QPushButton* searchButton() const { return cmdtracuu; }
+    QPushButton* clearButton() const { return cmdxoa; }
+    QPushButton* closeButton() const { return cmdclose; }
+
+protected:
     QLabel* lbltieude = nullptr;
     QPushButton* cmdtracuu = nullptr;
     QPushButton* cmdxoa = nullptr;
@@ -67,7 +73,6 @@ public:
     int mPhimCuoi = 0;     // key code of the last key release
     int mShiftPhimCuoi = 0;
 
-protected:
     SearchFrame(QWidget* form, Rules rules);
     virtual ~SearchFrame();
 

@@ -34,7 +34,7 @@ protected:
         testsupport::whenModal<frmtracuuTS>([act](frmtracuuTS* d) {
             act(d);
             if (d->isVisible())
-                click(d->cmdclose);
+                click(d->closeButton());
         });
         click(w->controls().Cmdtracuu);
         flush();
@@ -74,7 +74,7 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
     open();
     EXPECT_FALSE(w->controls().Checkloc->isEnabled());
     // No condition: every asset in use.
-    search([](frmtracuuTS* d) { click(d->cmdtracuu); });
+    search([](frmtracuuTS* d) { click(d->searchButton()); });
     EXPECT_EQ(w->controls().lbltrangthai->text(), QStringLiteral("Xem tài sản đã chọn"));
     EXPECT_TRUE(w->controls().Checkloc->isEnabled());
     EXPECT_TRUE(w->controls().Checkloc->isChecked());
@@ -98,19 +98,19 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
     };
     for (const Case& c : cases) {
         search([&](frmtracuuTS* d) {
-            click(d->cmdxoa);
+            click(d->clearButton());
             box(d->boxNamed(QLatin1String(c.box)), QString::fromUtf8(c.typed));
-            click(d->cmdtracuu);
+            click(d->searchButton());
         });
         EXPECT_EQ(listed(), c.found) << c.box;
         EXPECT_TRUE(w->controls().Checkloc->isChecked());
     }
     // A repair and a depreciation movement together: A once.
     search([&](frmtracuuTS* d) {
-        click(d->cmdxoa);
+        click(d->clearButton());
         box(d->controls().Txtnoisua, QStringLiteral("hoà phát"));
         box(d->controls().TxtSohaomontang, QStringLiteral(">0"));
-        click(d->cmdtracuu);
+        click(d->searchButton());
     });
     EXPECT_EQ(listed(), a);
 
@@ -119,8 +119,8 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
     click(w->controls().Optiondathanhly);
     search([](frmtracuuTS* d) {
         EXPECT_FALSE(d->controls().Optiondangsudung->isChecked());
-        click(d->cmdxoa);
-        click(d->cmdtracuu);
+        click(d->clearButton());
+        click(d->searchButton());
     });
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("2010101-0001"), QStringLiteral("2010101-0002"),
                                      QStringLiteral("2010101-0005")}));
@@ -157,9 +157,9 @@ TEST_F(SearchDialog, AnImportedAssetWhoseSourceIdWasOneIsNotAFind)
     };
     const QString a = QStringLiteral("1010101-0001");
     const auto findA = [&](frmtracuuTS* d) {
-        click(d->cmdxoa);
+        click(d->clearButton());
         box(d->controls().Txtnguyengia, QStringLiteral(">5.000.000"));
-        click(d->cmdtracuu);
+        click(d->searchButton());
     };
 
     // Imported before the search.
@@ -192,25 +192,25 @@ TEST_F(SearchDialog, RefusalsKeepTheDialogAndTheMarks)
     const QStringList before = marks();
     search([&](frmtracuuTS* d) {
         box(d->controls().Txtnamnhapso, QStringLiteral("abc"));
-        click(d->cmdtracuu);
+        click(d->searchButton());
         EXPECT_EQ(rec->last(), QStringLiteral("Điều kiện  'abc'  không hợp lệ!\r\nCần dùng đúng các ký hiệu "
                                               "'<','>','-','!' và '#' như sau : <a ; >a ; a-b (các số từ a đến b) ; "
                                               "!a hoặc #a (khác a)"));
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), d->controls().Txtnamnhapso);
-        click(d->cmdxoa);
+        click(d->clearButton());
         // Both pairs reversed: only the transfer dates are told.
         box(d->controls().Txtngayct1, QStringLiteral("05/05/2015"));
         box(d->controls().Txtngayct2, QStringLiteral("01/05/2015"));
         box(d->controls().TxtNgaygiao1, QStringLiteral("02/02/2015"));
         box(d->controls().TxtNgaygiao2, QStringLiteral("01/02/2015"));
         rec->texts.clear();
-        click(d->cmdtracuu);
+        click(d->searchButton());
         EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Phải sửa lại điều kiện thời gian chọn ngày chuyển giao TS "
                                                          "(mút thời gian đầu phải sớm hơn mút cuối)!")});
-        click(d->cmdxoa);
+        click(d->clearButton());
         box(d->controls().Txtnguyengia, QStringLiteral(">99.000.000"));
-        click(d->cmdtracuu);
+        click(d->searchButton());
         EXPECT_EQ(rec->last(), QStringLiteral("Không có tài sản nào thoả mãn điều kiện tìm kiếm !"));
         EXPECT_TRUE(d->isVisible());
     });
@@ -271,14 +271,14 @@ TEST_F(SearchDialog, BoxesListsAndKeys)
         key(Qt::Key_Escape);
         EXPECT_TRUE(d->isVisible());
         box(d->controls().Txttents, QStringLiteral("máy"));
-        click(d->cmdclose);
+        click(d->closeButton());
     });
     // Opened again: the texts are still there; "&Xoá ĐKiện" empties all 48.
     search([&](frmtracuuTS* d) {
         EXPECT_EQ(d->controls().Txttents->text(), QStringLiteral("máy"));
         EXPECT_EQ(d->controls().Txtngayct1->text(), QStringLiteral("05/03/2015"));
         EXPECT_EQ(d->criteriaBoxes().size(), 48);
-        click(d->cmdxoa);
+        click(d->clearButton());
         for (QLineEdit* b : d->criteriaBoxes())
             EXPECT_EQ(b->text(), QString()) << b->objectName().toStdString();
     });
@@ -298,7 +298,7 @@ TEST_F(SearchDialog, RateCheckRunsOncePerTickAndNeedsTheRight)
         key(Qt::Key_Space);
         ASSERT_TRUE(d->controls().Checkhaomonsai->isChecked());
         rec->texts.clear();
-        click(d->cmdtracuu);
+        click(d->searchButton());
         EXPECT_TRUE(rec->texts.isEmpty()) << "the boxes are not looked at: " << rec->last().toStdString();
         EXPECT_FALSE(d->controls().Checkhaomonsai->isChecked());
     });
@@ -309,9 +309,9 @@ TEST_F(SearchDialog, RateCheckRunsOncePerTickAndNeedsTheRight)
 
     // A second click without a new tick is an ordinary search: "abc" is told.
     search([&](frmtracuuTS* d) {
-        click(d->cmdtracuu);
+        click(d->searchButton());
         EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Điều kiện  'abc'")));
-        click(d->cmdxoa);
+        click(d->clearButton());
     });
 
     // View-only rights: the message, the box unticked, nothing written.
@@ -322,7 +322,7 @@ TEST_F(SearchDialog, RateCheckRunsOncePerTickAndNeedsTheRight)
     search([&](frmtracuuTS* d) {
         d->controls().Checkhaomonsai->setFocus();
         key(Qt::Key_Space);
-        click(d->cmdtracuu);
+        click(d->searchButton());
         EXPECT_EQ(rec->last(), QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
         EXPECT_FALSE(d->controls().Checkhaomonsai->isChecked());
     });

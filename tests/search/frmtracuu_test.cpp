@@ -127,7 +127,7 @@ protected:
     // Searches with the criteria typed and shows the results window.
     frmketquatracuu* search(frmtracuu* w)
     {
-        click(w->cmdtracuu);
+        click(w->searchButton());
         frmketquatracuu* r = frmketquatracuu::instance();
         EXPECT_TRUE(r && shown(r)) << qPrintable(rec.texts.join(u'|'));
         return r;
@@ -183,7 +183,7 @@ TEST_F(SearchWindows, FormKeepsItsCriteriaClearsAndPicksKinds)
     click(w->controls().Checkbangtonghop);
     click(w->controls().Checkchuadinhkhoan);
     G().gChoPhepMenu = false;
-    click(w->cmdclose);
+    click(w->closeButton());
     EXPECT_FALSE(shown(w));
     EXPECT_TRUE(G().gChoPhepMenu);
     EXPECT_FALSE(G().gDangMoTraCuu);
@@ -196,7 +196,7 @@ TEST_F(SearchWindows, FormKeepsItsCriteriaClearsAndPicksKinds)
         b->setText(QStringLiteral("x"));
     click(w->controls().CheckghigiamNSCD);
     click(w->controls().CheckghigiamNSNN);
-    click(w->cmdxoa);
+    click(w->clearButton());
     for (QLineEdit* b : w->criteriaBoxes())
         EXPECT_TRUE(b->text().isEmpty()) << qPrintable(b->objectName());
     EXPECT_FALSE(w->controls().Checkchuadinhkhoan->isChecked());
@@ -226,13 +226,13 @@ TEST_F(SearchWindows, SearchRefusalsKeepTheForm)
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
     type(w->controls().Txtsotienvnd, QStringLiteral("="));
-    click(w->cmdtracuu);
+    click(w->searchButton());
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Điều kiện  '='  không hợp lệ!\r\n")));
     EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtsotienvnd);
     w->controls().Txtsotienvnd->clear();
     w->controls().Txtngayct1->setText(QStringLiteral("01/03/2015"));
     w->controls().Txtngayct2->setText(QStringLiteral("01/02/2015"));
-    click(w->cmdtracuu);
+    click(w->searchButton());
     EXPECT_TRUE(rec.last().contains(QStringLiteral("ngày chứng từ")));
     EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtngayct1);
     EXPECT_TRUE(shown(w));
@@ -545,7 +545,7 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
 
     // Closing the search brings the voucher window back on its voucher.
     G().gChoPhepMenu = false;
-    click(w->cmdclose);
+    click(w->closeButton());
     EXPECT_TRUE(shown(nap));
     EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), before);
     EXPECT_TRUE(G().gDangNhapChungTu);

@@ -229,7 +229,7 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->isVisible());
     EXPECT_FALSE(G().gDangNhapChungTu);
-    click(search->cmdclose);
+    click(search->closeButton());
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Vũ F"));
     rec.texts.clear();
