@@ -35,7 +35,7 @@ class Caller : public QWidget, public LookupTarget {
 public:
     QString mode = QStringLiteral("nap");
     QMap<QString, QLineEdit*> boxes;
-    QMap<int, QString> cells;
+    QMap<int, QString> cells; // by the cell a pick fills (its column here)
     QMap<QString, QPair<QString, QString>> f5; // box -> list key, find field
 
     explicit Caller(const QString& name)
@@ -58,7 +58,12 @@ public:
             boxes[c]->setText(t);
     }
     QString lookupText(const QString& c, int) const override { return boxes.contains(c) ? boxes[c]->text() : QString(); }
-    void setLineCell(int col, const QString& t) override { cells[col] = t; }
+    void setLineCell(int col, const QString& t) override
+    {
+        if (col >= 0)
+            cells[col] = t;
+    }
+    int lineCellColumn(LineCell cell) const override { return int(cell); }
     int lineColumn() const override { return -1; }
 
 protected:
@@ -151,8 +156,8 @@ TEST_F(Lookup, F5OpensTheListOnTheTypedCodeAndEnterWritesTheChoiceBack)
     EXPECT_EQ(c.boxes["TxtmucNSCD"]->text(), "31");
     EXPECT_EQ(c.boxes["TxttieumucNSCD"]->text(), "02");
     EXPECT_EQ(c.boxes["TxtchitieuNSCD"]->text(), QString::fromUtf8("Chi phụ cấp"));
-    EXPECT_EQ(c.cells.value(15), "31"); // the voucher line's item and sub-item
-    EXPECT_EQ(c.cells.value(16), "02");
+    EXPECT_EQ(c.cells.value(int(LineCell::Item)), "31"); // the line's item and sub-item
+    EXPECT_EQ(c.cells.value(int(LineCell::Subitem)), "02");
     EXPECT_EQ(openLookup(), nullptr); // closed and gone
 }
 
@@ -251,9 +256,9 @@ TEST_F(Lookup, GroupAssetKindsAreRefusedWhileTheCallerEnters)
                   QTest::keyClick(g, Qt::Key_Return); // a leaf is taken
               });
     EXPECT_EQ(c.boxes["TxttenloaiVTTS"]->text(), QString::fromUtf8("Nhà làm việc"));
-    EXPECT_EQ(c.cells.value(21), "11");
-    EXPECT_EQ(c.cells.value(22), QString::fromUtf8("cái"));
-    EXPECT_EQ(c.cells.value(23), "1");
+    EXPECT_EQ(c.cells.value(int(LineCell::KindCode)), "11");
+    EXPECT_EQ(c.cells.value(int(LineCell::Unit)), QString::fromUtf8("cái"));
+    EXPECT_EQ(c.cells.value(int(LineCell::Quantity)), "1");
     EXPECT_EQ(c.boxes["Txttylehaomon"]->text(), "12500");
 
     // The same group row while the caller only views: taken, nothing written.
