@@ -112,9 +112,7 @@ struct AssetKindList {
     // A kept rate shows as the row is shown.
     static QStringList held(const Model&, const QStringList& typed, const QStringList* before, bool, QStringList*)
     {
-        QStringList h = typedOver(typed, before);
-        if (typed[Name] != kKept)
-            h[Name] = cleanedName(h[Name]);
+        QStringList h = typedOverCleaningName(typed, before, Name);
         if (before && typed[Rate] == kKept)
             h[Rate] = rateShown((*before)[Rate]);
         return h;

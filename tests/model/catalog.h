@@ -230,6 +230,14 @@ inline QStringList typedOver(const QStringList& typed, const QStringList* before
             out[f] = before ? (*before)[f] : QString();
     return out;
 }
+// The same, a typed name as its box leaves it.
+inline QStringList typedOverCleaningName(const QStringList& typed, const QStringList* before, int nameField)
+{
+    QStringList h = typedOver(typed, before);
+    if (typed[nameField] != kKept)
+        h[nameField] = cleanedName(h[nameField]);
+    return h;
+}
 
 // A save refused is told, keeps the window in its mode and is given up;
 // a save that passes (or a "Huỷ") goes back to the list.

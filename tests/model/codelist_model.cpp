@@ -119,10 +119,7 @@ struct UnitBlockList {
     static QString keys(Window&, int f, const QString& text) { return boxKeys(kBoxes[f], text); }
     static QStringList held(const Model&, const QStringList& typed, const QStringList* before, bool, QStringList*)
     {
-        QStringList h = typedOver(typed, before);
-        if (typed[Name] != kKept)
-            h[Name] = cleanedName(h[Name]);
-        return h;
+        return typedOverCleaningName(typed, before, Name);
     }
     static bool positive(const QString& place)
     {
@@ -229,10 +226,7 @@ struct CounterpartyKindList {
     static QString keys(Window&, int f, const QString& text) { return boxKeys(kBoxes[f], text); }
     static QStringList held(const Model&, const QStringList& typed, const QStringList* before, bool, QStringList*)
     {
-        QStringList h = typedOver(typed, before);
-        if (typed[Name] != kKept)
-            h[Name] = cleanedName(h[Name]);
-        return h;
+        return typedOverCleaningName(typed, before, Name);
     }
     static Outcome outcome(const Model& m, int self, const QStringList& h)
     {
