@@ -25,6 +25,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+namespace {
+// The currency grid's columns, left to right.
+enum CurrencyGridCol { CurrencyNameCol, CurrencyAbbreviationCol, CurrencyOrderCol, CurrencyRatesCol };
+} // namespace
+
 frmloaitien::frmloaitien(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent)
 {
     setObjectName(QStringLiteral("frmloaitien"));
@@ -72,7 +77,7 @@ frmloaitien::frmloaitien(const RunContext& run, QWidget* parent) : CatalogFrame(
     DBGrid1->addColumn(QStringLiteral("chutat"), QString(), 80);
     DBGrid1->addColumn(QStringLiteral("Matt"), QStringLiteral("Thứ tự"), 70);
     DBGrid1->addColumn(QStringLiteral("Stygia"), QStringLiteral("Chuỗi Tỷ giá"), 130);
-    DBGrid1->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    DBGrid1->setColumnAlignment(CurrencyRatesCol, Qt::AlignRight | Qt::AlignVCenter);
 
     // The user grid takes the place of the currency grid; the passwords are
     // not listed.

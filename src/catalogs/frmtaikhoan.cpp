@@ -22,6 +22,8 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
+// The list grid's columns, left to right.
+enum AccountGridCol { AccountNameCol, AccountCodeCol, CarryGroupCol, AccountAbbreviationCol, MeasureUnitCol };
 
 QString referenceTable(const char* table)
 {
@@ -170,11 +172,13 @@ bool frmtaikhoan::showList(const QString& table)
     }
     Txttenbangtrongmdb = table;
     lbltrangthai->setText(viewCaption());
-    const QList<QLabel*> labels{Lbltentk, Lblmatk, Lblsonhom, Lblchutat, Lbldonvitinh};
-    for (int c = 0; c < labels.size(); ++c)
-        DBGrid1->setColumnCaption(c, labels[c]->text());
-    DBGrid1->setColumnVisible(2, !isMaterialKindList());
-    DBGrid1->setColumnVisible(4, !isAccountList());
+    DBGrid1->setColumnCaption(AccountNameCol, Lbltentk->text());
+    DBGrid1->setColumnCaption(AccountCodeCol, Lblmatk->text());
+    DBGrid1->setColumnCaption(CarryGroupCol, Lblsonhom->text());
+    DBGrid1->setColumnCaption(AccountAbbreviationCol, Lblchutat->text());
+    DBGrid1->setColumnCaption(MeasureUnitCol, Lbldonvitinh->text());
+    DBGrid1->setColumnVisible(CarryGroupCol, !isMaterialKindList());
+    DBGrid1->setColumnVisible(MeasureUnitCol, !isAccountList());
     return true;
 }
 

@@ -56,7 +56,7 @@ public:
             return s < cols_.size() ? QVariant(cols_[s].caption) : QVariant();
         return {};
     }
-    QString field(int col) const { return col >= 0 && col < cols_.size() ? cols_[col].field : QString(); }
+    const QList<GridColumn>& columns() const { return cols_; }
 
 private:
     QList<GridColumn> cols_;
@@ -376,21 +376,15 @@ void frmthamkhao::pick(QTableView* grid)
         chooseKind(name == QStringLiteral("DBGridloaits"));
         return;
     }
-    auto* m = models_.value(name);
-    auto col = [&](int c) { return Data1.text(m->field(c)); };
+    // Each column the list's table marks gives its value of the pick.
     lookup::Pick p;
-    if (name == QStringLiteral("DBGridtaikhoan")) {
-        p.first = col(1);
-    } else if (name == QStringLiteral("DBGridnganhang") || name == QStringLiteral("DBGridloaitien")) {
-        p.first = col(0);
-        p.second = col(2);
-    } else if (name == QStringLiteral("DBGridMLNSCD") || name == QStringLiteral("DBGridMLNSNN")
-               || name == QStringLiteral("DBGridLoaikhoan")) {
-        p.first = col(0);
-        p.second = col(1);
-        p.third = col(2);
-    } else {
-        p.first = col(0);
+    for (const lookup::GridColumn& c : models_.value(name)->columns()) {
+        QString* part = c.pick == lookup::PickPart::First    ? &p.first
+                        : c.pick == lookup::PickPart::Second ? &p.second
+                        : c.pick == lookup::PickPart::Third  ? &p.third
+                                                             : nullptr;
+        if (part)
+            *part = Data1.text(c.field);
     }
     take(p);
 }

@@ -15,10 +15,15 @@ struct SharedState;
 
 namespace lookup {
 
-// One column of a lookup grid: caption and bound field.
+// Which value of a pick a column's cell gives when its row is chosen.
+enum class PickPart { None, First, Second, Third };
+
+// One column of a lookup grid: caption, bound field and the value of a pick
+// it gives.
 struct GridColumn {
     QString caption;
     QString field;
+    PickPart pick = PickPart::None;
 };
 
 // The grids of the lookup window with their columns, left to right.

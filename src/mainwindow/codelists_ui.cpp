@@ -9,6 +9,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include <type_traits>
+
 namespace mainwindow {
 
 namespace {
@@ -57,7 +59,7 @@ CatalogFrame* makeEditor(const CodeList& c, const RunContext& run, QWidget* pare
         w->Txttenbangtrongmdb = table;
         w->lbltrangthai->setText(status + w->TxtTenbang);
         // The name column is headed by what the list holds.
-        w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
+        w->DBGrid1->setColumnCaption(std::remove_pointer_t<decltype(w)>::NameCol, w->Lblloaidoituong->text());
         return w;
     };
     if (c.numbered) {

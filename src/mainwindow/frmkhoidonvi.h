@@ -7,6 +7,9 @@
 class frmkhoidonvi : public CatalogFrame {
     Q_OBJECT
 public:
+    // The list grid's columns, left to right.
+    enum GridCol { NameCol, AbbreviationCol, PlaceCol };
+
     explicit frmkhoidonvi(const RunContext& run, QWidget* parent = nullptr);
 
     // Hidden mode field: the table in the file ("khoidonvi", "loaict",

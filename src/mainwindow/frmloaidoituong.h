@@ -8,6 +8,9 @@
 class frmloaidoituong : public CatalogFrame {
     Q_OBJECT
 public:
+    // The list grid's columns, left to right.
+    enum GridCol { NameCol, AbbreviationCol };
+
     explicit frmloaidoituong(const RunContext& run, QWidget* parent = nullptr);
 
     // Hidden mode field: the table in the file ("loaidoituong", "nguonkp",

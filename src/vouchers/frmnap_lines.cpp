@@ -610,7 +610,7 @@ void frmnap::CuonLuoiChiTiet()
     } keep{grid};
     if (c <= TaiKhoanNHCo) {
         if (mCotTraiNhom1 == -1) {
-            mCotTraiNhom1 = grid->isColumnVisible(0) ? 0 : 1;
+            mCotTraiNhom1 = grid->isColumnVisible(NguonNo) ? NguonNo : PhongBanNo;
             grid->setLeftCol(mCotTraiNhom1);
         } else if (grid->leftCol() != mCotTraiNhom1) {
             grid->setLeftCol(mCotTraiNhom1);
