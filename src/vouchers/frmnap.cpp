@@ -560,7 +560,7 @@ void frmnap::Form_Load()
     mLineGrid.setShown(vouchers::lines::NguonNo, mRun->unit.manyFunds);
     mLineGrid.setShown(vouchers::lines::NguonCo, mRun->unit.manyFunds);
     int total = 0;
-    for (int c = 0; c < VoucherLineGrid::kColumns; ++c)
+    for (int c = 0; c < vouchers::lines::kColumnCount; ++c)
         if (DBGridchitietct->isColumnVisible(c))
             total += forms::toTwips(DBGridchitietct->columnWidth(c));
     const int gridWidth = forms::toTwips(qMax(DBGridchitietct->viewport()->width(), width() * 98 / 100));

@@ -6,9 +6,9 @@
 
 using namespace vouchers::lines;
 
-const std::array<VoucherLineGrid::Column, VoucherLineGrid::kColumns>& VoucherLineGrid::columns()
+const std::array<VoucherLineGrid::Column, kColumnCount>& VoucherLineGrid::columns()
 {
-    static const std::array<Column, kColumns> table = {{
+    static const std::array<Column, kColumnCount> table = {{
         {NguonNo, "KP (nợ)", 900, false},
         {PhongBanNo, "Đơn vị (nợ)", 1244, true},
         {DoiTuongNo, "Đối tượng (nợ)", 1535, true},
@@ -65,7 +65,7 @@ void VoucherLineGrid::setShown(Col c, bool shown) { grid_->setColumnVisible(c, s
 Cells VoucherLineGrid::cells() const
 {
     Cells c;
-    for (int i = 0; i < kColumns; ++i)
+    for (int i = 0; i < kColumnCount; ++i)
         c[i] = grid_->columnText(i);
     return c;
 }

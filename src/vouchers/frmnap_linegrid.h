@@ -28,8 +28,7 @@ public:
         int width;
         bool shown;
     };
-    static constexpr int kColumns = vouchers::lines::kColumnCount;
-    static const std::array<Column, kColumns>& columns();
+    static const std::array<Column, vouchers::lines::kColumnCount>& columns();
 
     // Builds the grid DBGridchitietct over `lines`.
     static forms::DataGrid* build(QWidget* parent, forms::DataView* lines);

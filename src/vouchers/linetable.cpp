@@ -10,7 +10,7 @@ using namespace lines;
 namespace {
 
 // In the grid's order: a column's index is its enum.
-constexpr std::array<const char*, kLineColumns> kFields = {
+constexpr std::array<const char*, kColumnCount> kFields = {
     "tennguonkinhphino", "Tenphongbanno", "Tendoituongno", "Tennganhangno", "SHtaikhoannganhangno",
     "Matkno",            "Matkco",        "Tennguonkinhphico", "Tenphongbanco", "Tendoituongco",
     "Tennganhangco",     "SHtaikhoannganhangco", "Diengiai", "Loaitien", "Strsotienvnd",
@@ -24,7 +24,7 @@ const char* lineFieldName(Col c) { return kFields[size_t(c)]; }
 
 int lineColumnOf(const QString& field)
 {
-    for (int i = 0; i < kLineColumns; ++i)
+    for (int i = 0; i < kColumnCount; ++i)
         if (field.compare(QLatin1String(kFields[size_t(i)]), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
@@ -54,7 +54,7 @@ QString LineTable::text(int r, const QString& field) const { return lineCellText
 Cells LineTable::cells(int r) const
 {
     Cells c;
-    for (int i = 0; i < kLineColumns; ++i)
+    for (int i = 0; i < kColumnCount; ++i)
         c[size_t(i)] = text(r, Col(i));
     return c;
 }

@@ -18,8 +18,6 @@
 
 namespace vouchers {
 
-inline constexpr int kLineColumns = lines::kColumnCount;
-
 // The stored field a grid column shows, as the grid binds it.
 const char* lineFieldName(lines::Col c);
 // The column that shows `field` (any letter case); -1 for a field no

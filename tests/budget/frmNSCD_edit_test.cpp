@@ -147,6 +147,76 @@ TEST_F(ReportEdit, TypedDecimalsAreStoredAsTypedAndTheirTotalAsTheWholeItShows)
               (QStringList{QStringLiteral("00|2|2000"), QStringLiteral("01|1,5|1500"), QStringLiteral("02|0,4|400")}));
 }
 
+// Figures typed into the grid and saved: each line stores, to the
+// thousandth, the number of the text it shows. Typed decimals (comma),
+// negatives, grouped and ungrouped figures and a typed zero (shown empty,
+// stored 0) keep what was typed; a computed total stores the whole it shows
+// (1 + 0,4 shows 1); and a group line over that total is worked out from the
+// total's own 1,4, not from the 1 shown: I-A = 0,2 + 1,4 shows 2 and stores
+// 2000 (from the shown 1 it would be 1,2, shown and stored as 1).
+TEST_F(ReportEdit, EachSavedFigureIsTheNumberOfTheTextItShows)
+{
+    const qint64 id = luu(kB07, {{"22", "00", 0}, {"24", "00", 0}, {"24", "01", 0}, {"24", "02", 0}, {"25", "00", 0},
+                                 {"26", "00", 7}, {"29", "00", 0}, {"30", "00", 0}});
+    struct Typed {
+        const char *muc, *tieumuc, *typed;
+    };
+    const Typed typed[] = {
+        {"22", "00", "0,2"},      {"24", "01", "1"},         {"24", "02", "0,4"},     {"25", "00", "-1.234,5"},
+        {"26", "00", "0"},        {"29", "00", "12.345,678"}, {"30", "00", "1234567"},
+    };
+    ASSERT_TRUE(mo());
+    sua(id);
+    for (const Typed& t : typed) {
+        den(QLatin1String(t.muc), QLatin1String(t.tieumuc));
+        o(budget::settlementcols::Settled, QLatin1String(t.typed));
+        ghi();
+    }
+    click(w->controls().cmdUpdate);
+    ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
+
+    // Each stored figure is the number of its stored text, in every amount
+    // column of every line (a Null text keeps its number).
+    const db::Recordset saved = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT * FROM finance.chitieuNSCD WHERE IDdonvi = ? ORDER BY STT, id"), {id});
+    ASSERT_GT(saved.recordCount(), 10);
+    for (int i = 0; i < saved.recordCount(); ++i)
+        for (const QString& c : budget::amountColumns()) {
+            const QVariant text = saved.valueAt(i, QStringLiteral("Str") + c);
+            if (text.isNull())
+                continue;
+            EXPECT_EQ(saved.valueAt(i, c).toDouble(), budget::numberOfText(text.toString()))
+                << saved.valueAt(i, QStringLiteral("masomuc")).toString().toStdString() << "-"
+                << saved.valueAt(i, QStringLiteral("masotieumuc")).toString().toStdString() << " " << c.toStdString()
+                << " '" << text.toString().toStdString() << "'";
+        }
+
+    // The settled column line by line: text, number and storage class.
+    struct Expect {
+        const char *muc, *tieumuc, *shown;
+        qint64 stored;
+    };
+    const Expect expected[] = {
+        {"22", "00", "0,2", 200},
+        {"24", "01", "1", 1000},
+        {"24", "02", "0,4", 400},
+        {"24", "00", "1", 1000},
+        {"I", "A", "2", 2000},
+        {"25", "00", "-1.234,5", -1234500},
+        {"26", "00", "", 0},
+        {"29", "00", "12.345,678", 12345678},
+        {"30", "00", "1.234.567", 1234567000},
+        {"II", "A", "1.246.913", 1246913000},
+    };
+    for (const Expect& e : expected)
+        EXPECT_EQ(text(QStringLiteral("SELECT StrSoquyettoan || '|' || typeof(Soquyettoan) || '|' || cast(Soquyettoan AS "
+                                      "INTEGER) FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
+                                      "masotieumuc = ?"),
+                       {id, QLatin1String(e.muc), QLatin1String(e.tieumuc)}),
+                  QStringLiteral("%1|real|%2").arg(QString::fromUtf8(e.shown)).arg(e.stored))
+            << e.muc << "-" << e.tieumuc;
+}
+
 // A chart row whose name is the empty text is a row without a name: the edit
 // keeps its line and the figures saved on it.
 TEST_F(ReportEdit, ItemRowWithAnEmptyNameKeepsItsLineAndFigures)

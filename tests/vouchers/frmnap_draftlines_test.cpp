@@ -18,7 +18,7 @@ void expectDraftIsGrid(const frmnap* w, const char* step)
     EXPECT_EQ(w->ui().Datachitietct.recordCount(), lines.size()) << step;
     EXPECT_GE(g->rowCount(), lines.size()) << step;
     for (int r = 0; r < lines.size() && r < g->rowCount(); ++r)
-        for (int c = 0; c < vouchers::kLineColumns; ++c)
+        for (int c = 0; c < vouchers::lines::kColumnCount; ++c)
             EXPECT_EQ(g->cellText(r, c),
                       vouchers::lineCellText(lines[r].value(QLatin1String(vouchers::lineFieldName(vouchers::lines::Col(c))))))
                 << step << ": line " << r << ", column " << c;

@@ -49,12 +49,12 @@ TEST(LineTable, EachColumnOfTheEnumNamesOneFieldAndBackAgain)
     }
     // Every column has a field of its own, and the stored twins have none.
     QStringList fields;
-    for (int i = 0; i < kLineColumns; ++i) {
+    for (int i = 0; i < kColumnCount; ++i) {
         EXPECT_EQ(lineColumnOf(QLatin1String(lineFieldName(Col(i)))), i);
         fields << QString::fromLatin1(lineFieldName(Col(i))).toLower();
     }
     fields.removeDuplicates();
-    EXPECT_EQ(fields.size(), kLineColumns);
+    EXPECT_EQ(fields.size(), kColumnCount);
     for (const char* f : {"sotienvnd", "id", "idct", "chitietctid", "linkCTTS", ""})
         EXPECT_EQ(lineColumnOf(QString::fromLatin1(f)), -1) << f;
 }
