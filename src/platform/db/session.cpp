@@ -205,9 +205,9 @@ void Session::writeEnded()
     lastWriteEnd_ = steadyMs();
 }
 
-bool Session::beginWrite(const QStringList& writes)
+bool Session::beginWrite(const QStringList& writes, const QStringList& reads)
 {
-    const auto begin = [&] { return beginDeclared(writes); };
+    const auto begin = [&] { return beginDeclared(writes, reads); };
     if (!db_)
         return begin();
     // A connection that writes again right after its last write first lets
@@ -256,12 +256,22 @@ bool Session::beginWrite(const QStringList& writes)
 // busy file ends the try and gives back the locks already taken, so that a
 // transaction never keeps one file while it waits for another, and the
 // caller tries the whole start again.
-bool Session::beginDeclared(const QStringList& writes)
+bool Session::beginDeclared(const QStringList& writes, const QStringList& reads)
 {
     if (!exec(QStringLiteral("BEGIN DEFERRED")))
         return false;
-    for (const QString& sc : writes) {
-        if (lockForWrite(sc))
+    // A file's first read takes its read lock, kept to the transaction's end.
+    const auto lock = [&](const QString& sc) {
+        if (writes.contains(sc))
+            return lockForWrite(sc);
+        return exec(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(sc) + QStringLiteral(".sqlite_master"));
+    };
+    QStringList files = writes;
+    for (const QString& sc : reads)
+        if (!files.contains(sc))
+            files << sc;
+    for (const QString& sc : std::as_const(files)) {
+        if (lock(sc))
             continue;
         const QString err = lastError_;
         const int code = lastErrorCode_;
@@ -953,7 +963,10 @@ bool Session::exposePendingQueries(bool again)
     if (pendingQueries_.isEmpty())
         return true;
     const QStringList pending = std::exchange(pendingQueries_, {});
-    const bool own = !inTransaction() && exec(QStringLiteral("BEGIN"));
+    // Every file's lock taken together, as a write's start takes them: a
+    // read that held one file while it waited for another could hold up
+    // another machine's commit that holds the second and needs the first.
+    const bool own = !inTransaction() && beginWrite({}, pending);
     bool ok = true;
     for (const QString& n : pending)
         ok = exposeStoredQueries(n) && ok;
@@ -1064,7 +1077,8 @@ void Session::detachAll()
     // of each file (on a shared folder each lock is a round trip), and none
     // is made again for a file still attached, which goes too.
     const QStringList names = attached_.keys();
-    const bool together = !inTransaction() && exec(QStringLiteral("BEGIN"));
+    // Their locks taken together (see exposePendingQueries).
+    const bool together = !inTransaction() && beginWrite({}, names);
     for (const QString& n : names)
         for (const QString& v : storedQueries(n))
             exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(v));

@@ -219,10 +219,10 @@ private:
     qint64 lastWriteEnd_ = -1;
     friend class Transaction;
     // Opens a write transaction, waiting for other connections' writes as
-    // set above: BEGIN DEFERRED and the write lock of each of `writes` in
-    // lock order.
-    bool beginWrite(const QStringList& writes);
-    bool beginDeclared(const QStringList& writes);
+    // set above: BEGIN DEFERRED, the write lock of each of `writes` in lock
+    // order, then the read lock of each of `reads`.
+    bool beginWrite(const QStringList& writes, const QStringList& reads = {});
+    bool beginDeclared(const QStringList& writes, const QStringList& reads);
     // Takes the write lock of one file inside the open transaction, changing
     // nothing in it.
     bool lockForWrite(const QString& schemaName);

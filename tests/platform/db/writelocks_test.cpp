@@ -558,3 +558,89 @@ TEST_F(WriteLocks, AStoredQueryKeptInsideAReadJoinsIt)
         EXPECT_TRUE(otherCanWrite(schema::Assets));
     }
 }
+
+// The reads the session makes over every file at once (its files' stored
+// queries read when they are let go of, or exposed later) take the files'
+// locks together, as a write's start does: while one file is busy they hold
+// none of the others. A read that held one while it waited for another
+// would hold up another machine's commit that holds the second and needs
+// the first, until one of the two gave up. Here the busy file is the last
+// one read; at the sign that the session waits for it (its wait's notice,
+// or the engine's own wait), another machine commits a write of each of
+// the others, and then lets the busy file go.
+TEST_F(WriteLocks, ReadsOverEveryFileHoldNoneOfThemWhileOneIsBusy)
+{
+    const QStringList all{schema::Finance, schema::Reference, schema::Assets};
+    struct Waiting {
+        WriteLocks* t;
+        QStringList others;
+        sqlite3* holder = nullptr;
+        QStringList committed;
+        int signs = 0;
+        // Another machine's write of each file but the busy one, committed at once.
+        void onSign()
+        {
+            ++signs;
+            for (const QString& sc : std::as_const(others)) {
+                sqlite3* h = nullptr;
+                if (sqlite3_open_v2(QFile::encodeName(t->file(sc)).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) ==
+                        SQLITE_OK &&
+                    sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO t VALUES (7); COMMIT", nullptr, nullptr, nullptr) ==
+                        SQLITE_OK)
+                    committed << sc;
+                else
+                    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(h);
+            }
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    };
+    const struct {
+        const char* what;
+        bool detach; // else the stored queries exposed later
+    } cases[] = {{"files let go of", true}, {"stored queries exposed later", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.detachAll();
+        for (const QString& sc : all)
+            ASSERT_TRUE(s.attachQueriesLater(sc, file(sc))) << qPrintable(s.lastError());
+        // The file read last: the files are let go of in the order the
+        // session lists them, the queries exposed in the order of attaching.
+        const QString busy = c.detach ? s.attachedSchemas().last() : all.last();
+        Waiting w{this, all};
+        w.others.removeAll(busy);
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file(busy)).constData(), &w.holder, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(w.holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        s.setWriteWait(60000, 0, [&w](bool on) {
+            if (on)
+                w.onSign();
+        });
+        sqlite3_busy_handler(
+            s.handle(),
+            [](void* p, int) {
+                static_cast<Waiting*>(p)->onSign();
+                return 1;
+            },
+            &w);
+        if (c.detach) {
+            s.detachAll();
+        } else {
+            EXPECT_TRUE(s.exposePendingQueries()) << qPrintable(s.lastError());
+        }
+        s.setBusyTimeout(5000);
+        s.setWriteWait(0, 0, [this](bool on) { waits += on ? 1 : 0; });
+        sqlite3_close(w.holder);
+        EXPECT_GE(w.signs, 1);
+        EXPECT_EQ(w.committed.join(u','), w.others.join(u','));
+        EXPECT_FALSE(s.inTransaction());
+        if (c.detach) {
+            EXPECT_TRUE(s.attachedSchemas().isEmpty());
+        }
+        s.detachAll();
+        for (const QString& sc : all)
+            ASSERT_TRUE(s.attach(sc, file(sc))) << qPrintable(s.lastError());
+        for (const QString& sc : std::as_const(w.others))
+            ASSERT_TRUE(write(QStringLiteral("DELETE FROM %1.t").arg(sc)));
+    }
+}
