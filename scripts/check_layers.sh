@@ -92,7 +92,6 @@ state_bad='(^|[^[:alnum:]_])(G\(\)|Session::instance\(\))'
 state_own=(src/core/globals.h src/core/globals.cpp src/platform/db/session.h src/platform/db/session.cpp)
 state_not_yet=(
     src/core/carrymark.cpp
-    src/core/rights.cpp
 )
 state_files=()
 while IFS= read -r f; do

@@ -1,24 +1,8 @@
 #pragma once
-// The rights check of one area of work and the check that no task window is
-// open for work.
+// The rights texts of the users and what they allow, read from a text handed
+// in. The windows' checks over the logged-in user (KiemTraQuyen,
+// KiemTraDangLam) are in ui/rightscheck.h.
 #include <QtCore/QString>
-
-#include "core/notifier.h"
-
-// Area "k" (accounting), "t" (fixed assets), "n" (budget reports): "s" may edit,
-// "x" may only view (after telling the user), "" no right (after telling the
-// user). Area "q": asks for an administrator's login; "q" when that user holds
-// the right, "" otherwise ("" with no message when the login is given up).
-// Any other letter: "" with the refusal message. The messages go through
-// `notifier`.
-QString KiemTraQuyen(const QString& area, Notifier& notifier = messageBox());
-
-// True (after telling the user) when a task window is open for work and a
-// command must not open another one.
-bool KiemTraDangLam(Notifier& notifier = messageBox());
-
-// Name of the main window, as the busy check compares it.
-inline constexpr const char* kMainWindowName = "frmmain";
 
 // The rights texts the login gives.
 namespace rights {

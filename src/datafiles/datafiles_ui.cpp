@@ -13,7 +13,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
-#include "core/rights.h"
+#include "ui/rightscheck.h"
 #include "core/shell.h"
 #include "startup/sysmem.h"
 #include "platform/db/session.h"

@@ -5,7 +5,7 @@
 #include "startup/frmniendoketoan.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/rights.h"
+#include "ui/rightscheck.h"
 #include "core/shell.h"
 #include "platform/db/session.h"
 #include "platform/forms/formbase.h"

@@ -2,7 +2,7 @@
 #include "startup/databases.h"
 #include "core/globals.h"
 #include "core/notifier.h"
-#include "core/rights.h"
+#include "ui/rightscheck.h"
 #include "core/writecontext.h"
 #include "core/writer.h"
 #include "platform/db/session.h"

@@ -1,5 +1,5 @@
 #include "ui/mainwindow_ui.h"
-#include "core/rights.h"
+#include "ui/rightscheck.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>

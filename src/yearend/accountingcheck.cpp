@@ -8,7 +8,6 @@
 #include "core/notifier.h"
 #include "core/runcontext.h"
 #include "core/postingcheck.h"
-#include "core/rights.h"
 #include "core/shell.h"
 #include "core/windowmode.h"
 #include "core/writecontext.h"
@@ -183,8 +182,6 @@ Result run(const WriteContext& ctx, bool fullStyle)
 void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier)
 {
     using namespace accountingcheck;
-    if (KiemTraDangLam(notifier))
-        return;
     if (!yearend::mayEditAccounts(ctx, notifier))
         return;
     QString error;

@@ -53,5 +53,6 @@ void setResultsOpener(ResultsOpener open);
 
 } // namespace accountingcheck
 
-// The menu command: checks, notice, repairs and check, results.
+// The menu command: checks, notice, repairs and check, results. Whether a
+// task window is open its window asks first (KiemTraDangLam).
 void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier = messageBox());

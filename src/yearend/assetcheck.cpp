@@ -6,7 +6,6 @@
 #include "core/assetcalc.h"
 #include "core/globals.h"
 #include "core/notifier.h"
-#include "core/rights.h"
 #include "core/shell.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
@@ -160,8 +159,6 @@ Result run(const WriteContext& ctx, const Progress& progress, Notifier& notifier
 void KiemTraDuLieuTaiSan(const WriteContext& ctx, Notifier& notifier)
 {
     using namespace assetcheck;
-    if (KiemTraDangLam(notifier))
-        return;
     // Asked before the notice: a user who may not edit the assets is told so.
     if (const QString refusal = ctx.refusal(rightArea(kAssetCheckWriter.right)); !refusal.isEmpty()) {
         notifier.tell(refusal);

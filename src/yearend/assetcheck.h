@@ -41,5 +41,6 @@ void setWindowOpener(std::function<void()> open);
 
 } // namespace assetcheck
 
-// The menu command: busy check, notice with progress, check, message, window.
+// The menu command: rights, notice with progress, check, message, window.
+// Whether a task window is open its window asks first (KiemTraDangLam).
 void KiemTraDuLieuTaiSan(const WriteContext& ctx, Notifier& notifier = messageBox());

@@ -16,7 +16,6 @@
 #include "core/globals.h"
 #include "core/notifier.h"
 #include "core/numbers.h"
-#include "core/rights.h"
 #include "core/shell.h"
 #include "core/stock.h"
 #include "core/writecontext.h"
@@ -387,8 +386,6 @@ bool nextYearFileFree(const QString& path)
 void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier& notifier)
 {
     using namespace carryforward;
-    if (KiemTraDangLam(notifier))
-        return;
     if (!yearend::mayEditAccounts(ctx, notifier))
         return;
     const bool balances = mode.compare(QString::fromUtf16(kAccountsList), Qt::CaseInsensitive) == 0;

@@ -101,7 +101,8 @@ CarryResult carryStock(const WriteContext& ctx, const QString& nextSchema);
 // The menu commands: the checks, the questions, the writer and the messages,
 // in the run's context `ctx`. `mode` "taikhoan" (letter case ignored) carries
 // balances; any other word, stock. Every question and message goes through
-// `notifier`.
+// `notifier`. Whether a task window is open its window asks first
+// (KiemTraDangLam).
 void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier& notifier = messageBox());
 void ChuyenSoDuTaiKhoan(const WriteContext& ctx, Notifier& notifier = messageBox());
 void ChuyenVatTuTon(const WriteContext& ctx, Notifier& notifier = messageBox());

@@ -3,7 +3,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "core/notifier.h"
-#include "core/rights.h"
 #include "core/log.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
@@ -78,8 +77,6 @@ SwapResult swap(const WriteContext& ctx)
 
 void KhoiPhucSoDuCu(const WriteContext& ctx, Notifier& notifier)
 {
-    if (KiemTraDangLam(notifier))
-        return;
     QString message;
     if (!ctx.lockDate.trimmed().isEmpty())
         message = restorebalances::lockedMessage(ctx.year);

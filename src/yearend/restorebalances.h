@@ -34,5 +34,6 @@ SwapResult swap(const WriteContext& ctx);
 
 } // namespace restorebalances
 
-// The menu command: checks, question, swap, message.
+// The menu command: checks, question, swap, message. Whether a task window
+// is open its window asks first (KiemTraDangLam).
 void KhoiPhucSoDuCu(const WriteContext& ctx, Notifier& notifier = messageBox());

@@ -3,6 +3,7 @@
 #include "mainwindow/frmmain.h"
 #include "search/frmketquatracuu.h"
 #include "ui/frmtbao.h"
+#include "ui/rightscheck.h"
 #include "yearend/accountingcheck.h"
 #include "yearend/assetcheck.h"
 #include "yearend/carryforward.h"
@@ -36,6 +37,10 @@ bool runMenuCommand(const QString& key, const RunContext& run)
         command = [&run] { KiemTraDuLieuTaiSan(run); };
     if (!command)
         return false;
+    // The commands ask nothing of the windows: whether a task window is open
+    // is asked here, before any of them runs.
+    if (KiemTraDangLam())
+        return true;
     installWindowHooks(run);
     command();
     return true;

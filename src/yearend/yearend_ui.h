@@ -8,8 +8,9 @@ struct RunContext;
 namespace yearend {
 
 // Runs the command of a menu key ("mnuchuyensodu", "mnuchuyenvattu",
-// "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"; letter case ignored); false
-// when the key is none of them.
+// "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"; letter case ignored), unless
+// a task window is open for work (KiemTraDangLam tells it); false when the
+// key is none of them.
 bool runMenuCommand(const QString& key, const RunContext& run);
 // Registers runMenuCommand as the main window's command of each of those
 // keys.

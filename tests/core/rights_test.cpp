@@ -1,7 +1,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/rights.h"
 #include "core/shell.h"
+#include "ui/rightscheck.h"
 
 #include <gtest/gtest.h>
 

@@ -155,19 +155,13 @@ TEST_F(AssetCheck, TheRecomputationReadsTheContextsAssetsFileNotTheSharedOne)
     EXPECT_EQ(kinds(twice), QStringList({"Hao mòn(L)", "Ghi tăng TS"}));
 }
 
-TEST_F(AssetCheck, NoAssetOrABusyWindow)
+// An open task window refusing the check is the menu command's
+// (YearEndMenu.AnOpenTaskWindowRefusesEveryCommandAndChangesNothing).
+TEST_F(AssetCheck, NoAsset)
 {
     KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
     EXPECT_EQ(rec->last(), kNone);
     EXPECT_EQ(opened, 0);
-
-    const qint64 id = asset({{"MaloaiTS", "211-01"}});
-    G().gDangNhapChungTu = true;
-    shell::windows().activeWindowName = [] { return QStringLiteral("frmnap"); };
-    rec->texts.clear();
-    KiemTraDuLieuTaiSan(testsupport::sharedWriteContext());
-    EXPECT_EQ(rec->texts, QStringList{"Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"});
-    EXPECT_EQ(text(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD WHERE ID = ?"), {id}), QStringLiteral("211-01"));
 }
 
 // The check rewrites every asset's movements: a user who may not edit the

@@ -8,9 +8,8 @@
 #include "core/dates.h"
 #include "core/notifier.h"
 #include "core/numbers.h"
-#include "core/rights.h"
-#include "core/shell.h"
 #include "core/writecontext.h"
+#include "ui/rightscheck.h"
 #include "yearend/accountingcheck.h"
 #include "yearend/assetcheck.h"
 #include "yearend/carryforward.h"
@@ -78,21 +77,12 @@ TEST_F(ScriptedRun, ACarryRefusedIsToldToTheNotifierAndWritesNothing)
     const QList<Case> cases = {
         {"no right", [] { G().gQuyenHan = QStringLiteral("Kx-Ts"); },
          QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!")},
-        {"a task window open", [] { G().gDangNhapChungTu = true; },
-         QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!")},
         {"no next year", [this] { QFile::remove(next); },
          QStringLiteral("Cần tạo niên độ kế toán cho năm 2016 trước, sau đó mới chuyển số dư !")},
     };
-    // The busy check looks at the active window: here one that is not the
-    // main window.
-    struct ActiveWindow {
-        ActiveWindow() { shell::windows().activeWindowName = [] { return std::optional<QString>(QStringLiteral("frmnap")); }; }
-        ~ActiveWindow() { shell::windows().activeWindowName = nullptr; }
-    } active;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-        G().gDangNhapChungTu = false;
         c.arrange();
         ScriptedNotifier n;
         ChuyenSoDuTaiKhoan(testsupport::sharedWriteContext(), n);
@@ -100,7 +90,6 @@ TEST_F(ScriptedRun, ACarryRefusedIsToldToTheNotifierAndWritesNothing)
         EXPECT_EQ(dump(QStringLiteral("finance")).join(u'\n'), thisYear);
         dialogUntouched();
     }
-    G().gDangNhapChungTu = false;
 }
 
 // The other year-end commands and the checks every window runs: each tells

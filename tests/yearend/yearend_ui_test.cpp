@@ -187,6 +187,44 @@ TEST_F(YearEndMenu, AccountingCheckOpensTheResultsInCheckMode)
     EXPECT_EQ(w->Txttsochungtu->text(), DinhDangSo(distinct, 0));
 }
 
+// A task window open for work refuses each year-end command before it asks
+// or writes anything: the command's window asks, the commands themselves do
+// not. Every command has something to do here, so it is the open window that
+// stops it.
+TEST_F(YearEndMenu, AnOpenTaskWindowRefusesEveryCommandAndChangesNothing)
+{
+    fillYear();
+    voucher(QStringLiteral("12/05/2015"), QStringLiteral("PC9"),
+            {{"3311", "1111", 700000, QStringLiteral("Trả nợ"), {{"Tendoituongno", ""}, {"Tenphongbanno", ""}}}});
+    insert(db::schema::Finance, QStringLiteral("sodudaunamluu"), {{"matk", "1121"}, {"sodudaunamvndno", 7000}});
+    const qint64 asset = insert(db::schema::Assets, QStringLiteral("TSCD"), {{"TenTS", QStringLiteral("Máy chiếu")}, {"MaloaiTS", "213"}});
+    insert(db::schema::Assets, QStringLiteral("ChitietNGHM"),
+           {{"IDTSCD", asset}, {"Ngayct", "01/01/2015"}, {"LoaichitietNGHM", QStringLiteral("Hao mòn")}, {"sohaomontang", 10000},
+            {"Sohieuct", "CT"}});
+    const QStringList files = {G().gDbTaiChinh.path(), G().gDbVTTS.path(), next};
+    const auto bytes = [&] {
+        QList<QByteArray> out;
+        for (const QString& f : files)
+            out << testsupport::readFile(f);
+        return out;
+    };
+    const QList<QByteArray> before = bytes();
+    const QString busy = QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!");
+    G().gDangNhapChungTu = true;
+    for (const char* key : {"mnuchuyensodu", "mnuchuyenvattu", "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(menu(key, {"ok"}), QStringList{busy});
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(frmTSCD::instance(), nullptr);
+        EXPECT_EQ(frmketquatracuu::instance(), nullptr);
+    }
+    // The window closed, the same command goes on to its question.
+    G().gDangNhapChungTu = false;
+    EXPECT_EQ(menu("mnukhoiphucsodu", {"no"}),
+              QStringList{QStringLiteral("Số dư đầu năm hiện hành sẽ bị xoá và thay bằng số dư đầu năm cũ. "
+                                         "Có chắc chắn muốn thay số dư không?")});
+}
+
 // The carry through the menu while the data disk is full, or fails from its
 // first write: told by that cause, the next year's file as it was, nothing
 // of it left attached or half written; the same command goes through once
