@@ -304,18 +304,22 @@ bool copyYearRegister(const WriteContext& ctx, const QString& nam, const QString
                                .arg(figures));
     }
     // Each asset's last ledger row up to the year, through the ledger's asset
-    // and date index; an asset with nothing to show for the year is left out.
+    // and date index; an asset with nothing to show for the year is left out,
+    // and so is a row the copy would mark 3 (taken out afterwards, where the
+    // mark is not one of the columns copied).
+    const bool markCopied = cols.contains(QStringLiteral("\"nam10\""), Qt::CaseInsensitive);
     db::Params p{nam};
     p += params;
     const bool ok =
         s->exec(QStringLiteral("DELETE FROM ") + tableName) &&
         s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 t LEFT JOIN %5 c ON c.ID = (SELECT l.ID FROM %5 l WHERE"
                                " l.IDTSCD = t.ID AND l.nam <= ? ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) %6 AND (c.ID IS"
-                               " NULL OR assetyear(10, %7) = 1) ORDER BY t.ID")
+                               " NULL OR assetyear(10, %7) = 1)%8 ORDER BY t.ID")
                     .arg(tableName, cols.join(u','), values.join(u','), ctx.assets.qualify(QStringLiteral("TSCD")),
-                         registerTable, where, figures),
+                         registerTable, where, figures,
+                         markCopied ? QStringLiteral(" AND (t.nam10 = 3) IS NOT 1") : QString()),
                 p) &&
-        s->exec(QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE nam10 = 3"));
+        (markCopied || s->exec(QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE nam10 = 3")));
     sqlite3_create_function_v2(s->handle(), "assetyear", 5, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!ok || !tx.commit())
         return failed();
