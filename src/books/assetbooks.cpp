@@ -81,8 +81,11 @@ bool costTracking(const BookContext& ctx, db::Session& s, const BookKind& k, con
     const QString ledger = assetsTable(ctx, QStringLiteral("chitietNGHM"));
     const QString group = assetGroup(k);
     // Each asset's rows reached through the ledger's asset index; the mark
-    // worked out once per asset.
-    const QString mark = QStringLiteral("CASE WHEN %1%2 AND EXISTS (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND e.nam=?) THEN 2"
+    // worked out once per asset. A row of the year is looked for from the
+    // asset's last row back (where it stands, if there is one), not through
+    // every earlier year's rows first.
+    const QString mark = QStringLiteral("CASE WHEN %1%2 AND (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND e.nam=? ORDER BY"
+                                        " e.ngayctchuan DESC LIMIT 1) IS NOT NULL THEN 2"
                                         " WHEN %1%2 AND EXISTS (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND"
                                         " e.soluongcuoinam>0 AND (e.nam<? OR e.nam='')) THEN 1 ELSE 0 END")
                              .arg(group, unit.sql, ledger);

@@ -130,7 +130,13 @@ BuildResult stockBook(const BookContext& ctx, const BookKind& k, const BookReque
             const QString name = db::quoteIdent(c.name);
             outer << keptAs(c, summaryCols.contains(key) ? name : QString()) + QStringLiteral(" AS ") + name;
         }
-        rows = db::Recordset::snapshot(s, summary + QStringLiteral(" SELECT %1 FROM bsummary%2 ORDER BY %3")
+        // The summary's rows summed straight from the ledger's rows (one read
+        // of them, no sort on the whole item).
+        const QString summed =
+            QStringLiteral("WITH bsummary AS (SELECT *, soluongtondauky + sumsoluongnhap - sumsoluongxuat AS soluongton,"
+                           " sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat AS sotienvndton FROM (%1))")
+                .arg(q.summedRowsSql);
+        rows = db::Recordset::snapshot(s, summed + QStringLiteral(" SELECT %1 FROM bsummary%2 ORDER BY %3")
                                               .arg(outer.join(u','), kept, q.groupColumns.join(u',')));
     }
     if (!rows.ok())

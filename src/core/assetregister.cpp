@@ -84,66 +84,89 @@ QVariant valueOf(sqlite3_value* v)
     }
 }
 
-// assetyear(k, ID, nam10, closing quantity, closing cost): value k of the
-// asset's row of the year (0..9 as YearRow::values, 10 whether it is kept),
-// as the row-by-row completion writes it. A row's columns ask one after the
-// other with the same values: the row is worked out once.
-struct AssetYearCall {
-    const QHash<qint64, YearFold>* folds = nullptr;
-    sqlite3_value* args[4] = {nullptr, nullptr, nullptr, nullptr};
-    YearRow row;
-    QByteArray texts[2];
-    ~AssetYearCall()
+// One argument of the last call, kept as the engine handed it: its type and
+// its value, a text's or blob's bytes in a buffer reused from row to row.
+struct KeptValue {
+    int type = -1; // none yet
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    // Whether `v` is the same value of the same type, byte for byte.
+    bool same(sqlite3_value* v) const
     {
-        for (sqlite3_value* v : args)
-            sqlite3_value_free(v);
+        const int t = sqlite3_value_type(v);
+        if (t != type)
+            return false;
+        switch (t) {
+        case SQLITE_INTEGER: return sqlite3_value_int64(v) == integer;
+        case SQLITE_FLOAT: {
+            const double x = sqlite3_value_double(v);
+            return std::memcmp(&x, &real, sizeof x) == 0;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* p = t == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+            const int n = sqlite3_value_bytes(v);
+            return n == bytes.size() && (n == 0 || std::memcmp(p, bytes.constData(), size_t(n)) == 0);
+        }
+        default: return true;
+        }
+    }
+    void keep(sqlite3_value* v)
+    {
+        type = sqlite3_value_type(v);
+        if (type == SQLITE_INTEGER) {
+            integer = sqlite3_value_int64(v);
+        } else if (type == SQLITE_FLOAT) {
+            real = sqlite3_value_double(v);
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+            const int n = sqlite3_value_bytes(v);
+            bytes.resize(n);
+            if (n > 0)
+                std::memcpy(bytes.data(), p, size_t(n));
+        }
     }
 };
 
-// Whether two values are the same value of the same type, byte for byte.
-bool sameValue(sqlite3_value* a, sqlite3_value* b)
-{
-    if (!a || !b || sqlite3_value_type(a) != sqlite3_value_type(b))
-        return false;
-    switch (sqlite3_value_type(a)) {
-    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
-    case SQLITE_FLOAT: {
-        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const void* x = sqlite3_value_blob(a);
-        const void* y = sqlite3_value_blob(b);
-        const int n = sqlite3_value_bytes(a);
-        return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(x, y, size_t(n)) == 0);
-    }
-    default: return true;
-    }
-}
+// assetyear(k, ID, nam10, closing quantity, closing cost): value k of the
+// asset's row of the year (0..9 as YearRow::values, 10 whether it is kept),
+// as the row-by-row completion writes it. A row's columns ask one after the
+// other with the same values: the row is worked out once, its figures and
+// texts kept as they are handed back.
+struct AssetYearCall {
+    const QHash<qint64, YearFold>* folds = nullptr;
+    KeptValue args[4];
+    double figures[8] = {};
+    bool kept = false;
+    QByteArray texts[2];
+};
 
 void fnAssetYear(sqlite3_context* c, int, sqlite3_value** argv)
 {
     auto* call = static_cast<AssetYearCall*>(sqlite3_user_data(c));
     bool same = true;
     for (int i = 0; i < 4 && same; ++i)
-        same = sameValue(argv[i + 1], call->args[i]);
+        same = call->args[i].same(argv[i + 1]);
     if (!same) {
-        call->row = yearRow(*call->folds, valueOf(argv[1]).toLongLong(), valueOf(argv[2]), valueOf(argv[3]), valueOf(argv[4]));
+        const YearRow row =
+            yearRow(*call->folds, valueOf(argv[1]).toLongLong(), valueOf(argv[2]), valueOf(argv[3]), valueOf(argv[4]));
+        for (int i = 0; i < 8; ++i)
+            call->figures[i] = row.values.at(i).toDouble();
+        call->kept = row.kept;
         for (int i = 0; i < 2; ++i)
-            call->texts[i] = vntext::nfc(call->row.values.at(8 + i).toString()).toUtf8();
-        for (int i = 0; i < 4; ++i) {
-            sqlite3_value_free(call->args[i]);
-            call->args[i] = sqlite3_value_dup(argv[i + 1]);
-        }
+            call->texts[i] = vntext::nfc(row.values.at(8 + i).toString()).toUtf8();
+        for (int i = 0; i < 4; ++i)
+            call->args[i].keep(argv[i + 1]);
     }
     const int k = sqlite3_value_int(argv[0]);
     if (k == 10)
-        sqlite3_result_int(c, call->row.kept ? 1 : 0);
+        sqlite3_result_int(c, call->kept ? 1 : 0);
     else if (k >= 8 && k <= 9)
         sqlite3_result_text(c, call->texts[k - 8].constData(), int(call->texts[k - 8].size()), SQLITE_TRANSIENT);
     else if (k >= 0 && k < 8)
-        sqlite3_result_double(c, call->row.values.at(k).toDouble());
+        sqlite3_result_double(c, call->figures[k]);
     else
         sqlite3_result_null(c);
 }
@@ -281,18 +304,22 @@ bool copyYearRegister(const WriteContext& ctx, const QString& nam, const QString
                                .arg(figures));
     }
     // Each asset's last ledger row up to the year, through the ledger's asset
-    // and date index; an asset with nothing to show for the year is left out.
+    // and date index; an asset with nothing to show for the year is left out,
+    // and so is a row the copy would mark 3 (taken out afterwards, where the
+    // mark is not one of the columns copied).
+    const bool markCopied = cols.contains(QStringLiteral("\"nam10\""), Qt::CaseInsensitive);
     db::Params p{nam};
     p += params;
     const bool ok =
         s->exec(QStringLiteral("DELETE FROM ") + tableName) &&
         s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 t LEFT JOIN %5 c ON c.ID = (SELECT l.ID FROM %5 l WHERE"
                                " l.IDTSCD = t.ID AND l.nam <= ? ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) %6 AND (c.ID IS"
-                               " NULL OR assetyear(10, %7) = 1) ORDER BY t.ID")
+                               " NULL OR assetyear(10, %7) = 1)%8 ORDER BY t.ID")
                     .arg(tableName, cols.join(u','), values.join(u','), ctx.assets.qualify(QStringLiteral("TSCD")),
-                         registerTable, where, figures),
+                         registerTable, where, figures,
+                         markCopied ? QStringLiteral(" AND (t.nam10 = 3) IS NOT 1") : QString()),
                 p) &&
-        s->exec(QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE nam10 = 3"));
+        (markCopied || s->exec(QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE nam10 = 3")));
     sqlite3_create_function_v2(s->handle(), "assetyear", 5, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!ok || !tx.commit())
         return failed();

@@ -136,6 +136,33 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& fromDa
         return that(QStringLiteral("Ngày không hợp lệ: ") + fromDate + u' ' + toDate);
     queriesWhere(sc, nam + fromDate, nam + toDate, whereText, out);
     out->groupColumns = cotNhom;
+    // The groups as the summary's statements read them: texts stored missing
+    // with the empty ones, compared as stored (not by the columns' own case
+    // folding).
+    QStringList groupRead, groupNamed;
+    for (const QString& c : cotNhom) {
+        const QString read = stock::isItemText(c) ? stock::itemText(c) : c;
+        groupRead << read;
+        groupNamed << (read == c ? c : read + QStringLiteral(" AS ") + c);
+    }
+    // The rows before the period, in it and the opening stock, each figure
+    // in a column of its own, as the opening and movement statements take
+    // them.
+    out->summedRowsSql =
+        QStringLiteral("SELECT %1, round(total(q0) - total(q1) + total(q2)) AS soluongtondauky,"
+                       " round(total(v0) - total(v1) + total(v2)) AS sotienvndtondauky,"
+                       " round(total(qi)) AS sumsoluongnhap, round(total(vi)) AS sumsotienvndnhap,"
+                       " round(total(qo)) AS sumsoluongxuat, round(total(vo)) AS sumsotienvndxuat FROM ("
+                       "SELECT %2, soluongnhap AS q0, soluongxuat AS q1, NULL AS q2, sotienvndnhap AS v0,"
+                       " sotienvndxuat AS v1, NULL AS v2, NULL AS qi, NULL AS vi, NULL AS qo, NULL AS vo FROM %3.vattuhh"
+                       " WHERE ngayctchuan < '%4' AND %6 AND (soluongnhap > 0 OR soluongxuat > 0)"
+                       " UNION ALL SELECT %2, NULL, NULL, NULL, NULL, NULL, NULL, soluongnhap, sotienvndnhap,"
+                       " soluongxuat, sotienvndxuat FROM %3.vattuhh WHERE ngayctchuan >= '%4' AND ngayctchuan <= '%5'"
+                       " AND %6 AND NOT (ifnull(diengiai,'') LIKE 'T_n __u n_m')"
+                       " UNION ALL SELECT %2, NULL, NULL, soluongton, NULL, NULL, sotienvndton, NULL, NULL, NULL, NULL"
+                       " FROM %3.vattuhhdaunam WHERE %6) GROUP BY %7")
+            .arg(groupNamed.join(u','), cotNhom.join(u','), sc, nam + fromDate, nam + toDate, whereText,
+                 groupRead.join(u','));
     out->rowsSql = QStringLiteral("SELECT %1, round(total(qrsumsoluongtondauky)) AS soluongtondauky,"
                                   " round(total(qrsumsotienvndtondauky)) AS sotienvndtondauky,"
                                   " round(total(qrsumsoluongnhap)) AS sumsoluongnhap,"

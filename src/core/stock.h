@@ -55,8 +55,12 @@ QString ledgerTieBreak();
 // summary's rows before the closing stock is added (it reads the second), one
 // per value of groupColumns. `sc` is the finance file's schema; the other
 // arguments and the refusals are LapTongHopVatTu's.
+// summedRowsSql gives rowsSql's rows with each group summed straight from
+// the ledger's rows (before the period and in it) and the opening stock,
+// without first sorting every row on the whole item: the same figures, the
+// amounts being whole numbers as the program stores them (thousandths).
 struct SummaryQueries {
-    QString openingSql, movementSql, rowsSql;
+    QString openingSql, movementSql, rowsSql, summedRowsSql;
     QStringList groupColumns;
 };
 bool summaryQueries(const QString& sc, const QString& nam, const QString& fromDate, const QString& toDate,
