@@ -91,7 +91,6 @@ done < <(grep -nHE "$notice_bad" "${notice_files[@]}" || true)
 state_bad='(^|[^[:alnum:]_])(G\(\)|Session::instance\(\))'
 state_own=(src/core/globals.h src/core/globals.cpp src/platform/db/session.h src/platform/db/session.cpp)
 state_not_yet=(
-    src/core/carrymark.cpp
     src/core/rights.cpp
 )
 state_files=()

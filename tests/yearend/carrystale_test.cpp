@@ -470,7 +470,7 @@ TEST_F(CarryStale, AWindowOpeningTellsACarryItsMachineHadNotSeenOnce)
     const auto open = [&](bool balances, bool stock) {
         rec->texts.clear();
         bool read = false;
-        carrymark::readTellingNewCarry(G().gDbTaiChinh, QStringLiteral("2015"), balances, stock, [&] { read = true; });
+        carrymark::readTellingNewCarry(testsupport::sharedWriteContext(), balances, stock, [&] { read = true; });
         EXPECT_TRUE(read);
         return rec->texts;
     };
@@ -482,7 +482,7 @@ TEST_F(CarryStale, AWindowOpeningTellsACarryItsMachineHadNotSeenOnce)
     // The start's look at the lock row is this machine's first.
     setMark(Mark::CarriedInto2016);
     DocNgayKhoaSo(QString());
-    EXPECT_TRUE(G().carrySeen.balances && G().carrySeen.stock);
+    EXPECT_TRUE(G().carrySeen.mark.balances && G().carrySeen.mark.stock);
     EXPECT_TRUE(open(true, true).isEmpty());
 
     setMark(Mark::NeverCarried);
@@ -502,7 +502,8 @@ TEST_F(CarryStale, AWindowOpeningTellsACarryItsMachineHadNotSeenOnce)
     setMark(Mark::NeverCarried);
     EXPECT_TRUE(open(true, true).isEmpty());
     setMark(Mark::CarriedInto2016);
-    carrymark::tell(carrymark::read(G().gDbTaiChinh, QStringLiteral("2015")), QStringLiteral("Chứng từ vừa ghi"));
+    carrymark::tell(testsupport::sharedWriteContext(), carrymark::read(G().gDbTaiChinh, QStringLiteral("2015")),
+                    QStringLiteral("Chứng từ vừa ghi"));
     EXPECT_TRUE(open(true, true).isEmpty());
 }
 

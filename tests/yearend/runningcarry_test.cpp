@@ -1,9 +1,11 @@
 // A carry under way on one copy of the program, as another copy working in
 // the same data folder sees it at the beats of its session mark: the copy
 // that carries is played here by a second mark in the session folder.
+#include "support/runcontexts.h"
 #include "yearend/yearend_fixture.h"
 #include "core/carrymark.h"
 #include "core/globals.h"
+#include "core/writecontext.h"
 #include "platform/files/ownermark.h"
 
 #include <QtCore/QDir>
@@ -29,10 +31,10 @@ protected:
         ASSERT_TRUE(own.hold(folder + QStringLiteral("/session-pc2.lock")));
         ASSERT_TRUE(carrier.hold(folder + QStringLiteral("/session-pc1.lock")));
     }
-    QStringList look()
+    QStringList look(const WriteContext& run = testsupport::sharedWriteContext())
     {
         rec->texts.clear();
-        carrymark::lookForRunningCarry(own.path());
+        carrymark::lookForRunningCarry(run, own.path());
         return rec->texts;
     }
     QString file(const QString& year = QStringLiteral("2015")) const { return carrymark::runningCarryFile(folder, year); }
@@ -131,7 +133,7 @@ TEST_F(RunningCarry, ACarryToldWhileItRanIsNotToldAgainAtTheNextWindow)
 {
     const auto windowOpens = [&] {
         rec->texts.clear();
-        carrymark::readTellingNewCarry(G().gDbTaiChinh, QStringLiteral("2015"), true, true, [] {});
+        carrymark::readTellingNewCarry(testsupport::sharedWriteContext(), true, true, [] {});
         return rec->texts;
     };
     EXPECT_TRUE(windowOpens().isEmpty()); // this copy's first look: nothing carried
