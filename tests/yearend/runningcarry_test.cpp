@@ -157,6 +157,39 @@ TEST_F(RunningCarry, ACarryToldWhileItRanIsNotToldAgainAtTheNextWindow)
     }
 }
 
+// Each memory looks for itself: a carry under way that one context's memory
+// was told of is told once to another's as well, and taken as seen by each
+// for its own windows; a context without a memory does not look.
+TEST_F(RunningCarry, EachMemoryIsToldOnceOfACarryUnderWay)
+{
+    carrymark::Memory mineSeen;
+    carrymark::Memory otherSeen;
+    WriteContext mine = testsupport::sharedWriteContext();
+    mine.carrySeen = &mineSeen;
+    WriteContext other = mine;
+    other.carrySeen = &otherSeen;
+    WriteContext none = mine;
+    none.carrySeen = nullptr;
+    {
+        carrymark::RunningCarry running(carrier.path(), carried(true, false));
+        EXPECT_TRUE(look(none).isEmpty());
+        EXPECT_EQ(look(mine), QStringList{told(QStringLiteral("số dư"))});
+        EXPECT_TRUE(look(mine).isEmpty());
+        EXPECT_EQ(look(other), QStringList{told(QStringLiteral("số dư"))});
+        EXPECT_TRUE(look(other).isEmpty());
+        EXPECT_TRUE(QFile::exists(file()));
+        exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = '2016'"));
+    }
+    for (const WriteContext* run : {&mine, &other}) {
+        rec->texts.clear();
+        carrymark::readTellingNewCarry(*run, true, true, [] {});
+        EXPECT_TRUE(rec->texts.isEmpty());
+    }
+    // The process's own memory looked at nothing.
+    EXPECT_EQ(G().carrySeen.running, carrymark::RunningLook{});
+    EXPECT_TRUE(G().carrySeen.mark.year.isEmpty());
+}
+
 // The end of a carry removes only its own file: another copy's carry of the
 // year that took the name since stays; without a session folder nothing is
 // written.
