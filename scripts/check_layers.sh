@@ -90,9 +90,7 @@ done < <(grep -nHE "$notice_bad" "${notice_files[@]}" || true)
 # only shrinks.
 state_bad='(^|[^[:alnum:]_])(G\(\)|Session::instance\(\))'
 state_own=(src/core/globals.h src/core/globals.cpp src/platform/db/session.h src/platform/db/session.cpp)
-state_not_yet=(
-    src/core/carrymark.cpp
-)
+state_not_yet=()
 state_files=()
 while IFS= read -r f; do
     n="${f##*/}"

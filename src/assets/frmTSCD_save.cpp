@@ -118,7 +118,7 @@ void frmTSCD::saveDepreciationTable()
     Combonamhaomon->setEditText(nam);
     NapDanhSachTaiSan();
     DatCheDoTaiSan(WindowMode::View);
-    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa ghi"));
+    carrymark::tell(c, r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa ghi"));
 }
 
 void frmTSCD::cmdDelete_Click()
@@ -201,5 +201,5 @@ void frmTSCD::deleteDepreciationTable()
                      NoticeKind::Ok);
     NapNamHaoMon();
     NapDanhSachTaiSan();
-    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa xoá"));
+    carrymark::tell(c, r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa xoá"));
 }

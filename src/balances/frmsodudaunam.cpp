@@ -384,7 +384,7 @@ void frmsodudaunam::openData()
     Data1.setRecordSource(balances::rowsStatement(mRun->finance, {}, &p), p);
     // A carry of the balances that another machine made while this one had
     // the year open is told as the balances open.
-    carrymark::readTellingNewCarry(mRun->finance, mRun->year, true, false, [this] { Data1.refresh(); });
+    carrymark::readTellingNewCarry(mRun.get(), true, false, [this] { Data1.refresh(); });
     if (Data1.recordCount() > 0) {
         Data1.moveLast();
         Data1.moveFirst();
@@ -633,7 +633,7 @@ void frmsodudaunam::Undodata1()
     Tinhsoduvnd();
     DBGridchitietct->setFocus();
     if (r.ok)
-        carrymark::tell(r.staleCarry, QStringLiteral("Việc huỷ nhập, sửa số dư đầu năm"));
+        carrymark::tell(mRun.get(), r.staleCarry, QStringLiteral("Việc huỷ nhập, sửa số dư đầu năm"));
 }
 
 // --- commands --------------------------------------------------------------
@@ -777,7 +777,7 @@ void frmsodudaunam::cmdDelete_Click()
 // next: the carry has to be made again.
 void frmsodudaunam::tellStaleCarry()
 {
-    carrymark::tell(std::exchange(draft_.staleCarry, {}), QStringLiteral("Số dư đầu năm vừa ghi"));
+    carrymark::tell(mRun.get(), std::exchange(draft_.staleCarry, {}), QStringLiteral("Số dư đầu năm vừa ghi"));
 }
 
 void frmsodudaunam::cmdclose_Click()

@@ -19,7 +19,7 @@ namespace {
 
 // The outcome of a closing: its refusal or its failure (nothing was written,
 // the old vouchers stay), or its end message.
-void showClosingOutcome(const budget::S84ClosingResult& k, bool automatic, Notifier& notices)
+void showClosingOutcome(const WriteContext& run, const budget::S84ClosingResult& k, bool automatic, Notifier& notices)
 {
     if (!k.ok) {
         notices.tell(k.message);
@@ -29,7 +29,7 @@ void showClosingOutcome(const budget::S84ClosingResult& k, bool automatic, Notif
     if (!k.unitsAdded.isEmpty())
         G().gRsPhongBan.requery();
     notices.tell(automatic ? budget::s84ClosingAutoMessage() : budget::s84ClosingDoneMessage());
-    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"), notices);
+    carrymark::tell(run, k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"), notices);
 }
 
 } // namespace
@@ -44,7 +44,7 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     if (autoMode) {
         // The save wrote them with the book and asks nothing: what it gave.
         if (const auto k = std::exchange(mClosingOnSave, std::nullopt))
-            showClosingOutcome(*k, true, mNotices);
+            showClosingOutcome(mRun.get(), *k, true, mNotices);
         return;
     }
     if (windowMode() != WindowMode::View)
@@ -69,5 +69,5 @@ void frmNSCD::makeS84ClosingEntries(bool autoMode)
     const budget::S84ClosingResult k = budget::makeS84ClosingVouchers(ctx, in);
     shell::waitCursor(false);
     dismissNotice();
-    showClosingOutcome(k, false, mNotices);
+    showClosingOutcome(ctx, k, false, mNotices);
 }

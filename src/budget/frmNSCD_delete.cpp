@@ -53,7 +53,7 @@ void frmNSCD::cmdDelete_Click()
         cmdsua->setEnabled(false);
     if (k.locked)
         notify(budget::lockedNoDeleteMessage(), NoticeKind::Ok);
-    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa xoá"), mNotices);
+    carrymark::tell(mRun.get(), k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa xoá"), mNotices);
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
     NapTinhNganhLoc();

@@ -172,7 +172,7 @@ void frmNSCD::cmdUpdate_Click()
     // The own unit's closing voucher was written with the report.
     if (!k.closingMessage.isEmpty())
         notify(k.closingMessage, NoticeKind::Ok);
-    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"), mNotices);
+    carrymark::tell(mRun.get(), k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"), mNotices);
     // A consolidated S84 book's closing vouchers were written with it: the
     // closing shows how that went.
     if (k.bookClosing && sMakeS84ClosingEntries) {

@@ -424,7 +424,7 @@ void frmMLNSNN::save()
     backToView();
     // The year carried to the next: its balances now stand under the new
     // codes.
-    carrymark::tell(r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
+    carrymark::tell(run(), r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
 }
 
 void frmMLNSNN::deleteRow()

@@ -429,7 +429,7 @@ void frmphongban::save()
     setViewMode();
     // The year carried to the next: its balances now stand under the new
     // name.
-    carrymark::tell(r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
+    carrymark::tell(run(), r.staleCarry, QStringLiteral("Nội dung vừa cập nhật trong dữ liệu kế toán"));
 }
 
 void frmphongban::deleteRow()

@@ -1,5 +1,5 @@
 #include "core/carrymark.h"
-#include "core/globals.h"
+#include "core/writecontext.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -39,8 +39,9 @@ QString column(Carry what)
 
 } // namespace
 
-bool record(const db::Database& finance, Carry what, const QString& nextYear)
+bool record(const WriteContext& run, Carry what, const QString& nextYear)
 {
+    const db::Database& finance = run.finance;
     if (!finance.isOpen())
         return false;
     db::Session& s = *finance.session();
@@ -71,7 +72,7 @@ bool record(const db::Database& finance, Carry what, const QString& nextYear)
     mine.into = nextYear.trimmed();
     mine.year = QString::number(mine.into.toInt() - 1);
     (what == Carry::Balances ? mine.balances : mine.stock) = true;
-    noteSeen(mine);
+    noteSeen(run, mine);
     return true;
 }
 
@@ -149,21 +150,21 @@ QString staleMessage(const QString& year, const Carried& carried, const QString&
            QStringLiteral(" cuối năm: cần chuyển ") + what + QStringLiteral(" sang năm sau lại!");
 }
 
-void tell(const Carried& carried, const QString& change, Notifier& notifier)
+void tell(const WriteContext& run, const Carried& carried, const QString& change, Notifier& notifier)
 {
-    noteSeen(carried);
+    noteSeen(run, carried);
     if (const QString m = staleMessage(carried.year, carried, change); !m.isEmpty())
         notifier.tell(m);
 }
 
-void noteSeen(const Carried& carried)
+void noteSeen(const WriteContext& run, const Carried& carried)
 {
     // Only the year in use is looked at as a window opens; a carry of
     // another year (an import into its file, the year after carried on) is
     // no look at this one.
-    if (!carried.any() || carried.year != G().gNamLamViec.trimmed())
+    if (!run.carrySeen || !carried.any() || carried.year != run.year.trimmed())
         return;
-    Carried& seen = G().carrySeen;
+    Carried& seen = run.carrySeen->mark;
     if (seen.year != carried.year || seen.into != carried.into)
         seen = Carried{false, false, carried.year, carried.into};
     seen |= carried;
@@ -179,9 +180,10 @@ QString carriedElsewhereMessage(const Carried& carried)
            QStringLiteral(" cuối năm: cần chuyển ") + what + QStringLiteral(" sang năm sau lại!");
 }
 
-void readTellingNewCarry(const db::Database& finance, const QString& year, bool balances, bool stock,
-                         const std::function<void()>& firstRead, Notifier& notifier)
+void readTellingNewCarry(const WriteContext& run, bool balances, bool stock, const std::function<void()>& firstRead,
+                         Notifier& notifier)
 {
+    const db::Database& finance = run.finance;
     if (!finance.isOpen()) {
         firstRead();
         return;
@@ -190,9 +192,12 @@ void readTellingNewCarry(const db::Database& finance, const QString& year, bool 
     {
         db::ReadTransaction together(*finance.session());
         firstRead();
-        now = read(finance, year);
+        now = read(finance, run.year);
     }
-    Carried& seen = G().carrySeen;
+    // Without a memory every look is a first.
+    if (!run.carrySeen)
+        return;
+    Carried& seen = run.carrySeen->mark;
     // A machine that has not looked at this year yet takes what it reads as
     // its first look.
     if (seen.year.isEmpty() || seen.year != now.year) {
@@ -284,20 +289,6 @@ bool stillRuns(const QString& mark, const QString& ownMark)
     return age && *age < kGoneMs;
 }
 
-// The file as last looked at (its identity and time), and whether it told.
-struct LastLook {
-    QString path;
-    qint64 inode = -1;
-    qint64 size = -1;
-    qint64 changedNs = -1;
-    bool operator==(const LastLook&) const = default;
-};
-LastLook& lastLook()
-{
-    static LastLook last;
-    return last;
-}
-
 } // namespace
 
 QString runningCarryFile(const QString& folder, const QString& year)
@@ -338,44 +329,44 @@ QString runningElsewhereMessage(const QString& machine, const Carried& carried)
            QStringLiteral(" sang năm sau lại!");
 }
 
-void lookForRunningCarry(const QString& ownMark, Notifier& notifier)
+void lookForRunningCarry(const WriteContext& run, const QString& ownMark, Notifier& notifier)
 {
-    const SharedState& g = G();
-    const QString year = g.gNamLamViec.trimmed();
-    if (ownMark.isEmpty() || year.isEmpty() || !g.gDbTaiChinh.isOpen())
+    const QString year = run.year.trimmed();
+    if (!run.carrySeen || ownMark.isEmpty() || year.isEmpty() || !run.finance.isOpen())
         return;
+    RunningLook& lastLook = run.carrySeen->running;
     const QFileInfo own(ownMark);
-    LastLook now;
+    RunningLook now;
     now.path = runningCarryFile(own.absolutePath(), year);
     struct stat st {};
     if (::stat(QFile::encodeName(now.path).constData(), &st) != 0) {
-        lastLook() = LastLook{};
+        lastLook = RunningLook{};
         return;
     }
     now.inode = qint64(st.st_ino);
     now.size = qint64(st.st_size);
     now.changedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     // The same file as at the last look: told already, or nothing to tell.
-    if (now == lastLook())
+    if (now == lastLook)
         return;
     const QByteArray bytes = readAll(now.path);
     const std::optional<RunningFile> f = decode(bytes);
     if (!f || f->owner == own.fileName() || f->carried.year != year || !f->carried.any()) {
-        lastLook() = now;
+        lastLook = now;
         return;
     }
     if (!stillRuns(own.absolutePath() + u'/' + f->owner, ownMark)) {
         // A carry cut short (its copy killed, its machine off): told to
         // nobody, and gone unless another carry took the name meanwhile.
         const bool removed = readAll(now.path) == bytes && QFile::remove(now.path);
-        lastLook() = removed ? LastLook{} : now;
+        lastLook = removed ? RunningLook{} : now;
         return;
     }
-    if (g.gDbTaiChinh.session() && g.gDbTaiChinh.session()->inTransaction())
+    if (run.finance.session() && run.finance.session()->inTransaction())
         return;
     // Taken as looked at before the dialog: the beats go on under it.
-    lastLook() = now;
-    noteSeen(f->carried);
+    lastLook = now;
+    noteSeen(run, f->carried);
     notifier.tell(runningElsewhereMessage(f->machine, f->carried));
 }
 

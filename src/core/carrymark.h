@@ -17,6 +17,7 @@ namespace db {
 class Database;
 class Recordset;
 }
+struct WriteContext;
 
 namespace carrymark {
 
@@ -38,11 +39,37 @@ struct Carried {
 Carried balancesOnly(Carried c);
 Carried stockOnly(Carried c);
 
-// Records, inside the caller's transaction over `finance`, that the year's
-// balances or stock were carried into `nextYear`. A file that lacks the
-// mark's columns (opened while it could not be brought up to date) gets them
-// here. False when the mark could not be written.
-bool record(const db::Database& finance, Carry what, const QString& nextYear);
+// The file of a carry under way as last looked at (lookForRunningCarry
+// below): its name, identity, size and time of change; nothing when there
+// was none.
+struct RunningLook {
+    QString path;
+    qint64 inode = -1;
+    qint64 size = -1;
+    qint64 changedNs = -1;
+    bool operator==(const RunningLook&) const = default;
+};
+
+// This machine's last look at the carries of the year in use: the mark as
+// the start read it from the lock row, the carries this machine made, the
+// carries it was told of; and the file of another copy's carry under way as
+// it last looked at it. A window that writes the year reads the mark as it
+// opens, and a carry it has not seen is another machine's, made while this
+// one had the year open: told once, before anything is written. One per
+// running copy: the shared state keeps it (`carrySeen`), and the context the
+// windows hand on points at it (WriteContext::carrySeen). A context without
+// one remembers nothing and tells no carry as new.
+struct Memory {
+    Carried mark;
+    RunningLook running;
+};
+
+// Records, inside the caller's transaction over the finance file of `run`,
+// that the year's balances or stock were carried into `nextYear`, and keeps
+// that carry in the machine's memory the context points at. A file that
+// lacks the mark's columns (opened while it could not be brought up to date)
+// gets them here. False when the mark could not be written.
+bool record(const WriteContext& run, Carry what, const QString& nextYear);
 
 // What of working year `year` its finance file says was carried into the
 // next year. A mark naming any other year (a file copied from another year)
@@ -64,23 +91,23 @@ bool carriesBalancesBy(const QString& column);
 QString staleMessage(const QString& year, const Carried& carried, const QString& change);
 
 // Tells the user, after the write was done, what of the carried year it made
-// out of date (the message above, kind "ok"); nothing when nothing was
-// carried. Every window that writes a year tells it through this.
-void tell(const Carried& carried, const QString& change, Notifier& notifier = messageBox());
+// out of date (the message above, kind "ok"), and keeps it as seen in the
+// memory `run` points at; nothing when nothing was carried. Every window that
+// writes a year tells it through this, with the run's context it wrote with.
+void tell(const WriteContext& run, const Carried& carried, const QString& change,
+          Notifier& notifier = messageBox());
 
-// This machine's last look at the mark (the shared state's `carrySeen`): the
-// start's read of the lock row, the carries it made, the carries it was
-// told of. A window that writes the year reads the mark as it opens, and a
-// carry it has not seen is another machine's, made while this one had the
-// year open: told once, before anything is written.
-void noteSeen(const Carried& carried);
-// The opening of such a window: `firstRead` is its own first read of the
-// finance file; the mark is read in the same read of the file (one lock,
-// and the row's page is still in the engine's cache while the file is
-// unchanged: no further request on a shared folder). Of what is new, only
-// the balances (`balances`) or the stock (`stock`) the window writes is told.
-void readTellingNewCarry(const db::Database& finance, const QString& year, bool balances, bool stock,
-                         const std::function<void()>& firstRead, Notifier& notifier = messageBox());
+// Keeps `carried` in the memory `run` points at, when it is a carry of the
+// year in use (`run.year`).
+void noteSeen(const WriteContext& run, const Carried& carried);
+// The opening of a window that writes the year of `run`: `firstRead` is its
+// own first read of the finance file; the mark is read in the same read of
+// the file (one lock, and the row's page is still in the engine's cache
+// while the file is unchanged: no further request on a shared folder). Of
+// what is new to the memory `run` points at, only the balances (`balances`)
+// or the stock (`stock`) the window writes is told.
+void readTellingNewCarry(const WriteContext& run, bool balances, bool stock, const std::function<void()>& firstRead,
+                         Notifier& notifier = messageBox());
 // What is told then ("" when nothing was carried).
 QString carriedElsewhereMessage(const Carried& carried);
 
@@ -106,13 +133,14 @@ private:
 // The file of a carry of `year` under way, in the session folder `folder`.
 QString runningCarryFile(const QString& folder, const QString& year);
 // One look, at a beat of this copy's session mark `ownMark`, for a carry of
-// the working year under way on another copy: told once (kind "ok"), and
-// taken as seen by the windows that would tell it as they open. A file left
-// by a copy that has gone (its session mark free and stale, or gone) is
-// removed and tells nothing. Not while this copy is inside a write (the next
-// beat tells it): a dialog would hold the write open. Without a carry under
-// way the look is a single lookup of that file.
-void lookForRunningCarry(const QString& ownMark, Notifier& notifier = messageBox());
+// the working year of `run` under way on another copy: told once (kind
+// "ok"), and taken as seen by the windows that would tell it as they open
+// (both kept in the memory `run` points at). A file left by a copy that has
+// gone (its session mark free and stale, or gone) is removed and tells
+// nothing. Not while this copy is inside a write (the next beat tells it): a
+// dialog would hold the write open. Without a carry under way the look is a
+// single lookup of that file; without a memory there is no look.
+void lookForRunningCarry(const WriteContext& run, const QString& ownMark, Notifier& notifier = messageBox());
 // What is told then.
 QString runningElsewhereMessage(const QString& machine, const Carried& carried);
 

@@ -1,4 +1,5 @@
 #include "core/dates.h"
+#include "core/globals.h"
 
 #include "platform/text/vntext.h"
 

@@ -41,8 +41,9 @@ struct SharedState {
     QString gNamLamViec;
     QString gNgayKhoaSo;
     // The carries of the year to the next as this machine last saw them
-    // (core/carrymark.h): a later one is another machine's.
-    carrymark::Carried carrySeen;
+    // (core/carrymark.h): a later one is another machine's. The contexts
+    // built of this state point at it.
+    carrymark::Memory carrySeen;
     QString gBangChungTu;
     QString gBangChiTietCT;
 

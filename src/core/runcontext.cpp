@@ -90,7 +90,7 @@ void readUnitNames(const db::Database& reference, const QString& financePath, Un
     readNames(reference, financePath, info);
 }
 
-RunContext RunContext::of(const SharedState& g, db::Session* fallback)
+RunContext RunContext::of(SharedState& g, db::Session* fallback)
 {
     RunContext c;
     static_cast<WriteContext&>(c) = writeContextOf(g, fallback);

@@ -42,7 +42,7 @@ struct RunContext : WriteContext {
     // files). The window layer hands it the process's state (theRunContext,
     // ui/runcontext_ui.h): only the main window and the start-up build one;
     // everything else is handed one.
-    static RunContext of(const SharedState& g, db::Session* fallback = nullptr);
+    static RunContext of(SharedState& g, db::Session* fallback = nullptr);
     // The unit's names may have changed (the start-up, the unit-information
     // window saved, other data files or year, an import or a restore): the
     // next context reads them again.

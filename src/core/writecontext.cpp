@@ -53,7 +53,7 @@ std::optional<QString> storedLockDate(const db::Database& finance)
     return text;
 }
 
-WriteContext writeContextOf(const SharedState& g, db::Session* fallback)
+WriteContext writeContextOf(SharedState& g, db::Session* fallback)
 {
     WriteContext c;
     c.session = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session() : fallback;
@@ -67,5 +67,6 @@ WriteContext writeContextOf(const SharedState& g, db::Session* fallback)
     c.rights = g.gQuyenHan;
     c.userName = g.gTenNguoiDung;
     c.defaultFund = g.gNguonKPMacDinh;
+    c.carrySeen = &g.carrySeen;
     return c;
 }

@@ -11,6 +11,10 @@
 
 #include <optional>
 
+namespace carrymark {
+struct Memory;
+}
+
 struct WriteContext {
     db::Session* session = nullptr;
     db::Database finance;   // TCCD<year>.MDB
@@ -23,6 +27,10 @@ struct WriteContext {
     QString rights;         // the user's rights text ("QKs-Ts-Ns")
     QString userName;
     QString defaultFund;    // the unit's default funding source
+    // This machine's memory of the carries of the year it has seen
+    // (core/carrymark.h): one per running copy, kept in the shared state;
+    // none, and nothing is remembered.
+    carrymark::Memory* carrySeen = nullptr;
 
     // The fund the union's own lines are booked on: the unit's default, or
     // "Kinh phí CĐ" when it has none. Vouchers the program makes take it, so
@@ -45,10 +53,11 @@ struct WriteContext {
 struct SharedState;
 
 // The context of the run the given shared state describes; its session that
-// of the finance file, else `fallback`. The window layer hands it the
-// process's state (fromSharedState, ui/runcontext_ui.h); a test or a bench the
-// state it set up.
-WriteContext writeContextOf(const SharedState& g, db::Session* fallback = nullptr);
+// of the finance file, else `fallback`; its memory of the carries seen the
+// state's, which the context's writers and windows write. The window layer
+// hands it the process's state (fromSharedState, ui/runcontext_ui.h); a test
+// or a bench the state it set up.
+WriteContext writeContextOf(SharedState& g, db::Session* fallback = nullptr);
 
 // The lock date the finance file holds now ("dd/mm/yyyy", or " " when the
 // books are open or what is stored is no date, as the start reads it);

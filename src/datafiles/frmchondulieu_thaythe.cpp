@@ -248,7 +248,7 @@ void frmchondulieu::cmdthaythe_Click()
     }
     Combotenbangthamkhao_Click();
     showNotice(QStringLiteral("Đã thay xong!"), NoticeKind::Ok);
-    carrymark::tell(r.staleCarry, QStringLiteral("Việc thay nội dung vừa làm"));
+    carrymark::tell(ctx, r.staleCarry, QStringLiteral("Việc thay nội dung vừa làm"));
     DBCombo1->setEditText(QString());
     Txtthaythe->clear();
     DBCombo1->setFocus();

@@ -267,7 +267,7 @@ void NhapDuLieuMayKhac(const RunContext& run)
     }
     // What was imported into a year already carried: the carry is to be made again.
     for (const carrymark::Carried& c : stale)
-        carrymark::tell(c, QStringLiteral("Dữ liệu kế toán vừa nhập"));
+        carrymark::tell(ctx, c, QStringLiteral("Dữ liệu kế toán vừa nhập"));
     reopen(failed, told);
 }
 

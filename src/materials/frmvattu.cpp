@@ -379,7 +379,7 @@ frmvattu* frmvattu::openOpeningStockEntry(const RunContext& run, QWidget* owner)
     shown() = w;
     // A carry of the stock that another machine made while this one had the
     // year open is told as the opening stock opens.
-    carrymark::readTellingNewCarry(run.finance, run.year, false, true, [&] {
+    carrymark::readTellingNewCarry(run, false, true, [&] {
         w->openAtStart(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
                              .arg(run.finance.qualify(QStringLiteral("vattuHHdaunam"))),
                          false);

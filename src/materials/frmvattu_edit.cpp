@@ -228,5 +228,5 @@ void frmvattu::cmdUpdate_Click()
     mMovingItself = false;
     DatCheDoVatTu();
     // A year already carried to the next: the stock has to be carried again.
-    carrymark::tell(saved.staleCarry, QStringLiteral("Vật tư tồn đầu năm vừa ghi"));
+    carrymark::tell(ctx, saved.staleCarry, QStringLiteral("Vật tư tồn đầu năm vừa ghi"));
 }

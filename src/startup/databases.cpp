@@ -210,7 +210,7 @@ void applyClosingDate(ClosingDate& read, Notifier& notifier)
         tx.commit();
     } else if (read.fileOpen && read.rows.recordCount() > 0 && read.rows.hasField(kLockColumn)) {
         // The same row says what of the year was carried: this machine's first look.
-        g.carrySeen = carrymark::fromRow(read.rows, 0, g.gNamLamViec);
+        g.carrySeen.mark = carrymark::fromRow(read.rows, 0, g.gNamLamViec);
         read.rows.moveFirst();
         const QString stored = read.rows.text(kLockColumn);
         if (!stored.trimmed().isEmpty()) {

@@ -5,7 +5,9 @@
 #include "platform/files/files.h"
 #include "platform/files/ownermark.h"
 #include "core/carrymark.h"
+#include "core/globals.h"
 #include "core/paths.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -152,7 +154,9 @@ void watchBeats()
         return;
     timer = new QTimer(app);
     timer->setInterval(kBeatMs);
-    QObject::connect(timer, &QTimer::timeout, [] { carrymark::lookForRunningCarry(heldSessionMark()); });
+    // The working year and its finance file as they are at this beat.
+    QObject::connect(timer, &QTimer::timeout,
+                     [] { carrymark::lookForRunningCarry(writeContextOf(G()), heldSessionMark()); });
     timer->start();
 }
 

@@ -628,7 +628,7 @@ void frmnap::bindData(const VoucherBinding& d)
         const QSignalBlocker block(&Data1);
         // A carry of the year that another machine made while this one had
         // it open is told as the vouchers open.
-        carrymark::readTellingNewCarry(mRun->finance, mRun->year, true, true, [this] { Data1.refresh(); });
+        carrymark::readTellingNewCarry(mRun.get(), true, true, [this] { Data1.refresh(); });
         if (Data1.recordCount() > 0)
             Data1.moveLast();
     }

@@ -242,7 +242,7 @@ void frmnap::cmdUpdate_Click()
     mDaLayDongUNC = false;
     mKeptOrderLines.clear();
     afterSave(r.id);
-    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
+    carrymark::tell(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
 
 void frmnap::afterSave(qint64 id)
@@ -471,7 +471,7 @@ void frmnap::cmdDelete_Click()
     mDangXoa = false;
     Data1_Reposition();
     txtSohieuct->setFocus(Qt::OtherFocusReason);
-    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ vừa xoá"));
+    carrymark::tell(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa xoá"));
 }
 
 // --- "Sửa bảng tổng hợp" ---

@@ -209,7 +209,7 @@ void KiemTraDuLieuKeToan(const RunContext& ctx, Notifier& notifier)
         notifier.tell(r.message);
         return;
     }
-    carrymark::tell(r.staleCarry, QStringLiteral("Việc sửa ngày của chứng từ khi kiểm tra"), notifier);
+    carrymark::tell(ctx, r.staleCarry, QStringLiteral("Việc sửa ngày của chứng từ khi kiểm tra"), notifier);
     if (r.faultyLines == 0) {
         notifier.tell(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"));
         return;

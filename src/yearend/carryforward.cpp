@@ -318,7 +318,7 @@ CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
                     p))
             return w.fail(QStringLiteral("hiển thị số dư"));
     }
-    if (!carrymark::record(ctx.finance, carrymark::Carry::Balances, nextYear(year)))
+    if (!carrymark::record(ctx, carrymark::Carry::Balances, nextYear(year)))
         return w.fail(QStringLiteral("ghi dấu chuyển số dư"));
     w.result.staleCarry = carrymark::balancesOnly(carrymark::read(next, nextYear(year)));
     return w.commit();
@@ -349,7 +349,7 @@ CarryResult carryStock(const WriteContext& ctx, const QString& nextSchema)
                 QStringLiteral(" FROM ") + ctx.finance.qualify(QStringLiteral("tonghopvattuHH")) +
                 QStringLiteral(" WHERE soluongton > 0 AND sotienvndton > 0 ORDER BY tenkho, masovtts, id")))
         return w.fail(QStringLiteral("chuyển vật tư tồn"));
-    if (!carrymark::record(ctx.finance, carrymark::Carry::Stock, nextYear(ctx.year)))
+    if (!carrymark::record(ctx, carrymark::Carry::Stock, nextYear(ctx.year)))
         return w.fail(QStringLiteral("ghi dấu chuyển vật tư"));
     w.result.staleCarry = carrymark::stockOnly(carrymark::read(next, nextYear(ctx.year)));
     return w.commit();
@@ -511,8 +511,9 @@ void ChuyenSoDuSangNamSau(const WriteContext& ctx, const QString& mode, Notifier
     shell::waitCursor(false);
     notifier.tell(done + year + QStringLiteral(" sang năm sau!"));
     // The next year was itself carried on: that carry is now out of date.
-    carrymark::tell(stale, stale.balances ? QStringLiteral("Số dư đầu năm vừa chuyển sang")
-                                          : QStringLiteral("Vật tư tồn đầu năm vừa chuyển sang"),
+    carrymark::tell(ctx, stale,
+                    stale.balances ? QStringLiteral("Số dư đầu năm vừa chuyển sang")
+                                   : QStringLiteral("Vật tư tồn đầu năm vừa chuyển sang"),
                     notifier);
 }
 

@@ -104,5 +104,5 @@ void KhoiPhucSoDuCu(const WriteContext& ctx, Notifier& notifier)
         return;
     }
     notifier.tell(QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"));
-    carrymark::tell(r.staleCarry, QStringLiteral("Số dư đầu năm vừa khôi phục"), notifier);
+    carrymark::tell(ctx, r.staleCarry, QStringLiteral("Số dư đầu năm vừa khôi phục"), notifier);
 }

@@ -135,7 +135,7 @@ TEST_F(DepreciationWindow, OnlyAFourDigitYearShowsATable)
 TEST_F(DepreciationWindow, InACarriedYearTheVoucherSavedOrDeletedSaysTheCarryMustBeMadeAgain)
 {
     fixture2015();
-    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext(), carrymark::Carry::Balances, QStringLiteral("2016")));
     open("haomon");
     click(w->controls().cmdAdd);
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));

@@ -491,7 +491,7 @@ TEST_F(Balances, AfterTheYearWasCarriedASavedOrDeletedBalanceSaysTheCarryMustBeM
                                          " số dư cuối năm: cần chuyển số dư sang năm sau lại!");
     dong(QStringLiteral("1111"), 1500, 0);
     dong(QStringLiteral("331"), 0, 1500);
-    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext(), carrymark::Carry::Balances, QStringLiteral("2016")));
     open();
     key(Qt::Key_S, Qt::AltModifier);
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));

@@ -387,7 +387,7 @@ TEST_F(BookClosingWindow, InAYearCarriedToTheNextTheClosingSaysTheCarryMustBeMad
     EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{kXong});
     ASSERT_EQ(chungTu().size(), 2 + 4 + 2);
 
-    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, next));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext(), carrymark::Carry::Balances, next));
     EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s, u"ok"_s}),
               (QStringList{kHoiNam, kXong,
                            u"Năm "_s + year + u" đã chuyển số dư sang năm "_s + next +

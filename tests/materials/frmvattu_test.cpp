@@ -259,7 +259,7 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
 TEST_F(MaterialsWindow, OpeningStockSavedAfterTheStockWasCarriedSaysTheCarryMustBeMadeAgain)
 {
     ASSERT_EQ(G().gNamLamViec.trimmed(), QStringLiteral("2015"));
-    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Stock, QStringLiteral("2016")));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext(), carrymark::Carry::Stock, QStringLiteral("2016")));
     frmvattu* w = open("mnuvattuHHdaunam");
     ASSERT_NE(w, nullptr);
     w->DBGridtonghoptvthh->setFocus(Qt::OtherFocusReason);

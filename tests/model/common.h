@@ -150,7 +150,7 @@ inline qlonglong financeStamp()
 inline void markBalancesCarried()
 {
     testsupport::seed(S(), QStringLiteral("UPDATE finance.khoa SET namchuyensodu = '2016'"));
-    G().carrySeen = carrymark::Carried{true, false, QStringLiteral("2015"), QStringLiteral("2016")};
+    G().carrySeen.mark = carrymark::Carried{true, false, QStringLiteral("2015"), QStringLiteral("2016")};
 }
 // What a write that changes the balances of that year must tell.
 inline QString carryMessage(const QString& change)

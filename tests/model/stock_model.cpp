@@ -370,7 +370,7 @@ protected:
         lineReferences({"1111", "152", "153"});
         exec(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));
         testsupport::seed(S(), QStringLiteral("UPDATE finance.khoa SET namchuyenvattu = '2016'"));
-        G().carrySeen = carrymark::Carried{false, true, QStringLiteral("2015"), QStringLiteral("2016")};
+        G().carrySeen.mark = carrymark::Carried{false, true, QStringLiteral("2015"), QStringLiteral("2016")};
     }
     void openWindow() override { main->tbMenu_ButtonClick(QStringLiteral("mnuvattuHHdaunam")); }
     QWidget* window() const override

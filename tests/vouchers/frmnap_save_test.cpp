@@ -687,7 +687,7 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
 TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgain)
 {
     ASSERT_EQ(G().gNamLamViec.trimmed(), QStringLiteral("2015"));
-    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext(), carrymark::Carry::Balances, QStringLiteral("2016")));
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
     scratchTableRows(w, {dong("111", "461", "1.000.000", "Thu A")});
@@ -748,7 +748,7 @@ TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
     EXPECT_TRUE(reopen().isEmpty());
     {
         db::WriteTransaction tx(s, {db::schema::Finance});
-        ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+        ASSERT_TRUE(carrymark::record(testsupport::sharedWriteContext(), carrymark::Carry::Balances, QStringLiteral("2016")));
         ASSERT_TRUE(tx.commit());
     }
     EXPECT_TRUE(reopen().isEmpty()) << "this machine's own carry";

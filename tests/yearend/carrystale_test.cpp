@@ -470,7 +470,7 @@ TEST_F(CarryStale, AWindowOpeningTellsACarryItsMachineHadNotSeenOnce)
     const auto open = [&](bool balances, bool stock) {
         rec->texts.clear();
         bool read = false;
-        carrymark::readTellingNewCarry(G().gDbTaiChinh, QStringLiteral("2015"), balances, stock, [&] { read = true; });
+        carrymark::readTellingNewCarry(testsupport::sharedWriteContext(), balances, stock, [&] { read = true; });
         EXPECT_TRUE(read);
         return rec->texts;
     };
@@ -482,7 +482,7 @@ TEST_F(CarryStale, AWindowOpeningTellsACarryItsMachineHadNotSeenOnce)
     // The start's look at the lock row is this machine's first.
     setMark(Mark::CarriedInto2016);
     DocNgayKhoaSo(QString());
-    EXPECT_TRUE(G().carrySeen.balances && G().carrySeen.stock);
+    EXPECT_TRUE(G().carrySeen.mark.balances && G().carrySeen.mark.stock);
     EXPECT_TRUE(open(true, true).isEmpty());
 
     setMark(Mark::NeverCarried);
@@ -502,8 +502,64 @@ TEST_F(CarryStale, AWindowOpeningTellsACarryItsMachineHadNotSeenOnce)
     setMark(Mark::NeverCarried);
     EXPECT_TRUE(open(true, true).isEmpty());
     setMark(Mark::CarriedInto2016);
-    carrymark::tell(carrymark::read(G().gDbTaiChinh, QStringLiteral("2015")), QStringLiteral("Chứng từ vừa ghi"));
+    carrymark::tell(testsupport::sharedWriteContext(), carrymark::read(G().gDbTaiChinh, QStringLiteral("2015")),
+                    QStringLiteral("Chứng từ vừa ghi"));
     EXPECT_TRUE(open(true, true).isEmpty());
+}
+
+// What a machine has seen is kept in the memory its context points at: what
+// one memory saw, made or was told of does not silence the telling of
+// another, the process's own included; a context without a memory
+// remembers nothing and tells nothing as new.
+TEST_F(CarryStale, EachMemoryTellsWhatItHasNotSeenItself)
+{
+    carrymark::Memory mineSeen;
+    carrymark::Memory otherSeen;
+    WriteContext mine = testsupport::sharedWriteContext();
+    mine.carrySeen = &mineSeen;
+    WriteContext other = mine;
+    other.carrySeen = &otherSeen;
+    WriteContext none = mine;
+    none.carrySeen = nullptr;
+    const auto open = [&](const WriteContext& run) {
+        rec->texts.clear();
+        carrymark::readTellingNewCarry(run, true, true, [] {});
+        return rec->texts;
+    };
+    const auto told = [](const QString& what) {
+        return QStringList{QStringLiteral("Năm 2015 đã chuyển %1 sang năm 2016 trên máy khác. Số liệu ghi, sửa, xoá từ nay"
+                                          " làm thay đổi %1 cuối năm: cần chuyển %1 sang năm sau lại!")
+                               .arg(what)};
+    };
+    setMark(Mark::NeverCarried);
+    EXPECT_TRUE(open(mine).isEmpty());
+    EXPECT_TRUE(open(other).isEmpty());
+    EXPECT_TRUE(open(none).isEmpty());
+
+    // The carry one made is no news to it; it is to the other.
+    ASSERT_TRUE(carrymark::record(mine, carrymark::Carry::Balances, QStringLiteral("2016")));
+    EXPECT_TRUE(open(mine).isEmpty());
+    EXPECT_EQ(open(other), told(QStringLiteral("số dư")));
+    EXPECT_TRUE(open(other).isEmpty());
+    EXPECT_TRUE(open(none).isEmpty());
+
+    // Told to one after its write: seen by that one only.
+    setMark(Mark::NeverCarried);
+    EXPECT_TRUE(open(mine).isEmpty());
+    EXPECT_TRUE(open(other).isEmpty());
+    setMark(Mark::CarriedInto2016);
+    rec->texts.clear();
+    carrymark::tell(mine, carrymark::read(mine.finance, QStringLiteral("2015")), QStringLiteral("Chứng từ vừa ghi"));
+    EXPECT_EQ(rec->texts.size(), 1);
+    EXPECT_TRUE(open(mine).isEmpty());
+    EXPECT_EQ(open(other), told(QStringLiteral("số dư và vật tư tồn")));
+    EXPECT_TRUE(open(none).isEmpty());
+
+    // None of them was the process's own memory, which has seen nothing yet
+    // and takes what it reads as its first look.
+    EXPECT_TRUE(G().carrySeen.mark.year.isEmpty());
+    EXPECT_TRUE(open(testsupport::sharedWriteContext()).isEmpty());
+    EXPECT_TRUE(G().carrySeen.mark.balances && G().carrySeen.mark.stock);
 }
 
 } // namespace

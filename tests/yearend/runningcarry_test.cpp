@@ -1,9 +1,11 @@
 // A carry under way on one copy of the program, as another copy working in
 // the same data folder sees it at the beats of its session mark: the copy
 // that carries is played here by a second mark in the session folder.
+#include "support/runcontexts.h"
 #include "yearend/yearend_fixture.h"
 #include "core/carrymark.h"
 #include "core/globals.h"
+#include "core/writecontext.h"
 #include "platform/files/ownermark.h"
 
 #include <QtCore/QDir>
@@ -29,10 +31,10 @@ protected:
         ASSERT_TRUE(own.hold(folder + QStringLiteral("/session-pc2.lock")));
         ASSERT_TRUE(carrier.hold(folder + QStringLiteral("/session-pc1.lock")));
     }
-    QStringList look()
+    QStringList look(const WriteContext& run = testsupport::sharedWriteContext())
     {
         rec->texts.clear();
-        carrymark::lookForRunningCarry(own.path());
+        carrymark::lookForRunningCarry(run, own.path());
         return rec->texts;
     }
     QString file(const QString& year = QStringLiteral("2015")) const { return carrymark::runningCarryFile(folder, year); }
@@ -131,7 +133,7 @@ TEST_F(RunningCarry, ACarryToldWhileItRanIsNotToldAgainAtTheNextWindow)
 {
     const auto windowOpens = [&] {
         rec->texts.clear();
-        carrymark::readTellingNewCarry(G().gDbTaiChinh, QStringLiteral("2015"), true, true, [] {});
+        carrymark::readTellingNewCarry(testsupport::sharedWriteContext(), true, true, [] {});
         return rec->texts;
     };
     EXPECT_TRUE(windowOpens().isEmpty()); // this copy's first look: nothing carried
@@ -153,6 +155,39 @@ TEST_F(RunningCarry, ACarryToldWhileItRanIsNotToldAgainAtTheNextWindow)
         carrymark::RunningCarry again(carrier.path(), carried(true, false));
         EXPECT_EQ(look(), QStringList{told(QStringLiteral("số dư"))});
     }
+}
+
+// Each memory looks for itself: a carry under way that one context's memory
+// was told of is told once to another's as well, and taken as seen by each
+// for its own windows; a context without a memory does not look.
+TEST_F(RunningCarry, EachMemoryIsToldOnceOfACarryUnderWay)
+{
+    carrymark::Memory mineSeen;
+    carrymark::Memory otherSeen;
+    WriteContext mine = testsupport::sharedWriteContext();
+    mine.carrySeen = &mineSeen;
+    WriteContext other = mine;
+    other.carrySeen = &otherSeen;
+    WriteContext none = mine;
+    none.carrySeen = nullptr;
+    {
+        carrymark::RunningCarry running(carrier.path(), carried(true, false));
+        EXPECT_TRUE(look(none).isEmpty());
+        EXPECT_EQ(look(mine), QStringList{told(QStringLiteral("số dư"))});
+        EXPECT_TRUE(look(mine).isEmpty());
+        EXPECT_EQ(look(other), QStringList{told(QStringLiteral("số dư"))});
+        EXPECT_TRUE(look(other).isEmpty());
+        EXPECT_TRUE(QFile::exists(file()));
+        exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = '2016'"));
+    }
+    for (const WriteContext* run : {&mine, &other}) {
+        rec->texts.clear();
+        carrymark::readTellingNewCarry(*run, true, true, [] {});
+        EXPECT_TRUE(rec->texts.isEmpty());
+    }
+    // The process's own memory looked at nothing.
+    EXPECT_EQ(G().carrySeen.running, carrymark::RunningLook{});
+    EXPECT_TRUE(G().carrySeen.mark.year.isEmpty());
 }
 
 // The end of a carry removes only its own file: another copy's carry of the

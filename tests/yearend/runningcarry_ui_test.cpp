@@ -133,7 +133,7 @@ int yearOpenCopy(const QStringList& a)
                 (void)QTest::qWaitFor([&] { return !dialogs.unexpected.isEmpty(); }, 60000);
             // The beat's own look, twice, each dialog closed as it comes.
             for (int beat = 0; beat < 2; ++beat) {
-                carrymark::lookForRunningCarry(heldSessionMark());
+                carrymark::lookForRunningCarry(testsupport::sharedWriteContext(), heldSessionMark());
                 QApplication::processEvents();
             }
             say("watched", QString::number(dialogs.unexpected.size()) + u' ' + dialogs.unexpected.join(u'|'));
@@ -301,7 +301,7 @@ TEST_F(RunningCarryOffice, AKilledCarrysFileTellsNobodyAndIsSwept)
             ASSERT_TRUE(carrier.p.waitForFinished(30000));
         }
         rec.texts.clear();
-        carrymark::lookForRunningCarry(heldSessionMark());
+        carrymark::lookForRunningCarry(testsupport::sharedWriteContext(), heldSessionMark());
         EXPECT_EQ(rec.texts, killed ? QStringList{} : told);
         EXPECT_EQ(QFile::exists(runningFile()), !killed);
         if (!killed) {
@@ -312,7 +312,7 @@ TEST_F(RunningCarryOffice, AKilledCarrysFileTellsNobodyAndIsSwept)
         }
         // The next beat finds nothing.
         rec.texts.clear();
-        carrymark::lookForRunningCarry(heldSessionMark());
+        carrymark::lookForRunningCarry(testsupport::sharedWriteContext(), heldSessionMark());
         EXPECT_TRUE(rec.texts.isEmpty());
     }
 }
