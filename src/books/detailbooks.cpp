@@ -10,6 +10,10 @@
 #include "core/accountsummary.h"
 #include "core/likepattern.h"
 
+#include <sqlite3.h>
+
+#include <cmath>
+
 namespace books {
 
 namespace {
@@ -41,6 +45,71 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
     return s.exec(sql, p);
 }
 
+// The summary's sums that the rows' read of this thread adds to, while it runs.
+thread_local PeriodPostings* postingsTallied = nullptr;
+
+// The rows' read sums the account's period postings for the summary as it
+// goes (posting_tally(side, in the account, dong, foreign), true for every
+// row): side 0 a debit line, 1 a credit line, 2 an opening row (not summed).
+void postingTally(sqlite3_context* c, int, sqlite3_value** v)
+{
+    sqlite3_result_int(c, 1);
+    PeriodPostings* p = postingsTallied;
+    if (!p)
+        return;
+    const int side = sqlite3_value_int(v[0]);
+    if (side > 1 || sqlite3_value_int(v[1]) == 0)
+        return;
+    const bool credit = side == 1;
+    (credit ? p->creditLines : p->debitLines) = true;
+    constexpr double limit = 4503599627370496.0; // 2^52
+    double* sums[] = {credit ? &p->creditVnd : &p->debitVnd, credit ? &p->creditForeign : &p->debitForeign};
+    for (int i = 0; i < 2; ++i) {
+        sqlite3_value* a = v[2 + i];
+        double d = 0;
+        switch (sqlite3_value_type(a)) {
+        case SQLITE_NULL:
+            continue;
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 n = sqlite3_value_int64(a);
+            if (n >= sqlite3_int64(limit) || n <= -sqlite3_int64(limit)) {
+                p->exact = false;
+                continue;
+            }
+            d = double(n);
+            break;
+        }
+        case SQLITE_FLOAT:
+            d = sqlite3_value_double(a);
+            if (!(std::fabs(d) < limit) || d != std::trunc(d)) {
+                p->exact = false;
+                continue;
+            }
+            break;
+        default: // a text or a blob: the summary's own read sums it
+            p->exact = false;
+            continue;
+        }
+        *sums[i] += d;
+        p->magnitude += std::fabs(d);
+    }
+    if (!(p->magnitude < limit))
+        p->exact = false;
+}
+
+// The function on the session (it adds nothing outside a tallied read).
+bool installPostingTally(sqlite3* db)
+{
+    return db && sqlite3_create_function_v2(db, "posting_tally", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, postingTally, nullptr,
+                                            nullptr, nullptr) == SQLITE_OK;
+}
+
+// The sums the rows' reads add to within its scope.
+struct TalliedRead {
+    explicit TalliedRead(PeriodPostings* p) { postingsTallied = p; }
+    ~TalliedRead() { postingsTallied = nullptr; }
+};
+
 // The rows of an account detail book in book order, read in one statement:
 // the period's lines (debit half, credit half) and the opening rows of the
 // summary, each value what the book table would have kept; the section
@@ -48,7 +117,7 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
 // their names), amounts in shown units. Only the columns the layout names.
 db::Recordset detailRows(const BookContext& ctx, db::Session& s, const BookKind& k, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                          const ExtractHalf& opening, const QString& openingWhere, const QString& lead,
-                         const QSet<QString>& printed)
+                         const QSet<QString>& printed, const QString& tallied)
 {
     const bool items = k.is(ItemSections);
     const QStringList amounts{QStringLiteral("sotienvndno"),       QStringLiteral("sotienvndco"),
@@ -68,16 +137,23 @@ db::Recordset detailRows(const BookContext& ctx, db::Session& s, const BookKind&
     // 1. The lines, then the openings.
     const ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
     QStringList sides[2];
-    for (int half = 0; half < 2; ++half)
+    for (int half = 0; half < 2; ++half) {
         sides[half] = extractedValues(cols, halves[half], {}, QStringLiteral("NULL"))
                       << QStringLiteral("%1 AS bh").arg(half) << QStringLiteral("H.id AS bk1") << QStringLiteral("L.id AS bk2");
+        // The summary's own test of the side (the digits' range) and the
+        // line's amounts, for its sums.
+        if (!tallied.isEmpty())
+            sides[half] << QStringLiteral("L.Sotienvnd AS tally_vnd") << QStringLiteral("L.Sotienngoaite AS tally_foreign")
+                        << QStringLiteral("(L.Matk%1 >= '%2' AND L.Matk%1 < '%2' || char(65535)) AS tally_side")
+                               .arg(half ? QStringLiteral("co") : QStringLiteral("no"), tallied);
+    }
     const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
     QString src = lines.sql;
     db::Params params = lines.params;
     if (!opening.columns.isEmpty()) {
-        src += QStringLiteral(" UNION ALL SELECT %1, 2, rowid, 0 FROM %2%3")
+        src += QStringLiteral(" UNION ALL SELECT %1, 2, rowid, 0%4 FROM %2%3")
                    .arg(extractedRow(cols, opening, {}, QStringLiteral("NULL")), workTable(ctx, QStringLiteral("tonghoptaikhoan")),
-                        openingWhere);
+                        openingWhere, tallied.isEmpty() ? QString() : QStringLiteral(", NULL, NULL, 0"));
         // The bound values in the order the row names their columns.
         for (const BookColumn& c : cols) {
             for (qsizetype i = 0; i < opening.columns.size(); ++i)
@@ -142,6 +218,8 @@ db::Recordset detailRows(const BookContext& ctx, db::Session& s, const BookKind&
     QString where = QStringLiteral(" WHERE a.ngayctchuan<>''");
     if (k.is(LinesOnly))
         where += QStringLiteral(" AND a.sodudauky <> 0");
+    if (!tallied.isEmpty())
+        where += QStringLiteral(" AND posting_tally(a.bh, a.tally_side, a.tally_vnd, a.tally_foreign)");
     const QString sql = QStringLiteral("WITH a AS (%1)%2 SELECT %3 FROM (SELECT %4, a.bh, a.bk1, a.bk2%5%6) ORDER BY %7ngayctchuan,"
                                        " sodudauky, chitietctid, bh, bk1, bk2")
                             .arg(src, with, out.join(u','), inner.join(u','), from, where, lead);
@@ -206,17 +284,32 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
     ExtractHalf opening;
     QString openingWhere;
     double accumulatedDebit = 0, accumulatedCredit = 0;
-    if (!k.is(LinesOnly)) {
+    // An account of digits read from the year's first day, no counterparty,
+    // unit or closing test the summary does not share: the summary takes the
+    // period's sums from the rows' read (the same lines, tested as it tests
+    // them) instead of reading the lines a second time.
+    const QString currency = k.is(ByCurrency) ? r.currency : QString();
+    const bool skipClosing = k.is(DropsClosing) && drop;
+    PeriodPostings postings;
+    const bool twoSteps = !items && !k.is(LinesOnly) && !summaryLines && !k.is(AgencyOrGrassroots) && frame.cotNhom.isEmpty() &&
+                          (!drop || k.is(DropsClosing)) && linesTable == QLatin1String("chitietct") &&
+                          summaryTakesPostings(ctx.files, r.startKey, r.account);
+    const bool tallied = twoSteps && installPostingTally(s.handle());
+    if (tallied) {
+        if (!accountSummaryOpenings(ctx.files, r.startKey, r.endKey, r.account, currency, skipClosing, postings))
+            return BuildResult::Failed;
+    } else if (!k.is(LinesOnly)) {
         const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
         const bool ok = items ? LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, r.account, QString(), QString(), QString(), QString(),
                                                    QString(), QStringLiteral(" and trim(%1)<>''").arg(muc),
                                                    QStringLiteral("%1,%2,matk").arg(muc, tieumuc), k.is(DropsClosing) && drop)
-                              : LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, r.account, QString(),
-                                                   k.is(ByCurrency) ? r.currency : QString(), who, unit, QString(), QString(),
-                                                   groupColumns(frame.cotNhom, QStringLiteral("matk")),
-                                                   k.is(DropsClosing) && drop);
+                              : LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, r.account, QString(), currency, who, unit,
+                                                   QString(), QString(), groupColumns(frame.cotNhom, QStringLiteral("matk")),
+                                                   skipClosing);
         if (!ok)
             return BuildResult::Failed;
+    }
+    if (!k.is(LinesOnly)) {
         opening.columns << QStringLiteral("diengiai") << QStringLiteral("ngayctchuan") << QStringLiteral("sohieuct")
                         << QStringLiteral("chitietctid");
         opening.values << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("''") << QStringLiteral("0");
@@ -240,13 +333,6 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
         else
             opening.values << QStringLiteral("Sophatsinhdaukyvndno") << QStringLiteral("Sophatsinhdaukyvndco");
         opening.values << QStringLiteral("sodudaukyvndno") << QStringLiteral("sodudaukyvndco");
-        if (k.is(SummaryPostings)) {
-            const db::Recordset rs = s.query(QStringLiteral("SELECT sum(soluykevndno)/1000, sum(soluykevndco)/1000 FROM ") + th);
-            if (rs.recordCount() > 0) {
-                accumulatedDebit = rs.valueAt(0, 0).toDouble();
-                accumulatedCredit = rs.valueAt(0, 1).toDouble();
-            }
-        }
     }
 
     QString layout = k.layout(), title = k.title();
@@ -279,9 +365,23 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
     QSet<QString> printed = layoutNames({templatePath(ctx, layout)});
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
     PrintJob j;
-    j.rows = detailRows(ctx, s, k, r, ks, frame, opening, openingWhere, lead, printed);
+    {
+        TalliedRead read(tallied ? &postings : nullptr);
+        j.rows = detailRows(ctx, s, k, r, ks, frame, opening, openingWhere, lead, printed, tallied ? r.account : QString());
+    }
     if (!j.rows.ok())
         return failed(j.rows.error(), ctx.notices());
+    if (tallied) {
+        if (!accountSummaryWithPostings(ctx.files, r.startKey, r.endKey, r.account, currency, skipClosing, postings))
+            return BuildResult::Failed;
+    }
+    if (!k.is(LinesOnly) && k.is(SummaryPostings)) {
+        const db::Recordset rs = s.query(QStringLiteral("SELECT sum(soluykevndno)/1000, sum(soluykevndco)/1000 FROM ") + th);
+        if (rs.recordCount() > 0) {
+            accumulatedDebit = rs.valueAt(0, 0).toDouble();
+            accumulatedCredit = rs.valueAt(0, 1).toDouble();
+        }
+    }
     if (j.rows.recordCount() == 0)
         return emptyBook(ctx.notices());
 

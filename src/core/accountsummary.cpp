@@ -483,6 +483,39 @@ public:
         return run(q);
     }
 
+    // The caller's sums of the period's lines as the staged rows of each
+    // side (what stagePostings stages from its own read, without the split
+    // per account pair: whole numbers add up the same in any grouping).
+    bool stageSupplied(const PeriodPostings& p)
+    {
+        const QString head = QStringLiteral("INSERT INTO ") + work_ +
+                             QStringLiteral(".tonghoptaikhoantemp (sophatsinhdaukyvndnotmp, sophatsinhdaukyngoaitenotmp,"
+                                            " sophatsinhvndnotmp, sophatsinhngoaitenotmp, sophatsinhdaukyvndcotmp,"
+                                            " sophatsinhdaukyngoaitecotmp, sophatsinhvndcotmp, sophatsinhngoaitecotmp, matktmp)");
+        if (p.debitLines && !session_.exec(head + QStringLiteral(" VALUES (0, 0, ?, ?, 0, 0, 0, 0, ?)"),
+                                           {p.debitVnd, p.debitForeign, filter.prefixA}))
+            return false;
+        return !p.creditLines || session_.exec(head + QStringLiteral(" VALUES (0, 0, 0, 0, 0, 0, ?, ?, ?)"),
+                                               {p.creditVnd, p.creditForeign, filter.prefixA});
+    }
+
+    // Whether the staged openings are whole numbers whose sizes, per column,
+    // add up to under 2^52: then no order of adding them changes a total.
+    bool openingsWhole(bool* whole)
+    {
+        QStringList bad, sizes;
+        for (const char* c : {"sodudaunamvndnotmp", "sodudaunamvndcotmp", "sodudaunamngoaitenotmp", "sodudaunamngoaitecotmp"}) {
+            bad << QStringLiteral("(typeof(%1) NOT IN ('integer','real','null') OR %1 <> round(%1))").arg(QLatin1String(c));
+            sizes << QStringLiteral("total(abs(%1))").arg(QLatin1String(c));
+        }
+        const db::Recordset rs = session_.query(QStringLiteral("SELECT total(%1), max(%2) FROM %3.tonghoptaikhoantemp")
+                                                    .arg(bad.join(QStringLiteral(" OR ")), sizes.join(u','), work_));
+        if (!rs.ok() || rs.recordCount() != 1)
+            return false;
+        *whole = rs.valueAt(0, 0).toDouble() == 0 && rs.valueAt(0, 1).toDouble() < 4503599627370496.0;
+        return true;
+    }
+
     bool settleBalances()
     {
         const QString t = QStringLiteral("UPDATE ") + work_ + QStringLiteral(".tonghoptaikhoan SET ");
@@ -830,11 +863,16 @@ bool hasDetailCodes(const QStringList& detailCodes)
     return !detailCodes.isEmpty();
 }
 
+// Where the period's postings come from: the summary's own read of the lines,
+// none (the openings alone), or the caller's sums.
+enum class Postings { Read, None, Supplied };
+
 bool buildSummary(const WriteContext& ctx, Notifier& notifier, const QString& fromKey, const QString& toKey, const AccountFilter& accountFilter,
                   const QString& bankAccountNo, const QString& currency, const QString& party,
                   const QString& department, const QString& fundSource, const QString& extraCondition,
                   const QString& grouping, bool skipClosing, const QVariantList& conditionParams,
-                  const QStringList& detailCodes = {})
+                  const QStringList& detailCodes = {}, Postings postings = Postings::Read,
+                  const PeriodPostings* supplied = nullptr)
 {
     // The engine's words go to the log; the user is told, once for one
     // action, in the system's: the cause when it is one to act on (a full
@@ -895,9 +933,26 @@ bool buildSummary(const WriteContext& ctx, Notifier& notifier, const QString& fr
     // Emptied and filled in one transaction of the work file alone: one
     // commit, with the shared files only read.
     WorkTransaction tx(*s);
-    bool ok = tx.ok() && emptyTables() && builder.stageOpening();
+    bool ok = tx.ok();
+    if (ok && postings == Postings::Supplied && supplied->sequenceRead) {
+        // The table's counter as the openings' step found it: the rows are
+        // numbered as the one-step summary numbers them.
+        ok = supplied->sequence < 0
+                 ? s->exec(QStringLiteral("DELETE FROM %1.sqlite_sequence WHERE name = 'tonghoptaikhoan' COLLATE NOCASE").arg(work))
+                 : s->exec(QStringLiteral("UPDATE %1.sqlite_sequence SET seq = ? WHERE name = 'tonghoptaikhoan' COLLATE NOCASE").arg(work),
+                           {supplied->sequence});
+    }
+    ok = ok && emptyTables() && builder.stageOpening();
     const bool hasBeforePeriod = fromKey > ctx.year + QStringLiteral("0101");
-    ok = ok && builder.stagePostings(hasBeforePeriod, byCurrency);
+    bool whole = false;
+    if (postings == Postings::Supplied && supplied->exact && !hasBeforePeriod && ok)
+        ok = builder.openingsWhole(&whole);
+    if (postings == Postings::None && !hasBeforePeriod)
+        ; // the openings alone
+    else if (whole)
+        ok = ok && builder.stageSupplied(*supplied);
+    else
+        ok = ok && builder.stagePostings(hasBeforePeriod, byCurrency);
     if (!hasDetailCodes(detailCodes)) {
         ok = ok && builder.summarize();
     } else {
@@ -939,6 +994,39 @@ bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& fromKey, const Q
 {
     return buildSummary(ctx, notifier, fromKey, toKey, parseAccountFilter(accountFilter), bankAccountNo, currency, party, department,
                         fundSource, extraCondition, grouping, skipClosing, conditionParams);
+}
+
+bool summaryTakesPostings(const WriteContext& ctx, const QString& fromKey, const QString& account)
+{
+    return !(fromKey > ctx.year + QStringLiteral("0101")) && digitsOnly(account);
+}
+
+bool accountSummaryOpenings(const WriteContext& ctx, const QString& fromKey, const QString& toKey, const QString& account,
+                            const QString& currency, bool skipClosing, PeriodPostings& postings, Notifier& notifier)
+{
+    postings.sequence = -1;
+    postings.sequenceRead = false;
+    if (db::Session* s = ctx.finance.session(); s && ctx.work.isOpen()) {
+        const QString work = ctx.work.schemaName();
+        const db::Recordset counters = s->query(
+            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").arg(work));
+        if (counters.ok() && counters.recordCount() > 0) {
+            const db::Recordset rs =
+                s->query(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = 'tonghoptaikhoan' COLLATE NOCASE").arg(work));
+            postings.sequenceRead = rs.ok();
+            if (rs.recordCount() > 0 && !rs.valueAt(0, 0).isNull())
+                postings.sequence = rs.valueAt(0, 0).toLongLong();
+        }
+    }
+    return buildSummary(ctx, notifier, fromKey, toKey, parseAccountFilter(account), QString(), currency, QString(), QString(),
+                        QString(), QString(), QStringLiteral("matk"), skipClosing, {}, {}, Postings::None);
+}
+
+bool accountSummaryWithPostings(const WriteContext& ctx, const QString& fromKey, const QString& toKey, const QString& account,
+                                const QString& currency, bool skipClosing, const PeriodPostings& postings, Notifier& notifier)
+{
+    return buildSummary(ctx, notifier, fromKey, toKey, parseAccountFilter(account), QString(), currency, QString(), QString(),
+                        QString(), QString(), QStringLiteral("matk"), skipClosing, {}, {}, Postings::Supplied, &postings);
 }
 
 bool accountSummaryByCode(const WriteContext& ctx, const QString& fromKey, const QString& toKey,

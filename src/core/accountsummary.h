@@ -33,6 +33,41 @@ bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& fromKey, const Q
                         const QString& extraCondition, const QString& grouping, bool skipClosing,
                         const QVariantList& conditionParams = {}, Notifier& notifier = messageBox());
 
+// The period's postings of one account, summed by a caller from its own read
+// of the period's lines: the debit lines' amounts (dong, foreign) and the
+// credit lines', whether there was a line on each side, and whether every
+// amount was a whole number whose sizes together stay under 2^53 (then no
+// order of adding them changes a sum).
+struct PeriodPostings {
+    double debitVnd = 0, debitForeign = 0, creditVnd = 0, creditForeign = 0;
+    bool debitLines = false, creditLines = false;
+    bool exact = true;
+    double magnitude = 0; // the amounts' sizes added up
+    // The summary table's counter before the openings were written (-1: none;
+    // not put back where the work file keeps no counters).
+    qint64 sequence = -1;
+    bool sequenceRead = false;
+};
+
+// Whether the summary of `account` may be made in the two steps below: an
+// account of digits alone, read from the year's first day (nothing before the
+// period to sum).
+bool summaryTakesPostings(const WriteContext& ctx, const QString& fromKey, const QString& account);
+
+// The summary LapTongHopTaiKhoan(ctx, fromKey, toKey, account, "", currency,
+// "", "", "", "", "matk", skipClosing) makes, in two steps for a caller that
+// reads the period's lines itself: first the openings alone (the rows as they
+// stand at the period's start, the period's lines not read), then the whole
+// summary with the caller's sums of those lines. The second step reads the
+// lines itself where the sums or the openings are not whole numbers, so that
+// the table is always what the one-step summary leaves, its row numbers too.
+bool accountSummaryOpenings(const WriteContext& ctx, const QString& fromKey, const QString& toKey, const QString& account,
+                            const QString& currency, bool skipClosing, PeriodPostings& postings,
+                            Notifier& notifier = messageBox());
+bool accountSummaryWithPostings(const WriteContext& ctx, const QString& fromKey, const QString& toKey, const QString& account,
+                                const QString& currency, bool skipClosing, const PeriodPostings& postings,
+                                Notifier& notifier = messageBox());
+
 // The same summary for a list of whole account codes of one length: one row
 // per code, holding every line whose account begins with it (what the call
 // with each code as the account filter gives, in one pass).

@@ -1,4 +1,5 @@
 #include "core/accountsummary.h"
+#include "core/worktransaction.h"
 #include "support/runcontexts.h"
 #include "computations_fixture.h"
 #include "bench/generator.h"
@@ -470,4 +471,124 @@ TEST_F(AccountSummary, DetailGroupsHoldNamesEqualWhateverTheirCase)
         // The other side, whose lines carry no name, in one group.
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoan WHERE matk = '111'")).toInt(), 1);
     }
+}
+
+// The summary made in two steps, its period's sums handed over by the caller,
+// leaves the table the one-step summary leaves, row numbers and value types
+// included; sums that are not whole numbers (the caller's or the openings')
+// are not taken: the second step reads the lines itself.
+TEST_F(AccountSummary, TwoStepsLeaveTheOneStepTable)
+{
+    const QString usd = QStringLiteral("USD");
+    insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"),
+           {{QStringLiteral("matk"), QStringLiteral("1122")}, {QStringLiteral("loaitien"), usd},
+            {QStringLiteral("Sodudaunamvndno"), 2400000}, {QStringLiteral("Sodudaunamngoaiteno"), 100}});
+    voucher(QStringLiteral("20150115"),
+            {line(QStringLiteral("1122"), QStringLiteral("5111"), 480,
+                  {{QStringLiteral("Loaitien"), usd}, {QStringLiteral("Sotienngoaite"), 20}}),
+             line(QStringLiteral("6612"), QStringLiteral("1122"), 240,
+                  {{QStringLiteral("Loaitien"), usd}, {QStringLiteral("Sotienngoaite"), 10}}),
+             line(QStringLiteral("1122"), QStringLiteral("1111"), 7, {{QStringLiteral("Loaitien"), kDong}}),
+             line(QStringLiteral("3311"), QStringLiteral("1121"), 50)});
+    voucher(QStringLiteral("20150420"), {line(QStringLiteral("11221"), QStringLiteral("3311"), 24,
+                                              {{QStringLiteral("Loaitien"), usd}, {QStringLiteral("Sotienngoaite"), 1}})});
+    const WriteContext ctx = testsupport::sharedWriteContext();
+    const auto table = [&] {
+        const db::Recordset rs = s.query(QStringLiteral("SELECT * FROM work.tonghoptaikhoan ORDER BY id"));
+        QStringList out;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            for (int c = 0; c < rs.fieldCount(); ++c) {
+                const QVariant v = rs.valueAt(r, c);
+                out << QStringLiteral("%1|%2|%3").arg(rs.fieldNames().value(c), v.isNull() ? QStringLiteral("null") : v.typeName(),
+                                                      v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                                      : v.toString());
+            }
+        return out.join(u'\n').toStdString();
+    };
+    const auto sequence = [&] {
+        return s.query(QStringLiteral("SELECT seq FROM work.sqlite_sequence WHERE name = 'tonghoptaikhoan' COLLATE NOCASE"))
+            .valueAt(0, 0);
+    };
+    // The counter put back, so that both summaries number their rows alike.
+    const auto setSequence = [&](const QVariant& seq) {
+        WorkTransaction tx(s);
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(seq.isNull() ? s.exec(QStringLiteral("DELETE FROM work.sqlite_sequence WHERE name = 'tonghoptaikhoan'"))
+                                 : s.exec(QStringLiteral("UPDATE work.sqlite_sequence SET seq = ? WHERE name = 'tonghoptaikhoan'"),
+                                          {seq}));
+        ASSERT_TRUE(tx.commit());
+    };
+    // The caller's sums of the account's lines of the year (as a book's read
+    // of both sides tests them).
+    const auto sums = [&](const QString& account, const QString& currency) {
+        PeriodPostings p;
+        const QString cur = currency.isEmpty() ? QString() : QStringLiteral(" AND Loaitien = '%1'").arg(currency);
+        for (const bool credit : {false, true}) {
+            const QString col = credit ? QStringLiteral("Matkco") : QStringLiteral("Matkno");
+            const db::Recordset rs = s.query(QStringLiteral("SELECT count(*), total(Sotienvnd), total(Sotienngoaite) FROM finance.chitietct"
+                                                            " WHERE %1 >= ? AND %1 < ?%2")
+                                                 .arg(col, cur),
+                                             {account, account + QChar(0xFFFF)});
+            (credit ? p.creditLines : p.debitLines) = rs.valueAt(0, 0).toInt() > 0;
+            (credit ? p.creditVnd : p.debitVnd) = rs.valueAt(0, 1).toDouble();
+            (credit ? p.creditForeign : p.debitForeign) = rs.valueAt(0, 2).toDouble();
+        }
+        return p;
+    };
+    struct Case {
+        const char* name;
+        const char* account;
+        const char* currency;
+        bool callerExact;
+        bool rows;
+    };
+    const Case cases[] = {{"whole sums", "1122", "USD", true, true},
+                          {"an account without openings", "3311", "", true, true},
+                          {"sums not whole: the lines read again", "1122", "USD", false, true},
+                          {"no line and no opening", "4611", "", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString account = QLatin1String(c.account), currency = QLatin1String(c.currency);
+        ASSERT_TRUE(summaryTakesPostings(ctx, QStringLiteral("20150101"), account));
+        const QVariant before = sequence();
+        ASSERT_TRUE(LapTongHopTaiKhoan(ctx, QStringLiteral("20150101"), QStringLiteral("20151231"), account, QString(), currency,
+                                       QString(), QString(), QString(), QString(), QStringLiteral("matk"), false));
+        const std::string oneStep = table();
+        setSequence(before);
+        PeriodPostings p;
+        ASSERT_TRUE(accountSummaryOpenings(ctx, QStringLiteral("20150101"), QStringLiteral("20151231"), account, currency, false, p));
+        PeriodPostings read = sums(account, currency);
+        read.sequence = p.sequence;
+        read.sequenceRead = p.sequenceRead;
+        if (!c.callerExact) {
+            read.exact = false;
+            read.debitVnd += 0.5; // a sum the second step must not take
+        }
+        ASSERT_TRUE(accountSummaryWithPostings(ctx, QStringLiteral("20150101"), QStringLiteral("20151231"), account, currency, false,
+                                               read));
+        EXPECT_EQ(table(), oneStep);
+        EXPECT_EQ(oneStep.empty(), !c.rows);
+    }
+    // Openings that are not whole numbers: the second step reads the lines.
+    insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"),
+           {{QStringLiteral("matk"), QStringLiteral("1122")}, {QStringLiteral("loaitien"), usd},
+            {QStringLiteral("Sodudaunamngoaiteno"), 0.25}});
+    const QVariant before = sequence();
+    ASSERT_TRUE(LapTongHopTaiKhoan(ctx, QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("1122"), QString(), usd,
+                                   QString(), QString(), QString(), QString(), QStringLiteral("matk"), false));
+    const std::string oneStep = table();
+    setSequence(before);
+    PeriodPostings p;
+    ASSERT_TRUE(accountSummaryOpenings(ctx, QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("1122"), usd, false, p));
+    PeriodPostings wrong; // whole, but not the lines' sums: never taken here
+    wrong.debitLines = true;
+    wrong.debitVnd = 1000;
+    wrong.sequence = p.sequence;
+    wrong.sequenceRead = p.sequenceRead;
+    ASSERT_TRUE(accountSummaryWithPostings(ctx, QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("1122"), usd, false,
+                                           wrong));
+    EXPECT_EQ(table(), oneStep);
+    // A period from a later day takes no caller's sums.
+    EXPECT_FALSE(summaryTakesPostings(ctx, QStringLiteral("20150201"), QStringLiteral("1122")));
+    EXPECT_FALSE(summaryTakesPostings(ctx, QStringLiteral("20150101"), QStringLiteral("112*")));
 }
