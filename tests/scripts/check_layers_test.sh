@@ -82,8 +82,8 @@ add src/mainwindow/lockbooks.cpp 'static auto& h = G();'
 add src/startup/databases.cpp 'static auto& k = G();'
 add src/core/globals.cpp '// G() is defined here'
 check "windows, the start-up and the definitions may" 0 "in no circle"
-fresh; sed -i 's/G()/theState()/g' "$work/tree/src/core/rights.cpp"
-check "a file still listed that no longer reaches the state" 1 \
+fresh; sed -i 's|^state_not_yet=()$|state_not_yet=(src/core/rights.cpp)|' "$work/tree/scripts/check_layers.sh"
+check "a file listed that does not reach the state" 1 \
     "src/core/rights.cpp no longer reaches the shared state"
 
 fresh; add src/startup/drives.cpp '#include "books/bookcatalog.h"'
