@@ -402,20 +402,20 @@ bool periodAgreesWithName(const QString& fileName, const QString& period, const 
 // What a column of the report's tables holds, by its declaration: a text, a
 // number, or an amount (a number with its display twin, within the figures
 // a cell of the report window takes).
-enum class Holds { Text, Number, Amount, Other };
+enum class ColumnHolds { Text, Number, Amount, Other };
 
-Holds holds(const db::TableDef& def, const QString& column)
+ColumnHolds columnHolds(const db::TableDef& def, const QString& column)
 {
     const db::ColumnDef* c = nullptr;
     for (const db::ColumnDef& x : def.columns)
         if (vntext::equalNoCase(x.name, column))
             c = &x;
     if (!c)
-        return Holds::Other;
+        return ColumnHolds::Other;
     switch (c->type) {
     case db::ColType::Text:
     case db::ColType::Memo:
-        return Holds::Text;
+        return ColumnHolds::Text;
     case db::ColType::Byte:
     case db::ColType::Integer:
     case db::ColType::Long:
@@ -425,13 +425,13 @@ Holds holds(const db::TableDef& def, const QString& column)
     case db::ColType::Currency:
         for (const db::ColumnDef& x : def.columns)
             if (vntext::equalNoCase(x.name, QStringLiteral("Str") + column))
-                return Holds::Amount;
-        return Holds::Number;
+                return ColumnHolds::Amount;
+        return ColumnHolds::Number;
     case db::ColType::Date:
     case db::ColType::Boolean:
         break;
     }
-    return Holds::Other;
+    return ColumnHolds::Other;
 }
 
 // A value of a received file that the report cannot hold: its line (0 for
@@ -456,10 +456,10 @@ std::optional<BadValue> firstBadValue(db::Session& s, const QString& fs, const Q
                                       const QStringList& columns, bool header)
 {
     QStringList picks, names;
-    QList<Holds> kinds;
+    QList<ColumnHolds> kinds;
     for (const QString& c : columns) {
-        const Holds k = holds(def, c);
-        if (k == Holds::Other)
+        const ColumnHolds k = columnHolds(def, c);
+        if (k == ColumnHolds::Other)
             continue;
         picks << QStringLiteral("typeof(%1)").arg(db::quoteIdent(c)) << db::quoteIdent(c);
         names << c;
@@ -481,7 +481,7 @@ std::optional<BadValue> firstBadValue(db::Session& s, const QString& fs, const Q
             QString why;
             if (type == QLatin1String("null")) {
                 continue;
-            } else if (kinds[j] == Holds::Text) {
+            } else if (kinds[j] == ColumnHolds::Text) {
                 if (type == QLatin1String("blob"))
                     why = QStringLiteral("dữ liệu ở đây không phải là chữ");
             } else if (type == QLatin1String("text")) {
@@ -492,7 +492,7 @@ std::optional<BadValue> firstBadValue(db::Session& s, const QString& fs, const Q
                 why = QStringLiteral("dữ liệu ở đây không phải là số");
             } else if (type == QLatin1String("real") && !std::isfinite(v.toDouble())) {
                 why = QStringLiteral("số không xác định (vô hạn)");
-            } else if (kinds[j] == Holds::Amount &&
+            } else if (kinds[j] == ColumnHolds::Amount &&
                        (type == QLatin1String("integer")
                             ? std::abs(double(v.toLongLong())) > kLargestStoredAmount
                             : std::abs(v.toDouble()) > kLargestStoredAmount)) {
