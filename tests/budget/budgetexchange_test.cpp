@@ -503,6 +503,16 @@ TEST_F(Exchange, AReceivedFileThatCannotBeCopiedIsToldByItsCauseAndLosesNothing)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
     fault::clear();
 
+    // A chosen file on a disk that fails its reads.
+    fault::failInputOutput(QFileInfo(chosen).path());
+    why.clear();
+    EXPECT_TRUE(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen, &why).isEmpty());
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Chưa nhập được báo cáo vì ổ đĩa chứa thư mục ") + QFileInfo(chosen).path() +
+                               QStringLiteral(" bị lỗi khi đọc, ghi.")))
+        << why.toStdString();
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + name), QByteArray("ban truoc"));
+    fault::clear();
+
     // A chosen file no longer there.
     why.clear();
     EXPECT_TRUE(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen + QStringLiteral("x"), &why).isEmpty());
