@@ -8,11 +8,14 @@
 #include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
+#include "platform/db/writeobstacle.h"
 #include "platform/files/files.h"
 #include "platform/jet/jet3reader.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 #include "core/log.h"
+#include "core/numbers.h"
+#include "core/writefailure.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
 #include "core/writer.h"
@@ -22,8 +25,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <cerrno>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace budget {
 
@@ -203,19 +210,27 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, Boo
 
 namespace {
 
-// The year of the report a file holds, read from its name as the writer
-// makes it (unit, kind, period part, ".mdb", then the day, month and year it
-// was written): the year of a yearly period part, else the year written, or
-// the year before when the writing month lies before the period's first
-// month (a fourth quarter sent in January). The day and month are written
-// without leading zeros, so "1112016" may read as 11/1 or 1/11: every
-// reading is returned. None when the name is not of that scheme.
-QList<int> yearsFromFileName(const QString& name)
+// A name as the writer makes it (unit, kind, period part, ".mdb", then the
+// day, month and year it was written): the period part (1, "" for none), the
+// day and month (2) and the year written (3).
+QRegularExpressionMatch writersName(const QString& name)
 {
     static const QRegularExpression scheme(
         QStringLiteral("(?:-(QI|QII|QIII|QIV|6D|6C|\\d{4}))?\\.mdb([1-9]\\d{1,3})(\\d{4})$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = scheme.match(name);
+    return scheme.match(name);
+}
+
+// The year of the report a file holds, read from its name as the writer
+// makes it: the year of a yearly period part, else the year written, or
+// the year before when the writing month lies before the period's first
+// month (a fourth quarter sent in January). The day and month are written
+// without leading zeros, so "1112016" may read as 11/1 or 1/11: every
+// reading is returned. None when the name is not of that scheme.
+
+QList<int> yearsFromFileName(const QString& name)
+{
+    const QRegularExpressionMatch m = writersName(name);
     if (!m.hasMatch())
         return {};
     const QString part = m.captured(1).toUpper();
@@ -327,6 +342,200 @@ QString damagedFileMessage(const WriteContext& ctx, db::Session& s, const db::Sc
     return out + crlf + QStringLiteral("Cần lấy lại file báo cáo từ đơn vị gửi.");
 }
 
+// The first folder of `path` or above it that is there.
+QString nearestFolder(QString path)
+{
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const qsizetype cut = path.lastIndexOf(u'/');
+        if (cut <= 0)
+            return QStringLiteral("/");
+        path.truncate(cut);
+    }
+    return path;
+}
+
+// Makes `folder` and the folders above it that are missing; why not when it
+// cannot (a full disk, or a share that makes no new folder for want of room,
+// told as full; a folder without write permission).
+db::WriteObstacle makeFolders(const QString& folder)
+{
+    if (QDir().mkpath(folder))
+        return {};
+    const QString parent = nearestFolder(folder);
+    // Again one level at a time, to hear the system's reason.
+    QString at = parent == QLatin1String("/") ? QString() : parent;
+    for (const QString& part : folder.mid(parent.size()).split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        if (::mkdir(QFile::encodeName(at).constData(), 0777) == 0 || errno == EEXIST)
+            continue;
+        if (errno == ENOSPC || errno == EDQUOT)
+            return {db::WriteObstacle::DiskFull, parent};
+        break;
+    }
+    if (QFileInfo(folder).isDir())
+        return {};
+    const db::WriteObstacle o = db::folderWriteProbe(parent);
+    return o.kind == db::WriteObstacle::None ? db::WriteObstacle{db::WriteObstacle::ReadOnlyFolder, parent} : o;
+}
+
+// How a received file that could not be put in BCnhan is told.
+FailureWords receivedFileWords()
+{
+    return {QStringLiteral("Chưa nhập được báo cáo"), QStringLiteral("Các báo cáo đã nhập không thay đổi"),
+            QStringLiteral("nhập lại")};
+}
+
+// Whether a file named as the writer names files carries the period part
+// of `period` in the working year `year` ("Cả năm" that year's number): a
+// report whose header and name tell two periods, or another year, is not the
+// one that was sent. A name of another form says nothing.
+bool periodAgreesWithName(const QString& fileName, const QString& period, const QString& year)
+{
+    const QRegularExpressionMatch m = writersName(fileName);
+    if (!m.hasMatch())
+        return true;
+    const QString named = m.captured(1);
+    const QString own = periodPart(period, year);
+    return own.isEmpty() ? named.isEmpty() : vntext::equalNoCase(own.mid(1), named);
+}
+
+// What a column of the report's tables holds, by its declaration: a text, a
+// number, or an amount (a number with its display twin, within the figures
+// a cell of the report window takes).
+enum class ColumnHolds { Text, Number, Amount, Other };
+
+ColumnHolds columnHolds(const db::TableDef& def, const QString& column)
+{
+    const db::ColumnDef* c = nullptr;
+    for (const db::ColumnDef& x : def.columns)
+        if (vntext::equalNoCase(x.name, column))
+            c = &x;
+    if (!c)
+        return ColumnHolds::Other;
+    switch (c->type) {
+    case db::ColType::Text:
+    case db::ColType::Memo:
+        return ColumnHolds::Text;
+    case db::ColType::Byte:
+    case db::ColType::Integer:
+    case db::ColType::Long:
+    case db::ColType::Counter:
+    case db::ColType::Single:
+    case db::ColType::Double:
+    case db::ColType::Currency:
+        for (const db::ColumnDef& x : def.columns)
+            if (vntext::equalNoCase(x.name, QStringLiteral("Str") + column))
+                return ColumnHolds::Amount;
+        return ColumnHolds::Number;
+    case db::ColType::Date:
+    case db::ColType::Boolean:
+        break;
+    }
+    return ColumnHolds::Other;
+}
+
+// A value of a received file that the report cannot hold: its line (0 for
+// the header), its column and what is wrong with it.
+struct BadValue {
+    int line = 0;
+    QString column;
+    QString why;
+};
+
+// The stored form of the largest amount a cell takes (thousandths): below
+// 2^53, so every amount up to it is exact.
+constexpr double kLargestStoredAmount = kMaxAmount * 1000;
+static_assert(kLargestStoredAmount < 9007199254740992.0, "the largest amount must be exact");
+
+// The first value of `columns` of table `table` of the attached file `fs`,
+// in the table's order, that a column of `def` cannot hold: a text or a blob
+// where a number goes (the engine would keep it as it stands in a number
+// column), a number that is not finite, an amount beyond the largest a cell
+// takes, a blob where a text goes.
+std::optional<BadValue> firstBadValue(db::Session& s, const QString& fs, const QString& table, const db::TableDef& def,
+                                      const QStringList& columns, bool header)
+{
+    QStringList picks, names;
+    QList<ColumnHolds> kinds;
+    for (const QString& c : columns) {
+        const ColumnHolds k = columnHolds(def, c);
+        if (k == ColumnHolds::Other)
+            continue;
+        picks << QStringLiteral("typeof(%1)").arg(db::quoteIdent(c)) << db::quoteIdent(c);
+        names << c;
+        kinds << k;
+    }
+    if (picks.isEmpty())
+        return std::nullopt;
+    const QString from = QStringLiteral("SELECT ") + picks.join(u',') + QStringLiteral(" FROM ") + db::quoteIdent(fs) +
+                         u'.' + db::quoteIdent(table);
+    db::Recordset rs = s.query(from + QStringLiteral(" ORDER BY rowid"));
+    if (!rs.ok())
+        rs = s.query(from); // a table without row numbers
+    if (!rs.ok())
+        return BadValue{0, table, QStringLiteral("không đọc được bảng này")};
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        for (int j = 0; j < names.size(); ++j) {
+            const QString type = rs.valueAt(i, 2 * j).toString();
+            const QVariant v = rs.valueAt(i, 2 * j + 1);
+            QString why;
+            if (type == QLatin1String("null")) {
+                continue;
+            } else if (kinds[j] == ColumnHolds::Text) {
+                if (type == QLatin1String("blob"))
+                    why = QStringLiteral("dữ liệu ở đây không phải là chữ");
+            } else if (type == QLatin1String("text")) {
+                const QString t = v.toString();
+                why = QStringLiteral("\"") + (t.size() > 30 ? t.left(30) + QStringLiteral("...") : t) +
+                      QStringLiteral("\" không phải là số");
+            } else if (type == QLatin1String("blob")) {
+                why = QStringLiteral("dữ liệu ở đây không phải là số");
+            } else if (type == QLatin1String("real") && !std::isfinite(v.toDouble())) {
+                why = QStringLiteral("số không xác định (vô hạn)");
+            } else if (kinds[j] == ColumnHolds::Amount &&
+                       (type == QLatin1String("integer")
+                            ? std::abs(double(v.toLongLong())) > kLargestStoredAmount
+                            : std::abs(v.toDouble()) > kLargestStoredAmount)) {
+                why = QStringLiteral("số tiền lớn hơn 999.999.999.999");
+            }
+            if (!why.isEmpty())
+                return BadValue{header ? 0 : i + 1, names[j], why};
+        }
+    }
+    return std::nullopt;
+}
+
+// The closing lines of a refused file's message: nothing changed, and what
+// to do.
+QString refusedFileTail()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return crlf + QStringLiteral("Các báo cáo đã nhập không thay đổi.") + crlf +
+           QStringLiteral("Cần lấy lại file báo cáo từ đơn vị gửi.");
+}
+
+QString badValueMessage(const QString& fileName, const BadValue& b)
+{
+    const QString where = b.line == 0 ? QStringLiteral("phần thông tin chung của báo cáo, cột ") + b.column
+                                      : QStringLiteral("dòng thứ ") + QString::number(b.line) + QStringLiteral(", cột ") +
+                                            b.column;
+    return QStringLiteral("File báo cáo ") + fileName + QStringLiteral(" có số liệu không dùng được ở ") + where +
+           QStringLiteral(": ") + b.why + QStringLiteral(", nên chưa nhập được báo cáo này.") + refusedFileTail();
+}
+
+QString otherPeriodMessage(const QString& fileName, const QString& period)
+{
+    return QStringLiteral("File báo cáo ") + fileName + QStringLiteral(" ghi kỳ báo cáo \"") + period +
+           QStringLiteral("\", không khớp với kỳ báo cáo và năm trong tên file, nên chưa nhập được báo cáo này.") +
+           refusedFileTail();
+}
+
+QString notAReportMessage(const QString& fileName)
+{
+    return QStringLiteral("File ") + fileName +
+           QStringLiteral(" không phải là file báo cáo tài chính (không đọc được như một file dữ liệu), không dùng được!");
+}
+
 } // namespace
 
 bool pathHasYear(const QString& path, const QString& year)
@@ -348,17 +557,34 @@ QString badYearMessage(const QString& year)
            QStringLiteral(" Phải đổi niên độ kế toán hoặc chọn file báo cáo tài chính của năm ") + year;
 }
 
-QString copyReceivedFile(const QString& programFolder, const QString& year, const QString& chosen)
+QString copyReceivedFile(const QString& programFolder, const QString& year, const QString& chosen, QString* why)
 {
+    auto failed = [why](const QString& words) {
+        if (why)
+            *why = words;
+        return QString();
+    };
+    const QFileInfo source(chosen);
+    if (!source.isFile() || !source.isReadable())
+        return failed(QStringLiteral("Không đọc được file ") + chosen +
+                      QStringLiteral(" (file không còn ở đó hoặc không được quyền đọc) nên chưa nhập được báo cáo này!"));
     const QString folder = programFolder + QStringLiteral("/BCnhan/") + year;
-    if (!QDir().mkpath(folder))
-        return QString();
-    const QString copy = folder + u'/' + QFileInfo(chosen).fileName();
-    if (QFileInfo(copy).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath())
+    if (const db::WriteObstacle o = makeFolders(folder); o.kind != db::WriteObstacle::None)
+        return failed(obstacleMessage(o, receivedFileWords()));
+    const QString copy = folder + u'/' + source.fileName();
+    // The chosen file may be the copy itself, reached another way: it is
+    // already in place, and copying it over itself would lose it.
+    if (files::sameFile(copy, chosen))
         return copy;
-    QFile::remove(copy);
-    if (!files::copy(chosen, copy))
-        return QString();
+    QString error;
+    db::WriteObstacle o;
+    if (!files::copy(chosen, copy, &error, &o)) {
+        GhiLog(QStringLiteral("nhapBaoCao : ") + chosen + QStringLiteral(" -> ") + copy + QStringLiteral(" : ") + error);
+        if (o.kind != db::WriteObstacle::None)
+            return failed(obstacleMessage(o, receivedFileWords()));
+        return failed(QStringLiteral("Chưa chép được file ") + chosen + QStringLiteral(" vào thư mục ") + folder +
+                      QStringLiteral(" nên chưa nhập được báo cáo này!"));
+    }
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     return copy;
 }
@@ -392,12 +618,18 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
             return w.refuse(kNoTablesMessage);
         }
     }
+    // Anything but a database (a document, a picture, a file cut to nothing)
+    // is no report file at all.
+    if (!isDatabaseFile(path)) {
+        r.outcome = Outcome::NotAReport;
+        return w.refuse(notAReportMessage(QFileInfo(copyPath).fileName()));
+    }
     db::ScopedAttach file(s, path);
     const QString fs = file.alias();
     // The file is read whole before anything is asked: a copy damaged on its
     // way (a page gone bad, its end cut off) is named as such and the input
     // book is left as it is, an earlier copy of the report included.
-    if (isDatabaseFile(path) && !readsWhole(s, file)) {
+    if (!readsWhole(s, file)) {
         GhiLog(QStringLiteral("nhapBaoCao : ") + copyPath + QStringLiteral(" : ") + s.lastError());
         r.outcome = Outcome::Damaged;
         return w.refuse(damagedFileMessage(ctx, s, file, QFileInfo(copyPath).fileName()));
@@ -427,29 +659,14 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     const QString unitLabel = h.valueAt(0, QStringLiteral("tendonvi")).toString();
     const QString reportTitle = keptTitle(h.valueAt(0, QStringLiteral("loaibaocao")).toString());
     const QString periodText = h.valueAt(0, QStringLiteral("kybaocao")).toString();
-    // A report made out to another superior joins this office's
-    // consolidations only when the user says so.
-    if (const QString caption = otherSuperior(ctx, h); !caption.isEmpty() &&
-        !(ask && ask(QStringLiteral("Báo cáo ") + reportTitle + QStringLiteral(" của đơn vị ") + unitLabel +
-                     QStringLiteral(" ghi cấp trên trực tiếp là ") + caption + QStringLiteral(", không phải ") +
-                     ownUnitName(ctx) + QStringLiteral(". Có tiếp tục nhập báo cáo này không ?")))) {
-        r.outcome = Outcome::Cancelled;
-        return w.refuse(QString());
+    const QString fileName = QFileInfo(copyPath).fileName();
+    // The period the header gives is the one the name was made with, in the
+    // working year.
+    if (!periodAgreesWithName(fileName, periodText, ctx.year)) {
+        r.outcome = Outcome::Invalid;
+        return w.refuse(otherPeriodMessage(fileName, periodText));
     }
     const QString fin = ctx.finance.schemaName();
-    const QString bc = ctx.finance.qualify(kEnteredBook);
-    const qint64 existingId = earlierCopy(ctx, s, unitLabel, reportTitle, periodText);
-    // The question names the period of the report it would replace.
-    const QString oldPeriod =
-        existingId > 0 ? s.scalar(QStringLiteral("SELECT kybaocao FROM ") + bc + QStringLiteral(" WHERE id = ?"), {existingId}).toString()
-                 : QString();
-    if (existingId > 0 && !(ask && ask(QStringLiteral("Đã có báo cáo ") + reportTitle +
-                                 (oldPeriod.isEmpty() ? QString() : QStringLiteral(" kỳ ") + oldPeriod) +
-                                 QStringLiteral(" của đơn vị ") + unitLabel +
-                                 QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))) {
-        r.outcome = Outcome::Cancelled;
-        return w.refuse(QString());
-    }
     // The line columns both tables have, the key left out.
     const bool landscapeReport = vntext::equalNoCase(lines, kLandscapeRowsTable);
     const QString target = landscapeReport ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
@@ -478,6 +695,52 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     const char* const taken[] = {"tendonvi", "Madonvi",  "tendonvicap2", "Madonvicap2", "tendonvicap3",
                                  "matt",     "loaidonvi", "khoidonvi",   "loaibaocao",  "kybaocao",
                                  "loaits",   "thuyetminh", "nhanxet",   "TencaptrenTT"};
+    // Every value taken is one its column holds, checked before anything is
+    // asked or written: the engine would keep a text or a blob as it stands
+    // in a number column, and a number beyond the figures a cell takes is no
+    // longer exact.
+    {
+        QStringList headerColumns, lineColumns;
+        for (const char* c : taken)
+            if (h.hasField(QLatin1String(c)))
+                headerColumns << QLatin1String(c);
+        for (const QString& c : theirs)
+            if (!vntext::equalNoCase(c, QStringLiteral("id")) && !vntext::equalNoCase(c, QStringLiteral("IDdonvi")))
+                lineColumns << c;
+        const db::TableDef* headerDef = schemadef::table(schemadef::FileKind::Finance, kEnteredBook);
+        const db::TableDef* lineDef = schemadef::table(schemadef::FileKind::Finance, target);
+        std::optional<BadValue> bad;
+        if (headerDef)
+            bad = firstBadValue(s, fs, header, *headerDef, headerColumns, true);
+        if (!bad && lineDef)
+            bad = firstBadValue(s, fs, lines, *lineDef, lineColumns, false);
+        if (bad) {
+            r.outcome = Outcome::Invalid;
+            return w.refuse(badValueMessage(fileName, *bad));
+        }
+    }
+    // A report made out to another superior joins this office's
+    // consolidations only when the user says so.
+    if (const QString caption = otherSuperior(ctx, h); !caption.isEmpty() &&
+        !(ask && ask(QStringLiteral("Báo cáo ") + reportTitle + QStringLiteral(" của đơn vị ") + unitLabel +
+                     QStringLiteral(" ghi cấp trên trực tiếp là ") + caption + QStringLiteral(", không phải ") +
+                     ownUnitName(ctx) + QStringLiteral(". Có tiếp tục nhập báo cáo này không ?")))) {
+        r.outcome = Outcome::Cancelled;
+        return w.refuse(QString());
+    }
+    const QString bc = ctx.finance.qualify(kEnteredBook);
+    const qint64 existingId = earlierCopy(ctx, s, unitLabel, reportTitle, periodText);
+    // The question names the period of the report it would replace.
+    const QString oldPeriod =
+        existingId > 0 ? s.scalar(QStringLiteral("SELECT kybaocao FROM ") + bc + QStringLiteral(" WHERE id = ?"), {existingId}).toString()
+                 : QString();
+    if (existingId > 0 && !(ask && ask(QStringLiteral("Đã có báo cáo ") + reportTitle +
+                                 (oldPeriod.isEmpty() ? QString() : QStringLiteral(" kỳ ") + oldPeriod) +
+                                 QStringLiteral(" của đơn vị ") + unitLabel +
+                                 QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))) {
+        r.outcome = Outcome::Cancelled;
+        return w.refuse(QString());
+    }
     QStringList hc, hm;
     db::Params hv;
     for (const char* c : taken) {

@@ -45,9 +45,15 @@ bool pathHasYear(const QString& path, const QString& year);
 // The year message of a refused file.
 QString badYearMessage(const QString& year);
 
-// Copies the chosen file into programFolder/BCnhan/<year> (replacing a copy of
-// the same name); the copy's path, or "" when it could not be made.
-QString copyReceivedFile(const QString& programFolder, const QString& year, const QString& chosen);
+// Copies the chosen file into programFolder/BCnhan/<year>, replacing a copy of
+// the same name in one step (written under another name, synced, renamed
+// over it): the chosen file is never removed, not even when it is that copy
+// reached by another path (a link, a mapped folder, another letter case, a
+// second name of the file), which is then used as it is. The copy's path,
+// or "" when it could not be made, `why` then saying why (the chosen file
+// unreadable, the disk full, the folder refused).
+QString copyReceivedFile(const QString& programFolder, const QString& year, const QString& chosen,
+                         QString* why = nullptr);
 
 // The wording of a failed import.
 QString importFailedMessage();
@@ -58,14 +64,19 @@ inline constexpr WriterDecl kReportImportWriter{"nhapBaoCao", WriteRight::Budget
 // done.
 struct ReportImport : WriteResult {
     // Damaged: a file of the exchange format that does not read whole.
-    enum class Outcome { Done, Empty, NotAReport, Damaged, Cancelled, Failed };
+    // NotAReport: no database at all, or one without the report's tables.
+    // Invalid: a value the report cannot hold (a text or an amount out of
+    // range where a number goes, a period its name does not give), named by
+    // its line and column.
+    enum class Outcome { Done, Empty, NotAReport, Damaged, Invalid, Cancelled, Failed };
     Outcome outcome = Outcome::Failed;
 };
 // Takes the report of exchange file `copyPath` into the input book in one
 // transaction over the finance file: the earlier copy of the same report
 // (same unit and title, and period but for an estimate) out when `ask`
 // answers yes to the question, the header and the lines in; or nothing. The
-// file is read whole first: a damaged one is named in `message` and nothing is
+// file is read whole and its values checked first: a damaged one, or one
+// with a value the report cannot hold, is named in `message` and nothing is
 // asked or written. The question is asked before anything is written.
 ReportImport importReport(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& ask);
 

@@ -62,10 +62,10 @@ void frmNSCD::NhapFileBaoCao()
         notify(budget::badYearMessage(mRun->year), NoticeKind::Ok);
         return;
     }
-    const QString copy = budget::copyReceivedFile(mRun->programFolder, mRun->year, chosen);
+    QString why;
+    const QString copy = budget::copyReceivedFile(mRun->programFolder, mRun->year, chosen, &why);
     if (copy.isEmpty()) {
-        notify(QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"),
-                 NoticeKind::Ok);
+        notify(why, NoticeKind::Ok);
         return;
     }
     shell::waitCursor(true);

@@ -6,12 +6,17 @@
 
 #include "platform/db/recordset.h"
 #include "platform/jet/jet3reader.h"
+#include "platform/files/files.h"
+#include "support/faultvfs.h"
 #include "support/jet3writer.h"
 #include "support/statementfault.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include "support/reportkinds.h"
+
+#include <functional>
+#include <unistd.h>
 
 using namespace reportkinds;
 
@@ -282,7 +287,8 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
     testsupport::writeFile(bad, QByteArray(notADatabase, sizeof notADatabase - 1));
     ReportImport r = importReport(ctx(), bad, {});
     EXPECT_EQ(r.outcome, ReportImport::Outcome::NotAReport);
-    EXPECT_EQ(r.message, QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"));
+    EXPECT_EQ(r.message, QStringLiteral("File x15.mdb không phải là file báo cáo tài chính (không đọc được như một file "
+                                        "dữ liệu), không dùng được!"));
 
     // Two header rows: not one report.
     const qint64 id = report(kEnteredBook, kB07, QStringLiteral("Quý I"), kHB, 2);
@@ -379,6 +385,288 @@ TEST_F(Exchange, ADamagedFileIsNamedBeforeAnyQuestionAndTheEarlierCopyStays)
                                         "chưa nhập được báo cáo này.\r\nCác báo cáo đã nhập không thay đổi.\r\nCần lấy lại "
                                         "file báo cáo từ đơn vị gửi."));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 0);
+}
+
+// The received file chosen through another path to its own copy in
+// BCnhan/<year> (a link to the folder, to the program folder or to the file,
+// a second name of the file, another letter case where the disk ignores it):
+// it is that copy, used as it stands, never removed to be copied over
+// itself; the report goes in whole.
+TEST_F(Exchange, AFileChosenThroughAnotherPathToItsCopySurvivesItsImport)
+{
+    const qint64 id = report(kSummaryBook, kB07, QStringLiteral("Quý II"), kHB, 3);
+    const SentReport sent = gui(kSummaryBook, id, kHB, kB07, QStringLiteral("Quý II"));
+    ASSERT_TRUE(sent.ok);
+    const QByteArray bytes = testsupport::readFile(sent.folder + u'/' + sent.fileName);
+    const QString folder = pf.path() + QStringLiteral("/BCnhan/2015");
+    const QString copy = folder + u'/' + sent.fileName;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Way {
+        const char* what;
+        std::function<QString(const QString& elsewhere)> choose; // "" when this disk has no such way
+    };
+    const Way ways[] = {
+        {"a link to the folder",
+         [&](const QString& e) {
+             return QFile::link(folder, e + QStringLiteral("/nhan")) ? e + QStringLiteral("/nhan/") + sent.fileName
+                                                                    : QStringLiteral("?");
+         }},
+        {"a link to the program folder",
+         [&](const QString& e) {
+             return QFile::link(pf.path(), e + QStringLiteral("/ct")) ? e + QStringLiteral("/ct/BCnhan/2015/") + sent.fileName
+                                                                     : QStringLiteral("?");
+         }},
+        {"a link to the file",
+         [&](const QString& e) {
+             return QFile::link(copy, e + u'/' + sent.fileName) ? e + u'/' + sent.fileName : QStringLiteral("?");
+         }},
+        {"a second name of the file",
+         [&](const QString& e) {
+             const QString other = e + u'/' + sent.fileName;
+             return ::link(QFile::encodeName(copy).constData(), QFile::encodeName(other).constData()) == 0
+                        ? other
+                        : QStringLiteral("?");
+         }},
+        {"another letter case",
+         [&](const QString&) {
+             const QString upper = pf.path() + QStringLiteral("/BCNHAN/2015/") + sent.fileName;
+             return QFileInfo::exists(upper) ? upper : QString();
+         }},
+    };
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        testsupport::writeFile(copy, bytes);
+        const QString elsewhere = pf.path() + QStringLiteral("/cach%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        const QString chosen = way.choose(elsewhere);
+        if (chosen.isEmpty())
+            continue; // a disk that tells letter cases apart
+        ASSERT_NE(chosen, QStringLiteral("?"));
+        ASSERT_TRUE(files::sameFile(chosen, copy));
+        QString why;
+        EXPECT_EQ(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen, &why), copy);
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        EXPECT_EQ(testsupport::readFile(copy), bytes);
+        EXPECT_EQ(testsupport::readFile(chosen), bytes);
+        const ReportImport r = importReport(ctx(), copy, [](const QString&) { return true; });
+        ASSERT_EQ(r.outcome, ReportImport::Outcome::Done) << r.message.toStdString();
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 3);
+    }
+    // Not the same file: a file of that name elsewhere replaces the copy.
+    const QString elsewhere = pf.path() + QStringLiteral("/khac/") + sent.fileName;
+    QDir().mkpath(QFileInfo(elsewhere).path());
+    testsupport::writeFile(copy, "cu");
+    testsupport::writeFile(elsewhere, bytes);
+    EXPECT_FALSE(files::sameFile(elsewhere, copy));
+    EXPECT_EQ(copyReceivedFile(pf.path(), QStringLiteral("2015"), elsewhere), copy);
+    EXPECT_EQ(testsupport::readFile(copy), bytes);
+    EXPECT_EQ(testsupport::readFile(elsewhere), bytes);
+}
+
+// A copy that cannot be made is told by its cause, and neither the chosen
+// file nor an earlier copy of that name is lost: a full disk (or a share that
+// makes no new folder for want of room) as full, a chosen file that cannot
+// be read as such.
+TEST_F(Exchange, AReceivedFileThatCannotBeCopiedIsToldByItsCauseAndLosesNothing)
+{
+    namespace fault = testsupport::faultvfs;
+    struct Lift {
+        ~Lift() { fault::clear(); }
+    } lift;
+    const QString name = QStringLiteral("DonviA-B07--QII.mdb572015");
+    const QString chosen = pf.path() + QStringLiteral("/nhan/") + name;
+    QDir().mkpath(QFileInfo(chosen).path());
+    testsupport::writeFile(chosen, QByteArray(64 * 1024, 'n'));
+    const QString folder = pf.path() + QStringLiteral("/BCnhan/2015");
+    const QString kept = QStringLiteral("Các báo cáo đã nhập không thay đổi, cần giải phóng bớt chỗ trống trên ổ đĩa rồi "
+                                        "nhập lại!");
+
+    // No BCnhan yet, and the share makes no folder for want of room.
+    fault::refuseNewFolders(pf.path() + QStringLiteral("/BCnhan"));
+    QString why;
+    EXPECT_TRUE(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen, &why).isEmpty());
+    EXPECT_EQ(why, QStringLiteral("Chưa nhập được báo cáo vì ổ đĩa chứa thư mục ") + pf.path() +
+                       QStringLiteral(" đã đầy.\r\n") + kept);
+    fault::clear();
+
+    // An earlier copy of that name stays whole when the disk is full.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    testsupport::writeFile(folder + u'/' + name, "ban truoc");
+    fault::fillDisk(pf.path() + QStringLiteral("/BCnhan"));
+    why.clear();
+    EXPECT_TRUE(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen, &why).isEmpty());
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Chưa nhập được báo cáo vì ổ đĩa chứa thư mục "))) << why.toStdString();
+    EXPECT_TRUE(why.endsWith(QStringLiteral(" đã đầy.\r\n") + kept)) << why.toStdString();
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + name), QByteArray("ban truoc"));
+    EXPECT_EQ(testsupport::readFile(chosen), QByteArray(64 * 1024, 'n'));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
+    fault::clear();
+
+    // A chosen file on a disk that fails its reads.
+    fault::failInputOutput(QFileInfo(chosen).path());
+    why.clear();
+    EXPECT_TRUE(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen, &why).isEmpty());
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Chưa nhập được báo cáo vì ổ đĩa chứa thư mục ") + QFileInfo(chosen).path() +
+                               QStringLiteral(" bị lỗi khi đọc, ghi.")))
+        << why.toStdString();
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + name), QByteArray("ban truoc"));
+    fault::clear();
+
+    // A chosen file no longer there.
+    why.clear();
+    EXPECT_TRUE(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen + QStringLiteral("x"), &why).isEmpty());
+    EXPECT_EQ(why, QStringLiteral("Không đọc được file ") + chosen +
+                       QStringLiteral("x (file không còn ở đó hoặc không được quyền đọc) nên chưa nhập được báo cáo này!"));
+
+    // Room again: the copy is made.
+    EXPECT_EQ(copyReceivedFile(pf.path(), QStringLiteral("2015"), chosen), folder + u'/' + name);
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + name), QByteArray(64 * 1024, 'n'));
+}
+
+// A received file holding a value its report cannot hold (a text or a blob
+// where a number goes, a number beyond the figures a cell takes or not
+// exact, one that is not finite, a blob where a text goes) is refused, the
+// line and column named, before any question: nothing of it goes in, and
+// the copy taken in earlier stays as it was.
+TEST_F(Exchange, AFileWithAValueItsReportCannotHoldIsRefusedByLineAndColumn)
+{
+    const qint64 id = report(kSummaryBook, kB07, QStringLiteral("Quý II"), kHB, 3);
+    const SentReport sent = gui(kSummaryBook, id, kHB, kB07, QStringLiteral("Quý II"));
+    ASSERT_TRUE(sent.ok);
+    const QString good = sent.folder + u'/' + sent.fileName;
+    ASSERT_EQ(importReport(ctx(), good, {}).outcome, ReportImport::Outcome::Done);
+    const qint64 b12 = report(kSummaryBook, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Quý II"), kHB, 2);
+    const SentReport sent12 = gui(kSummaryBook, b12, kHB, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Quý II"));
+    ASSERT_TRUE(sent12.ok);
+    const QStringList before = rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id"));
+    const QStringList linesBefore = rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id"));
+    const QStringList rowsBefore = rows(QStringLiteral("SELECT * FROM finance.chitietTHSNCT ORDER BY id"));
+
+    const QString tail = QStringLiteral(", nên chưa nhập được báo cáo này.\r\nCác báo cáo đã nhập không thay đổi.\r\nCần "
+                                        "lấy lại file báo cáo từ đơn vị gửi.");
+    const QString notANumber = QStringLiteral("dữ liệu ở đây không phải là số");
+    const QString tooLarge = QStringLiteral("số tiền lớn hơn 999.999.999.999");
+    struct Case {
+        const char* what;
+        bool landscape;
+        const char* change; // %1: the file's schema
+        QString where, why;
+    };
+    const Case cases[] = {
+        {"a text amount", false, "UPDATE %1.chitieutonghopNSCD SET Sodutoan = '12abc' WHERE STT = 2",
+         QStringLiteral("dòng thứ 2, cột Sodutoan"), QStringLiteral("\"12abc\" không phải là số")},
+        {"a blob amount", false, "UPDATE %1.chitieutonghopNSCD SET Soquyettoan = x'00ff' WHERE STT = 3",
+         QStringLiteral("dòng thứ 3, cột Soquyettoan"), notANumber},
+        {"1e300", false, "UPDATE %1.chitieutonghopNSCD SET SouocTHnamtruoc = 1e300 WHERE STT = 1",
+         QStringLiteral("dòng thứ 1, cột SouocTHnamtruoc"), tooLarge},
+        {"1e16 + 1, not exact", false, "UPDATE %1.chitieutonghopNSCD SET Soluyke = 10000000000000001 WHERE STT = 2",
+         QStringLiteral("dòng thứ 2, cột Soluyke"), tooLarge},
+        {"one thousandth beyond the largest", false,
+         "UPDATE %1.chitieutonghopNSCD SET Sodutoan = -999999999999001 WHERE STT = 2",
+         QStringLiteral("dòng thứ 2, cột Sodutoan"), tooLarge},
+        {"not finite", false, "UPDATE %1.chitieutonghopNSCD SET Sodutoancoso = -9e999 WHERE STT = 1",
+         QStringLiteral("dòng thứ 1, cột Sodutoancoso"), QStringLiteral("số không xác định (vô hạn)")},
+        {"a text line number", false, "UPDATE %1.chitieutonghopNSCD SET STT = 'hai' WHERE STT = 2",
+         QStringLiteral("dòng thứ 2, cột STT"), QStringLiteral("\"hai\" không phải là số")},
+        {"a blob unit name", false, "UPDATE %1.tonghopbaocaoNSCD SET Madonvi = x'3031'",
+         QStringLiteral("phần thông tin chung của báo cáo, cột Madonvi"),
+         QStringLiteral("dữ liệu ở đây không phải là chữ")},
+        {"a landscape figure", true, "UPDATE %1.tonghopchitietTHSNCT SET f05 = '5.000đ' WHERE STT = 2",
+         QStringLiteral("dòng thứ 2, cột f05"), QStringLiteral("\"5.000đ\" không phải là số")},
+        {"a landscape sum", true, "UPDATE %1.tonghopchitietTHSNCT SET chiKDDV = 2e15 WHERE STT = 1",
+         QStringLiteral("dòng thứ 1, cột chiKDDV"), tooLarge},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = pf.path() + QStringLiteral("/hong%1/").arg(++n) +
+                             (c.landscape ? sent12.fileName : sent.fileName);
+        QDir().mkpath(QFileInfo(file).path());
+        ASSERT_TRUE(QFile::copy(c.landscape ? sent12.folder + u'/' + sent12.fileName : good, file));
+        {
+            db::ScopedAttach a(s, file);
+            ASSERT_TRUE(a.ok());
+            exec(QString::fromUtf8(c.change).arg(a.alias()));
+        }
+        int questions = 0;
+        const ReportImport r = importReport(ctx(), file, [&](const QString&) { return ++questions, true; });
+        EXPECT_EQ(r.outcome, ReportImport::Outcome::Invalid);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(r.message, QStringLiteral("File báo cáo ") + QFileInfo(file).fileName() +
+                                 QStringLiteral(" có số liệu không dùng được ở ") + c.where + QStringLiteral(": ") + c.why +
+                                 tail);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id")), before);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id")), linesBefore);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.chitietTHSNCT ORDER BY id")), rowsBefore);
+    }
+
+    // The largest amounts either way, and a figure typed as a number's text
+    // the file's number column took as the number, go in.
+    const QString edge = pf.path() + QStringLiteral("/bien/") + sent.fileName;
+    QDir().mkpath(QFileInfo(edge).path());
+    ASSERT_TRUE(QFile::copy(good, edge));
+    {
+        db::ScopedAttach a(s, edge);
+        exec(QStringLiteral("UPDATE %1.chitieutonghopNSCD SET Sodutoan = 999999999999000, Soquyettoan = "
+                            "-999999999999000, Soluyke = '12500' WHERE STT = 1")
+                 .arg(a.alias()));
+    }
+    const ReportImport r = importReport(ctx(), edge, [](const QString&) { return true; });
+    ASSERT_EQ(r.outcome, ReportImport::Outcome::Done) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CAST(Sodutoan AS INTEGER), CAST(Soquyettoan AS INTEGER), typeof(Soluyke), "
+                                  "CAST(Soluyke AS INTEGER) FROM finance.chitieuNSCD WHERE IDdonvi = %1 AND STT = 1")
+                       .arg(r.id)),
+              QStringList{QStringLiteral("999999999999000|-999999999999000|real|12500")});
+}
+
+// The period the header gives is the one the writer named the file by, in
+// the working year: a header changed to another period, or a yearly report
+// of another year, is refused before any question.
+TEST_F(Exchange, AFileWhoseHeaderTellsAnotherPeriodOrYearThanItsNameIsRefused)
+{
+    const qint64 id = report(kSummaryBook, kB07, QStringLiteral("Quý II"), kHB, 2);
+    const SentReport sent = gui(kSummaryBook, id, kHB, kB07, QStringLiteral("Quý II"));
+    ASSERT_TRUE(sent.ok);
+    const qint64 lines = number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD"));
+    const QString tail = QStringLiteral("\", không khớp với kỳ báo cáo và năm trong tên file, nên chưa nhập được báo cáo "
+                                        "này.\r\nCác báo cáo đã nhập không thay đổi.\r\nCần lấy lại file báo cáo từ đơn "
+                                        "vị gửi.");
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        // name, header period, taken in
+        {"DonviA-B07--QII.mdb572015", "Quý I", false},
+        {"DonviA-B07--QII.mdb572015", "Cả năm", false},
+        {"DonviA-B07--2014.mdb1012015", "Cả năm", false},
+        {"DonviA-B07-.mdb1012015", "Quý IV", false},
+        {"DonviA-B07--QII.mdb572015", "quý ii", true},
+        {"DonviA-B07--2015.mdb1012016", "Cả năm", true},
+        {"DonviA-B07-.mdb1012015", "9 tháng đầu năm", true},
+        {"baocao15.mdb", "Quý I", true}, // a name of another form says nothing
+    };
+    int n = 0, takenIn = 0;
+    for (const auto& [name, period, taken] : cases) {
+        SCOPED_TRACE(name + std::string(" ") + period);
+        const QString file = pf.path() + QStringLiteral("/ky%1/").arg(++n) + QLatin1String(name);
+        QDir().mkpath(QFileInfo(file).path());
+        ASSERT_TRUE(QFile::copy(sent.folder + u'/' + sent.fileName, file));
+        {
+            db::ScopedAttach a(s, file);
+            exec(QStringLiteral("UPDATE %1.tonghopbaocaoNSCD SET kybaocao = ?").arg(a.alias()), {QString::fromUtf8(period)});
+        }
+        int questions = 0;
+        const ReportImport r = importReport(ctx(), file, [&](const QString&) { return ++questions, true; });
+        if (taken) {
+            EXPECT_EQ(r.outcome, ReportImport::Outcome::Done) << r.message.toStdString();
+            ++takenIn;
+            continue;
+        }
+        EXPECT_EQ(r.outcome, ReportImport::Outcome::Invalid);
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(r.message, QStringLiteral("File báo cáo ") + QLatin1String(name) + QStringLiteral(" ghi kỳ báo cáo \"") +
+                                 QString::fromUtf8(period) + tail);
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), lines + 2 * takenIn);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Sending and receiving report files from the report window's buttons.
 #include "budget/budget_fixture.h"
+#include "support/faultvfs.h"
 #include "support/runcontexts.h"
 
 #include <QtCore/QDir>
@@ -27,6 +28,14 @@ protected:
         const QString folder = pf.path() + QStringLiteral("/BCgui/2015/");
         click(w->controls().Cmdxuatfile);
         return folder;
+    }
+    // "Nhập file BC" pressed by its key, as a user does.
+    void pressImport()
+    {
+        QPushButton* b = w->controls().Cmdnhapfile;
+        ASSERT_TRUE(b->isEnabled());
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
     }
     // A folder whose path holds no "15", for the year test.
     static QString folderWithoutYear(std::unique_ptr<QTemporaryDir>& keep)
@@ -83,9 +92,10 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
                                          "kế toán hoặc chọn file báo cáo tài chính của năm 2015"));
     EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan")));
 
-    // A report written by the writer, sent from this book, then removed here.
+    // A report written by the writer, sent from this book, then removed here
+    // (a first quarter, under a name sent in April).
     const QString sent = gui() + QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
-    chosen = root + QStringLiteral("/BC2015/DonviA-B07--QIV.mdb1022016");
+    chosen = root + QStringLiteral("/BC2015/DonviA-B07--QI.mdb1042015");
     QDir().mkpath(QFileInfo(chosen).path());
     ASSERT_TRUE(QFile::copy(sent, chosen));
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
@@ -95,7 +105,7 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     rec.texts.clear();
     click(w->controls().Cmdnhapfile);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
-    EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan/2015/DonviA-B07--QIV.mdb1022016")));
+    EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan/2015/DonviA-B07--QI.mdb1042015")));
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
     EXPECT_GT(id, idS84);
     EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
@@ -186,6 +196,89 @@ TEST_F(ReportFiles, ADamagedFileIsToldByNameAndAsksNothing)
                                                     "đọc được hết dữ liệu trong file nên chưa nhập được báo cáo này.\r\nCác "
                                                     "báo cáo đã nhập không thay đổi.\r\nCần lấy lại file báo cáo từ "
                                                     "đơn vị gửi.")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id")), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id")), lines);
+}
+
+// The file chosen through a link to its own copy in BCnhan/2015 (as another
+// drive letter or a network path reaches it at an office) is that copy: it
+// is taken in, and stays.
+TEST_F(ReportFiles, AFileChosenThroughALinkToItsCopyIsTakenInAndKept)
+{
+    const QString name = QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
+    const QString sent = gui() + name;
+    const QString folder = pf.path() + QStringLiteral("/BCnhan/2015");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(sent, folder + u'/' + name));
+    const QByteArray bytes = testsupport::readFile(folder + u'/' + name);
+    ASSERT_TRUE(QFile::link(folder, pf.path() + QStringLiteral("/nhan")));
+    const QString chosen = pf.path() + QStringLiteral("/nhan/") + name;
+    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
+    const qint64 lines = number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
+    ASSERT_GT(lines, 0);
+    exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
+    exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
+    rec.texts.clear();
+    pressImport();
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + name), bytes);
+    EXPECT_EQ(testsupport::readFile(chosen), bytes);
+    const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi FROM finance.baocaoNSCD WHERE id = ?"), {id}), kHoaBinh);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), lines);
+}
+
+// A file with a text where an amount goes is refused by its line and column
+// before the question about the report already there; a full disk is told
+// as full. Neither changes a report.
+TEST_F(ReportFiles, ATextAmountIsToldByLineAndColumnAndAFullDiskAsFull)
+{
+    namespace fault = testsupport::faultvfs;
+    struct Lift {
+        ~Lift() { fault::clear(); }
+    } lift;
+    const QString name = QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
+    const QString sent = gui() + name;
+    const QString chosen = pf.path() + QStringLiteral("/nhan/") + name;
+    QDir().mkpath(QFileInfo(chosen).path());
+    ASSERT_TRUE(QFile::copy(sent, chosen));
+    {
+        db::ScopedAttach a(s, chosen);
+        ASSERT_TRUE(a.ok());
+        exec(QStringLiteral("UPDATE %1.chitieutonghopNSCD SET Sodutoan = '12abc' WHERE rowid = (SELECT min(rowid) FROM "
+                            "%1.chitieutonghopNSCD)")
+                 .arg(a.alias()));
+    }
+    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
+    const QStringList before = rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id"));
+    const QStringList lines = rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id"));
+    rec.texts.clear();
+    rec.answers << QStringLiteral("yes");
+    pressImport();
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("File báo cáo ") + name +
+                                     QStringLiteral(" có số liệu không dùng được ở dòng thứ 1, cột Sodutoan: \"12abc\" không "
+                                                    "phải là số, nên chưa nhập được báo cáo này.\r\nCác báo cáo đã nhập "
+                                                    "không thay đổi.\r\nCần lấy lại file báo cáo từ đơn vị gửi.")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id")), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id")), lines);
+
+    // The sound file on a full disk: told so, the earlier copy kept.
+    const QString copy = pf.path() + QStringLiteral("/BCnhan/2015/") + name;
+    const QByteArray earlier = testsupport::readFile(copy);
+    ASSERT_FALSE(earlier.isEmpty());
+    testsupport::writeFile(chosen, testsupport::readFile(sent));
+    fault::fillDisk(pf.path() + QStringLiteral("/BCnhan"));
+    rec.texts.clear();
+    rec.answers.clear();
+    rec.answers << QStringLiteral("yes");
+    pressImport();
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("Chưa nhập được báo cáo vì ổ đĩa chứa thư mục ")))
+        << rec.texts[0].toStdString();
+    EXPECT_TRUE(rec.texts[0].endsWith(QStringLiteral(" đã đầy.\r\nCác báo cáo đã nhập không thay đổi, cần giải phóng bớt "
+                                                     "chỗ trống trên ổ đĩa rồi nhập lại!")))
+        << rec.texts[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(copy), earlier);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id")), before);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id")), lines);
 }

@@ -53,6 +53,12 @@ bool copy(const QString& from, const QString& to, QString* error = nullptr, db::
 // False, and nothing, when it cannot be opened or a read fails.
 bool readWhole(const QString& path, QByteArray* content);
 
+// Whether two paths name one file, whatever way each reaches it (a link, a
+// mapped or mounted folder, another letter case on a disk that ignores it,
+// another name of the same file): the same real path, or the same device
+// and file number. False when either cannot be found.
+bool sameFile(const QString& a, const QString& b);
+
 // Deletes a file; a read-only file or a folder is refused.
 bool remove(const QString& path, QString* error = nullptr);
 
