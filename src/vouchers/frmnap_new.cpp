@@ -203,8 +203,7 @@ QString frmnap::LaySoChungTuMoi(int chosenMode)
     Txtsoct->setText(QString::number(voucherNo));
     const QString code = codePrefix() + u' ' + Txtsoct->text().trimmed();
     // The kind's next number is the window's proposal, which a save may
-    // move on when another voucher takes it first; F6's number is the
-    // user's choice.
+    // move on when another voucher takes it first; F6's number is not one.
     if (chosenMode == -1)
         mDraft.proposed = {kind, Txtsoct->text().trimmed(), code};
 
