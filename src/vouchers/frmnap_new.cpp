@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
+#include "vouchers/voucherchecks.h"
 #include "vouchers/voucherscratch.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
@@ -17,7 +18,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <cmath>
 
 namespace {
 QDate& pinnedToday()
@@ -78,6 +78,7 @@ void frmnap::beginNewVoucher()
     }
 
     mDaDoiLoaiCT = false;
+    mDraft.proposed = {};
     lbltrangthai->setText(vouchers::statusText(vouchers::DraftMode::New, mDraft.review));
     {
         QPalette p = lbltrangthai->palette();
@@ -194,18 +195,17 @@ QString frmnap::LaySoChungTuMoi(int chosenMode)
     db::Session& s = *tc.session();
     const QString kind = TxtloaiCT->text().trimmed();
     qint64 voucherNo = 1;
-    if (chosenMode == -1) {
-        const QString table = isPaymentOrder(kind) ? QStringLiteral("UNC") : QStringLiteral("chungtu");
-        const QVariant somax = s.scalar(QStringLiteral("SELECT max(soct) AS somax FROM ") + tc.qualify(table) +
-                                            QStringLiteral(" WHERE loaict = ?"),
-                                        {kind});
-        voucherNo = somax.isNull() || somax.toString().isEmpty() ? 1 : qint64(std::llround(somax.toDouble())) + 1;
-    } else {
+    if (chosenMode == -1)
+        voucherNo = vouchers::nextNumber(s, tc, kind);
+    else
         voucherNo = vouchers::nextNumberAfter(mDraft.previous);
-    }
 
     Txtsoct->setText(QString::number(voucherNo));
     const QString code = codePrefix() + u' ' + Txtsoct->text().trimmed();
+    // The kind's next number is the window's proposal, which a save may
+    // move on when another voucher takes it first; F6's number is not one.
+    if (chosenMode == -1)
+        mDraft.proposed = {kind, Txtsoct->text().trimmed(), code};
 
     if (chosenMode == 0) {
         const QVariant found = s.scalar(QStringLiteral("SELECT sohieuct FROM ") +

@@ -164,6 +164,7 @@ void frmnap::cmdUpdate_Click()
     vouchers::SaveRequest req;
     req.edit = editing;
     req.voucher.header = headerShown();
+    req.numberProposed = vouchers::showsProposedNumber(mDraft, TxtloaiCT->text(), Txtsoct->text(), txtSohieuct->text());
     if (const QString why = vouchers::refusalBeforeSave(ctx, req); !why.isEmpty()) {
         tellOk(why);
         return;
@@ -242,6 +243,9 @@ void frmnap::cmdUpdate_Click()
     mDaLayDongUNC = false;
     mKeptOrderLines.clear();
     afterSave(r.id);
+    // The boxes show the stored number; the user hears why it moved.
+    if (r.renumbered)
+        tellOk(vouchers::renumberedMessage(req.voucher.header.text(QStringLiteral("sohieuct")), r.code));
     carrymark::tell(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
 

@@ -95,8 +95,8 @@ QString checkHeader(const QString& kind, const QString& number, const QString& c
     return msg;
 }
 
-QString checkCode(db::Session& s, const db::Database& finance, const QString& kind, const QString& code,
-                  qint64 exceptId)
+std::optional<bool> codeTaken(db::Session& s, const db::Database& finance, const QString& kind, const QString& code,
+                              qint64 exceptId)
 {
     const QString table = finance.qualify(isPaymentOrder(kind) ? QStringLiteral("UNC") : QStringLiteral("chungtu"));
     const db::Recordset found =
@@ -104,12 +104,34 @@ QString checkCode(db::Session& s, const db::Database& finance, const QString& ki
                                " AND id <> ? LIMIT 1")
                     .arg(table),
                 {kind, code, exceptId});
+    if (!found.ok())
+        return std::nullopt;
+    return found.recordCount() != 0;
+}
+
+QString checkCode(db::Session& s, const db::Database& finance, const QString& kind, const QString& code,
+                  qint64 exceptId)
+{
     // A table that cannot be searched cannot clear the code.
-    if (found.ok() && found.recordCount() == 0)
+    if (codeTaken(s, finance, kind, code, exceptId) == std::optional<bool>(false))
         return QString();
     return QStringLiteral("Đã có chứng từ dùng số hiệu '") + code + QStringLiteral("'.") + kCrLf +
            QStringLiteral("Cần dùng số chứng từ khác hoặc thêm") +
            QStringLiteral(" chữ a, b... vào đuôi số hiệu CT đang dùng, ví dụ ") + code + QStringLiteral("a.");
+}
+
+qint64 nextNumber(db::Session& s, const db::Database& finance, const QString& kind)
+{
+    const QString table = finance.qualify(isPaymentOrder(kind) ? QStringLiteral("UNC") : QStringLiteral("chungtu"));
+    // The numeric maximum: 10 follows 9.
+    const QVariant somax = s.scalar(QStringLiteral("SELECT max(soct) AS somax FROM %1 WHERE loaict = ?").arg(table), {kind});
+    return somax.isNull() || somax.toString().isEmpty() ? 1 : qint64(std::llround(somax.toDouble())) + 1;
+}
+
+QString renumberedMessage(const QString& proposed, const QString& stored)
+{
+    return QStringLiteral("Chú ý : Trong lúc nhập đã có chứng từ khác dùng số hiệu '") + proposed +
+           QStringLiteral("'. Chứng từ vừa nhập đã được ghi với số hiệu '") + stored + QStringLiteral("'.");
 }
 
 QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSettings& cfg)

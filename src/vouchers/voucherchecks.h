@@ -7,6 +7,7 @@
 #include "vouchers/voucherrow.h"
 
 #include <functional>
+#include <optional>
 
 struct RunContext;
 struct SharedState;
@@ -48,6 +49,16 @@ QString checkHeader(const QString& kind, const QString& number, const QString& c
 // voucher (0 for a new one). "" when the code is free.
 QString checkCode(db::Session& s, const db::Database& finance, const QString& kind, const QString& code,
                   qint64 exceptId);
+// Whether the code test finds such a voucher; nothing when the table cannot
+// be searched.
+std::optional<bool> codeTaken(db::Session& s, const db::Database& finance, const QString& kind, const QString& code,
+                              qint64 exceptId);
+// The number a new voucher of `kind` is given: one after the highest stored
+// number of the kind (payment orders counted apart), 1 for the first.
+qint64 nextNumber(db::Session& s, const db::Database& finance, const QString& kind);
+// What a save tells when the number the window proposed was taken by another
+// voucher meanwhile and it stored the voucher under `stored` instead.
+QString renumberedMessage(const QString& proposed, const QString& stored);
 
 // First pass: the first line that breaks a rule, with every rule it breaks.
 QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSettings& cfg);

@@ -160,6 +160,13 @@ void copyPrevious(VoucherDraft& d, const QList<HeaderField>& fields)
 
 qint64 nextNumberAfter(const PreviousVoucher& p) { return qint64(std::llround(p.number.trimmed().toDouble())) + 1; }
 
+bool showsProposedNumber(const VoucherDraft& d, const QString& kind, const QString& number, const QString& code)
+{
+    const ProposedNumber& p = d.proposed;
+    return d.mode == DraftMode::New && !p.code.isEmpty() && p.kind == kind.trimmed() && p.number == number.trimmed() &&
+           p.code == code;
+}
+
 AmountSum vndTotal(const VoucherDraft& d)
 {
     AmountSum total;

@@ -61,12 +61,19 @@ struct PreviousVoucher {
     bool paymentOrder = false; // its lines are kept with the payment orders
 };
 
+// The number and code the window last proposed to a new voucher: its kind's
+// next number.
+struct ProposedNumber {
+    QString kind, number, code;
+};
+
 struct VoucherDraft {
     DraftMode mode = DraftMode::View;
     ReviewList review = ReviewList::None;
     DraftHeader header;
     QList<Row> lines; // the lines shown, in their order (chitietct layout)
     PreviousVoucher previous;
+    ProposedNumber proposed;
 };
 
 // --- the mode ---
@@ -105,6 +112,13 @@ QList<HeaderField> wholeVoucherFields();
 void copyPrevious(VoucherDraft& d, const QList<HeaderField>& fields);
 // The number after the remembered voucher's (1 after none).
 qint64 nextNumberAfter(const PreviousVoucher& p);
+
+// Whether a new voucher's header shows the number the window proposed for
+// its kind: the number and the code as proposed, however the user got there
+// (left alone, or typed over and typed back). Such a number is the
+// window's, which a save may move on when another voucher took it; any
+// other is the user's own.
+bool showsProposedNumber(const VoucherDraft& d, const QString& kind, const QString& number, const QString& code);
 
 // --- the lines ---
 

@@ -112,6 +112,38 @@ QVariant financeVersion(const WriteContext& ctx)
     return ctx.db().scalar(QStringLiteral("PRAGMA %1.data_version").arg(db::quoteIdent(ctx.finance.schemaName())));
 }
 
+// The part of a proposed code before its number (the kind's abbreviation
+// and the blank); nothing when the request keeps its number whatever
+// happens: an edit, a number the user chose, a code not made of the number.
+std::optional<QString> proposedPrefix(const SaveRequest& r)
+{
+    if (!r.numberProposed || r.edit)
+        return std::nullopt;
+    const QString number = r.voucher.header.text(QStringLiteral("SOCT")).trimmed();
+    const QString code = r.voucher.header.text(QStringLiteral("sohieuct"));
+    bool whole = false;
+    number.toLongLong(&whole);
+    if (!whole || !code.endsWith(u' ' + number))
+        return std::nullopt;
+    return code.chopped(number.size());
+}
+
+// The kind's next number whose code no voucher holds, read under the
+// transaction's lock, so that two saves cannot both take it. `after`: the
+// number that was taken.
+std::optional<qint64> nextFreeNumber(const WriteContext& ctx, const QString& kind, const QString& prefix, qint64 after)
+{
+    qint64 n = std::max(nextNumber(ctx.db(), ctx.finance, kind), after + 1);
+    for (;;) {
+        const std::optional<bool> taken = codeTaken(ctx.db(), ctx.finance, kind, prefix + QString::number(n), 0);
+        if (!taken)
+            return std::nullopt;
+        if (!*taken)
+            return n;
+        ++n;
+    }
+}
+
 QString lockMessage(const WriteContext& ctx)
 {
     return QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán ") + ctx.lockDate;
@@ -156,7 +188,13 @@ QString refusalBeforeSave(const WriteContext& ctx, const SaveRequest& r, QVarian
     // The engine's change count of the finance file taken first tells,
     // inside the transaction, whether this verdict may have gone stale.
     *codeReadAt = financeVersion(ctx);
-    return checkCode(ctx.db(), ctx.finance, kind, code, r.edit ? qint64(h.number(QStringLiteral("id"))) : 0);
+    const QString why = checkCode(ctx.db(), ctx.finance, kind, code, r.edit ? qint64(h.number(QStringLiteral("id"))) : 0);
+    if (!why.isEmpty() && proposedPrefix(r)) {
+        // Taken by now: the save moves it on, reading the code again.
+        *codeReadAt = QVariant();
+        return QString();
+    }
+    return why;
 }
 
 QString askBeforeSave(const WriteContext& ctx, SaveRequest& r, const std::function<bool(const QString&)>& ask,
@@ -188,6 +226,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     SaveRequest r;
     r.voucher = v;
     r.edit = opt.edit;
+    r.numberProposed = opt.numberProposed;
     r.reservedPaymentLines = opt.reservedPaymentLines;
     r.clock = opt.clock;
     // The questions only once the header and the lines would pass.
@@ -211,7 +250,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const SaveRequest& req)
     const QString kind = h.text(QStringLiteral("Loaict"));
     const KindFacts k = factsOf(kind);
     const bool unc = k.paymentOrder;
-    const QString code = h.text(QStringLiteral("sohieuct"));
+    QString code = h.text(QStringLiteral("sohieuct"));
     const QString date = h.text(QStringLiteral("Ngayct")), entry = h.text(QStringLiteral("Ngaynhap"));
     const qint64 editId = req.edit ? qint64(h.number(QStringLiteral("id"))) : 0;
     const QString hTable = ctx.finance.qualify(k.headerTable);
@@ -239,8 +278,20 @@ SaveResult saveVoucher(const WriteContext& ctx, const SaveRequest& req)
     // and it saved no voucher meanwhile).
     const bool codeStillChecked = req.codeReadAt.isValid() && financeVersion(ctx) == req.codeReadAt;
     if (!codeStillChecked)
-        if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
-            return w.refuse(why);
+        if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty()) {
+            // A number the window proposed that another voucher took
+            // meanwhile moves on; one the user chose is refused.
+            const std::optional<QString> prefix = proposedPrefix(req);
+            if (!prefix)
+                return w.refuse(why);
+            const std::optional<qint64> n = nextFreeNumber(ctx, kind, *prefix, qint64(h.number(QStringLiteral("SOCT"))));
+            if (!n)
+                return w.fail(QStringLiteral("số chứng từ"));
+            code = *prefix + QString::number(*n);
+            h.set(QStringLiteral("SOCT"), *n);
+            h.set(QStringLiteral("sohieuct"), code);
+            w.result.renumbered = true;
+        }
     // The lock date the file holds now: another machine may have locked
     // the books since the window took its context.
     const WriteContext& now = w.current();
@@ -350,6 +401,8 @@ SaveResult saveVoucher(const WriteContext& ctx, const SaveRequest& req)
         return w.fail(QStringLiteral("dòng UNC"));
     w.result.id = id;
     w.result.lines = lines;
+    w.result.number = h.value(QStringLiteral("SOCT"));
+    w.result.code = code;
     w.result.staleCarry = staleCarry(ctx, !unc, oldStock || newStock);
     return w.commit({ctx.finance});
 }

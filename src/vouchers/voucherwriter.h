@@ -26,6 +26,11 @@ struct SaveRequest {
     Voucher voucher; // the header as checked, the lines as they are saved
     // The voucher being edited is header `id`; a new voucher has none.
     bool edit = false;
+    // A new voucher whose number and code are the ones the window proposed
+    // for its kind: when another voucher holds the code by the time it is
+    // written, it takes the kind's next free number instead (SaveResult
+    // says which). A number the user chose is refused when taken.
+    bool numberProposed = false;
     // chitietUNC rows this entry reserved (F7): taken when the voucher is saved.
     QList<qint64> reservedPaymentLines;
     // Each line's asset posting, read once, and the answers to the questions
@@ -42,7 +47,8 @@ struct SaveRequest {
 // What a save refuses before anything is written, as a window asks it before
 // its own questions: the accounting right and the header (kind, number, code,
 // dates after the lock date). With `codeReadAt`, also a code another voucher
-// holds, noting when the code was read. "" when it passes.
+// holds, noting when the code was read; a proposed number that is taken is
+// left to the save, which moves it on. "" when it passes.
 QString refusalBeforeSave(const WriteContext& ctx, const SaveRequest& r, QVariant* codeReadAt = nullptr);
 
 // Reads each line's asset posting into `r`, makes an asset kind typed by its
@@ -56,6 +62,7 @@ QString askBeforeSave(const WriteContext& ctx, SaveRequest& r, const std::functi
 // vouchers, tests).
 struct SaveOptions {
     bool edit = false;
+    bool numberProposed = false; // as SaveRequest's
     QList<qint64> reservedPaymentLines;
     // Questions of the asset postings and the asset pick (see AssetPostingContext).
     std::function<bool(const QString&)> ask;
@@ -66,6 +73,11 @@ struct SaveOptions {
 // `id`: the saved voucher.
 struct SaveResult : WriteResult {
     QList<Row> lines; // the lines as written (codes, links, numbers)
+    // The number and code stored; `renumbered` when they are not the ones
+    // asked for (a proposed code was taken meanwhile).
+    QVariant number;
+    QString code;
+    bool renumbered = false;
     // The carries of the year to the next that this save made out of date
     // (core/carrymark.h): the balances by a posted voucher, the stock by
     // one with stock lines, before or after the edit.
@@ -81,10 +93,11 @@ struct DeleteResult : WriteResult {
 // in their order, asset and stock postings, posting summary, payment-order
 // pick state, change stamp. Refuses (message, nothing written) what
 // refusalBeforeSave refuses, a request whose asset lines were not read, a code
-// already used, dates on or before the lock date the file holds, and an edit
-// without the "Ks" right or of a voucher stored on or before it. Inside the
-// transaction the code is read again only when another connection wrote the
-// finance file since it was read (two machines saving one code).
+// already used (a proposed one moves on to the kind's next free number),
+// dates on or before the lock date the file holds, and an edit without the
+// "Ks" right or of a voucher stored on or before it. Inside the transaction
+// the code is read again only when another connection wrote the finance file
+// since it was read (two machines saving one code).
 SaveResult saveVoucher(const WriteContext& ctx, const SaveRequest& r);
 
 // The same for a caller without a window: the header checked, the questions

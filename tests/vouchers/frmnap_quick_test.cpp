@@ -5,6 +5,7 @@
 #include "vouchers/quickwindow_fixture.h"
 #include "startup/datafiles.h"
 #include "support/sharedfiles.h"
+#include "vouchers/secondmachine.h"
 
 using namespace vouchertest;
 using quicktest::QuickWindow;
@@ -299,6 +300,43 @@ TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)\r\n- Cần nhập tên người"))) << rec.last().toStdString();
     click(w->ui().cmdAdd);
+}
+
+// In the quick-entry style the number comes with the transaction kind: a
+// colleague whose window proposed the same one and saved first moves this
+// voucher's on at the save, told after it, the window on the stored number.
+TEST_F(QuickWindow, ANumberTheTransactionKindProposedAColleagueTookMovesOn)
+{
+    frmnap* w = nhapMoi(QStringLiteral("TUTM"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
+    go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("nguyễn an"));
+    go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Tạm ứng công tác"));
+    go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("2.500.000"));
+    {
+        SecondMachine other(testsupport::sharedWriteContext());
+        ASSERT_TRUE(other.ok()) << other.s.lastError().toStdString();
+        const vouchers::Row line{{QStringLiteral("matkno"), QStringLiteral("312")},
+                                 {QStringLiteral("matkco"), QStringLiteral("1111")},
+                                 {QStringLiteral("StrSotienVND"), QStringLiteral("1.000")},
+                                 {QStringLiteral("chitietctid"), 1}};
+        const vouchers::SaveResult r = other.saveProposed(other.proposedHeader(kChi, QStringLiteral("PC")), {line});
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_EQ(r.code, QStringLiteral("PC 3"));
+    }
+    rec.texts.clear();
+    QTest::keyClick(here(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
+    const QString told = QStringLiteral("Chú ý : Trong lúc nhập đã có chứng từ khác dùng số hiệu 'PC 3'."
+                                        " Chứng từ vừa nhập đã được ghi với số hiệu 'PC 4'.");
+    EXPECT_EQ(rec.texts.count(told), 1) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rec.last(), told);
+    EXPECT_EQ(text(QStringLiteral("SELECT soct || '|' || sohieuct FROM finance.chungtu WHERE manv = 'TUTM'")),
+              QStringLiteral("4|PC 4"));
+    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 4"));
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd()->text(), QStringLiteral("2.500.000"));
 }
 
 TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)

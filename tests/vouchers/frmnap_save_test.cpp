@@ -6,6 +6,7 @@
 #include "support/alteredfile.h"
 #include "support/statementfault.h"
 #include "vouchers/voucher_fixture.h"
+#include "vouchers/secondmachine.h"
 #include "support/faultvfs.h"
 #include "core/carrymark.h"
 #include "core/messages.h"
@@ -873,5 +874,108 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
         }
         w->close();
         flush();
+    }
+}
+
+// Two machines start a receipt at once and both are shown PT 4. The one that
+// saves second, its number left as its window proposed it (or typed over and
+// typed back), has it moved on to the next free number, told after the save,
+// and shows what was stored, as the list and the next proposal do; a number
+// the user typed that another voucher holds is refused as before, nothing
+// of it written.
+TEST_F(SaveWindow, TwoMachinesStartingOneKindBothSaveTheSecondIsToldItsNumber)
+{
+    const struct {
+        const char* name;
+        QStringList typed;      // typed into "Số CT" in turn, each left by Tab
+        const char* otherSaves; // the code the other machine saves meanwhile
+        bool otherProposed;     // as its window proposed it (else typed there)
+        const char* stored;     // the code stored; none: refused
+    } cases[] = {
+        {"left as proposed", {}, "PT 4", true, "PT 5"},
+        {"typed over and typed back", {QStringLiteral("9"), QStringLiteral("4")}, "PT 4", true, "PT 5"},
+        {"nobody else", {}, nullptr, false, "PT 4"},
+        {"typed, taken meanwhile", {QStringLiteral("6")}, "PT 6", false, nullptr},
+        {"typed, a stored voucher's", {QStringLiteral("2")}, nullptr, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 last = number(QStringLiteral("SELECT max(id) FROM finance.chungtu"));
+        frmnap* w = moiPhieuThu();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
+        go(w->ui().Txtnguoigiaodich, QStringLiteral("Máy này"));
+        tab(w->ui().Txtnguoigiaodich);
+        for (const QString& n : c.typed) {
+            go(w->ui().Txtsoct, n);
+            tab(w->ui().Txtsoct);
+        }
+        dongMoi(w);
+        o(w, 5, QStringLiteral("111"));
+        o(w, 6, QStringLiteral("461"));
+        o(w, 12, QStringLiteral("Thu tiền"));
+        o(w, 14, QStringLiteral("1.000"));
+
+        // The other machine, which started its receipt at the same time, saves first.
+        if (c.otherSaves) {
+            SecondMachine other(testsupport::sharedWriteContext());
+            ASSERT_TRUE(other.ok()) << other.s.lastError().toStdString();
+            vouchers::Row h = other.proposedHeader(kThu, QStringLiteral("PT"));
+            const QString code = QString::fromUtf8(c.otherSaves);
+            h.set(QStringLiteral("SOCT"), code.section(u' ', -1).toInt());
+            h.set(QStringLiteral("sohieuct"), code);
+            const vouchers::Row line{{QStringLiteral("matkno"), QStringLiteral("111")},
+                                     {QStringLiteral("matkco"), QStringLiteral("461")},
+                                     {QStringLiteral("StrSotienVND"), QStringLiteral("5.000")},
+                                     {QStringLiteral("chitietctid"), 1}};
+            const vouchers::SaveResult r = c.otherProposed ? other.saveProposed(h, {line})
+                                                           : vouchers::saveVoucher(other.ctx, vouchers::Voucher{h, {line}});
+            ASSERT_TRUE(r.ok) << r.message.toStdString();
+            ASSERT_EQ(r.code, code);
+        }
+        const int theirs = c.otherSaves ? 1 : 0;
+        rec.texts.clear();
+        QTest::keyClick(here(), Qt::Key_G, Qt::AltModifier);
+
+        const int mine = count(QStringLiteral("finance.chungtu"), QStringLiteral("nguoigiaodich = 'Máy này'"));
+        if (!c.stored) {
+            const QString code = w->ui().txtSohieuct->text();
+            EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã có chứng từ dùng số hiệu '%1'.\r\nCần dùng số chứng từ khác hoặc thêm"
+                                                            " chữ a, b... vào đuôi số hiệu CT đang dùng, ví dụ %1a.")
+                                                 .arg(code)});
+            EXPECT_EQ(code, QStringLiteral("PT ") + c.typed.last());
+            EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
+            EXPECT_EQ(mine, 0);
+            EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id > %1").arg(last)), theirs);
+            QTest::keyClick(here(), Qt::Key_H, Qt::AltModifier);
+        } else {
+            const QString stored = QString::fromUtf8(c.stored);
+            const QString asked = QStringLiteral("PT 4");
+            EXPECT_EQ(rec.texts, stored == asked ? QStringList()
+                                                 : QStringList{QStringLiteral("Chú ý : Trong lúc nhập đã có chứng từ khác dùng số hiệu"
+                                                                              " '%1'. Chứng từ vừa nhập đã được ghi với số hiệu '%2'.")
+                                                                   .arg(asked, stored)})
+                << rec.texts.join(u'\n').toStdString();
+            EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+            EXPECT_EQ(mine, 1);
+            EXPECT_EQ(text(QStringLiteral("SELECT soct || '|' || sohieuct FROM finance.chungtu WHERE nguoigiaodich = 'Máy này'")),
+                      stored.section(u' ', -1) + u'|' + stored);
+            EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = '%1'").arg(stored)), 1);
+            // The window, its list and the next proposal go by what was stored.
+            EXPECT_EQ(w->ui().Txtsoct->text(), stored.section(u' ', -1));
+            EXPECT_EQ(w->ui().txtSohieuct->text(), stored);
+            EXPECT_EQ(w->ui().Data1.text(QStringLiteral("sohieuct")), stored);
+            EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Máy này"));
+            QTest::keyClick(here(), Qt::Key_N, Qt::AltModifier);
+            EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT %1").arg(stored.section(u' ', -1).toInt() + 1));
+            QTest::keyClick(here(), Qt::Key_H, Qt::AltModifier);
+        }
+        EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
+        // The next case starts from the fixture's receipts again.
+        click(w->ui().cmdclose);
+        flush();
+        exec(QStringLiteral("DELETE FROM finance.chitietct WHERE idct > %1").arg(last));
+        exec(QStringLiteral("DELETE FROM finance.tonghopchitietct WHERE idct > %1").arg(last));
+        exec(QStringLiteral("DELETE FROM finance.chungtu WHERE id > %1").arg(last));
     }
 }

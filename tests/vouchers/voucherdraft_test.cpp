@@ -221,3 +221,34 @@ TEST(VoucherDraftChecks, TheHeaderCheckReadsTheDraftsFields)
         EXPECT_EQ(checkHeader(d, QString::fromUtf8(c.lock)), c.expected);
     }
 }
+
+// The number a save may move on is the one the header shows as the window
+// proposed it, whatever keys led there; anything the user changed is theirs.
+TEST(VoucherDraftNumbers, TheProposedNumberIsTheOneShownAsProposed)
+{
+    const QString thu = QStringLiteral("Phiếu thu");
+    const struct {
+        const char* name;
+        DraftMode mode;
+        bool proposed; // the window proposed PT 7 for receipts
+        QString kind, number, code;
+        bool expected;
+    } cases[] = {
+        {"as proposed", DraftMode::New, true, thu, QStringLiteral("7"), QStringLiteral("PT 7"), true},
+        {"the boxes' blanks aside", DraftMode::New, true, thu + u' ', QStringLiteral(" 7 "), QStringLiteral("PT 7"), true},
+        {"another number typed", DraftMode::New, true, thu, QStringLiteral("8"), QStringLiteral("PT 8"), false},
+        {"the code typed apart", DraftMode::New, true, thu, QStringLiteral("7"), QStringLiteral("PT 7a"), false},
+        {"the code's letters changed", DraftMode::New, true, thu, QStringLiteral("7"), QStringLiteral("pt 7"), false},
+        {"another kind", DraftMode::New, true, QStringLiteral("Phiếu chi"), QStringLiteral("7"), QStringLiteral("PT 7"), false},
+        {"nothing proposed", DraftMode::New, false, thu, QStringLiteral("7"), QStringLiteral("PT 7"), false},
+        {"an edit", DraftMode::Edit, true, thu, QStringLiteral("7"), QStringLiteral("PT 7"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoucherDraft d;
+        d.mode = c.mode;
+        if (c.proposed)
+            d.proposed = {thu, QStringLiteral("7"), QStringLiteral("PT 7")};
+        EXPECT_EQ(showsProposedNumber(d, c.kind, c.number, c.code), c.expected);
+    }
+}

@@ -3,6 +3,7 @@
 // writes nothing, what the review fills is written, and the total it stores
 // is exact.
 #include "vouchers/voucherwriter_fixture.h"
+#include "vouchers/secondmachine.h"
 
 #include <QtCore/QFile>
 
@@ -61,13 +62,14 @@ bool otherMachineSaves(const QString& path, const QString& kind, const QString& 
 // A save the window's way: the writer's verdict on the header, its verdict
 // on the code, the window's `review` of the lines (false withdraws the save:
 // nothing written, no message), the asset questions (none answered "yes"),
-// then the one write.
+// then the one write. `proposed`: the number is the one the window proposed.
 SaveResult saveAsTheWindowDoes(const WriteContext& ctx, const Voucher& v, bool edit,
-                               const std::function<bool(QList<Row>&)>& review)
+                               const std::function<bool(QList<Row>&)>& review, bool proposed = false)
 {
     SaveRequest r;
     r.voucher = v;
     r.edit = edit;
+    r.numberProposed = proposed;
     SaveResult refused;
     refused.message = refusalBeforeSave(ctx, r);
     if (refused.message.isEmpty())
@@ -232,6 +234,100 @@ TEST_F(VoucherWriterVerdict, TheCodeIsReadOnceUnlessAnotherMachineWroteMeanwhile
         if (!c.saved) {
             EXPECT_TRUE(r.message.startsWith(QStringLiteral("Đã có chứng từ dùng số hiệu '%1'").arg(QString::fromUtf8(c.code))))
                 << r.message.toStdString();
+        }
+    }
+}
+
+// Two machines start a voucher of one kind and get the same proposed number:
+// whichever saves second moves on to the kind's next free number, read in its
+// own transaction, and says so; a number the user typed, an edited voucher's
+// and a code not made of its number are refused as before, nothing written.
+TEST_F(VoucherWriterVerdict, ATakenProposedNumberMovesOnATypedOneIsRefused)
+{
+    ASSERT_TRUE(save(makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 1"), QStringLiteral("05/03/2015"),
+                                 {line("1111", "4611", "1.000")}))
+                    .ok);
+    const qint64 stored = save(makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 2"), QStringLiteral("05/03/2015"),
+                                           {line("1111", "4611", "1.000")}))
+                              .id;
+    vouchertest::SecondMachine other(ctx);
+    ASSERT_TRUE(other.ok()) << other.s.lastError().toStdString();
+    const QString thu = QStringLiteral("Phiếu thu"), unc = QStringLiteral("Lập phiếu UNC");
+
+    enum class Number { Proposed, Typed, CodeTyped, Edit };
+    const struct {
+        const char* name;
+        bool paymentOrder;
+        Number number;
+        bool otherTakes;     // the other machine saves its own proposal (the same) first
+        bool typedAfterIt;   // and a voucher numbered 1 whose code is typed as the number after it
+        int storedOffset;    // from the proposed number; -1: refused
+    } cases[] = {
+        {"proposed, nobody else", false, Number::Proposed, false, false, 0},
+        {"proposed, the other machine saved first", false, Number::Proposed, true, false, 1},
+        {"proposed, taken, the next code typed on another voucher", false, Number::Proposed, true, true, 2},
+        {"a payment order, numbered among the payment orders", true, Number::Proposed, true, false, 1},
+        {"typed by the user", false, Number::Typed, true, false, -1},
+        {"a code not made of the number", false, Number::CodeTyped, true, false, -1},
+        {"an edited voucher", false, Number::Edit, true, false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString kind = c.paymentOrder ? unc : thu, prefix = c.paymentOrder ? QStringLiteral("UNC") : QStringLiteral("PT");
+        const QString headers = c.paymentOrder ? QStringLiteral("finance.UNC") : QStringLiteral("finance.chungtu");
+        // Both machines' windows propose the same number.
+        const Row mine = other.proposedHeader(kind, prefix);
+        const qint64 p = qint64(mine.number(QStringLiteral("SOCT")));
+        Voucher v = makeVoucher(kind, mine.text(QStringLiteral("sohieuct")), QStringLiteral("06/03/2015"),
+                                {line("1111", "4611", "2.000")});
+        if (c.number == Number::CodeTyped)
+            v.header.set(QStringLiteral("sohieuct"), mine.text(QStringLiteral("sohieuct")) + u'a');
+        if (c.number == Number::Edit)
+            v.header.set(QStringLiteral("id"), stored);
+        const QString asked = v.header.text(QStringLiteral("sohieuct"));
+        const int vouchers0 = count(headers);
+        // The other machine saves while this one's questions are open.
+        const SaveResult r = saveAsTheWindowDoes(
+            ctx, v, c.number == Number::Edit,
+            [&](QList<Row>&) {
+                if (c.otherTakes) {
+                    Row theirs = mine;
+                    theirs.set(QStringLiteral("sohieuct"), asked);
+                    EXPECT_TRUE(other.saveProposed(theirs, {line("1111", "4611", "5.000")}).ok);
+                }
+                if (c.typedAfterIt) {
+                    Row typed = mine;
+                    typed.set(QStringLiteral("SOCT"), 1);
+                    typed.set(QStringLiteral("sohieuct"), prefix + u' ' + QString::number(p + 1));
+                    EXPECT_TRUE(saveVoucher(other.ctx, Voucher{typed, {line("1111", "4611", "7.000")}}).ok);
+                }
+                return true;
+            },
+            c.number != Number::Typed);
+        const int theirs = (c.otherTakes ? 1 : 0) + (c.typedAfterIt ? 1 : 0);
+        if (c.storedOffset < 0) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, checkCode(s, ctx.finance, kind, asked, c.number == Number::Edit ? stored : 0));
+            EXPECT_TRUE(r.message.startsWith(QStringLiteral("Đã có chứng từ dùng số hiệu '%1'").arg(asked)))
+                << r.message.toStdString();
+            EXPECT_EQ(count(headers), vouchers0 + theirs);
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const QString code = prefix + u' ' + QString::number(p + c.storedOffset);
+        EXPECT_EQ(r.code, code);
+        EXPECT_EQ(r.number.toLongLong(), p + c.storedOffset);
+        EXPECT_EQ(r.renumbered, c.storedOffset != 0);
+        EXPECT_EQ(count(headers), vouchers0 + theirs + 1);
+        EXPECT_EQ(one(QStringLiteral("SELECT soct || '|' || sohieuct FROM %1 WHERE id = ?").arg(headers), {r.id}).toString(),
+                  QString::number(p + c.storedOffset) + u'|' + code);
+        EXPECT_EQ(count(headers, QStringLiteral("sohieuct = ?"), {code}), 1);
+        // What the order's lines are labelled with is the stored code.
+        if (c.paymentOrder) {
+            EXPECT_EQ(one(QStringLiteral("SELECT group_concat(DISTINCT tenloaivtts) FROM finance.chitietUNC WHERE idct = ?"),
+                          {r.id})
+                          .toString(),
+                      code + QStringLiteral(" (06/03)"));
         }
     }
 }
