@@ -181,7 +181,7 @@ TEST_F(MoneyBooks, BankBookFollowsTheChosenAccount)
 // The bank account list offers every account the year's lines use on either
 // side and the opening balances hold, a line's account even when the line
 // names no bank; each prints its own book. A line on 1121 that names no
-// account is in no account's book.
+// account is in no account's book, only in the bank summary.
 TEST_F(MoneyBooks, EveryBankAccountUsedIsListedAndPrints)
 {
     fillMoney();
@@ -223,6 +223,18 @@ TEST_F(MoneyBooks, EveryBankAccountUsedIsListedAndPrints)
         EXPECT_TRUE(holdsRun(v[0], c.row)) << v[0].join(u'|').toStdString();
         EXPECT_FALSE(v[0].join(u'|').contains(QStringLiteral("Phí không số TK")));
     }
+    // The line without an account is counted in the bank summary, on a row
+    // of its own that names no bank and no account (the first, after the
+    // heading).
+    activate();
+    choose(QStringLiteral("Sổ tổng hợp tiền gửi ngân hàng"));
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
+    click(win->controls().cmdin);
+    const QList<QStringList> summary = pages();
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_TRUE(holdsRun(summary[0], {QStringLiteral("Có"), QStringLiteral("Đồng Việt Nam"), QStringLiteral("100.000"),
+                                      QStringLiteral("100.000"), QStringLiteral("0041000999")}))
+        << summary[0].join(u'|').toStdString();
 }
 
 // The account, currency and bank account boxes stand beside their labels,
