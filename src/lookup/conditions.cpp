@@ -292,7 +292,7 @@ bool DieuKienChuoi(const QString& typed, const QString& field, const QString& fi
         return true;
     }
 
-    // Cleaned as every typed text is before it is stored or searched for.
+    // Cleaned as a voucher's header boxes clean what is typed into them.
     const QString cleaned = LamSachChuoi(typed);
     if (cleaned.isEmpty())
         return false;
