@@ -696,13 +696,16 @@ void frminso::loadBankAccounts()
 {
     const QString ct = mRun->finance.qualify(QStringLiteral("chitietct"));
     const QString sd = mRun->finance.qualify(QStringLiteral("sodudaunam"));
+    // An account number kept without its bank's name (typed while the bank
+    // list was empty) is offered by its number alone.
     const QString sql =
-        QStringLiteral("SELECT DISTINCT shtaikhoannganhangno || ' - ' || tennganhangno AS tenghep, tennganhangno AS"
-                       " tennganhang, shtaikhoannganhangno AS shtaikhoannganhang FROM %1 WHERE"
+        QStringLiteral("SELECT DISTINCT shtaikhoannganhangno || ' - ' || coalesce(tennganhangno, '') AS tenghep,"
+                       " tennganhangno AS tennganhang, shtaikhoannganhangno AS shtaikhoannganhang FROM %1 WHERE"
                        " trim(shtaikhoannganhangno)<>'' UNION SELECT DISTINCT shtaikhoannganhangco || ' - ' ||"
-                       " tennganhangco, tennganhangco, shtaikhoannganhangco FROM %1 WHERE trim(shtaikhoannganhangco)<>''"
-                       " UNION SELECT DISTINCT shtaikhoannganhang || ' - ' || tennganhang, tennganhang,"
-                       " shtaikhoannganhang FROM %2 WHERE trim(shtaikhoannganhang)<>'' ORDER BY tenghep")
+                       " coalesce(tennganhangco, ''), tennganhangco, shtaikhoannganhangco FROM %1 WHERE"
+                       " trim(shtaikhoannganhangco)<>'' UNION SELECT DISTINCT shtaikhoannganhang || ' - ' ||"
+                       " coalesce(tennganhang, ''), tennganhang, shtaikhoannganhang FROM %2 WHERE"
+                       " trim(shtaikhoannganhang)<>'' ORDER BY tenghep")
             .arg(ct, sd);
     if (draft_.bankList.isEmpty() || draft_.bankList != sql) {
         draft_.bankList = sql;

@@ -1,5 +1,7 @@
 #include "lookup/conditions.h"
 
+#include "core/sortcode.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QRegularExpression>
 #include <cmath>
@@ -92,15 +94,12 @@ double readNumber(QString s)
     return negative ? -v : v;
 }
 
-// The cleaning every typed text goes through before it reaches a query. The
-// values are bound, so quotes stay: a description stored with "O'Brien" or
-// `a"b` is found as typed.
-QString cleanText(QString s)
+// The field as its words are compared: without the quotes the typed text
+// loses in cleaning. The boxes of a voucher's header store their text
+// cleaned, a line's cells keep it as typed; both are found by the same words.
+QString unquoted(const QString& field)
 {
-    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    s.replace(QStringLiteral("   "), QStringLiteral(" "));
-    s.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return s.trimmed();
+    return QStringLiteral("replace(replace(%1, char(39), ''), char(34), '')").arg(field);
 }
 
 // Columns that hold the shown value times 1000.
@@ -156,7 +155,7 @@ void buildSet(const QList<QList<Term>>& alternatives, const QString& field, bool
         QStringList cs, ct;
         for (const Term& t : terms) {
             const QString pattern = prefixPattern ? t.text + u'*' : u'*' + t.text + u'*';
-            cs << (t.negated ? QStringLiteral("NOT jetlike(%1, ?)") : QStringLiteral("jetlike(%1, ?)")).arg(field);
+            cs << (t.negated ? QStringLiteral("NOT jetlike(%1, ?)") : QStringLiteral("jetlike(%1, ?)")).arg(unquoted(field));
             params << pattern;
             ct << field + (t.negated ? QStringLiteral(" Not Like ") : QStringLiteral(" Like ")) + quoted(pattern);
         }
@@ -293,7 +292,8 @@ bool DieuKienChuoi(const QString& typed, const QString& field, const QString& fi
         return true;
     }
 
-    const QString cleaned = cleanText(typed);
+    // Cleaned as a voucher's header boxes clean what is typed into them.
+    const QString cleaned = LamSachChuoi(typed);
     if (cleaned.isEmpty())
         return false;
 

@@ -30,9 +30,22 @@ bool stateSide(const QString& account, const QString& fund, const QString& defau
            (like(fund, pattern) || (fund.isEmpty() && like(defaultFund, pattern)));
 }
 
+// The cells that name whom or where a line is kept for.
+bool isNameCell(const QString& field)
+{
+    static const QStringList names = {QStringLiteral("tendoituongno"),        QStringLiteral("tendoituongco"),
+                                      QStringLiteral("tenphongbanno"),        QStringLiteral("tenphongbanco"),
+                                      QStringLiteral("shtaikhoannganhangno"), QStringLiteral("shtaikhoannganhangco")};
+    return names.contains(field, Qt::CaseInsensitive);
+}
+
 // The shared posting check reads a recordset positioned on the line, laid
 // out as the finance file's lines; `session` is the run's, which builds it
-// when the finance file is not open.
+// when the finance file is not open. A name cell the user never typed into
+// (unit, counterparty, bank account number) holds no value; on the line being
+// saved it is an empty cell, as one typed and emptied is, so a bank line
+// without its account or an advance without its party is warned of whichever
+// way the cell came to be empty.
 QString sharedPostingCheck(const Row& line, const db::Database& finance, db::Session* session, bool fullStyle)
 {
     db::Session* s = finance.session() ? finance.session() : session;
@@ -46,7 +59,8 @@ QString sharedPostingCheck(const Row& line, const db::Database& finance, db::Ses
     db::Params vals;
     for (const QString& n : names) {
         cols << QStringLiteral("? AS ") + db::quoteIdent(n);
-        vals << line.value(n);
+        const QVariant v = line.value(n);
+        vals << (v.isNull() && isNameCell(n) ? QVariant(QStringLiteral("")) : v);
     }
     db::Recordset rs = db::Recordset::snapshot(*s, QStringLiteral("SELECT ") + cols.join(u','), vals);
     if (!rs.ok())

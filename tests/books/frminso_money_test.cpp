@@ -178,6 +178,65 @@ TEST_F(MoneyBooks, BankBookFollowsTheChosenAccount)
               QStringLiteral("Tài khoản : 112 - Ngân hàng Ba Đình - Tài khoản quỹ - 0021000789"));
 }
 
+// The bank account list offers every account the year's lines use on either
+// side and the opening balances hold, a line's account even when the line
+// names no bank; each prints its own book. A line on 1121 that names no
+// account is in no account's book, only in the bank summary.
+TEST_F(MoneyBooks, EveryBankAccountUsedIsListedAndPrints)
+{
+    fillMoney();
+    voucher(QStringLiteral("12/06/2015"), QStringLiteral("BC1"),
+            {{"1121", "4611", 45000000, QStringLiteral("Nhận kinh phí"),
+              {{"Tennganhangno", QStringLiteral("Ngân hàng Cầu Giấy")}, {"SHtaikhoannganhangno", "0031000555"}}}});
+    // The account number typed without its bank's name.
+    voucher(QStringLiteral("15/06/2015"), QStringLiteral("UC1"),
+            {{"6612", "1121", 7345000, QStringLiteral("Trả tiền in"), {{"SHtaikhoannganhangco", "0041000999"}}}});
+    voucher(QStringLiteral("16/06/2015"), QStringLiteral("UC2"),
+            {{"6612", "1121", 100000, QStringLiteral("Phí không số TK"), {}}});
+    open();
+    choose(QStringLiteral("Sổ tiền gửi đồng Việt Nam"));
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
+    forms::DataCombo* banks = win->controls().DBCombonganhang;
+    QStringList listed;
+    for (int i = 0; i < win->controls().Datanganhang.recordCount(); ++i)
+        listed << win->controls().Datanganhang.recordset().valueAt(i, QStringLiteral("shtaikhoannganhang")).toString();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("0011000123"), QStringLiteral("0021000789"), QStringLiteral("0031000555"),
+                                   QStringLiteral("0041000999")}));
+    struct Case {
+        QString account;
+        QStringList row; // a run of cells the book prints for the account
+    };
+    const Case cases[] = {
+        {QStringLiteral("0011000123"), {QStringLiteral("CK1"), QStringLiteral("Chuyển khoản chi"), QStringLiteral("6612"), QStringLiteral("4.000.000")}},
+        {QStringLiteral("0021000789"), {QStringLiteral("Số dư đầu kỳ"), QStringLiteral("-1.000.000")}},
+        {QStringLiteral("0031000555"), {QStringLiteral("BC1"), QStringLiteral("Nhận kinh phí"), QStringLiteral("4611"), QStringLiteral("45.000.000")}},
+        {QStringLiteral("0041000999"), {QStringLiteral("UC1"), QStringLiteral("Trả tiền in"), QStringLiteral("6612"), QStringLiteral("7.345.000")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account.toStdString());
+        pickBound(banks, c.account);
+        EXPECT_FALSE(banks->currentText().trimmed().isEmpty());
+        ASSERT_TRUE(win->controls().cmdin->isEnabled());
+        click(win->controls().cmdin);
+        const QList<QStringList> v = pages();
+        ASSERT_EQ(v.size(), 1);
+        EXPECT_TRUE(holdsRun(v[0], c.row)) << v[0].join(u'|').toStdString();
+        EXPECT_FALSE(v[0].join(u'|').contains(QStringLiteral("Phí không số TK")));
+    }
+    // The line without an account is counted in the bank summary, on a row
+    // of its own that names no bank and no account (the first, after the
+    // heading).
+    activate();
+    choose(QStringLiteral("Sổ tổng hợp tiền gửi ngân hàng"));
+    enter(win->controls().Txtthang, QStringLiteral("cn"));
+    click(win->controls().cmdin);
+    const QList<QStringList> summary = pages();
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_TRUE(holdsRun(summary[0], {QStringLiteral("Có"), QStringLiteral("Đồng Việt Nam"), QStringLiteral("100.000"),
+                                      QStringLiteral("100.000"), QStringLiteral("0041000999")}))
+        << summary[0].join(u'|').toStdString();
+}
+
 // The account, currency and bank account boxes stand beside their labels,
 // clear of them; the bank account picked shows from its start, the account
 // number, however long the bank's name.

@@ -66,11 +66,12 @@ TEST(SearchConditions, WrittenFormOfEveryInput)
         {"chuoi", "[matkno]", "[matkco]", "111", "((([matkno] Like '111*')) or (([matkco] Like '111*')))"},
         {"chuoi", "[diengiai]", "", "a+", "(([diengiai] Like '*a*'))"},
         {"chuoi", "[diengiai]", "", "tiền + mặt", "(([diengiai] Like '*tiền *' and [diengiai] Like '*mặt*'))"},
-        {"chuoi", "[diengiai]", "", "O'Brien", "(([diengiai] Like '*O''Brien*'))"},
+        {"chuoi", "[diengiai]", "", "O'Brien", "(([diengiai] Like '*OBrien*'))"},
+        {"chuoi", "[diengiai]", "", "\"Tết\"  \r\n O'Neil", "(([diengiai] Like '*Tết ONeil*'))"},
         {"chuoi", "[tenloaits]", "[tents]", "*", "(( [tenloaits] IS NOT NULL AND [tenloaits] <> '' ) or ( [tents] IS NOT NULL AND [tents] <> '' ))"},
         {"chuoi", "[a]", "[b]", "x[A]y", "((([a] Like '*x[A]y*')) or (([b] Like '*x[b]y*')))"},
         {"chuoi", "[diengiai]", "", " ; + ;", ""},
-        {"chuoi", "[diengiai]", "", "'\"", "(([diengiai] Like '*''\"*'))"},
+        {"chuoi", "[diengiai]", "", "'\"", ""},
     };
     for (const Case& c : cases) {
         const QueryCondition w = build(c);
@@ -160,7 +161,10 @@ TEST_F(Rows, EachConditionSelectsExactlyItsRows)
         {"chuoi", "[diengiai]", "", "tiền+!chi", {1, 3}},
         {"chuoi", "[diengiai]", "", "rút;tạm", {3, 6}},
         {"chuoi", "[diengiai]", "", "50%", {6}},
-        {"chuoi", "[diengiai]", "", "O'Brien", {6}}, // compared as typed, quote and all
+        // Quotes are cleaned from the typed text and left out of the field.
+        {"chuoi", "[diengiai]", "", "O'Brien", {6}},
+        {"chuoi", "[diengiai]", "", "OBrien", {6}},
+        {"chuoi", "[diengiai]", "", "\"o'brien\"", {6}},
         {"chuoi", "[diengiai]", "", "#thu", {2, 3, 4, 6}},
         {"chuoi", "[diengiai]", "", "t?m", {6}},
         {"chuoi", "[matkno]", "[matkco]", "111", {1, 2, 4, 6}},

@@ -627,8 +627,9 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
 
 } // namespace
 
-// A description typed with quotes is stored as typed and found as typed: the
-// typed value is bound, not cleaned of its quotes.
+// A line's description keeps the quotes typed into it; the search text loses
+// its quotes in cleaning and the description is compared without them, so
+// the same words find it with or without the quotes.
 TEST_F(SearchWindows, QuotesInADescriptionAreFound)
 {
     voucher(QStringLiteral("Phiếu chi"), QStringLiteral("30/06/2015"), QStringLiteral("PC9"),
@@ -642,11 +643,11 @@ TEST_F(SearchWindows, QuotesInADescriptionAreFound)
         QString found; // the descriptions of the rows found, in order
     };
     const Case cases[] = {
-        {QStringLiteral("O'Brien"), QStringLiteral("Trả O'Brien tiền sách")},
+        {QStringLiteral("O'Brien"), QStringLiteral("Trả O'Brien tiền sách|Quà \"Tết\" cho OBrien")},
         {QStringLiteral("a'b"), QStringLiteral("Sao lưu C:\\dir\\a'b")},
         {QStringLiteral("C:\\dir\\a'b"), QStringLiteral("Sao lưu C:\\dir\\a'b")},
         {QStringLiteral("\"Tết\""), QStringLiteral("Quà \"Tết\" cho OBrien")},
-        {QStringLiteral("OBrien"), QStringLiteral("Quà \"Tết\" cho OBrien")},
+        {QStringLiteral("OBrien"), QStringLiteral("Trả O'Brien tiền sách|Quà \"Tết\" cho OBrien")},
     };
     for (const Case& c : cases) {
         type(w->controls().Txtdiengiai, c.typed);
@@ -656,6 +657,39 @@ TEST_F(SearchWindows, QuotesInADescriptionAreFound)
         for (int i = 0; i < r->Data1.recordCount(); ++i)
             found << r->Data1.recordset().valueAt(i, QStringLiteral("diengiai")).toString();
         EXPECT_EQ(found.join(u'|'), c.found) << qPrintable(c.typed);
+        click(r->cmdclose);
+        activate();
+    }
+}
+
+// The voucher window stores its header texts cleaned of quotes ("O'Neil"
+// typed is kept as ONeil); the search cleans what is typed the same way, so
+// the name typed as it was typed at entry finds the voucher.
+TEST_F(SearchWindows, HeaderTextTypedWithQuotesIsFound)
+{
+    const qint64 id = voucher(QStringLiteral("Phiếu chi"), QStringLiteral("30/06/2015"), QStringLiteral("PC9"),
+                              {Line{QStringLiteral("6612"), QStringLiteral("1111"), 1000.0, QStringLiteral("Chi sách"), {}}});
+    testsupport::seed(s, QStringLiteral("UPDATE finance.chungtu SET noidunggiaodich = ?, nguoigiaodich = ? WHERE id = ?"),
+                      {QStringLiteral("Trả ONeil tiền sách Tết"), QStringLiteral("Bà ONeil"), id});
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    struct Case {
+        QLineEdit* box;
+        QString typed;
+    };
+    const Case cases[] = {
+        {w->controls().Txtndunggiaodich, QStringLiteral("O'Neil")},
+        {w->controls().Txtndunggiaodich, QStringLiteral("\"o'neil\" tiền")},
+        {w->controls().Txtndunggiaodich, QStringLiteral("ONeil+\"Tết\"")},
+        {w->controls().Txtnguoigiaodich, QStringLiteral("Bà O'Neil")},
+    };
+    for (const Case& c : cases) {
+        click(w->clearButton());
+        type(c.box, c.typed);
+        frmketquatracuu* r = search(w);
+        ASSERT_TRUE(r) << qPrintable(c.typed);
+        ASSERT_EQ(r->Data1.recordCount(), 1) << qPrintable(c.typed);
+        EXPECT_EQ(r->Data1.recordset().valueAt(0, QStringLiteral("sohieuct")).toString(), QStringLiteral("PC9"));
         click(r->cmdclose);
         activate();
     }

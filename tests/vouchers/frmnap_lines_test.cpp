@@ -254,8 +254,9 @@ TEST_F(Lines, BankAccountNumbersAreShownAndStoredWhole)
         o(w, 12, QStringLiteral("Chuyển khoản"));
     }
     ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    // The receipt without a cash line asks; "no" saves it as it stands.
-    rec.answers << QStringLiteral("no");
+    // Each line names one side's bank account only and the receipt has no
+    // cash line: both questions answered "no" save it as it stands.
+    rec.answers << QStringLiteral("no") << QStringLiteral("no");
     key(w, Qt::Key_G, Qt::AltModifier);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.chungtu"));

@@ -107,7 +107,7 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
     EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
     go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.500", "Thu B"),
-                dong("112", "461", "500", "Thu C")});
+                dong("112", "461", "500", "Thu C", {{"SHtaikhoannganhangno", "0011"}})});
     const int before = stamp();
 
     alt(Qt::Key_G);
@@ -327,7 +327,7 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     go(w->ui().Txtnguoigiaodich, QStringLiteral("Đổi tên"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp WHERE diengiai = 'Cũ 1'"));
-    scratchTableRows(w, {dong("112", "461", "4.000", "Mới")});
+    scratchTableRows(w, {dong("112", "461", "4.000", "Mới", {{"SHtaikhoannganhangno", "0011"}})});
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();

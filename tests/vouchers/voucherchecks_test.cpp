@@ -2,6 +2,7 @@
 // the lines, the voucher-type rules and the posting flags.
 #include "vouchers/voucherwriter_fixture.h"
 #include "vouchers/voucherchecks.h"
+#include "support/runcontexts.h"
 
 using namespace vouchers;
 using vouchertest::line;
@@ -170,6 +171,53 @@ TEST(VoucherChecks, PublicServiceUnitKeepsItsIncomeOn511)
                   c.expect.isEmpty() ? QString() : QStringLiteral("(căn trái)Dòng 1 :\r\n") + c.expect)
             << c.l.text("matkno").toStdString() << " " << c.serviceUnit;
     }
+}
+
+// The shared posting check as the save runs it: a bank line without its bank
+// account and an advance without its party are warned of alike whether the
+// cell was never typed into (no value) or typed and emptied.
+TEST_F(VoucherCodeTest, PostingCheckAtTheSaveTakesAnUntouchedCellAsEmpty)
+{
+    G().gCoDungTaiKhoan = true;
+    const CheckSettings cfg = CheckSettings::from(testsupport::sharedRunContext(), G());
+    ASSERT_TRUE(cfg.postingCheck);
+    const QVariant untouched; // a cell the grid never wrote
+    const QVariant emptied = QStringLiteral("");
+    const QString bankDebit = QStringLiteral("Thiếu tên, số hiệu TK ngân hàng Nợ ứng với TK nợ 1121; ");
+    const QString bankCredit = QStringLiteral("Thiếu tên, số hiệu TK ngân hàng Có ứng với TK có 1121; ");
+    const QString partyDebit = QStringLiteral("Thiếu tên đơn vị nợ hoặc đối tượng nợ ứng với TK 3121; ");
+    const QString partyCredit = QStringLiteral("Thiếu tên đơn vị có hoặc đối tượng có ứng với TK 3121; ");
+    struct Case {
+        const char* name;
+        Row line;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"bank receipt, account never typed", line("1121", "4611", "45.000.000"), bankDebit},
+        {"bank receipt, account without value",
+         line("1121", "4611", "45.000.000", "Thu", {{"SHtaikhoannganhangno", untouched}}), bankDebit},
+        {"bank receipt, account emptied", line("1121", "4611", "45.000.000", "Thu", {{"SHtaikhoannganhangno", emptied}}),
+         bankDebit},
+        {"bank receipt with its account",
+         line("1121", "4611", "45.000.000", "Thu", {{"SHtaikhoannganhangno", QStringLiteral("0011000123")}}), ""},
+        {"bank payment, account never typed", line("6612", "1121", "7.345.000"), bankCredit},
+        {"bank payment, account emptied", line("6612", "1121", "7.345.000", "Chi", {{"SHtaikhoannganhangco", emptied}}),
+         bankCredit},
+        {"bank payment with its account",
+         line("6612", "1121", "7.345.000", "Chi", {{"SHtaikhoannganhangco", QStringLiteral("0011000123")}}), ""},
+        {"advance paid, party never typed", line("3121", "1111", "2.000.000"), partyDebit},
+        {"advance paid, party and unit emptied",
+         line("3121", "1111", "2.000.000", "Tạm ứng", {{"tendoituongno", emptied}, {"tenphongbanno", QStringLiteral(" ")}}),
+         partyDebit},
+        {"advance paid to a party", line("3121", "1111", "2.000.000", "Tạm ứng", {{"tendoituongno", QStringLiteral("Lê C")}}),
+         ""},
+        {"advance paid to a unit", line("3121", "1111", "2.000.000", "Tạm ứng", {{"tenphongbanno", QStringLiteral("Phòng A")}}),
+         ""},
+        {"advance settled, party never typed", line("6612", "3121", "2.000.000"), partyCredit},
+        {"advance settled from the bank, nothing typed", line("3121", "1121", "2.000.000"), partyDebit + bankCredit},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cfg.postingCheck(c.line), c.expected) << c.name;
 }
 
 TEST(VoucherChecks, WarningsDefaultsAndTypeRules)
