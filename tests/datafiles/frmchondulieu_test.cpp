@@ -103,6 +103,24 @@ protected:
         press(w->cmdchon);
         press(w->cmdchapnhan);
     }
+    // The menu "Quản lý các file dữ liệu tài chính" opened by Alt+Q on the
+    // main window, then up from the top (which wraps to the last item)
+    // `ups` times to `caption`, and Enter.
+    void fromDataMenu(int ups, const QString& caption)
+    {
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+        QTest::keyClick(target, Qt::Key_Q, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "Alt+Q opened no menu";
+        EXPECT_EQ(menu->title(), QStringLiteral("&Quản lý các file dữ liệu tài chính"));
+        for (int i = 0; i < ups; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        ASSERT_TRUE(menu->activeAction());
+        ASSERT_EQ(menu->activeAction()->text(), caption);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
     frmmain* main = nullptr;
     QString chosen;
     int exits = 0, logins = 0;
@@ -761,18 +779,7 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderWithoutABackupSaysSo)
     G().gDanhSachBackup = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
     setUpMessageDialog();
     testsupport::KeyAnswers answers({QStringLiteral("ok")});
-    QApplication::setActiveWindow(main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
-    QTest::keyClick(target, Qt::Key_Q, Qt::AltModifier);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(menu) << "Alt+Q opened no menu";
-    EXPECT_EQ(menu->title(), QStringLiteral("&Quản lý các file dữ liệu tài chính"));
-    // Up from the top wraps to the last item.
-    QTest::keyClick(menu, Qt::Key_Up);
-    ASSERT_TRUE(menu->activeAction());
-    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Khôi phục dữ liệu từ thư mục backup"));
-    QTest::keyClick(menu, Qt::Key_Return);
+    fromDataMenu(1, QStringLiteral("Khôi phục dữ liệu từ thư mục backup"));
     QTRY_COMPARE(answers.texts, QStringList{QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!")});
     EXPECT_EQ(answers.left(), 0);
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(u'\n').toStdString();
@@ -793,20 +800,6 @@ TEST_F(DataFileWindow, TheWholeSetIsBackedUpAndRestoredFromTheMenuByKeysAndUndon
     QDir().mkpath(bk);
     datafiles::setFolderChooser([&](const QString&) { return bk; });
     setUpMessageDialog();
-    // Alt+Q, then up from the top (which wraps to the last item) `ups` times.
-    const auto fromMenu = [&](int ups, const QString& caption) {
-        QApplication::setActiveWindow(main);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
-        QTest::keyClick(target, Qt::Key_Q, Qt::AltModifier);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu) << "Alt+Q opened no menu";
-        for (int i = 0; i < ups; ++i)
-            QTest::keyClick(menu, Qt::Key_Up);
-        ASSERT_TRUE(menu->activeAction());
-        ASSERT_EQ(menu->activeAction()->text(), caption);
-        QTest::keyClick(menu, Qt::Key_Return);
-    };
     const QString backupItem = QStringLiteral("Sao lưu dữ liệu vào thư mục backup");
     const QString restoreItem = QStringLiteral("Khôi phục dữ liệu từ thư mục backup");
     const auto vouchers = [] {
@@ -814,7 +807,7 @@ TEST_F(DataFileWindow, TheWholeSetIsBackedUpAndRestoredFromTheMenuByKeysAndUndon
     };
     {
         testsupport::KeyAnswers answers({QStringLiteral("ok")});
-        fromMenu(2, backupItem);
+        fromDataMenu(2, backupItem);
         QTRY_COMPARE(answers.texts, QStringList{QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk});
         EXPECT_TRUE(answers.unexpected.isEmpty());
     }
@@ -829,7 +822,7 @@ TEST_F(DataFileWindow, TheWholeSetIsBackedUpAndRestoredFromTheMenuByKeysAndUndon
                                             "máy tính khác cũng đang dùng các file dữ liệu này!");
     {
         testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
-        fromMenu(1, restoreItem);
+        fromDataMenu(1, restoreItem);
         QTRY_COMPARE(answers.texts.size(), 3);
         EXPECT_EQ(answers.texts[0], notLocal);
         EXPECT_EQ(answers.texts[1], datafiles::restoreQuestion(bk, set.taken));
@@ -846,7 +839,7 @@ TEST_F(DataFileWindow, TheWholeSetIsBackedUpAndRestoredFromTheMenuByKeysAndUndon
     testsupport::writeFile(bk + QStringLiteral("/TCCD2015.MDB"), bytes);
     {
         testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("ok")});
-        fromMenu(1, restoreItem);
+        fromDataMenu(1, restoreItem);
         QTRY_COMPARE(answers.texts.size(), 2);
         EXPECT_EQ(answers.texts[1], QStringLiteral("Không khôi phục từ thư mục backup ") + bk +
                                         QStringLiteral(" vì file TCCD2015.MDB không còn như lúc sao lưu (đã bị hỏng, hoặc bị "

@@ -79,8 +79,10 @@ int fileSize(sqlite3_file* in, const QString& path, sqlite3_int64* size)
     return rc;
 }
 
-// Writes the `size` bytes of the open file `in` into `out`.
-bool writeCopy(sqlite3_file* in, sqlite3_int64 size, WholeFileWriter& out, CopyFailure* f)
+// Writes the `size` bytes of the open file `in` into `out`, hashed into
+// `hash` and their first chunk kept in `head` when given.
+bool writeCopy(sqlite3_file* in, sqlite3_int64 size, WholeFileWriter& out, CopyFailure* f,
+               QCryptographicHash* hash = nullptr, QByteArray* head = nullptr)
 {
     constexpr int kChunk = 65536;
     QByteArray buffer(kChunk, Qt::Uninitialized);
@@ -95,6 +97,10 @@ bool writeCopy(sqlite3_file* in, sqlite3_int64 size, WholeFileWriter& out, CopyF
         }
         if (!out.write(buffer.constData(), n))
             return false;
+        if (hash)
+            hash->addData(QByteArrayView(buffer.constData(), n));
+        if (head && at == 0)
+            *head = buffer.left(n);
     }
     return true;
 }
@@ -113,26 +119,7 @@ bool copyHeldFile(sqlite3* src, WholeFileWriter& out, CopyFailure* f, const char
     }
     if (total)
         *total = size;
-    if (!hash)
-        return writeCopy(in, size, out, f);
-    constexpr int kChunk = 65536;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (sqlite3_int64 at = 0; at < size; at += kChunk) {
-        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
-        const int rc = in->pMethods->xRead(in, buffer.data(), n, at);
-        if (rc != SQLITE_OK) {
-            f->code = rc;
-            f->sysErrno = errno;
-            f->onSource = true;
-            return false;
-        }
-        if (!out.write(buffer.constData(), n))
-            return false;
-        hash->addData(QByteArrayView(buffer.constData(), n));
-        if (head && at == 0)
-            *head = buffer.left(n);
-    }
-    return true;
+    return writeCopy(in, size, out, f, hash, head);
 }
 
 qint64 changeCounterOf(const QByteArray& head)
