@@ -21,19 +21,7 @@ const char* kSetCrashDir = "DORVANEL_SET_CRASH_DIR";
 
 datafiles::DataContext setCrashContext(const QString& program)
 {
-    datafiles::DataContext x;
-    x.programFolder = program;
-    x.dataFolder = program + QStringLiteral("/ketoan");
-    x.year = QStringLiteral("2015");
-    x.financePath = x.dataFolder + QStringLiteral("/TCCD2015.MDB");
-    x.referencePath = x.dataFolder + QStringLiteral("/HT2015.MDB");
-    x.assetsPath = x.dataFolder + QStringLiteral("/VTTS.MDB");
-    x.backupMap = QStringLiteral(" ");
-    x.localFinance = program + QStringLiteral("/data/TCCD2015.MDB");
-    x.localAssets = program + QStringLiteral("/data/VTTS.MDB");
-    x.localOwnRef = program + QStringLiteral("/data/HT2015.MDB");
-    x.today = QDate(2015, 9, 17);
-    return x;
+    return programContext(program, QDate(2015, 9, 17));
 }
 
 class SetCrash : public Fixture {
