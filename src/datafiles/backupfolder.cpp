@@ -175,7 +175,7 @@ FolderRestore restoreSetOf(const DataContext& c, const QString& record, const QS
 
 FolderRestore restoreFromFolder(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask)
 {
-    return restoreSetOf(c, backupSetRecord(folder), backupSetNames(c), folder, ask,
+    return restoreSetOf(c, backupSetRecord(folder, c), backupSetNames(c), folder, ask,
                         [&](const QDateTime& taken) { return restoreQuestion(folder, taken); });
 }
 

@@ -543,9 +543,9 @@ SetRule setRule(sqlite3* h, const QString& schema, const QString& source, const 
 
 } // namespace
 
-QString backupSetRecord(const QString& folder)
+QString backupSetRecord(const QString& folder, const DataContext& c)
 {
-    return folder + u'/' + QLatin1String(backupset::kSetRecord);
+    return backupset::setRecordIn(folder, c.year);
 }
 
 QStringList backupSetNames(const DataContext& c)
@@ -583,7 +583,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
         targetNames << QFileInfo(target).fileName();
     }
     // The three go as one set or not at all.
-    const QString record = backupSetRecord(folder);
+    const QString record = backupSetRecord(folder, c);
     const backupset::SetVerdict found = backupset::checkSet(record, names, false).verdict;
     const bool ageCounts = found == backupset::SetVerdict::Whole || found == backupset::SetVerdict::NoRecord;
     // Whether the set is due is read under the same read as its copies: what

@@ -72,7 +72,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
 
 // The record of the backup set in a backup folder, and the names of the
 // set's files for the year in use.
-QString backupSetRecord(const QString& folder);
+QString backupSetRecord(const QString& folder, const DataContext& c);
 QStringList backupSetNames(const DataContext& c);
 
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names

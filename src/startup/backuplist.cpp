@@ -104,7 +104,7 @@ void LapDanhSachFileLuu()
     // or made before sets had a record is not.
     const QString finance = TimFileLuu(g.gDuongDanTCCD);
     if (!finance.isEmpty() &&
-        backupset::checkSet(QFileInfo(finance).absolutePath() + u'/' + QLatin1String(backupset::kSetRecord), {tc, ht, vt},
+        backupset::checkSet(backupset::setRecordIn(QFileInfo(finance).absolutePath(), year), {tc, ht, vt},
                             false)
                 .verdict == backupset::SetVerdict::Whole) {
         QString assets = finance;

@@ -193,6 +193,11 @@ bool readSetRecord(const QString& recordPath, SetRecord* out)
     return true;
 }
 
+QString setRecordIn(const QString& folder, const QString& year)
+{
+    return folder + QStringLiteral("/saoluu") + year + QStringLiteral(".lst");
+}
+
 QString whenText(const QDateTime& taken)
 {
     return QStringLiteral("lúc ") + taken.toString(QStringLiteral("HH:mm")) + QStringLiteral(" ngày ") +

@@ -4,7 +4,9 @@
 //
 // A set is taken under one read of the three files (their read locks taken
 // together), so that no save over several of them falls between their
-// copies; each copy is synced, and a record of the set ("saoluu.lst": when it
+// copies; each copy is synced, and a record of the set ("saoluu<year>.lst",
+// one for each year's set a folder holds, as the years share the assets
+// file: when it
 // was taken, the year, each file's size, change counter and SHA-256) is
 // written last, once every copy is whole. Before the first copy the record
 // says that the set is under way: a set cut short says so, and is neither
@@ -31,8 +33,8 @@ struct sqlite3;
 
 namespace backupset {
 
-// The record of a backup set in its folder.
-inline constexpr const char* kSetRecord = "saoluu.lst";
+// The record of the backup set of `year` in `folder`.
+QString setRecordIn(const QString& folder, const QString& year);
 
 struct SetFile {
     QString name; // in the set's folder

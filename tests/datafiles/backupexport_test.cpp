@@ -106,7 +106,7 @@ TEST_F(BackupFolder, RestorePutsTheWholeSetBackOnOneQuestionAndKeepsWhatItReplac
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
     ASSERT_EQ(asked.size(), 1);
     backupset::SetRecord set;
-    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu.lst"), &set));
+    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu2015.lst"), &set));
     EXPECT_EQ(asked[0], restoreQuestion(bk, set.taken));
     EXPECT_TRUE(asked[0].contains(QStringLiteral("lưu lúc ") + set.taken.toString(QStringLiteral("HH:mm")) +
                                   QStringLiteral(" ngày ") + set.taken.toString(QStringLiteral("dd/MM/yyyy"))))
@@ -139,7 +139,7 @@ TEST_F(BackupFolder, RestorePutsTheWholeSetBackOnOneQuestionAndKeepsWhatItReplac
     EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Công đoàn A"));
     EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
     // The backup itself is as it was taken.
-    EXPECT_EQ(backupset::checkSet(bk + QStringLiteral("/saoluu.lst"), backupSetNames(c), true).verdict,
+    EXPECT_EQ(backupset::checkSet(bk + QStringLiteral("/saoluu2015.lst"), backupSetNames(c), true).verdict,
               backupset::SetVerdict::Whole);
 }
 

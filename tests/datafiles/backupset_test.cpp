@@ -23,7 +23,7 @@ namespace {
 
 class BackupSets : public Fixture {
 protected:
-    QString setRecordIn(const QString& bk) const { return bk + QStringLiteral("/saoluu.lst"); }
+    QString setRecordIn(const QString& bk) const { return bk + QStringLiteral("/saoluu2015.lst"); }
     void take(const QString& bk)
     {
         QDir().mkpath(bk);
@@ -209,4 +209,31 @@ TEST_F(BackupSets, ADamagedMixedPartialOrCutShortSetIsRefusedNamingTheFile)
         EXPECT_EQ(backupset::checkSet(setRecordIn(bk), backupSetNames(c), true).verdict == backupset::SetVerdict::Whole,
                   k.rewrittenAtExit);
     }
+}
+
+// Sets of two years in one folder each keep their own record; the assets
+// file they share belongs to the later one, so the earlier set is no longer
+// whole and is refused naming that file.
+TEST_F(BackupSets, TwoYearsInOneFolderKeepTheirOwnRecords)
+{
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    take(bk);
+    const QString later = pf.path() + QStringLiteral("/ketoan2016");
+    QDir().mkpath(later);
+    makeYear(later, QStringLiteral("2016"));
+    run(later + QStringLiteral("/VTTS.MDB"), {QStringLiteral("INSERT INTO x.tscd (TenTS) VALUES ('Máy in')")});
+    datafiles::DataContext x = context(later);
+    x.year = QStringLiteral("2016");
+    x.financePath = later + QStringLiteral("/TCCD2016.MDB");
+    x.referencePath = later + QStringLiteral("/HT2016.MDB");
+    QString refusal;
+    bool failed = false;
+    backUpToFolder(x, bk, false, &refusal, &failed);
+    ASSERT_TRUE(refusal.isEmpty() && !failed);
+    EXPECT_EQ(backupset::checkSet(bk + QStringLiteral("/saoluu2016.lst"), backupSetNames(x), true).verdict,
+              backupset::SetVerdict::Whole);
+    const FolderRestore r = restoreFromFolder(c, bk, [](const QString&) { return true; });
+    EXPECT_EQ(r.outcome, FolderRestore::Refused);
+    EXPECT_TRUE(r.message.contains(QStringLiteral(" vì file VTTS.MDB không còn như lúc sao lưu"))) << r.message.toStdString();
+    EXPECT_EQ(restoreFromFolder(x, bk, [](const QString&) { return false; }).outcome, FolderRestore::Declined);
 }

@@ -170,7 +170,7 @@ TEST_F(SetCrash, ABackupCutShortAtAnyFileCallIsNeverRestored)
         // The files in use are not touched by a backup.
         EXPECT_EQ(held(folder), QStringLiteral("6/6/Mới"));
     });
-    EXPECT_EQ(backupset::checkSet(bk + QStringLiteral("/saoluu.lst"), datafiles::backupSetNames(c), true).verdict,
+    EXPECT_EQ(backupset::checkSet(bk + QStringLiteral("/saoluu2015.lst"), datafiles::backupSetNames(c), true).verdict,
               backupset::SetVerdict::Whole);
     EXPECT_EQ(held(bk), QStringLiteral("6/6/Mới"));
     EXPECT_GT(refused, 0);

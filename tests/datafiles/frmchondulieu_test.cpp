@@ -812,7 +812,7 @@ TEST_F(DataFileWindow, TheWholeSetIsBackedUpAndRestoredFromTheMenuByKeysAndUndon
         EXPECT_TRUE(answers.unexpected.isEmpty());
     }
     backupset::SetRecord set;
-    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu.lst"), &set));
+    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu2015.lst"), &set));
     // Saved since: two vouchers more.
     ASSERT_TRUE(testsupport::seed(db::Session::instance(),
                                   QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (21, 'Phiếu thu'), (22, 'Phiếu thu')")));
@@ -910,7 +910,7 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderThatCannotReplaceTellsTheCause)
     ASSERT_TRUE(refusal.isEmpty());
     setVouchers(inUse, 10);
     backupset::SetRecord set;
-    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu.lst"), &set));
+    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu2015.lst"), &set));
     G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
     testsupport::OtherMachineWrite other;
     const QString head = QStringLiteral("Chưa khôi phục được dữ liệu từ thư mục backup vì ");

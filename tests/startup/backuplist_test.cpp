@@ -51,7 +51,7 @@ protected:
             ASSERT_TRUE(db::digestOf(folder + u'/' + QLatin1String(name), &d)) << name;
             records << QStringList{QLatin1String(name), QString::number(d.size), QString::number(d.changeCounter), d.sha256};
         }
-        ASSERT_TRUE(writeRecords(folder + QStringLiteral("/saoluu.lst"), records));
+        ASSERT_TRUE(writeRecords(folder + QStringLiteral("/saoluu2015.lst"), records));
     }
     QString autoDir;
 };
