@@ -1,6 +1,7 @@
 // Backup sets taken in one read and put back through a record.
 #include "startup/backupset.h"
 #include "platform/db/filecopy.h"
+#include "platform/db/layerfile.h"
 #include "core/log.h"
 #include "startup/datafiles.h"
 #include "startup/sysmem.h"
@@ -156,6 +157,36 @@ int replaceAll(const QList<Step>& steps, From from, const QString& context, db::
         if (!datafiles::replaceFileInUse(from(steps[i]), steps[i].target, context, why))
             return i;
     return -1;
+}
+
+// The restore's hold of its record while it works: another machine's start
+// that finds the record held leaves the restore under way to it.
+class RecordHold {
+public:
+    void take(const QString& path)
+    {
+        if (file_.open(path, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE) != SQLITE_OK)
+            return;
+        sqlite3_file* f = file_.get();
+        if (f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK)
+            f->pMethods->xLock(f, SQLITE_LOCK_RESERVED);
+    }
+
+private:
+    db::LayerFile file_;
+};
+
+// Is the record held by a restore still under way (on this machine or another)?
+bool heldByARestore(const QString& path)
+{
+    db::LayerFile probe;
+    if (probe.open(path, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        return false;
+    sqlite3_file* f = probe.get();
+    const bool free = f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK &&
+                      f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK;
+    f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
+    return !free;
 }
 
 void removeStaged(const QList<Step>& steps)
@@ -445,6 +476,8 @@ RestoreResult restoreSet(const RestoreRequest& r)
         removeStaged(record.steps);
         return result;
     }
+    RecordHold hold;
+    hold.take(recordPath);
     db::WriteObstacle why;
     const int failed = replaceAll(record.steps, [](const Step& s) { return s.staged; },
                                   QStringLiteral("khoi phuc bo file du lieu tu thu muc backup"), &why);
@@ -485,6 +518,12 @@ CutRestore finishCutRestore(const QString& dataFolder)
         // replaced, they are of no use.
         for (const QString& f : QDir(dataFolder).entryList({QStringLiteral("*") + kStagedSuffix}, QDir::Files))
             removeIfThere(dataFolder + u'/' + f);
+        return out;
+    }
+    if (heldByARestore(recordPath)) {
+        out.kind = CutRestore::Stuck;
+        out.message = QStringLiteral("Máy khác đang khôi phục dữ liệu vào thư mục ") + dataFolder +
+                      QStringLiteral("; cần đợi máy đó khôi phục xong rồi chạy lại chương trình.");
         return out;
     }
     RestoreRecord record;

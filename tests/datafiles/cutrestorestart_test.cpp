@@ -10,6 +10,8 @@
 #include "startup/startup.h"
 #include "startup/sysmem.h"
 #include "platform/db/filedigest.h"
+#include "platform/db/layerfile.h"
+#include <sqlite3.h>
 #include "platform/db/session.h"
 #include "support/seed.h"
 
@@ -132,4 +134,30 @@ TEST_F(CutRestoreStart, ARestoreCutShortIsFinishedOrUndoneBeforeTheFilesAreCheck
         // Back to the files of before, for the next case.
         ASSERT_TRUE(datafiles::replaceFileInUse(targets[0] + QStringLiteral("cu"), targets[0], QStringLiteral("test")));
     }
+}
+
+// A restore under way on another machine holds its record: a start meanwhile
+// leaves it to that machine, says so and does not open the files.
+TEST_F(CutRestoreStart, ARestoreUnderWayElsewhereIsLeftToItAndTheStartEnds)
+{
+    cutRestore();
+    db::LayerFile other;
+    ASSERT_EQ(other.open(share + QStringLiteral("/dangkhoiphuc.lst"), SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE), SQLITE_OK);
+    sqlite3_file* f = other.get();
+    ASSERT_EQ(f->pMethods->xLock(f, SQLITE_LOCK_SHARED), SQLITE_OK);
+    ASSERT_EQ(f->pMethods->xLock(f, SQLITE_LOCK_RESERVED), SQLITE_OK);
+    bool localDone = false;
+    EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::End);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Máy khác đang khôi phục dữ liệu vào thư mục ") + share +
+                                     QStringLiteral("; cần đợi máy đó khôi phục xong rồi chạy lại chương trình.")});
+    EXPECT_TRUE(QFileInfo::exists(share + QStringLiteral("/dangkhoiphuc.lst")));
+    EXPECT_EQ(vouchers(targets[0]), 4) << "the files are left to the restore under way";
+    // Once it has let go, the start finishes it.
+    f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
+    other.close();
+    rec.texts.clear();
+    localDone = false;
+    EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::Continue);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts[0].contains(QStringLiteral("đã khôi phục nốt"))) << rec.texts[0].toStdString();
 }
