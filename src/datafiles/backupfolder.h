@@ -8,6 +8,7 @@
 #include "core/notifier.h"
 #include "core/writefailure.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <functional>
 
@@ -30,20 +31,39 @@ QString backUpToFolder(const DataContext& c, const QString& folder, bool record,
 // not go, the files in use are as they were.
 FailureWords backupFailureWords();
 
-// Restore from the recorded backup folder. The caller has released the data
-// files (their databases closed). `ask` puts a question and tells "yes".
-// Every backup file that passes its check is offered on its own question;
-// on yes the file in use is first kept as <path>cu, then replaced. Returns
-// false when a copy failed (a replaced file is then left as it was), and
-// when the folder is gone or a backup file's disk fails its reads and writes:
-// then nothing more is asked or copied, and `why` names that cause (told
-// with restoreFailureWords). A copy that failed for a cause that can be
-// named (busy file, full disk, refused folder or file, failing disk, folder
-// gone) stops the restore there the same way, with `why` naming it. What is
-// told on the way (a file of the old edition, a busy file) goes through
-// `notifier`.
-bool restoreFromFolder(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
-                      db::WriteObstacle* why = nullptr, Notifier& notifier = messageBox());
+// Restore from the recorded backup folder, as one set: the set's record and
+// every byte of its files are checked first, and a set cut short (no
+// record), mixed or damaged is refused with the file named, nothing asked.
+// A whole set is offered by one question naming when it was taken and that
+// what was saved since is replaced (`ask` tells "yes"); on yes the run's
+// files are released (c.session) and the set put back all or nothing
+// (backupset::restoreSet), the files in use kept as the set that undoes it.
+struct FolderRestore {
+    enum Outcome {
+        Restored,
+        Declined, // answered no: nothing done
+        Refused,  // the set is not whole, or its folder is gone: nothing asked or done
+        Failed,   // stopped with the files in use as they were
+        Stuck,    // stopped with the files mixed; the next start finishes or undoes it
+    } outcome = Declined;
+    QString message;       // what the user is told, for Refused, Failed and Stuck
+    bool released = false; // the run's files were let go: they are to be opened again
+};
+FolderRestore restoreFromFolder(const DataContext& c, const QString& folder,
+                                const std::function<bool(const QString&)>& ask);
+// The question that offers a whole set taken at `taken`.
+QString restoreQuestion(const QString& folder, const QDateTime& taken);
+
+// The line of the restore lists that undoes the last restore of a set.
+inline const char* const kUndoLastRestore = "Hoàn lại lần khôi phục trước";
+// The record of the set the last restore kept of the files in use, when that
+// set is whole (a look at sizes and change counters); "" otherwise.
+QString lastRestoreKept(const DataContext& c);
+// Undoes the last restore of a set: the kept set put back as a restore puts
+// a backup back, the files in use kept in its place (so that it can be
+// undone in turn).
+FolderRestore undoLastRestore(const DataContext& c, const std::function<bool(const QString&)>& ask);
+
 FailureWords restoreFailureWords();
 
 } // namespace datafiles

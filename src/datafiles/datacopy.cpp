@@ -125,9 +125,17 @@ bool readFileFacts(const QString& path, const QString& stampTable, const QString
     sqlite3* h = db::openReadOnly(path);
     if (!h)
         return false;
+    const bool ok = readFileFactsOn(h, QStringLiteral("main"), stampTable, keyTable, out);
+    sqlite3_close(h);
+    return ok;
+}
+
+bool readFileFactsOn(sqlite3* h, const QString& schema, const QString& stampTable, const QString& keyTable, FileFacts* out)
+{
+    const QByteArray prefix = db::quoteIdent(schema).toUtf8() + '.';
     bool ok = false;
     sqlite3_stmt* st = nullptr;
-    const QByteArray stampSql = "SELECT ngaycapnhatchuan FROM " + db::quoteIdent(stampTable).toUtf8() +
+    const QByteArray stampSql = "SELECT ngaycapnhatchuan FROM " + prefix + db::quoteIdent(stampTable).toUtf8() +
                                 " ORDER BY rowid LIMIT 1";
     if (sqlite3_prepare_v2(h, stampSql.constData(), -1, &st, nullptr) == SQLITE_OK) {
         const int rc = sqlite3_step(st);
@@ -142,7 +150,7 @@ bool readFileFacts(const QString& path, const QString& stampTable, const QString
     st = nullptr;
     if (ok) {
         ok = false;
-        const QByteArray countSql = "SELECT count(*) FROM " + db::quoteIdent(keyTable).toUtf8();
+        const QByteArray countSql = "SELECT count(*) FROM " + prefix + db::quoteIdent(keyTable).toUtf8();
         if (sqlite3_prepare_v2(h, countSql.constData(), -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW) {
             out->keyRows = sqlite3_column_int64(st, 0);
@@ -150,7 +158,6 @@ bool readFileFacts(const QString& path, const QString& stampTable, const QString
         }
         sqlite3_finalize(st);
     }
-    sqlite3_close(h);
     return ok;
 }
 

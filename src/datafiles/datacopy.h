@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 struct SharedState;
+struct sqlite3;
 
 namespace datafiles {
 
@@ -80,6 +81,9 @@ struct FileFacts {
     qint64 keyRows = 0;
 };
 bool readFileFacts(const QString& path, const QString& stampTable, const QString& keyTable, FileFacts* out);
+// The same of the file attached as `schema` to the connection `h` (inside
+// the connection's open read, when it has one).
+bool readFileFactsOn(sqlite3* h, const QString& schema, const QString& stampTable, const QString& keyTable, FileFacts* out);
 
 // Kinds by name (lower-case path matched, copy suffixes included).
 bool isReferenceFile(const QString& path); // "*ht????.mdb*"

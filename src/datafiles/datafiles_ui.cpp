@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "startup/referencelists.h"
 #include "ui/rightscheck.h"
+#include "ui/runcontext_ui.h"
 #include "core/shell.h"
 #include "startup/sysmem.h"
 #include "platform/db/session.h"
@@ -163,33 +164,40 @@ void Mnukhoiphucdulieu()
                          QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được ") +
                          QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
                      NoticeKind::Ok);
-    // The files are released before they are replaced.
-    db::Session::instance().detachAll();
-    db::WriteObstacle unreachable;
-    const bool copied = restoreFromFolder(c, folder, askYes, &unreachable);
-    const bool opened = MoCacFileDuLieu();
+    const FolderRestore r = restoreFromFolder(c, folder, askYes);
+    finishRestore(r, QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + folder,
+                  QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
+                      QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."));
+}
+
+bool finishRestore(const FolderRestore& r, const QString& done, const QString& notReopened)
+{
+    if (r.released) {
+        const bool opened = MoCacFileDuLieu();
+        shell::waitCursor(false);
+        if (!opened || r.outcome == FolderRestore::Stuck) {
+            showNotice(r.outcome == FolderRestore::Stuck ? r.message : notReopened, NoticeKind::Ok);
+            exitProgram();
+            return false;
+        }
+        NapDanhMucThamKhao();
+        DocThongTinChung();
+        refreshKeptContexts();
+    }
     shell::waitCursor(false);
-    if (!opened) {
-        showNotice(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
-                         QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."),
-                     NoticeKind::Ok);
-        exitProgram();
-        return;
+    switch (r.outcome) {
+    case FolderRestore::Restored:
+        showNotice(done, NoticeKind::Ok);
+        return true;
+    case FolderRestore::Declined:
+        return false;
+    case FolderRestore::Refused:
+    case FolderRestore::Failed:
+    case FolderRestore::Stuck:
+        showNotice(r.message, NoticeKind::Ok);
+        return false;
     }
-    NapDanhMucThamKhao();
-    DocThongTinChung();
-    if (unreachable.kind != db::WriteObstacle::None) {
-        showNotice(obstacleMessage(unreachable, restoreFailureWords()), NoticeKind::Ok);
-        return;
-    }
-    if (!copied) {
-        showNotice(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
-                         QStringLiteral("File dữ liệu chưa khôi phục được vẫn giữ nguyên như trước khi khôi phục."),
-                     NoticeKind::Ok);
-        return;
-    }
-    showNotice(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + folder,
-                 NoticeKind::Ok);
+    return false;
 }
 
 void XuatDuLieuMayKhac()

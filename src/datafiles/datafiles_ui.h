@@ -22,6 +22,13 @@ bool askYes(const QString& question);
 // The backup command and the restore from the backup folder.
 void LuuDuLieuVaoThuMucBackup();
 void Mnukhoiphucdulieu();
+// After a restore of a set (the backup folder's, or the undo of the last
+// restore): the files opened again when they were released (the program
+// ends when they do not open, with `notReopened`, or when the restore left
+// them mixed), then the outcome told (`done` when restored). True when
+// restored.
+struct FolderRestore;
+bool finishRestore(const FolderRestore& r, const QString& done, const QString& notReopened);
 // The export for another computer (the main window made the busy check).
 void XuatDuLieuMayKhac();
 

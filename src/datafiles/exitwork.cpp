@@ -5,6 +5,7 @@
 // left good.
 #include "datafiles/exitwork.h"
 #include "core/linebreak.h"
+#include "startup/backupset.h"
 #include "startup/backuplist.h"
 #include "core/changestamp.h"
 #include "startup/databases.h"
@@ -18,6 +19,7 @@
 #include "platform/db/session.h"
 #include "platform/db/filecopy.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
@@ -481,6 +483,77 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
         SaoChepNeuMoiHon(c.session, source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done, nullptr, nullptr, known);
 }
 
+namespace {
+
+// What the copy rules say of one file of a backup set.
+enum class SetRule { Copy, NotDue, Refused, Unreadable };
+
+// The rules of the guarded copy for a file copied as part of a set: a
+// source that cannot be read gives no set; a copy that is newer than the
+// file in use, or that the file in use would empty or thin out by more
+// than a fifth of its vouchers, is not written over (and so neither is its
+// set); a target not yet there or unreadable is written. The age counts
+// only with `ageCounts` (a whole set, or files of before sets had a
+// record): a set cut short, mixed or damaged is written anew whatever its
+// age. `reason` tells a refusal.
+SetRule setRule(sqlite3* h, const QString& schema, const QString& source, const QString& target, int age, bool ageCounts,
+                const KnownSources* known, QString* reason)
+{
+    FileFacts src;
+    bool srcExact = false;
+    if (known && known->contains(source) && known->value(source).readable) {
+        src = known->value(source).facts;
+        srcExact = known->value(source).rowsExact;
+    } else if (!h) {
+        return SetRule::Copy; // to be read under the set's read
+    } else if (!readFileFactsOn(h, schema, stampTableOf(source), keyTableOf(source), &src)) {
+        return SetRule::Unreadable;
+    } else {
+        srcExact = true;
+    }
+    FileFacts tgt;
+    if (!QFileInfo::exists(target) || isJetFile(target) ||
+        !readFileFacts(target, stampTableOf(source), keyTableOf(target), &tgt))
+        return SetRule::Copy;
+    if (!srcExact && (isFinanceFile(target) || isAssetFile(target))) {
+        if (!h)
+            return SetRule::Copy; // to be counted under the set's read
+        FileFacts counted;
+        if (!readFileFactsOn(h, schema, stampTableOf(source), keyTableOf(source), &counted))
+            return SetRule::Unreadable;
+        src.keyRows = counted.keyRows;
+    }
+    const qint64 ageNow = stampValue(src.stamp) - stampValue(tgt.stamp);
+    if (ageNow < 0) {
+        *reason = QStringLiteral("mới hơn file đang dùng");
+        return SetRule::Refused;
+    }
+    if (src.keyRows == 0 && tgt.keyRows > 0 && (isFinanceFile(target) || isAssetFile(target))) {
+        *reason = QStringLiteral("có số liệu còn file đang dùng thì không");
+        return SetRule::Refused;
+    }
+    if (isFinanceFile(target) && 8 * tgt.keyRows > 10 * src.keyRows) {
+        *reason = QStringLiteral("có nhiều chứng từ hơn hẳn file đang dùng");
+        return SetRule::Refused;
+    }
+    if (ageCounts && ageNow < age)
+        return SetRule::NotDue;
+    return SetRule::Copy;
+}
+
+} // namespace
+
+QString backupSetRecord(const QString& folder, const DataContext& c)
+{
+    return backupset::setRecordIn(folder, c.year);
+}
+
+QStringList backupSetNames(const DataContext& c)
+{
+    return {QStringLiteral("TCCD") + c.year + QStringLiteral(".MDB"), QStringLiteral("HT") + c.year + QStringLiteral(".MDB"),
+            QStringLiteral("VTTS.MDB")};
+}
+
 QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed, db::WriteObstacle* why,
                         const KnownSources* known, Notifier& notifier)
 {
@@ -499,16 +572,73 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
         }
     }
     const int age = atExit ? 3 : 0;
-    const QString names[] = {QStringLiteral("TCCD") + c.year + QStringLiteral(".MDB"),
-                             QStringLiteral("HT") + c.year + QStringLiteral(".MDB"), QStringLiteral("VTTS.MDB")};
-    const QString sources[] = {c.financePath, c.referencePath, c.assetsPath};
+    const QStringList names = backupSetNames(c);
+    const QStringList sources{c.financePath, c.referencePath, c.assetsPath};
+    QStringList targetNames;
     for (int i = 0; i < 3; ++i) {
         const QString target = findFileInFolder(folder, names[i]);
         // At exit the data folder itself is its own backup: nothing to do.
         if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(sources[i]).canonicalFilePath())
-            continue;
-        bool done = false;
-        SaoChepNeuMoiHon(c.session, sources[i], target, age, done, failed, why, known);
+            return QString();
+        targetNames << QFileInfo(target).fileName();
+    }
+    // The three go as one set or not at all.
+    const QString record = backupSetRecord(folder, c);
+    const backupset::SetVerdict found = backupset::checkSet(record, names, false).verdict;
+    const bool ageCounts = found == backupset::SetVerdict::Whole || found == backupset::SetVerdict::NoRecord;
+    // Whether the set is due is read under the same read as its copies: what
+    // the rules read is what is copied.
+    bool unreadable = false;
+    const auto due = [&](sqlite3* h, const QStringList& schemas) {
+        bool any = false;
+        for (int i = 0; i < 3; ++i) {
+            QString reason;
+            const QString target = folder + u'/' + targetNames[i];
+            switch (setRule(h, schemas[i], sources[i], target, age, ageCounts, known, &reason)) {
+            case SetRule::Copy:
+                any = true;
+                break;
+            case SetRule::NotDue:
+                break;
+            case SetRule::Unreadable:
+                GhiLog(QStringLiteral("Khong doc duoc file ") + sources[i] + QStringLiteral(" de sao luu vao ") + folder);
+                unreadable = true;
+                return false;
+            case SetRule::Refused:
+                GhiLog(QStringLiteral("Khong sao luu de len bo file trong ") + folder + QStringLiteral(": ") + target);
+                message = QStringLiteral("Không lưu vào thư mục backup ") + folder + QStringLiteral(" vì file ") + target +
+                          QStringLiteral(" đã lưu ở đó ") + reason + QStringLiteral(", nên không ghi đè lên.") + kCrLf +
+                          QStringLiteral("Các file trong thư mục backup vẫn giữ nguyên; nếu vẫn muốn lưu, cần chọn thư mục "
+                                         "backup mới.");
+                return false;
+            }
+        }
+        return any;
+    };
+    // What the exit read of the files already may show that nothing is due:
+    // then none of them is opened again.
+    bool mayBeDue = false;
+    for (int i = 0; i < 3 && !mayBeDue; ++i) {
+        QString reason;
+        mayBeDue = setRule(nullptr, QString(), sources[i], folder + u'/' + targetNames[i], age, ageCounts, known, &reason) ==
+                   SetRule::Copy;
+    }
+    if (!mayBeDue && atExit)
+        return QString();
+    const backupset::TakeResult taken =
+        backupset::takeSet(sources, folder, targetNames, record, c.year, QDateTime::currentDateTime(), due);
+    if (!message.isEmpty()) {
+        if (atExit)
+            return QString();
+        notifier.tell(message);
+        shell::waitCursor(false);
+        return message;
+    }
+    if (unreadable || (!taken.ok && !taken.declined)) {
+        if (failed)
+            *failed = true;
+        if (why && taken.why.kind != db::WriteObstacle::None)
+            *why = taken.why;
     }
     return QString();
 }

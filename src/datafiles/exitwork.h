@@ -14,6 +14,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace db {
 class Session;
@@ -55,14 +56,24 @@ void SaoChepNeuMoiHon(const db::Session* session, const QString& source, const Q
 void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copyFolder,
                   const KnownSources* known = nullptr);
 
-// Copies the three files in use into `folder` under their usual names, with
-// age 3 at exit and 0 otherwise. Outside the exit the data folder itself and a
-// missing folder are refused: the message is shown (through `notifier`) and
-// returned (empty when the copies went ahead). A copy that failed sets
-// *failed (and *why, as the guarded copy does).
+// Copies the three files in use into `folder` under their usual names, as
+// one set (backupset::takeSet: one read of the three, the set's record
+// written last), with age 3 at exit and 0 otherwise: the set is written when
+// the rules of the guarded copy would copy one of its files and refuse none
+// (a copy in the set newer than the file in use, or one the file in use
+// would empty or thin out). Outside the exit the data folder itself, a
+// missing folder and a refused set are refused: the message is shown
+// (through `notifier`) and returned (empty when the copies went ahead or
+// were not due). A source that cannot be read or a copy that failed sets
+// *failed (and *why when the cause is known).
 QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed = nullptr,
                         db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr,
                         Notifier& notifier = messageBox());
+
+// The record of the backup set in a backup folder, and the names of the
+// set's files for the year in use.
+QString backupSetRecord(const QString& folder, const DataContext& c);
+QStringList backupSetNames(const DataContext& c);
 
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names
 // no folder.

@@ -5,11 +5,13 @@
 #include "ui/runcontext_ui.h"
 #include "core/linebreak.h"
 #include "core/runcontext.h"
+#include "datafiles/backupfolder.h"
 #include "datafiles/datacopy.h"
 #include "datafiles/datafiles_ui.h"
 #include "datafiles/exitwork.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
+#include "startup/backupset.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
 #include "startup/frmLogin.h"
@@ -603,6 +605,18 @@ void frmchondulieu::loadRestoreList()
     inListClick_ = true;
     Listkhoiphuc->clear();
     if (kind == 0 || kind == 2 || kind == 4) {
+        // The files the last restore of a set replaced, kept as a set: put
+        // back as a whole, never one of them alone.
+        const QString kept = datafiles::lastRestoreKept(datafiles::dataContext());
+        backupset::SetRecord keptSet;
+        if (!kept.isEmpty() && backupset::readSetRecord(kept, &keptSet)) {
+            auto* it = new QListWidgetItem(QString::fromUtf8(datafiles::kUndoLastRestore) + QStringLiteral(" (") +
+                                               keptSet.taken.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + u')',
+                                           Listkhoiphuc);
+            it->setData(Qt::UserRole, kept);
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(Qt::Unchecked);
+        }
         const auto& paths = G().gBangFileLuu[kind];
         const auto& dates = G().gBangFileLuu[kind + 1];
         for (int i = 1; i <= 7 && !paths[i].isEmpty(); ++i) {
@@ -641,6 +655,16 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         return;
     }
     const datafiles::DataContext c = datafiles::dataContext();
+    // The undo of the last restore of a set puts the whole set back.
+    for (int i = 0; i < Listkhoiphuc->count(); ++i)
+        if (Listkhoiphuc->item(i)->text() == chosen && !Listkhoiphuc->item(i)->data(Qt::UserRole).toString().isEmpty()) {
+            const datafiles::FolderRestore r = datafiles::undoLastRestore(c, datafiles::askYes);
+            if (datafiles::finishRestore(r, QStringLiteral("Đã hoàn lại lần khôi phục trước: các file dữ liệu đã trở về như "
+                                                           "trước khi khôi phục."),
+                                         QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! Cần chạy lại chương trình này!")))
+                closeDataWindow();
+            return;
+        }
     QString current, kind, name;
     if (task_.endsWith(QLatin1String("HT"), Qt::CaseInsensitive)) {
         current = c.referencePath;

@@ -2,10 +2,12 @@
 #include "core/fileutil.h"
 #include "core/globals.h"
 #include "startup/sysmem.h"
+#include "startup/backupset.h"
 #include "platform/files/files.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -98,7 +100,13 @@ void LapDanhSachFileLuu()
     const QString vt = QStringLiteral("VTTS.MDB");
     const QString ht = QStringLiteral("HT") + year + QStringLiteral(".MDB");
 
-    if (const QString finance = TimFileLuu(g.gDuongDanTCCD); !finance.isEmpty()) {
+    // The recorded backup is offered only as a whole set: one cut short, mixed
+    // or made before sets had a record is not.
+    const QString finance = TimFileLuu(g.gDuongDanTCCD);
+    if (!finance.isEmpty() &&
+        backupset::checkSet(backupset::setRecordIn(QFileInfo(finance).absolutePath(), year), {tc, ht, vt},
+                            false)
+                .verdict == backupset::SetVerdict::Whole) {
         QString assets = finance;
         assets.replace(tc, vt, Qt::CaseInsensitive);
         QString reference = assets;

@@ -4,7 +4,8 @@
 // 7 (positions 1 to 7), with their dates "dd/mm/yyyy" in the next row.
 #include <QtCore/QString>
 
-// Adds every existing copy of the active data files: the recorded backup, the
+// Adds every existing copy of the active data files: the recorded backup
+// (while its folder holds it as a whole set, backupset.h), the
 // automatic copies 1 to 5, the restore copy ".MDBCU" and the plain copy, all
 // under <program folder>/Luudulieu/<folder key>. Entries found before stay.
 void LapDanhSachFileLuu();

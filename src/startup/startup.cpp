@@ -1,4 +1,5 @@
 #include "startup/startup.h"
+#include "startup/backupset.h"
 #include "startup/programpaths.h"
 #include "startup/datafiles.h"
 #include "startup/drives.h"
@@ -262,6 +263,17 @@ StartOutcome checkFiles(bool& checkedLocalFiles, Notifier& notifier)
             GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + referenceTemplate + QStringLiteral(" den ") + g.gDuongDanHTLocal +
                    QStringLiteral(" -  Sub Main, copy file goc thanh file hien hanh"));
         BoChiDoc(g.gDuongDanHTLocal, notifier);
+    }
+
+    // A restore of a backup set cut short is finished, or undone, before the
+    // data files are looked at: they are the set or what it replaced, never
+    // part of each. One that cannot go on now (a file busy, a disk failing)
+    // keeps the files from use until it can.
+    if (const backupset::CutRestore cut = backupset::finishCutRestore(g.gThuMucDuLieu);
+        cut.kind != backupset::CutRestore::None) {
+        notifier.tell(cut.message);
+        if (cut.kind == backupset::CutRestore::Stuck)
+            return StartOutcome::End;
     }
 
     bool finished = false;

@@ -2,6 +2,8 @@
 // export for another computer.
 #include "datafiles/backupfolder.h"
 #include "datafiles/export.h"
+#include "datafiles/exitwork.h"
+#include "startup/backupset.h"
 #include "datafiles_fixture.h"
 #include "support/faultvfs.h"
 #include "platform/db/writeobstacle.h"
@@ -13,7 +15,22 @@ using namespace datafiles;
 
 namespace {
 
-class BackupFolder : public Fixture {};
+class BackupFolder : public Fixture {
+protected:
+    // A backup set taken into `bk` while the finance file held `vouchers`
+    // vouchers and the unit was named `unit`; the files in use then as before.
+    void makeBackup(const QString& bk, int vouchers, const QString& unit = QStringLiteral("Công đoàn A"))
+    {
+        setVouchers(c.financePath, vouchers);
+        run(c.referencePath, {QStringLiteral("UPDATE x.thongtinchung SET tendonvi = ?")}, {unit});
+        QString refusal;
+        bool failed = false;
+        backUpToFolder(c, bk, false, &refusal, &failed);
+        ASSERT_TRUE(refusal.isEmpty() && !failed) << refusal.toStdString();
+        setVouchers(c.financePath, 10);
+        run(c.referencePath, {QStringLiteral("UPDATE x.thongtinchung SET tendonvi = 'Công đoàn A'")});
+    }
+};
 
 TEST_F(BackupFolder, DataFolderItselfOrAMissingFolderIsRefused)
 {
@@ -67,32 +84,63 @@ TEST_F(BackupFolder, CopiesAndRecordsTheFolderThenReplacesItsEntry)
     EXPECT_EQ(scalar(bk2 + QStringLiteral("/HT2015.MDB"), QStringLiteral("SELECT count(*) FROM x.doituong")).toInt(), 0);
 }
 
-TEST_F(BackupFolder, RestoreKeepsEachReplacedFileAndAsksForEach)
+// The backup folder holds one set: it is offered on one question that says
+// when it was taken and that what was saved since goes, and put back whole;
+// what it replaced is kept as a set that undoes it.
+TEST_F(BackupFolder, RestorePutsTheWholeSetBackOnOneQuestionAndKeepsWhatItReplacedToUndo)
 {
     const QString bk = pf.path() + QStringLiteral("/backup");
     QDir().mkpath(bk);
-    makeYear(bk);
-    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
-    run(bk + QStringLiteral("/HT2015.MDB"), {QStringLiteral("UPDATE x.thongtinchung SET tendonvi = 'Từ backup'")});
-    QFile::remove(bk + QStringLiteral("/VTTS.MDB")); // no assets backup: no question about assets
+    makeBackup(bk, 3, QStringLiteral("Từ backup"));
     QStringList asked;
-    const bool ok = restoreFromFolder(c, bk, [&](const QString& q) {
-        asked << q;
-        return q.contains(QStringLiteral("kế toán")); // yes to the finance file only
-    });
-    EXPECT_TRUE(ok);
-    ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0], QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + bk +
-                            QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo TCCĐ không ?"));
-    EXPECT_EQ(asked[1], QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?"));
+    const auto answer = [&](bool yes) {
+        return [&asked, yes](const QString& q) {
+            asked << q;
+            return yes;
+        };
+    };
+    // No: nothing is done.
+    FolderRestore r = restoreFromFolder(c, bk, answer(false));
+    EXPECT_EQ(r.outcome, FolderRestore::Declined);
+    EXPECT_FALSE(r.released);
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    ASSERT_EQ(asked.size(), 1);
+    backupset::SetRecord set;
+    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu2015.lst"), &set));
+    EXPECT_EQ(asked[0], restoreQuestion(bk, set.taken));
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("lưu lúc ") + set.taken.toString(QStringLiteral("HH:mm")) +
+                                  QStringLiteral(" ngày ") + set.taken.toString(QStringLiteral("dd/MM/yyyy"))))
+        << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("đến nay sẽ bị thay bằng bản sao lưu này"))) << asked[0].toStdString();
+    EXPECT_TRUE(lastRestoreKept(c).isEmpty());
+
+    asked.clear();
+    r = restoreFromFolder(c, bk, answer(true));
+    EXPECT_EQ(r.outcome, FolderRestore::Restored) << r.message.toStdString();
+    EXPECT_TRUE(r.released);
+    EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
-    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
-    EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Công đoàn A"));
-    EXPECT_FALSE(QFileInfo::exists(c.referencePath + QStringLiteral("cu")));
-    // A second restore overwrites the kept file.
-    restoreFromFolder(c, bk, [](const QString&) { return true; });
-    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
     EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Từ backup"));
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_EQ(scalar(folder + QStringLiteral("/HT2015.MDBcu"), QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(),
+              QStringLiteral("Công đoàn A"));
+    EXPECT_EQ(lastRestoreKept(c), folder + QStringLiteral("/giulai2015.lst"));
+    // Nothing of the restore's own is left beside the files.
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        EXPECT_FALSE(f.endsWith(QLatin1String(".dangkhoiphuc")) || f == QLatin1String("dangkhoiphuc.lst")) << f.toStdString();
+
+    // Undone as a set, and the undo kept in turn.
+    asked.clear();
+    r = undoLastRestore(c, answer(true));
+    EXPECT_EQ(r.outcome, FolderRestore::Restored) << r.message.toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Có muốn hoàn lại lần khôi phục trước"))) << asked[0].toStdString();
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Công đoàn A"));
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
+    // The backup itself is as it was taken.
+    EXPECT_EQ(backupset::checkSet(bk + QStringLiteral("/saoluu2015.lst"), backupSetNames(c), true).verdict,
+              backupset::SetVerdict::Whole);
 }
 
 // A backup folder whose disk fails its reads and writes, or that is gone (a
@@ -104,8 +152,7 @@ TEST_F(BackupFolder, ABackupOutOfReachIsNamedByItsCauseAndRestoredOnceBack)
     namespace fault = testsupport::faultvfs;
     const QString bk = pf.path() + QStringLiteral("/backup");
     QDir().mkpath(bk);
-    makeYear(bk);
-    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
+    makeBackup(bk, 3);
     const QString gone = bk + QStringLiteral("-rutra");
     const struct {
         const char* cause;
@@ -122,18 +169,13 @@ TEST_F(BackupFolder, ABackupOutOfReachIsNamedByItsCauseAndRestoredOnceBack)
         SCOPED_TRACE(k.cause);
         k.arm();
         QStringList asked;
-        db::WriteObstacle why;
-        const bool ok = restoreFromFolder(
-            c, bk,
-            [&](const QString& q) {
-                asked << q;
-                return true;
-            },
-            &why);
+        const FolderRestore r = restoreFromFolder(c, bk, [&](const QString& q) {
+            asked << q;
+            return true;
+        });
         k.lift();
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(why.kind, k.kind);
-        EXPECT_EQ(why.path, bk);
+        EXPECT_EQ(r.outcome, FolderRestore::Refused);
+        EXPECT_EQ(r.message, obstacleMessage({k.kind, bk}, restoreFailureWords()));
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
         EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
@@ -146,12 +188,12 @@ TEST_F(BackupFolder, ABackupOutOfReachIsNamedByItsCauseAndRestoredOnceBack)
                   QStringLiteral(" bị lỗi khi đọc, ghi.\r\nCác file dữ liệu chưa khôi phục vẫn giữ nguyên như trước, cần"
                                  " kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi khôi phục lại!"));
 
-    db::WriteObstacle why;
-    EXPECT_TRUE(restoreFromFolder(c, bk, [](const QString&) { return true; }, &why));
-    EXPECT_EQ(why.kind, db::WriteObstacle::None);
+    EXPECT_EQ(restoreFromFolder(c, bk, [](const QString&) { return true; }).outcome, FolderRestore::Restored);
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
 }
 
+// Files put into the folder some other way (the old edition's, a damaged
+// one), with no record of a set: nothing is asked or copied.
 TEST_F(BackupFolder, JetOrDamagedBackupIsNeverCopiedOver)
 {
     const QString bk = pf.path() + QStringLiteral("/backup");
@@ -161,12 +203,14 @@ TEST_F(BackupFolder, JetOrDamagedBackupIsNeverCopiedOver)
     testsupport::writeFile(bk + QStringLiteral("/TCCD2015.MDB"), jet);
     testsupport::writeFile(bk + QStringLiteral("/HT2015.MDB"), QByteArray(4096, 'x'));
     QStringList asked;
-    restoreFromFolder(c, bk, [&](const QString& q) {
+    const FolderRestore r = restoreFromFolder(c, bk, [&](const QString& q) {
         asked << q;
         return true;
     });
+    EXPECT_EQ(r.outcome, FolderRestore::Refused);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Thư mục backup ") + bk + QStringLiteral(" không có bản ghi của bộ file sao lưu")))
+        << r.message.toStdString();
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(rec.texts, QStringList{QString::fromUtf8(kJetFileMessage)});
     EXPECT_EQ(testsupport::readFile(bk + QStringLiteral("/TCCD2015.MDB")), jet);
     EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
     EXPECT_FALSE(QFileInfo::exists(c.financePath + QStringLiteral("cu")));
@@ -299,13 +343,13 @@ TEST_F(BackupFolder, ARestoreRewritesTheFilesInUseUnderAnotherCopy)
 {
     const QString bk = pf.path() + QStringLiteral("/backup");
     QDir().mkpath(bk);
-    makeYear(bk);
-    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
+    makeBackup(bk, 3);
     const qint64 inode = inodeOf(c.financePath);
     db::Session other;
     ASSERT_TRUE(other.attach(QStringLiteral("f"), c.financePath));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 10);
-    EXPECT_TRUE(restoreFromFolder(c, bk, [](const QString& q) { return q.contains(QStringLiteral("kế toán")); }));
+    EXPECT_EQ(restoreFromFolder(c, bk, [](const QString& q) { return q.contains(QStringLiteral("kế toán")); }).outcome,
+              FolderRestore::Restored);
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 3);
     ASSERT_TRUE(testsupport::seed(other, QStringLiteral("INSERT INTO f.chungtu (SOCT, Loaict) VALUES (99, 'Phiếu thu')")));
     other.detachAll();

@@ -80,6 +80,26 @@ inline qint64 inodeOf(const QString& path)
     return qint64(st.st_ino);
 }
 
+// The context of a child's run over the program folder `program` and its
+// data folder `ketoan` (the files of 2015), dated `today`, with no backup
+// recorded.
+inline datafiles::DataContext programContext(const QString& program, const QDate& today)
+{
+    datafiles::DataContext x;
+    x.programFolder = program;
+    x.dataFolder = program + QStringLiteral("/ketoan");
+    x.year = QStringLiteral("2015");
+    x.financePath = x.dataFolder + QStringLiteral("/TCCD2015.MDB");
+    x.referencePath = x.dataFolder + QStringLiteral("/HT2015.MDB");
+    x.assetsPath = x.dataFolder + QStringLiteral("/VTTS.MDB");
+    x.backupMap = QStringLiteral(" ");
+    x.localFinance = program + QStringLiteral("/data/TCCD2015.MDB");
+    x.localAssets = program + QStringLiteral("/data/VTTS.MDB");
+    x.localOwnRef = program + QStringLiteral("/data/HT2015.MDB");
+    x.today = today;
+    return x;
+}
+
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override

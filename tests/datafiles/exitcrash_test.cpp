@@ -17,18 +17,8 @@ const char* kExitCrashDir = "DORVANEL_EXIT_CRASH_DIR";
 
 datafiles::DataContext childContext(const QString& program)
 {
-    datafiles::DataContext x;
-    x.programFolder = program;
-    x.dataFolder = program + QStringLiteral("/ketoan");
-    x.year = QStringLiteral("2015");
-    x.financePath = x.dataFolder + QStringLiteral("/TCCD2015.MDB");
-    x.referencePath = x.dataFolder + QStringLiteral("/HT2015.MDB");
-    x.assetsPath = x.dataFolder + QStringLiteral("/VTTS.MDB");
+    datafiles::DataContext x = programContext(program, QDate(2015, 3, 1));
     x.backupMap = x.financePath + QStringLiteral("--") + program + QStringLiteral("/backup/TCCD2015.MDB;");
-    x.localFinance = program + QStringLiteral("/data/TCCD2015.MDB");
-    x.localAssets = program + QStringLiteral("/data/VTTS.MDB");
-    x.localOwnRef = program + QStringLiteral("/data/HT2015.MDB");
-    x.today = QDate(2015, 3, 1);
     x.session = &db::Session::instance();
     return x;
 }

@@ -11,6 +11,8 @@
 #include "ui/frmtbao.h"
 #include "core/shell.h"
 #include "startup/sysmem.h"
+#include "startup/backupset.h"
+#include "datafiles/backupfolder.h"
 #include "support/captions_ui.h"
 #include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
@@ -100,6 +102,24 @@ protected:
         chosen = path;
         press(w->cmdchon);
         press(w->cmdchapnhan);
+    }
+    // The menu "Quản lý các file dữ liệu tài chính" opened by Alt+Q on the
+    // main window, then up from the top (which wraps to the last item)
+    // `ups` times to `caption`, and Enter.
+    void fromDataMenu(int ups, const QString& caption)
+    {
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+        QTest::keyClick(target, Qt::Key_Q, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "Alt+Q opened no menu";
+        EXPECT_EQ(menu->title(), QStringLiteral("&Quản lý các file dữ liệu tài chính"));
+        for (int i = 0; i < ups; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        ASSERT_TRUE(menu->activeAction());
+        ASSERT_EQ(menu->activeAction()->text(), caption);
+        QTest::keyClick(menu, Qt::Key_Return);
     }
     frmmain* main = nullptr;
     QString chosen;
@@ -759,18 +779,7 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderWithoutABackupSaysSo)
     G().gDanhSachBackup = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
     setUpMessageDialog();
     testsupport::KeyAnswers answers({QStringLiteral("ok")});
-    QApplication::setActiveWindow(main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
-    QTest::keyClick(target, Qt::Key_Q, Qt::AltModifier);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(menu) << "Alt+Q opened no menu";
-    EXPECT_EQ(menu->title(), QStringLiteral("&Quản lý các file dữ liệu tài chính"));
-    // Up from the top wraps to the last item.
-    QTest::keyClick(menu, Qt::Key_Up);
-    ASSERT_TRUE(menu->activeAction());
-    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Khôi phục dữ liệu từ thư mục backup"));
-    QTest::keyClick(menu, Qt::Key_Return);
+    fromDataMenu(1, QStringLiteral("Khôi phục dữ liệu từ thư mục backup"));
     QTRY_COMPARE(answers.texts, QStringList{QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!")});
     EXPECT_EQ(answers.left(), 0);
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(u'\n').toStdString();
@@ -778,6 +787,87 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderWithoutABackupSaysSo)
     EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*cu")}, QDir::Files).isEmpty());
     EXPECT_EQ(G().gDanhSachBackup, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;"));
+}
+
+// The backup and the restore from the backup folder from the main window's
+// menu by keys, through the real message dialog: the restore's question says
+// when the set was taken and that what was saved since is replaced; a set
+// damaged since is refused by name; the restore window offers the undo of
+// the restore, which puts the files back as a set.
+TEST_F(DataFileWindow, TheWholeSetIsBackedUpAndRestoredFromTheMenuByKeysAndUndone)
+{
+    const QString bk = pf.path() + QStringLiteral("/saoluu");
+    QDir().mkpath(bk);
+    datafiles::setFolderChooser([&](const QString&) { return bk; });
+    setUpMessageDialog();
+    const QString backupItem = QStringLiteral("Sao lưu dữ liệu vào thư mục backup");
+    const QString restoreItem = QStringLiteral("Khôi phục dữ liệu từ thư mục backup");
+    const auto vouchers = [] {
+        return db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt();
+    };
+    {
+        testsupport::KeyAnswers answers({QStringLiteral("ok")});
+        fromDataMenu(2, backupItem);
+        QTRY_COMPARE(answers.texts, QStringList{QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk});
+        EXPECT_TRUE(answers.unexpected.isEmpty());
+    }
+    backupset::SetRecord set;
+    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu2015.lst"), &set));
+    // Saved since: two vouchers more.
+    ASSERT_TRUE(testsupport::seed(db::Session::instance(),
+                                  QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (21, 'Phiếu thu'), (22, 'Phiếu thu')")));
+    ASSERT_EQ(vouchers(), 12);
+    const QString notLocal = QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + pf.path() +
+                             QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được nếu còn có một "
+                                            "máy tính khác cũng đang dùng các file dữ liệu này!");
+    {
+        testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
+        fromDataMenu(1, restoreItem);
+        QTRY_COMPARE(answers.texts.size(), 3);
+        EXPECT_EQ(answers.texts[0], notLocal);
+        EXPECT_EQ(answers.texts[1], datafiles::restoreQuestion(bk, set.taken));
+        EXPECT_TRUE(answers.texts[1].contains(set.taken.toString(QStringLiteral("HH:mm"))));
+        EXPECT_EQ(answers.texts[2], QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + bk);
+        EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(vouchers(), 10);
+
+    // Damaged since: refused by name, nothing asked, nothing changed.
+    QByteArray bytes = testsupport::readFile(bk + QStringLiteral("/TCCD2015.MDB"));
+    bytes[6000] = char(~bytes[6000]);
+    testsupport::writeFile(bk + QStringLiteral("/TCCD2015.MDB"), bytes);
+    {
+        testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("ok")});
+        fromDataMenu(1, restoreItem);
+        QTRY_COMPARE(answers.texts.size(), 2);
+        EXPECT_EQ(answers.texts[1], QStringLiteral("Không khôi phục từ thư mục backup ") + bk +
+                                        QStringLiteral(" vì file TCCD2015.MDB không còn như lúc sao lưu (đã bị hỏng, hoặc bị "
+                                                       "thay bằng file của một lần lưu khác).\r\nCác file dữ liệu đang dùng "
+                                                       "vẫn giữ nguyên."));
+    }
+    EXPECT_EQ(vouchers(), 10);
+
+    // The undo of the restore, first in the restore window's list.
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    ASSERT_GE(w->Listkhoiphuc->count(), 1);
+    QListWidgetItem* undo = w->Listkhoiphuc->item(0);
+    EXPECT_TRUE(undo->text().startsWith(QStringLiteral("Hoàn lại lần khôi phục trước ("))) << undo->text().toStdString();
+    w->Listkhoiphuc->setCurrentItem(undo);
+    emit w->Listkhoiphuc->itemClicked(undo);
+    {
+        testsupport::KeyAnswers answers({QStringLiteral("yes"), QStringLiteral("ok")});
+        press(w->Cmdkhoiphuc);
+        QTRY_COMPARE(answers.texts.size(), 2);
+        EXPECT_TRUE(answers.texts[0].startsWith(QStringLiteral("Có muốn hoàn lại lần khôi phục trước"))) << answers.texts[0].toStdString();
+        EXPECT_EQ(answers.texts[1],
+                  QStringLiteral("Đã hoàn lại lần khôi phục trước: các file dữ liệu đã trở về như trước khi khôi phục."));
+    }
+    EXPECT_FALSE(frmchondulieu::instance());
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(vouchers(), 12);
+    datafiles::setFolderChooser({});
 }
 
 // The recorded backup folder gone (its disk taken out): the restore names
@@ -812,10 +902,16 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderThatCannotReplaceTellsTheCause)
     namespace fault = testsupport::faultvfs;
     const QString bk = pf.path() + QStringLiteral("/backup");
     QDir().mkpath(bk);
-    makeYear(bk);
-    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
-    G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
     const QString inUse = folder + QStringLiteral("/TCCD2015.MDB");
+    // A set taken while the finance file held 3 vouchers.
+    setVouchers(inUse, 3);
+    QString refusal;
+    datafiles::backUpToFolder(datafiles::dataContext(), bk, false, &refusal);
+    ASSERT_TRUE(refusal.isEmpty());
+    setVouchers(inUse, 10);
+    backupset::SetRecord set;
+    ASSERT_TRUE(backupset::readSetRecord(bk + QStringLiteral("/saoluu2015.lst"), &set));
+    G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
     testsupport::OtherMachineWrite other;
     const QString head = QStringLiteral("Chưa khôi phục được dữ liệu từ thư mục backup vì ");
     const QString kept = QStringLiteral(".\r\nCác file dữ liệu chưa khôi phục vẫn giữ nguyên như trước, cần ");
@@ -841,8 +937,7 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderThatCannotReplaceTellsTheCause)
     const QString notLocal = QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + pf.path() +
                              QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được nếu còn có"
                                             " một máy tính khác cũng đang dùng các file dữ liệu này!");
-    const QString question = QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + bk +
-                             QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo TCCĐ không ?");
+    const QString question = datafiles::restoreQuestion(bk, set.taken);
     const QByteArray inUseBefore = testsupport::readFile(inUse);
     setUpMessageDialog();
     for (const auto& k : cases) {
@@ -859,11 +954,10 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderThatCannotReplaceTellsTheCause)
         EXPECT_EQ(testsupport::readFile(inUse), inUseBefore);
     }
 
-    // Back: each file is offered and restored.
-    testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("yes"),
-                                     QStringLiteral("yes"), QStringLiteral("ok")});
+    // Back: the set is offered and restored.
+    testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
     datafiles::Mnukhoiphucdulieu();
-    ASSERT_EQ(answers.texts.size(), 5);
+    ASSERT_EQ(answers.texts.size(), 3);
     EXPECT_EQ(answers.texts.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + bk);
     EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
 }

@@ -1,5 +1,7 @@
 #include "startup/backuplist.h"
 #include "startup/datafiles_fixture.h"
+#include "platform/db/filedigest.h"
+#include "startup/sysmem.h"
 
 #include <QtCore/QDir>
 
@@ -22,7 +24,7 @@ protected:
     // A copy dated `day` days after 1 March 2015.
     QString copy(const QString& path, int day)
     {
-        writeFile(path, "x");
+        writeFile(path, QByteArray(64, 'x'));
         setModified(path, QDateTime(QDate(2015, 3, 1).addDays(day), QTime(10, 0)));
         return path;
     }
@@ -38,6 +40,18 @@ protected:
         while (l.size() < 7)
             l << QString();
         return l;
+    }
+    // The record of a backup set over the three files of `folder` as they lie.
+    static void recordWholeSet(const QString& folder)
+    {
+        QList<QStringList> records{{QStringLiteral("saoluu"), QStringLiteral("1"), QStringLiteral("2015-03-04T10:00:00"),
+                                    QStringLiteral("3"), QStringLiteral("2015")}};
+        for (const char* name : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"}) {
+            db::FileDigest d;
+            ASSERT_TRUE(db::digestOf(folder + u'/' + QLatin1String(name), &d)) << name;
+            records << QStringList{QLatin1String(name), QString::number(d.size), QString::number(d.changeCounter), d.sha256};
+        }
+        ASSERT_TRUE(writeRecords(folder + QStringLiteral("/saoluu2015.lst"), records));
     }
     QString autoDir;
 };
@@ -73,6 +87,9 @@ TEST_F(BackupList, KeepsTheSevenNewestCopiesNewestFirst)
     // Eight copies of eight different days, in the order they are looked for.
     QStringList byAge;
     byAge << copy(rec, 3);
+    copy(pf.file(QStringLiteral("SAO LUU/HT2015.MDB")), 3);
+    copy(pf.file(QStringLiteral("SAO LUU/VTTS.MDB")), 3);
+    recordWholeSet(pf.file(QStringLiteral("SAO LUU")));
     for (int i = 1; i <= 5; ++i)
         byAge << copy(autoDir + QStringLiteral("/TCCD2015.MDB0%1").arg(i), i == 2 ? 0 : 10 + i);
     byAge << copy(autoDir + QStringLiteral("/TCCD2015.MDBCU"), 20);
@@ -85,7 +102,7 @@ TEST_F(BackupList, KeepsTheSevenNewestCopiesNewestFirst)
     // A second build changes nothing.
     LapDanhSachFileLuu();
     EXPECT_EQ(row(0), expected);
-    EXPECT_EQ(row(2), padded({}));
+    EXPECT_EQ(row(2), padded({pf.file(QStringLiteral("SAO LUU/VTTS.MDB"))}));
 }
 
 TEST_F(BackupList, SameDayCopiesKeepTheOrderOfAdding)
@@ -100,6 +117,7 @@ TEST_F(BackupList, SameDayCopiesKeepTheOrderOfAdding)
     copy(autoDir + QStringLiteral("/VTTS.MDB01"), 2);
     copy(autoDir + QStringLiteral("/HT2015.MDBCU"), 1);
     copy(autoDir + QStringLiteral("/HT2015.MDB03"), 2);
+    recordWholeSet(pf.file(QStringLiteral("luu")));
     LapDanhSachFileLuu();
     EXPECT_EQ(row(0), padded({rec, autoDir + QStringLiteral("/TCCD2015.MDB01"), autoDir + QStringLiteral("/TCCD2015.MDB02")}));
     EXPECT_EQ(row(2), padded({pf.file(QStringLiteral("luu/VTTS.MDB")), autoDir + QStringLiteral("/VTTS.MDB01")}));
@@ -150,6 +168,27 @@ TEST_F(BackupList, TimFileLuuFindsTheRecordedCopyWhenItsFolderExists)
         G().gDanhSachBackup = c.map;
         EXPECT_EQ(TimFileLuu(data), c.found) << qPrintable(c.map);
     }
+}
+
+// The recorded backup is offered only while its folder holds it as a whole
+// set: not before its record is there, nor once a file of it has changed.
+TEST_F(BackupList, ARecordedBackupIsListedOnlyAsAWholeSet)
+{
+    const QString dir = pf.file(QStringLiteral("luu"));
+    const QString rec = dir + QStringLiteral("/TCCD2015.MDB");
+    G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + rec + u';';
+    for (const char* name : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+        copy(dir + u'/' + QLatin1String(name), 2);
+    LapDanhSachFileLuu();
+    EXPECT_EQ(row(0), padded({}));
+    recordWholeSet(dir);
+    writeFile(dir + QStringLiteral("/VTTS.MDB"), QByteArray(80, 'y'));
+    LapDanhSachFileLuu();
+    EXPECT_EQ(row(0), padded({}));
+    recordWholeSet(dir);
+    LapDanhSachFileLuu();
+    EXPECT_EQ(row(0), padded({rec}));
+    EXPECT_EQ(row(2), padded({dir + QStringLiteral("/VTTS.MDB")}));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/db/filecopy.h"
+#include "platform/db/filedigest.h"
 #include "platform/db/layerfile.h"
 #include "platform/db/newfile.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -77,8 +79,10 @@ int fileSize(sqlite3_file* in, const QString& path, sqlite3_int64* size)
     return rc;
 }
 
-// Writes the `size` bytes of the open file `in` into `out`.
-bool writeCopy(sqlite3_file* in, sqlite3_int64 size, WholeFileWriter& out, CopyFailure* f)
+// Writes the `size` bytes of the open file `in` into `out`, hashed into
+// `hash` and their first chunk kept in `head` when given.
+bool writeCopy(sqlite3_file* in, sqlite3_int64 size, WholeFileWriter& out, CopyFailure* f,
+               QCryptographicHash* hash = nullptr, QByteArray* head = nullptr)
 {
     constexpr int kChunk = 65536;
     QByteArray buffer(kChunk, Qt::Uninitialized);
@@ -93,21 +97,37 @@ bool writeCopy(sqlite3_file* in, sqlite3_int64 size, WholeFileWriter& out, CopyF
         }
         if (!out.write(buffer.constData(), n))
             return false;
+        if (hash)
+            hash->addData(QByteArrayView(buffer.constData(), n));
+        if (head && at == 0)
+            *head = buffer.left(n);
     }
     return true;
 }
 
-// Writes the file that `src` holds under its read transaction into `out`.
-bool copyHeldFile(sqlite3* src, WholeFileWriter& out, CopyFailure* f)
+// Writes the file that `src` holds under its read transaction into `out`,
+// its bytes hashed into `hash` when given.
+bool copyHeldFile(sqlite3* src, WholeFileWriter& out, CopyFailure* f, const char* schema = "main",
+                  QCryptographicHash* hash = nullptr, QByteArray* head = nullptr, qint64* total = nullptr)
 {
     sqlite3_file* in = nullptr;
     sqlite3_int64 size = 0;
-    if (sqlite3_file_control(src, "main", SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK || !in || !in->pMethods ||
+    if (sqlite3_file_control(src, schema, SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK || !in || !in->pMethods ||
         in->pMethods->xFileSize(in, &size) != SQLITE_OK) {
         f->code = SQLITE_IOERR_READ;
         return false;
     }
-    return writeCopy(in, size, out, f);
+    if (total)
+        *total = size;
+    return writeCopy(in, size, out, f, hash, head);
+}
+
+qint64 changeCounterOf(const QByteArray& head)
+{
+    if (head.size() < 28)
+        return -1;
+    const auto* b = reinterpret_cast<const unsigned char*>(head.constData());
+    return (qint64(b[24]) << 24) | (qint64(b[25]) << 16) | (qint64(b[26]) << 8) | qint64(b[27]);
 }
 
 // Reads the file at `source` through the engine's file layer under a shared
@@ -454,6 +474,75 @@ bool copyFileAsIs(const QString& source, const QString& target, WriteObstacle* w
             *why = fileWriteObstacle(failure.code, failure.sysErrno, tmp);
     }
     return ok;
+}
+
+bool copyHeldDatabase(sqlite3* h, const QString& schema, const QString& target, FileDigest* digest,
+                      WriteObstacle* why)
+{
+    if (why)
+        *why = {};
+    CopyFailure failure;
+    WholeFileWriter out(target);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray head;
+    const QByteArray name = schema.toUtf8();
+    qint64 size = 0;
+    const bool ok = out.open() && copyHeldFile(h, out, &failure, name.constData(), &hash, &head, &size) && out.commit();
+    if (ok && digest) {
+        digest->size = size;
+        digest->changeCounter = changeCounterOf(head);
+        digest->sha256 = QString::fromLatin1(hash.result().toHex());
+    }
+    if (!ok && why) {
+        if (out.obstacle().kind != WriteObstacle::None)
+            *why = out.obstacle();
+        else if (failure.onSource) {
+            const char* file = sqlite3_db_filename(h, name.constData());
+            *why = sourceObstacle(failure, file ? QString::fromUtf8(file) : QString());
+        }
+    }
+    return ok;
+}
+
+bool digestOf(const QString& path, FileDigest* out, WriteObstacle* why)
+{
+    if (why)
+        *why = {};
+    LayerFile in;
+    int sysErrno = 0;
+    int rc = in.open(path, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &sysErrno);
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK)
+        rc = fileSize(in.get(), path, &size);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray head;
+    constexpr int kChunk = 65536;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size; at += kChunk) {
+        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+        rc = in.get()->pMethods->xRead(in.get(), buffer.data(), n, at);
+        if (rc != SQLITE_OK)
+            break;
+        hash.addData(QByteArrayView(buffer.constData(), n));
+        if (at == 0)
+            head = buffer.left(n);
+    }
+    if (rc != SQLITE_OK) {
+        if (why) {
+            CopyFailure f;
+            f.code = rc;
+            f.sysErrno = sysErrno ? sysErrno : (in.isOpen() ? in.lastSysErrno() : 0);
+            f.onSource = true;
+            *why = sourceObstacle(f, path);
+            if (why->kind == WriteObstacle::None && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+                *why = {WriteObstacle::FolderGone, QFileInfo(path).absolutePath()};
+        }
+        return false;
+    }
+    out->size = size;
+    out->changeCounter = changeCounterOf(head);
+    out->sha256 = QString::fromLatin1(hash.result().toHex());
+    return true;
 }
 
 bool removeFile(const QString& path, WriteObstacle* why)
