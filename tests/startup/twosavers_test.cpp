@@ -90,7 +90,7 @@ int saveLoop(const QStringList& a)
 }
 const bool saveRegistered = testsupport::registerChild("twosavers-save", saveLoop);
 
-int renameLoop(const QStringList& a)
+int colleagueRenameLoop(const QStringList& a)
 {
     if (a.size() < 4 || !openMachine(a[0], a[1]))
         return 3;
@@ -120,7 +120,7 @@ int renameLoop(const QStringList& a)
     s.detachAll();
     return 0;
 }
-const bool renameRegistered = testsupport::registerChild("twosavers-rename", renameLoop);
+const bool renameRegistered = testsupport::registerChild("twosavers-rename", colleagueRenameLoop);
 
 struct Tally {
     int saved = -1, failed = -1, notices = -1;
