@@ -913,8 +913,57 @@ int dRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
         return rc;
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
+// --- A machine stopped in the middle of a page write ---
+
+struct WriteStall {
+    QMutex mutex;
+    QString file;  // canonical; "" none armed
+    QString share; // canonical; "" the locks stay, nobody stops
+    int at = 0, count = 0, ms = 0;
+};
+WriteStall& writeStall()
+{
+    static WriteStall w;
+    return w;
+}
+
+// The write is on its way when the machine stops: it lands once the machine
+// goes on, whatever happened meanwhile.
+void stallIfDue(sqlite3_file* f)
+{
+    WriteStall& w = writeStall();
+    QString share;
+    int ms = 0;
+    {
+        QMutexLocker l(&w.mutex);
+        const char* path = diskPath(f);
+        if (w.file.isEmpty() || !path || QFileInfo(QString::fromLocal8Bit(path)).canonicalFilePath() != w.file ||
+            ++w.count != w.at)
+            return;
+        w.file.clear();
+        share = w.share;
+        ms = w.ms;
+    }
+    struct timespec from {};
+    ::clock_gettime(CLOCK_MONOTONIC, &from);
+    if (!share.isEmpty()) {
+        dropLocksUnder(share);
+        std::printf("asleep\n");
+        std::fflush(stdout);
+        ::raise(SIGSTOP);
+    }
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 slept = qint64(now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
+    if (const qint64 left = ms - slept; left > 0) {
+        const struct timespec rest{time_t(left / 1000), long(left % 1000) * 1000000};
+        ::nanosleep(&rest, nullptr);
+    }
+}
+
 int dWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
+    stallIfDue(f);
     sqlite3_int64 size = 0;
     const bool sized = real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK;
     const bool grows = !sized || o + n > size;
@@ -1199,8 +1248,24 @@ bool diskFaultReached()
     return d.reached;
 }
 
+void stallInWrite(const QString& file, int n, const QString& share, int ms)
+{
+    WriteStall& w = writeStall();
+    QMutexLocker l(&w.mutex);
+    w.file = QFileInfo(file).canonicalFilePath();
+    w.share = share.isEmpty() ? QString() : QFileInfo(share).canonicalFilePath();
+    w.at = n;
+    w.count = 0;
+    w.ms = ms;
+}
+
 void clear()
 {
+    {
+        WriteStall& w = writeStall();
+        QMutexLocker l(&w.mutex);
+        w.file.clear();
+    }
     clearTempFaults();
     clearShareFaults();
     {
