@@ -56,6 +56,12 @@ QString tempFolderTodo(const db::WriteObstacle& o)
                ? QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa chứa thư mục tạm đó")
                : QStringLiteral("được cấp quyền ghi vào thư mục tạm đó");
 }
+// A data file marked for a write of another copy's that may have landed
+// late: which, whose write and when.
+QString mayBeOverwritten(const db::WriteObstacle& o)
+{
+    return QStringLiteral("file dữ liệu ") + o.path + QStringLiteral(" có thể đã bị ghi đè (") + o.detail + u')';
+}
 } // namespace
 
 QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
@@ -146,9 +152,8 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
         todo = QStringLiteral("cần báo cho những người dùng chung file, xem lại số liệu rồi ");
         break;
     case db::WriteObstacle::LateWriteWhole:
-        cause = QStringLiteral("file dữ liệu ") + o.path + QStringLiteral(" có thể đã bị ghi đè (") + o.detail +
-                QStringLiteral("). Chương trình đã kiểm tra file: file không bị hỏng, nhưng số liệu các lần lưu đó"
-                               " có thể đã mất");
+        cause = mayBeOverwritten(o) + QStringLiteral(". Chương trình đã kiểm tra file: file không bị hỏng, nhưng số"
+                                                     " liệu các lần lưu đó có thể đã mất");
         todo = QStringLiteral("cần xem lại số liệu các lần lưu đó (nhập lại phần đã mất) rồi ");
         break;
     case db::WriteObstacle::LateWriteDamaged:
@@ -158,8 +163,8 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
                               " file này), xem lại số liệu các lần lưu đó rồi ");
         break;
     case db::WriteObstacle::LateWriteUnchecked:
-        cause = QStringLiteral("file dữ liệu ") + o.path + QStringLiteral(" có thể đã bị ghi đè (") + o.detail +
-                QStringLiteral(") mà chương trình chưa kiểm tra được file (máy khác đang dùng file hoặc ổ đĩa bị lỗi)");
+        cause = mayBeOverwritten(o) +
+                QStringLiteral(" mà chương trình chưa kiểm tra được file (máy khác đang dùng file hoặc ổ đĩa bị lỗi)");
         todo = QStringLiteral("cần đợi một lát rồi ");
         break;
     case db::WriteObstacle::NotReopened:

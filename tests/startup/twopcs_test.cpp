@@ -141,47 +141,32 @@ TEST(TwoPcsChild, Run)
         std::fflush(stdout);
         return;
     }
-    if (which == QLatin1String("latewriter")) {
-        ASSERT_TRUE(startMachine(program, path));
-        ASSERT_EQ(saveVoucher(101), QString());
-        std::printf("saved-a1\n");
-        std::fflush(stdout);
-        std::string at;
-        std::getline(std::cin, at);
-        // Stopped in the middle of the n-th page write of the finance file,
-        // for 0.3 s at least.
-        fault::stallInWrite(G().gDuongDanTCCD, std::stoi(at), path, 300);
-        const QString told = saveVoucher(102);
-        fault::clear();
-        const std::optional<db::WriteObstacle> why = db::commitRefusal();
-        if (told.isEmpty())
-            std::printf("a2 saved\n");
-        else if (why && why->kind == db::WriteObstacle::LateWrite &&
-                 told == obstacleMessage(db::WriteObstacle{db::WriteObstacle::LateWrite, G().gDuongDanTCCD, why->detail}))
-            std::printf("a2 late\n");
-        else
-            std::printf("a2 refused %s\n", QString(told).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8().constData());
-        std::fflush(stdout);
-        stopMachine(true);
-        std::printf("done\n");
-        std::fflush(stdout);
-        return;
-    }
     ASSERT_TRUE(startMachine(program, path));
+    // "latewriter": stopped in the middle of the n-th page write of the
+    // finance file, for 0.3 s at least, instead of before a call.
+    const bool late = which == QLatin1String("latewriter");
     // The sleep is as short as the other's save: looked at whatever its
     // length.
-    db::setCommitPauseMs(0);
+    if (!late)
+        db::setCommitPauseMs(0);
     fault::resetCount();
     ASSERT_EQ(saveVoucher(101), QString());
     std::printf("saved-a1 %d\n", fault::countedCalls());
     std::fflush(stdout);
     std::string at;
     std::getline(std::cin, at);
-    fault::sleepBeforeCall(std::stoi(at), path);
+    if (late)
+        fault::stallInWrite(G().gDuongDanTCCD, std::stoi(at), path, 300);
+    else
+        fault::sleepBeforeCall(std::stoi(at), path);
     const QString told = saveVoucher(102);
     fault::clear();
+    const std::optional<db::WriteObstacle> why = db::commitRefusal();
     if (told.isEmpty())
         std::printf("a2 saved\n");
+    else if (late && why && why->kind == db::WriteObstacle::LateWrite &&
+             told == obstacleMessage(db::WriteObstacle{db::WriteObstacle::LateWrite, G().gDuongDanTCCD, why->detail}))
+        std::printf("a2 late\n");
     else
         std::printf("a2 refused %s\n", QString(told).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8().constData());
     std::fflush(stdout);
@@ -521,21 +506,13 @@ TEST_F(ReplacedFile, AnOlderCopyOrAnotherFileUnderARunningMachineIsNamedAndNotWr
 // save (told each time) until the start's check repairs it.
 namespace {
 
-class LateWrite : public ::testing::Test {
+class LateWrite : public ReplacedFile {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        makeProgramFolder(pc);
-        for (const QString& f : sharedFiles())
-            copyTemplate(f, share + u'/' + f);
+        ReplacedFile::SetUp();
         ASSERT_TRUE(startMachine(pc, share)) << db::Session::instance().lastError().toStdString();
         finance = G().gDuongDanTCCD;
-    }
-    void TearDown() override
-    {
-        fault::clear();
-        stopMachine();
     }
     // The save whose page write of the finance file stops for longer than
     // the pause: refused, told so with the file's name, the file marked.
@@ -552,9 +529,6 @@ protected:
         EXPECT_TRUE(lateWriteMarked(finance));
     }
 
-    QTemporaryDir root;
-    const QString share = root.filePath(QStringLiteral("server/ketoan"));
-    const QString pc = root.filePath(QStringLiteral("pc"));
     QString finance;
 };
 

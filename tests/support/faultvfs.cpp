@@ -305,26 +305,35 @@ void dropLocksUnder(const QString& prefix)
     }
 }
 
+// The machine pauses: when `stop`, the share under `share` lets go of its
+// locks, "asleep" is printed and the process stops itself (SIGSTOP) until it
+// is continued. The pause is the machine's, not a wait for the other: it
+// lasts `ms` however soon the other is done.
+void pauseMachine(bool stop, const QString& share, qint64 ms)
+{
+    struct timespec from {};
+    ::clock_gettime(CLOCK_MONOTONIC, &from);
+    if (stop) {
+        dropLocksUnder(share);
+        std::printf("asleep\n");
+        std::fflush(stdout);
+        ::raise(SIGSTOP);
+    }
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 slept = qint64(now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
+    if (const qint64 left = ms - slept; left > 0) {
+        const struct timespec rest{time_t(left / 1000), long(left % 1000) * 1000000};
+        ::nanosleep(&rest, nullptr);
+    }
+}
+
 void counted()
 {
     const int n = ++gCount;
     if (const int stop = gStopAt.load(); stop > 0 && n >= stop) {
         gStopAt = 0;
-        struct timespec from {};
-        ::clock_gettime(CLOCK_MONOTONIC, &from);
-        dropLocksUnder(gStopShare);
-        std::printf("asleep\n");
-        std::fflush(stdout);
-        ::raise(SIGSTOP);
-        // The pause is the machine's, not a wait for the other: it lasts its
-        // length however soon the other is done.
-        struct timespec now {};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const qint64 slept = qint64(now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
-        if (const qint64 left = gStopForMs.exchange(0) - slept; left > 0) {
-            const struct timespec rest{time_t(left / 1000), long(left % 1000) * 1000000};
-            ::nanosleep(&rest, nullptr);
-        }
+        pauseMachine(true, gStopShare, gStopForMs.exchange(0));
     }
     if (const int from = gFailAt.load(); from > 0 && n >= from) {
         QMutexLocker l(&faults().mutex);
@@ -944,21 +953,7 @@ void stallIfDue(sqlite3_file* f)
         share = w.share;
         ms = w.ms;
     }
-    struct timespec from {};
-    ::clock_gettime(CLOCK_MONOTONIC, &from);
-    if (!share.isEmpty()) {
-        dropLocksUnder(share);
-        std::printf("asleep\n");
-        std::fflush(stdout);
-        ::raise(SIGSTOP);
-    }
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const qint64 slept = qint64(now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
-    if (const qint64 left = ms - slept; left > 0) {
-        const struct timespec rest{time_t(left / 1000), long(left % 1000) * 1000000};
-        ::nanosleep(&rest, nullptr);
-    }
+    pauseMachine(!share.isEmpty(), share, ms);
 }
 
 int dWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
