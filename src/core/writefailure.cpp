@@ -56,6 +56,12 @@ QString tempFolderTodo(const db::WriteObstacle& o)
                ? QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa chứa thư mục tạm đó")
                : QStringLiteral("được cấp quyền ghi vào thư mục tạm đó");
 }
+// A data file marked for a write of another copy's that may have landed
+// late: which, whose write and when.
+QString mayBeOverwritten(const db::WriteObstacle& o)
+{
+    return QStringLiteral("file dữ liệu ") + o.path + QStringLiteral(" có thể đã bị ghi đè (") + o.detail + u')';
+}
 } // namespace
 
 QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
@@ -137,6 +143,29 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
         cause = QStringLiteral("trong lúc máy này đang dùng, file dữ liệu ") + o.path +
                 QStringLiteral(" đã bị thay bằng một file khác (file đang dùng bị xoá, đổi tên hoặc bị chép đè)");
         todo = replacedFileTodo();
+        break;
+    case db::WriteObstacle::LateWrite:
+        cause = QStringLiteral("trong lúc máy này ghi vào file dữ liệu ") + o.path +
+                QStringLiteral(", máy bị dừng ") + o.detail +
+                QStringLiteral(" giây giữa chừng: phần đã ghi có thể đã ghi đè lên số liệu máy khác vừa lưu vào file."
+                               " Chương trình đã đánh dấu file để mọi máy kiểm tra file trước khi lưu tiếp");
+        todo = QStringLiteral("cần báo cho những người dùng chung file, xem lại số liệu rồi ");
+        break;
+    case db::WriteObstacle::LateWriteWhole:
+        cause = mayBeOverwritten(o) + QStringLiteral(". Chương trình đã kiểm tra file: file không bị hỏng, nhưng số"
+                                                     " liệu các lần lưu đó có thể đã mất");
+        todo = QStringLiteral("cần xem lại số liệu các lần lưu đó (nhập lại phần đã mất) rồi ");
+        break;
+    case db::WriteObstacle::LateWriteDamaged:
+        cause = QStringLiteral("file dữ liệu ") + o.path + QStringLiteral(" đã bị ghi đè (") + o.detail +
+                QStringLiteral(") và đã bị hỏng: không máy nào được lưu vào file cho tới khi file được sửa");
+        todo = QStringLiteral("cần thoát chương trình trên mọi máy, chạy lại (khi chạy, chương trình kiểm tra và sửa"
+                              " file này), xem lại số liệu các lần lưu đó rồi ");
+        break;
+    case db::WriteObstacle::LateWriteUnchecked:
+        cause = mayBeOverwritten(o) +
+                QStringLiteral(" mà chương trình chưa kiểm tra được file (máy khác đang dùng file hoặc ổ đĩa bị lỗi)");
+        todo = QStringLiteral("cần đợi một lát rồi ");
         break;
     case db::WriteObstacle::NotReopened:
         cause = QStringLiteral("sau khi ổ đĩa chứa file dữ liệu ") + o.path +

@@ -1,5 +1,6 @@
 #include "startup/datafiles.h"
 #include "startup/programpaths.h"
+#include "startup/sessionfile.h"
 #include "core/linebreak.h"
 #include "core/fileutil.h"
 #include "core/log.h"
@@ -1051,6 +1052,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         QString stamp;
         // The record held the file good as found, and the check wrote nothing.
         bool recordedBefore = false;
+        bool marked = false;
         bool wrote = false;
         // The check's own connection keeps its file in the temp folder: one
         // that could not be made there tells nothing of the data file.
@@ -1123,8 +1125,13 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // good check is not read through again.
             if (!failed && result) {
                 stamp = changeStamp(s);
-                recordedBefore = knownGood(path, signatureBefore, stamp);
-                if (!recordedBefore && !quickCheckOk(s)) {
+                // A file marked for a write that may have landed late gets
+                // the full check: a page written back over another
+                // machine's save leaves rows missing from indexes, which
+                // the quick check does not look at.
+                marked = lateWriteMarked(path);
+                recordedBefore = !marked && knownGood(path, signatureBefore, stamp);
+                if (!recordedBefore && !(marked ? s.integrityCheck(kSc) : quickCheckOk(s))) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
@@ -1182,6 +1189,11 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             return false;
         }
         if (!failed) {
+            if (result && marked) {
+                clearLateWriteMark(path);
+                GhiLog(QStringLiteral("Sub KiemtraMDB : File ") + path +
+                       QStringLiteral(" nguyen ven sau lan ghi muon, bo dau kiem tra -  ") + context);
+            }
             // The file as the check leaves it (after any upgrade) is the one
             // the next check compares with.
             if (result)

@@ -6,16 +6,20 @@
 #include "platform/files/ownermark.h"
 #include "core/carrymark.h"
 #include "core/globals.h"
+#include "core/log.h"
+#include "platform/db/filecopy.h"
 #include "core/paths.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QSysInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
@@ -386,10 +390,145 @@ void placeBeforeWrite(db::Session& s)
     busy = false;
 }
 
+// --- A late write ---
+//
+// A page write of this copy that outlasted the pause the layer watches for
+// may have landed after the share let go of its locks, over a colleague's
+// save. A mark beside the sessions, "<data file>.ghimuon", tells every copy;
+// each looks for it before it writes the file (one look at its name), checks
+// the file, and tells its user what it found and which of its own saves
+// since to look at again. No copy writes the file while it is marked: a
+// check that finds it whole removes the mark; a damaged file is repaired at
+// the next start (datafiles' check of a marked file is the full one).
+
+const QString kLateSuffix = QStringLiteral(".ghimuon");
+
+QString lateMarkOf(const QString& dataFile)
+{
+    const QFileInfo f(dataFile);
+    return sessionFolder(f.absolutePath()) + u'/' + f.fileName() + kLateSuffix;
+}
+
+// The file is one the copies of the data folder share.
+bool inDataFolder(const QString& file)
+{
+    const Placement& p = placement();
+    return !p.dataFolder.isEmpty() && QFileInfo(file).absolutePath() == p.dataFolder;
+}
+
+// What the mark says: the machine, when its write began (ms since the
+// epoch, that machine's clock) and how long it took.
+struct LateMark {
+    QString machine;
+    qint64 startedMs = 0;
+    qint64 tookMs = 0;
+};
+
+LateMark readLateMark(const QString& path)
+{
+    LateMark m;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return m;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    m.machine = lines.value(0).isEmpty() ? QString() : QString::fromUtf8(lines.value(0));
+    m.startedMs = lines.value(1).toLongLong();
+    m.tookMs = lines.value(2).toLongLong();
+    return m;
+}
+
+bool markLateWrite(const QString& file, qint64 startedMs, qint64 tookMs)
+{
+    if (!inDataFolder(file))
+        return false;
+    const QByteArray body = QSysInfo::machineHostName().toUtf8() + '\n' + QByteArray::number(startedMs) + '\n' +
+                            QByteArray::number(tookMs) + '\n';
+    // A mark already there (another late write) stays: its time is the
+    // earlier one.
+    const QString mark = lateMarkOf(file);
+    if (!QFileInfo::exists(mark) && !db::writeWholeFile(mark, body))
+        GhiLog(QStringLiteral("Khong ghi duoc dau ghi muon ") + mark);
+    return true;
+}
+
+QString clockOf(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"));
+}
+
+// What a copy that found the mark tells: whose write, when, and this
+// copy's own saves of the file since it began.
+QString lateDetail(const QString& file, const LateMark& m)
+{
+    const QString who = m.machine.isEmpty() ? QStringLiteral("một máy") : QStringLiteral("máy ") + m.machine;
+    QString d = QStringLiteral("một lần ghi của ") + who + QStringLiteral(" bắt đầu lúc ") + clockOf(m.startedMs) +
+                QStringLiteral(" bị dừng ") + QString::number(double(m.tookMs) / 1000.0, 'f', 1) +
+                QStringLiteral(" giây giữa chừng");
+    const QList<qint64> own = db::commitsSince(file, m.startedMs);
+    if (own.isEmpty())
+        return d + QStringLiteral("; máy này không lưu gì vào file từ lúc đó");
+    QStringList times;
+    for (const qint64 t : own)
+        if (times.size() < 10)
+            times << QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm:ss"));
+    return d + QStringLiteral("; từ lúc đó máy này đã lưu vào file ") + QString::number(own.size()) +
+           QStringLiteral(" lần (lúc ") + times.join(QStringLiteral(", ")) +
+           (own.size() > times.size() ? QStringLiteral(", ...") : QString()) + u')';
+}
+
+// The verdict of the last check of a marked file, while the mark is the
+// same one: a damaged file is not read through again at each save.
+struct LateVerdict {
+    QString mark;
+    QDateTime written;
+    db::WriteObstacle::Kind kind = db::WriteObstacle::None;
+};
+LateVerdict& lastVerdict()
+{
+    static LateVerdict v;
+    return v;
+}
+
+db::WriteObstacle lookForLateMark(const QString& file)
+{
+    if (!inDataFolder(file))
+        return {};
+    const QString mark = lateMarkOf(file);
+    // The one look every save makes.
+    struct stat st {};
+    if (::stat(QFile::encodeName(mark).constData(), &st) != 0)
+        return {};
+    const LateMark m = readLateMark(mark);
+    const QString detail = lateDetail(file, m);
+    const QDateTime written = QFileInfo(mark).lastModified();
+    LateVerdict& v = lastVerdict();
+    if (v.mark == mark && v.written == written && v.kind == db::WriteObstacle::LateWriteDamaged)
+        return {v.kind, file, detail};
+    QString report;
+    const std::optional<bool> whole = db::fileReadsWhole(file, &report);
+    if (!whole) {
+        GhiLog(QStringLiteral("Khong kiem tra duoc file ") + file + QStringLiteral(" sau lan ghi muon"));
+        return {db::WriteObstacle::LateWriteUnchecked, file, detail};
+    }
+    if (*whole) {
+        QFile::remove(mark);
+        // A late page may have put back the file's change count: the file
+        // checked is where this copy goes on from.
+        db::takeFileAsItIs(file);
+        GhiLog(QStringLiteral("Kiem tra file ") + file + QStringLiteral(" sau lan ghi muon: file nguyen ven"));
+        return {db::WriteObstacle::LateWriteWhole, file, detail};
+    }
+    GhiLog(QStringLiteral("Kiem tra file ") + file + QStringLiteral(" sau lan ghi muon: file bi hong: ") + report);
+    v = LateVerdict{mark, written, db::WriteObstacle::LateWriteDamaged};
+    return {db::WriteObstacle::LateWriteDamaged, file, detail};
+}
+
 void guardCommits()
 {
     static const bool installed = [] {
         db::setCommitGuard(&guardCommit);
+        db::setLateWriteHook(&markLateWrite);
+        db::setCommitLook(&lookForLateMark);
         db::Session::instance().setBeforeWrite(&placeBeforeWrite);
         return true;
     }();
@@ -532,4 +671,14 @@ int removeLeftoverSessionJournals(const QString& ownSessionFile, const QString& 
     for (const QString& main : mains)
         removed += db::removeStaleSuperJournals(dir.filePath(main));
     return removed;
+}
+
+bool lateWriteMarked(const QString& dataFile)
+{
+    return QFileInfo::exists(lateMarkOf(dataFile));
+}
+
+void clearLateWriteMark(const QString& dataFile)
+{
+    QFile::remove(lateMarkOf(dataFile));
 }

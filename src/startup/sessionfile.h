@@ -98,3 +98,11 @@ int sweepEndedTempMainFiles(const QString& folder = QString());
 // the session files' test. Those of running copies and of other machines
 // stay. Returns how many went.
 int sweepStaleWorkFiles(const QString& folder);
+
+// Whether the data file at `dataFile` is marked for a write of some copy
+// that may have landed late, after the share let go of its locks (its mark
+// in the session folder beside it): every save of it is refused until a
+// check finds it whole. The check of a marked file is the full one, and
+// the mark goes once that check (after a repair) finds it whole.
+bool lateWriteMarked(const QString& dataFile);
+void clearLateWriteMark(const QString& dataFile);

@@ -9,9 +9,14 @@
 //   the other saves meanwhile (starting then, or running already), and the
 //   sleeper wakes: every voucher either was told saved is in the files,
 //   which stay whole; a commit that would undo the other's save is refused
-//   with the words of a session taken for gone.
+//   with the words of a session taken for gone;
+// - one stops in the middle of a page write of the finance file while the
+//   share lets go of its locks, the other saves meanwhile, and the write
+//   lands: both are told, and no save goes onto the file until it is checked
+//   (or repaired).
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/notifier.h"
 #include "core/paths.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
@@ -20,6 +25,7 @@
 #include "platform/db/superjournal.h"
 #include "platform/db/writeobstacle.h"
 #include "startup/databases.h"
+#include "startup/datafiles.h"
 #include "startup/sessionfile.h"
 #include "startup/startup.h"
 #include "support/cashvouchers.h"
@@ -136,20 +142,31 @@ TEST(TwoPcsChild, Run)
         return;
     }
     ASSERT_TRUE(startMachine(program, path));
+    // "latewriter": stopped in the middle of the n-th page write of the
+    // finance file, for 0.3 s at least, instead of before a call.
+    const bool late = which == QLatin1String("latewriter");
     // The sleep is as short as the other's save: looked at whatever its
     // length.
-    db::setCommitPauseMs(0);
+    if (!late)
+        db::setCommitPauseMs(0);
     fault::resetCount();
     ASSERT_EQ(saveVoucher(101), QString());
     std::printf("saved-a1 %d\n", fault::countedCalls());
     std::fflush(stdout);
     std::string at;
     std::getline(std::cin, at);
-    fault::sleepBeforeCall(std::stoi(at), path);
+    if (late)
+        fault::stallInWrite(G().gDuongDanTCCD, std::stoi(at), path, 300);
+    else
+        fault::sleepBeforeCall(std::stoi(at), path);
     const QString told = saveVoucher(102);
     fault::clear();
+    const std::optional<db::WriteObstacle> why = db::commitRefusal();
     if (told.isEmpty())
         std::printf("a2 saved\n");
+    else if (late && why && why->kind == db::WriteObstacle::LateWrite &&
+             told == obstacleMessage(db::WriteObstacle{db::WriteObstacle::LateWrite, G().gDuongDanTCCD, why->detail}))
+        std::printf("a2 late\n");
     else
         std::printf("a2 refused %s\n", QString(told).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8().constData());
     std::fflush(stdout);
@@ -263,6 +280,85 @@ TEST_F(TwoPcs, AMachineAsleepInItsSaveWhileTheShareDropsItsLocksUndoesNoSaveOfTh
     // Asleep with its locks taken, each time: the other's save came between.
     EXPECT_GT(tally[0][2], 0);
     EXPECT_GT(tally[1][2], 0);
+}
+
+// One machine stops in the middle of a page write of the finance file while
+// the share drops its locks; the other saves twice meanwhile, then the write
+// lands. The stopped machine is told at once and marks the file; the other's
+// next save is refused, told what the check of the file found and its own
+// two saves since to look at again. A whole file takes saves again after
+// that; a damaged one takes none until the start's check repairs it.
+TEST_F(TwoPcs, AWriteLandingAfterTheShareDroppedItsLocksIsFoundAndToldToBoth)
+{
+    int landed = 0, whole = 0, damaged = 0;
+    for (const int at : {1, 2, 4, 8}) {
+        SCOPED_TRACE("stopped in page write " + std::to_string(at));
+        restore();
+        ASSERT_TRUE(startMachine(pcB, share));
+        const QString finance = G().gDuongDanTCCD;
+        QProcess child;
+        ASSERT_TRUE(startA(child, "latewriter"));
+        QByteArray out;
+        ASSERT_FALSE(readLine(child, out, {"saved-a1"}).isEmpty()) << out.constData()
+                                                                    << child.readAllStandardError().constData();
+        child.write(QByteArray::number(at) + '\n');
+        const QByteArray slept = readLine(child, out, {"asleep", "a2"});
+        ASSERT_FALSE(slept.isEmpty()) << out.constData() << child.readAllStandardError().constData();
+        if (!slept.startsWith("asleep")) {
+            // The save wrote fewer pages: nothing stopped.
+            EXPECT_TRUE(slept.startsWith("a2 saved")) << slept.constData();
+            readLine(child, out, {"done"});
+            child.waitForFinished(60000);
+            stopMachine(true);
+            continue;
+        }
+        EXPECT_EQ(saveVoucher(202), QString());
+        EXPECT_EQ(saveVoucher(203), QString());
+        ::kill(pid_t(child.processId()), SIGCONT);
+        const QByteArray result = readLine(child, out, {"a2"});
+        readLine(child, out, {"done"});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        ASSERT_FALSE(out.contains("Failure")) << out.constData() << child.readAllStandardError().constData();
+        // Told at once.
+        EXPECT_TRUE(result.startsWith("a2 late")) << result.constData();
+        ++landed;
+        EXPECT_TRUE(lateWriteMarked(finance));
+        // The other's next save: one look, the check, what it found and its
+        // own saves since.
+        const QString told = saveVoucher(204);
+        const std::optional<db::WriteObstacle> why = db::commitRefusal();
+        ASSERT_TRUE(why.has_value());
+        EXPECT_EQ(told, obstacleMessage(db::WriteObstacle{why->kind, finance, why->detail}));
+        EXPECT_TRUE(told.contains(QStringLiteral("máy MAY-A"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("đã lưu vào file 2 lần"))) << told.toStdString();
+        if (why->kind == db::WriteObstacle::LateWriteWhole) {
+            ++whole;
+            EXPECT_FALSE(lateWriteMarked(finance));
+        } else {
+            ASSERT_EQ(why->kind, db::WriteObstacle::LateWriteDamaged) << told.toStdString();
+            ++damaged;
+            const QByteArray bytes = testsupport::readFile(finance);
+            EXPECT_EQ(saveVoucher(204), told);
+            EXPECT_EQ(testsupport::readFile(finance), bytes);
+            stopMachine(true);
+            ScriptedNotifier notices;
+            EXPECT_TRUE(KiemtraMDB(finance, QStringLiteral("TC"), QStringLiteral("test"), notices));
+            EXPECT_FALSE(lateWriteMarked(finance));
+            ASSERT_TRUE(startMachine(pcB, share));
+        }
+        const QString after = saveVoucher(204);
+        EXPECT_EQ(after, QString()) << after.toStdString();
+        QString report;
+        EXPECT_TRUE(db::Session::instance().integrityCheck(db::schema::Finance, &report)) << report.toStdString();
+        for (const int n : {201, 101, 204})
+            EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE sohieuct = ?"), {voucherCode(n)}), 1)
+                << n;
+        stopMachine(true);
+        if (HasFailure())
+            return;
+    }
+    std::cout << landed << " late writes: the file whole " << whole << " times, damaged " << damaged << "\n";
+    EXPECT_GT(landed, 0);
 }
 
 // The finance file put back by an older copy of itself (a backup copied back
@@ -399,4 +495,130 @@ TEST_F(ReplacedFile, AnOlderCopyOrAnotherFileUnderARunningMachineIsNamedAndNotWr
         if (HasFailure())
             return;
     }
+}
+
+// A write of a page of the finance file that outlasts the pause the layer
+// watches for (a machine stopped in the middle of it) may have landed after
+// the share let go of the locks, over a colleague's save. The save is refused
+// at once and told so, the file marked for every copy; the next save of any
+// copy looks for the mark, checks the file and tells what it found: a whole
+// file loses its mark and saves go on after that one, a damaged one takes no
+// save (told each time) until the start's check repairs it.
+namespace {
+
+class LateWrite : public ReplacedFile {
+protected:
+    void SetUp() override
+    {
+        ReplacedFile::SetUp();
+        ASSERT_TRUE(startMachine(pc, share)) << db::Session::instance().lastError().toStdString();
+        finance = G().gDuongDanTCCD;
+    }
+    // The save whose page write of the finance file stops for longer than
+    // the pause: refused, told so with the file's name, the file marked.
+    void saveWithALateWrite(int n)
+    {
+        fault::stallInWrite(finance, 1, {}, 250);
+        const QString told = saveVoucher(n);
+        fault::clear();
+        const std::optional<db::WriteObstacle> why = db::commitRefusal();
+        ASSERT_TRUE(why.has_value());
+        ASSERT_EQ(why->kind, db::WriteObstacle::LateWrite);
+        EXPECT_EQ(told, obstacleMessage(db::WriteObstacle{db::WriteObstacle::LateWrite, finance, why->detail}));
+        EXPECT_TRUE(told.contains(finance)) << told.toStdString();
+        EXPECT_TRUE(lateWriteMarked(finance));
+    }
+
+    QString finance;
+};
+
+// The told words of the look at a marked file, whatever the mark says.
+bool toldAs(const QString& told, db::WriteObstacle::Kind kind, const QString& file)
+{
+    const std::optional<db::WriteObstacle> why = db::commitRefusal();
+    return why && why->kind == kind && told == obstacleMessage(db::WriteObstacle{kind, file, why->detail});
+}
+
+} // namespace
+
+TEST_F(LateWrite, AWholeFileLosesItsMarkAtTheNextSaveWhichIsToldAndTheSaveAfterGoesOn)
+{
+    ASSERT_EQ(saveVoucher(1), QString());
+    saveWithALateWrite(2);
+    // The next save looks, checks the file and tells what it found.
+    const QString told = saveVoucher(3);
+    EXPECT_TRUE(toldAs(told, db::WriteObstacle::LateWriteWhole, finance)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("không bị hỏng"))) << told.toStdString();
+    EXPECT_FALSE(lateWriteMarked(finance));
+    EXPECT_EQ(saveVoucher(3), QString());
+    EXPECT_EQ(vouchersThere(), (QList<int>{1, 3}));
+    QString report;
+    EXPECT_TRUE(db::Session::instance().integrityCheck(db::schema::Finance, &report)) << report.toStdString();
+}
+
+TEST_F(LateWrite, ADamagedFileTakesNoSaveUntilTheStartsCheckRepairsIt)
+{
+    ASSERT_EQ(saveVoucher(1), QString());
+    db::Session& s = db::Session::instance();
+    // The index pages of the vouchers as they were before the second one.
+    const QByteArray before = testsupport::readFile(finance);
+    ASSERT_EQ(saveVoucher(2), QString());
+    saveWithALateWrite(3);
+    // What the late write did: an index page as it was before the other's
+    // save, the other's voucher no longer in it (a read first plays back
+    // what the refused save left).
+    ASSERT_GT(s.scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toLongLong(), 0);
+    const qint64 pageSize = s.scalar(QStringLiteral("PRAGMA finance.page_size")).toLongLong();
+    const QList<qint64> roots = [&] {
+        QList<qint64> out;
+        for (const QString& r : testsupport::joinedRows(
+                 s.query(QStringLiteral("SELECT rootpage FROM finance.sqlite_master WHERE type = 'index' AND"
+                                        " lower(tbl_name) = 'chungtu'"))))
+            out << r.toLongLong();
+        return out;
+    }();
+    ASSERT_FALSE(roots.isEmpty());
+    {
+        QFile f(finance);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const qint64 root : roots) {
+            ASSERT_TRUE(f.seek((root - 1) * pageSize));
+            ASSERT_EQ(f.write(before.mid(int((root - 1) * pageSize), int(pageSize))), pageSize);
+        }
+    }
+    const QByteArray damaged = testsupport::readFile(finance);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString told = saveVoucher(4);
+        EXPECT_TRUE(toldAs(told, db::WriteObstacle::LateWriteDamaged, finance)) << told.toStdString();
+        EXPECT_TRUE(lateWriteMarked(finance));
+        EXPECT_EQ(testsupport::readFile(finance), damaged);
+    }
+    // The start's check of a marked file is the full one: it repairs the
+    // file, and the mark goes.
+    stopMachine();
+    ScriptedNotifier told;
+    EXPECT_TRUE(KiemtraMDB(finance, QStringLiteral("TC"), QStringLiteral("test"), told));
+    EXPECT_FALSE(lateWriteMarked(finance));
+    ASSERT_TRUE(startMachine(pc, share)) << db::Session::instance().lastError().toStdString();
+    EXPECT_EQ(saveVoucher(4), QString());
+    QString report;
+    EXPECT_TRUE(s.integrityCheck(db::schema::Finance, &report)) << report.toStdString();
+    EXPECT_EQ(vouchersThere(), (QList<int>{1, 2, 4}));
+}
+
+TEST_F(LateWrite, AWriteOfAFileOutsideTheDataFolderMarksNothing)
+{
+    // The copy's own work file: nobody else writes it.
+    fault::stallInWrite(G().gDuongDanHTLocal, 1, {}, 250);
+    db::Session& s = db::Session::instance();
+    {
+        db::WriteTransaction tx(s, {db::schema::Work});
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE work.khongai (x)")));
+        EXPECT_TRUE(tx.commit()) << s.lastError().toStdString();
+    }
+    fault::clear();
+    EXPECT_FALSE(lateWriteMarked(finance));
+    EXPECT_EQ(saveVoucher(1), QString());
 }

@@ -305,26 +305,35 @@ void dropLocksUnder(const QString& prefix)
     }
 }
 
+// The machine pauses: when `stop`, the share under `share` lets go of its
+// locks, "asleep" is printed and the process stops itself (SIGSTOP) until it
+// is continued. The pause is the machine's, not a wait for the other: it
+// lasts `ms` however soon the other is done.
+void pauseMachine(bool stop, const QString& share, qint64 ms)
+{
+    struct timespec from {};
+    ::clock_gettime(CLOCK_MONOTONIC, &from);
+    if (stop) {
+        dropLocksUnder(share);
+        std::printf("asleep\n");
+        std::fflush(stdout);
+        ::raise(SIGSTOP);
+    }
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 slept = qint64(now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
+    if (const qint64 left = ms - slept; left > 0) {
+        const struct timespec rest{time_t(left / 1000), long(left % 1000) * 1000000};
+        ::nanosleep(&rest, nullptr);
+    }
+}
+
 void counted()
 {
     const int n = ++gCount;
     if (const int stop = gStopAt.load(); stop > 0 && n >= stop) {
         gStopAt = 0;
-        struct timespec from {};
-        ::clock_gettime(CLOCK_MONOTONIC, &from);
-        dropLocksUnder(gStopShare);
-        std::printf("asleep\n");
-        std::fflush(stdout);
-        ::raise(SIGSTOP);
-        // The pause is the machine's, not a wait for the other: it lasts its
-        // length however soon the other is done.
-        struct timespec now {};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const qint64 slept = qint64(now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
-        if (const qint64 left = gStopForMs.exchange(0) - slept; left > 0) {
-            const struct timespec rest{time_t(left / 1000), long(left % 1000) * 1000000};
-            ::nanosleep(&rest, nullptr);
-        }
+        pauseMachine(true, gStopShare, gStopForMs.exchange(0));
     }
     if (const int from = gFailAt.load(); from > 0 && n >= from) {
         QMutexLocker l(&faults().mutex);
@@ -913,8 +922,43 @@ int dRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
         return rc;
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
+// --- A machine stopped in the middle of a page write ---
+
+struct WriteStall {
+    QMutex mutex;
+    QString file;  // canonical; "" none armed
+    QString share; // canonical; "" the locks stay, nobody stops
+    int at = 0, count = 0, ms = 0;
+};
+WriteStall& writeStall()
+{
+    static WriteStall w;
+    return w;
+}
+
+// The write is on its way when the machine stops: it lands once the machine
+// goes on, whatever happened meanwhile.
+void stallIfDue(sqlite3_file* f)
+{
+    WriteStall& w = writeStall();
+    QString share;
+    int ms = 0;
+    {
+        QMutexLocker l(&w.mutex);
+        const char* path = diskPath(f);
+        if (w.file.isEmpty() || !path || QFileInfo(QString::fromLocal8Bit(path)).canonicalFilePath() != w.file ||
+            ++w.count != w.at)
+            return;
+        w.file.clear();
+        share = w.share;
+        ms = w.ms;
+    }
+    pauseMachine(!share.isEmpty(), share, ms);
+}
+
 int dWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
+    stallIfDue(f);
     sqlite3_int64 size = 0;
     const bool sized = real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK;
     const bool grows = !sized || o + n > size;
@@ -1199,8 +1243,24 @@ bool diskFaultReached()
     return d.reached;
 }
 
+void stallInWrite(const QString& file, int n, const QString& share, int ms)
+{
+    WriteStall& w = writeStall();
+    QMutexLocker l(&w.mutex);
+    w.file = QFileInfo(file).canonicalFilePath();
+    w.share = share.isEmpty() ? QString() : QFileInfo(share).canonicalFilePath();
+    w.at = n;
+    w.count = 0;
+    w.ms = ms;
+}
+
 void clear()
 {
+    {
+        WriteStall& w = writeStall();
+        QMutexLocker l(&w.mutex);
+        w.file.clear();
+    }
     clearTempFaults();
     clearShareFaults();
     {

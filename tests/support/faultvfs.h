@@ -78,6 +78,13 @@ void sleepBeforeCall(int n, const QString& share);
 // since it stopped, as a machine that stopped that long. A pause of any
 // length, the share dropping the locks in it.
 void pauseBeforeCall(int n, const QString& share, int ms);
+// A machine that stops in the middle of a write of the file `file`: its n-th
+// write from now (n >= 1), handed on to the disk, lands only after a pause of
+// `ms` at least. With a share, the share under `share` lets go of every lock
+// the process holds on its files as the pause begins, the process prints
+// "asleep" and stops itself (SIGSTOP) until it is continued; the pause lasts
+// on until `ms` have passed. clear() lifts it.
+void stallInWrite(const QString& file, int n, const QString& share = {}, int ms = 0);
 // The disk under `prefix` has `bytes` free: a write that makes its files
 // grow by more fails as a full disk fails it. Removed files free nothing.
 void leaveRoom(const QString& prefix, qint64 bytes);

@@ -3,6 +3,7 @@
 #include "platform/db/vfswrap.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -10,6 +11,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -79,6 +81,9 @@ struct File {
     unsigned char version[4];
     // A journal whose file's change count was looked at already.
     bool versionChecked;
+    // A journal made for a commit of this copy's (not a hot one opened to
+    // be played back).
+    bool madeForCommit;
     // A database file: the latest change count this handle knows the file
     // had (read at the start of a transaction, or written by a commit of its
     // own that ended), and the file it opened (device and inode at its name
@@ -96,6 +101,8 @@ struct File {
     // its commit went (the commit stands).
     qint64 lastWriteMs;
     bool commitStood;
+    // That commit is this copy's own (not a hot journal played back).
+    bool ownCommit;
 };
 
 // The system's error number of the last file call of this thread that
@@ -150,6 +157,25 @@ qint64 bootMs()
 // looks whether another machine took over: far above a step's round trip on
 // a share, below any pause a share drops locks in.
 std::atomic<int> gCommitPauseMs{100};
+
+// A page write this long or longer may have landed late (setLateWriteHook):
+// the pause above, and where that is 0 (every step looked at) its usual
+// length, since a page write outlasting it marks the file for every copy.
+qint64 lateWriteMs()
+{
+    const int pause = gCommitPauseMs.load();
+    return pause > 0 ? pause : 100;
+}
+std::atomic<LateWriteHook> gLateWriteHook{nullptr};
+std::atomic<CommitLook> gCommitLook{nullptr};
+
+// This process's commits of the last minutes, by file: when each ended.
+QHash<QByteArray, QList<qint64>>& commitTimes()
+{
+    static auto* h = new QHash<QByteArray, QList<qint64>>;
+    return *h;
+}
+constexpr qint64 kCommitsKeptMs = 10 * 60 * 1000;
 
 // The change count is the header's four bytes at 24.
 constexpr sqlite3_int64 kChangeCount = 24;
@@ -486,9 +512,10 @@ int commitUnderWay(File* journal)
         QMutexLocker lock(&layer().mutex);
         for (File* f : databases())
             if (f->path && f->lockLevel >= SQLITE_LOCK_RESERVED && file == f->path) {
-                if (f->lastWriteMs == 0)
+                if (f->lastWriteMs == 0) {
                     f->lastWriteMs = bootMs();
-                else
+                    f->ownCommit = journal->madeForCommit;
+                } else
                     under = f;
             }
     }
@@ -504,6 +531,14 @@ void commitEnded(const QByteArray& file)
     QMutexLocker lock(&layer().mutex);
     for (File* f : databases())
         if (f->path && f->versionKnown && f->lockLevel >= SQLITE_LOCK_RESERVED && file == f->path) {
+            // A commit that wrote moved the count on.
+            if (f->lastWriteMs != 0 && f->ownCommit && (!f->seenKnown || std::memcmp(f->seen, f->version, 4) != 0)) {
+                const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                QList<qint64>& times = commitTimes()[file];
+                while (!times.isEmpty() && now - times.first() > kCommitsKeptMs)
+                    times.removeFirst();
+                times << now;
+            }
             std::memcpy(f->seen, f->version, 4);
             f->seenKnown = true;
         }
@@ -525,6 +560,20 @@ int versionMoved(File* journal)
     const QByteArray file = journalFileOf(journal->path);
     if (file.isEmpty())
         return SQLITE_OK;
+    if (const CommitLook look = journal->madeForCommit ? gCommitLook.load() : nullptr) {
+        WriteObstacle why;
+        {
+            const FailedCallKept kept;
+            why = look(QFile::decodeName(file));
+        }
+        if (why.kind != WriteObstacle::None) {
+            QMutexLocker lock(&layer().mutex);
+            movedUnder() << file;
+            ++gMovedCount;
+            layer().refused = why;
+            return commitRefusedCode();
+        }
+    }
     File* db = nullptr;
     {
         QMutexLocker lock(&layer().mutex);
@@ -558,6 +607,28 @@ int versionMoved(File* journal)
     layer().refused = WriteObstacle{WriteObstacle::SessionTaken, QFile::decodeName(file)};
     return commitRefusedCode();
 }
+// A page write that outlasted the pause (a machine stopped in the middle of
+// it): the share may have let go of the locks meanwhile, another machine
+// rolled this commit back and saved, and the page landed over its save. It
+// cannot be told from here whether it did, nor undone: every copy is told
+// (the hook, before anything else), and this commit goes no further.
+int lateWrite(File* p, qint64 startedMs, qint64 tookMs)
+{
+    const QByteArray file(p->path);
+    const LateWriteHook hook = gLateWriteHook.load();
+    {
+        const FailedCallKept kept;
+        if (!hook || !hook(QFile::decodeName(file), startedMs, tookMs))
+            return SQLITE_OK;
+    }
+    QMutexLocker lock(&layer().mutex);
+    movedUnder() << file;
+    ++gMovedCount;
+    layer().refused =
+        WriteObstacle{WriteObstacle::LateWrite, QFile::decodeName(file), QString::number(double(tookMs) / 1000.0, 'f', 1)};
+    return commitRefusedCode();
+}
+
 // The journal this thread last read: the engine reads a hot journal's end
 // (the super-journal's name) just before it asks whether that super-journal
 // exists.
@@ -623,9 +694,15 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
         return rc;
     if (const int rc = p->mainDb ? pausedCommitTaken(p) : SQLITE_OK; rc != SQLITE_OK)
         return rc;
+    const bool timed = p->mainDb && p->path && gLateWriteHook.load();
+    const qint64 from = timed ? bootMs() : 0;
+    const qint64 fromWall = timed ? QDateTime::currentMSecsSinceEpoch() : 0;
     const int rc = noted(real(f)->pMethods->xWrite(real(f), buf, n, at), !p->path);
     if (rc == SQLITE_OK)
         noteVersion(p, buf, n, at, true);
+    if (const qint64 took = timed ? bootMs() - from : 0; timed && took >= lateWriteMs())
+        if (const int late = lateWrite(p, fromWall, took); late != SQLITE_OK)
+            return late;
     return rc;
 }
 // A call that changes a file or what others may see of it: every journal's
@@ -761,11 +838,13 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->lockLevel = SQLITE_LOCK_NONE;
     p->versionKnown = false;
     p->versionChecked = false;
+    p->madeForCommit = p->mainJournal && (flags & SQLITE_OPEN_CREATE) != 0;
     p->seenKnown = false;
     p->identityKnown = false;
     p->replaced = WriteObstacle::None;
     p->lastWriteMs = 0;
     p->commitStood = false;
+    p->ownCommit = false;
     p->pending = nullptr;
     p->pendingSize = 0;
     p->pendingCapacity = 0;
@@ -1094,6 +1173,18 @@ bool fileMovedUnder(const QString& path)
     return moved;
 }
 
+void takeFileAsItIs(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QMutexLocker lock(&layer().mutex);
+    for (File* f : databases())
+        if (f->path && name == f->path) {
+            if (f->replaced == WriteObstacle::FileOlder)
+                f->replaced = WriteObstacle::None;
+            f->seenKnown = false;
+        }
+}
+
 void markFileReplaced(const QString& path, WriteObstacle::Kind how)
 {
     // The handles of the file at that name now, by its identity: the engine
@@ -1105,6 +1196,63 @@ void markFileReplaced(const QString& path, WriteObstacle::Kind how)
     for (File* f : databases())
         if (f->path && (name == f->path || (known && f->identityKnown && f->device == st.st_dev && f->inode == st.st_ino)))
             f->replaced = how;
+}
+
+void setLateWriteHook(LateWriteHook hook)
+{
+    gLateWriteHook.store(hook);
+}
+
+void setCommitLook(CommitLook look)
+{
+    gCommitLook.store(look);
+}
+
+QList<qint64> commitsSince(const QString& file, qint64 sinceMs)
+{
+    QList<qint64> out;
+    QMutexLocker lock(&layer().mutex);
+    for (const qint64 t : commitTimes().value(QFile::encodeName(file)))
+        if (t >= sinceMs)
+            out << t;
+    return out;
+}
+
+std::optional<bool> fileReadsWhole(const QString& path, QString* report)
+{
+    // Calls of this connection must not name the cause of a failure the
+    // caller tells.
+    const FailedCallKept kept;
+    // Read as it stands, without a lock of its own: the caller holds the
+    // file's lock (within a commit, before any page is written), so what is
+    // on the disk is the last commit, and no journal beside it is to be
+    // played back.
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(c);
+        return std::nullopt;
+    }
+    sqlite3_busy_timeout(c, 10000);
+    sqlite3_stmt* st = nullptr;
+    std::optional<bool> whole;
+    if (sqlite3_prepare_v2(c, "PRAGMA integrity_check(20)", -1, &st, nullptr) == SQLITE_OK) {
+        QStringList lines;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        // The engine answers a page it cannot make sense of as damage too.
+        const int primary = rc & 0xff;
+        if (rc == SQLITE_DONE)
+            whole = lines == QStringList{QStringLiteral("ok")};
+        else if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            whole = false;
+        if (report)
+            *report = lines.join(u'\n');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(c);
+    return whole;
 }
 
 int commitRefusedCode()

@@ -14,6 +14,7 @@
 // is told why.
 #include "platform/db/writeobstacle.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <optional>
@@ -87,7 +88,42 @@ std::optional<WriteObstacle> commitRefusal();
 // middle of it) looks whether its journal is still its own at its name, and
 // is refused when another machine rolled it back meanwhile. 100 ms unless
 // set (0: always).
+// A page write that itself took at least that long (0: 100 ms) may have
+// landed after the share let go of the locks and another machine saved: see
+// setLateWriteHook.
 void setCommitPauseMs(int ms);
+
+// A write of a page of a data file that took at least the pause above (a
+// machine that stopped in the middle of it) may have reached the file after
+// the share let go of this copy's locks, over what another machine saved
+// meanwhile. The hook is called at once, before any other call of the
+// layer's (`file`: the data file; `startedMs`: when the write was handed on,
+// milliseconds since the epoch; `tookMs`: how long it took), for the caller
+// to tell every copy; where it answers that others write the file too, that
+// commit is refused (WriteObstacle::LateWrite, commitRefusal() naming the
+// file) and nothing of the file changes until its transaction ends. No
+// hook: nothing is looked at.
+using LateWriteHook = bool (*)(const QString& file, qint64 startedMs, qint64 tookMs);
+void setLateWriteHook(LateWriteHook hook);
+
+// Asked once for each file a commit writes, before its journal's first sync
+// (before any page of the file is written; `file`: the data file as the
+// engine names it): None, or why this copy must not write the file now. A
+// refusal fails the commit as the guard's does (commitRefusal() telling
+// it), and nothing of the file changes until its transaction ends.
+using CommitLook = WriteObstacle (*)(const QString& file);
+void setCommitLook(CommitLook look);
+
+// When this process's commits to the data file at `file` (as the engine
+// names it, its full path) ended, milliseconds since the epoch, at or after
+// `sinceMs`, oldest first: those of the last ten minutes are kept.
+QList<qint64> commitsSince(const QString& file, qint64 sinceMs);
+
+// Whether the file at `path` reads whole (the engine's full integrity
+// check, through a connection of its own that takes no lock and plays back
+// no journal: for a caller that holds the file's lock, as a CommitLook
+// does): nothing when it could not be read to the end (a disk that fails).
+std::optional<bool> fileReadsWhole(const QString& path, QString* report = nullptr);
 
 // A data file put back by an older copy of itself (its change count went
 // back: FileOlder) or another file put at its name (FileReplaced) under an
@@ -100,6 +136,10 @@ void setCommitPauseMs(int ms);
 // let go of its handles).
 std::optional<quint32> lastChangeCount(const QString& path);
 void markFileReplaced(const QString& path, WriteObstacle::Kind how);
+// The file at `path` as it stands now is where this process's handles of it
+// start from: a change count gone back since (a page of another copy's
+// commit landing late, the file checked since) is no older copy put back.
+void takeFileAsItIs(const QString& path);
 // Whether a handle of this process opened the file at `path` and another
 // file is at that name now (the engine itself refuses to write such a
 // file); marked so when it is. No file at the name tells nothing.

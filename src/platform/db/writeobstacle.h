@@ -46,6 +46,18 @@ struct WriteObstacle {
         // file was put at its name, while this copy had it open.
         FileOlder,
         FileReplaced,
+        // A write of this copy to the data file (`path`) took so long that
+        // it may have landed after the share let go of its locks, over
+        // another machine's save: the file is marked for every copy to check
+        // (`detail`: how long it took, in seconds).
+        LateWrite,
+        // The data file (`path`) was marked so by a copy (`detail`: what the
+        // mark and this copy's own saves since tell); checked here and found
+        // whole (the mark removed), found damaged, or not checked yet (the
+        // file could not be read to the end).
+        LateWriteWhole,
+        LateWriteDamaged,
+        LateWriteUnchecked,
     };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the
@@ -55,6 +67,8 @@ struct WriteObstacle {
     // see, that record as the machine that wrote it named it; for the
     // commit refusals below, what they say.
     QString path;
+    // What a refusal tells beyond its file (see the kinds).
+    QString detail = {};
 };
 
 // The kind told by an engine result code (extended) and the system's error
