@@ -10,6 +10,7 @@
 #include "platform/db/filecopy.h"
 #include "core/paths.h"
 #include "core/writecontext.h"
+#include "startup/drives.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -440,6 +441,11 @@ LateMark readLateMark(const QString& path)
 bool markLateWrite(const QString& file, qint64 startedMs, qint64 tookMs)
 {
     if (!inDataFolder(file))
+        return false;
+    // Only a share lets go of a live machine's locks. On this machine's own
+    // disks a slow write (a busy disk, a busy processor) is only slow, and
+    // taking it for a late one would refuse a save for nothing.
+    if (LoaiODia(placement().dataFolder) != QString::fromUtf16(kNetworkDrive))
         return false;
     const QByteArray body = QSysInfo::machineHostName().toUtf8() + '\n' + QByteArray::number(startedMs) + '\n' +
                             QByteArray::number(tookMs) + '\n';

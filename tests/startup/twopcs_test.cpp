@@ -26,6 +26,7 @@
 #include "platform/db/writeobstacle.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "startup/drives.h"
 #include "startup/sessionfile.h"
 #include "startup/startup.h"
 #include "support/cashvouchers.h"
@@ -53,6 +54,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The data folder seen as a share (cifs) by the drive look: only there is a
+// slow page write taken for a late one.
+void folderOnAShare(const QString& folder)
+{
+    const QString table = QStringLiteral("/dev/sda1 / ext4 rw 0 0\n//server/share %1 cifs rw 0 0\n").arg(folder);
+    drives::setSources([table] { return table; }, {});
+}
 
 namespace fault = testsupport::faultvfs;
 
@@ -155,8 +164,10 @@ TEST(TwoPcsChild, Run)
     std::fflush(stdout);
     std::string at;
     std::getline(std::cin, at);
-    if (late)
+    if (late) {
+        folderOnAShare(QFileInfo(G().gDuongDanTCCD).absolutePath());
         fault::stallInWrite(G().gDuongDanTCCD, std::stoi(at), path, 300);
+    }
     else
         fault::sleepBeforeCall(std::stoi(at), path);
     const QString told = saveVoucher(102);
@@ -513,6 +524,12 @@ protected:
         ReplacedFile::SetUp();
         ASSERT_TRUE(startMachine(pc, share)) << db::Session::instance().lastError().toStdString();
         finance = G().gDuongDanTCCD;
+        folderOnAShare(QFileInfo(finance).absolutePath());
+    }
+    void TearDown() override
+    {
+        drives::setSources({}, {});
+        ReplacedFile::TearDown();
     }
     // The save whose page write of the finance file stops for longer than
     // the pause: refused, told so with the file's name, the file marked.
@@ -621,4 +638,15 @@ TEST_F(LateWrite, AWriteOfAFileOutsideTheDataFolderMarksNothing)
     fault::clear();
     EXPECT_FALSE(lateWriteMarked(finance));
     EXPECT_EQ(saveVoucher(1), QString());
+}
+
+TEST_F(LateWrite, ASlowWriteOnThisMachinesOwnDiskMarksNothing)
+{
+    drives::setSources([] { return QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"); }, {});
+    fault::stallInWrite(finance, 1, {}, 250);
+    EXPECT_EQ(saveVoucher(1), QString());
+    fault::clear();
+    EXPECT_FALSE(lateWriteMarked(finance));
+    EXPECT_EQ(saveVoucher(2), QString());
+    EXPECT_EQ(vouchersThere(), (QList<int>{1, 2}));
 }
