@@ -488,6 +488,28 @@ MUTATIONS = [
      "same = !pairChanged && !abbrChanged &&",
      "mlnsnn",
      "a budget code's edit that changes only its name is taken for no change and not saved", "BudgetCodeModel"),
+    # The year-end carry to the next year: no window of its own (the main
+    # window's menus); the window named is the one the carried rows show in.
+    ("carry-credit-balances-lost", "src/yearend/carryforward.cpp",
+     '" SELECT max(v, 0), max(-v, 0), max(f, 0), max(-f, 0), "',
+     '" SELECT max(v, 0), max(v, 0), max(f, 0), max(-f, 0), "',
+     "sodudaunam",
+     "the carry of the balances writes a credit balance as nothing on either side", "CarryModel"),
+    ("carry-digits-ignored", "src/yearend/carryforward.cpp",
+     "                a.digits = std::max(3, it->carriedBalance.toInt());",
+     "                a.digits = 3;",
+     "sodudaunam",
+     "the carry of the balances takes every account under its first three figures, whatever the chart's carry count", "CarryModel"),
+    ("carry-stock-added-to", "src/yearend/carryforward.cpp",
+     '    if (!s.exec(QStringLiteral("DELETE FROM ") + stock) ||',
+     "    if (false ||",
+     "vattudaunam",
+     "the carry of the stock adds to the next year's opening stock instead of replacing it", "CarryModel"),
+    ("carry-replaced-balances-not-kept", "src/yearend/carryforward.cpp",
+     "    if (before.toLongLong() > 0) {",
+     "    if (before.toLongLong() > 1) {",
+     "sodudaunam",
+     "the carry of the balances keeps no copy of a next year's single balance it replaces", "CarryModel"),
 ]
 
 
