@@ -673,18 +673,24 @@ QString compare(const Model& m, const Sut& sut, const QString& after)
 
 // --- the year laid in the files ---
 
+// A row put in `table` (schema and name) by column name.
+bool insertRow(db::Session& s, const QString& table, const QVariantMap& row)
+{
+    QStringList cols, marks;
+    db::Params vals;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        cols << it.key();
+        marks << QStringLiteral("?");
+        vals << it.value();
+    }
+    return testsupport::seed(s, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')), vals);
+}
+
 void layYear(const Year& y)
 {
     db::Session& s = S();
     const auto put = [&](const QString& table, const QVariantMap& row) {
-        QStringList cols, marks;
-        db::Params vals;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            cols << it.key();
-            marks << QStringLiteral("?");
-            vals << it.value();
-        }
-        if (!testsupport::seed(s, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')), vals))
+        if (!insertRow(s, table, row))
             modelcheck::fail("the year is not laid: " + s.lastError().toStdString());
         return s.lastInsertId();
     };
@@ -790,17 +796,7 @@ void layNextYear(const QString& next, const Year& y)
     if (!other.attach(QStringLiteral("n"), next))
         modelcheck::fail("the next year's file does not open");
     bool ok = true;
-    const auto put = [&](const QString& table, const Row& r) {
-        QStringList cols, marks;
-        db::Params vals;
-        for (auto it = r.cbegin(); it != r.cend(); ++it) {
-            cols << it.key();
-            marks << QStringLiteral("?");
-            vals << it.value();
-        }
-        ok = ok && testsupport::seed(other, QStringLiteral("INSERT INTO n.%1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')),
-                                     vals);
-    };
+    const auto put = [&](const QString& table, const Row& r) { ok = ok && insertRow(other, QStringLiteral("n.") + table, r); };
     if (y.nextHasBalances)
         put(QStringLiteral("sodudaunam"), typedNextBalance());
     if (y.nextHasStock)
@@ -1054,6 +1050,33 @@ TEST_F(CarryModel, StoredAsTheModelPredicts)
     s.length = 10;
     modelcheck::run("CarryModel", "replay", s, [this] { return property(); }, tally());
     ends().print("CarryModel range ends drawn");
+}
+
+} // namespace
+
+// Sequences kept as cases.
+namespace {
+
+// Dollars bought with dong from the till (1111 to 1112), in a chart that
+// keeps 111 by currency: the dong side is dong, with no foreign amount; the
+// dollar side keeps both. Carried twice, the second run keeping the first's
+// rows.
+TEST_F(CarryModel, MoneyChangedBetweenDongAndDollarsIsDongOnTheDongSide)
+{
+    Side fund{"", "", "", "", "Nguồn A"};
+    replay({
+        std::make_shared<LayYear>(Year{{{"111", 0, Currency}},
+                                       {},
+                                       {},
+                                       {},
+                                       {Voucher{20, 9,
+                                                {Line{"1112", "1111", fund, fund, Shared{"Đô la Mỹ", "", "", "", ""},
+                                                      4600000, 5164594, -1, true, 0}}}},
+                                       false,
+                                       false}),
+        std::make_shared<CarryBalances>(false),
+        std::make_shared<CarryBalances>(false),
+    });
 }
 
 } // namespace
