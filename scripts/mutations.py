@@ -510,6 +510,22 @@ MUTATIONS = [
      "    if (before.toLongLong() > 1) {",
      "sodudaunam",
      "the carry of the balances keeps no copy of a next year's single balance it replaces", "CarryModel"),
+    # The user list and what its rights let a user write after logging in.
+    ("user-edit-password-not-saved", "src/catalogs/frmloaitien.cpp",
+     "    const bool newPassword = adding || passwordTyped_;",
+     "    const bool newPassword = adding;",
+     "nguoidung",
+     "a password changed under \"Sửa\" is not saved: the user logs in with the old one only", "UserModel"),
+    ("user-assets-view-box-gives-entry", "src/catalogs/frmloaitien.cpp",
+     '    area("T", viewAssets, enterAssets);',
+     '    area("T", viewAssets, enterAssets || viewAssets);',
+     "nguoidung",
+     "the box \"Xem tài sản\" gives the right to enter assets", "UserModel"),
+    ("rights-view-only-writes", "src/core/rights.cpp",
+     "    if (one ? holds(rightsText, a + u's') : holds(rightsText, QStringLiteral(\"s\")))",
+     "    if (one ? holds(rightsText, a + u's') || holds(rightsText, a + u'x') : holds(rightsText, QStringLiteral(\"s\")))",
+     "nguoidung",
+     "a user who may only view an area writes in it", "UserModel"),
 ]
 
 

@@ -248,9 +248,18 @@ LoginOutcome logIn(Window& sut, const QString& name, const QString& password)
                 for (const keyfuzz::Key& k : keys)
                     keyfuzz::send(box, k);
             }
-            keyfuzz::send(l->txtPassword, keyfuzz::Key{Qt::Key_Return});
-        } else {
-            l->cmdCancel->click();
+            // Enter, outside the hand's turn: a message it brings up is
+            // answered by the hand's next turns.
+            QTimer::singleShot(0, l->txtPassword, [box = QPointer<QLineEdit>(l->txtPassword)] {
+                if (box)
+                    keyfuzz::send(box, keyfuzz::Key{Qt::Key_Return});
+            });
+        } else if (turns == 20) {
+            // Refused and told: "Kết thúc".
+            QTimer::singleShot(0, l->cmdCancel, [button = QPointer<QPushButton>(l->cmdCancel)] {
+                if (button)
+                    button->click();
+            });
         }
         return true;
     };
@@ -284,11 +293,12 @@ void UserList::afterCheck(const Model& m, Window& sut, const std::string& what)
         const bool assets = assetcheck::run(ctx, {}, silent).ok;
         const bool reports = budget::deleteTemporaryReports(ctx, 99).ok;
         const QString lower = rights.toLower();
-        const QString want = QStringLiteral("%1%2%3")
-                                 .arg(lower.contains(QStringLiteral("ks")) ? u'K' : u'-')
-                                 .arg(lower.contains(QStringLiteral("ts")) ? u'T' : u'-')
-                                 .arg(lower.contains(QStringLiteral("ns")) ? u'N' : u'-');
-        const QString got = QStringLiteral("%1%2%3").arg(accounting ? u'K' : u'-').arg(assets ? u'T' : u'-').arg(reports ? u'N' : u'-');
+        const auto letters = [](bool k, bool t, bool n) {
+            return QString(k ? u'K' : u'-') + QChar(t ? u'T' : u'-') + QChar(n ? u'N' : u'-');
+        };
+        const QString want = letters(lower.contains(QStringLiteral("ks")), lower.contains(QStringLiteral("ts")),
+                                     lower.contains(QStringLiteral("ns")));
+        const QString got = letters(accounting, assets, reports);
         if (want != got)
             differ << QStringLiteral("user %1 (\"%2\", \"%3\"): the writes that go through predicted %4, were %5")
                           .arg(i + 1)
