@@ -219,6 +219,15 @@ struct UserList {
                    {"cothesua", QStringLiteral("C")}};
     }
 
+    // A user deleted is remembered: the login must refuse the name.
+    static void remove(Model& m, int i)
+    {
+        QStringList gone = m.fixture.value(QStringLiteral("deleted")).toStringList();
+        gone << (m.rows[i][Login].isEmpty() ? m.rows[i][Name] : m.rows[i][Login]);
+        m.fixture.insert(QStringLiteral("deleted"), gone);
+        m.rows.removeAt(i);
+    }
+
     // After every command: each user logs in and tries a write of each area.
     static void afterCheck(const Model& m, Window& sut, const std::string& what);
 };
@@ -303,6 +312,23 @@ void UserList::afterCheck(const Model& m, Window& sut, const std::string& what)
             differ << QStringLiteral("user %1 (\"%2\", \"%3\"): the writes that go through predicted %4, were %5")
                           .arg(i + 1)
                           .arg(r[Name], rights, want, got);
+    }
+    // A deleted user's name is refused, unless a user of the list holds it
+    // again (as a full name or a login name).
+    for (const QString& name : m.fixture.value(QStringLiteral("deleted")).toStringList()) {
+        bool held = name.compare(kAdminName, Qt::CaseInsensitive) == 0 || name.compare(kAdminLogin, Qt::CaseInsensitive) == 0;
+        for (const QStringList& r : m.rows)
+            held = held || name.compare(r[Name], Qt::CaseInsensitive) == 0 || name.compare(r[Login], Qt::CaseInsensitive) == 0;
+        if (held)
+            continue;
+        sut.hand->clear();
+        const LoginOutcome o = logIn(sut, name, QStringLiteral("x9"));
+        const QStringList told{QStringLiteral("Sai ten nguoi dung! Can nhap lai ten tu danh sach!")};
+        if (o.kind == LoginOutcome::LoggedIn || sut.hand->messages != told)
+            differ << QStringLiteral("the deleted user \"%1\": the login predicted refused with [%2], came to %3 (messages: %4)")
+                          .arg(name, told.join(QString()))
+                          .arg(int(o.kind))
+                          .arg(sut.hand->messages.join(QStringLiteral(" / ")));
     }
     // The administrator, back at work.
     G().gQuyenHan = kAdminRights;
