@@ -65,6 +65,16 @@ struct Window {
     modelcheck::Hand* hand = nullptr;
     CatalogFrame* w = nullptr;
 };
+
+// A row a save leaves in the model: a new one appended, an edited one
+// replaced.
+inline void putRow(Model& m, int self, const QStringList& row)
+{
+    if (self < 0)
+        m.rows.append(row);
+    else
+        m.rows[self] = row;
+}
 using Command = rc::state::Command<Model, Window>;
 
 // What a save comes to.

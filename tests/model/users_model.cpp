@@ -204,10 +204,7 @@ struct UserList {
         // The quick path of an edit keeps the stored login name.
         if (self >= 0 && h[Login].compare(m.rows[self][Login], Qt::CaseInsensitive) == 0)
             row[Login] = m.rows[self][Login];
-        if (self < 0)
-            m.rows.append(row);
-        else
-            m.rows[self] = row;
+        putRow(m, self, row);
     }
 
     static Row predicted(const Model& m, int i)
