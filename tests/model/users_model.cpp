@@ -28,7 +28,13 @@ namespace {
 
 using namespace catalogmodel;
 
-// A number anywhere in [lo, hi] whatever RapidCheck's size.
+// A number anywhere in [lo, hi] whatever RapidCheck's size; how often the
+// ends of each drawn range came up is counted.
+modelcheck::Tally& ends()
+{
+    static modelcheck::Tally t;
+    return t;
+}
 int pick(int lo, int hi) { return *rc::gen::resize(100, rc::gen::inRange(lo, hi + 1)); }
 
 // The seven rights boxes, in the order of a rights mask's characters ("1":
@@ -96,12 +102,16 @@ struct UserList {
                                                QString()};
                 // A taken or an empty name one time in eight.
                 const int i = pick(0, 15);
+                if (i >= 14)
+                    ends().count(i == 14 ? "name taken" : "name empty");
                 return i < 14 ? names[i % 4] : names[4 + i - 14];
             }
             case Login: {
                 static const QStringList logins{QString(), QStringLiteral("anh"), QStringLiteral("sau"),
                                                 QStringLiteral("ba"), kAdminLogin};
                 const int i = pick(0, 8);
+                if (i == 8)
+                    ends().count("login taken");
                 return i < 8 ? logins[i % 4] : logins[4];
             }
             case Password: {
@@ -110,12 +120,16 @@ struct UserList {
                                                    QStringLiteral("x9"), QStringLiteral("mk 2"),
                                                    QStringLiteral("mậtkhẩu")};
                 const int i = pick(0, 9);
+                if (i >= 8)
+                    ends().count(i == 8 ? "password with a blank" : "password with a Vietnamese letter");
                 return i < 8 ? passwords[i % 4] : passwords[4 + i - 8];
             }
             case Rights: {
                 QString m;
                 for (int i = 0; i < 7; ++i)
                     m += pick(0, 1) ? u'1' : u'0';
+                if (m == QStringLiteral("0000000") || m == QStringLiteral("1111111"))
+                    ends().count(m[0] == u'0' ? "rights: no box" : "rights: every box");
                 return m;
             }
             }
@@ -354,6 +368,10 @@ protected:
     }
 };
 
-TEST_F(UserModel, StoredAsTheModelPredicts) { runFixedSeed("UserModel", 6); }
+TEST_F(UserModel, StoredAsTheModelPredicts)
+{
+    runFixedSeed("UserModel", 6);
+    ends().print("UserModel range ends drawn");
+}
 
 } // namespace
