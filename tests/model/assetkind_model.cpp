@@ -161,10 +161,7 @@ struct AssetKindList {
     {
         QStringList row = h;
         row[Rate] = h[Rate].trimmed();
-        if (self < 0)
-            m.rows.append(row);
-        else
-            m.rows[self] = row;
+        putRow(m, self, row);
     }
     static Row predicted(const Model& m, int i)
     {

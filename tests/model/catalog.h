@@ -65,6 +65,16 @@ struct Window {
     modelcheck::Hand* hand = nullptr;
     CatalogFrame* w = nullptr;
 };
+
+// A row a save leaves in the model: a new one appended, an edited one
+// replaced.
+inline void putRow(Model& m, int self, const QStringList& row)
+{
+    if (self < 0)
+        m.rows.append(row);
+    else
+        m.rows[self] = row;
+}
 using Command = rc::state::Command<Model, Window>;
 
 // What a save comes to.
@@ -181,10 +191,22 @@ template <class T>
 void check(const Model& after, Window& sut, const std::string& what, const QStringList& told = {})
 {
     modeltest::expectNoDifference(compare<T>(after, QString::fromStdString(what)), sut.hand->messages, told, what);
+    // What a list checks beyond its stored rows (optional).
+    if constexpr (requires { T::afterCheck(after, sut, what); })
+        T::afterCheck(after, sut, what);
 }
 
-// Clicks the list's row of `id`, as the screen shows it.
-inline void pickId(Window& sut, qint64 id, const std::string& what)
+// The grid a list shows its rows in: the traits' kGrid, else "DBGrid1".
+template <class T>
+constexpr const char* gridOf()
+{
+    if constexpr (requires { T::kGrid; })
+        return T::kGrid;
+    return "DBGrid1";
+}
+
+// Clicks the list's row of `id`, as the screen shows it (in `grid`).
+inline void pickId(Window& sut, qint64 id, const std::string& what, const char* grid = "DBGrid1")
 {
     const db::Recordset& shown = sut.w->Data1->recordset();
     int r = -1;
@@ -193,7 +215,7 @@ inline void pickId(Window& sut, qint64 id, const std::string& what)
             r = i;
     if (r < 0)
         modelcheck::fail(what + ": row " + std::to_string(id) + " is not in the list");
-    sut.hand->type(QStringLiteral("<Click:DBGrid1:%1:0>").arg(r));
+    sut.hand->type(QStringLiteral("<Click:%1:%2:0>").arg(QLatin1String(grid)).arg(r));
     if (sut.w->Data1->absolutePosition() != r)
         modelcheck::fail(what + ": a click on the list's row " + std::to_string(r) + " does not stand on it");
 }
@@ -358,7 +380,7 @@ struct Edit : Command {
                                                                                     : "EditUnchanged"));
         sut.hand->clear();
         sut.hand->answerQuestions = QStringLiteral("no");
-        pickId(sut, idOf(T::table(), which), "\"Sửa\"");
+        pickId(sut, idOf(T::table(), which), "\"Sửa\"", gridOf<T>());
         sut.hand->type(QStringLiteral("<A-s>"));
         expectMode(sut, "sua", "\"Sửa\"");
         typeBoxes<T>(sut, boxes);
@@ -402,7 +424,7 @@ struct Delete : Command {
         tally<T>().count(std::string(T::kName) + (question.isEmpty() ? "Delete" : "DeleteRefused"));
         sut.hand->clear();
         sut.hand->answerQuestions = QStringLiteral("no");
-        pickId(sut, idOf(T::table(), which), "\"Xoá\"");
+        pickId(sut, idOf(T::table(), which), "\"Xoá\"", gridOf<T>());
         sut.hand->type(QStringLiteral("<A-x>"));
         expectMode(sut, "xem", "the delete");
         if (question.isEmpty())
