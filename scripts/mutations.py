@@ -497,8 +497,8 @@ MUTATIONS = [
      "nscd-sua",
      "the first half-year ends on 29/06: the postings of 30/06 are left out of its forms", "GeneratedYears"),
     ("closing-debits-wrong-fund", "src/budget/budgetsave.cpp",
-     'QStringLiteral("Kết chuyển chi của đơn vị ") + words, QStringLiteral("461"),',
-     'QStringLiteral("Kết chuyển chi của đơn vị ") + words, QStringLiteral("466"),',
+     'v.lines << ClosingLine{v.groups.at(0), QStringLiteral("461"),',
+     'v.lines << ClosingLine{v.groups.at(0), QStringLiteral("466"),',
      "nscd-sua",
      "the closing voucher of an own settlement debits the spending to the assets' fund (466), not 461", "GeneratedYears"),
     ("consolidation-skips-last-unit", "src/budget/consolidate.cpp",
@@ -650,7 +650,10 @@ def generated(scratch, suite, seconds, seed, log, sanitize):
     found = next((i for i, l in enumerate(lines) if re.match(r"^\S.*: Failure$", l)), None)
     why = ""
     if found is not None:
-        why = " ".join(l.strip() for l in lines[found + 1:found + 4])
+        # The finding's kind and its first line, after gtest's own words.
+        after = lines[found + 1:found + 12]
+        told = next((i + 1 for i, l in enumerate(after) if l.startswith("Expected:")), 0)
+        why = " ".join(l.strip() for l in after[told:told + 2])
         if seeds:
             why = seeds[-1][len("genyear: "):] + ": " + why
     return rc != 0, took, str(len(seeds)), why, "", ""

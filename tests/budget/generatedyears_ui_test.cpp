@@ -628,6 +628,16 @@ private:
         });
         l.at("48", "00")[c] = l.get("I", "B", c) - l.get("II", "B", c);
     }
+    // A consolidated form's settlement of the lines after the fundamental
+    // figures: the sum of the levels' columns.
+    static void levelsSettle(Lines& l)
+    {
+        for (const Key& k : l.order)
+            if (k.first > QLatin1String("21"))
+                l.fig[k][QT] = l.get(k.first, k.second, QTcs) + l.get(k.first, k.second, QTqh) +
+                               l.get(k.first, k.second, QTtn) + l.get(k.first, k.second, DQT) +
+                               l.get(k.first, k.second, DDT);
+    }
     // The fund due upward (line 49): the union fund and the dues at the
     // unit's rates, when above 0; shown to whole dong as every figure is, a
     // half to the even neighbour.
@@ -755,13 +765,7 @@ private:
         for (const QString& item : totals)
             totalOfSubItems(l, item, level);
         unionGroups(l, level);
-        // The settlement: the levels' sum on the lines after the
-        // fundamental figures.
-        for (const Key& k : l.order)
-            if (k.first > QLatin1String("21"))
-                l.fig[k][QT] = l.get(k.first, k.second, QTcs) + l.get(k.first, k.second, QTqh) +
-                               l.get(k.first, k.second, QTtn) + l.get(k.first, k.second, DQT) +
-                               l.get(k.first, k.second, DDT);
+        levelsSettle(l);
         for (const Key& k : l.order)
             l.fig[k][DT] = estimate_.value(k);
         for (const QString& item : QStringList{QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("11")} + totals)
@@ -1069,11 +1073,7 @@ private:
                 totalOfSubItems(l, QLatin1String(item), col);
             unionGroups(l, col);
         }
-        for (const Key& k : l.order)
-            if (k.first > QLatin1String("21"))
-                l.fig[k][QT] = l.get(k.first, k.second, QTcs) + l.get(k.first, k.second, QTqh) +
-                               l.get(k.first, k.second, QTtn) + l.get(k.first, k.second, DQT) +
-                               l.get(k.first, k.second, DDT);
+        levelsSettle(l);
         return l;
     }
 
