@@ -526,6 +526,29 @@ MUTATIONS = [
      "    if (one ? holds(rightsText, a + u's') || holds(rightsText, a + u'x') : holds(rightsText, QStringLiteral(\"s\")))",
      "nguoidung",
      "a user who may only view an area writes in it", "UserModel"),
+    # The generated years of every unit kind (GeneratedYears: the normal
+    # suite's seeds of each kind): period ends, closing vouchers, the
+    # consolidation of the units below, the asset report by kind.
+    ("half-year-ends-29-06", "src/core/dates.cpp",
+     '        {u"6 tháng đầu năm", u"01/01", u"30/06"},',
+     '        {u"6 tháng đầu năm", u"01/01", u"29/06"},',
+     "nscd-sua",
+     "the first half-year ends on 29/06: the postings of 30/06 are left out of its forms", "GeneratedYears"),
+    ("closing-debits-wrong-fund", "src/budget/budgetsave.cpp",
+     'v.lines << ClosingLine{v.groups.at(0), QStringLiteral("461"),',
+     'v.lines << ClosingLine{v.groups.at(0), QStringLiteral("466"),',
+     "nscd-sua",
+     "the closing voucher of an own settlement debits the spending to the assets' fund (466), not 461", "GeneratedYears"),
+    ("consolidation-skips-last-unit", "src/budget/consolidate.cpp",
+     "    for (const auto& [key, candidates] : groups) {\n",
+     "    for (const auto& [key, candidates] : groups) {\n        if (&key == &groups.rbegin()->first)\n            continue;\n",
+     "nscd-sua",
+     "the consolidation leaves out the reports of the last unit it gathers", "GeneratedYears"),
+    ("asset-report-sums-sibling-kinds", "src/budget/budgetfill.cpp",
+     "        run(sums, {code, layout.valueAt(r, 1), vntext::jetPatternToLike(QString(code + u'*'))});",
+     "        run(sums, {code, layout.valueAt(r, 1), vntext::jetPatternToLike(QString(code.left(std::max<int>(1, int(code.size()) - 1)) + u'*'))});",
+     "nscd-sua",
+     "the asset report's line of a kind sums the assets of the kinds beside it (its code less its last digit)", "GeneratedYears"),
 ]
 
 
@@ -647,6 +670,33 @@ def model(scratch, suite, seconds, seed, log, sanitize):
     return rc != 0, took, seqs, why.strip(), detail, "\n".join(body)
 
 
+# The generated years run in the window tests' binary, not as a model test.
+GENERATED = "GeneratedYears"
+
+
+def generated(scratch, suite, seconds, seed, log, sanitize):
+    """The generated years of the normal suite (seeds 101 and 102 of every
+    unit kind) on the mutant, within `seconds`: caught, seconds, the seeds
+    run, the first finding."""
+    b = build_dir(scratch, sanitize)
+    start = time.time()
+    rc, out = run(shown(scratch, f"cd '{b}' && QT_QPA_PLATFORM=offscreen timeout {seconds} ./ui_tests "
+                                 f"--gtest_filter={suite}.EveryUnitKindsYearAddsUp"), log=log)
+    took = int(time.time() - start)
+    lines = out.strip().splitlines()
+    seeds = [l for l in lines if l.startswith("genyear: GENYEAR_KIND=")]
+    found = next((i for i, l in enumerate(lines) if re.match(r"^\S.*: Failure$", l)), None)
+    why = ""
+    if found is not None:
+        # The finding's kind and its first line, after gtest's own words.
+        after = lines[found + 1:found + 12]
+        told = next((i + 1 for i, l in enumerate(after) if l.startswith("Expected:")), 0)
+        why = " ".join(l.strip() for l in after[told:told + 2])
+        if seeds:
+            why = seeds[-1][len("genyear: "):] + ": " + why
+    return rc != 0, took, str(len(seeds)), why, "", ""
+
+
 def read_results():
     """The rows of the two tables (the model tests', the key fuzzer's) and
     the shortest sequences, as the file holds them."""
@@ -749,13 +799,15 @@ def main():
                 f.write(text.replace(old, new))
         try:
             print(f"{name}: building ({what})", flush=True)
-            if not build(scratch, log, a.sanitize, "model_tests jet3convert" if by_model else "ui_tests jet3convert"):
+            windows = not by_model or suite == GENERATED
+            if not build(scratch, log, a.sanitize, "ui_tests jet3convert" if windows else "model_tests jet3convert"):
                 print(f"{name}: the build failed, see {log}")
                 rows[name] = f"| {name} | {suite if by_model else window} | build failed | | | | {datetime.date.today()} | |" + \
                     (" | |" if by_model else "")
             elif by_model:
                 print(f"{name}: model test {suite} for up to {a.seconds} s", flush=True)
-                caught, took, seqs, why, detail, body = model(scratch, suite, a.seconds, a.seed, log, a.sanitize)
+                check = generated if suite == GENERATED else model
+                caught, took, seqs, why, detail, body = check(scratch, suite, a.seconds, a.seed, log, a.sanitize)
                 result = "caught" if caught else "missed"
                 if name == "baseline":
                     result = "failure" if caught else "clean"

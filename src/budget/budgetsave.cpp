@@ -408,10 +408,12 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
     v.date = date;
     v.description = tag + QStringLiteral(" Kết chuyển chi và nộp cấp trên của đơn vị ") + words;
     if (payments != 0) {
-        v.lines << ClosingLine{QStringLiteral("Kết chuyển chi của đơn vị ") + words, QStringLiteral("461"),
-                                 QStringLiteral("661"), payments};
-        v.lines << ClosingLine{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
-                                 QStringLiteral("353"), payable};
+        // A summary row for each line whose amount is above 0: a remittance
+        // reduced below nothing has its line and no summary row.
+        v.groups = {QStringLiteral("Kết chuyển chi của đơn vị ") + words,
+                    QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words};
+        v.lines << ClosingLine{v.groups.at(0), QStringLiteral("461"), QStringLiteral("661"), payments, {}, {}, 0};
+        v.lines << ClosingLine{v.groups.at(1), QStringLiteral("461"), QStringLiteral("353"), payable, {}, {}, 1};
     }
     const ClosingVoucherResult k = replaceClosingVoucher(ctx, v, false); // the save stamps once
     if (!k.ok) {

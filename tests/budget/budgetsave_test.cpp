@@ -299,6 +299,21 @@ TEST_F(OwnClosing, ServiceUnitsYearSettlementClosesItsSpendingAndWhatItSentUp)
                            QStringLiteral("126.000.000 461/353 10.000.000")}));
 }
 
+// A remittance reduced below nothing in the period: its line is closed as
+// it stands, and only the lines above 0 get a summary row, under their texts.
+TEST_F(OwnClosing, ARemittanceBelowNothingHasItsLineButNoSummaryRow)
+{
+    scratch({{"II-A", "6.300.000"}, {"II-B", "5.094.000"}, {"30-00", "6.300.000"}, {"37-00", "-1.206.000"}});
+    const BudgetSaveResult r = save(kB07, kGrassroots);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(closing(QStringLiteral("(k/cB07-CN)")),
+              (QStringList{QStringLiteral("5.094.000 461/661 6.300.000"), QStringLiteral("5.094.000 461/353 -1.206.000")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT t.matkno || '/' || t.matkco || ' ' || t.Strsotienvnd || ' ' || t.diengiai FROM "
+                                  "finance.tonghopchitietct t JOIN finance.chungtu c ON c.id = t.idct WHERE "
+                                  "c.noidunggiaodich LIKE '(k/cB07-CN)%'")),
+              QStringList{QStringLiteral("461/661 6.300.000 Kết chuyển chi của đơn vị năm ") + ctx().year});
+}
+
 // A settlement saved again with no spending leaves the period's closing
 // voucher as the earlier save made it; a first save with none makes none.
 TEST_F(OwnClosing, NoSpendingKeepsTheEarlierClosingVoucher)

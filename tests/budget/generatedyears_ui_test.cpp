@@ -17,7 +17,14 @@
 //    figure under its caption, read back from the PDF;
 //  - the settlement as the book of the accounts by budget item tells it;
 //  - the account summary is the postings' trial balance;
-//  - the closing vouchers empty the spending and remittance accounts;
+//  - the closing vouchers: each the settlement's save must make (which
+//    accounts, funds and amounts close the period's spending and what it
+//    remits upwards), line by line with their summary rows, and that they
+//    empty the spending and remittance accounts;
+//  - an office consolidates the settlements of three grassroots units below
+//    it, each with a generated year of its own and its way of sending them,
+//    for every period: each line of its B08- against the model's sums of the
+//    units' forms;
 //  - the next year opens with the closing balance of every account and the
 //    stock left, and its estimate holds this year's settlement.
 // Faults still being mended stand in a table of their own (kKnownFaults): a
@@ -40,6 +47,7 @@
 #include "budget/budgetregister.h"
 #include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
+#include "budget/consolidate.h"
 #include "core/accountsummary.h"
 #include "core/assetcalc.h"
 #include "core/numbers.h"
@@ -149,7 +157,9 @@ enum class Fault {
     FormsDisagree,  // the book of the accounts by item tells other than the form
     TrialBalance,   // the account summary is not the postings' balances
     ClosingLeaves,  // the closing vouchers leave spending or remittances open
+    ClosingWrong,   // a closing voucher other than the settlement must make
     CarryWrong,     // the next year opens other than the year closes
+    Consolidated,   // a consolidation of the units below other than their forms' sums
 };
 const char* name(Fault f)
 {
@@ -161,7 +171,9 @@ const char* name(Fault f)
     case Fault::FormsDisagree: return "forms disagree";
     case Fault::TrialBalance: return "trial balance";
     case Fault::ClosingLeaves: return "closing leaves balance";
+    case Fault::ClosingWrong: return "closing voucher wrong";
     case Fault::CarryWrong: return "carry wrong";
+    case Fault::Consolidated: return "consolidation wrong";
     }
     return "?";
 }
@@ -275,6 +287,8 @@ protected:
         exec(QStringLiteral("UPDATE reference.thongtinchung SET loaidonvi = ?, Chucdanhthutruong = ?"),
              {kind, QStringLiteral("%1-%2").arg(rates_.first).arg(rates_.second)});
         DocThongTinChung();
+        if (family_ == Family::Office)
+            checkConsolidation(seed);
 
         // The item lines the unit is offered, as its voucher window offers them.
         QList<yeargen::Item> offered;
@@ -318,6 +332,7 @@ protected:
                 if (period == kYear || decisionOf(period))
                     checkForm(kB05, period, b05(period));
         checkForm(kB20, kYear, b20());
+        checkClosingVouchers(f);
         QMap<QString, qint64> closing = balances();
         closeYear(f, closing);
         carry(f, closing);
@@ -613,6 +628,16 @@ private:
         });
         l.at("48", "00")[c] = l.get("I", "B", c) - l.get("II", "B", c);
     }
+    // A consolidated form's settlement of the lines after the fundamental
+    // figures: the sum of the levels' columns.
+    static void levelsSettle(Lines& l)
+    {
+        for (const Key& k : l.order)
+            if (k.first > QLatin1String("21"))
+                l.fig[k][QT] = l.get(k.first, k.second, QTcs) + l.get(k.first, k.second, QTqh) +
+                               l.get(k.first, k.second, QTtn) + l.get(k.first, k.second, DQT) +
+                               l.get(k.first, k.second, DDT);
+    }
     // The fund due upward (line 49): the union fund and the dues at the
     // unit's rates, when above 0; shown to whole dong as every figure is, a
     // half to the even neighbour.
@@ -740,13 +765,7 @@ private:
         for (const QString& item : totals)
             totalOfSubItems(l, item, level);
         unionGroups(l, level);
-        // The settlement: the levels' sum on the lines after the
-        // fundamental figures.
-        for (const Key& k : l.order)
-            if (k.first > QLatin1String("21"))
-                l.fig[k][QT] = l.get(k.first, k.second, QTcs) + l.get(k.first, k.second, QTqh) +
-                               l.get(k.first, k.second, QTtn) + l.get(k.first, k.second, DQT) +
-                               l.get(k.first, k.second, DDT);
+        levelsSettle(l);
         for (const Key& k : l.order)
             l.fig[k][DT] = estimate_.value(k);
         for (const QString& item : QStringList{QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("11")} + totals)
@@ -852,6 +871,324 @@ private:
             f[QTtn] = f[QT] + f[QTcs] - f[QTqh];
         }
         return l;
+    }
+
+    // ---- Consolidating the units below ----
+
+    // A grassroots unit below the office: its name, kind and the settlements
+    // (B07-) it sent, each as the model works it out from the unit's year.
+    struct Below {
+        QString name, kind;
+        QList<Saved> reports;
+    };
+
+    // Three grassroots units below the office, drawn from `seed`: each of a
+    // kind drawn, with a year of its own (the generator's, as a unit of that
+    // kind is offered its items) and one of the ways units send their
+    // settlements: every period, the quarters, the half-years, or quarters
+    // and a half-year. Their forms are the model's, period after period, each
+    // with the cumulative column and opening line of those sent before.
+    QList<Below> unitsBelow(quint64 seed)
+    {
+        static const QList<QStringList> sendings{
+            kPeriods,
+            {QStringLiteral("Quý I"), QStringLiteral("Quý II"), QStringLiteral("Quý III"), QStringLiteral("Quý IV")},
+            {QStringLiteral("6 tháng đầu năm"), QStringLiteral("6 tháng cuối năm")},
+            {QStringLiteral("Quý I"), QStringLiteral("Quý II"), QStringLiteral("6 tháng cuối năm")},
+            {QStringLiteral("6 tháng đầu năm"), QStringLiteral("Quý III"), QStringLiteral("Quý IV")},
+        };
+        std::mt19937_64 rng(seed * 7919 + 17);
+        const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        // The items a grassroots unit is offered.
+        SharedState& g = G();
+        const bool wasGrassroots = g.gLaCongDoanCoSo, wasCommon = g.gLaDonViChung, wasService = g.gLaDonViSNCT;
+        g.gLaCongDoanCoSo = true;
+        g.gLaDonViChung = g.gLaDonViSNCT = false;
+        const db::Recordset items = s.query(referencelists::unionItemsSql());
+        g.gLaCongDoanCoSo = wasGrassroots;
+        g.gLaDonViChung = wasCommon;
+        g.gLaDonViSNCT = wasService;
+        QList<yeargen::Item> offered;
+        for (int r = 0; r < items.recordCount(); ++r)
+            offered << yeargen::Item{items.valueAt(r, QStringLiteral("muc")).toString(),
+                                     items.valueAt(r, QStringLiteral("tieumuc")).toString()};
+        QList<yeargen::Item> estimateLines;
+        for (const Key& k : layouts_.value(QStringLiteral("dutoan")).order)
+            estimateLines << yeargen::Item{k.first, k.second};
+
+        // The model works on the fixture's year: it is put aside meanwhile.
+        const auto year = year_;
+        const auto openings = openings_;
+        const auto estimate = estimate_;
+        const auto rates = rates_;
+        const auto saved = saved_;
+        QList<Below> out;
+        for (int i = 0; i < 3; ++i) {
+            Below b{QStringLiteral("Công đoàn cơ sở số %1").arg(i + 1), kUnitKinds.at(pick(0, 4)), {}};
+            yeargen::Generator unit(seed * 1000 + quint64(i) + 1, 2015);
+            rates_ = unit.rates();
+            QList<yeargen::Asset> assets = unit.heldAssets(leafKinds_);
+            openings_ = unit.openings(assets);
+            year_ = unit.year(offered, leafKinds_, assets);
+            estimate_.clear();
+            for (const yeargen::FormLine& l : unit.estimate(estimateLines))
+                estimate_[{l.item, l.subItem}] = l.estimate;
+            saved_.clear();
+            for (const QString& period : sendings.at(pick(0, int(sendings.size()) - 1)))
+                saved_ << Saved{QStringLiteral("B07-"), period, 0, b07(QStringLiteral("B07-"), QStringLiteral("quyettoan"), period)};
+            b.reports = saved_;
+            out << b;
+        }
+        year_ = year;
+        openings_ = openings;
+        estimate_ = estimate;
+        rates_ = rates;
+        saved_ = saved;
+        return out;
+    }
+
+    // The reports chosen of a unit for a consolidation of `period`: those
+    // inside it, again and again the one starting earliest on or after the
+    // first day not yet taken (the longest at a tie), so that no day counts
+    // twice; in the order of their first days.
+    static QList<const Saved*> chosenFor(const Below& b, const Span& target)
+    {
+        QList<const Saved*> out;
+        int next = target.from;
+        for (;;) {
+            const Saved* best = nullptr;
+            for (const Saved& r : b.reports) {
+                const Span sp = spanOf(r.period);
+                if (sp.from < next || sp.to > target.to || sp.from < target.from)
+                    continue;
+                if (!best || sp.from < spanOf(best->period).from ||
+                    (sp.from == spanOf(best->period).from && sp.to > spanOf(best->period).to))
+                    best = &r;
+            }
+            if (!best)
+                return out;
+            out << best;
+            const int to = spanOf(best->period).to;
+            next = QDate(2015, to / 100, to % 100).addDays(1).toString(QStringLiteral("MMdd")).toInt();
+            if (to == 1231)
+                return out;
+        }
+    }
+
+    // The office's consolidated settlement (B08-) of the units' settlements
+    // for `period`, as the rules of the consolidation make it from their
+    // lines: of each unit the reports chosen; their lines of items above 21
+    // (but 25, 26, 37, 49) and of items 25 and 37 in the grassroots column
+    // with their estimate, cumulative and last year's figures; item 26 of the
+    // first chosen, items 01 to 21 of the last in the settlement column; an
+    // item the report holds as its total line and as sub-items (22, 23, 25,
+    // 27, 37) counted once, by its total where that holds a figure; items 22
+    // and 23 moved to the sub-item of the unit's kind (01 administrative
+    // units, 02 enterprises and guilds), 27 to 03, the totals and 01 of 25
+    // and 37 to 02; one unit counted in item 01 under its kind, items 01,
+    // 05, 11 under the kind's sub-item (a guild's 05 dropped), 17 moved to
+    // 20. Then the lines of the form, their totals and groups in every
+    // column, and the settlement of the items above 21 the sum of the
+    // levels' columns.
+    Lines consolidatedB08(const QList<Below>& units, const QString& period) const
+    {
+        Lines l = layouts_.value(QStringLiteral("THquyettoan"));
+        const Span target = spanOf(period);
+        QMap<Key, Figures> rows;
+        static const QStringList folded{"22", "23", "25", "27", "37"};
+        for (const Below& b : units) {
+            const bool administrative = b.kind.startsWith(QStringLiteral("Cơ sở HCSN "));
+            const bool enterprise = b.kind.startsWith(QStringLiteral("Doanh nghiệp"));
+            const bool guild = b.kind.startsWith(QStringLiteral("Nghiệp đoàn"));
+            const QList<const Saved*> chosen = chosenFor(b, target);
+            if (chosen.isEmpty())
+                continue;
+            // A line of a report in the grassroots column, once, re-coded.
+            const auto copy = [&](const Saved& r, const Key& k) {
+                Figures f = r.lines.fig.value(k);
+                if (folded.contains(k.first) && k.second != QLatin1String("00") && r.lines.has(k.first, QStringLiteral("00")))
+                    for (Col c : {QT, DT, LK, UTH})
+                        if (r.lines.get(k.first, QStringLiteral("00"), c) != 0)
+                            f[c] = 0;
+                QString sub = k.second;
+                if (k.first == QLatin1String("22") || k.first == QLatin1String("23"))
+                    sub = administrative ? QStringLiteral("01") : enterprise || guild ? QStringLiteral("02") : sub;
+                else if (k.first == QLatin1String("27"))
+                    sub = QStringLiteral("03");
+                else if ((k.first == QLatin1String("25") || k.first == QLatin1String("37")) &&
+                         (sub == QLatin1String("00") || sub == QLatin1String("01")))
+                    sub = QStringLiteral("02");
+                Figures& to = rows[{k.first, sub}];
+                to[QTcs] += f[QT];
+                for (Col c : {DT, LK, UTH})
+                    to[c] += f[c];
+            };
+            for (const Saved* r : chosen)
+                for (const Key& k : r->lines.order) {
+                    const bool numbered = k.first.toInt() > 0;
+                    const bool main = numbered && k.first > QLatin1String("21") && k.first != QLatin1String("25") &&
+                                      k.first != QLatin1String("26") && k.first != QLatin1String("37") &&
+                                      k.first != QLatin1String("49");
+                    if (main || k.first == QLatin1String("25") || k.first == QLatin1String("37"))
+                        copy(*r, k);
+                }
+            for (const Key& k : chosen.first()->lines.order)
+                if (k.first == QLatin1String("26"))
+                    copy(*chosen.first(), k);
+            // Items 01 to 21 of the last report, and the unit counted.
+            const auto byKind = [&](const QString& item, const QString& sub) -> Key {
+                const QString kindSub = administrative ? QStringLiteral("01") : enterprise ? QStringLiteral("02")
+                                        : guild ? QStringLiteral("03") : sub;
+                if (item == QLatin1String("01") || item == QLatin1String("11"))
+                    return {item, kindSub};
+                if (item == QLatin1String("05"))
+                    return guild ? Key{} : Key{item, administrative || enterprise ? kindSub : sub};
+                if (item == QLatin1String("17"))
+                    return {QStringLiteral("20"), sub};
+                return {item, sub};
+            };
+            const Saved* last = chosen.first();
+            for (const Saved* r : chosen)
+                if (spanOf(r->period).to > spanOf(last->period).to)
+                    last = r;
+            for (const Key& k : last->lines.order)
+                if (k.first >= QLatin1String("01") && k.first <= QLatin1String("21")) {
+                    const Key to = byKind(k.first, k.second);
+                    if (!to.first.isEmpty())
+                        rows[to][QT] += last->lines.get(k.first, k.second, QT);
+                }
+            rows[byKind(QStringLiteral("01"), QStringLiteral("00"))][QT] += 1;
+        }
+        for (const Key& k : l.order)
+            l.fig[k] = rows.value(k);
+        for (int c = 0; c < kColumns; ++c) {
+            const Col col = Col(c);
+            for (const char* item : {"01", "05", "11", "18", "19"})
+                totalOfSubItems(l, QLatin1String(item), col);
+            if (l.has("17", "00"))
+                l.at("17", "00")[col] = sum(l, col, [](const Key& k) {
+                    return between(k.first, "18", "21") && k.second == QLatin1String("00");
+                });
+            for (const char* item : {"22", "23", "24", "25", "27", "34", "37"})
+                totalOfSubItems(l, QLatin1String(item), col);
+            unionGroups(l, col);
+        }
+        levelsSettle(l);
+        return l;
+    }
+
+    // The units' settlements received into the office's book of reports, as
+    // a unit's report is kept there: every line of the form with its twelve
+    // figures.
+    void receive(const Below& b, const Saved& r)
+    {
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                                 {{"loaibaocao", kB07}, {"kybaocao", r.period}, {"Tendonvi", b.name}, {"Loaidonvi", b.kind},
+                                  {"IDphongban", 0}});
+        int stt = 0;
+        for (const Key& k : r.lines.order) {
+            QVariantMap row{{"IDdonvi", id},          {"tendonvi", b.name}, {"Ploaibc", "1"}, {"STT", ++stt},
+                            {"masomuc", k.first},     {"masotieumuc", k.second}};
+            for (int c = 0; c < kColumns; ++c) {
+                const qint64 v = r.lines.fig.value(k).at(size_t(c));
+                row[QLatin1String(kColumnName[c])] = double(v) * 1000;
+                row[QStringLiteral("Str") + QLatin1String(kColumnName[c])] = shown(v);
+            }
+            insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), row);
+        }
+    }
+
+    // The office consolidates the settlements of the units below for each
+    // period of the list, in the book of consolidated reports, as the
+    // command "&T.hợp BC" does on a new B08- made out for the office: each
+    // line, each of its twelve figures and the texts shown, against the
+    // model's sums of the units' forms; a period none sent anything for is
+    // refused with the message that says so.
+    void checkConsolidation(quint64 seed)
+    {
+        // The district's units and the province's drawn apart.
+        const QList<Below> units = unitsBelow(seed * 2 + (kind_.contains(QStringLiteral("quận")) ? 0 : 1));
+        for (const Below& b : units)
+            for (const Saved& r : b.reports)
+                receive(b, r);
+        const WriteContext& ctx = testsupport::sharedWriteContext();
+        const QString work = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+        for (const QString& period : kPeriods) {
+            const QString at = QStringLiteral("B08- consolidated ") + period + QStringLiteral(": ");
+            budget::LineLoad load;
+            load.title = kB08;
+            load.mode = WindowMode::New;
+            load.book = budget::Book::Summary;
+            const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load);
+            if (!loaded.ok) {
+                findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
+                continue;
+            }
+            budget::ConsolidationInput in;
+            in.title = kB08;
+            in.period = period;
+            in.headerUnit = kUnit;
+            in.ownName = kUnit;
+            in.mode = WindowMode::New;
+            in.rateKP = G().gTyLeNopKP;
+            in.rateDP = G().gTyLeNopDP;
+            const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
+            bool any = false;
+            for (const Below& b : units)
+                any = any || !chosenFor(b, spanOf(period)).isEmpty();
+            if (!any) {
+                if (choice.message != budget::noInputMessage())
+                    findings_->add(Fault::Consolidated, at + QStringLiteral("nothing was sent for it, yet: \"%1\"").arg(choice.message));
+                continue;
+            }
+            if (!choice.message.isEmpty()) {
+                findings_->add(Fault::Consolidated, at + choice.message);
+                continue;
+            }
+            in.headerUnit = choice.headerUnit;
+            const budget::ConsolidationResult r = budget::consolidatePortrait(ctx, in, choice);
+            if (!r.ok) {
+                findings_->add(Fault::Consolidated, at + r.message);
+                continue;
+            }
+            const Lines want = consolidatedB08(units, period);
+            QStringList cols;
+            for (const char* c : kColumnName)
+                cols << QLatin1String(c) << QStringLiteral("Str") + QLatin1String(c);
+            const db::Recordset got = s.query(
+                QStringLiteral("SELECT masomuc, masotieumuc, %1 FROM %2 ORDER BY stt, id").arg(cols.join(u','), work));
+            // The texts shown: the settlement columns, the estimate and the
+            // levels above.
+            static const QList<Col> texts{QT, QTcs, QTqh, QTtn, LK, DT, DQT, DDT};
+            QSet<Key> seen;
+            QStringList extra;
+            for (int i = 0; i < got.recordCount(); ++i) {
+                const Key k{got.valueAt(i, 0).toString(), got.valueAt(i, 1).toString()};
+                if (!want.fig.contains(k) || seen.contains(k)) {
+                    extra << k.first + u'-' + k.second;
+                    continue;
+                }
+                seen << k;
+                for (int c = 0; c < kColumns; ++c) {
+                    const qint64 due = want.get(k.first, k.second, Col(c));
+                    const qint64 value = whole(got.valueAt(i, 2 + 2 * c).toDouble());
+                    const QString text = got.valueAt(i, 3 + 2 * c).toString();
+                    if (value != due || (texts.contains(Col(c)) && text != shown(due)))
+                        findings_->add(Fault::Consolidated, at + QStringLiteral("%1-%2 %3 %4 (shown \"%5\"), model %6")
+                                                              .arg(k.first, k.second, QLatin1String(kColumnName[c]),
+                                                                   shown(value), text, shown(due)));
+                }
+            }
+            QStringList missing;
+            for (const Key& k : want.order)
+                if (!seen.contains(k))
+                    missing << k.first + u'-' + k.second;
+            if (!extra.isEmpty() || !missing.isEmpty())
+                findings_->add(Fault::Consolidated, at + QStringLiteral("lines not in the layout or twice: %1; lines missing: %2")
+                                                          .arg(extra.join(u' '), missing.join(u' ')));
+        }
+        exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
+        exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
     }
 
     // ---- Filling, saving and printing as the report window does ----
@@ -1322,6 +1659,127 @@ private:
             if (got.value(it.key()) != it.value())
                 f.add(Fault::TrialBalance,
                       QStringLiteral("%1 closes at %2, postings %3").arg(it.key(), shown(got.value(it.key())), shown(it.value())));
+    }
+
+    // The closing vouchers the settlements' saves must have made, replayed
+    // in the order of the saves: a half-year's or the year's settlement of
+    // the own unit closes the period's spending (661) and what it remits
+    // upwards (353) into the fund (461), each by what the period's postings
+    // put on them; saved again it replaces its voucher, and the year and the
+    // half-years of one form shut each other out. Every voucher, each of its
+    // lines and summary rows, as the finance file holds them.
+    void checkClosingVouchers(Findings& f)
+    {
+        struct Want {
+            QString tag;
+            int number = 0;
+            QStringList text; // header, lines and summary rows as compared
+        };
+        QList<Want> want;
+        const auto net = [this](const char* account, const Span& sp) {
+            qint64 v = 0;
+            for (const yeargen::Voucher& y : year_)
+                if (sp.holds(dayOf(y.date)))
+                    for (const yeargen::Line& l : y.lines)
+                        v += (l.debit == QLatin1String(account) ? l.amount : 0) - (l.credit == QLatin1String(account) ? l.amount : 0);
+            return v;
+        };
+        for (const Saved& r : saved_) {
+            QString prefix;
+            if (r.code == QLatin1String("B07-") || r.code == QLatin1String("B07b"))
+                prefix = QStringLiteral("(k/cB07-");
+            else if (r.code == QLatin1String("B08-") || r.code == QLatin1String("B08b"))
+                prefix = QStringLiteral("(k/cB08-");
+            const QString end = r.period == kYear                              ? QStringLiteral("CN)")
+                                : r.period == QStringLiteral("6 tháng đầu năm")  ? QStringLiteral("6T1)")
+                                : r.period == QStringLiteral("6 tháng cuối năm") ? QStringLiteral("6T2)")
+                                                                                  : QString();
+            if (prefix.isEmpty() || end.isEmpty())
+                continue;
+            const QString tag = prefix + end;
+            const bool year = end == QLatin1String("CN)");
+            if (std::any_of(want.begin(), want.end(), [&](const Want& w) {
+                    return w.tag.startsWith(prefix) && w.tag.endsWith(QLatin1String("CN)")) != year;
+                }))
+                continue; // shut out by the other length of period
+            const Span sp = spanOf(r.period);
+            const qint64 spent = net("661", sp), remitted = net("353", sp);
+            if (spent == 0)
+                continue; // nothing spent: the voucher there stays
+            want.erase(std::remove_if(want.begin(), want.end(), [&](const Want& w) { return w.tag == tag; }), want.end());
+            int number = 1;
+            for (const Want& w : want)
+                number = std::max(number, w.number + 1);
+            const QString words = year ? QStringLiteral("năm 2015") : r.period;
+            const QString date = end == QLatin1String("6T1)") ? QStringLiteral("30/06/2015") : QStringLiteral("31/12/2015");
+            Want w{tag, number, {}};
+            w.text << QStringLiteral("KC %1 %2 %3 %4 total %5")
+                          .arg(number)
+                          .arg(date, date.mid(6, 4) + date.mid(3, 2) + date.left(2), tag + QStringLiteral(" Kết chuyển chi và nộp cấp trên của đơn vị ") + words,
+                               shown(spent + remitted));
+            const QString spentText = QStringLiteral("Kết chuyển chi của đơn vị ") + words;
+            const QString remittedText = QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words;
+            const auto line = [&](const QString& text, const char* credit, qint64 amount) {
+                w.text << QStringLiteral("line %1: 461 / %2 %3, Đồng Việt Nam, Kinh phí CĐ / Kinh phí CĐ, mark 9999")
+                              .arg(text, QLatin1String(credit), shown(amount));
+            };
+            line(spentText, "661", spent);
+            if (remitted != 0)
+                line(remittedText, "353", remitted);
+            QStringList rows;
+            if (spent > 0)
+                rows << QStringLiteral("summary %1: 461 / 661 %2").arg(spentText, shown(spent));
+            if (remitted > 0)
+                rows << QStringLiteral("summary %1: 461 / 353 %2").arg(remittedText, shown(remitted));
+            rows.sort();
+            w.text << rows;
+            want << w;
+        }
+        QMap<QString, QStringList> wantBy, gotBy;
+        for (const Want& w : want)
+            wantBy[w.text.first()] = w.text.mid(1);
+        const db::Recordset heads = s.query(
+            QStringLiteral("SELECT id, soct, sohieuct, ngayct, ngaynhap, ngayctchuan, ngaynhapchuan, noidunggiaodich, tsovnd, strtsovnd"
+                           " FROM finance.chungtu WHERE loaict = 'Chứng từ kết chuyển' ORDER BY id"));
+        for (int i = 0; i < heads.recordCount(); ++i) {
+            const auto at = [&](int c) { return heads.valueAt(i, c).toString(); };
+            QString head = QStringLiteral("%1 %2 %3 %4 total %5").arg(at(2), at(3), at(5), at(7), shown(whole(heads.valueAt(i, 8).toDouble())));
+            if (at(1).toInt() != at(2).mid(3).toInt() || at(4) != at(3) || at(6) != at(5) || at(9) != shown(whole(heads.valueAt(i, 8).toDouble())))
+                head += QStringLiteral(" (number %1, entered %2 %3, total shown %4)").arg(at(1), at(4), at(6), at(9));
+            QStringList body;
+            const db::Recordset lines = s.query(
+                QStringLiteral("SELECT diengiai, matkno, matkco, sotienvnd, strsotienvnd, loaitien, tennguonkinhphino,"
+                               " tennguonkinhphico, idnganhangno FROM finance.chitietct WHERE idct = ? ORDER BY id"),
+                {heads.valueAt(i, 0)});
+            for (int k = 0; k < lines.recordCount(); ++k) {
+                const auto l = [&](int c) { return lines.valueAt(k, c).toString(); };
+                const QString amount = shown(whole(lines.valueAt(k, 3).toDouble()));
+                body << QStringLiteral("line %1: %2 / %3 %4, %5, %6 / %7, mark %8")
+                            .arg(l(0), l(1), l(2), amount + (l(4) == amount ? QString() : QStringLiteral(" (shown %1)").arg(l(4))),
+                                 l(5), l(6), l(7), l(8));
+            }
+            const db::Recordset summary = s.query(
+                QStringLiteral("SELECT diengiai, matkno, matkco, sotienvnd FROM finance.tonghopchitietct WHERE idct = ? ORDER BY id"),
+                {heads.valueAt(i, 0)});
+            // The summary rows in any order.
+            QStringList rows;
+            for (int k = 0; k < summary.recordCount(); ++k)
+                rows << QStringLiteral("summary %1: %2 / %3 %4")
+                            .arg(summary.valueAt(k, 0).toString(), summary.valueAt(k, 1).toString(), summary.valueAt(k, 2).toString(),
+                                 shown(whole(summary.valueAt(k, 3).toDouble())));
+            rows.sort();
+            gotBy[head] = body + rows;
+        }
+        for (auto it = wantBy.begin(); it != wantBy.end(); ++it)
+            if (!gotBy.contains(it.key()))
+                f.add(Fault::ClosingWrong, QStringLiteral("no voucher %1: %2").arg(it.key(), it.value().join(QStringLiteral("; "))));
+            else if (gotBy.value(it.key()) != it.value())
+                f.add(Fault::ClosingWrong, QStringLiteral("voucher %1: %2, model %3")
+                                               .arg(it.key(), gotBy.value(it.key()).join(QStringLiteral("; ")),
+                                                    it.value().join(QStringLiteral("; "))));
+        for (auto it = gotBy.begin(); it != gotBy.end(); ++it)
+            if (!wantBy.contains(it.key()))
+                f.add(Fault::ClosingWrong, QStringLiteral("voucher %1 the model has not: %2").arg(it.key(), it.value().join(QStringLiteral("; "))));
     }
 
     // The closing vouchers the settlements made when saved as the unit's

@@ -7,11 +7,14 @@
 // remittances upwards, handovers), with reductions among them; and the moves
 // that carry no item: cash drawn from and paid into the bank, a foreign
 // currency bought, advances paid out and settled, stock taken in and issued,
-// assets of the unit's kinds bought and one sold. Beside the year: the
-// balances and the assets it opens with, the unit's estimate for each line of
-// its forms, its spending decisions (B06) for some periods, its remittance
-// rates. The same seed always gives the same year. Plain values: the test
+// assets of every one of the unit's kinds bought and one of each sold; on
+// any day of a month, and on every day where periods meet (the first and
+// last days of the year, of the quarters and of every month). Beside the
+// year: the balances and the assets it opens with, the unit's estimate for
+// each line of its forms, its spending decisions (B06) for some periods, its
+// remittance rates. The same seed always gives the same year. Plain values: the test
 // writes them through the program's writers and keeps its own account of them.
+#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
@@ -141,13 +144,13 @@ public:
     }
 
     // The year's vouchers; `assets` holds the assets held and takes those
-    // bought, each named, and the date of the one sold.
+    // bought, each named, and the dates of those sold.
     QList<Voucher> year(const QList<Item>& offered, const QStringList& assetKinds, QList<Asset>& assets)
     {
         QList<Voucher> out;
         // Money in hand first, so that what is spent was there.
-        out << one("Phiếu thu", day(1), {{"1111", "461", 4000000000}});
-        out << one("Giấy báo Có", day(1), {{"1121", "461", 12000000000}});
+        out << one("Phiếu thu", date(1, 1), {{"1111", "461", 4000000000}});
+        out << one("Giấy báo Có", date(1, 1), {{"1121", "461", 12000000000}});
         for (const Item& it : offered) {
             const Side side = sideOf(it.item);
             if (side == Side::None)
@@ -158,6 +161,27 @@ public:
             // Now and then a reduction of what was posted.
             if (pick(0, 3) == 0)
                 out << itemVoucher(it, side, true);
+        }
+        // The days where periods meet, in every year: the first and the
+        // last day of the year, of each quarter's first month, every month's
+        // last day; each takes a posting on an item of the forms.
+        QList<Item> posted;
+        for (const Item& it : offered)
+            if (sideOf(it.item) != Side::None)
+                posted << it;
+        if (!posted.isEmpty()) {
+            QList<QString> edges;
+            for (int m = 1; m <= 12; ++m) {
+                if (m % 3 == 1)
+                    edges << date(1, m);
+                edges << date(QDate(year_, m, 1).daysInMonth(), m);
+            }
+            for (const QString& d : edges) {
+                const Item& it = posted.at(pick(0, int(posted.size()) - 1));
+                Voucher v = itemVoucher(it, sideOf(it.item), false);
+                v.date = d;
+                out << v;
+            }
         }
         out << moves(offered);
         out << assetVouchers(assetKinds, assets);
@@ -203,12 +227,16 @@ public:
 private:
     static QString key(const QString& date) { return date.mid(6, 4) + date.mid(3, 2) + date.left(2); }
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    // A day of the year (never the last days, which the closing takes).
+    QString date(int d, int month) const
+    {
+        return QStringLiteral("%1/%2/%3").arg(d, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(year_);
+    }
+    // A day of the year, of a quarter when given: any day of its month.
     QString day(int quarter = 0)
     {
         const int q = quarter ? quarter : pick(1, 4);
         const int month = (q - 1) * 3 + pick(1, 3);
-        return QStringLiteral("%1/%2/%3").arg(pick(1, 28), 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(year_);
+        return date(pick(1, QDate(year_, month, 1).daysInMonth()), month);
     }
     // An amount of whole thousands now and then, of odd dong otherwise; some
     // of ten figures, none of a size one voucher cannot hold.
@@ -274,17 +302,19 @@ private:
         return one(kind, day(), {l});
     }
 
-    // Assets bought from the fund, each of the unit's kinds, and one asset
-    // (held, or bought earlier in the year) disposed of whole, its value
-    // written off the fund; the year's wear of the assets.
+    // Assets bought from the fund, one of each of the unit's kinds and a few
+    // more, and one asset of each kind (held, or bought earlier in the year)
+    // disposed of whole, its value written off the fund; the year's wear of
+    // the assets.
     QList<Voucher> assetVouchers(const QStringList& kinds, QList<Asset>& assets)
     {
         QList<Voucher> out;
-        const int bought = pick(1, 3);
-        for (int i = 0; i < bought; ++i) {
+        QStringList bought = kinds;
+        for (int i = pick(0, 2); i > 0; --i)
+            bought << kinds.at(pick(0, int(kinds.size()) - 1));
+        for (const QString& kind : bought) {
             const int quantity = pick(1, 4);
-            Asset a{kinds.at(pick(0, int(kinds.size()) - 1)), QString(), quantity, quantity * money(100000000),
-                    day(pick(1, 3)), QString(), false};
+            Asset a{kind, QString(), quantity, quantity * money(100000000), day(pick(1, 3)), QString(), false};
             Line l{accountOf(a), "466", a.cost};
             l.assetPosting = AssetPosting::Bought;
             l.asset = int(assets.size());
@@ -294,14 +324,20 @@ private:
         }
         for (int i = 0; i < assets.size(); ++i)
             assets[i].name = QStringLiteral("Tài sản số %1").arg(i + 1);
-        // The one sold: after it was bought, in the last quarter.
-        const int sold = pick(0, int(assets.size()) - 1);
-        assets[sold].soldOn = day(4);
-        Line s{"466", accountOf(assets[sold]), assets[sold].cost};
-        s.assetPosting = AssetPosting::Disposed;
-        s.asset = sold;
-        s.quantity = assets[sold].quantity;
-        out << one("Chứng từ khác", assets[sold].soldOn, {s});
+        // One of each kind sold: after it was bought, in the last quarter.
+        for (const QString& kind : kinds) {
+            QList<int> of;
+            for (int i = 0; i < assets.size(); ++i)
+                if (assets.at(i).kind == kind)
+                    of << i;
+            const int sold = of.at(pick(0, int(of.size()) - 1));
+            assets[sold].soldOn = day(4);
+            Line s{"466", accountOf(assets[sold]), assets[sold].cost};
+            s.assetPosting = AssetPosting::Disposed;
+            s.asset = sold;
+            s.quantity = assets[sold].quantity;
+            out << one("Chứng từ khác", assets[sold].soldOn, {s});
+        }
         qint64 cost = 0;
         for (const Asset& a : assets)
             cost += a.cost;
