@@ -880,7 +880,7 @@ protected:
 
     std::function<void()> property()
     {
-        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+        const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewVoucher, NewVoucher, NewVoucher, UnknownAccount>()(m);
