@@ -45,6 +45,17 @@ struct Typed {
     }
 };
 
+// `n` in units of 1/`unit` rounded to whole units as the program writes every
+// figure: half-way to the even neighbour (1,5 to 2, 2,5 to 2).
+inline qint64 halfEven(qint64 n, qint64 unit)
+{
+    qint64 whole = n / unit;
+    const qint64 rest = n % unit;
+    if (2 * rest > unit || (2 * rest == unit && whole % 2 == 1))
+        ++whole;
+    return whole;
+}
+
 // An amount in thousandths shown with its decimals ("1.500,25"), or in
 // whole đồng, rounded half up, as the window shows a total.
 inline QString shownThousandths(qint64 t, bool wholeOnly)

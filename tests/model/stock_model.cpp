@@ -38,14 +38,7 @@ struct Stock {
     // The value the window works out: price x quantity written as a figure
     // of whole đồng, rounded half-way to the even neighbour as every figure
     // is written.
-    qint64 value() const
-    {
-        qint64 whole = millionths() / 1000000;
-        const qint64 rest = millionths() % 1000000;
-        if (rest > 500000 || (rest == 500000 && whole % 2 == 1))
-            ++whole;
-        return whole;
-    }
+    qint64 value() const { return halfEven(millionths(), 1000000); }
     // A product of exactly half a đồng over is worked in the floating point
     // of the window's expressions, which may land on either side of the half.
     bool halfWay() const { return millionths() % 1000000 == 500000; }
@@ -147,10 +140,7 @@ QString compare(const Model& m, const QString& after)
         const Stock& s = m.rows[i];
         const QString row = QStringLiteral("Kho %1|%2|%3|%4|%5");
         want << row.arg(s.warehouse).arg(s.name(), s.price.shown()).arg(s.quantity.thousandths()).arg(values[i] * 1000);
-        qint64 price = s.price.thousandths() / 1000;
-        const qint64 rest = s.price.thousandths() % 1000;
-        if (rest > 500 || (rest == 500 && price % 2 == 1))
-            ++price;
+        const qint64 price = halfEven(s.price.thousandths(), 1000);
         wantSummary << row.arg(s.warehouse)
                            .arg(s.name(), price ? grouped(QString::number(price)) : QString())
                            .arg(s.quantity.thousandths())

@@ -29,17 +29,6 @@ constexpr qint64 kDollarRate = 23500;
 
 // --- the model ---
 
-// Thousandths of thousandths (a rate x an amount) rounded to the whole unit,
-// half-way to the even neighbour.
-qint64 halfEvenToWhole(qint64 millionths)
-{
-    qint64 whole = millionths / 1000000;
-    const qint64 rest = millionths % 1000000;
-    if (rest > 500000 || (rest == 500000 && whole % 2 == 1))
-        ++whole;
-    return whole;
-}
-
 struct Line {
     QString credit;   // the debit is the till, 1111 (1112 for dollars)
     QString party;    // "" or the counterparty typed by its abbreviation "csm"
@@ -54,10 +43,10 @@ struct Line {
     {
         if (!dollars)
             return amount.thousandths();
-        // Rate x dollars written as a figure of whole đồng, and every figure
-        // is rounded as it is written: half-way goes to the even neighbour
-        // (1,5 to 2, 2,5 to 2).
-        return halfEvenToWhole(amount.thousandths() * kDollarRate * 1000) * 1000;
+        // Rate x dollars (thousandths of đồng) written as a figure of whole
+        // đồng, rounded as every figure is written: half-way to the even
+        // neighbour.
+        return halfEven(amount.thousandths() * kDollarRate, 1000) * 1000;
     }
 };
 
