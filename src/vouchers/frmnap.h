@@ -334,7 +334,9 @@ public:
     void DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant& oldValue, bool* cancel);
     void DBGridchitietct_AfterColUpdate(int colIndex);
     void DBGridchitietct_RowColChange(int lastRow, int lastCol);
-    void DBGridchitietct_GotFocus();
+    // `reason` the focus event's: a click that gives the grid the focus
+    // leaves the scrolling to the cell it picks.
+    void DBGridchitietct_GotFocus(Qt::FocusReason reason = Qt::OtherFocusReason);
     void DBGridchitietct_DblClick();
     void Datachitietct_Reposition();
     void CheckghigiamNSCD_Click();

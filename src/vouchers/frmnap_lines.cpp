@@ -23,6 +23,7 @@
 #include "platform/forms/keys.h"
 #include "platform/text/vntext.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtCore/QTime>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -115,7 +116,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::FocusIn)
-            w_->DBGridchitietct_GotFocus();
+            w_->DBGridchitietct_GotFocus(static_cast<QFocusEvent*>(e)->reason());
         return false;
     }
 
@@ -570,7 +571,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
     }
 }
 
-void frmnap::DBGridchitietct_GotFocus()
+void frmnap::DBGridchitietct_GotFocus(Qt::FocusReason reason)
 {
     forms::DataGrid* grid = DBGridchitietct;
     mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(grid->col()) + QStringLiteral("COT") +
@@ -578,7 +579,12 @@ void frmnap::DBGridchitietct_GotFocus()
     mCurrentBox = grid;
     mGridRowPosition = Datachitietct.absolutePosition();
     mCotTruoc = grid->col();
-    CuonLuoiChiTiet();
+    // A click gives the focus before it picks its cell: scrolled here to the
+    // column current before it, the grid would move under the pointer and
+    // the click land on another column (the đồng cell for the foreign
+    // amount's). The column change of the pick scrolls as it needs.
+    if (reason != Qt::MouseFocusReason)
+        CuonLuoiChiTiet();
 }
 
 void frmnap::DBGridchitietct_DblClick()

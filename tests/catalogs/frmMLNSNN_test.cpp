@@ -76,7 +76,7 @@ TEST_F(BudgetCodes, AnswersDecideWhatIsWritten)
         editUsedRow(w.get(), c.answers);
         EXPECT_EQ(rows(QStringLiteral("SELECT muc, tieumuc, chitieu FROM reference.MLNSCD WHERE chutat = 'CL'")),
                   QStringList{c.row});
-        EXPECT_EQ(used().first(), QStringLiteral("31|01|Chi lương"));
+        EXPECT_EQ(used().value(0), QStringLiteral("31|01|Chi lương"));
         EXPECT_EQ(khoa(), before);
         EXPECT_EQ(w->mode(), QLatin1String(c.mode));
         if (!w->mode().isEmpty())
@@ -137,7 +137,7 @@ TEST_F(BudgetCodes, DeletingAUsedPairAsksFirst)
     rec->answers = {QStringLiteral("yes")};
     click(w->cmdDelete);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.MLNSCD")).toInt(), 2);
-    EXPECT_EQ(used().first(), QStringLiteral("31|01|Chi lương"));
+    EXPECT_EQ(used().value(0), QStringLiteral("31|01|Chi lương"));
 }
 
 TEST_F(BudgetCodes, LoaiKhoanListCarriesIntoVoucherLinesOnly)
@@ -154,6 +154,7 @@ TEST_F(BudgetCodes, LoaiKhoanListCarriesIntoVoucherLinesOnly)
     type(w->mkhoan, QStringLiteral("492"));
     rec->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
     click(w->cmdUpdate);
+    ASSERT_FALSE(rec->texts.isEmpty());
     EXPECT_EQ(rec->texts.first(), QStringLiteral("Chú ý : Cặp Loại - khoản 490-491 đã được sử dụng!\r\n\r\n"
                                                  "Có thực sự muốn sửa đổi cặp loại-khoản này không ?"));
     EXPECT_EQ(rows(QStringLiteral("SELECT loai, khoan FROM finance.chitietct WHERE loai = '490'")),

@@ -337,7 +337,7 @@ protected:
 
     std::function<void()> property()
     {
-        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+        const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             return rc::state::gen::execOneOfWithArgs<EditReport>()(m);
         });
         return [this, commands] { runSequence(commands); };

@@ -443,7 +443,7 @@ struct Delete : Command {
 template <class T>
 auto genCommands()
 {
-    return rc::state::gen::commands(Model{}, [](const Model& m) {
+    return modeltest::fullRangeCommands(Model{}, [](const Model& m) {
         using namespace rc::state::gen;
         if (m.rows.isEmpty())
             return execOneOfWithArgs<Add<T>>()(m);

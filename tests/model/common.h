@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "support/seed.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -43,6 +44,17 @@ struct Typed {
         return whole.toLongLong() * 1000 + d.toLongLong();
     }
 };
+
+// `n` in units of 1/`unit` rounded to whole units as the program writes every
+// figure: half-way to the even neighbour (1,5 to 2, 2,5 to 2).
+inline qint64 halfEven(qint64 n, qint64 unit)
+{
+    qint64 whole = n / unit;
+    const qint64 rest = n % unit;
+    if (2 * rest > unit || (2 * rest == unit && whole % 2 == 1))
+        ++whole;
+    return whole;
+}
 
 // An amount in thousandths shown with its decimals ("1.500,25"), or in
 // whole đồng, rounded half up, as the window shows a total.
@@ -89,25 +101,22 @@ inline QString boxKeysOrClear(const char* box, const QString& text)
 // inRange scales with it and would mostly keep to the first.
 inline rc::Gen<int> genIndex(int n) { return rc::gen::resize(100, rc::gen::inRange(0, n)); }
 
-inline rc::Gen<Typed> genAmount()
+// An amount of one to twelve figures (nothing above the largest a line
+// takes) with up to `places` decimals, the last not 0 (as the cell shows it
+// again); each end of both ranges met by every run.
+inline rc::Gen<Typed> genAmount(int places = 2)
 {
-    // Large and decimal amounts weighed up: every run meets them.
-    return rc::gen::exec([] {
-        const int digits = *rc::gen::weightedOneOf<int>(
-            {{3, rc::gen::inRange(1, 5)}, {3, rc::gen::inRange(5, 10)}, {2, rc::gen::inRange(10, 13)}});
+    return rc::gen::exec([places] {
+        const int digits = *modelcheck::ranged("amount figures", 1, 12);
         QString whole = QString::number(*rc::gen::inRange(1, 10));
         for (int i = 1; i < digits; ++i)
             whole += QString::number(*rc::gen::inRange(0, 10));
         QString decimals;
-        if (*rc::gen::inRange(0, 3) == 0) {
-            decimals = QString::number(*rc::gen::inRange(0, 10));
-            if (*rc::gen::arbitrary<bool>())
-                decimals += QString::number(*rc::gen::inRange(0, 10));
-            while (decimals.endsWith(u'0'))
-                decimals.chop(1);
-        }
+        const int n = *modelcheck::ranged("amount decimals (to " + std::to_string(places) + ")", 0, places);
+        for (int i = 0; i < n; ++i)
+            decimals += QString::number(*rc::gen::inRange(i + 1 < n ? 0 : 1, 10));
         // Nothing above the largest amount a line takes.
-        if (whole.size() == 12 && whole == QStringLiteral("999999999999"))
+        if (whole == QStringLiteral("999999999999"))
             decimals.clear();
         return Typed{whole, decimals};
     });
@@ -128,13 +137,25 @@ inline rc::Gen<QString> genText()
     });
 }
 
-inline rc::Gen<QString> genDate()
+// A day of `year` as "dd/mm/yyyy": any day of it alike, 01/01 and 31/12 (the
+// ranges' ends) met by every run, the 29/02 of a leap year among them.
+inline rc::Gen<QString> genDate(int year = 2015)
 {
-    return rc::gen::exec([] {
-        const int month = *rc::gen::inRange(1, 13);
-        const int day = *rc::gen::inRange(1, 29);
-        return QStringLiteral("%1/%2/2015").arg(day, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
+    return rc::gen::exec([year] {
+        const QDate first(year, 1, 1);
+        const int day = *modelcheck::ranged("day of the year", 1, first.daysInYear());
+        return first.addDays(day - 1).toString(QStringLiteral("dd/MM/yyyy"));
     });
+}
+
+// The commands of a sequence drawn at their full ranges: RapidCheck hands a
+// command's generator its size, which the frame sets to the most commands of
+// a sequence, and scales ranges and containers by it; here every command is
+// drawn at the full size whatever the length.
+template <class Model, class GenCommand>
+auto fullRangeCommands(const Model& start, GenCommand genCommand)
+{
+    return rc::state::gen::commands(start, [genCommand](const Model& m) { return rc::gen::resize(100, genCommand(m)); });
 }
 
 inline std::string show(const Typed& t) { return "Typed{" + modelcheck::lit(t.whole) + ", " + modelcheck::lit(t.decimals) + "}"; }

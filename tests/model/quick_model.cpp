@@ -484,7 +484,7 @@ protected:
     {
         Model start;
         start.payments = payments;
-        const auto commands = *rc::state::gen::commands(start, [](const Model& m) {
+        const auto commands = *fullRangeCommands(start, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewQuick>()(m);

@@ -27,19 +27,21 @@ struct Stock {
     int warehouse = 1;   // "Kho <n>": each row its own
     bool listed = true;  // the material "Giấy A4" typed as "gia4", else "Bút bi" written out
     QString account;     // "" (the window puts 152) or "153"
-    Typed price;         // whole đồng
+    Typed price;         // with decimals
     Typed quantity;      // with decimals
 
     QString name() const { return listed ? QStringLiteral("Giấy A4") : QStringLiteral("Bút bi"); }
     QString code() const { return listed ? QStringLiteral("VL01") : QStringLiteral("BB2"); }
     QString unit() const { return listed ? QStringLiteral("Gram") : QStringLiteral("Cái"); }
-    // The value the window works out: price x quantity in whole đồng.
-    qint64 value() const
-    {
-        const qint64 p = price.thousandths(), q = quantity.thousandths();
-        // Thousandths x thousandths: millionths of đồng, rounded half up.
-        return (p / 1000) * q / 1000 + ((p / 1000) * q % 1000 >= 500 ? 1 : 0);
-    }
+    // Price x quantity in millionths of đồng (thousandths x thousandths).
+    qint64 millionths() const { return price.thousandths() * quantity.thousandths(); }
+    // The value the window works out: price x quantity written as a figure
+    // of whole đồng, rounded half-way to the even neighbour as every figure
+    // is written.
+    qint64 value() const { return halfEven(millionths(), 1000000); }
+    // A product of exactly half a đồng over is worked in the floating point
+    // of the window's expressions, which may land on either side of the half.
+    bool halfWay() const { return millionths() % 1000000 == 500000; }
 };
 std::string show(const Stock& s)
 {
@@ -53,32 +55,24 @@ struct Model {
     qint64 stamp = 0;
 };
 
-rc::Gen<Typed> genPrice()
+// A number of `figures` (a range of ends met by every run) with up to
+// three decimals, the last not 0.
+rc::Gen<Typed> genNumber(const char* what, int figures)
 {
-    return rc::gen::exec([] {
+    return rc::gen::exec([what, figures] {
         QString whole = QString::number(*rc::gen::inRange(1, 10));
-        const int digits = *rc::gen::inRange(1, 8);
-        for (int i = 1; i < digits; ++i)
-            whole += QString::number(*rc::gen::inRange(0, 10));
-        return Typed{whole, QString()};
-    });
-}
-rc::Gen<Typed> genQuantity()
-{
-    return rc::gen::exec([] {
-        QString whole = QString::number(*rc::gen::inRange(1, 10));
-        const int digits = *rc::gen::inRange(1, 5);
+        const int digits = *modelcheck::ranged(std::string(what) + " figures", 1, figures);
         for (int i = 1; i < digits; ++i)
             whole += QString::number(*rc::gen::inRange(0, 10));
         QString decimals;
-        if (*rc::gen::arbitrary<bool>()) {
-            decimals = QString::number(*rc::gen::inRange(0, 10)) + QString::number(*rc::gen::inRange(1, 10));
-            if (*rc::gen::arbitrary<bool>())
-                decimals = decimals.right(1);
-        }
+        const int places = *modelcheck::ranged(std::string(what) + " decimals", 0, 3);
+        for (int i = 0; i < places; ++i)
+            decimals += QString::number(*rc::gen::inRange(i + 1 < places ? 0 : 1, 10));
         return Typed{whole, decimals};
     });
 }
+rc::Gen<Typed> genPrice() { return genNumber("price", 7); }
+rc::Gen<Typed> genQuantity() { return genNumber("quantity", 4); }
 rc::Gen<Stock> genStock()
 {
     return rc::gen::exec([] {
@@ -91,7 +85,7 @@ rc::Gen<Stock> genStock()
     });
 }
 
-Row predicted(const Stock& s)
+Row predicted(const Stock& s, qint64 value)
 {
     return Row{{"tenkho", QStringLiteral("Kho %1").arg(s.warehouse)},
                {"tenvtts", s.name()},
@@ -102,8 +96,8 @@ Row predicted(const Stock& s)
                {"dongia", double(s.price.thousandths())},
                {"strsoluongton", s.quantity.shown()},
                {"soluongton", double(s.quantity.thousandths())},
-               {"strsotienvndton", grouped(QString::number(s.value()))},
-               {"sotienvndton", double(s.value() * 1000)}};
+               {"strsotienvndton", grouped(QString::number(value))},
+               {"sotienvndton", double(value * 1000)}};
 }
 
 modelcheck::Tally& tally()
@@ -120,16 +114,38 @@ QString compare(const Model& m, const QString& after)
     const db::Recordset rs = S().query(QStringLiteral("SELECT * FROM finance.vattuHHdaunam ORDER BY id"));
     if (rs.recordCount() != m.rows.size())
         differ << QStringLiteral("%1 rows predicted, %2 stored").arg(m.rows.size()).arg(rs.recordCount());
+    // Each row's value: at exactly half a đồng over, the neighbour stored
+    // when it is one of the two.
+    QList<qint64> values;
+    for (int i = 0; i < m.rows.size(); ++i) {
+        const Stock& s = m.rows[i];
+        qint64 v = s.value();
+        if (s.halfWay() && i < rs.recordCount()) {
+            const qint64 stored = std::llround(rs.valueAt(i, QStringLiteral("sotienvndton")).toDouble() / 1000);
+            if (stored == s.millionths() / 1000000 || stored == s.millionths() / 1000000 + 1)
+                v = stored;
+        }
+        values << v;
+    }
     for (int i = 0; i < std::min<int>(rs.recordCount(), int(m.rows.size())); ++i)
-        for (const QString& d : storedrows::differences(predicted(m.rows[i]), storedrows::rowOf(rs, i), {QStringLiteral("id")}))
+        for (const QString& d :
+             storedrows::differences(predicted(m.rows[i], values[i]), storedrows::rowOf(rs, i), {QStringLiteral("id")}))
             differ << QStringLiteral("row %1: %2").arg(i + 1).arg(d);
     // The ledger's opening rows and the year's summary: each row's stock at
     // the start of the year and at its end (no voucher moves these items).
-    QStringList want, ledger, summary;
-    for (const Stock& s : m.rows)
-        want << QStringLiteral("Kho %1|%2|%3|%4|%5").arg(s.warehouse).arg(s.name(), s.price.shown())
-                    .arg(s.quantity.thousandths())
-                    .arg(s.value() * 1000);
+    // The summary shows each item's price in whole đồng, rounded half-way to
+    // the even neighbour; the ledger's row as typed.
+    QStringList want, wantSummary, ledger, summary;
+    for (int i = 0; i < m.rows.size(); ++i) {
+        const Stock& s = m.rows[i];
+        const QString row = QStringLiteral("Kho %1|%2|%3|%4|%5");
+        want << row.arg(s.warehouse).arg(s.name(), s.price.shown()).arg(s.quantity.thousandths()).arg(values[i] * 1000);
+        const qint64 price = halfEven(s.price.thousandths(), 1000);
+        wantSummary << row.arg(s.warehouse)
+                           .arg(s.name(), price ? grouped(QString::number(price)) : QString())
+                           .arg(s.quantity.thousandths())
+                           .arg(values[i] * 1000);
+    }
     const db::Recordset l = S().query(QStringLiteral(
         "SELECT tenkho, tenvtts, strdongia, soluongton, sotienvndton FROM finance.vattuHH WHERE diengiai = 'Tồn đầu năm'"));
     for (int i = 0; i < l.recordCount(); ++i)
@@ -150,12 +166,13 @@ QString compare(const Model& m, const QString& after)
                        (q0 == q1 && v0 == v1 ? QString() : QStringLiteral(" (at the end %1|%2)").arg(q1).arg(v1));
     }
     std::sort(want.begin(), want.end());
+    std::sort(wantSummary.begin(), wantSummary.end());
     std::sort(ledger.begin(), ledger.end());
     std::sort(summary.begin(), summary.end());
     if (ledger != want)
         differ << QStringLiteral("the ledger's opening rows predicted [%1], stored [%2]").arg(want.join(u';'), ledger.join(u';'));
-    if (summary != want)
-        differ << QStringLiteral("the stock summary predicted [%1], stored [%2]").arg(want.join(u';'), summary.join(u';'));
+    if (summary != wantSummary)
+        differ << QStringLiteral("the stock summary predicted [%1], stored [%2]").arg(wantSummary.join(u';'), summary.join(u';'));
     return afterCommand(after, differ);
 }
 
@@ -400,7 +417,7 @@ protected:
 
     std::function<void()> property()
     {
-        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+        const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.rows.isEmpty())
                 return execOneOfWithArgs<NewStock>()(m);

@@ -13,7 +13,9 @@
 // vouchers deleted. After every command the stored lines' asset fields, the
 // asset records the new-asset lines made and the movement row of every asset
 // line are compared with the model; the time-based link numbers by the row
-// they point to.
+// they point to; the running values after each movement row (the cost at the
+// year's end, the depreciation summed, the residual value) and the assets'
+// records, by the model's own sums.
 #include "support/storedrows.h"
 #include "model/common.h"
 #include "model/voucherwindow.h"
@@ -85,12 +87,30 @@ void saved(Voucher& v)
     }
 }
 
+// A movement of the asset in use: its date's key (yyyymmdd) and what it
+// adds to and takes from the cost and the depreciation, in thousandths.
+struct Move {
+    QString key;
+    qint64 costUp = 0, costDown = 0, wearUp = 0, wearDown = 0;
+};
+// The movement an adjustment line of `v` makes.
+Move moveOf(const Voucher& v, const Line& l)
+{
+    const qint64 vnd = l.amount.thousandths();
+    const qint64 cost = l.wear ? 0 : vnd, wear = l.wear ? vnd : 0;
+    return Move{v.date.mid(6, 4) + v.date.mid(3, 2) + v.date.left(2), v.receipt ? 0 : cost, v.receipt ? cost : 0,
+                v.receipt ? wear : 0, v.receipt ? 0 : wear};
+}
+
 struct Model {
     QList<Voucher> vouchers;
     QList<int> kept; // numbers of new assets whose records outlived their line (an edit took the line away)
     // Movement rows that outlived their voucher: a delete undoes the postings
     // of the lines on 211, 213 or 005 only, a depreciation line's (214) stays.
-    int keptMoves = 0;
+    QList<Move> keptMoves;
+    // Whether a save or a delete has posted to the asset in use: its rows
+    // are worked over again from then on.
+    bool inUseWorked = false;
     int firstNo[2] = {1, 1}; // the next number of payments and of receipts in the fixture's year
 };
 
@@ -168,6 +188,77 @@ QString kindCode(int sots) { return QStringLiteral("%1-%2").arg(kKindCode).arg(s
 
 qint64 fixtureAssets = 0, fixtureMoves = 0;
 
+// The asset in use's opening: 4 units at 5.000.000 đồng on 01/01/2014.
+const Move kOpening{QStringLiteral("20140101"), 4 * 5000000 * qint64(1000), 0, 0, 0};
+
+// The running values after a movement row: the cost at the year's end, the
+// depreciation summed, the residual value (the cost less the depreciation).
+struct Running {
+    qint64 cost = 0, wear = 0;
+    qint64 residual() const { return cost - wear; }
+    void add(const Move& mv)
+    {
+        cost += mv.costUp - mv.costDown;
+        wear += mv.wearUp - mv.wearDown;
+    }
+};
+// Whether the stored running values (thousandths, as numbers) are `want`.
+QString runningDiffers(const Running& want, const QVariant& cost, const QVariant& wear, const QVariant& residual)
+{
+    const qint64 c = std::llround(cost.toDouble()), w = std::llround(wear.toDouble()), r = std::llround(residual.toDouble());
+    if (c == want.cost && w == want.wear && r == want.residual())
+        return {};
+    return QStringLiteral("cost, depreciation, residual value predicted %1|%2|%3, stored %4|%5|%6")
+        .arg(want.cost)
+        .arg(want.wear)
+        .arg(want.residual())
+        .arg(c)
+        .arg(w)
+        .arg(r);
+}
+
+// The asset in use's rows in date order, each with the running values after
+// it (rows of one day in the order written: compared after the day's last),
+// and its record with those after the last.
+void compareInUse(const Model& m, QStringList& differ)
+{
+    if (!m.inUseWorked)
+        return;
+    QList<Move> moves{kOpening};
+    moves += m.keptMoves;
+    for (const Voucher& v : m.vouchers)
+        for (const Line& l : v.lines)
+            if (!l.fresh)
+                moves << moveOf(v, l);
+    const QVariant id = S().scalar(QStringLiteral("SELECT ID FROM assets.TSCD WHERE IDCTtang = ?"), {kInUseLink});
+    const db::Recordset rows = S().query(
+        QStringLiteral("SELECT ngayctchuan, nguyengiacuoinam, sohaomonluyke, giatriconlai FROM assets.ChitietNGHM "
+                       "WHERE IDTSCD = ? ORDER BY ngayctchuan, id"),
+        {id});
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const QString key = rows.valueAt(i, 0).toString();
+        if (i + 1 < rows.recordCount() && rows.valueAt(i + 1, 0).toString() == key)
+            continue;
+        Running want;
+        for (const Move& mv : moves)
+            if (mv.key <= key)
+                want.add(mv);
+        const QString d = runningDiffers(want, rows.valueAt(i, 1), rows.valueAt(i, 2), rows.valueAt(i, 3));
+        if (!d.isEmpty())
+            differ << QStringLiteral("the asset in use's row of %1: %2").arg(key, d);
+    }
+    Running end;
+    for (const Move& mv : moves)
+        end.add(mv);
+    const db::Recordset a = S().query(
+        QStringLiteral("SELECT nguyengia, sotienhaomonluyke, giatriconlai FROM assets.TSCD WHERE ID = ?"), {id});
+    if (a.recordCount() == 1) {
+        const QString d = runningDiffers(end, a.valueAt(0, 0), a.valueAt(0, 1), a.valueAt(0, 2));
+        if (!d.isEmpty())
+            differ << QStringLiteral("the asset in use's record: %1").arg(d);
+    }
+}
+
 QString compare(const Model& m, const QString& after)
 {
     QStringList differ;
@@ -218,8 +309,8 @@ QString compare(const Model& m, const QString& after)
             if (!l.fresh && link != kInUseLink)
                 differ << at + QStringLiteral("IDTSCD %1, not the asset in use's %2").arg(link).arg(kInUseLink);
             const db::Recordset a = S().query(
-                QStringLiteral("SELECT ID, sohieuts, sots, maloaits, tents, sohieucttang, idchitietcttang FROM assets.TSCD "
-                               "WHERE IDCTtang = ?"),
+                QStringLiteral("SELECT ID, sohieuts, sots, maloaits, tents, sohieucttang, idchitietcttang, nguyengia, "
+                               "sotienhaomonluyke, giatriconlai FROM assets.TSCD WHERE IDCTtang = ?"),
                 {link});
             if (link <= 0 || a.recordCount() != 1) {
                 differ << at + QStringLiteral("IDTSCD %1 names %2 assets").arg(link).arg(a.recordCount());
@@ -233,13 +324,18 @@ QString compare(const Model& m, const QString& after)
                     got << (c == 2 || c == 6 ? QString::number(a.valueAt(0, c).toLongLong()) : a.valueAt(0, c).toString());
                 if (want != got)
                     differ << at + QStringLiteral("its asset predicted [%1], stored [%2]").arg(want.join(u'|'), got.join(u'|'));
+                // One unit at the line's amount, nothing depreciated.
+                const QString d = runningDiffers(Running{l.amount.thousandths(), 0}, a.valueAt(0, 7), a.valueAt(0, 8),
+                                                 a.valueAt(0, 9));
+                if (!d.isEmpty())
+                    differ << at + QStringLiteral("its asset's record: ") + d;
             }
             // Its movement row, by the line's LinkCTTS.
             const QString key = ls.valueAt(i, 9).toString();
             const db::Recordset n = S().query(
                 QStringLiteral("SELECT IDTSCD, idct, idchitietct, sohieuct, ngayct, LoaichitietNGHM, Lydotanggiam, nam, "
-                               "soluongtang, dongiatang, nguyengiatang, nguyengiagiam, sohaomontang, sohaomongiam "
-                               "FROM assets.ChitietNGHM WHERE LinkCTTS = ?"),
+                               "soluongtang, dongiatang, nguyengiatang, nguyengiagiam, sohaomontang, sohaomongiam, "
+                               "nguyengiacuoinam, sohaomonluyke, giatriconlai FROM assets.ChitietNGHM WHERE LinkCTTS = ?"),
                 {key});
             if (key.trimmed().isEmpty() || n.recordCount() != 1) {
                 differ << at + QStringLiteral("LinkCTTS \"%1\" names %2 movement rows").arg(key).arg(n.recordCount());
@@ -268,14 +364,21 @@ QString compare(const Model& m, const QString& after)
                 got[9] = want[9];
             if (want != got)
                 differ << at + QStringLiteral("its movement row predicted [%1], stored [%2]").arg(want.join(u'|'), got.join(u'|'));
+            // A new asset's one row: its values after it.
+            if (l.fresh) {
+                const QString d = runningDiffers(Running{vnd, 0}, n.valueAt(0, 14), n.valueAt(0, 15), n.valueAt(0, 16));
+                if (!d.isEmpty())
+                    differ << at + QStringLiteral("its movement row's ") + d;
+            }
         }
     }
     const qint64 assets = S().scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toLongLong();
     if (assets != fixtureAssets + fresh)
         differ << QStringLiteral("%1 asset records predicted, %2 stored").arg(fixtureAssets + fresh).arg(assets);
     const qint64 rows = S().scalar(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM")).toLongLong();
-    if (rows != fixtureMoves + moves + m.keptMoves)
-        differ << QStringLiteral("%1 movement rows predicted, %2 stored").arg(fixtureMoves + moves + m.keptMoves).arg(rows);
+    if (rows != fixtureMoves + moves + m.keptMoves.size())
+        differ << QStringLiteral("%1 movement rows predicted, %2 stored").arg(fixtureMoves + moves + m.keptMoves.size()).arg(rows);
+    compareInUse(m, differ);
     return afterCommand(after, differ);
 }
 
@@ -481,6 +584,7 @@ struct NewVoucher : Command {
             made.lines[i].no = i + 1;
         number(m, made);
         saved(made);
+        m.inUseWorked = m.inUseWorked || hasAdjustment(made);
         m.vouchers.append(made);
     }
     void run(const Model& m, Window& sut) const override
@@ -552,6 +656,7 @@ struct EditVoucher : Command {
         }
         number(m, v);
         saved(v);
+        m.inUseWorked = m.inUseWorked || hasAdjustment(v) || hasAdjustment(m.vouchers[which]);
         m.vouchers[which] = v;
     }
     void run(const Model& m, Window& sut) const override
@@ -595,8 +700,11 @@ struct DeleteVoucher : Command {
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.vouchers.size()); }
     void apply(Model& m) const override
     {
-        for (const Line& l : m.vouchers[which].lines)
-            m.keptMoves += l.wear ? 1 : 0;
+        const Voucher& v = m.vouchers[which];
+        for (const Line& l : v.lines)
+            if (l.wear)
+                m.keptMoves << moveOf(v, l);
+        m.inUseWorked = m.inUseWorked || hasAdjustment(v);
         m.vouchers.removeAt(which);
     }
     void run(const Model& m, Window& sut) const override
@@ -659,7 +767,7 @@ protected:
 
     std::function<void()> property()
     {
-        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+        const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewVoucher>()(m);

@@ -54,13 +54,18 @@ struct Line {
     bool named = true;
 
     // The amount in thousandths of a đồng: a stock line's worked from its
-    // quantity and price, rounded half up to whole đồng.
+    // quantity and price, written as a figure of whole đồng and so rounded
+    // half-way to the even neighbour.
     qint64 vnd() const
     {
         if (!stock)
             return amount.thousandths();
         const __int128 p = __int128(quantity.thousandths()) * price.thousandths();
-        return qint64((p + 500000) / 1000000) * 1000;
+        __int128 whole = p / 1000000;
+        const __int128 rest = p % 1000000;
+        if (rest > 500000 || (rest == 500000 && whole % 2 == 1))
+            ++whole;
+        return qint64(whole) * 1000;
     }
 };
 
@@ -245,8 +250,9 @@ void post(Voucher& v, bool hadStock)
         const bool in = v.payment();
         Posted p;
         p.text = ledgerText(v.code(), l.no, store, material, l.price.shown(), l.account, in, l.quantity.thousandths(), l.vnd());
-        // The summary shows the price in whole đồng (its rows are told apart by the number).
-        p.key = store + u'|' + name + u'|' + shownThousandths(l.price.thousandths(), true);
+        // The summary shows the price in whole đồng, half-way to the even
+        // one (its rows are told apart by the number).
+        p.key = store + u'|' + name + u'|' + grouped(QString::number(halfEven(l.price.thousandths(), 1000)));
         p.quantity = in ? l.quantity.thousandths() : -l.quantity.thousandths();
         p.value = in ? l.vnd() : -l.vnd();
         v.ledger << p;
@@ -880,7 +886,7 @@ protected:
 
     std::function<void()> property()
     {
-        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+        const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewVoucher, NewVoucher, NewVoucher, UnknownAccount>()(m);
@@ -931,6 +937,15 @@ TEST_F(VoucherLinesModel, UnknownAccountLeftWithTab)
         std::make_shared<UnknownAccount>(1, "ýợí8"),
         std::make_shared<NewVoucher>(Voucher{1, 0, "15/06/2015", "Thu", "Thu", {Line{false, "6612", "", "quỹ", Typed{"1000", ""}, Typed{"", ""}, Typed{"", ""}}, }}, false),
         std::make_shared<UnknownAccount>(1, "999"),
+    });
+}
+
+// A price of half a đồng over a whole: the stock summary shows it in whole
+// đồng rounded to the even one (10.000.000,5 is 10.000.000).
+TEST_F(VoucherLinesModel, SummaryPriceHalfWayGoesToTheEvenDong)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, 0, "01/01/2015", "Thu", "Thu", {Line{true, "153", "", "Thu", Typed{"", ""}, Typed{"1", "1"}, Typed{"10000000", "5"}, false}, }}, false),
     });
 }
 

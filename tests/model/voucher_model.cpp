@@ -1,6 +1,7 @@
 // The voucher window against a model of the test's own: receipts of one to
-// six lines typed whole (accounts of the chart, a counterparty, a foreign
-// currency, amounts of one to twelve figures with decimals), saved, opened
+// nine lines typed whole (accounts of the chart, a counterparty, a foreign
+// currency, amounts of one to twelve figures with up to three decimals, any
+// day of the year), saved, opened
 // again with "Sửa" and changed (a header box, any cell of any line, a line
 // added, moved into place or deleted), saved again; edits and new vouchers
 // given up with "Huỷ"; vouchers deleted. After every command the stored
@@ -42,9 +43,10 @@ struct Line {
     {
         if (!dollars)
             return amount.thousandths();
-        // Rate x dollars, rounded to whole đồng.
-        const qint64 t = amount.thousandths() * kDollarRate; // thousandths of đồng
-        return ((t + 500) / 1000) * 1000;
+        // Rate x dollars (thousandths of đồng) written as a figure of whole
+        // đồng, rounded as every figure is written: half-way to the even
+        // neighbour.
+        return halfEven(amount.thousandths() * kDollarRate, 1000) * 1000;
     }
 };
 
@@ -84,22 +86,23 @@ QString lineKeys(int row, const Line& l)
 
 // --- generators ---
 
+// Dollars of one to seven figures (their đồng within what a line takes)
+// with up to three decimals, the last not 0: an odd number of thousandths
+// makes đồng to be rounded.
 rc::Gen<Typed> genDollars()
 {
     return rc::gen::exec([] {
         QString whole = QString::number(*rc::gen::inRange(1, 10));
-        const int digits = *rc::gen::inRange(1, 6);
+        const int digits = *modelcheck::ranged("dollar figures", 1, 7);
         for (int i = 1; i < digits; ++i)
             whole += QString::number(*rc::gen::inRange(0, 10));
-        // One to three decimals, the last not 0.
         QString decimals;
-        if (*rc::gen::arbitrary<bool>()) {
-            const int places = *rc::gen::inRange(1, 4);
-            for (int i = 1; i < places; ++i)
-                decimals += QString::number(*rc::gen::inRange(0, 10));
-            decimals += QString::number(*rc::gen::inRange(1, 10));
-        }
-        return Typed{whole, decimals};
+        const int places = *modelcheck::ranged("dollar decimals", 0, 3);
+        for (int i = 0; i < places; ++i)
+            decimals += QString::number(*rc::gen::inRange(i + 1 < places ? 0 : 1, 10));
+        const Typed t{whole, decimals};
+        modelcheck::ends().count("dollars whose đồng are rounded", t.thousandths() % 2, 0, 1);
+        return t;
     });
 }
 
@@ -111,7 +114,7 @@ rc::Gen<Line> genLine()
         l.party = *rc::gen::weightedElement<QString>({{3, QString()}, {1, QStringLiteral("csm")}});
         l.text = *genText();
         l.dollars = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
-        l.amount = l.dollars ? *genDollars() : *genAmount();
+        l.amount = l.dollars ? *genDollars() : *genAmount(3);
         return l;
     });
 }
@@ -346,11 +349,11 @@ using voucherwindow::expectMode;
 // Pages the voucher list to PT `no`.
 bool goTo(Window& sut, int no) { return voucherwindow::goTo(sut, QStringLiteral("PT %1").arg(no)); }
 
-// An amount typed on a line: a dollar line takes at most five figures and
-// one decimal of it (its đồng stay within what a line takes).
+// An amount typed on a line: a dollar line takes at most seven figures of
+// it (its đồng stay within what a line takes).
 Typed forLine(const Typed& a, bool dollars)
 {
-    return dollars ? Typed{a.whole.left(5), a.decimals.left(1)} : a;
+    return dollars ? Typed{a.whole.left(7), a.decimals} : a;
 }
 
 // The keys of the changes of an edit, made on `lines` (the voucher's lines
@@ -464,7 +467,7 @@ rc::Gen<Change> genChange(int lines)
             c.value = QStringLiteral("csm");
             break;
         case Change::Amount:
-            c.amount = *genAmount();
+            c.amount = *genAmount(3);
             break;
         case Change::Add:
             c.added = *genLine();
@@ -491,8 +494,7 @@ struct NewVoucher : Command {
             v.date = *genDate();
         v.person = *genText();
         v.content = *genText();
-        // Several lines weighed up.
-        const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {3, rc::gen::inRange(2, 7)}});
+        const int n = *modelcheck::ranged("lines of a new voucher", 1, 9);
         for (const Line& l : *rc::gen::container<std::vector<Line>>(std::size_t(n), genLine()))
             v.lines << l;
         cancel = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
@@ -642,7 +644,7 @@ protected:
 
     std::function<void()> property()
     {
-        const auto commands = *rc::state::gen::commands(Model{}, [](const Model& m) {
+        const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewVoucher>()(m);
@@ -677,6 +679,40 @@ TEST_F(VoucherModel, ForeignAmountKeptWhenAnotherLineIsDeleted)
     replay({
         std::make_shared<NewVoucher>(Voucher{0, "15/06/2015", "Thu", "Thu", {Line{"4612", "", "Thu", false, Typed{"2", "1"}}, Line{"4611", "", "quỹ", true, Typed{"1", "234"}}, }}, false),
         std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Drop, 0, "", Typed{"", ""}, Line{"", "", "", false, Typed{"", ""}}}, }, false),
+    });
+}
+
+// The date box retyped under "Sửa", then the dollar line's foreign amount
+// clicked and typed: the grid taking the focus from the box scrolled to its
+// old column under the click, which landed on the đồng cell (stored 10.000
+// đồng and 0,43 USD).
+TEST_F(VoucherModel, ForeignAmountClickedFromTheDateBox)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, "01/01/2015", "Thu", "Thu", {Line{"4611", "", "Thu", true, Typed{"1", ""}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Date, 0, "01/01/2015", Typed{"", ""}, Line{}}, Change{Change::Amount, 0, "", Typed{"10000", ""}, Line{}}, }, false),
+    });
+}
+
+// Dollars whose đồng fall half-way between two: each to the even one
+// (3.161,499 x 23.500 = 74.295.226,5 is 74.295.226; 1,001 x 23.500 =
+// 23.523,5 is 23.524; 1,003 x 23.500 = 23.570,5 is 23.570), the voucher's
+// total their sum.
+TEST_F(VoucherModel, DollarsHalfWayGoToTheEvenDong)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, "31/12/2015", "Thu", "Thu", {Line{"4611", "", "Thu", true, Typed{"3161", "499"}}, Line{"4611", "", "quỹ", true, Typed{"1", "001"}}, Line{"4612", "", "phí", true, Typed{"1", "003"}}, }}, false),
+    });
+}
+
+// The person box typed twice in one edit: the second click fell on the
+// middle of the box grown to three lines while it holds the focus, which
+// hands a click to the control under it (the bank's name took "Thu").
+TEST_F(VoucherModel, PersonTypedTwiceInOneEdit)
+{
+    replay({
+        std::make_shared<NewVoucher>(Voucher{0, "01/01/2015", "Thu", "Thu", {Line{"4611", "", "Thu", false, Typed{"1", ""}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Add, 0, "", Typed{"", ""}, Line{"4611", "", "Thu", true, Typed{"1", ""}}}, Change{Change::Person, 0, "Thu", Typed{"", ""}, Line{"", "", "", false, Typed{"", ""}}}, Change{Change::Person, 0, "Thu", Typed{"", ""}, Line{"", "", "", false, Typed{"", ""}}}, }, false),
     });
 }
 

@@ -11,6 +11,7 @@
 // list) leaves the chain running inside that window's loop, where it answers
 // the window as it answers any other.
 #include "ui/frmtbao.h"
+#include "platform/forms/growinglineedit.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
@@ -360,7 +361,13 @@ inline void clickAt(QWidget* home, const Key& k)
         return;
     auto* view = qobject_cast<QAbstractItemView*>(w);
     if (!view || k.row < 0) {
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        // A box grown over the controls below it (it holds the focus) is
+        // clicked on its own line: its grown part hands a click to the
+        // control under it.
+        QPoint at = w->rect().center();
+        if (auto* g = qobject_cast<forms::GrowingLineEdit*>(w); g && g->isGrown())
+            at.setY(g->height() / g->lines() / 2);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
         return;
     }
     QAbstractItemModel* m = view->model();

@@ -87,6 +87,61 @@ private:
     std::map<std::string, int> counts_;
 };
 
+// The ends of the generators' ranges: each range drawn with `ranged` counts
+// how often its lowest and its highest value came. A run prints them and
+// fails when a range it drew never came to one of its ends: the edges the
+// full ranges are drawn for are met by every run.
+class Ends {
+public:
+    void reset() { counts_.clear(); }
+    void count(const std::string& range, int value, int lo, int hi)
+    {
+        auto& c = counts_[range];
+        c.first += value == lo ? 1 : 0;
+        c.second += value == hi ? 1 : 0;
+    }
+    // The ranges with an end never drawn, as a failure says them.
+    std::string unreached() const
+    {
+        std::string out;
+        for (const auto& [name, c] : counts_)
+            if (c.first == 0 || c.second == 0)
+                out += (out.empty() ? "" : ", ") + name + (c.first == 0 ? " (lowest)" : " (highest)");
+        return out;
+    }
+    void print(const std::string& what) const
+    {
+        if (counts_.empty())
+            return;
+        std::cerr << "modelcheck: " << what << ":";
+        for (const auto& [name, c] : counts_)
+            std::cerr << " " << name << "=" << c.first << "/" << c.second;
+        std::cerr << std::endl;
+    }
+
+private:
+    std::map<std::string, std::pair<int, int>> counts_;
+};
+inline Ends& ends()
+{
+    static Ends e;
+    return e;
+}
+
+// `lo` to `hi`, both included, whatever RapidCheck's size (which the frame
+// sets to the length of a sequence), each end weighed up and counted in
+// ends() under `range`.
+inline rc::Gen<int> ranged(const std::string& range, int lo, int hi)
+{
+    return rc::gen::map(rc::gen::resize(100, rc::gen::weightedOneOf<int>({{1, rc::gen::just(lo)},
+                                                                           {1, rc::gen::just(hi)},
+                                                                           {2, rc::gen::inRange(lo, hi + 1)}})),
+                        [range, lo, hi](int v) {
+                            ends().count(range, v, lo, hi);
+                            return v;
+                        });
+}
+
 // The user's hand on a window: key tokens as the key fuzzer writes them
 // ("a", "<Tab>", "<A-g>", "<Click:name>", "<Click:grid:row:col>"), each sent
 // where the focus is, and the messages that come up answered by keys (a
@@ -272,6 +327,7 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
                 const std::function<std::function<void()>()>& property, Tally& tally)
 {
     const Settings s = Settings::from(defaults);
+    ends().reset();
     QElapsedTimer clock;
     clock.start();
     int sequences = 0;
@@ -342,6 +398,7 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
             text << "    });\n}\n";
             std::cerr << text.str() << std::endl;
             tally.print(std::string(fixture) + " commands run");
+            ends().print(std::string(fixture) + " range ends drawn (lowest/highest)");
             FAIL() << text.str();
             return;
         }
@@ -359,6 +416,9 @@ inline void run(const char* fixture, const char* replay, Settings defaults,
             std::cerr << "modelcheck: " << fixture << ": " << sequences << " sequences, seeds " << s.seed << ".."
                       << seed << ", no failure (next seed " << seed + 1 << ")" << std::endl;
             tally.print(std::string(fixture) + " commands run");
+            ends().print(std::string(fixture) + " range ends drawn (lowest/highest)");
+            if (const std::string never = ends().unreached(); !never.empty())
+                FAIL() << "modelcheck: " << fixture << ": ends of the generators' ranges never drawn: " << never;
             return;
         }
     }
