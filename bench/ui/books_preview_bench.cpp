@@ -5,7 +5,9 @@
 // counted, and every preview exported to PDF; the peak memory of each phase
 // beside the memory before the book and after its previews are closed. The
 // journal-ledger (volume 1, and volumes 1-8), the cash book and book 29
-// (three previews).
+// (three previews). BM_BookPreviewFromFile measures the same on the year
+// opened from its file, as after a start, and fails when the closed
+// previews keep more than 50 MB of what the process held before the book.
 #include "../booksyear.h"
 #include "core/globals.h"
 #include "core/runcontext.h"
@@ -357,10 +359,10 @@ void measurePreview(benchmark::State& st, bool fromFile)
         const double engineOver = double(sqlite3_memory_used()) / (1024.0 * 1024.0) - engineBefore;
         st.counters["engine_over_before_MB"] = engineOver;
         // Said also when the run fails, which shows no counters.
-        std::fprintf(stderr, "%s, %d lines: %.0f MB before, %.0f MB once closed (%+.0f: heap %+.0f of which the engine's %+.0f, files %+.0f), %d layout threads; count %lld ms, export %lld ms (%.1f s of processor), load %.0f\n",
+        std::fprintf(stderr, "%s, %d lines: %.0f MB before, %.0f MB once closed (%+.0f: heap %+.0f of which the engine's %+.0f, files %+.0f), %d layout threads; count %lld ms, export %lld ms (%.1f s of processor); peaks %.0f, %.0f, %.0f MB; load %.0f\n",
                      book.name, int(st.range(1)), before, closed, closed - before, anonOver, engineOver, fileOver,
                      report::PagedLayout::machineThreads(), static_cast<long long>(counted - built),
-                     static_cast<long long>(pdf), pdfCpu, loadAverage());
+                     static_cast<long long>(pdf), pdfCpu, builtPeak, countPeak, pdfPeak, loadAverage());
         mallocInfo("");
         if (fromFile && closed - before > kMostKeptMb)
             st.SkipWithError(qPrintable(QStringLiteral("the closed previews kept %1 MB, over %2 MB")
