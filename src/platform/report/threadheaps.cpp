@@ -17,9 +17,12 @@ namespace {
 // the heap (a free trims from 64 KB on).
 constexpr size_t kHandleSize = 96 * 1024;
 // The trim bound while the handles are freed (the library's first), and
-// after (the highest it raises the bound to by itself).
+// after, with the size from which blocks are mapped each of their own: the
+// highest the library raises them to by itself, which a process that
+// frees large blocks soon reaches (setting a bound fixes both from then on).
 constexpr int kTrimNow = 128 * 1024;
 constexpr int kTrimAfter = 64 << 20;
+constexpr int kMappedFrom = 32 << 20;
 constexpr size_t kMostHandles = 64;
 
 std::mutex handlesLock;
@@ -56,12 +59,11 @@ void handBackThreadHeaps()
         left.swap(handles());
     }
     if (!left.empty()) {
-        // Setting a bound fixes the bounds from then on, the mapped size at
-        // what the library had raised it to.
         mallopt(M_TRIM_THRESHOLD, kTrimNow);
         for (void* handle : left)
             std::free(handle);
         mallopt(M_TRIM_THRESHOLD, kTrimAfter);
+        mallopt(M_MMAP_THRESHOLD, kMappedFrom);
     }
     malloc_trim(0);
 #endif
