@@ -5,7 +5,9 @@
 // counted, and every preview exported to PDF; the peak memory of each phase
 // beside the memory before the book and after its previews are closed. The
 // journal-ledger (volume 1, and volumes 1-8), the cash book and book 29
-// (three previews).
+// (three previews). BM_BookPreviewFromFile measures the same on the year
+// opened from its file, as after a start, and fails when the closed
+// previews keep more than 50 MB of what the process held before the book.
 #include "../booksyear.h"
 #include "core/globals.h"
 #include "core/runcontext.h"
@@ -20,11 +22,18 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -38,6 +47,14 @@ double memoryMb(const char* field)
         if (line.startsWith(field))
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
+}
+
+// The process's processor time so far, every thread's, in seconds.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The machine's load over the last minute, as the run finds it.
@@ -158,14 +175,57 @@ const Book kBooks[] = {
     {"book 29", 29, {}},
 };
 
+// DORVANEL_BENCH_MALLOC_INFO names a file that gets the allocator's account
+// of each of its arenas once the previews are closed (and, `suffix` added to
+// its name, before the book).
+void mallocInfo(const char* suffix)
+{
+#ifdef __GLIBC__
+    const QByteArray info = qgetenv("DORVANEL_BENCH_MALLOC_INFO");
+    if (!info.isEmpty())
+        if (FILE* f = std::fopen((info + suffix).constData(), "w")) {
+            malloc_info(0, f);
+            std::fclose(f);
+        }
+#endif
+}
+
+// The memory the previews may keep once closed, against before the book.
+constexpr double kMostKeptMb = 50;
+
+// The year opened from its file, as a start opens it: made first, when it
+// is not kept already, by a child process of this binary (nothing of its
+// making is then in this process's memory), kept in DORVANEL_BENCH_YEARS
+// (a folder of the run's own when unset), then copied and attached here.
+bool openYearFromFile(int lines)
+{
+    static QTemporaryDir ownFolder;
+    if (qEnvironmentVariableIsEmpty("DORVANEL_BENCH_YEARS"))
+        qputenv("DORVANEL_BENCH_YEARS", ownFolder.path().toLocal8Bit());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--books-year-child"), QString::number(lines)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return false;
+    return booksyear::useBooks(lines);
+}
+
+void measurePreview(benchmark::State& st, bool fromFile);
+
 // Args: the book (index in kBooks), the year's lines.
 void BM_BookPreview(benchmark::State& st)
+{
+    measurePreview(st, false);
+}
+
+void measurePreview(benchmark::State& st, bool fromFile)
 {
     const Book& book = kBooks[st.range(0)];
     // A message asks nothing here: the export's notice is answered at once.
     forms::setNotifier([](const QString&) {});
     msg::setHandler([](const QString&, NoticeKind) { return QStringLiteral("ok"); }, [] {});
-    if (!booksyear::useBooks(int(st.range(1)))) {
+    if (!(fromFile ? openYearFromFile(int(st.range(1))) : booksyear::useBooks(int(st.range(1))))) {
         st.SkipWithError("data");
         return;
     }
@@ -185,6 +245,9 @@ void BM_BookPreview(benchmark::State& st)
     }();
     for (auto _ : st) {
         const double before = memoryMb("VmRSS:");
+        const double anonBefore = memoryMb("RssAnon:"), fileBefore = memoryMb("RssFile:");
+        mallocInfo(".before");
+        const double engineBefore = double(sqlite3_memory_used()) / (1024.0 * 1024.0);
         resetPeak();
         QElapsedTimer clock;
         clock.start();
@@ -226,9 +289,13 @@ void BM_BookPreview(benchmark::State& st)
         resetPeak();
         QElapsedTimer pdfClock;
         pdfClock.start();
+        const double pdfCpu0 = cpuSeconds();
         for (int i = 0; i < printer.previews.size(); ++i)
             printer.previews.at(i)->exportTo(dir.filePath(QStringLiteral("book%1.pdf").arg(i)));
         const qint64 pdf = pdfClock.elapsed();
+        // The export's work on every thread, which the load moves less than its wall time.
+        const double pdfCpu = cpuSeconds() - pdfCpu0;
+        st.counters["pdf_cpu_s"] = pdfCpu;
         const double pdfPeak = memoryMb("VmHWM:");
         qint64 pdfBytes = 0;
         for (int i = 0; i < printer.previews.size(); ++i)
@@ -280,12 +347,45 @@ void BM_BookPreview(benchmark::State& st)
         printer.later.reset();
         printer.runners.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        books::previewsClosed();
-        st.counters["rss_closed_MB"] = memoryMb("VmRSS:");
+        books::previewsClosed(&db::Session::instance());
+        const double closed = memoryMb("VmRSS:");
+        st.counters["rss_closed_MB"] = closed;
+        st.counters["closed_over_before_MB"] = closed - before;
+        // The heap's part of it, and the files' pages mapped (fonts, the engine's).
+        const double anonOver = memoryMb("RssAnon:") - anonBefore, fileOver = memoryMb("RssFile:") - fileBefore;
+        st.counters["anon_over_before_MB"] = anonOver;
+        st.counters["file_over_before_MB"] = fileOver;
+        // The engine's own part of the heap (its page caches).
+        const double engineOver = double(sqlite3_memory_used()) / (1024.0 * 1024.0) - engineBefore;
+        st.counters["engine_over_before_MB"] = engineOver;
+        // Said also when the run fails, which shows no counters.
+        std::fprintf(stderr, "%s, %d lines: %.0f MB before, %.0f MB once closed (%+.0f: heap %+.0f of which the engine's %+.0f, files %+.0f), %d layout threads; count %lld ms, export %lld ms (%.1f s of processor); peaks %.0f, %.0f, %.0f MB; load %.0f\n",
+                     book.name, int(st.range(1)), before, closed, closed - before, anonOver, engineOver, fileOver,
+                     report::PagedLayout::machineThreads(), static_cast<long long>(counted - built),
+                     static_cast<long long>(pdf), pdfCpu, builtPeak, countPeak, pdfPeak, loadAverage());
+        mallocInfo("");
+        if (fromFile && closed - before > kMostKeptMb)
+            st.SkipWithError(qPrintable(QStringLiteral("the closed previews kept %1 MB, over %2 MB")
+                                            .arg(closed - before, 0, 'f', 0)
+                                            .arg(kMostKeptMb)));
     }
 }
 
 BENCHMARK(BM_BookPreview)
+    ->ArgsProduct({{0, 1, 2, 3}, {20000, 200000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same measures on the year opened from its file, as a user meets it
+// after a start, alone in its process (filter it alone: a year another
+// bench made in this process is not opened again). It fails when the closed
+// previews keep more than kMostKeptMb.
+void BM_BookPreviewFromFile(benchmark::State& st)
+{
+    measurePreview(st, true);
+}
+
+BENCHMARK(BM_BookPreviewFromFile)
     ->ArgsProduct({{0, 1, 2, 3}, {20000, 200000, 1000000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -304,3 +404,11 @@ BENCHMARK(BM_BookPdf)
     ->Iterations(1);
 
 } // namespace
+
+// The child that makes the books' year and keeps it in DORVANEL_BENCH_YEARS.
+int booksYearChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchyear::sayRefusedWrites();
+    return booksyear::useBooks(QByteArray(argv[2]).toInt()) ? 0 : 1;
+}

@@ -323,6 +323,8 @@ void BM_StartUpAfterADayFromExec(benchmark::State& st) { startUp(st, true); }
 BENCHMARK(BM_StartUpFromExec)->Arg(1000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartUpAfterADayFromExec)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+int booksYearChild(int argc, char** argv); // books_preview_bench.cpp
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -333,6 +335,8 @@ int main(int argc, char** argv)
         return bareChild(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], "--day-child") == 0)
         return dayChild(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--books-year-child") == 0)
+        return booksYearChild(argc, argv);
     QApplication app(argc, argv);
     benchyear::sayRefusedWrites();
     benchmark::Initialize(&argc, argv);

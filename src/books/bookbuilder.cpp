@@ -840,8 +840,10 @@ QString TieuDeTaiKhoan(const BookContext& ctx, const QString& account)
     return account + QStringLiteral(" : ") + title;
 }
 
-void previewsClosed()
+void previewsClosed(db::Session* s)
 {
+    if (s)
+        s->releaseCachedPages();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

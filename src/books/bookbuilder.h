@@ -155,7 +155,9 @@ void emptyBookTables(const BookContext& ctx);
 
 // Every preview of a print closed and its rows let go: the memory they and
 // the pages held is handed back to the system (a heap keeps what it freed in
-// its middle otherwise, and the next book would start from there).
-void previewsClosed();
+// its middle otherwise, and the next book would start from there), and so
+// are the pages of the files the session kept while the book read them (the
+// next book reads them again from the files).
+void previewsClosed(db::Session* s);
 
 } // namespace books

@@ -131,7 +131,7 @@ void frminso::previewClosed(int print, const report::ReportRunner* runner)
     if (!runners_.empty())
         return;
     Data1.setRecordset(db::Recordset());
-    books::previewsClosed();
+    books::previewsClosed(mRun->session);
 }
 
 frminso::frminso(const RunContext& run, QWidget* parent) : forms::FormWindow(parent), mRun(run)

@@ -197,6 +197,11 @@ public:
     // machine's save (another file in its place, damaged).
     QString fileNotReopened() const { return notReopened_; }
 
+    // Lets go of the pages of the files the connection keeps in its cache,
+    // when no transaction is open (nothing then when one is): the memory a
+    // long read filled goes back, and the next statements read the files.
+    void releaseCachedPages() { dropPageCache(); }
+
 private:
     // First column of every row of a read; for the const lookups of the
     // schema, which must not need a writable session.

@@ -1,4 +1,5 @@
 #include "platform/report/pdfwriter.h"
+#include "platform/report/threadheaps.h"
 #include "platform/db/filecopy.h"
 
 #include <QtCore/QDateTime>
@@ -715,6 +716,10 @@ struct PdfWriter::Impl {
             t->wait();
             delete t;
         }
+        // Every page is drawn and let go, and so are those the layout's
+        // threads handed over: what their heaps and these held goes back.
+        if (!threads.empty())
+            handBackThreadHeaps();
         threads.clear();
     }
 
@@ -731,7 +736,10 @@ PdfWriter::PdfWriter(const QString& path, const QSizeF& pageSizePoints, double u
     const int n = std::max(1, QThread::idealThreadCount());
     d_->inFlight = 2 * n;
     for (int i = 0; i < n; ++i) {
-        d_->threads.push_back(QThread::create([impl = d_.get()] { impl->work(); }));
+        d_->threads.push_back(QThread::create([impl = d_.get()] {
+            impl->work();
+            leaveHeapHandle();
+        }));
         d_->threads.back()->start();
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/report/reportlayout.h"
+#include "platform/report/threadheaps.h"
 #include "platform/db/packedrows.h"
 #include "platform/text/vntext.h"
 
@@ -2020,7 +2021,12 @@ void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& 
         };
         try {
             for (int i = 0; i < threads; ++i)
-                running.emplace_back(work, &inputs[size_t(i)]);
+                running.emplace_back([&work](const LayoutInput* in) {
+                    work(in);
+                    // Its heap goes back once whoever took the pages lets
+                    // them go (the PDF writer's end).
+                    leaveHeapHandle();
+                }, &inputs[size_t(i)]);
         } catch (const std::system_error&) {
             // Fewer threads than asked: those there share the runs.
         }

@@ -4,12 +4,20 @@
 #include "platform/db/session.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportoutput.h"
+#include "platform/report/threadheaps.h"
 
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 namespace {
 
@@ -399,6 +407,67 @@ TEST(PagedLayout, PagesLaidOutOnSeveralThreadsAreThoseOfTheWholeLayout)
         ASSERT_EQ(threaded.pages.size(), n);
         EXPECT_EQ(threaded.pageTexts(), whole.pageTexts());
     }
+}
+
+#ifdef __GLIBC__
+// What the heaps of the threads hold from the system, every heap but the
+// main thread's, as the C library accounts for them.
+qint64 threadHeapsBytes()
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&text, &size);
+    if (!f)
+        return -1;
+    malloc_info(0, f);
+    std::fclose(f);
+    const QString info = QString::fromLatin1(text, qsizetype(size));
+    std::free(text);
+    qint64 bytes = 0;
+    static const QRegularExpression heap(QStringLiteral(
+        R"re(<heap nr="(\d+)">.*?<system type="current" size="(\d+)"/>)re"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    for (auto m = heap.globalMatch(info); m.hasNext();) {
+        const auto h = m.next();
+        if (h.captured(1) != QStringLiteral("0"))
+            bytes += h.captured(2).toLongLong();
+    }
+    return bytes;
+}
+#endif
+
+// The pages a pass lays out on several threads are made in those threads'
+// heaps and freed by whoever took them; once they are, the heaps hand back
+// what they held, though the C library's trim never reaches those heaps'
+// free tops.
+TEST(PagedLayout, ThePagesOfAPassOnSeveralThreadsGoBackToTheSystemOnceFreed)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's own heaps";
+#else
+    report::Template tpl;
+    QString error;
+    ASSERT_TRUE(report::parseTemplate(kTwoLevels, &tpl, &error)) << error.toStdString();
+    report::LayoutInput in;
+    in.tpl = &tpl;
+    in.data = rowsFor(6000);
+    in.printDate = QDate(2015, 12, 31);
+    report::PagedLayout paged(tpl, in);
+    paged.countAll();
+    const qint64 before = threadHeapsBytes();
+    qint64 held = 0;
+    {
+        // Every page kept until the pass is over: the threads' heaps grow.
+        const report::Document all = paged.whole(4);
+        ASSERT_GE(all.pages.size(), 100);
+        held = threadHeapsBytes() - before;
+    }
+    ASSERT_GT(held, 4 << 20) << "the pages were made on the pass's threads";
+    report::handBackThreadHeaps();
+    // What is left is a heap's few pages kept at its top and what the
+    // threads' fonts left behind, a small part of what the pages held.
+    EXPECT_LT(threadHeapsBytes() - before, held / 4) << "of " << held / 1024 << " KB held";
+#endif
 }
 
 // A taker that says no stops a pass on several threads where it said it:
