@@ -306,14 +306,14 @@ const QList<BookKind>& bookKinds()
     return kindTable();
 }
 
-const BookKind* bookKind(int number)
+const BookKind* bookKind(int kind)
 {
     // A test's own row stands before the catalogue's.
     for (const BookKind& k : extraKinds())
-        if (k.kind == number)
+        if (k.kind == kind)
             return &k;
     for (const BookKind& k : bookKinds())
-        if (k.kind == number)
+        if (k.kind == kind)
             return &k;
     return nullptr;
 }

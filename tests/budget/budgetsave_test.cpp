@@ -1,6 +1,7 @@
 // Saving a budget report without its window: the duplicate checks, the
 // header checks of a save and the writer of header and lines.
 #include "budget/budgetlines_fixture.h"
+#include "budget/bookclosing.h"
 #include "budget/budgetdelete.h"
 #include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
@@ -244,6 +245,38 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     ASSERT_TRUE(kn.ok) << kn.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT IDdonvi, tendonvibc, f50 FROM finance.chitietTHSNCT ORDER BY id")),
               (QStringList{QStringLiteral("999|cũ|0"), QString::number(kn.id) + QStringLiteral("|Trường A|1500000")}));
+}
+
+// The closing vouchers of a consolidated S84 book are the book's own step:
+// when they cannot be written the book is still saved and stamped, and the
+// closing's failure comes back apart from the save's success.
+TEST_F(BudgetWriter, AFailedS84ClosingKeepsTheBookAndIsToldApart)
+{
+    const LoadedLines l = NapDongBaoCao(ctx(), {kS84, WindowMode::New, Book::Summary});
+    ASSERT_TRUE(l.ok);
+    exec(QStringLiteral("INSERT INTO work.%1 (tendonvibc, tendonvi, tinhnganh, StrfIA) VALUES ('%2', 'DV1', '01', '1.000')")
+             .arg(l.scratchTable, kGrassroots));
+    ReportToSave r = moi(kS84, kDistrictOffice);
+    r.book = Book::Summary;
+    r.scratchRows = l.scratchTable;
+    r.storedRows = l.storedTable;
+    r.period = QStringLiteral("Cả năm");
+    r.header[QStringLiteral("Kybaocao")] = r.period;
+    r.ownName = kDistrictOffice;
+    const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
+    BudgetSaveResult k;
+    {
+        const testsupport::FailingStatement refused(QStringLiteral("INSERT"), QStringLiteral("chungtu"));
+        k = saveReport(ctx(), r);
+    }
+    ASSERT_TRUE(k.ok) << k.message.toStdString();
+    ASSERT_TRUE(k.bookClosing.has_value());
+    EXPECT_FALSE(k.bookClosing->ok);
+    EXPECT_EQ(k.bookClosing->message.left(s84ClosingFailedMessage().size()), s84ClosingFailedMessage());
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD WHERE id = %1").arg(k.id)), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.TonghopchitietTHNSCD WHERE IDdonvi = %1").arg(k.id)), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), 0);
+    EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before + 1);
 }
 
 } // namespace

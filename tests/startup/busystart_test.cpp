@@ -4,6 +4,7 @@
 #include "startup/datafiles_fixture.h"
 #include "core/dates.h"
 #include "startup/startup.h"
+#include "platform/db/lockwaitsign.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <future>
 #include <thread>
 
@@ -105,9 +108,10 @@ TEST_F(BusyStart, PendingWriteOnAnyFileIsSaidQuickly)
     }
 }
 
-// Another connection's save under way when the check comes (a write of a few
-// tenths of a second, as another machine's save is): the check waits for it
-// instead of telling the file in use, start-up goes on, and the save is kept.
+// Another connection's save under way when the check comes (another
+// machine's save): the check waits for it instead of telling the file in
+// use, start-up goes on, and the save is kept. The save ends once the check
+// is seen waiting on its lock.
 TEST_F(BusyStart, ASaveUnderWayIsWaitedForNotToldInUse)
 {
     SharedState& g = G();
@@ -128,6 +132,14 @@ TEST_F(BusyStart, ASaveUnderWayIsWaitedForNotToldInUse)
         rec.texts.clear();
         std::promise<bool> holding;
         std::future<bool> held = holding.get_future();
+        std::mutex m;
+        std::condition_variable cv;
+        bool waitedOn = false, checkDone = false;
+        db::setLockWaitSign([&] {
+            const std::lock_guard<std::mutex> lock(m);
+            waitedOn = true;
+            cv.notify_all();
+        });
         std::thread saver([&] {
             sqlite3* h = nullptr;
             // Its commit waits for the check's reads, as a save does.
@@ -137,15 +149,27 @@ TEST_F(BusyStart, ASaveUnderWayIsWaitedForNotToldInUse)
             // The write lock taken, nothing written yet: no journal beside
             // the file tells of the save.
             holding.set_value(ok);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            {
+                // Held until the check waits on it (or gave up waiting).
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait_for(lock, std::chrono::seconds(60), [&] { return waitedOn || checkDone; });
+            }
             if (ok && sqlite3_exec(h, c.insert, nullptr, nullptr, nullptr) == SQLITE_OK)
                 sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
             sqlite3_close(h);
         });
         ASSERT_TRUE(held.get());
         bool localDone = false;
-        EXPECT_EQ(startup::checkFiles(localDone), startup::StartOutcome::Continue);
+        const startup::StartOutcome outcome = startup::checkFiles(localDone);
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            checkDone = true;
+            cv.notify_all();
+        }
         saver.join();
+        db::setLockWaitSign({});
+        EXPECT_EQ(outcome, startup::StartOutcome::Continue);
+        EXPECT_TRUE(waitedOn);
         EXPECT_EQ(rec.texts, QStringList());
         EXPECT_EQ(datafiles::busyFile(), QString());
         db::Session s;

@@ -46,8 +46,9 @@
 namespace {
 
 // One running copy of the program: the start-up's paths and session file in
-// the program folder, the data files of data/, then saves for a while.
-// args: program folder, copy number, seconds.
+// the program folder, the data files of data/, then its saves: `count` of
+// them, and on until the file `stop` is there when one is named.
+// args: program folder, copy number, count[, stop].
 int programCopy(const QStringList& a)
 {
     if (a.size() < 3)
@@ -74,9 +75,10 @@ int programCopy(const QStringList& a)
     const WriteContext ctx = testsupport::sharedWriteContext();
     std::cout << "session " << s.mainFile().toStdString() << std::endl;
     std::cout << "ready" << std::endl;
-    QDeadlineTimer end(qint64(a[2].toDouble() * 1000));
+    const int count = a[2].toInt();
+    const QString stop = a.value(3);
     int saved = 0, failed = 0;
-    while (!end.hasExpired()) {
+    while (saved + failed < count || (!stop.isEmpty() && !QFile::exists(stop))) {
         const int n = saved + failed;
         const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1-%2").arg(a[1]).arg(n), n, 3));
         if (r.ok) {
@@ -147,12 +149,17 @@ TEST(SessionFile, TwoCopiesFromOneProgramFolderSaveSideBySide)
         ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
-    const QString seconds = QStringLiteral("3");
+    // The first copy saves on until the second has made all its saves, so
+    // the second starts and saves while the first saves.
+    const QString saves = QStringLiteral("20");
+    const QString stop = pf.path() + QStringLiteral("/stop");
     QProcess p[2];
     QByteArray out[2];
     for (int i = 0; i < 2; ++i) {
-        p[i].start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--child=sessionfile-copy"), pf.path(), QString::number(i + 1), seconds});
+        QStringList args{QStringLiteral("--child=sessionfile-copy"), pf.path(), QString::number(i + 1), saves};
+        if (i == 0)
+            args << stop;
+        p[i].start(QCoreApplication::applicationFilePath(), args);
         ASSERT_TRUE(p[i].waitForStarted(30000));
         // The second copy starts while the first one saves.
         QDeadlineTimer ready(60000);
@@ -163,7 +170,11 @@ TEST(SessionFile, TwoCopiesFromOneProgramFolderSaveSideBySide)
         ASSERT_TRUE(out[i].contains("ready")) << out[i].toStdString() << p[i].readAllStandardError().toStdString();
     }
     int total = 0;
-    for (int i = 0; i < 2; ++i) {
+    for (int i : {1, 0}) {
+        if (i == 0) {
+            QFile f(stop);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
         ASSERT_TRUE(p[i].waitForFinished(120000));
         out[i] += p[i].readAllStandardOutput();
         SCOPED_TRACE(out[i].toStdString());

@@ -1,10 +1,12 @@
 // Two machines saving vouchers on the same data files at once, with a third
 // renaming a counterparty (a save across the reference and finance files)
 // beside them: every save waits its turn and goes through, no voucher is
-// torn, the files stay sound, and neither machine crowds the other out.
+// torn, the files stay sound, and neither machine crowds the other out (a
+// save kept from its turn past the write wait fails, and none may).
 //
-// The run lasts a few seconds; DORVANEL_SOAK_SECONDS asks for a longer one
-// (the figures are printed at the end).
+// Each machine makes a fixed number of saves, all starting together;
+// DORVANEL_SOAK_SAVES asks for a longer run (the figures are printed at the
+// end).
 #include "support/cashvouchers.h"
 #include "support/runcontexts.h"
 #include "support/testsupport.h"
@@ -17,13 +19,13 @@
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
 #include "support/writeresults.h"
 #include "support/seed.h"
 
@@ -54,7 +56,16 @@ bool openMachine(const QString& shared, const QString& own)
     return true;
 }
 
-// args: shared folder, own folder, machine word, seconds.
+// The machines start their saves together: each says it is ready and waits
+// for the word on its input.
+bool readyAndGo()
+{
+    std::cout << "ready" << std::endl;
+    std::string word;
+    return bool(std::getline(std::cin, word)) && word == "go";
+}
+
+// args: shared folder, own folder, machine word, saves.
 int saveLoop(const QStringList& a)
 {
     if (a.size() < 4 || !openMachine(a[0], a[1]))
@@ -70,10 +81,11 @@ int saveLoop(const QStringList& a)
         },
         [] {});
     const WriteContext ctx = testsupport::sharedWriteContext();
-    QDeadlineTimer end(qint64(a[3].toDouble() * 1000));
+    const int count = a[3].toInt();
     int saved = 0, failed = 0;
-    std::cout << "ready" << std::endl;
-    while (!end.hasExpired()) {
+    if (!readyAndGo())
+        return 4;
+    while (saved + failed < count) {
         const vouchers::SaveResult r =
             vouchers::saveVoucher(ctx, testsupport::tenLineVoucher(QStringLiteral("PC %1-%2").arg(a[2]).arg(saved + failed), saved + failed));
         if (r.ok) {
@@ -99,10 +111,11 @@ int colleagueRenameLoop(const QStringList& a)
     db::Session& s = db::Session::instance();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
     QString current = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
-    QDeadlineTimer end(qint64(a[3].toDouble() * 1000));
+    const int count = a[3].toInt();
     int saved = 0, failed = 0;
-    std::cout << "ready" << std::endl;
-    while (!end.hasExpired()) {
+    if (!readyAndGo())
+        return 4;
+    while (saved + failed < count) {
         counterparties::Row v;
         v.tendoituong = QStringLiteral("Công ty số %1").arg(saved + 1);
         v.tenphongban = QStringLiteral("Phòng A");
@@ -170,32 +183,41 @@ TEST(TwoSavers, SavesWaitTheirTurnAndAllGoThrough)
         ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), own + QStringLiteral("/HT.MDB")));
         QFile::setPermissions(own + QStringLiteral("/HT.MDB"), QFile::ReadOwner | QFile::WriteOwner);
     }
-    const QString seconds = qEnvironmentVariableIsSet("DORVANEL_SOAK_SECONDS")
-                                ? qEnvironmentVariable("DORVANEL_SOAK_SECONDS")
-                                : QStringLiteral("4");
+    const int saves = qEnvironmentVariableIsSet("DORVANEL_SOAK_SAVES") ? qEnvironmentVariableIntValue("DORVANEL_SOAK_SAVES")
+                                                                       : 30;
     QProcess p[3];
     for (int i = 0; i < 3; ++i) {
         const QString child = i < 2 ? QStringLiteral("--child=twosavers-save") : QStringLiteral("--child=twosavers-rename");
         p[i].start(QCoreApplication::applicationFilePath(),
-                   {child, shared, pf.file(machines[i]), QString::number(i + 1), seconds});
+                   {child, shared, pf.file(machines[i]), QString::number(i + 1), QString::number(saves)});
         ASSERT_TRUE(p[i].waitForStarted(30000));
     }
+    // All three open their files first, then save together.
+    QByteArray before[3];
+    for (int i = 0; i < 3; ++i) {
+        while (!before[i].contains("ready\n") && p[i].state() == QProcess::Running && p[i].waitForReadyRead(60000))
+            before[i] += p[i].readAllStandardOutput();
+        ASSERT_TRUE(before[i].contains("ready\n")) << before[i].toStdString() << p[i].readAllStandardError().toStdString();
+    }
+    for (QProcess& q : p)
+        q.write("go\n");
     Tally t[3];
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(p[i].waitForFinished(int(seconds.toDouble() * 1000) + 120000));
+        ASSERT_TRUE(p[i].waitForFinished(600000));
         t[i] = tally(p[i]);
         EXPECT_EQ(p[i].exitCode(), 0) << t[i].out.toStdString() << p[i].readAllStandardError().toStdString();
     }
-    std::cout << "[ soak     ] " << seconds.toStdString() << " s: machine 1 saved " << t[0].saved << " (failed " << t[0].failed
+    std::cout << "[ soak     ] " << saves << " saves each: machine 1 saved " << t[0].saved << " (failed " << t[0].failed
               << ", waited over 1 s " << t[0].notices << "), machine 2 saved " << t[1].saved << " (failed " << t[1].failed
               << ", waited over 1 s " << t[1].notices << "), renames " << t[2].saved << " (failed " << t[2].failed << ")"
               << std::endl;
+    // Every save of each machine went through: none was kept from its turn
+    // past the write wait. (How many each made in a given time is no measure
+    // of fairness: a machine the system leaves unscheduled saves fewer.)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(t[i].failed, 0) << t[i].out.toStdString();
-        EXPECT_GT(t[i].saved, 0) << t[i].out.toStdString();
+        EXPECT_EQ(t[i].saved, saves) << t[i].out.toStdString();
     }
-    // Neither machine crowds the other out.
-    EXPECT_GE(3 * qMin(t[0].saved, t[1].saved), qMax(t[0].saved, t[1].saved));
 
     db::Session s;
     ASSERT_TRUE(s.attach(db::schema::Finance, shared + QStringLiteral("/TCCD2015.MDB")));

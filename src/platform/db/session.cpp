@@ -3,6 +3,7 @@
 #include "platform/db/functions.h"
 #include "platform/db/layerfile.h"
 #include "platform/db/recordset.h"
+#include "platform/db/lockwaitsign.h"
 #include "platform/db/statementfault.h"
 #include "platform/db/superjournal.h"
 #include "platform/text/vntext.h"
@@ -108,7 +109,7 @@ sqlite3* openConnection(const QString& mainPath, int busyTimeoutMs)
         return nullptr;
     }
     sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, busyTimeoutMs);
+    applyBusyTimeout(h, busyTimeoutMs);
     sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 125);
     // Rollback journal on every file, never WAL: see above; a WAL file on a
     // network folder is not safe either.
@@ -150,7 +151,7 @@ bool Session::useMainFile(const QString& mainPath)
     sqlite3_set_authorizer(db_, &Session::authorize, this);
     if (probe.db_)
         sqlite3_set_authorizer(probe.db_, &Session::authorize, &probe);
-    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    applyBusyTimeout(db_, busyTimeoutMs_);
     return true;
 }
 
@@ -182,7 +183,7 @@ void Session::setBusyTimeout(int ms)
 {
     busyTimeoutMs_ = ms;
     if (db_)
-        sqlite3_busy_timeout(db_, ms);
+        applyBusyTimeout(db_, ms);
 }
 
 void Session::setWriteWait(int totalMs, int noticeMs, std::function<void(bool)> waiting)
@@ -221,7 +222,7 @@ bool Session::beginWrite(const QStringList& writes, const QStringList& reads)
     // The engine's own wait sleeps longer and longer between tries, so the
     // connection that just committed wins the next turn too; here every
     // waiter tries again within a fraction of a millisecond.
-    sqlite3_busy_timeout(db_, 0);
+    applyBusyTimeout(db_, 0);
     QElapsedTimer clock;
     clock.start();
     bool told = false;
@@ -242,7 +243,7 @@ bool Session::beginWrite(const QStringList& writes, const QStringList& reads)
             break;
         QThread::usleep(100 + QRandomGenerator::global()->bounded(400));
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    applyBusyTimeout(db_, busyTimeoutMs_);
     if (told) {
         const QString err = lastError_;
         const int code = lastErrorCode_;
@@ -304,7 +305,7 @@ bool Session::joinRead(const QStringList& writes)
 {
     if (!db_ || !declared_)
         return false;
-    sqlite3_busy_timeout(db_, 0);
+    applyBusyTimeout(db_, 0);
     QStringList taken;
     bool ok = true;
     for (const QString& sc : writes) {
@@ -315,7 +316,7 @@ bool Session::joinRead(const QStringList& writes)
             break;
         taken << sc;
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    applyBusyTimeout(db_, busyTimeoutMs_);
     for (const QString& sc : ok ? writes : taken) {
         QStringList& into = ok ? declared_->writes : declared_->lockedOnly;
         if (!into.contains(sc))
