@@ -759,7 +759,23 @@ def years(scratch, seconds, seed, log, sanitize):
     lines = out.strip().splitlines()
     m = re.search(r"genyear: (?:failure after )?(\d+) years", out)
     why = next((l for l in lines if re.match(r"^genyear: (?!failure after|\d+ years)", l)), "")
-    replay = next((l.strip() for l in lines if "GENYEAR_SEED=" in l and "gtest_filter" in l), "")
+    replay = ""
+    # The test's first failure, from the log kept: what it found wrong, and
+    # the kind and seed whose year it was (the replay line names the last run).
+    kept = re.search(r"\), log (\S+)", out)
+    if kept and os.path.exists(kept.group(1)):
+        log_lines = open(kept.group(1), errors="replace").read().splitlines()
+        at = next((i for i, l in enumerate(log_lines) if l.endswith(": Failure")), None)
+        if at is not None:
+            body = []
+            for l in log_lines[at + 1:]:
+                if l.startswith("Google Test trace:"):
+                    break
+                if not re.match(r"^(Value of|  Actual|Expected)", l):
+                    body.append(l.strip())
+            why = " ".join(body[:3])
+            trace = next((l for l in log_lines[at:] if "GENYEAR_SEED=" in l and ": GENYEAR_KIND=" in l), "")
+            replay = trace.split(": ", 1)[1].strip() if trace else ""
     return rc != 0, took, m.group(1) if m else "?", why.strip(), replay
 
 
