@@ -701,12 +701,19 @@ def build(scratch, log, sanitize, targets="ui_tests model_tests jet3convert"):
     return rc == 0
 
 
-def fuzz(scratch, window, seconds, seed, log, sanitize):
+def seeded(scratch, prefix, script, args, log, sanitize, env=""):
+    """A seeded long run (keyfuzz.sh, genyears.sh) in the build, its logs
+    beside it: exit code, output, seconds taken."""
     b = build_dir(scratch, sanitize)
-    env = f"KEYFUZZ_BUILD='{b}' KEYFUZZ_LOGS='{b}/keyfuzz-logs'"
+    tag = prefix.lower()
+    env = f"{prefix}_BUILD='{b}' {prefix}_LOGS='{b}/{tag}-logs' {env}"
     start = time.time()
-    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/keyfuzz.sh' {seconds} {seed} {window}"), log=log)
-    took = int(time.time() - start)
+    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/{script}' {args}"), log=log)
+    return rc, out, int(time.time() - start)
+
+
+def fuzz(scratch, window, seconds, seed, log, sanitize):
+    rc, out, took = seeded(scratch, "KEYFUZZ", "keyfuzz.sh", f"{seconds} {seed} {window}", log, sanitize)
     lines = out.strip().splitlines()
     first = next((l for l in lines if l.startswith("keyfuzz: failure")), "")
     why = next((l for l in lines if re.match(r"^(keyfuzz: [a-z-]+ seed|.*ERROR: AddressSanitizer|.*runtime error:)", l)), "")
@@ -751,11 +758,8 @@ YEARS = "GeneratedYears"
 def years(scratch, seconds, seed, log, sanitize):
     """The year generator (scripts/genyears.sh, every unit kind, one process)
     on the mutant for `seconds`: caught, seconds, years run, its first finding."""
-    b = build_dir(scratch, sanitize)
-    env = f"GENYEAR_BUILD='{b}' GENYEAR_LOGS='{b}/genyear-logs' GENYEAR_BATCH={seconds}"
-    start = time.time()
-    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/genyears.sh' {seconds} {seed}"), log=log)
-    took = int(time.time() - start)
+    rc, out, took = seeded(scratch, "GENYEAR", "genyears.sh", f"{seconds} {seed}", log, sanitize,
+                           f"GENYEAR_BATCH={seconds}")
     lines = out.strip().splitlines()
     m = re.search(r"genyear: (?:failure after )?(\d+) years", out)
     why = next((l for l in lines if re.match(r"^genyear: (?!failure after|\d+ years)", l)), "")
