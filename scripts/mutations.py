@@ -16,7 +16,9 @@ what a mutation touched) and fuzzed with scripts/keyfuzz.sh on
 its window from a fixed seed, or its model test from the test's own fixed
 seed on (112). "baseline" runs the unchanged copy on a window or model test
 (--baseline WINDOW): a failure there is the test's or the program's, not a
-mutation's. The results are written to scripts/mutations-results.md (the
+mutation's. A row whose model test is GeneratedYears runs the year generator
+(scripts/genyears.sh, every unit kind, in one process) for the time given
+instead. The results are written to scripts/mutations-results.md (the
 file is rewritten for the mutations run, the others' rows kept).
 """
 import argparse
@@ -549,6 +551,138 @@ MUTATIONS = [
      "        run(sums, {code, layout.valueAt(r, 1), vntext::jetPatternToLike(QString(code.left(std::max<int>(1, int(code.size()) - 1)) + u'*'))});",
      "nscd-sua",
      "the asset report's line of a kind sums the assets of the kinds beside it (its code less its last digit)", "GeneratedYears"),
+    # Faults chosen from the program's code alone (not from the tests), one
+    # or more of each kind the generated data most easily passes by: month
+    # ends, a voucher's seventh line, decimals, half-year and cumulative
+    # columns, sub-items at the carry, assets after a movement, renames.
+    # Those of windows without a model test of their own name the year
+    # generator (GeneratedYears) when it fills, closes or carries them.
+    ("date-month-last-day-refused", "src/core/dates.cpp",
+     "    if (month < 1 || month > 12 || day < 1 || day > lastDayOfMonth(month, p.year.toInt()))",
+     "    if (month < 1 || month > 12 || day < 1 || day >= lastDayOfMonth(month, p.year.toInt()))",
+     "nap-line",
+     "a date on the last day of its month is refused as no date", "VoucherModel"),
+    ("date-leap-day-refused", "src/core/dates.cpp",
+     "    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;",
+     "    return y % 400 == 0;",
+     "nap-line",
+     "29 February of a leap year is refused as no date", "VoucherModel"),
+    ("period-fourth-quarter-ends-dec-30", "src/core/dates.cpp",
+     '{u"Quý IV", u"01/10", u"31/12"}',
+     '{u"Quý IV", u"01/10", u"30/12"}',
+     "nscd-sua",
+     "the fourth quarter's report leaves out what was posted on 31 December", "GeneratedYears"),
+    ("carry-balances-end-dec-30", "src/yearend/carryforward.cpp",
+     'year + QStringLiteral("1231")',
+     'year + QStringLiteral("1230")',
+     "nap-line",
+     "the year-end carry of balances leaves out what was posted on 31 December", "GeneratedYears"),
+    ("voucher-edit-loads-six-lines", "src/vouchers/voucherwriter.cpp",
+     '                                      QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid, id")',
+     '                                      QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid, id LIMIT 6")',
+     "nap-two",
+     "a saved voucher opened for an edit shows its first six lines only (the rest lost at the save)", "VoucherModel"),
+    ("voucher-seventh-line-amount-unstored", "src/vouchers/voucherwriter.cpp",
+     "    for (int i = 0; i < lines.size(); ++i) {\n        const LineAmounts& amounts = typed[i].amounts;",
+     "    for (int i = 0; i < qMin<qsizetype>(lines.size(), 6); ++i) {\n        const LineAmounts& amounts = typed[i].amounts;",
+     "nap-two",
+     "the voucher writer stores the amounts of the first six lines only, and totals those", "VoucherModel"),
+    ("stock-opening-typed-decimals-cut", "src/materials/frmvattu.cpp",
+     "        grid->setColumnText(col, ChenDauCham(t));",
+     "        grid->setColumnText(col, ChenDauCham(t.section(u',', 0, 0)));",
+     "vattudaunam-nap",
+     "a price, quantity or value typed with decimals in the opening stock loses them", "StockModel"),
+    ("stock-opening-stored-whole", "src/materials/materials.cpp",
+     "        const auto figure = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 1000); };",
+     "        const auto figure = [&](int c) { return double(qint64(DocSo(rs.valueAt(r, c).toString(), 1))) * 1000; };",
+     "vattudaunam-nap",
+     "the opening stock's save stores its price and quantity without their decimals", "StockModel"),
+    ("voucher-foreign-amount-whole", "src/vouchers/voucherlines.cpp",
+     "                            : shownText(quotientToHundredths(amount(a), amount(b)), 2);",
+     "                            : shownText(quotientToHundredths(amount(a), amount(b)), 0);",
+     "nap-two",
+     "a foreign amount worked out from the amount and the rate is rounded to whole units", "VoucherModel"),
+    ("period-second-half-from-june", "src/core/dates.cpp",
+     '{u"6 tháng cuối năm", u"01/07", u"31/12"}',
+     '{u"6 tháng cuối năm", u"01/06", u"31/12"}',
+     "nscd-sua",
+     "the second half-year's report takes June in too", "GeneratedYears"),
+    ("cumulative-shortest-report-first", "src/budget/reportcover.cpp",
+     "    if (a.end != b.end)\n        return a.end > b.end;",
+     "    if (a.end != b.end)\n        return a.end < b.end;",
+     "nscd-sua",
+     "the cumulative column sums the shortest earlier report of a start day, leaving out the months after it",
+     "GeneratedYears"),
+    ("cumulative-takes-period-itself", "src/budget/budgetprefill.cpp",
+     "        cutoff_ = d.firstMmdd();",
+     "        cutoff_ = d.lastMmdd();",
+     "nscd-sua",
+     "the cumulative column counts earlier reports that end within the period itself", "GeneratedYears"),
+    ("carry-budget-subitems-merged", "src/yearend/carryforward.cpp",
+     '        {"MLNSNN", "mucNSNN, tieumucNSNN"},',
+     '        {"MLNSNN", "mucNSNN"},',
+     "sodudaunam-nap",
+     "the year-end carry of an account kept by budget item merges the item's sub-items", "GeneratedYears"),
+    ("carry-budget-item-subitem-swapped", "src/yearend/carryforward.cpp",
+     '" SHtaikhoannganhang, mucNSNN, tieumucNSNN)"',
+     '" SHtaikhoannganhang, tieumucNSNN, mucNSNN)"',
+     "sodudaunam-nap",
+     "the year-end carry writes a balance's budget sub-item as its item and the other way", "GeneratedYears"),
+    ("asset-wear-decrease-ignored", "src/core/assetcalc.cpp",
+     "        const double accumDepr = depreciation + deprIn - deprOut;",
+     "        const double accumDepr = depreciation + deprIn;",
+     "nap-two",
+     "an asset's accumulated wear keeps what a decrease took off", "VoucherAssetsModel"),
+    ("asset-residual-from-row-wear", "src/core/assetcalc.cpp",
+     "        r.setNumber(k.residual, costEnd - accumDepr);",
+     "        r.setNumber(k.residual, costEnd - deprIn);",
+     "tscd-nap",
+     "an asset's residual value takes off only the wear of its last movement", "AssetModel"),
+    ("asset-cost-of-last-movement", "src/core/assetcalc.cpp",
+     "    asset.setNumber(t.cost, c.num(k.costEnd.num));",
+     "    asset.setNumber(t.cost, c.num(k.costIn.num));",
+     "tscd-nap",
+     "an asset's year-end cost is its last movement's cost instead of the cost held", "VoucherAssetsModel"),
+    ("unit-rename-credit-side-kept", "src/catalogs/units.cpp",
+     '            nameOnly(File::Finance, "chitietct", "tenphongbanco"),\n',
+     "",
+     "phongban",
+     "a unit renamed keeps its old name on the credit side of the voucher lines", "UnitModel"),
+    ("counterparty-rename-balances-kept", "src/catalogs/counterparties.cpp",
+     '    t << withUnit("sodudaunam", "tendoituong", "tenphongban") << nameOnly("sodudaunam", "tendoituong")\n      << ',
+     "    t << ",
+     "doituong",
+     "a counterparty renamed keeps its old name in the opening balances", "CounterpartyModel"),
+    ("bank-rename-balances-kept", "src/catalogs/banks.cpp",
+     'rename.targets = {pair("sodudaunam", QString()), pair(',
+     "rename.targets = {pair(",
+     "nganhang",
+     "a bank account renamed keeps its old name and number in the opening balances", "BankModel"),
+    ("closing-credit-unit-on-debit", "src/budget/closingvoucher.cpp",
+     '            l.set(QStringLiteral("Tenphongbanco"), d.partyCredit);',
+     '            l.set(QStringLiteral("Tenphongbanno"), d.partyCredit);',
+     "nscd-sua",
+     "a closing voucher's line puts its credit side's unit on the debit side", "GeneratedYears"),
+    ("fill-b07-items-above-24-lost", "src/budget/budgetfill.cpp",
+     "QStringLiteral(\"mucNSCD <> '22' AND mucNSCD <> '24'\")",
+     "QStringLiteral(\"mucNSCD <> '22' AND mucNSCD < '24'\")",
+     "nscd-sua",
+     "the grassroots settlement filled from the accounts leaves out the items after 24", "GeneratedYears"),
+    ("rights-any-write-letter", "src/core/rights.cpp",
+     "    if (one ? holds(rightsText, a + u's') : holds(rightsText, QStringLiteral(\"s\")))",
+     "    if (holds(rightsText, QStringLiteral(\"s\")))",
+     "nap-line",
+     "a user with the right to write one area (accounts, assets, budget) may write every other", None),
+    ("consolidation-item-21-left-out", "src/budget/consolidate.cpp",
+     "\" FROM %3 g WHERE %4 AND g.masomuc >= '01' AND g.masomuc <= '21'\"",
+     "\" FROM %3 g WHERE %4 AND g.masomuc >= '01' AND g.masomuc < '21'\"",
+     "nscd-sua",
+     "the consolidated report's per-unit items leave out item 21", None),
+    ("register-kind-filter-prefix", "src/budget/budgetregister.cpp",
+     "        l.params << likeLiteral(filter.reportKind.left(5), false, true);",
+     "        l.params << likeLiteral(filter.reportKind.left(3), false, true);",
+     "nscd-sua",
+     "the register's filter by report kind lists the kinds that share its first three letters too", "BudgetModel"),
 ]
 
 
@@ -628,12 +762,19 @@ def build(scratch, log, sanitize, targets="ui_tests model_tests jet3convert"):
     return rc == 0
 
 
-def fuzz(scratch, window, seconds, seed, log, sanitize):
+def seeded(scratch, prefix, script, args, log, sanitize, env=""):
+    """A seeded long run (keyfuzz.sh, genyears.sh) in the build, its logs
+    beside it: exit code, output, seconds taken."""
     b = build_dir(scratch, sanitize)
-    env = f"KEYFUZZ_BUILD='{b}' KEYFUZZ_LOGS='{b}/keyfuzz-logs'"
+    tag = prefix.lower()
+    env = f"{prefix}_BUILD='{b}' {prefix}_LOGS='{b}/{tag}-logs' {env}"
     start = time.time()
-    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/keyfuzz.sh' {seconds} {seed} {window}"), log=log)
-    took = int(time.time() - start)
+    rc, out = run(shown(scratch, f"{env} '{inside(scratch)}/scripts/{script}' {args}"), log=log)
+    return rc, out, int(time.time() - start)
+
+
+def fuzz(scratch, window, seconds, seed, log, sanitize):
+    rc, out, took = seeded(scratch, "KEYFUZZ", "keyfuzz.sh", f"{seconds} {seed} {window}", log, sanitize)
     lines = out.strip().splitlines()
     first = next((l for l in lines if l.startswith("keyfuzz: failure")), "")
     why = next((l for l in lines if re.match(r"^(keyfuzz: [a-z-]+ seed|.*ERROR: AddressSanitizer|.*runtime error:)", l)), "")
@@ -670,31 +811,37 @@ def model(scratch, suite, seconds, seed, log, sanitize):
     return rc != 0, took, seqs, why.strip(), detail, "\n".join(body)
 
 
-# The generated years run in the window tests' binary, not as a model test.
-GENERATED = "GeneratedYears"
+# The year generator's test, run as a model test of its own: a fault it
+# reports is caught as a model test's is.
+YEARS = "GeneratedYears"
 
 
-def generated(scratch, suite, seconds, seed, log, sanitize):
-    """The generated years of the normal suite (seeds 101 and 102 of every
-    unit kind) on the mutant, within `seconds`: caught, seconds, the seeds
-    run, the first finding."""
-    b = build_dir(scratch, sanitize)
-    start = time.time()
-    rc, out = run(shown(scratch, f"cd '{b}' && QT_QPA_PLATFORM=offscreen timeout {seconds} ./ui_tests "
-                                 f"--gtest_filter={suite}.EveryUnitKindsYearAddsUp"), log=log)
-    took = int(time.time() - start)
+def years(scratch, seconds, seed, log, sanitize):
+    """The year generator (scripts/genyears.sh, every unit kind, one process)
+    on the mutant for `seconds`: caught, seconds, years run, its first finding."""
+    rc, out, took = seeded(scratch, "GENYEAR", "genyears.sh", f"{seconds} {seed}", log, sanitize,
+                           f"GENYEAR_BATCH={seconds}")
     lines = out.strip().splitlines()
-    seeds = [l for l in lines if l.startswith("genyear: GENYEAR_KIND=")]
-    found = next((i for i, l in enumerate(lines) if re.match(r"^\S.*: Failure$", l)), None)
-    why = ""
-    if found is not None:
-        # The finding's kind and its first line, after gtest's own words.
-        after = lines[found + 1:found + 12]
-        told = next((i + 1 for i, l in enumerate(after) if l.startswith("Expected:")), 0)
-        why = " ".join(l.strip() for l in after[told:told + 2])
-        if seeds:
-            why = seeds[-1][len("genyear: "):] + ": " + why
-    return rc != 0, took, str(len(seeds)), why, "", ""
+    m = re.search(r"genyear: (?:failure after )?(\d+) years", out)
+    why = next((l for l in lines if re.match(r"^genyear: (?!failure after|\d+ years)", l)), "")
+    replay = ""
+    # The test's first failure, from the log kept: what it found wrong, and
+    # the kind and seed whose year it was (the replay line names the last run).
+    kept = re.search(r"\), log (\S+)", out)
+    if kept and os.path.exists(kept.group(1)):
+        log_lines = open(kept.group(1), errors="replace").read().splitlines()
+        at = next((i for i, l in enumerate(log_lines) if l.endswith(": Failure")), None)
+        if at is not None:
+            body = []
+            for l in log_lines[at + 1:]:
+                if l.startswith("Google Test trace:"):
+                    break
+                if not re.match(r"^(Value of|  Actual|Expected)", l):
+                    body.append(l.strip())
+            why = " ".join(body[:3])
+            trace = next((l for l in log_lines[at:] if "GENYEAR_SEED=" in l and ": GENYEAR_KIND=" in l), "")
+            replay = trace.split(": ", 1)[1].strip() if trace else ""
+    return rc != 0, took, m.group(1) if m else "?", why.strip(), replay
 
 
 def read_results():
@@ -799,15 +946,23 @@ def main():
                 f.write(text.replace(old, new))
         try:
             print(f"{name}: building ({what})", flush=True)
-            windows = not by_model or suite == GENERATED
-            if not build(scratch, log, a.sanitize, "ui_tests jet3convert" if windows else "model_tests jet3convert"):
+            targets = "model_tests jet3convert" if by_model and suite != YEARS else "ui_tests jet3convert"
+            if not build(scratch, log, a.sanitize, targets):
                 print(f"{name}: the build failed, see {log}")
                 rows[name] = f"| {name} | {suite if by_model else window} | build failed | | | | {datetime.date.today()} | |" + \
                     (" | |" if by_model else "")
+            elif by_model and suite == YEARS:
+                print(f"{name}: the year generator for up to {a.seconds} s", flush=True)
+                caught, took, seqs, why, replay = years(scratch, a.seconds, a.seed, log, a.sanitize)
+                result = "caught" if caught else "missed"
+                why = why.replace("|", "\\|")[:400]
+                print(f"{name}: {result} after {took} s, {seqs} years: {why}", flush=True)
+                rows[name] = (f"| {name} | {suite} | {result} | {took} | {seqs} | {a.seed} | {datetime.date.today()} | "
+                              f"{replay.replace('|', chr(92) + '|')} | {why} |")
+                sequences.pop(name, None)
             elif by_model:
                 print(f"{name}: model test {suite} for up to {a.seconds} s", flush=True)
-                check = generated if suite == GENERATED else model
-                caught, took, seqs, why, detail, body = check(scratch, suite, a.seconds, a.seed, log, a.sanitize)
+                caught, took, seqs, why, detail, body = model(scratch, suite, a.seconds, a.seed, log, a.sanitize)
                 result = "caught" if caught else "missed"
                 if name == "baseline":
                     result = "failure" if caught else "clean"
