@@ -24,16 +24,8 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(machineThatRanBefore());
         SharedState& g = G();
-        g.gThuMucChuongTrinh = pf.path();
-        startup::buildPaths();
-        startup::readStartupMemory();
-        for (auto [tpl, path] :
-             {std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal}, std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal},
-              std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
-            ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        }
         ASSERT_TRUE(QDir().mkpath(share));
         for (const QString& f : {g.gDuongDanTCCDLocal, g.gDuongDanHTNamLocal, g.gDuongDanVTTSLocal})
             ASSERT_TRUE(QFile::copy(f, share + u'/' + QFileInfo(f).fileName()));
