@@ -234,20 +234,8 @@ public:
     // Registers the opener with the main window.
     static void registerOpeners();
 
-    // The controls, for what drives the window as its user would.
-    frmNSCDControls& controls() { return *this; }
-    const frmNSCDControls& controls() const { return *this; }
-    // What the window keeps between its steps, to be read.
-    const frmNSCDState& state() const { return *this; }
-    // -1 while the closing-voucher builder drives the window: no questions.
-    void setNoQuestions(int v) { mKhongHoi = v; }
     // What the window keeps for the run, forgotten (a new run's tests).
     static void forgetRun();
-    // Only what the run read of the own unit.
-    static void forgetOwnUnit() { sOwnUnit = {}; }
-    // Shift 1, Ctrl 2, Alt 4 of the last key release.
-    static int lastShiftState() { return mTrangThaiShift; }
-    static void setLastShiftState(int s) { mTrangThaiShift = s; }
     // The file the open dialog gives (tests answer it; empty: cancelled),
     // and the date the writer names files with (tests set it); none: the
     // dialog and today's date.
@@ -257,6 +245,28 @@ public:
     // ---- The report in the window: book, mode, kind ----
     const budget::ReportDraft& draft() const { return mDraft; }
     WindowMode windowMode() const { return mDraft.mode; }
+    // Id of the list's current report, 0 off the rows.
+    qint64 currentId() const;
+
+protected:
+    bool formKeyDown(QKeyEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool queryUnload() override;
+    void formUnload() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The tests' door: the controls by their names, the kept state, the
+    // few steps no key or button gives (tests/budget/budgetwindow_probe.h).
+    friend class BudgetWindowProbe;
+
+    // -1 while the closing-voucher builder drives the window: no questions.
+    void setNoQuestions(int v) { mKhongHoi = v; }
+    // Only what the run read of the own unit.
+    static void forgetOwnUnit() { sOwnUnit = {}; }
+    // Shift 1, Ctrl 2, Alt 4 of the last key release.
+    static int lastShiftState() { return mTrangThaiShift; }
+    static void setLastShiftState(int s) { mTrangThaiShift = s; }
     // Only the mode: a test leaving the window without its questions.
     void setWindowMode(WindowMode mode) { mDraft.mode = mode; }
 
@@ -425,9 +435,6 @@ public:
     void CmdSLcoban_Click();
     void Cmdthu_Click();
     void Cmdchi_Click();
-    // Id of the list's current report, 0 off the rows.
-    qint64 currentId() const;
-
     // ---- List filter (frmNSCD_filter.cpp) ----
     void LocDanhSachBaoCao();
     void NapHopDieuKienLoc();
@@ -494,14 +501,6 @@ public:
         return budget::ThangDauCuoiKy(which, period);
     }
 
-protected:
-    bool formKeyDown(QKeyEvent* e) override;
-    bool formKeyUp(QKeyEvent* e) override;
-    bool queryUnload() override;
-    void formUnload() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
     budget::ReportDraft mDraft;
     // What the run read of the own unit, kept across the window's openings.
     static inline budget::OwnUnitInfo sOwnUnit;

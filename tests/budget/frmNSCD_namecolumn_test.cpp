@@ -1,6 +1,7 @@
 // The budget report grid on a 1366×768 screen with a fresh install's chart:
 // the item names take the room the figures leave, so that they read whole.
 #include "budget/budgetentry_fixture.h"
+#include "budget/budgetwindow_probe.h"
 
 #include "support/captions_ui.h"
 #include "support/testsupport.h"
@@ -49,7 +50,7 @@ TEST_F(NameColumn, ItemNamesTakeTheRoomTheFiguresLeave)
                                                    << " for names of " << widest;
         }
         testsupport::saveShot(w, QStringLiteral("budget-names-") + kind.left(3));
-        click(w->controls().cmdAdd); // "Huỷ nhập"
+        click(BudgetWindowProbe::controls(w).cmdAdd); // "Huỷ nhập"
     }
 }
 
