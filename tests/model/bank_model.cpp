@@ -184,4 +184,17 @@ protected:
 
 TEST_F(BankModel, StoredAsTheModelPredicts) { runFixedSeed("BankModel"); }
 
+// A used account given another number: the balances and sides that held
+// its pair take the new one and tell it; the same bank with another number
+// and the fixture's account keep theirs.
+TEST_F(BankModel, RenameCarriedIntoTheData)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<BankList>>(QStringList{"BIDV", "Thu", "123", ""}, false),
+        std::make_shared<catalogmodel::Use<BankList>>(QList<int>{0, 0, -1}, QList<bool>{false, true, false}),
+        std::make_shared<catalogmodel::Use<BankList>>(QList<int>{0, -2, 0}, QList<bool>{false, false, false}),
+        std::make_shared<catalogmodel::Edit<BankList>>(0, QStringList{"~", "~", "456", "~"}, false, true),
+    });
+}
+
 } // namespace

@@ -270,6 +270,17 @@ TEST_F(CounterpartyModel, KindAndUnitByAbbreviation)
         std::make_shared<catalogmodel::Edit<CounterpartyList>>(0, QStringList{"bnc", "tu", "~", "~"}, false),
     });
 }
+// A used counterparty renamed and moved to another unit: a balance or
+// side that named it with its old unit takes both, one that named it with
+// another unit the name alone; the fixture's counterparty keeps its own.
+TEST_F(CounterpartyModel, RenameCarriedIntoTheData)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<CounterpartyList>>(QStringList{"ptv", "tu", "Thu", ""}, false),
+        std::make_shared<catalogmodel::Use<CounterpartyList>>(QList<int>{0, 0, -1}, QList<bool>{true, false, false}),
+        std::make_shared<catalogmodel::Edit<CounterpartyList>>(0, QStringList{"bnc", "~", "quỹ", "~"}, false, true),
+    });
+}
 TEST_F(CounterpartyModel, Found112)
 {
     replay({

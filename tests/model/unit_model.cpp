@@ -229,4 +229,18 @@ protected:
 
 TEST_F(UnitModel, StoredAsTheModelPredicts) { runFixedSeed("UnitModel"); }
 
+// A used unit renamed and given another sector: every table that names it
+// (its name in capitals too, a report with its sector and code) takes the
+// change, the fixture's unit on the debit side keeps its name; a second
+// rename answered "no" stops its save.
+TEST_F(UnitModel, RenameCarriedIntoTheData)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<UnitList>>(QStringList{"Thu", "D1", "Tổ 3", "", "", "1234567", "0012345", "gd"}, false),
+        std::make_shared<catalogmodel::Use<UnitList>>(QList<int>{0, -1, 0, 0, 0}, QList<bool>{true, false, true, false, false}),
+        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"quỹ", "~", "~", "~", "~", "~", "~", "Y tế"}, false, true),
+        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"Lê", "~", "~", "~", "~", "~", "~", "~"}, false, false),
+    });
+}
+
 } // namespace
