@@ -134,6 +134,9 @@ inline bool namedIn(const Model& m, const QString& table, const QList<std::pair<
 struct Window {
     modelcheck::Hand* hand = nullptr;
     CatalogFrame* w = nullptr;
+    // Closes the window and opens it again over the files as they stand (a
+    // list whose commands leave it for another window; optional).
+    std::function<void(Window&)> reopen;
 };
 
 // A row a save leaves in the model: a new one appended, an edited one
@@ -501,7 +504,7 @@ struct Edit : Command {
     {
         which = *modeltest::genIndex(int(m.rows.size()));
         // A list whose names the data copies: mostly a row the data names.
-        if constexpr (kNamed<T>) {
+        if constexpr (requires { T::deleteAsked(m, 0); } && kNamed<T>) {
             QList<int> used;
             for (int i = 0; i < m.rows.size(); ++i)
                 if (!T::deleteAsked(m, i).isEmpty())
@@ -539,7 +542,7 @@ struct Edit : Command {
         const Outcome o = outcomeOf<T>(m, which, h, yes);
         if (!o.refused.isEmpty() || !o.writes || o.stops)
             return;
-        if constexpr (kNamed<T>)
+        if constexpr (requires { T::carry(m, which, h); })
             if (o.carries)
                 T::carry(m, which, h);
         T::store(m, which, h);
@@ -745,20 +748,22 @@ protected:
         editor_ = e;
     }
 
-    std::function<void()> property()
-    {
-        const auto commands = *genCommands<T>();
-        return [this, commands] { runSequence(commands); };
-    }
     // The fixed-seed run of the suite (CI's), `runs` sequences of at most
     // ten commands.
-    void runFixedSeed(const char* fixture, int runs = 8)
+    template <class GenCommands = decltype(&genCommands<T>)>
+    void runFixedSeed(const char* fixture, int runs = 8, GenCommands gen = &genCommands<T>)
     {
         modelcheck::Settings s;
         s.seed = 112;
         s.runs = runs;
         s.length = 10;
-        modelcheck::run(fixture, "replay", s, [this] { return property(); }, tally<T>());
+        modelcheck::run(
+            fixture, "replay", s,
+            [this, gen]() -> std::function<void()> {
+                const auto commands = *gen();
+                return [this, commands] { runSequence(commands); };
+            },
+            tally<T>());
     }
 
     QPointer<CatalogFrame> editor_;
