@@ -72,19 +72,90 @@ struct BankList {
                 return m.rows[i][Name];
         return {};
     }
-    // A save that changes nothing writes nothing; an abbreviation new or
-    // changed to one taken is refused.
-    static Outcome outcome(const Model& m, int self, const QStringList& h)
+    // Where an account stands in the year's data, by its bank's name and its
+    // number: an opening balance, either side of a voucher line.
+    static QList<Place> places()
+    {
+        return {Place{QStringLiteral("finance.sodudaunam"),
+                      {{QStringLiteral("tennganhang"), QStringLiteral("SHtaikhoannganhang")}},
+                      {{"matk", "1121"}, {"loaitien", "Đồng Việt Nam"}, {"sodudaunamvndno", 1000000}}},
+                Place{QStringLiteral("finance.chitietct"),
+                      {{QStringLiteral("tennganhangno"), QStringLiteral("SHtaikhoannganhangno")},
+                       {QStringLiteral("tennganhangco"), QStringLiteral("SHtaikhoannganhangco")}},
+                      {{"idct", 1}, {"chitietctid", 9}, {"matkno", "1121"}, {"matkco", "1121"}, {"sotienvnd", 1000000}}}};
+    }
+    // An account's bank and number; the near miss, the same bank with
+    // another number.
+    static QStringList naming(const Model& m, int entry, bool other)
+    {
+        QStringList t = entry == kFixtureEntry ? QStringList{QStringLiteral("Vietcombank"), QStringLiteral("0011223")}
+                                               : QStringList{m.rows[entry][Name], m.rows[entry][Number]};
+        if (other)
+            t[1] += u'9';
+        return t;
+    }
+    static bool used(const Model& m, const QStringList& r)
+    {
+        for (const auto& [table, name, number] : {std::tuple{"finance.sodudaunam", "tennganhang", "SHtaikhoannganhang"},
+                                                  {"finance.chitietct", "tennganhangno", "SHtaikhoannganhangno"},
+                                                  {"finance.chitietct", "tennganhangco", "SHtaikhoannganhangco"}})
+            if (namedIn(m, QLatin1String(table), {{QLatin1String(name), r[Name]}, {QLatin1String(number), r[Number]}}))
+                return true;
+        return false;
+    }
+    // A save that changes nothing writes nothing. A used account given
+    // another bank or number asks first ("no" stops the save); an
+    // abbreviation new or changed to one taken is refused; then it asks
+    // whether the data takes the new pair, and tells when it did.
+    static Outcome outcome(const Model& m, int self, const QStringList& h, bool yes)
     {
         if (self >= 0 && h == m.rows[self])
             return {QString(), false};
-        if (self >= 0 && h[Abbreviation] == m.rows[self][Abbreviation])
+        Outcome o;
+        const bool renaming = self >= 0 &&
+                              (!sameText(h[Name], m.rows[self][Name]) || !sameText(h[Number], m.rows[self][Number])) &&
+                              used(m, m.rows[self]);
+        if (renaming) {
+            o.asked << asRead(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong phần kế toán!"
+                                             "\r\n\r\nCó thực sự muốn ghi đĩa việc sửa đổi này không ?"));
+            if (!yes) {
+                o.stops = true;
+                return o;
+            }
+        }
+        if (self < 0 || h[Abbreviation] != m.rows[self][Abbreviation])
+            if (const QString other = owner(m, h[Abbreviation], self); !other.isEmpty()) {
+                o.refused = asRead(QStringLiteral("Chữ tắt  '") + h[Abbreviation] + QStringLiteral("'  đã dùng cho  '") + other +
+                                   QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"));
+                o.writes = false;
+                return o;
+            }
+        if (renaming) {
+            o.asked << asRead(QStringLiteral("Có muốn thay tên và số hiệu tài khoản ngân hàng này cho tài khoản cũ '") +
+                              m.rows[self][Name] + QStringLiteral("' - '") + m.rows[self][Number] +
+                              QStringLiteral("' đã có trong dữ liệu kế toán không?"));
+            o.carries = yes;
+            if (yes)
+                o.after << QStringLiteral("Đã cập nhật xong!");
+        }
+        return o;
+    }
+    // The balances and sides that held the old pair take the new one.
+    static void carry(Model& m, int self, const QStringList& h)
+    {
+        for (const auto& [table, name, number] : {std::tuple{"finance.sodudaunam", "tennganhang", "SHtaikhoannganhang"},
+                                                  {"finance.chitietct", "tennganhangno", "SHtaikhoannganhangno"},
+                                                  {"finance.chitietct", "tennganhangco", "SHtaikhoannganhangco"}})
+            carryInto(m, QLatin1String(table),
+                      {{QLatin1String(name), m.rows[self][Name]}, {QLatin1String(number), m.rows[self][Number]}},
+                      {{QLatin1String(name), h[Name]}, {QLatin1String(number), h[Number]}});
+    }
+    static QString deleteAsked(const Model& m, int i)
+    {
+        if (!used(m, m.rows[i]))
             return {};
-        if (const QString o = owner(m, h[Abbreviation], self); !o.isEmpty())
-            return {asRead(QStringLiteral("Chữ tắt  '") + h[Abbreviation] + QStringLiteral("'  đã dùng cho  '") + o +
-                           QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!")),
-                    false};
-        return {};
+        return asRead(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
+                                     "Có thực sự muốn xoá tài khoản ngân hàng này không ?"));
     }
     static void store(Model& m, int self, const QStringList& h)
     {
@@ -112,5 +183,18 @@ protected:
 };
 
 TEST_F(BankModel, StoredAsTheModelPredicts) { runFixedSeed("BankModel"); }
+
+// A used account given another number: the balances and sides that held
+// its pair take the new one and tell it; the same bank with another number
+// and the fixture's account keep theirs.
+TEST_F(BankModel, RenameCarriedIntoTheData)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<BankList>>(QStringList{"BIDV", "Thu", "123", ""}, false),
+        std::make_shared<catalogmodel::Use<BankList>>(QList<int>{0, 0, -1}, QList<bool>{false, true, false}),
+        std::make_shared<catalogmodel::Use<BankList>>(QList<int>{0, -2, 0}, QList<bool>{false, false, false}),
+        std::make_shared<catalogmodel::Edit<BankList>>(0, QStringList{"~", "~", "456", "~"}, false, true),
+    });
+}
 
 } // namespace

@@ -4,11 +4,14 @@
 // or an abbreviation the list holds in any letter case refused); a row
 // picked, some boxes typed over or emptied under "Sửa" (an edit that changes
 // nothing, letter case aside, writes nothing); rows deleted; each saved or
-// given up. One pair is used by an opening balance of the year: changing it
-// or deleting its row asks first and the answer "no" leaves it, a new name
-// under it asks whether to carry it into the accounts ("no": the row alone).
-// After every command the list of the reference file and its change stamp
-// are read and compared field by field.
+// given up. Opening balances and voucher lines are put in the year naming
+// the rows' pairs (or another pair): changing a used pair or deleting its
+// row asks first and the answer "no" leaves it, a new pair or name under it
+// asks whether to carry it into the accounts ("no": the row alone, "yes":
+// every balance and line of the old pair takes the new pair and name).
+// After every command the list of the reference file and its change stamp,
+// the balances and lines put in and the finance file's stamp are read and
+// compared field by field.
 #include "support/runcontexts.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "model/catalog.h"
@@ -24,7 +27,7 @@ struct BudgetCodeList {
     static constexpr int kFields = FieldCount;
     static inline const char* const kBoxes[] = {"Mnhom", "Mtieunhom", "Mmuc", "Mtieumuc", "Mchitieu", "Mchutat"};
     static inline const char* const kColumns[] = {"nhom", "tieunhom", "muc", "tieumuc", "chitieu", "chutat"};
-    // The pair an opening balance of the fixture's year holds.
+    // A pair weighed up: the rows soon share it, and the data names it.
     static inline const QString kUsedItem = QStringLiteral("01");
     static inline const QString kUsedSubItem = QStringLiteral("99");
 
@@ -72,10 +75,48 @@ struct BudgetCodeList {
         return h;
     }
     static bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-    static bool used(const QStringList& r) { return same(r[Item], kUsedItem) && same(r[SubItem], kUsedSubItem); }
+    // Where a pair stands in the year's data with its name: an opening
+    // balance, a voucher line.
+    static QList<Place> places()
+    {
+        const QStringList side{QStringLiteral("mucNSNN"), QStringLiteral("tieumucNSNN"), QStringLiteral("chitieuNSNN")};
+        return {Place{QStringLiteral("finance.sodudaunam"), {side}, {{"matk", "4612"}, {"loaitien", "Đồng Việt Nam"}}},
+                Place{QStringLiteral("finance.chitietct"),
+                      {side},
+                      {{"idct", 1}, {"chitietctid", 9}, {"matkno", "661"}, {"matkco", "4612"}, {"sotienvnd", 1000000}}}};
+    }
+    // A row's item, sub-item and name; the near miss, its item with another
+    // sub-item; for the fixture, a pair the list does not hold.
+    static QStringList naming(const Model& m, int entry, bool other)
+    {
+        QStringList t = entry == kFixtureEntry ? QStringList{QStringLiteral("02"), QStringLiteral("98"), QStringLiteral("Khác")}
+                                               : QStringList{m.rows[entry][Item], m.rows[entry][SubItem], m.rows[entry][Name]};
+        if (other)
+            t[1] = QStringLiteral("97");
+        return t;
+    }
+    static bool used(const Model& m, const QStringList& r)
+    {
+        for (const char* table : {"finance.sodudaunam", "finance.chitietct"})
+            if (namedIn(m, QLatin1String(table), {{QStringLiteral("mucNSNN"), r[Item]}, {QStringLiteral("tieumucNSNN"), r[SubItem]}}))
+                return true;
+        return false;
+    }
+    // The balances and lines of the old pair take the new pair and name; the
+    // finance file stamped.
+    static void carry(Model& m, int self, const QStringList& h)
+    {
+        for (const char* table : {"finance.sodudaunam", "finance.chitietct"})
+            carryInto(m, QLatin1String(table),
+                      {{QStringLiteral("mucNSNN"), m.rows[self][Item]}, {QStringLiteral("tieumucNSNN"), m.rows[self][SubItem]}},
+                      {{QStringLiteral("mucNSNN"), h[Item]},
+                       {QStringLiteral("tieumucNSNN"), h[SubItem]},
+                       {QStringLiteral("chitieuNSNN"), h[Name]}});
+        ++m.financeStamp;
+    }
     static QString pairOf(const QStringList& r) { return r[Item] + u'-' + r[SubItem]; }
 
-    static Outcome outcome(const Model& m, int self, const QStringList& h)
+    static Outcome outcome(const Model& m, int self, const QStringList& h, bool yes)
     {
         if (h[Item].trimmed().isEmpty() || h[SubItem].trimmed().isEmpty() || h[Name].trimmed().isEmpty())
             return {asRead(QStringLiteral("Phải điền nội dung ở các ô mục, tiểu mục, chỉ tiêu, không được để ô trắng !")), false};
@@ -107,18 +148,24 @@ struct BudgetCodeList {
             unchanged = unchanged && same(h[f], (*was)[f]);
         if (unchanged)
             return {QString(), false};
-        if (!used(*was))
+        if (!used(m, *was))
             return {};
-        // A used pair: changing it is asked ("no" stops), a new name under
-        // it is asked to be carried ("no": the row alone).
-        if (pairChanged)
-            return {asRead(QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + pairOf(*was) +
-                           QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp mục-tiểu mục này không ?")),
-                    false};
+        // A used pair: changing it is asked ("no" stops), a new pair or name
+        // under it is asked to be carried ("no": the row alone).
         Outcome o;
-        if (h[Item] != (*was)[Item] || h[SubItem] != (*was)[SubItem] || h[Name] != (*was)[Name])
+        if (pairChanged) {
+            o.asked << asRead(QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + pairOf(*was) +
+                              QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp mục-tiểu mục này không ?"));
+            if (!yes) {
+                o.stops = true;
+                return o;
+            }
+        }
+        if (h[Item] != (*was)[Item] || h[SubItem] != (*was)[SubItem] || h[Name] != (*was)[Name]) {
             o.asked << asRead(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho mục và tiểu mục '") + pairOf(*was) +
                               QStringLiteral("' trong dữ liệu kế toán không ?"));
+            o.carries = yes;
+        }
         return o;
     }
     static void store(Model& m, int self, const QStringList& h)
@@ -131,7 +178,7 @@ struct BudgetCodeList {
     // Deleting the used pair's row is asked first: "no" leaves it.
     static QString deleteAsked(const Model& m, int i)
     {
-        if (!used(m.rows[i]))
+        if (!used(m, m.rows[i]))
             return {};
         return asRead(QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + pairOf(m.rows[i]) +
                       QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp mục-tiểu mục này không ?"));
@@ -147,13 +194,7 @@ struct BudgetCodeList {
 
 class BudgetCodeModel : public CatalogModel<BudgetCodeList> {
 protected:
-    // An opening balance of the year under the used pair.
-    void prepareYear() override
-    {
-        insert(db::schema::Finance, QStringLiteral("sodudaunam"),
-               {{"matk", "4612"}, {"MucNSNN", BudgetCodeList::kUsedItem}, {"TieumucNSNN", BudgetCodeList::kUsedSubItem},
-                {"ChitieuNSNN", "Chi thường xuyên"}});
-    }
+    void prepareYear() override {}
     void openWindow() override
     {
         showEditor(catalog::prepareCatalog(testsupport::sharedRunContext(), QStringLiteral("mnunsnn"), main));
@@ -161,6 +202,19 @@ protected:
 };
 
 TEST_F(BudgetCodeModel, StoredAsTheModelPredicts) { runFixedSeed("BudgetCodeModel"); }
+
+// A used pair given another sub-item and name, both questions answered
+// "yes": its balance and line take them; a line of its item under another
+// sub-item and one of a pair the list lacks keep theirs.
+TEST_F(BudgetCodeModel, RenameCarriedIntoTheData)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<BudgetCodeList>>(QStringList{"1", "10", "01", "99", "Thu", ""}, false),
+        std::make_shared<catalogmodel::Use<BudgetCodeList>>(QList<int>{0, 0}, QList<bool>{false, false}),
+        std::make_shared<catalogmodel::Use<BudgetCodeList>>(QList<int>{-1, 0}, QList<bool>{false, true}),
+        std::make_shared<catalogmodel::Edit<BudgetCodeList>>(0, QStringList{"~", "~", "~", "01", "quỹ", "~"}, false, true),
+    });
+}
 
 // An abbreviation emptied under "Sửa" is saved though another row has none:
 // an empty abbreviation was looked for and found in that row.

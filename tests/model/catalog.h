@@ -30,6 +30,22 @@
 //                          the row gone (optional)
 //   deleteAsked(m, i)      the question a delete of the row asks, answered
 //                          "no": the row stays (optional; "": none)
+// A list whose names other tables copy (voucher lines, opening balances,
+// reports, assets) tells, optionally, where and how:
+//   places()               the tables that name its rows, each with the
+//                          columns that name one row (a slot: a voucher
+//                          line's debit side, its credit side)
+//   naming(m, entry, other) the texts a slot holds for the model's row
+//                          `entry` (kFixtureEntry: the fixture's own row);
+//                          `other`: a near miss the list's rename must pass
+//                          by (the same name with another unit or number)
+//   outcome(m, self, held, yes)  as outcome, the questions answered `yes`
+//                          (an Outcome that stops, or that carries)
+//   carry(m, self, held)   what a carried rename leaves in the model's data
+//                          rows and change stamps
+// The commands then put rows naming the list's rows in those tables (as a
+// voucher or a balance typed elsewhere would), and every comparison reads
+// them back, with the finance and assets files' change stamps.
 #include "catalogs/catalogframe_ui.h"
 #include "model/common.h"
 #include "platform/forms/dataview.h"
@@ -55,15 +71,72 @@ using storedrows::Row;
 // In an edit, a box left as it is.
 inline const QString kKept = QStringLiteral("~");
 
+// A row of a table that names the list's rows by their texts (a voucher
+// line, an opening balance), put there by a command: its table and the
+// texts of its naming columns ("" for none).
+struct DataRow {
+    QString table; // qualified: "finance.chitietct"
+    QMap<QString, QString> values;
+};
+
 struct Model {
     QList<QStringList> rows; // the rows the commands made, in the order made
     qint64 stamp = 0;        // the reference file's change stamp
     QVariantMap fixture;     // what the test read of the fixture's rows
+    QList<DataRow> data;     // the rows the commands put in the tables that name them
+    qint64 financeStamp = 0; // the finance file's change stamp ("khoa")
+    qint64 assetsStamp = 0;  // the assets file's
 };
+
+// Where a list's names are copied: a table and its sides, each the columns
+// that name one row of the list (in the order of the traits' naming()), and
+// what else a row of it holds.
+struct Place {
+    QString table; // qualified
+    QList<QStringList> sides;
+    QVariantMap other;
+};
+// A slot's entry: a model's row by its index, or these.
+inline constexpr int kFixtureEntry = -1;
+inline constexpr int kNoEntry = -2;
+
+// Texts as the data files compare them: letter case aside.
+inline bool sameText(const QString& a, const QString& b) { return a.toCaseFolded() == b.toCaseFolded(); }
+// The model's update of its data rows: in `table`, the rows whose `match`
+// columns hold the texts given (letter case aside) take the `set` texts.
+inline void carryInto(Model& m, const QString& table, const QList<std::pair<QString, QString>>& match,
+                      const QList<std::pair<QString, QString>>& set)
+{
+    for (DataRow& d : m.data) {
+        if (d.table != table)
+            continue;
+        bool hit = true;
+        for (const auto& [column, text] : match)
+            hit = hit && sameText(d.values.value(column), text);
+        if (hit)
+            for (const auto& [column, text] : set)
+                d.values[column] = text;
+    }
+}
+// Whether a data row of `table` holds the texts given (letter case aside).
+inline bool namedIn(const Model& m, const QString& table, const QList<std::pair<QString, QString>>& match)
+{
+    for (const DataRow& d : m.data) {
+        bool hit = d.table == table;
+        for (const auto& [column, text] : match)
+            hit = hit && sameText(d.values.value(column), text);
+        if (hit)
+            return true;
+    }
+    return false;
+}
 
 struct Window {
     modelcheck::Hand* hand = nullptr;
     CatalogFrame* w = nullptr;
+    // Closes the window and opens it again over the files as they stand (a
+    // list whose commands leave it for another window; optional).
+    std::function<void(Window&)> reopen;
 };
 
 // A row a save leaves in the model: a new one appended, an edited one
@@ -81,7 +154,10 @@ using Command = rc::state::Command<Model, Window>;
 struct Outcome {
     QString refused; // the message of a save refused, as the hand reads it
     bool writes = true;
-    QStringList asked; // the questions the save asks, each answered "no"
+    QStringList asked; // the questions the save asks, each answered as the command answers
+    bool stops = false;   // an answer stops the save: nothing written, the window in its mode
+    bool carries = false; // the save carries a rename into the data
+    QStringList after;    // what a save that writes tells after the questions
 };
 
 inline std::string show(const QStringList& l)
@@ -105,6 +181,23 @@ modelcheck::Tally& tally()
 inline qlonglong referenceStamp()
 {
     return S().scalar(QStringLiteral("SELECT solanupdate FROM reference.thongtinchung ORDER BY rowid LIMIT 1")).toLongLong();
+}
+inline qlonglong assetsStamp()
+{
+    return S().scalar(QStringLiteral("SELECT solanupdate FROM assets.khoa ORDER BY rowid LIMIT 1")).toLongLong();
+}
+
+template <class T>
+constexpr bool kNamed = requires { T::places(); };
+
+// The outcome of a save whose questions are answered `yes` (or "no").
+template <class T>
+Outcome outcomeOf(const Model& m, int self, const QStringList& h, bool yes)
+{
+    if constexpr (requires { T::outcome(m, self, h, yes); })
+        return T::outcome(m, self, h, yes);
+    else
+        return T::outcome(m, self, h);
 }
 
 // The fixture's rows of a list (those the commands never touch): the ids up
@@ -146,6 +239,65 @@ inline qint64 idOf(const QString& table, int i)
     return i < rs.recordCount() ? rs.valueAt(i, 0).toLongLong() : -1;
 }
 
+// The tables that name the list's rows, each once.
+template <class T>
+QStringList namingTables()
+{
+    QStringList out;
+    for (const Place& p : T::places())
+        if (!out.contains(p.table))
+            out << p.table;
+    return out;
+}
+// The naming columns of `table`, each once.
+template <class T>
+QStringList namingColumns(const QString& table)
+{
+    QStringList out;
+    for (const Place& p : T::places())
+        if (p.table == table)
+            for (const QStringList& slot : p.sides)
+                for (const QString& c : slot)
+                    if (!out.contains(c))
+                        out << c;
+    return out;
+}
+// The rows the commands put in the tables that name the list's rows, read
+// back against the model's; the fixture's rows of those tables as they were;
+// the change stamps of the finance and assets files.
+template <class T>
+void compareData(const Model& m, QStringList& differ)
+{
+    if (const qlonglong st = modeltest::financeStamp(); st != m.financeStamp)
+        differ << QStringLiteral("the finance file's change stamp predicted %1, stored %2").arg(m.financeStamp).arg(st);
+    if (const qlonglong st = assetsStamp(); st != m.assetsStamp)
+        differ << QStringLiteral("the assets file's change stamp predicted %1, stored %2").arg(m.assetsStamp).arg(st);
+    for (const QString& table : namingTables<T>()) {
+        const Fixture& fx = fixtureOf(table);
+        if (readRows(table, fx.top) != fx.rows)
+            differ << QStringLiteral("the fixture's rows of %1 changed").arg(table);
+        const QStringList columns = namingColumns<T>(table);
+        QStringList selected;
+        for (const QString& c : columns)
+            selected << QStringLiteral("coalesce(%1, '')").arg(db::quoteIdent(c));
+        const db::Recordset rs = S().query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE id > ? ORDER BY id").arg(selected.join(u','), table), {fx.top});
+        QList<const DataRow*> mine;
+        for (const DataRow& d : m.data)
+            if (d.table == table)
+                mine << &d;
+        if (rs.recordCount() != mine.size())
+            differ << QStringLiteral("%1: %2 rows predicted, %3 stored").arg(table).arg(mine.size()).arg(rs.recordCount());
+        for (int i = 0; i < std::min<int>(rs.recordCount(), int(mine.size())); ++i)
+            for (int c = 0; c < columns.size(); ++c)
+                if (const QString got = rs.valueAt(i, c).toString(); got != mine[i]->values.value(columns[c]))
+                    differ << QStringLiteral("%1 row %2: %3 predicted \"%4\", stored \"%5\"")
+                                  .arg(table)
+                                  .arg(i + 1)
+                                  .arg(columns[c], mine[i]->values.value(columns[c]), got);
+    }
+}
+
 // The stored list against the model, as a failure says it.
 template <class T>
 QString compare(const Model& m, const QString& after)
@@ -179,6 +331,8 @@ QString compare(const Model& m, const QString& after)
                               .arg(name, key, it.key(), it.value());
         keys.insert(name, key);
     }
+    if constexpr (kNamed<T>)
+        compareData<T>(m, differ);
     return modeltest::afterCommand(after, differ);
 }
 
@@ -277,13 +431,16 @@ void finish(Window& sut, bool cancel, const Outcome& o, const char* mode, const 
     } else {
         sut.hand->type(QStringLiteral("<A-g>"));
         told << o.asked;
-        if (!o.refused.isEmpty()) {
-            told << o.refused;
-            expectMode(sut, mode, what + " refused");
+        if (!o.refused.isEmpty() || o.stops) {
+            if (!o.refused.isEmpty())
+                told << o.refused;
+            expectMode(sut, mode, what + (o.stops ? " stopped by its answer" : " refused"));
             sut.hand->type(QStringLiteral("<A-h>"));
+        } else {
+            told << o.after;
         }
     }
-    expectMode(sut, "xem", cancel || !o.refused.isEmpty() ? "\"Huỷ\"" : what + "'s save");
+    expectMode(sut, "xem", cancel || !o.refused.isEmpty() || o.stops ? "\"Huỷ\"" : what + "'s save");
 }
 
 // "&Nạp mới", every box typed, "&Ghi đĩa"; with `cancel` "&Huỷ nạp".
@@ -307,7 +464,7 @@ struct Add : Command {
         if (cancel)
             return;
         const QStringList h = held(m);
-        if (!T::outcome(m, -1, h).refused.isEmpty())
+        if (!outcomeOf<T>(m, -1, h, false).refused.isEmpty())
             return;
         T::store(m, -1, h);
         ++m.stamp;
@@ -315,7 +472,7 @@ struct Add : Command {
     void run(const Model& m, Window& sut) const override
     {
         QStringList told;
-        const Outcome o = T::outcome(m, -1, held(m, &told));
+        const Outcome o = outcomeOf<T>(m, -1, held(m, &told), false);
         tally<T>().count(std::string(T::kName) +
                                     (cancel ? "AddCancelled" : !o.refused.isEmpty() ? "AddRefused" : "Add"));
         sut.hand->clear();
@@ -342,14 +499,32 @@ struct Edit : Command {
     int which = 0;
     QStringList boxes; // kKept: the box left as it is
     bool cancel = false;
+    bool yes = false; // the answer to the save's questions
     explicit Edit(const Model& m)
     {
         which = *modeltest::genIndex(int(m.rows.size()));
+        // A list whose names the data copies: mostly a row the data names.
+        if constexpr (requires { T::deleteAsked(m, 0); } && kNamed<T>) {
+            QList<int> used;
+            for (int i = 0; i < m.rows.size(); ++i)
+                if (!T::deleteAsked(m, i).isEmpty())
+                    used << i;
+            if (!used.isEmpty() && *rc::gen::weightedElement<bool>({{3, true}, {1, false}}))
+                which = used[*modeltest::genIndex(int(used.size()))];
+        }
+        // A list whose names the data copies: a box typed over as often as
+        // not, a rename to carry being what an edit there is for.
+        const int typedOver = kNamed<T> ? 1 : 2;
         for (int f = 0; f < T::kFields; ++f)
-            boxes << (*rc::gen::weightedElement<bool>({{1, true}, {2, false}}) ? *T::genField(f) : kKept);
+            boxes << (*rc::gen::weightedElement<bool>({{1, true}, {typedOver, false}}) ? *T::genField(f) : kKept);
         cancel = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
+        if constexpr (kNamed<T>)
+            yes = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
     }
-    Edit(int w, QStringList b, bool cancelled) : which(w), boxes(std::move(b)), cancel(cancelled) {}
+    Edit(int w, QStringList b, bool cancelled, bool answer = false)
+        : which(w), boxes(std::move(b)), cancel(cancelled), yes(answer)
+    {
+    }
     void checkPreconditions(const Model& m) const override { RC_PRE(which < m.rows.size()); }
     QStringList held(const Model& m, QStringList* told = nullptr) const
     {
@@ -364,22 +539,27 @@ struct Edit : Command {
         if (cancel)
             return;
         const QStringList h = held(m);
-        const Outcome o = T::outcome(m, which, h);
-        if (!o.refused.isEmpty() || !o.writes)
+        const Outcome o = outcomeOf<T>(m, which, h, yes);
+        if (!o.refused.isEmpty() || !o.writes || o.stops)
             return;
+        if constexpr (requires { T::carry(m, which, h); })
+            if (o.carries)
+                T::carry(m, which, h);
         T::store(m, which, h);
         ++m.stamp;
     }
     void run(const Model& m, Window& sut) const override
     {
         QStringList told;
-        const Outcome o = T::outcome(m, which, held(m, &told));
+        const Outcome o = outcomeOf<T>(m, which, held(m, &told), yes);
         tally<T>().count(std::string(T::kName) + (cancel                ? "EditCancelled"
                                                              : !o.refused.isEmpty() ? "EditRefused"
+                                                             : o.stops              ? "EditStopped"
+                                                             : o.carries            ? "EditCarried"
                                                              : o.writes             ? "Edit"
                                                                                     : "EditUnchanged"));
         sut.hand->clear();
-        sut.hand->answerQuestions = QStringLiteral("no");
+        sut.hand->answerQuestions = yes ? QStringLiteral("yes") : QStringLiteral("no");
         pickId(sut, idOf(T::table(), which), "\"Sửa\"", gridOf<T>());
         sut.hand->type(QStringLiteral("<A-s>"));
         expectMode(sut, "sua", "\"Sửa\"");
@@ -391,7 +571,7 @@ struct Edit : Command {
     void show(std::ostream& os) const override
     {
         os << "std::make_shared<catalogmodel::Edit<" << T::kType << ">>(" << which << ", " << catalogmodel::show(boxes)
-           << ", " << (cancel ? "true" : "false") << "),";
+           << ", " << (cancel ? "true" : "false") << (yes ? ", true" : "") << "),";
     }
 };
 
@@ -438,8 +618,86 @@ struct Delete : Command {
     }
 };
 
+// Rows put in the tables that name the list's rows (as a voucher line or an
+// opening balance typed elsewhere would be), one in each: each side of each
+// naming a model's row, the fixture's own row or none, as it stands or as a
+// near miss.
+template <class T>
+struct Use : Command {
+    QList<int> entries; // per side of every place: a model's row, kFixtureEntry or kNoEntry
+    QList<bool> other;  // per side: the near miss
+    explicit Use(const Model& m)
+    {
+        for (const Place& p : T::places())
+            for (qsizetype i = 0; i < p.sides.size(); ++i) {
+                const int kind = *rc::gen::weightedElement<int>({{5, 0}, {1, kFixtureEntry}, {1, kNoEntry}});
+                entries << (kind == 0 ? *modeltest::genIndex(int(m.rows.size())) : kind);
+                other << *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
+            }
+    }
+    Use(QList<int> e, QList<bool> o) : entries(std::move(e)), other(std::move(o)) {}
+    void checkPreconditions(const Model& m) const override
+    {
+        RC_PRE(m.data.size() < 24);
+        for (const int e : entries)
+            RC_PRE(e < m.rows.size());
+    }
+    QList<DataRow> rows(const Model& m) const
+    {
+        QList<DataRow> out;
+        int k = 0;
+        for (const Place& p : T::places()) {
+            DataRow d{p.table, {}};
+            for (const QStringList& side : p.sides) {
+                const QStringList texts = entries[k] == kNoEntry ? QStringList() : T::naming(m, entries[k], other[k]);
+                ++k;
+                for (qsizetype c = 0; c < side.size(); ++c)
+                    d.values[side[c]] = texts.value(c);
+            }
+            out << d;
+        }
+        return out;
+    }
+    void apply(Model& m) const override { m.data << rows(m); }
+    void run(const Model& m, Window& sut) const override
+    {
+        tally<T>().count(std::string(T::kName) + "Use");
+        const QList<Place> places = T::places();
+        const QList<DataRow> data = rows(m);
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            QVariantMap values = places[i].other;
+            for (auto it = data[i].values.cbegin(); it != data[i].values.cend(); ++it)
+                values.insert(it.key(), it.value().isEmpty() ? QVariant() : QVariant(it.value()));
+            QStringList marks;
+            db::Params params;
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                marks << QStringLiteral("?");
+                params << it.value();
+            }
+            if (!testsupport::seed(S(),
+                                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(data[i].table, values.keys().join(u','), marks.join(u',')),
+                                   params))
+                modelcheck::fail("a row of " + data[i].table.toStdString() + " not put in: " + S().lastError().toStdString());
+        }
+        sut.hand->clear();
+        check<T>(nextState(m), sut, "rows naming the list's rows put in the data");
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<catalogmodel::Use<" << T::kType << ">>(QList<int>{";
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            os << (i ? ", " : "") << entries[i];
+        os << "}, QList<bool>{";
+        for (qsizetype i = 0; i < other.size(); ++i)
+            os << (i ? ", " : "") << (other[i] ? "true" : "false");
+        os << "}),";
+    }
+};
+
 // The commands of a sequence: rows added first, then adds, edits (twice as
-// often: edits after a save are what most faults hide behind) and deletes.
+// often: edits after a save are what most faults hide behind) and deletes;
+// for a list whose names other tables copy, rows put there too.
 template <class T>
 auto genCommands()
 {
@@ -447,7 +705,13 @@ auto genCommands()
         using namespace rc::state::gen;
         if (m.rows.isEmpty())
             return execOneOfWithArgs<Add<T>>()(m);
-        return execOneOfWithArgs<Add<T>, Add<T>, Edit<T>, Edit<T>, Delete<T>>()(m);
+        // Rows put in the data soon, then edits of the rows they name.
+        if constexpr (kNamed<T>) {
+            if (m.data.isEmpty())
+                return execOneOfWithArgs<Add<T>, Edit<T>, Use<T>, Use<T>, Use<T>>()(m);
+            return execOneOfWithArgs<Add<T>, Add<T>, Edit<T>, Edit<T>, Edit<T>, Edit<T>, Delete<T>, Use<T>>()(m);
+        } else
+            return execOneOfWithArgs<Add<T>, Add<T>, Edit<T>, Edit<T>, Delete<T>>()(m);
     });
 }
 
@@ -461,6 +725,8 @@ protected:
     {
         Model m;
         m.stamp = referenceStamp();
+        m.financeStamp = modeltest::financeStamp();
+        m.assetsStamp = assetsStamp();
         T::readFixture(m);
         return m;
     }
@@ -473,26 +739,31 @@ protected:
         if (!e)
             return;
         takeFixture(T::table());
+        if constexpr (kNamed<T>)
+            for (const QString& table : namingTables<T>())
+                takeFixture(table);
         e->setAttribute(Qt::WA_DeleteOnClose, false);
         e->show();
         QApplication::setActiveWindow(e);
         editor_ = e;
     }
 
-    std::function<void()> property()
-    {
-        const auto commands = *genCommands<T>();
-        return [this, commands] { runSequence(commands); };
-    }
     // The fixed-seed run of the suite (CI's), `runs` sequences of at most
     // ten commands.
-    void runFixedSeed(const char* fixture, int runs = 8)
+    template <class GenCommands = decltype(&genCommands<T>)>
+    void runFixedSeed(const char* fixture, int runs = 8, GenCommands gen = &genCommands<T>)
     {
         modelcheck::Settings s;
         s.seed = 112;
         s.runs = runs;
         s.length = 10;
-        modelcheck::run(fixture, "replay", s, [this] { return property(); }, tally<T>());
+        modelcheck::run(
+            fixture, "replay", s,
+            [this, gen]() -> std::function<void()> {
+                const auto commands = *gen();
+                return [this, commands] { runSequence(commands); };
+            },
+            tally<T>());
     }
 
     QPointer<CatalogFrame> editor_;

@@ -108,7 +108,44 @@ struct CounterpartyList {
         }
         return h;
     }
-    static Outcome outcome(const Model& m, int self, const QStringList& h)
+    // Where a counterparty stands in the year's data, its name with a unit:
+    // an opening balance, either side of a voucher line.
+    static QList<Place> places()
+    {
+        return {Place{QStringLiteral("finance.sodudaunam"),
+                      {{QStringLiteral("tendoituong"), QStringLiteral("tenphongban")}},
+                      {{"matk", "331"}, {"loaitien", "Đồng Việt Nam"}, {"sodudaunamvndco", 1000000}}},
+                Place{QStringLiteral("finance.chitietct"),
+                      {{QStringLiteral("tendoituongno"), QStringLiteral("tenphongbanno")},
+                       {QStringLiteral("tendoituongco"), QStringLiteral("tenphongbanco")}},
+                      {{"idct", 1}, {"chitietctid", 9}, {"matkno", "312"}, {"matkco", "1111"}, {"sotienvnd", 1000000}}}};
+    }
+    // The unit a near miss names the counterparty with: another than its own.
+    static QString otherUnit(const QString& unit)
+    {
+        const QString women = QStringLiteral("Ban Nữ công");
+        return sameText(unit, women) ? QStringLiteral("Phòng Tài vụ") : women;
+    }
+    // A counterparty's name and unit; the near miss, with another unit.
+    static QStringList naming(const Model& m, int entry, bool other)
+    {
+        QStringList t = entry == kFixtureEntry ? QStringList{kFixtureName, QStringLiteral("Phòng Tài vụ")}
+                                               : QStringList{m.rows[entry][Name], m.rows[entry][Unit]};
+        if (other)
+            t[1] = otherUnit(t[1]);
+        return t;
+    }
+    static bool used(const Model& m, const QString& name)
+    {
+        return namedIn(m, QStringLiteral("finance.sodudaunam"), {{QStringLiteral("tendoituong"), name}}) ||
+               namedIn(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tendoituongno"), name}}) ||
+               namedIn(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tendoituongco"), name}});
+    }
+    // An empty kind or name is refused; a save that changes nothing (letter
+    // case aside) writes nothing. A used counterparty renamed asks first
+    // ("no" stops the save); an abbreviation taken is refused; a used one
+    // renamed or moved to another unit asks whether the data takes it.
+    static Outcome outcome(const Model& m, int self, const QStringList& h, bool yes)
     {
         if (h[Kind].trimmed().isEmpty() || h[Name].trimmed().isEmpty())
             return {asRead(QStringLiteral("Phải điền nội dung ở các ô tên đối tượng, loại đối tượng, không được để ô trắng !")),
@@ -118,6 +155,20 @@ struct CounterpartyList {
             same = h[f].toLower() == m.rows[self][f].toLower();
         if (same)
             return {QString(), false};
+        Outcome o;
+        bool carry = false;
+        if (self >= 0 && used(m, m.rows[self][Name])) {
+            const bool renamed = !sameText(h[Name], m.rows[self][Name]);
+            carry = renamed || !sameText(h[Unit], m.rows[self][Unit]);
+            if (renamed) {
+                o.asked << asRead(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
+                                                 "Có thực sự muốn sửa đổi tên đối tượng này không ?"));
+                if (!yes) {
+                    o.stops = true;
+                    return o;
+                }
+            }
+        }
         const QString a = h[Abbreviation];
         if (!a.isEmpty() && (self < 0 || a.toLower() != m.rows[self][Abbreviation].toLower())) {
             QString owner;
@@ -126,12 +177,44 @@ struct CounterpartyList {
             for (int i = 0; owner.isEmpty() && i < m.rows.size(); ++i)
                 if (i != self && m.rows[i][Abbreviation] == a)
                     owner = m.rows[i][Name];
-            if (!owner.isEmpty())
-                return {asRead(QStringLiteral("Chữ tắt '") + a + QStringLiteral("'  đã dùng cho đối tượng  '") + owner +
-                               QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!")),
-                        false};
+            if (!owner.isEmpty()) {
+                o.refused = asRead(QStringLiteral("Chữ tắt '") + a + QStringLiteral("'  đã dùng cho đối tượng  '") + owner +
+                                   QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"));
+                o.writes = false;
+                return o;
+            }
         }
-        return {};
+        if (carry) {
+            o.asked << asRead(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + m.rows[self][Name] +
+                              QStringLiteral("' trong dữ liệu kế toán không ?"));
+            o.carries = yes;
+        }
+        return o;
+    }
+    // A balance or side that named the counterparty with its old unit takes
+    // the new name and unit; one that named it with another unit the new
+    // name alone. The finance file stamped.
+    static void carry(Model& m, int self, const QStringList& h)
+    {
+        const QString name = m.rows[self][Name], unit = m.rows[self][Unit];
+        for (const auto& [table, nameColumn, unitColumn] :
+             {std::tuple{"finance.sodudaunam", "tendoituong", "tenphongban"},
+              {"finance.chitietct", "tendoituongno", "tenphongbanno"},
+              {"finance.chitietct", "tendoituongco", "tenphongbanco"}})
+            carryInto(m, QLatin1String(table), {{QLatin1String(nameColumn), name}, {QLatin1String(unitColumn), unit}},
+                      {{QLatin1String(nameColumn), h[Name]}, {QLatin1String(unitColumn), h[Unit]}});
+        for (const auto& [table, nameColumn] : {std::pair{"finance.sodudaunam", "tendoituong"},
+                                                {"finance.chitietct", "tendoituongno"},
+                                                {"finance.chitietct", "tendoituongco"}})
+            carryInto(m, QLatin1String(table), {{QLatin1String(nameColumn), name}}, {{QLatin1String(nameColumn), h[Name]}});
+        ++m.financeStamp;
+    }
+    static QString deleteAsked(const Model& m, int i)
+    {
+        if (!used(m, m.rows[i][Name]))
+            return {};
+        return asRead(
+            QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá tên đối tượng này không ?"));
     }
     static void store(Model& m, int self, const QStringList& h)
     {
@@ -185,6 +268,17 @@ TEST_F(CounterpartyModel, KindAndUnitByAbbreviation)
     replay({
         std::make_shared<catalogmodel::Add<CounterpartyList>>(QStringList{"ptv", "qxh", "Thu quỹ", "ab"}, false),
         std::make_shared<catalogmodel::Edit<CounterpartyList>>(0, QStringList{"bnc", "tu", "~", "~"}, false),
+    });
+}
+// A used counterparty renamed and moved to another unit: a balance or
+// side that named it with its old unit takes both, one that named it with
+// another unit the name alone; the fixture's counterparty keeps its own.
+TEST_F(CounterpartyModel, RenameCarriedIntoTheData)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<CounterpartyList>>(QStringList{"ptv", "tu", "Thu", ""}, false),
+        std::make_shared<catalogmodel::Use<CounterpartyList>>(QList<int>{0, 0, -1}, QList<bool>{true, false, false}),
+        std::make_shared<catalogmodel::Edit<CounterpartyList>>(0, QStringList{"bnc", "~", "quỹ", "~"}, false, true),
     });
 }
 TEST_F(CounterpartyModel, Found112)

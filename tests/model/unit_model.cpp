@@ -78,24 +78,120 @@ struct UnitList {
             h[Sector] = QStringLiteral("Giáo dục");
         return h;
     }
-    // A save that changes nothing writes nothing; a code new or changed to
-    // one taken is refused.
-    static Outcome outcome(const Model& m, int self, const QStringList& h)
+    // Where a unit's name stands in the year's data: an opening balance,
+    // either side of a voucher line, a budget report (with the unit's kind,
+    // sector and code), an asset.
+    static QList<Place> places()
     {
-        if (self >= 0 && h == m.rows[self])
-            return {QString(), false};
+        return {Place{QStringLiteral("finance.sodudaunam"),
+                      {{QStringLiteral("tenphongban")}},
+                      {{"matk", "1111"}, {"loaitien", "Đồng Việt Nam"}, {"sodudaunamvndno", 1000000}}},
+                Place{QStringLiteral("finance.chitietct"),
+                      {{QStringLiteral("tenphongbanno")}, {QStringLiteral("tenphongbanco")}},
+                      {{"idct", 1}, {"chitietctid", 9}, {"matkno", "1111"}, {"matkco", "4611"}, {"sotienvnd", 1000000}}},
+                Place{QStringLiteral("finance.baocaoNSCD"),
+                      {{QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("khoidonvi"),
+                        QStringLiteral("madonvi")}},
+                      {{"loaibaocao", "B07-TLĐ"}, {"kybaocao", "Cả năm"}}},
+                Place{QStringLiteral("assets.TSCD"), {{QStringLiteral("tenphongban")}}, {{"TenTS", "Máy in"}, {"SoTS", 1}}}};
+    }
+    // A unit's name, kind, sector and code; the near miss, its name in
+    // capitals (the data's names are matched letter case aside).
+    static QStringList naming(const Model& m, int entry, bool other)
+    {
+        const QString kind = m.fixture.value(QStringLiteral("kind")).toString();
+        QStringList t = entry == kFixtureEntry ? QStringList{kFixtureName, kind, QString(), kFixtureCode}
+                                               : QStringList{m.rows[entry][Name], kind, m.rows[entry][Sector], m.rows[entry][Code]};
+        if (other)
+            t[0] = t[0].toUpper();
+        return t;
+    }
+    // Whether the year's data names a unit of `name`.
+    static bool used(const Model& m, const QString& name)
+    {
+        return namedIn(m, QStringLiteral("finance.sodudaunam"), {{QStringLiteral("tenphongban"), name}}) ||
+               namedIn(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tenphongbanno"), name}}) ||
+               namedIn(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tenphongbanco"), name}}) ||
+               namedIn(m, QStringLiteral("finance.baocaoNSCD"), {{QStringLiteral("tendonvi"), name}}) ||
+               namedIn(m, QStringLiteral("assets.TSCD"), {{QStringLiteral("tenphongban"), name}});
+    }
+    // A save that changes nothing (letter case aside) writes nothing. A used
+    // unit renamed asks first ("no" stops the save); a code new or changed
+    // to one taken is refused; a used unit renamed or given another sector
+    // asks whether the data takes the change ("no": the list alone).
+    static Outcome outcome(const Model& m, int self, const QStringList& h, bool yes)
+    {
+        bool carry = false;
+        Outcome o;
+        if (self >= 0) {
+            const QStringList& was = m.rows[self];
+            bool same = true;
+            for (int f = 0; f < kFields; ++f)
+                same = same && sameText(h[f], was[f]);
+            if (same)
+                return {QString(), false};
+            if (used(m, was[Name])) {
+                const bool renamed = !sameText(h[Name], was[Name]);
+                carry = renamed || !sameText(h[Sector], was[Sector]);
+                if (renamed) {
+                    o.asked << asRead(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
+                                                     "Có thực sự muốn sửa đổi tên đơn vị này không ?"));
+                    if (!yes) {
+                        o.stops = true;
+                        return o;
+                    }
+                }
+            }
+        }
         const QString code = h[Code];
-        if (code.isEmpty() || (self >= 0 && code == m.rows[self][Code]))
+        if (!code.isEmpty() && (self < 0 || !sameText(code, m.rows[self][Code]))) {
+            QString owner = sameText(code, kFixtureCode) ? kFixtureName : QString();
+            for (int i = 0; owner.isEmpty() && i < m.rows.size(); ++i)
+                if (i != self && sameText(m.rows[i][Code], code))
+                    owner = m.rows[i][Name];
+            if (!owner.isEmpty()) {
+                o.refused = asRead(QStringLiteral("Mã đơn vị '") + code + QStringLiteral("'  đã dùng cho đơn vị  '") + owner +
+                                   QStringLiteral("' .\r\nCần phải dùng mã số khác!"));
+                o.writes = false;
+                return o;
+            }
+        }
+        if (carry) {
+            o.asked << asRead(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + m.rows[self][Name] +
+                              QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"));
+            o.carries = yes;
+        }
+        return o;
+    }
+    // The new name in every table that held the old one (letter case
+    // aside), a report taking the unit's kind, sector and code too; the
+    // finance and assets files stamped.
+    static void carry(Model& m, int self, const QStringList& h)
+    {
+        const QString was = m.rows[self][Name];
+        const QString kind = m.fixture.value(QStringLiteral("kind")).toString();
+        carryInto(m, QStringLiteral("finance.sodudaunam"), {{QStringLiteral("tenphongban"), was}},
+                  {{QStringLiteral("tenphongban"), h[Name]}});
+        carryInto(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tenphongbanno"), was}},
+                  {{QStringLiteral("tenphongbanno"), h[Name]}});
+        carryInto(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tenphongbanco"), was}},
+                  {{QStringLiteral("tenphongbanco"), h[Name]}});
+        carryInto(m, QStringLiteral("finance.baocaoNSCD"), {{QStringLiteral("tendonvi"), was}},
+                  {{QStringLiteral("loaidonvi"), kind},
+                   {QStringLiteral("khoidonvi"), h[Sector]},
+                   {QStringLiteral("madonvi"), h[Code]},
+                   {QStringLiteral("tendonvi"), h[Name]}});
+        carryInto(m, QStringLiteral("assets.TSCD"), {{QStringLiteral("tenphongban"), was}},
+                  {{QStringLiteral("tenphongban"), h[Name]}});
+        ++m.financeStamp;
+        ++m.assetsStamp;
+    }
+    // A used unit's delete asks; "no" keeps it.
+    static QString deleteAsked(const Model& m, int i)
+    {
+        if (!used(m, m.rows[i][Name]))
             return {};
-        QString owner = code == kFixtureCode ? kFixtureName : QString();
-        for (int i = 0; owner.isEmpty() && i < m.rows.size(); ++i)
-            if (i != self && m.rows[i][Code] == code)
-                owner = m.rows[i][Name];
-        if (owner.isEmpty())
-            return {};
-        return {asRead(QStringLiteral("Mã đơn vị '") + code + QStringLiteral("'  đã dùng cho đơn vị  '") + owner +
-                       QStringLiteral("' .\r\nCần phải dùng mã số khác!")),
-                false};
+        return asRead(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá tên đơn vị này không ?"));
     }
     static void store(Model& m, int self, const QStringList& h)
     {
@@ -132,5 +228,19 @@ protected:
 };
 
 TEST_F(UnitModel, StoredAsTheModelPredicts) { runFixedSeed("UnitModel"); }
+
+// A used unit renamed and given another sector: every table that names it
+// (its name in capitals too, a report with its sector and code) takes the
+// change, the fixture's unit on the debit side keeps its name; a second
+// rename answered "no" stops its save.
+TEST_F(UnitModel, RenameCarriedIntoTheData)
+{
+    replay({
+        std::make_shared<catalogmodel::Add<UnitList>>(QStringList{"Thu", "D1", "Tổ 3", "", "", "1234567", "0012345", "gd"}, false),
+        std::make_shared<catalogmodel::Use<UnitList>>(QList<int>{0, -1, 0, 0, 0}, QList<bool>{true, false, true, false, false}),
+        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"quỹ", "~", "~", "~", "~", "~", "~", "Y tế"}, false, true),
+        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"Lê", "~", "~", "~", "~", "~", "~", "~"}, false, false),
+    });
+}
 
 } // namespace
