@@ -346,7 +346,7 @@ protected:
     }
 };
 
-TEST_F(BudgetRegisterModel, ListedAsTheModelPredicts)
+TEST_F(BudgetRegisterModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
     s.seed = 121;
