@@ -718,7 +718,7 @@ MUTATIONS = [
      "BudgetModel"),
     ("opening-carried-any-period", "src/budget/budgetrules.cpp",
      "    } else if (col == 4 && periodStartsInJanuary(c.period)) {",
-     "    } else if (col == 4) {",
+     "    } else if (col == 4 && (periodStartsInJanuary(c.period) || !c.period.isEmpty())) {",
      "nscd-sua",
      "the balance at the start typed in a period after January is carried into its cumulative columns too",
      "BudgetModel"),

@@ -21,6 +21,7 @@
 #include "budget/budgetamounts.h"
 #include "budget/budgetregister.h"
 #include "budget/frmNSCD.h"
+#include "model/budgetwindow.h"
 #include "model/common.h"
 #include "core/windowmode.h"
 #include "support/storedrows.h"
@@ -310,10 +311,7 @@ QString compare(const Model& m, const QString& after)
     return afterCommand(after, differ);
 }
 
-struct Window {
-    modelcheck::Hand* hand = nullptr;
-    frmNSCD* w() const { return frmNSCD::instance(); }
-};
+using Window = BudgetWindow;
 using Command = rc::state::Command<Model, Window>;
 
 void expectMode(Window& sut, const char* mode, const std::string& what)
@@ -369,7 +367,7 @@ rc::Gen<Cell> genCell()
     return rc::gen::exec([] {
         Cell c;
         // The total's line and its sub-items weighed up: every level.
-        c.line = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {3, 2}, {3, 3}, {2, 4}, {1, 5}, {1, 6}});
+        c.line = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {3, 2}, {3, 3}, {3, 4}, {1, 5}, {1, 6}});
         if (*rc::gen::weightedElement<bool>({{1, true}, {4, false}})) {
             c.f5 = true;
             c.column = Cumulative;
@@ -542,13 +540,7 @@ protected:
         return m;
     }
     Window sut() override { return Window{hand_.get()}; }
-    void closeWindows() override
-    {
-        if (frmNSCD* f = frmNSCD::instance()) {
-            f->close();
-            delete f;
-        }
-    }
+    void closeWindows() override { closeBudgetWindow(); }
 
     std::function<void()> property()
     {

@@ -14,6 +14,7 @@
 // the record counter.
 #include "budget/budgetregister.h"
 #include "budget/frmNSCD.h"
+#include "model/budgetwindow.h"
 #include "model/common.h"
 #include "platform/forms/datagrid.h"
 #include "support/keys_ui.h"
@@ -76,7 +77,6 @@ struct Model {
     bool ticked[kCriteria] = {false, false, false, false};
     QString value[kCriteria];
     qint64 ids[kBookSize] = {};
-    bool read = false;
 };
 
 // A text as the name criterion meets it: letters compared without regard
@@ -129,10 +129,7 @@ modelcheck::Tally& tally()
     return t;
 }
 
-struct Window {
-    modelcheck::Hand* hand = nullptr;
-    frmNSCD* w() const { return frmNSCD::instance(); }
-};
+using Window = BudgetWindow;
 using Command = rc::state::Command<Model, Window>;
 
 // The report the list stood on when the panel was opened: the first of the
@@ -325,17 +322,10 @@ protected:
         const db::Recordset rs = S().query(QStringLiteral("SELECT id FROM finance.baocaoNSCD ORDER BY id"));
         for (int i = 0; i < rs.recordCount() && i < kBookSize; ++i)
             m.ids[i] = rs.valueAt(i, 0).toLongLong();
-        m.read = rs.recordCount() == kBookSize;
         return m;
     }
     Window sut() override { return Window{hand_.get()}; }
-    void closeWindows() override
-    {
-        if (frmNSCD* f = frmNSCD::instance()) {
-            f->close();
-            delete f;
-        }
-    }
+    void closeWindows() override { closeBudgetWindow(); }
 
     std::function<void()> property()
     {
