@@ -264,13 +264,17 @@ bool cumulativeColumn(PrefillRun& run, const WriteContext& ctx, const PrefillInp
     // The grid's hidden cumulative column holds the figure before the
     // period, which a retyped period's figure is added to; so a line summed
     // here keeps its cumulative less its own figure there (item 26 and the
-    // base lines carry their cumulative as it is).
+    // base lines carry their cumulative as it is). Its number goes with the
+    // text, as the save would store it: the recomputation that follows sums
+    // an item's sub-items by their numbers.
     const db::Recordset rs = run.read(
         QStringLiteral("SELECT id, soluyke, CASE WHEN %2 THEN coalesce(soquyettoan, 0) ELSE 0 END FROM %1")
             .arg(lines, above21));
-    for (int i = 0; run.ok() && i < rs.recordCount(); ++i)
-        run(QStringLiteral("UPDATE %1 SET strsoquyettoancqtn = ? WHERE id = ?").arg(lines),
-            {textOfNumber(rs.valueAt(i, 1).toDouble() - rs.valueAt(i, 2).toDouble()), rs.valueAt(i, 0)});
+    for (int i = 0; run.ok() && i < rs.recordCount(); ++i) {
+        const QString before = textOfNumber(rs.valueAt(i, 1).toDouble() - rs.valueAt(i, 2).toDouble());
+        run(QStringLiteral("UPDATE %1 SET strsoquyettoancqtn = ?, soquyettoancqtn = ? WHERE id = ?").arg(lines),
+            {before, numberOfText(before), rs.valueAt(i, 0)});
+    }
     return run.s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(lines)).toLongLong() > 0;
 }
 

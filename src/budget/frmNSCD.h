@@ -397,6 +397,9 @@ private:
     void DBGrid_AfterColUpdate(forms::DataGrid* g, int col);
     void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
     void DBGrid_AfterUpdate(forms::DataGrid* g);
+    // The line being typed written as leaving it would write it (its
+    // numbers, totals and group lines following it); false when refused.
+    bool writePendingLine();
     void DBGrid_DblClick(forms::DataGrid* g);
 
     // ---- Load, books, closing ----

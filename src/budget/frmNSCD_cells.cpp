@@ -197,6 +197,19 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
     v.reread();
 }
 
+bool frmNSCD::writePendingLine()
+{
+    if (!mLuoiHienHanh || !mDuLieuHienHanh || mLuoiHienHanh->dataSource() != mDuLieuHienHanh ||
+        !(mDuLieuHienHanh->isEditing() || mDuLieuHienHanh->anyDataChanged()))
+        return true;
+    bool cancel = false;
+    DBGrid_BeforeUpdate(mLuoiHienHanh, &cancel);
+    if (cancel || !mDuLieuHienHanh->updateRecord())
+        return false;
+    DBGrid_AfterUpdate(mLuoiHienHanh);
+    return true;
+}
+
 void frmNSCD::DBGrid_DblClick(forms::DataGrid* g)
 {
     // The calculator itself ignores a text that is no figure.

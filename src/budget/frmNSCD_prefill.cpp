@@ -48,6 +48,9 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     int col = grid ? grid->col() : -1;
     if (grid && grid->cellEditor() && !grid->commitEdit())
         return;
+    // Written as leaving the line would write it: the figures taken from
+    // its texts before the columns worked out of them are.
+    writePendingLine();
     if (mDuLieuHienHanh)
         mDuLieuHienHanh->updateRecord();
 

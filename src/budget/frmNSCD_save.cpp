@@ -75,15 +75,9 @@ void frmNSCD::cmdUpdate_Click()
         return;
     // The line is written as leaving it would write it, so that its totals
     // and group lines follow it before the save reads them.
-    if (mLuoiHienHanh && mDuLieuHienHanh && mLuoiHienHanh->dataSource() == mDuLieuHienHanh
-        && (mDuLieuHienHanh->isEditing() || mDuLieuHienHanh->anyDataChanged())) {
-        bool cancel = false;
-        DBGrid_BeforeUpdate(mLuoiHienHanh, &cancel);
-        if (cancel || !mDuLieuHienHanh->updateRecord()) {
-            notify(budget::saveFailedMessage(), NoticeKind::Ok);
-            return;
-        }
-        DBGrid_AfterUpdate(mLuoiHienHanh);
+    if (!writePendingLine()) {
+        notify(budget::saveFailedMessage(), NoticeKind::Ok);
+        return;
     }
     if (mDuLieuHienHanh && !mDuLieuHienHanh->updateRecord()) {
         notify(budget::saveFailedMessage(), NoticeKind::Ok);
