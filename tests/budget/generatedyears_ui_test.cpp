@@ -22,11 +22,15 @@
 //    remits upwards), line by line with their summary rows, and that they
 //    empty the spending and remittance accounts;
 //  - an office consolidates the settlements of three grassroots units below
-//    it, each with a generated year of its own and its way of sending them,
-//    for every period: each line of its B08- against the model's sums of the
-//    units' forms;
-//  - the next year opens with the closing balance of every account and the
-//    stock left, and its estimate holds this year's settlement.
+//    it, each with a generated year of its own, its fundamental figures and
+//    its way of sending them, for every period: each line of its B08-
+//    against the model's sums of the units' forms; its summary book (S84) of
+//    the year saved, and the closing vouchers the save makes, each line with
+//    the unit on the side its kind names, against the book's unit rows;
+//  - the next year opens with the closing balance of every account, the
+//    fund account's balances row by row (fund, state budget item and
+//    sub-item apart) and the stock left, and its estimate holds this year's
+//    settlement.
 // Faults still being mended stand in a table of their own (kKnownFaults): a
 // kind's row there is expected to show; once mended, the row goes.
 //
@@ -148,6 +152,12 @@ QString shown(qint64 v)
 
 qint64 whole(double storedTimesThousand) { return qint64(std::llround(storedTimesThousand / 1000.0)); }
 
+// The fund a generated line is written on, both sides.
+QString fundOf(const yeargen::Line& l) { return l.fund.isEmpty() ? QStringLiteral("Kinh phí CĐ") : l.fund; }
+// The accounts the unit keeps by state budget item and sub-item besides its
+// fund, as its chart says (SetUp).
+const QStringList kByStateItem{QStringLiteral("461")};
+
 // What a check found wrong, by kind of fault.
 enum class Fault {
     FormFailed,     // a form did not fill, save or print
@@ -240,6 +250,33 @@ protected:
             exec(QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t)));
         }
         ASSERT_TRUE(s.detach(QStringLiteral("starter")));
+        // The union officials among the fundamental figures: on a grassroots
+        // unit's settlement its own (17) and those of the public-service
+        // units it has (21); on the consolidated one by level (18 to 21)
+        // under their total (17).
+        struct Official {
+            const char *item, *sub, *name;
+            int own, consolidated; // the line's order on each form, 0 none
+        };
+        static const Official officials[] = {
+            {"17", "00", "Số cán bộ công đoàn", 25, 111},
+            {"18", "00", "Cán bộ cơ quan công đoàn cấp tỉnh, thành phố", 0, 112},
+            {"18", "01", "Cán bộ chuyên trách", 0, 113},
+            {"18", "02", "Người lao động khác", 0, 114},
+            {"19", "00", "Cán bộ công đoàn cấp trên cơ sở", 0, 115},
+            {"19", "01", "Cán bộ chuyên trách", 0, 116},
+            {"19", "02", "Người lao động khác", 0, 117},
+            {"20", "00", "Cán bộ công đoàn cơ sở, nghiệp đoàn", 0, 118},
+            {"21", "00", "Cán bộ công đoàn đơn vị sự nghiệp", 26, 119},
+        };
+        for (const Official& o : officials)
+            insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+                   {{"muc", o.item}, {"tieumuc", o.sub}, {"chitieu", QString::fromUtf8(o.name)}, {"ploaibc", 2},
+                    {"quyettoan", o.own}, {"THquyettoan", o.consolidated}});
+        // A unit that receives the state's money keeps its fund account by
+        // state budget item and sub-item too.
+        for (const QString& account : kByStateItem)
+            exec(QStringLiteral("UPDATE reference.taikhoan SET MLNSNN = 1 WHERE mataikhoan = ?"), {account});
         exec(QStringLiteral("DELETE FROM reference.thongtinchung"));
         insert(db::schema::Reference, QStringLiteral("thongtinchung"),
                {{"tendonvi", kUnit}, {"loaidonvi", kUnitKinds.first()}, {"solanupdate", 1}});
@@ -418,8 +455,10 @@ private:
                                 {QStringLiteral("StrSotienVND"), shown(l.amount)},
                                 {QStringLiteral("diengiai"), QStringLiteral("Dòng %1").arg(n)},
                                 {QStringLiteral("loaitien"), l.currency.isEmpty() ? yearendtest::kDong : l.currency},
-                                {QStringLiteral("tennguonkinhphino"), QStringLiteral("Kinh phí CĐ")},
-                                {QStringLiteral("tennguonkinhphico"), QStringLiteral("Kinh phí CĐ")},
+                                {QStringLiteral("tennguonkinhphino"), fundOf(l)},
+                                {QStringLiteral("tennguonkinhphico"), fundOf(l)},
+                                {QStringLiteral("MucNSNN"), l.stateItem},
+                                {QStringLiteral("TieumucNSNN"), l.stateSubItem},
                                 {QStringLiteral("MucNSCD"), l.item},
                                 {QStringLiteral("tieumucNSCD"), l.subItem},
                                 {QStringLiteral("IDNSCD"), l.reduce ? 1 : 0}};
@@ -934,8 +973,15 @@ private:
             for (const yeargen::FormLine& l : unit.estimate(estimateLines))
                 estimate_[{l.item, l.subItem}] = l.estimate;
             saved_.clear();
-            for (const QString& period : sendings.at(pick(0, int(sendings.size()) - 1)))
-                saved_ << Saved{QStringLiteral("B07-"), period, 0, b07(QStringLiteral("B07-"), QStringLiteral("quyettoan"), period)};
+            for (const QString& period : sendings.at(pick(0, int(sendings.size()) - 1))) {
+                Lines l = b07(QStringLiteral("B07-"), QStringLiteral("quyettoan"), period);
+                // Its fundamental figures as it types them on each: its
+                // workers, members and officials.
+                for (const char* item : {"05", "11", "17", "21"})
+                    if (l.has(QLatin1String(item), QStringLiteral("00")))
+                        l.at(QLatin1String(item), QStringLiteral("00"))[QT] = pick(1, 3000);
+                saved_ << Saved{QStringLiteral("B07-"), period, 0, l};
+            }
             b.reports = saved_;
             out << b;
         }
@@ -1187,8 +1233,178 @@ private:
                 findings_->add(Fault::Consolidated, at + QStringLiteral("lines not in the layout or twice: %1; lines missing: %2")
                                                           .arg(extra.join(u' '), missing.join(u' ')));
         }
+        checkBookClosing(units);
         exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
         exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
+    }
+
+    // The office's summary book of the units' settlements (S84) for the
+    // year, consolidated and saved in the book of consolidated reports: the
+    // closing vouchers its save makes, every line with its accounts, amount,
+    // text and the unit on the side its kind names (the other side's unit
+    // and both parties empty), against the book's own row of each unit
+    // below. The book and its vouchers go afterwards: the year is written
+    // on empty books.
+    void checkBookClosing(const QList<Below>& units)
+    {
+        const WriteContext& ctx = testsupport::sharedWriteContext();
+        const QString at = QStringLiteral("S84 Cả năm: ");
+        budget::LineLoad load;
+        load.title = kS84;
+        load.mode = WindowMode::New;
+        load.book = budget::Book::Summary;
+        if (const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load); !loaded.ok) {
+            findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
+            return;
+        }
+        budget::ConsolidationInput in;
+        in.title = kS84;
+        in.period = kYear;
+        in.headerUnit = kUnit;
+        in.ownName = kUnit;
+        in.mode = WindowMode::New;
+        in.rateKP = G().gTyLeNopKP;
+        in.rateDP = G().gTyLeNopDP;
+        const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
+        if (!choice.message.isEmpty()) {
+            findings_->add(Fault::Consolidated, at + choice.message);
+            return;
+        }
+        in.headerUnit = choice.headerUnit;
+        const budget::ConsolidationResult book = budget::consolidateLandscape(ctx, in, choice);
+        if (!book.ok) {
+            findings_->add(Fault::Consolidated, at + book.message);
+            return;
+        }
+        budget::ReportToSave r;
+        r.book = budget::Book::Summary;
+        r.title = kS84;
+        r.unitName = in.headerUnit;
+        r.header = {{"Loaibaocao", kS84}, {"Kybaocao", kYear}, {"Tendonvi", in.headerUnit}, {"Loaidonvi", kind_}, {"IDphongban", 0}};
+        r.scratchRows = book.workTable;
+        r.storedRows = book.storedTable;
+        r.period = kYear;
+        r.ownName = kUnit;
+        const budget::BudgetSaveResult saved = budget::saveReport(ctx, r);
+        if (!saved.ok || !saved.bookClosing || !saved.bookClosing->ok) {
+            findings_->add(Fault::FormFailed, at + QStringLiteral("save: ") + saved.message +
+                                                  (saved.bookClosing ? saved.bookClosing->message : QString()));
+            return;
+        }
+
+        // The book's row of each unit: its name, code and figures (stored).
+        struct Row {
+            QString name, code;
+            std::array<double, 5> f{}; // fIA, f3702, fIIA, f46, f47
+        };
+        QList<Row> rows;
+        const db::Recordset got = s.query(QStringLiteral("SELECT TendonviBC, tendonvi, fIA, f3702, fIIA, f46, f47"
+                                                         " FROM finance.TonghopchitietTHNSCD WHERE IDdonvi = ? ORDER BY tinhnganh, id"),
+                                          {saved.id});
+        for (int i = 0; i < got.recordCount(); ++i) {
+            Row row{got.valueAt(i, 0).toString(), got.valueAt(i, 1).toString(), {}};
+            for (int c = 0; c < 5; ++c)
+                row.f[size_t(c)] = got.valueAt(i, 2 + c).toDouble();
+            rows << row;
+        }
+        for (const Below& b : units)
+            if (std::none_of(rows.begin(), rows.end(), [&](const Row& x) { return x.name == b.name; }))
+                findings_->add(Fault::Consolidated, at + QStringLiteral("no row of ") + b.name);
+
+        // The vouchers the closing kinds make of the rows, in their order.
+        struct Kind {
+            int figure;
+            const char *debit, *credit;
+            bool unitDebit, unitCredit, withGrassroots;
+            QString header, line; // the line's text: %1 the unit named
+        };
+        const QString P = QStringLiteral("năm 2015");
+        const Kind kinds[] = {
+            {0, "341", "461", true, false, true, QStringLiteral("Tổng hợp quyết toán thu %1 của công đoàn cấp dưới").arg(P),
+             QStringLiteral("Tổng hợp quyết toán thu %1 của %2, số đơn vị được sử dụng.").arg(P)},
+            {1, "354", "341", true, true, false, QStringLiteral("Kết chuyển số kinh phí, đoàn phí cấp dưới nộp lên %1").arg(P),
+             QStringLiteral("Kết chuyển số kinh phí, đoàn phí đã nộp %1 của %2").arg(P)},
+            {2, "461", "341", false, true, true,
+             QStringLiteral("Tổng hợp quyết toán chi %1 của cấp dưới, kết chuyển giảm nguồn KP").arg(P),
+             QStringLiteral("Tổng hợp quyết toán chi %1 của %2, kết chuyển giảm nguồn KP.").arg(P)},
+            {3, "341", "461", true, false, true, QStringLiteral("Tổng hợp nhận tích luỹ bàn giao %1").arg(P),
+             QStringLiteral("Tổng hợp nhận số dư bàn giao %1 của %2").arg(P)},
+            {4, "461", "341", false, true, true, QStringLiteral("Tổng hợp bàn giao tích luỹ %1").arg(P),
+             QStringLiteral("Tổng hợp bàn giao số dư %1 của %2").arg(P)},
+        };
+        const QString grassroots = QStringLiteral("CĐCS-");
+        QStringList want;
+        int number = 0;
+        for (const Kind& k : kinds) {
+            QStringList lines;
+            qint64 total = 0;
+            for (const Row& row : rows) {
+                if (row.name.compare(kUnit, Qt::CaseInsensitive) == 0 || row.name.startsWith(grassroots))
+                    continue;
+                double figure = row.f[size_t(k.figure)];
+                if (k.withGrassroots)
+                    for (const Row& g : rows)
+                        if (g.name.compare(grassroots + row.name, Qt::CaseInsensitive) == 0) {
+                            figure += g.f[size_t(k.figure)];
+                            break;
+                        }
+                const qint64 amount = whole(std::round(figure));
+                if (amount == 0)
+                    continue;
+                total += amount;
+                const QString named = row.code.trimmed().isEmpty() ? row.name : row.name + QStringLiteral(" (") + row.code + u')';
+                lines << QStringLiteral("line %1 / %2 %3, unit %4 / %5, party %6 / %7, %8")
+                             .arg(QLatin1String(k.debit), QLatin1String(k.credit), shown(amount),
+                                  k.unitDebit ? row.name : QString(), k.unitCredit ? row.name : QString(), QString(), QString(),
+                                  k.line.arg(named));
+            }
+            if (lines.isEmpty())
+                continue;
+            want << QStringLiteral("KC %1 31/12/2015 (k/cS84-CN)%2 total %3").arg(++number).arg(k.header, shown(total)) << lines;
+            if (total > 0)
+                want << QStringLiteral("summary %1 / %2 %3, %4").arg(QLatin1String(k.debit), QLatin1String(k.credit), shown(total), k.header);
+        }
+        QStringList have;
+        const db::Recordset heads = s.query(QStringLiteral("SELECT id, sohieuct, ngayct, noidunggiaodich, tsovnd FROM finance.chungtu"
+                                                           " WHERE loaict = 'Chứng từ kết chuyển' ORDER BY soct, id"));
+        for (int i = 0; i < heads.recordCount(); ++i) {
+            have << QStringLiteral("%1 %2 %3 total %4")
+                        .arg(heads.valueAt(i, 1).toString(), heads.valueAt(i, 2).toString(), heads.valueAt(i, 3).toString(),
+                             shown(whole(heads.valueAt(i, 4).toDouble())));
+            const db::Recordset lines = s.query(
+                QStringLiteral("SELECT matkno, matkco, sotienvnd, coalesce(Tenphongbanno, ''), coalesce(Tenphongbanco, ''),"
+                               " coalesce(Tendoituongno, ''), coalesce(Tendoituongco, ''), diengiai FROM finance.chitietct"
+                               " WHERE idct = ? ORDER BY id"),
+                {heads.valueAt(i, 0)});
+            for (int l = 0; l < lines.recordCount(); ++l) {
+                const auto c = [&](int n) { return lines.valueAt(l, n).toString(); };
+                have << QStringLiteral("line %1 / %2 %3, unit %4 / %5, party %6 / %7, %8")
+                            .arg(c(0), c(1), shown(whole(lines.valueAt(l, 2).toDouble())), c(3), c(4), c(5), c(6), c(7));
+            }
+            const db::Recordset summary = s.query(QStringLiteral("SELECT matkno, matkco, sotienvnd, diengiai FROM finance.tonghopchitietct"
+                                                                 " WHERE idct = ? ORDER BY id"),
+                                                  {heads.valueAt(i, 0)});
+            for (int l = 0; l < summary.recordCount(); ++l)
+                have << QStringLiteral("summary %1 / %2 %3, %4")
+                            .arg(summary.valueAt(l, 0).toString(), summary.valueAt(l, 1).toString(),
+                                 shown(whole(summary.valueAt(l, 2).toDouble())), summary.valueAt(l, 3).toString());
+        }
+        if (have != want) {
+            // What differs, in the vouchers' order.
+            QStringList made, due;
+            for (const QString& h : have)
+                if (!want.contains(h))
+                    made << h;
+            for (const QString& w : want)
+                if (!have.contains(w))
+                    due << w;
+            findings_->add(Fault::ClosingWrong, at + QStringLiteral("closing vouchers made with %1; the model's not made: %2")
+                                                         .arg(made.join(QStringLiteral("; ")), due.join(QStringLiteral("; "))));
+        }
+        for (const char* t : {"chitietct", "tonghopchitietct", "chungtu", "TonghopchitietTHNSCD", "TonghopbaocaoNSCD"})
+            exec(QStringLiteral("DELETE FROM finance.%1").arg(QLatin1String(t)));
+        for (const QString& added : saved.bookClosing->unitsAdded)
+            exec(QStringLiteral("DELETE FROM reference.phongban WHERE tenphongban = ?"), {added});
     }
 
     // ---- Filling, saving and printing as the report window does ----
@@ -1875,6 +2091,59 @@ private:
                     diff << QStringLiteral("%1 opens at %2, closes at %3").arg(k, got.value(k), want.value(k));
             diff.sort();
             f.add(Fault::CarryWrong, diff.join(QStringLiteral("; ")));
+        }
+        carryByStateItem(f);
+    }
+
+    // An account kept by fund and state budget item and sub-item opens the
+    // next year with a row for each of its balances, sub-items apart: the
+    // fund, the item and the sub-item in their places and the balance on
+    // its side, as the openings, the year's lines and the closing vouchers
+    // (checked line by line before) leave them.
+    void carryByStateItem(Findings& f)
+    {
+        const auto key = [](const QString& fund, const QString& item, const QString& sub) {
+            return QStringList{fund, item, sub}.join(u'|');
+        };
+        const db::Recordset closing = s.query(
+            QStringLiteral("SELECT l.matkno, l.matkco, l.sotienvnd, coalesce(l.tennguonkinhphino, ''), coalesce(l.tennguonkinhphico, ''),"
+                           " coalesce(l.mucNSNN, ''), coalesce(l.tieumucNSNN, '') FROM finance.chitietct l"
+                           " JOIN finance.chungtu c ON c.id = l.idct WHERE c.loaict = 'Chứng từ kết chuyển'"));
+        for (const QString& account : kByStateItem) {
+            QMap<QString, qint64> net; // debit less credit
+            for (const yeargen::Opening& o : openings_)
+                if (o.account == account)
+                    net[key(QStringLiteral("Kinh phí CĐ"), {}, {})] += o.debit - o.credit;
+            for (const yeargen::Voucher& v : year_)
+                for (const yeargen::Line& l : v.lines) {
+                    const QString k = key(fundOf(l), l.stateItem, l.stateSubItem);
+                    net[k] += (l.debit == account ? l.amount : 0) - (l.credit == account ? l.amount : 0);
+                }
+            for (int i = 0; i < closing.recordCount(); ++i) {
+                const auto at = [&](int c) { return closing.valueAt(i, c).toString(); };
+                const qint64 a = whole(closing.valueAt(i, 2).toDouble());
+                if (at(0) == account)
+                    net[key(at(3), at(5), at(6))] += a;
+                if (at(1) == account)
+                    net[key(at(4), at(5), at(6))] -= a;
+            }
+            QStringList want;
+            for (auto it = net.begin(); it != net.end(); ++it)
+                if (it.value() != 0)
+                    want << it.key() + u'|' + shown(std::max<qint64>(it.value(), 0)) + u'|' + shown(std::max<qint64>(-it.value(), 0));
+            QStringList got;
+            for (const QString& row : nextRows(QStringLiteral("SELECT coalesce(tennguonkinhphi, ''), coalesce(mucNSNN, ''),"
+                                                              " coalesce(tieumucNSNN, ''), sodudaunamvndno, sodudaunamvndco"
+                                                              " FROM n.sodudaunam WHERE matk = '%1'").arg(account))) {
+                const QStringList c = row.split(u'|');
+                got << (c.size() == 5 ? key(c[0], c[1], c[2]) + u'|' + shown(whole(c[3].toDouble())) + u'|' + shown(whole(c[4].toDouble()))
+                                      : row);
+            }
+            want.sort();
+            got.sort();
+            if (got != want)
+                f.add(Fault::CarryWrong, QStringLiteral("%1 opens with (fund|item|sub-item|debit|credit) %2; the year closes with %3")
+                                             .arg(account, got.join(QStringLiteral("; ")), want.join(QStringLiteral("; "))));
         }
     }
 
