@@ -88,6 +88,10 @@ const QStringList kUnitKinds{
     QStringLiteral("Nghiệp đoàn"),         QStringLiteral("Đơn vị trực thuộc"),
     QStringLiteral("Cơ quan LĐLĐ quận, huyện"), QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"),
 };
+// The order the kinds run in: the offices first, whose years hold the
+// consolidations of the units below, so that a timed run reaches them
+// early whatever the machine's speed.
+const QStringList kRunOrder = kUnitKinds.mid(6) + kUnitKinds.mid(0, 6);
 
 const QString kB07b = QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên");
 const QString kUnit = QStringLiteral("Công đoàn Sông Hồng");
@@ -919,6 +923,8 @@ private:
     struct Below {
         QString name, kind;
         QList<Saved> reports;
+        Lines assets;   // its asset report (B20) of the year
+        Lines estimate; // its estimate (B14) of the year
     };
 
     // Three grassroots units below the office, drawn from `seed`: each of a
@@ -961,6 +967,7 @@ private:
         const auto estimate = estimate_;
         const auto rates = rates_;
         const auto saved = saved_;
+        const auto heldAndBought = assets_;
         QList<Below> out;
         for (int i = 0; i < 3; ++i) {
             Below b{QStringLiteral("Công đoàn cơ sở số %1").arg(i + 1), kUnitKinds.at(pick(0, 4)), {}};
@@ -969,6 +976,8 @@ private:
             QList<yeargen::Asset> assets = unit.heldAssets(leafKinds_);
             openings_ = unit.openings(assets);
             year_ = unit.year(offered, leafKinds_, assets);
+            assets_ = assets;
+            b.assets = b20();
             estimate_.clear();
             for (const yeargen::FormLine& l : unit.estimate(estimateLines))
                 estimate_[{l.item, l.subItem}] = l.estimate;
@@ -983,6 +992,16 @@ private:
                 saved_ << Saved{QStringLiteral("B07-"), period, 0, l};
             }
             b.reports = saved_;
+            // Its estimate of the year as its form adds it up, with the
+            // workers and members it expects.
+            b.estimate = layouts_.value(QStringLiteral("dutoan"));
+            for (const Key& k : b.estimate.order)
+                b.estimate.fig[k][DT] = estimate_.value(k);
+            for (const char* item : {"05", "11"})
+                if (b.estimate.has(QLatin1String(item), QStringLiteral("00")))
+                    b.estimate.at(QLatin1String(item), QStringLiteral("00"))[DT] = pick(1, 3000);
+            totalOfSubItems(b.estimate, QStringLiteral("24"), DT);
+            unionGroups(b.estimate, DT);
             out << b;
         }
         year_ = year;
@@ -990,6 +1009,7 @@ private:
         estimate_ = estimate;
         rates_ = rates;
         saved_ = saved;
+        assets_ = heldAndBought;
         return out;
     }
 
@@ -1126,10 +1146,10 @@ private:
     // The units' settlements received into the office's book of reports, as
     // a unit's report is kept there: every line of the form with its twelve
     // figures.
-    void receive(const Below& b, const Saved& r)
+    void receive(const Below& b, const QString& title, const Saved& r)
     {
         const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
-                                 {{"loaibaocao", kB07}, {"kybaocao", r.period}, {"Tendonvi", b.name}, {"Loaidonvi", b.kind},
+                                 {{"loaibaocao", title}, {"kybaocao", r.period}, {"Tendonvi", b.name}, {"Loaidonvi", b.kind},
                                   {"IDphongban", 0}});
         int stt = 0;
         for (const Key& k : r.lines.order) {
@@ -1154,88 +1174,200 @@ private:
     {
         // The district's units and the province's drawn apart.
         const QList<Below> units = unitsBelow(seed * 2 + (kind_.contains(QStringLiteral("quận")) ? 0 : 1));
-        for (const Below& b : units)
+        for (const Below& b : units) {
             for (const Saved& r : b.reports)
-                receive(b, r);
-        const WriteContext& ctx = testsupport::sharedWriteContext();
-        const QString work = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+                receive(b, kB07, r);
+            receive(b, kB20, Saved{QStringLiteral("B20-"), kYear, 0, b.assets});
+            receive(b, kB14, Saved{QStringLiteral("B14-"), kYear, 0, b.estimate});
+        }
         for (const QString& period : kPeriods) {
             const QString at = QStringLiteral("B08- consolidated ") + period + QStringLiteral(": ");
-            budget::LineLoad load;
-            load.title = kB08;
-            load.mode = WindowMode::New;
-            load.book = budget::Book::Summary;
-            const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load);
-            if (!loaded.ok) {
-                findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
-                continue;
-            }
-            budget::ConsolidationInput in;
-            in.title = kB08;
-            in.period = period;
-            in.headerUnit = kUnit;
-            in.ownName = kUnit;
-            in.mode = WindowMode::New;
-            in.rateKP = G().gTyLeNopKP;
-            in.rateDP = G().gTyLeNopDP;
-            const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
-            bool any = false;
+            bool sent = false;
             for (const Below& b : units)
-                any = any || !chosenFor(b, spanOf(period)).isEmpty();
-            if (!any) {
-                if (choice.message != budget::noInputMessage())
-                    findings_->add(Fault::Consolidated, at + QStringLiteral("nothing was sent for it, yet: \"%1\"").arg(choice.message));
-                continue;
-            }
-            if (!choice.message.isEmpty()) {
-                findings_->add(Fault::Consolidated, at + choice.message);
-                continue;
-            }
-            in.headerUnit = choice.headerUnit;
-            const budget::ConsolidationResult r = budget::consolidatePortrait(ctx, in, choice);
-            if (!r.ok) {
-                findings_->add(Fault::Consolidated, at + r.message);
-                continue;
-            }
-            const Lines want = consolidatedB08(units, period);
-            QStringList cols;
-            for (const char* c : kColumnName)
-                cols << QLatin1String(c) << QStringLiteral("Str") + QLatin1String(c);
-            const db::Recordset got = s.query(
-                QStringLiteral("SELECT masomuc, masotieumuc, %1 FROM %2 ORDER BY stt, id").arg(cols.join(u','), work));
-            // The texts shown: the settlement columns, the estimate and the
-            // levels above.
-            static const QList<Col> texts{QT, QTcs, QTqh, QTtn, LK, DT, DQT, DDT};
-            QSet<Key> seen;
-            QStringList extra;
-            for (int i = 0; i < got.recordCount(); ++i) {
-                const Key k{got.valueAt(i, 0).toString(), got.valueAt(i, 1).toString()};
-                if (!want.fig.contains(k) || seen.contains(k)) {
-                    extra << k.first + u'-' + k.second;
-                    continue;
-                }
-                seen << k;
-                for (int c = 0; c < kColumns; ++c) {
-                    const qint64 due = want.get(k.first, k.second, Col(c));
-                    const qint64 value = whole(got.valueAt(i, 2 + 2 * c).toDouble());
-                    const QString text = got.valueAt(i, 3 + 2 * c).toString();
-                    if (value != due || (texts.contains(Col(c)) && text != shown(due)))
-                        findings_->add(Fault::Consolidated, at + QStringLiteral("%1-%2 %3 %4 (shown \"%5\"), model %6")
-                                                              .arg(k.first, k.second, QLatin1String(kColumnName[c]),
-                                                                   shown(value), text, shown(due)));
-                }
-            }
-            QStringList missing;
-            for (const Key& k : want.order)
-                if (!seen.contains(k))
-                    missing << k.first + u'-' + k.second;
-            if (!extra.isEmpty() || !missing.isEmpty())
-                findings_->add(Fault::Consolidated, at + QStringLiteral("lines not in the layout or twice: %1; lines missing: %2")
-                                                          .arg(extra.join(u' '), missing.join(u' ')));
+                sent = sent || !chosenFor(b, spanOf(period)).isEmpty();
+            if (consolidate(kB08, period, sent, at))
+                compareConsolidated(at, consolidatedB08(units, period));
         }
+        // The units' asset reports and estimates of the year.
+        if (const QString at = QStringLiteral("B20- consolidated Cả năm: "); consolidate(kB20, kYear, true, at))
+            compareConsolidated(at, consolidatedB20(units));
+        if (const QString at = QStringLiteral("B15- consolidated Cả năm: "); consolidate(kB15, kYear, true, at))
+            compareConsolidated(at, consolidatedB15(units));
         checkBookClosing(units);
         exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
         exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
+    }
+
+    // "&T.hợp BC" on a new report of `title` in the book of consolidated
+    // reports for `period`: the lines of the kind, the choice of the inputs
+    // and the consolidation into the scratch lines. False, with what was
+    // found, when it did not consolidate; when the units sent nothing for the
+    // period (`sent`) the refusal that says so is due instead.
+    bool consolidate(const QString& title, const QString& period, bool sent, const QString& at)
+    {
+        const WriteContext& ctx = testsupport::sharedWriteContext();
+        budget::LineLoad load;
+        load.title = title;
+        load.mode = WindowMode::New;
+        load.book = budget::Book::Summary;
+        const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load);
+        if (!loaded.ok) {
+            findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
+            return false;
+        }
+        budget::ConsolidationInput in;
+        in.title = title;
+        in.period = period;
+        in.headerUnit = kUnit;
+        in.ownName = kUnit;
+        in.mode = WindowMode::New;
+        in.rateKP = G().gTyLeNopKP;
+        in.rateDP = G().gTyLeNopDP;
+        const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
+        if (!sent) {
+            if (choice.message != budget::noInputMessage())
+                findings_->add(Fault::Consolidated, at + QStringLiteral("nothing was sent for it, yet: \"%1\"").arg(choice.message));
+            return false;
+        }
+        if (!choice.message.isEmpty()) {
+            findings_->add(Fault::Consolidated, at + choice.message);
+            return false;
+        }
+        in.headerUnit = choice.headerUnit;
+        const budget::ConsolidationResult r = budget::consolidatePortrait(ctx, in, choice);
+        if (!r.ok)
+            findings_->add(Fault::Consolidated, at + r.message);
+        return r.ok;
+    }
+
+    // The consolidated lines against the model's: each line of the layout
+    // once, each of its twelve figures, and the texts shown of the
+    // settlement columns, the estimate and the levels above.
+    void compareConsolidated(const QString& at, const Lines& want)
+    {
+        QStringList cols;
+        for (const char* c : kColumnName)
+            cols << QLatin1String(c) << QStringLiteral("Str") + QLatin1String(c);
+        const db::Recordset got = s.query(QStringLiteral("SELECT masomuc, masotieumuc, %1 FROM %2 ORDER BY stt, id")
+                                              .arg(cols.join(u','), testsupport::sharedWriteContext().work.qualify(
+                                                                        QStringLiteral("chitieuNSCDtemp"))));
+        static const QList<Col> texts{QT, QTcs, QTqh, QTtn, LK, DT, DQT, DDT};
+        QSet<Key> seen;
+        QStringList extra;
+        for (int i = 0; i < got.recordCount(); ++i) {
+            const Key k{got.valueAt(i, 0).toString(), got.valueAt(i, 1).toString()};
+            if (!want.fig.contains(k) || seen.contains(k)) {
+                extra << k.first + u'-' + k.second;
+                continue;
+            }
+            seen << k;
+            for (int c = 0; c < kColumns; ++c) {
+                const qint64 due = want.get(k.first, k.second, Col(c));
+                const qint64 value = whole(got.valueAt(i, 2 + 2 * c).toDouble());
+                const QString text = got.valueAt(i, 3 + 2 * c).toString();
+                if (value != due || (texts.contains(Col(c)) && text != shown(due)))
+                    findings_->add(Fault::Consolidated, at + QStringLiteral("%1-%2 %3 %4 (shown \"%5\"), model %6")
+                                                          .arg(k.first, k.second, QLatin1String(kColumnName[c]), shown(value),
+                                                               text, shown(due)));
+            }
+        }
+        QStringList missing;
+        for (const Key& k : want.order)
+            if (!seen.contains(k))
+                missing << k.first + u'-' + k.second;
+        if (!extra.isEmpty() || !missing.isEmpty())
+            findings_->add(Fault::Consolidated, at + QStringLiteral("lines not in the layout or twice: %1; lines missing: %2")
+                                                      .arg(extra.join(u' '), missing.join(u' ')));
+    }
+
+    // The office's estimate (B15) of the units' estimates (B14) of the year,
+    // as the consolidation's rules make it: of each unit its lines of items
+    // above 21 (but 26 and 49) in the grassroots column, 26 too (the unit's
+    // only report is its first), an item held as its total line and as
+    // sub-items counted once, by its total where that holds a figure; items
+    // 22 and 23 moved to the sub-item of the unit's kind, 27 to 03, the
+    // totals and 01 of 25 and 37 to 02; its items 01 to 21 in the estimate
+    // column under its kind as in the settlement's consolidation, and the
+    // unit counted in item 01. Then the totals and groups of every column,
+    // and the estimate of the items above 21 the sum of the levels' columns
+    // and the public-service units' (the top level's is not in it).
+    Lines consolidatedB15(const QList<Below>& units) const
+    {
+        Lines l = layouts_.value(QStringLiteral("THdutoan"));
+        QMap<Key, Figures> rows;
+        static const QStringList folded{"22", "23", "25", "27", "37"};
+        for (const Below& b : units) {
+            const bool administrative = b.kind.startsWith(QStringLiteral("Cơ sở HCSN "));
+            const bool enterprise = b.kind.startsWith(QStringLiteral("Doanh nghiệp"));
+            const bool guild = b.kind.startsWith(QStringLiteral("Nghiệp đoàn"));
+            const Lines& r = b.estimate;
+            for (const Key& k : r.order) {
+                const bool numbered = k.first.toInt() > 0;
+                if (!numbered || k.first <= QLatin1String("21") || k.first == QLatin1String("49"))
+                    continue;
+                qint64 v = r.get(k.first, k.second, DT);
+                if (folded.contains(k.first) && k.second != QLatin1String("00") && r.get(k.first, QStringLiteral("00"), DT) != 0)
+                    v = 0;
+                QString sub = k.second;
+                if (k.first == QLatin1String("22") || k.first == QLatin1String("23"))
+                    sub = administrative ? QStringLiteral("01") : enterprise || guild ? QStringLiteral("02") : sub;
+                else if (k.first == QLatin1String("27"))
+                    sub = QStringLiteral("03");
+                else if ((k.first == QLatin1String("25") || k.first == QLatin1String("37")) &&
+                         (sub == QLatin1String("00") || sub == QLatin1String("01")))
+                    sub = QStringLiteral("02");
+                rows[{k.first, sub}][DTcs] += v;
+            }
+            const QString kindSub = administrative ? QStringLiteral("01") : enterprise ? QStringLiteral("02")
+                                    : guild ? QStringLiteral("03") : QString();
+            for (const Key& k : r.order) {
+                if (k.first < QLatin1String("01") || k.first > QLatin1String("21"))
+                    continue;
+                Key to = k;
+                if (k.first == QLatin1String("01") || k.first == QLatin1String("11"))
+                    to.second = kindSub.isEmpty() ? k.second : kindSub;
+                else if (k.first == QLatin1String("05")) {
+                    if (guild)
+                        continue;
+                    to.second = kindSub.isEmpty() ? k.second : kindSub;
+                } else if (k.first == QLatin1String("17"))
+                    to.first = QStringLiteral("20");
+                rows[to][DT] += r.get(k.first, k.second, DT);
+            }
+            rows[{QStringLiteral("01"), kindSub.isEmpty() ? QStringLiteral("00") : kindSub}][DT] += 1;
+        }
+        for (const Key& k : l.order)
+            l.fig[k] = rows.value(k);
+        for (int c = 0; c < kColumns; ++c) {
+            const Col col = Col(c);
+            for (const char* item : {"01", "05", "11", "22", "23", "24", "25", "27", "34", "37"})
+                totalOfSubItems(l, QLatin1String(item), col);
+            unionGroups(l, col);
+        }
+        for (const Key& k : l.order)
+            if (k.first > QLatin1String("21"))
+                l.fig[k][DT] = l.get(k.first, k.second, DTcs) + l.get(k.first, k.second, DTqh) +
+                               l.get(k.first, k.second, DTtn) + l.get(k.first, k.second, DDT);
+        return l;
+    }
+
+    // The office's asset report (B20) of the units' asset reports of the
+    // year: each asset kind's line the sum of the units' lines of it, the
+    // quantity and the cost opening, bought and sold; what is held at the
+    // end opening plus bought less sold.
+    Lines consolidatedB20(const QList<Below>& units) const
+    {
+        Lines l = assetLines_;
+        for (const Key& k : l.order) {
+            Figures& f = l.fig[k];
+            f = Figures{};
+            for (const Below& b : units)
+                for (Col c : {DT, QT, DTcs, QTcs, DTqh, QTqh})
+                    f[c] += b.assets.get(k.first, k.second, c);
+            f[DTtn] = f[DT] + f[DTcs] - f[DTqh];
+            f[QTtn] = f[QT] + f[QTcs] - f[QTqh];
+        }
+        return l;
     }
 
     // The office's summary book of the units' settlements (S84) for the
@@ -2261,7 +2393,7 @@ TEST_F(GeneratedYears, EveryUnitKindsYearAddsUp)
     const qint64 seconds = qEnvironmentVariableIntValue("GENYEAR_SECONDS");
     const QString onlyKind = qEnvironmentVariable("GENYEAR_KIND");
     quint64 seed = qEnvironmentVariableIsSet("GENYEAR_SEED") ? qEnvironmentVariable("GENYEAR_SEED").toULongLong() : 101;
-    const QStringList kinds = onlyKind.isEmpty() ? kUnitKinds : QStringList{onlyKind};
+    const QStringList kinds = onlyKind.isEmpty() ? kRunOrder : QStringList{onlyKind};
     if (seconds <= 0) {
         // The normal suite: two fixed seeds of each kind.
         for (const QString& kind : kinds)
