@@ -24,7 +24,8 @@
 //  - an office consolidates the settlements of three grassroots units below
 //    it, each with a generated year of its own, its fundamental figures and
 //    its way of sending them, for every period: each line of its B08-
-//    against the model's sums of the units' forms; its summary book (S84) of
+//    against the model's sums of the units' forms, and so their asset
+//    reports (B20) and estimates (B15) of the year; its summary book (S84) of
 //    the year saved, and the closing vouchers the save makes, each line with
 //    the unit on the side its kind names, against the book's unit rows;
 //  - the next year opens with the closing balance of every account, the
