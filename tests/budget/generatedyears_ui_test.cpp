@@ -1042,6 +1042,45 @@ private:
         }
     }
 
+    // Where a consolidation puts a sending unit's line by the unit's kind:
+    // items 22 and 23 under the sub-item of the kind (01 administrative
+    // units, 02 enterprises and guilds), 27 under 03, the totals and 01 of
+    // 25 and 37 under 02.
+    static Key recoded(const Key& k, const QString& kind)
+    {
+        QString sub = k.second;
+        if (k.first == QLatin1String("22") || k.first == QLatin1String("23")) {
+            if (kind.startsWith(QStringLiteral("Cơ sở HCSN ")))
+                sub = QStringLiteral("01");
+            else if (kind.startsWith(QStringLiteral("Doanh nghiệp")) || kind.startsWith(QStringLiteral("Nghiệp đoàn")))
+                sub = QStringLiteral("02");
+        } else if (k.first == QLatin1String("27")) {
+            sub = QStringLiteral("03");
+        } else if ((k.first == QLatin1String("25") || k.first == QLatin1String("37")) &&
+                   (sub == QLatin1String("00") || sub == QLatin1String("01"))) {
+            sub = QStringLiteral("02");
+        }
+        return {k.first, sub};
+    }
+    // And its fundamental figures (items 01 to 21): items 01, 05 and 11
+    // under the kind's sub-item (a guild's 05 dropped: an empty key), 17
+    // moved to 20.
+    static Key perUnit(const Key& k, const QString& kind)
+    {
+        const bool administrative = kind.startsWith(QStringLiteral("Cơ sở HCSN "));
+        const bool enterprise = kind.startsWith(QStringLiteral("Doanh nghiệp"));
+        const bool guild = kind.startsWith(QStringLiteral("Nghiệp đoàn"));
+        const QString kindSub = administrative ? QStringLiteral("01") : enterprise ? QStringLiteral("02")
+                                : guild ? QStringLiteral("03") : k.second;
+        if (k.first == QLatin1String("01") || k.first == QLatin1String("11"))
+            return {k.first, kindSub};
+        if (k.first == QLatin1String("05"))
+            return guild ? Key{} : Key{k.first, administrative || enterprise ? kindSub : k.second};
+        if (k.first == QLatin1String("17"))
+            return {QStringLiteral("20"), k.second};
+        return k;
+    }
+
     // The office's consolidated settlement (B08-) of the units' settlements
     // for `period`, as the rules of the consolidation make it from their
     // lines: of each unit the reports chosen; their lines of items above 21
@@ -1064,9 +1103,6 @@ private:
         QMap<Key, Figures> rows;
         static const QStringList folded{"22", "23", "25", "27", "37"};
         for (const Below& b : units) {
-            const bool administrative = b.kind.startsWith(QStringLiteral("Cơ sở HCSN "));
-            const bool enterprise = b.kind.startsWith(QStringLiteral("Doanh nghiệp"));
-            const bool guild = b.kind.startsWith(QStringLiteral("Nghiệp đoàn"));
             const QList<const Saved*> chosen = chosenFor(b, target);
             if (chosen.isEmpty())
                 continue;
@@ -1077,15 +1113,7 @@ private:
                     for (Col c : {QT, DT, LK, UTH})
                         if (r.lines.get(k.first, QStringLiteral("00"), c) != 0)
                             f[c] = 0;
-                QString sub = k.second;
-                if (k.first == QLatin1String("22") || k.first == QLatin1String("23"))
-                    sub = administrative ? QStringLiteral("01") : enterprise || guild ? QStringLiteral("02") : sub;
-                else if (k.first == QLatin1String("27"))
-                    sub = QStringLiteral("03");
-                else if ((k.first == QLatin1String("25") || k.first == QLatin1String("37")) &&
-                         (sub == QLatin1String("00") || sub == QLatin1String("01")))
-                    sub = QStringLiteral("02");
-                Figures& to = rows[{k.first, sub}];
+                Figures& to = rows[recoded(k, b.kind)];
                 to[QTcs] += f[QT];
                 for (Col c : {DT, LK, UTH})
                     to[c] += f[c];
@@ -1103,28 +1131,17 @@ private:
                 if (k.first == QLatin1String("26"))
                     copy(*chosen.first(), k);
             // Items 01 to 21 of the last report, and the unit counted.
-            const auto byKind = [&](const QString& item, const QString& sub) -> Key {
-                const QString kindSub = administrative ? QStringLiteral("01") : enterprise ? QStringLiteral("02")
-                                        : guild ? QStringLiteral("03") : sub;
-                if (item == QLatin1String("01") || item == QLatin1String("11"))
-                    return {item, kindSub};
-                if (item == QLatin1String("05"))
-                    return guild ? Key{} : Key{item, administrative || enterprise ? kindSub : sub};
-                if (item == QLatin1String("17"))
-                    return {QStringLiteral("20"), sub};
-                return {item, sub};
-            };
             const Saved* last = chosen.first();
             for (const Saved* r : chosen)
                 if (spanOf(r->period).to > spanOf(last->period).to)
                     last = r;
             for (const Key& k : last->lines.order)
                 if (k.first >= QLatin1String("01") && k.first <= QLatin1String("21")) {
-                    const Key to = byKind(k.first, k.second);
+                    const Key to = perUnit(k, b.kind);
                     if (!to.first.isEmpty())
                         rows[to][QT] += last->lines.get(k.first, k.second, QT);
                 }
-            rows[byKind(QStringLiteral("01"), QStringLiteral("00"))][QT] += 1;
+            rows[perUnit({QStringLiteral("01"), QStringLiteral("00")}, b.kind)][QT] += 1;
         }
         for (const Key& k : l.order)
             l.fig[k] = rows.value(k);
@@ -1186,13 +1203,13 @@ private:
             bool sent = false;
             for (const Below& b : units)
                 sent = sent || !chosenFor(b, spanOf(period)).isEmpty();
-            if (consolidate(kB08, period, sent, at))
+            if (consolidate(kB08, period, sent, at).ok)
                 compareConsolidated(at, consolidatedB08(units, period));
         }
         // The units' asset reports and estimates of the year.
-        if (const QString at = QStringLiteral("B20- consolidated Cả năm: "); consolidate(kB20, kYear, true, at))
+        if (const QString at = QStringLiteral("B20- consolidated Cả năm: "); consolidate(kB20, kYear, true, at).ok)
             compareConsolidated(at, consolidatedB20(units));
-        if (const QString at = QStringLiteral("B15- consolidated Cả năm: "); consolidate(kB15, kYear, true, at))
+        if (const QString at = QStringLiteral("B15- consolidated Cả năm: "); consolidate(kB15, kYear, true, at).ok)
             compareConsolidated(at, consolidatedB15(units));
         checkBookClosing(units);
         exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
@@ -1201,11 +1218,14 @@ private:
 
     // "&T.hợp BC" on a new report of `title` in the book of consolidated
     // reports for `period`: the lines of the kind, the choice of the inputs
-    // and the consolidation into the scratch lines. False, with what was
-    // found, when it did not consolidate; when the units sent nothing for the
-    // period (`sent`) the refusal that says so is due instead.
-    bool consolidate(const QString& title, const QString& period, bool sent, const QString& at)
+    // and the consolidation into the scratch lines (the rows of a landscape
+    // book). Not ok, with what was found, when it did not consolidate; when
+    // the units sent nothing for the period (`sent`) the refusal that says
+    // so is due instead. `headerUnit` takes whom the report is made out for.
+    budget::ConsolidationResult consolidate(const QString& title, const QString& period, bool sent, const QString& at,
+                                            QString* headerUnit = nullptr)
     {
+        budget::ConsolidationResult r;
         const WriteContext& ctx = testsupport::sharedWriteContext();
         budget::LineLoad load;
         load.title = title;
@@ -1214,7 +1234,7 @@ private:
         const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load);
         if (!loaded.ok) {
             findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
-            return false;
+            return r;
         }
         budget::ConsolidationInput in;
         in.title = title;
@@ -1228,17 +1248,20 @@ private:
         if (!sent) {
             if (choice.message != budget::noInputMessage())
                 findings_->add(Fault::Consolidated, at + QStringLiteral("nothing was sent for it, yet: \"%1\"").arg(choice.message));
-            return false;
+            return r;
         }
         if (!choice.message.isEmpty()) {
             findings_->add(Fault::Consolidated, at + choice.message);
-            return false;
+            return r;
         }
         in.headerUnit = choice.headerUnit;
-        const budget::ConsolidationResult r = budget::consolidatePortrait(ctx, in, choice);
+        if (headerUnit)
+            *headerUnit = choice.headerUnit;
+        r = !loaded.landscape ? budget::consolidatePortrait(ctx, in, choice)
+                                         : budget::consolidateLandscape(ctx, in, choice);
         if (!r.ok)
             findings_->add(Fault::Consolidated, at + r.message);
-        return r.ok;
+        return r;
     }
 
     // The consolidated lines against the model's: each line of the layout
@@ -1298,9 +1321,6 @@ private:
         QMap<Key, Figures> rows;
         static const QStringList folded{"22", "23", "25", "27", "37"};
         for (const Below& b : units) {
-            const bool administrative = b.kind.startsWith(QStringLiteral("Cơ sở HCSN "));
-            const bool enterprise = b.kind.startsWith(QStringLiteral("Doanh nghiệp"));
-            const bool guild = b.kind.startsWith(QStringLiteral("Nghiệp đoàn"));
             const Lines& r = b.estimate;
             for (const Key& k : r.order) {
                 const bool numbered = k.first.toInt() > 0;
@@ -1309,33 +1329,13 @@ private:
                 qint64 v = r.get(k.first, k.second, DT);
                 if (folded.contains(k.first) && k.second != QLatin1String("00") && r.get(k.first, QStringLiteral("00"), DT) != 0)
                     v = 0;
-                QString sub = k.second;
-                if (k.first == QLatin1String("22") || k.first == QLatin1String("23"))
-                    sub = administrative ? QStringLiteral("01") : enterprise || guild ? QStringLiteral("02") : sub;
-                else if (k.first == QLatin1String("27"))
-                    sub = QStringLiteral("03");
-                else if ((k.first == QLatin1String("25") || k.first == QLatin1String("37")) &&
-                         (sub == QLatin1String("00") || sub == QLatin1String("01")))
-                    sub = QStringLiteral("02");
-                rows[{k.first, sub}][DTcs] += v;
+                rows[recoded(k, b.kind)][DTcs] += v;
             }
-            const QString kindSub = administrative ? QStringLiteral("01") : enterprise ? QStringLiteral("02")
-                                    : guild ? QStringLiteral("03") : QString();
-            for (const Key& k : r.order) {
-                if (k.first < QLatin1String("01") || k.first > QLatin1String("21"))
-                    continue;
-                Key to = k;
-                if (k.first == QLatin1String("01") || k.first == QLatin1String("11"))
-                    to.second = kindSub.isEmpty() ? k.second : kindSub;
-                else if (k.first == QLatin1String("05")) {
-                    if (guild)
-                        continue;
-                    to.second = kindSub.isEmpty() ? k.second : kindSub;
-                } else if (k.first == QLatin1String("17"))
-                    to.first = QStringLiteral("20");
-                rows[to][DT] += r.get(k.first, k.second, DT);
-            }
-            rows[{QStringLiteral("01"), kindSub.isEmpty() ? QStringLiteral("00") : kindSub}][DT] += 1;
+            for (const Key& k : r.order)
+                if (k.first >= QLatin1String("01") && k.first <= QLatin1String("21"))
+                    if (const Key to = perUnit(k, b.kind); !to.first.isEmpty())
+                        rows[to][DT] += r.get(k.first, k.second, DT);
+            rows[perUnit({QStringLiteral("01"), QStringLiteral("00")}, b.kind)][DT] += 1;
         }
         for (const Key& k : l.order)
             l.fig[k] = rows.value(k);
@@ -1382,38 +1382,15 @@ private:
     {
         const WriteContext& ctx = testsupport::sharedWriteContext();
         const QString at = QStringLiteral("S84 Cả năm: ");
-        budget::LineLoad load;
-        load.title = kS84;
-        load.mode = WindowMode::New;
-        load.book = budget::Book::Summary;
-        if (const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load); !loaded.ok) {
-            findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
+        QString headerUnit;
+        const budget::ConsolidationResult book = consolidate(kS84, kYear, true, at, &headerUnit);
+        if (!book.ok)
             return;
-        }
-        budget::ConsolidationInput in;
-        in.title = kS84;
-        in.period = kYear;
-        in.headerUnit = kUnit;
-        in.ownName = kUnit;
-        in.mode = WindowMode::New;
-        in.rateKP = G().gTyLeNopKP;
-        in.rateDP = G().gTyLeNopDP;
-        const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
-        if (!choice.message.isEmpty()) {
-            findings_->add(Fault::Consolidated, at + choice.message);
-            return;
-        }
-        in.headerUnit = choice.headerUnit;
-        const budget::ConsolidationResult book = budget::consolidateLandscape(ctx, in, choice);
-        if (!book.ok) {
-            findings_->add(Fault::Consolidated, at + book.message);
-            return;
-        }
         budget::ReportToSave r;
         r.book = budget::Book::Summary;
         r.title = kS84;
-        r.unitName = in.headerUnit;
-        r.header = {{"Loaibaocao", kS84}, {"Kybaocao", kYear}, {"Tendonvi", in.headerUnit}, {"Loaidonvi", kind_}, {"IDphongban", 0}};
+        r.unitName = headerUnit;
+        r.header = {{"Loaibaocao", kS84}, {"Kybaocao", kYear}, {"Tendonvi", headerUnit}, {"Loaidonvi", kind_}, {"IDphongban", 0}};
         r.scratchRows = book.workTable;
         r.storedRows = book.storedTable;
         r.period = kYear;
@@ -2407,8 +2384,12 @@ TEST_F(GeneratedYears, EveryUnitKindsYearAddsUp)
     }
     const qint64 end = QDateTime::currentSecsSinceEpoch() + seconds;
     while (QDateTime::currentSecsSinceEpoch() < end && !HasFailure()) {
-        for (const QString& kind : kinds)
+        // The first year that fails ends the run.
+        for (const QString& kind : kinds) {
             expectYear(kind, seed);
+            if (HasFailure())
+                break;
+        }
         ++seed;
     }
 }
