@@ -263,8 +263,16 @@ CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
         if (byFund)
             params << fund << fund << fund << (unionFund ? 1 : 0) << fund;
         // Rows that become one (by the fund's spelling) are netted to one side.
-        const QString keys = QStringLiteral("matk, tenphongban, tendoituong, cur, fund, tennganhang, SHtaikhoannganhang,"
-                                            " mucNSNN, tieumucNSNN");
+        // A detail left empty is one with the same detail never given (a box
+        // cleared and a box never typed in, a line the program wrote): one
+        // balance, not a debit row and a credit row of the same thing.
+        // Each compared without regard to case, as the column is.
+        QStringList details;
+        for (const auto& [column, alias] : {std::pair{"tenphongban", "d_unit"}, {"tendoituong", "d_party"},
+                                            {"tennganhang", "d_bank"}, {"SHtaikhoannganhang", "d_bankno"},
+                                            {"mucNSNN", "d_item"}, {"tieumucNSNN", "d_subitem"}})
+            details << QStringLiteral("nullif(%1, '') COLLATE NOCASE AS %2").arg(QLatin1String(column), QLatin1String(alias));
+        const QString keys = QStringLiteral("matk, d_unit, d_party, cur, fund, d_bank, d_bankno, d_item, d_subitem");
         if (!s.exec(QStringLiteral("INSERT INTO ") + balances +
                         QStringLiteral(" (sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno, sodudaunamngoaiteco,"
                                        " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
@@ -274,10 +282,9 @@ CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
                                               " sum(CASE WHEN ") +
                         foreign +
                         QStringLiteral(" THEN soducuoikyngoaiteno - soducuoikyngoaiteco ELSE 0 END) AS f,"
-                                       " matk, tenphongban, tendoituong, ") +
-                        currency + QStringLiteral(" AS cur, ") + fundOf +
-                        QStringLiteral(" AS fund, tennganhang, SHtaikhoannganhang, mucNSNN, tieumucNSNN, min(id) AS first"
-                                       " FROM ") +
+                                       " matk, ") +
+                        currency + QStringLiteral(" AS cur, ") + fundOf + QStringLiteral(" AS fund, ") + details.join(QStringLiteral(", ")) +
+                        QStringLiteral(", min(id) AS first FROM ") +
                         summary + QStringLiteral(" GROUP BY ") +
                         QString(keys).replace(QStringLiteral(" fund,"), QStringLiteral(" fund COLLATE NOCASE,")) +
                         QStringLiteral(") WHERE v <> 0 OR f <> 0 ORDER BY matk, first"),

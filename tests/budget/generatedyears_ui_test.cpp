@@ -22,11 +22,16 @@
 //    remits upwards), line by line with their summary rows, and that they
 //    empty the spending and remittance accounts;
 //  - an office consolidates the settlements of three grassroots units below
-//    it, each with a generated year of its own and its way of sending them,
-//    for every period: each line of its B08- against the model's sums of the
-//    units' forms;
-//  - the next year opens with the closing balance of every account and the
-//    stock left, and its estimate holds this year's settlement.
+//    it, each with a generated year of its own, its fundamental figures and
+//    its way of sending them, for every period: each line of its B08-
+//    against the model's sums of the units' forms, and so their asset
+//    reports (B20) and estimates (B15) of the year; its summary book (S84) of
+//    the year saved, and the closing vouchers the save makes, each line with
+//    the unit on the side its kind names, against the book's unit rows;
+//  - the next year opens with the closing balance of every account, the
+//    fund account's balances row by row (fund, state budget item and
+//    sub-item apart) and the stock left, and its estimate holds this year's
+//    settlement.
 // Faults still being mended stand in a table of their own (kKnownFaults): a
 // kind's row there is expected to show; once mended, the row goes.
 //
@@ -84,6 +89,10 @@ const QStringList kUnitKinds{
     QStringLiteral("Nghiệp đoàn"),         QStringLiteral("Đơn vị trực thuộc"),
     QStringLiteral("Cơ quan LĐLĐ quận, huyện"), QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"),
 };
+// The order the kinds run in: the offices first, whose years hold the
+// consolidations of the units below, so that a timed run reaches them
+// early whatever the machine's speed.
+const QStringList kRunOrder = kUnitKinds.mid(6) + kUnitKinds.mid(0, 6);
 
 const QString kB07b = QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên");
 const QString kUnit = QStringLiteral("Công đoàn Sông Hồng");
@@ -147,6 +156,12 @@ QString shown(qint64 v)
 }
 
 qint64 whole(double storedTimesThousand) { return qint64(std::llround(storedTimesThousand / 1000.0)); }
+
+// The fund a generated line is written on, both sides.
+QString fundOf(const yeargen::Line& l) { return l.fund.isEmpty() ? QStringLiteral("Kinh phí CĐ") : l.fund; }
+// The accounts the unit keeps by state budget item and sub-item besides its
+// fund, as its chart says (SetUp).
+const QStringList kByStateItem{QStringLiteral("461")};
 
 // What a check found wrong, by kind of fault.
 enum class Fault {
@@ -240,6 +255,33 @@ protected:
             exec(QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t)));
         }
         ASSERT_TRUE(s.detach(QStringLiteral("starter")));
+        // The union officials among the fundamental figures: on a grassroots
+        // unit's settlement its own (17) and those of the public-service
+        // units it has (21); on the consolidated one by level (18 to 21)
+        // under their total (17).
+        struct Official {
+            const char *item, *sub, *name;
+            int own, consolidated; // the line's order on each form, 0 none
+        };
+        static const Official officials[] = {
+            {"17", "00", "Số cán bộ công đoàn", 25, 111},
+            {"18", "00", "Cán bộ cơ quan công đoàn cấp tỉnh, thành phố", 0, 112},
+            {"18", "01", "Cán bộ chuyên trách", 0, 113},
+            {"18", "02", "Người lao động khác", 0, 114},
+            {"19", "00", "Cán bộ công đoàn cấp trên cơ sở", 0, 115},
+            {"19", "01", "Cán bộ chuyên trách", 0, 116},
+            {"19", "02", "Người lao động khác", 0, 117},
+            {"20", "00", "Cán bộ công đoàn cơ sở, nghiệp đoàn", 0, 118},
+            {"21", "00", "Cán bộ công đoàn đơn vị sự nghiệp", 26, 119},
+        };
+        for (const Official& o : officials)
+            insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+                   {{"muc", o.item}, {"tieumuc", o.sub}, {"chitieu", QString::fromUtf8(o.name)}, {"ploaibc", 2},
+                    {"quyettoan", o.own}, {"THquyettoan", o.consolidated}});
+        // A unit that receives the state's money keeps its fund account by
+        // state budget item and sub-item too.
+        for (const QString& account : kByStateItem)
+            exec(QStringLiteral("UPDATE reference.taikhoan SET MLNSNN = 1 WHERE mataikhoan = ?"), {account});
         exec(QStringLiteral("DELETE FROM reference.thongtinchung"));
         insert(db::schema::Reference, QStringLiteral("thongtinchung"),
                {{"tendonvi", kUnit}, {"loaidonvi", kUnitKinds.first()}, {"solanupdate", 1}});
@@ -418,8 +460,10 @@ private:
                                 {QStringLiteral("StrSotienVND"), shown(l.amount)},
                                 {QStringLiteral("diengiai"), QStringLiteral("Dòng %1").arg(n)},
                                 {QStringLiteral("loaitien"), l.currency.isEmpty() ? yearendtest::kDong : l.currency},
-                                {QStringLiteral("tennguonkinhphino"), QStringLiteral("Kinh phí CĐ")},
-                                {QStringLiteral("tennguonkinhphico"), QStringLiteral("Kinh phí CĐ")},
+                                {QStringLiteral("tennguonkinhphino"), fundOf(l)},
+                                {QStringLiteral("tennguonkinhphico"), fundOf(l)},
+                                {QStringLiteral("MucNSNN"), l.stateItem},
+                                {QStringLiteral("TieumucNSNN"), l.stateSubItem},
                                 {QStringLiteral("MucNSCD"), l.item},
                                 {QStringLiteral("tieumucNSCD"), l.subItem},
                                 {QStringLiteral("IDNSCD"), l.reduce ? 1 : 0}};
@@ -880,6 +924,8 @@ private:
     struct Below {
         QString name, kind;
         QList<Saved> reports;
+        Lines assets;   // its asset report (B20) of the year
+        Lines estimate; // its estimate (B14) of the year
     };
 
     // Three grassroots units below the office, drawn from `seed`: each of a
@@ -922,6 +968,7 @@ private:
         const auto estimate = estimate_;
         const auto rates = rates_;
         const auto saved = saved_;
+        const auto heldAndBought = assets_;
         QList<Below> out;
         for (int i = 0; i < 3; ++i) {
             Below b{QStringLiteral("Công đoàn cơ sở số %1").arg(i + 1), kUnitKinds.at(pick(0, 4)), {}};
@@ -930,13 +977,32 @@ private:
             QList<yeargen::Asset> assets = unit.heldAssets(leafKinds_);
             openings_ = unit.openings(assets);
             year_ = unit.year(offered, leafKinds_, assets);
+            assets_ = assets;
+            b.assets = b20();
             estimate_.clear();
             for (const yeargen::FormLine& l : unit.estimate(estimateLines))
                 estimate_[{l.item, l.subItem}] = l.estimate;
             saved_.clear();
-            for (const QString& period : sendings.at(pick(0, int(sendings.size()) - 1)))
-                saved_ << Saved{QStringLiteral("B07-"), period, 0, b07(QStringLiteral("B07-"), QStringLiteral("quyettoan"), period)};
+            for (const QString& period : sendings.at(pick(0, int(sendings.size()) - 1))) {
+                Lines l = b07(QStringLiteral("B07-"), QStringLiteral("quyettoan"), period);
+                // Its fundamental figures as it types them on each: its
+                // workers, members and officials.
+                for (const char* item : {"05", "11", "17", "21"})
+                    if (l.has(QLatin1String(item), QStringLiteral("00")))
+                        l.at(QLatin1String(item), QStringLiteral("00"))[QT] = pick(1, 3000);
+                saved_ << Saved{QStringLiteral("B07-"), period, 0, l};
+            }
             b.reports = saved_;
+            // Its estimate of the year as its form adds it up, with the
+            // workers and members it expects.
+            b.estimate = layouts_.value(QStringLiteral("dutoan"));
+            for (const Key& k : b.estimate.order)
+                b.estimate.fig[k][DT] = estimate_.value(k);
+            for (const char* item : {"05", "11"})
+                if (b.estimate.has(QLatin1String(item), QStringLiteral("00")))
+                    b.estimate.at(QLatin1String(item), QStringLiteral("00"))[DT] = pick(1, 3000);
+            totalOfSubItems(b.estimate, QStringLiteral("24"), DT);
+            unionGroups(b.estimate, DT);
             out << b;
         }
         year_ = year;
@@ -944,6 +1010,7 @@ private:
         estimate_ = estimate;
         rates_ = rates;
         saved_ = saved;
+        assets_ = heldAndBought;
         return out;
     }
 
@@ -975,6 +1042,45 @@ private:
         }
     }
 
+    // Where a consolidation puts a sending unit's line by the unit's kind:
+    // items 22 and 23 under the sub-item of the kind (01 administrative
+    // units, 02 enterprises and guilds), 27 under 03, the totals and 01 of
+    // 25 and 37 under 02.
+    static Key recoded(const Key& k, const QString& kind)
+    {
+        QString sub = k.second;
+        if (k.first == QLatin1String("22") || k.first == QLatin1String("23")) {
+            if (kind.startsWith(QStringLiteral("Cơ sở HCSN ")))
+                sub = QStringLiteral("01");
+            else if (kind.startsWith(QStringLiteral("Doanh nghiệp")) || kind.startsWith(QStringLiteral("Nghiệp đoàn")))
+                sub = QStringLiteral("02");
+        } else if (k.first == QLatin1String("27")) {
+            sub = QStringLiteral("03");
+        } else if ((k.first == QLatin1String("25") || k.first == QLatin1String("37")) &&
+                   (sub == QLatin1String("00") || sub == QLatin1String("01"))) {
+            sub = QStringLiteral("02");
+        }
+        return {k.first, sub};
+    }
+    // And its fundamental figures (items 01 to 21): items 01, 05 and 11
+    // under the kind's sub-item (a guild's 05 dropped: an empty key), 17
+    // moved to 20.
+    static Key perUnit(const Key& k, const QString& kind)
+    {
+        const bool administrative = kind.startsWith(QStringLiteral("Cơ sở HCSN "));
+        const bool enterprise = kind.startsWith(QStringLiteral("Doanh nghiệp"));
+        const bool guild = kind.startsWith(QStringLiteral("Nghiệp đoàn"));
+        const QString kindSub = administrative ? QStringLiteral("01") : enterprise ? QStringLiteral("02")
+                                : guild ? QStringLiteral("03") : k.second;
+        if (k.first == QLatin1String("01") || k.first == QLatin1String("11"))
+            return {k.first, kindSub};
+        if (k.first == QLatin1String("05"))
+            return guild ? Key{} : Key{k.first, administrative || enterprise ? kindSub : k.second};
+        if (k.first == QLatin1String("17"))
+            return {QStringLiteral("20"), k.second};
+        return k;
+    }
+
     // The office's consolidated settlement (B08-) of the units' settlements
     // for `period`, as the rules of the consolidation make it from their
     // lines: of each unit the reports chosen; their lines of items above 21
@@ -997,9 +1103,6 @@ private:
         QMap<Key, Figures> rows;
         static const QStringList folded{"22", "23", "25", "27", "37"};
         for (const Below& b : units) {
-            const bool administrative = b.kind.startsWith(QStringLiteral("Cơ sở HCSN "));
-            const bool enterprise = b.kind.startsWith(QStringLiteral("Doanh nghiệp"));
-            const bool guild = b.kind.startsWith(QStringLiteral("Nghiệp đoàn"));
             const QList<const Saved*> chosen = chosenFor(b, target);
             if (chosen.isEmpty())
                 continue;
@@ -1010,15 +1113,7 @@ private:
                     for (Col c : {QT, DT, LK, UTH})
                         if (r.lines.get(k.first, QStringLiteral("00"), c) != 0)
                             f[c] = 0;
-                QString sub = k.second;
-                if (k.first == QLatin1String("22") || k.first == QLatin1String("23"))
-                    sub = administrative ? QStringLiteral("01") : enterprise || guild ? QStringLiteral("02") : sub;
-                else if (k.first == QLatin1String("27"))
-                    sub = QStringLiteral("03");
-                else if ((k.first == QLatin1String("25") || k.first == QLatin1String("37")) &&
-                         (sub == QLatin1String("00") || sub == QLatin1String("01")))
-                    sub = QStringLiteral("02");
-                Figures& to = rows[{k.first, sub}];
+                Figures& to = rows[recoded(k, b.kind)];
                 to[QTcs] += f[QT];
                 for (Col c : {DT, LK, UTH})
                     to[c] += f[c];
@@ -1036,28 +1131,17 @@ private:
                 if (k.first == QLatin1String("26"))
                     copy(*chosen.first(), k);
             // Items 01 to 21 of the last report, and the unit counted.
-            const auto byKind = [&](const QString& item, const QString& sub) -> Key {
-                const QString kindSub = administrative ? QStringLiteral("01") : enterprise ? QStringLiteral("02")
-                                        : guild ? QStringLiteral("03") : sub;
-                if (item == QLatin1String("01") || item == QLatin1String("11"))
-                    return {item, kindSub};
-                if (item == QLatin1String("05"))
-                    return guild ? Key{} : Key{item, administrative || enterprise ? kindSub : sub};
-                if (item == QLatin1String("17"))
-                    return {QStringLiteral("20"), sub};
-                return {item, sub};
-            };
             const Saved* last = chosen.first();
             for (const Saved* r : chosen)
                 if (spanOf(r->period).to > spanOf(last->period).to)
                     last = r;
             for (const Key& k : last->lines.order)
                 if (k.first >= QLatin1String("01") && k.first <= QLatin1String("21")) {
-                    const Key to = byKind(k.first, k.second);
+                    const Key to = perUnit(k, b.kind);
                     if (!to.first.isEmpty())
                         rows[to][QT] += last->lines.get(k.first, k.second, QT);
                 }
-            rows[byKind(QStringLiteral("01"), QStringLiteral("00"))][QT] += 1;
+            rows[perUnit({QStringLiteral("01"), QStringLiteral("00")}, b.kind)][QT] += 1;
         }
         for (const Key& k : l.order)
             l.fig[k] = rows.value(k);
@@ -1080,10 +1164,10 @@ private:
     // The units' settlements received into the office's book of reports, as
     // a unit's report is kept there: every line of the form with its twelve
     // figures.
-    void receive(const Below& b, const Saved& r)
+    void receive(const Below& b, const QString& title, const Saved& r)
     {
         const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
-                                 {{"loaibaocao", kB07}, {"kybaocao", r.period}, {"Tendonvi", b.name}, {"Loaidonvi", b.kind},
+                                 {{"loaibaocao", title}, {"kybaocao", r.period}, {"Tendonvi", b.name}, {"Loaidonvi", b.kind},
                                   {"IDphongban", 0}});
         int stt = 0;
         for (const Key& k : r.lines.order) {
@@ -1108,87 +1192,329 @@ private:
     {
         // The district's units and the province's drawn apart.
         const QList<Below> units = unitsBelow(seed * 2 + (kind_.contains(QStringLiteral("quận")) ? 0 : 1));
-        for (const Below& b : units)
+        for (const Below& b : units) {
             for (const Saved& r : b.reports)
-                receive(b, r);
-        const WriteContext& ctx = testsupport::sharedWriteContext();
-        const QString work = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+                receive(b, kB07, r);
+            receive(b, kB20, Saved{QStringLiteral("B20-"), kYear, 0, b.assets});
+            receive(b, kB14, Saved{QStringLiteral("B14-"), kYear, 0, b.estimate});
+        }
         for (const QString& period : kPeriods) {
             const QString at = QStringLiteral("B08- consolidated ") + period + QStringLiteral(": ");
-            budget::LineLoad load;
-            load.title = kB08;
-            load.mode = WindowMode::New;
-            load.book = budget::Book::Summary;
-            const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load);
-            if (!loaded.ok) {
-                findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
-                continue;
-            }
-            budget::ConsolidationInput in;
-            in.title = kB08;
-            in.period = period;
-            in.headerUnit = kUnit;
-            in.ownName = kUnit;
-            in.mode = WindowMode::New;
-            in.rateKP = G().gTyLeNopKP;
-            in.rateDP = G().gTyLeNopDP;
-            const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
-            bool any = false;
+            bool sent = false;
             for (const Below& b : units)
-                any = any || !chosenFor(b, spanOf(period)).isEmpty();
-            if (!any) {
-                if (choice.message != budget::noInputMessage())
-                    findings_->add(Fault::Consolidated, at + QStringLiteral("nothing was sent for it, yet: \"%1\"").arg(choice.message));
-                continue;
-            }
-            if (!choice.message.isEmpty()) {
-                findings_->add(Fault::Consolidated, at + choice.message);
-                continue;
-            }
-            in.headerUnit = choice.headerUnit;
-            const budget::ConsolidationResult r = budget::consolidatePortrait(ctx, in, choice);
-            if (!r.ok) {
-                findings_->add(Fault::Consolidated, at + r.message);
-                continue;
-            }
-            const Lines want = consolidatedB08(units, period);
-            QStringList cols;
-            for (const char* c : kColumnName)
-                cols << QLatin1String(c) << QStringLiteral("Str") + QLatin1String(c);
-            const db::Recordset got = s.query(
-                QStringLiteral("SELECT masomuc, masotieumuc, %1 FROM %2 ORDER BY stt, id").arg(cols.join(u','), work));
-            // The texts shown: the settlement columns, the estimate and the
-            // levels above.
-            static const QList<Col> texts{QT, QTcs, QTqh, QTtn, LK, DT, DQT, DDT};
-            QSet<Key> seen;
-            QStringList extra;
-            for (int i = 0; i < got.recordCount(); ++i) {
-                const Key k{got.valueAt(i, 0).toString(), got.valueAt(i, 1).toString()};
-                if (!want.fig.contains(k) || seen.contains(k)) {
-                    extra << k.first + u'-' + k.second;
-                    continue;
-                }
-                seen << k;
-                for (int c = 0; c < kColumns; ++c) {
-                    const qint64 due = want.get(k.first, k.second, Col(c));
-                    const qint64 value = whole(got.valueAt(i, 2 + 2 * c).toDouble());
-                    const QString text = got.valueAt(i, 3 + 2 * c).toString();
-                    if (value != due || (texts.contains(Col(c)) && text != shown(due)))
-                        findings_->add(Fault::Consolidated, at + QStringLiteral("%1-%2 %3 %4 (shown \"%5\"), model %6")
-                                                              .arg(k.first, k.second, QLatin1String(kColumnName[c]),
-                                                                   shown(value), text, shown(due)));
-                }
-            }
-            QStringList missing;
-            for (const Key& k : want.order)
-                if (!seen.contains(k))
-                    missing << k.first + u'-' + k.second;
-            if (!extra.isEmpty() || !missing.isEmpty())
-                findings_->add(Fault::Consolidated, at + QStringLiteral("lines not in the layout or twice: %1; lines missing: %2")
-                                                          .arg(extra.join(u' '), missing.join(u' ')));
+                sent = sent || !chosenFor(b, spanOf(period)).isEmpty();
+            if (consolidate(kB08, period, sent, at).ok)
+                compareConsolidated(at, consolidatedB08(units, period));
         }
+        // The units' asset reports and estimates of the year.
+        if (const QString at = QStringLiteral("B20- consolidated Cả năm: "); consolidate(kB20, kYear, true, at).ok)
+            compareConsolidated(at, consolidatedB20(units));
+        if (const QString at = QStringLiteral("B15- consolidated Cả năm: "); consolidate(kB15, kYear, true, at).ok)
+            compareConsolidated(at, consolidatedB15(units));
+        checkBookClosing(units);
         exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
         exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
+    }
+
+    // "&T.hợp BC" on a new report of `title` in the book of consolidated
+    // reports for `period`: the lines of the kind, the choice of the inputs
+    // and the consolidation into the scratch lines (the rows of a landscape
+    // book). Not ok, with what was found, when it did not consolidate; when
+    // the units sent nothing for the period (`sent`) the refusal that says
+    // so is due instead. `headerUnit` takes whom the report is made out for.
+    budget::ConsolidationResult consolidate(const QString& title, const QString& period, bool sent, const QString& at,
+                                            QString* headerUnit = nullptr)
+    {
+        budget::ConsolidationResult r;
+        const WriteContext& ctx = testsupport::sharedWriteContext();
+        budget::LineLoad load;
+        load.title = title;
+        load.mode = WindowMode::New;
+        load.book = budget::Book::Summary;
+        const budget::LoadedLines loaded = budget::NapDongBaoCao(ctx, load);
+        if (!loaded.ok) {
+            findings_->add(Fault::FormFailed, at + QStringLiteral("lines: ") + loaded.error);
+            return r;
+        }
+        budget::ConsolidationInput in;
+        in.title = title;
+        in.period = period;
+        in.headerUnit = kUnit;
+        in.ownName = kUnit;
+        in.mode = WindowMode::New;
+        in.rateKP = G().gTyLeNopKP;
+        in.rateDP = G().gTyLeNopDP;
+        const budget::InputChoice choice = budget::chooseInputReports(ctx, in);
+        if (!sent) {
+            if (choice.message != budget::noInputMessage())
+                findings_->add(Fault::Consolidated, at + QStringLiteral("nothing was sent for it, yet: \"%1\"").arg(choice.message));
+            return r;
+        }
+        if (!choice.message.isEmpty()) {
+            findings_->add(Fault::Consolidated, at + choice.message);
+            return r;
+        }
+        in.headerUnit = choice.headerUnit;
+        if (headerUnit)
+            *headerUnit = choice.headerUnit;
+        r = !loaded.landscape ? budget::consolidatePortrait(ctx, in, choice)
+                                         : budget::consolidateLandscape(ctx, in, choice);
+        if (!r.ok)
+            findings_->add(Fault::Consolidated, at + r.message);
+        return r;
+    }
+
+    // The consolidated lines against the model's: each line of the layout
+    // once, each of its twelve figures, and the texts shown of the
+    // settlement columns, the estimate and the levels above.
+    void compareConsolidated(const QString& at, const Lines& want)
+    {
+        QStringList cols;
+        for (const char* c : kColumnName)
+            cols << QLatin1String(c) << QStringLiteral("Str") + QLatin1String(c);
+        const db::Recordset got = s.query(QStringLiteral("SELECT masomuc, masotieumuc, %1 FROM %2 ORDER BY stt, id")
+                                              .arg(cols.join(u','), testsupport::sharedWriteContext().work.qualify(
+                                                                        QStringLiteral("chitieuNSCDtemp"))));
+        static const QList<Col> texts{QT, QTcs, QTqh, QTtn, LK, DT, DQT, DDT};
+        QSet<Key> seen;
+        QStringList extra;
+        for (int i = 0; i < got.recordCount(); ++i) {
+            const Key k{got.valueAt(i, 0).toString(), got.valueAt(i, 1).toString()};
+            if (!want.fig.contains(k) || seen.contains(k)) {
+                extra << k.first + u'-' + k.second;
+                continue;
+            }
+            seen << k;
+            for (int c = 0; c < kColumns; ++c) {
+                const qint64 due = want.get(k.first, k.second, Col(c));
+                const qint64 value = whole(got.valueAt(i, 2 + 2 * c).toDouble());
+                const QString text = got.valueAt(i, 3 + 2 * c).toString();
+                if (value != due || (texts.contains(Col(c)) && text != shown(due)))
+                    findings_->add(Fault::Consolidated, at + QStringLiteral("%1-%2 %3 %4 (shown \"%5\"), model %6")
+                                                          .arg(k.first, k.second, QLatin1String(kColumnName[c]), shown(value),
+                                                               text, shown(due)));
+            }
+        }
+        QStringList missing;
+        for (const Key& k : want.order)
+            if (!seen.contains(k))
+                missing << k.first + u'-' + k.second;
+        if (!extra.isEmpty() || !missing.isEmpty())
+            findings_->add(Fault::Consolidated, at + QStringLiteral("lines not in the layout or twice: %1; lines missing: %2")
+                                                      .arg(extra.join(u' '), missing.join(u' ')));
+    }
+
+    // The office's estimate (B15) of the units' estimates (B14) of the year,
+    // as the consolidation's rules make it: of each unit its lines of items
+    // above 21 (but 26 and 49) in the grassroots column, 26 too (the unit's
+    // only report is its first), an item held as its total line and as
+    // sub-items counted once, by its total where that holds a figure; items
+    // 22 and 23 moved to the sub-item of the unit's kind, 27 to 03, the
+    // totals and 01 of 25 and 37 to 02; its items 01 to 21 in the estimate
+    // column under its kind as in the settlement's consolidation, and the
+    // unit counted in item 01. Then the totals and groups of every column,
+    // and the estimate of the items above 21 the sum of the levels' columns
+    // and the public-service units' (the top level's is not in it).
+    Lines consolidatedB15(const QList<Below>& units) const
+    {
+        Lines l = layouts_.value(QStringLiteral("THdutoan"));
+        QMap<Key, Figures> rows;
+        static const QStringList folded{"22", "23", "25", "27", "37"};
+        for (const Below& b : units) {
+            const Lines& r = b.estimate;
+            for (const Key& k : r.order) {
+                const bool numbered = k.first.toInt() > 0;
+                if (!numbered || k.first <= QLatin1String("21") || k.first == QLatin1String("49"))
+                    continue;
+                qint64 v = r.get(k.first, k.second, DT);
+                if (folded.contains(k.first) && k.second != QLatin1String("00") && r.get(k.first, QStringLiteral("00"), DT) != 0)
+                    v = 0;
+                rows[recoded(k, b.kind)][DTcs] += v;
+            }
+            for (const Key& k : r.order)
+                if (k.first >= QLatin1String("01") && k.first <= QLatin1String("21"))
+                    if (const Key to = perUnit(k, b.kind); !to.first.isEmpty())
+                        rows[to][DT] += r.get(k.first, k.second, DT);
+            rows[perUnit({QStringLiteral("01"), QStringLiteral("00")}, b.kind)][DT] += 1;
+        }
+        for (const Key& k : l.order)
+            l.fig[k] = rows.value(k);
+        for (int c = 0; c < kColumns; ++c) {
+            const Col col = Col(c);
+            for (const char* item : {"01", "05", "11", "22", "23", "24", "25", "27", "34", "37"})
+                totalOfSubItems(l, QLatin1String(item), col);
+            unionGroups(l, col);
+        }
+        for (const Key& k : l.order)
+            if (k.first > QLatin1String("21"))
+                l.fig[k][DT] = l.get(k.first, k.second, DTcs) + l.get(k.first, k.second, DTqh) +
+                               l.get(k.first, k.second, DTtn) + l.get(k.first, k.second, DDT);
+        return l;
+    }
+
+    // The office's asset report (B20) of the units' asset reports of the
+    // year: each asset kind's line the sum of the units' lines of it, the
+    // quantity and the cost opening, bought and sold; what is held at the
+    // end opening plus bought less sold.
+    Lines consolidatedB20(const QList<Below>& units) const
+    {
+        Lines l = assetLines_;
+        for (const Key& k : l.order) {
+            Figures& f = l.fig[k];
+            f = Figures{};
+            for (const Below& b : units)
+                for (Col c : {DT, QT, DTcs, QTcs, DTqh, QTqh})
+                    f[c] += b.assets.get(k.first, k.second, c);
+            f[DTtn] = f[DT] + f[DTcs] - f[DTqh];
+            f[QTtn] = f[QT] + f[QTcs] - f[QTqh];
+        }
+        return l;
+    }
+
+    // The office's summary book of the units' settlements (S84) for the
+    // year, consolidated and saved in the book of consolidated reports: the
+    // closing vouchers its save makes, every line with its accounts, amount,
+    // text and the unit on the side its kind names (the other side's unit
+    // and both parties empty), against the book's own row of each unit
+    // below. The book and its vouchers go afterwards: the year is written
+    // on empty books.
+    void checkBookClosing(const QList<Below>& units)
+    {
+        const WriteContext& ctx = testsupport::sharedWriteContext();
+        const QString at = QStringLiteral("S84 Cả năm: ");
+        QString headerUnit;
+        const budget::ConsolidationResult book = consolidate(kS84, kYear, true, at, &headerUnit);
+        if (!book.ok)
+            return;
+        budget::ReportToSave r;
+        r.book = budget::Book::Summary;
+        r.title = kS84;
+        r.unitName = headerUnit;
+        r.header = {{"Loaibaocao", kS84}, {"Kybaocao", kYear}, {"Tendonvi", headerUnit}, {"Loaidonvi", kind_}, {"IDphongban", 0}};
+        r.scratchRows = book.workTable;
+        r.storedRows = book.storedTable;
+        r.period = kYear;
+        r.ownName = kUnit;
+        const budget::BudgetSaveResult saved = budget::saveReport(ctx, r);
+        if (!saved.ok || !saved.bookClosing || !saved.bookClosing->ok) {
+            findings_->add(Fault::FormFailed, at + QStringLiteral("save: ") + saved.message +
+                                                  (saved.bookClosing ? saved.bookClosing->message : QString()));
+            return;
+        }
+
+        // The book's row of each unit: its name, code and figures (stored).
+        struct Row {
+            QString name, code;
+            std::array<double, 5> f{}; // fIA, f3702, fIIA, f46, f47
+        };
+        QList<Row> rows;
+        const db::Recordset got = s.query(QStringLiteral("SELECT TendonviBC, tendonvi, fIA, f3702, fIIA, f46, f47"
+                                                         " FROM finance.TonghopchitietTHNSCD WHERE IDdonvi = ? ORDER BY tinhnganh, id"),
+                                          {saved.id});
+        for (int i = 0; i < got.recordCount(); ++i) {
+            Row row{got.valueAt(i, 0).toString(), got.valueAt(i, 1).toString(), {}};
+            for (int c = 0; c < 5; ++c)
+                row.f[size_t(c)] = got.valueAt(i, 2 + c).toDouble();
+            rows << row;
+        }
+        for (const Below& b : units)
+            if (std::none_of(rows.begin(), rows.end(), [&](const Row& x) { return x.name == b.name; }))
+                findings_->add(Fault::Consolidated, at + QStringLiteral("no row of ") + b.name);
+
+        // The vouchers the closing kinds make of the rows, in their order.
+        struct Kind {
+            int figure;
+            const char *debit, *credit;
+            bool unitDebit, unitCredit, withGrassroots;
+            QString header, line; // the line's text: %1 the unit named
+        };
+        const QString P = QStringLiteral("năm 2015");
+        const Kind kinds[] = {
+            {0, "341", "461", true, false, true, QStringLiteral("Tổng hợp quyết toán thu %1 của công đoàn cấp dưới").arg(P),
+             QStringLiteral("Tổng hợp quyết toán thu %1 của %2, số đơn vị được sử dụng.").arg(P)},
+            {1, "354", "341", true, true, false, QStringLiteral("Kết chuyển số kinh phí, đoàn phí cấp dưới nộp lên %1").arg(P),
+             QStringLiteral("Kết chuyển số kinh phí, đoàn phí đã nộp %1 của %2").arg(P)},
+            {2, "461", "341", false, true, true,
+             QStringLiteral("Tổng hợp quyết toán chi %1 của cấp dưới, kết chuyển giảm nguồn KP").arg(P),
+             QStringLiteral("Tổng hợp quyết toán chi %1 của %2, kết chuyển giảm nguồn KP.").arg(P)},
+            {3, "341", "461", true, false, true, QStringLiteral("Tổng hợp nhận tích luỹ bàn giao %1").arg(P),
+             QStringLiteral("Tổng hợp nhận số dư bàn giao %1 của %2").arg(P)},
+            {4, "461", "341", false, true, true, QStringLiteral("Tổng hợp bàn giao tích luỹ %1").arg(P),
+             QStringLiteral("Tổng hợp bàn giao số dư %1 của %2").arg(P)},
+        };
+        const QString grassroots = QStringLiteral("CĐCS-");
+        QStringList want;
+        int number = 0;
+        for (const Kind& k : kinds) {
+            QStringList lines;
+            qint64 total = 0;
+            for (const Row& row : rows) {
+                if (row.name.compare(kUnit, Qt::CaseInsensitive) == 0 || row.name.startsWith(grassroots))
+                    continue;
+                double figure = row.f[size_t(k.figure)];
+                if (k.withGrassroots)
+                    for (const Row& g : rows)
+                        if (g.name.compare(grassroots + row.name, Qt::CaseInsensitive) == 0) {
+                            figure += g.f[size_t(k.figure)];
+                            break;
+                        }
+                const qint64 amount = whole(std::round(figure));
+                if (amount == 0)
+                    continue;
+                total += amount;
+                const QString named = row.code.trimmed().isEmpty() ? row.name : row.name + QStringLiteral(" (") + row.code + u')';
+                lines << QStringLiteral("line %1 / %2 %3, unit %4 / %5, party %6 / %7, %8")
+                             .arg(QLatin1String(k.debit), QLatin1String(k.credit), shown(amount),
+                                  k.unitDebit ? row.name : QString(), k.unitCredit ? row.name : QString(), QString(), QString(),
+                                  k.line.arg(named));
+            }
+            if (lines.isEmpty())
+                continue;
+            want << QStringLiteral("KC %1 31/12/2015 (k/cS84-CN)%2 total %3").arg(++number).arg(k.header, shown(total)) << lines;
+            if (total > 0)
+                want << QStringLiteral("summary %1 / %2 %3, %4").arg(QLatin1String(k.debit), QLatin1String(k.credit), shown(total), k.header);
+        }
+        QStringList have;
+        const db::Recordset heads = s.query(QStringLiteral("SELECT id, sohieuct, ngayct, noidunggiaodich, tsovnd FROM finance.chungtu"
+                                                           " WHERE loaict = 'Chứng từ kết chuyển' ORDER BY soct, id"));
+        for (int i = 0; i < heads.recordCount(); ++i) {
+            have << QStringLiteral("%1 %2 %3 total %4")
+                        .arg(heads.valueAt(i, 1).toString(), heads.valueAt(i, 2).toString(), heads.valueAt(i, 3).toString(),
+                             shown(whole(heads.valueAt(i, 4).toDouble())));
+            const db::Recordset lines = s.query(
+                QStringLiteral("SELECT matkno, matkco, sotienvnd, coalesce(Tenphongbanno, ''), coalesce(Tenphongbanco, ''),"
+                               " coalesce(Tendoituongno, ''), coalesce(Tendoituongco, ''), diengiai FROM finance.chitietct"
+                               " WHERE idct = ? ORDER BY id"),
+                {heads.valueAt(i, 0)});
+            for (int l = 0; l < lines.recordCount(); ++l) {
+                const auto c = [&](int n) { return lines.valueAt(l, n).toString(); };
+                have << QStringLiteral("line %1 / %2 %3, unit %4 / %5, party %6 / %7, %8")
+                            .arg(c(0), c(1), shown(whole(lines.valueAt(l, 2).toDouble())), c(3), c(4), c(5), c(6), c(7));
+            }
+            const db::Recordset summary = s.query(QStringLiteral("SELECT matkno, matkco, sotienvnd, diengiai FROM finance.tonghopchitietct"
+                                                                 " WHERE idct = ? ORDER BY id"),
+                                                  {heads.valueAt(i, 0)});
+            for (int l = 0; l < summary.recordCount(); ++l)
+                have << QStringLiteral("summary %1 / %2 %3, %4")
+                            .arg(summary.valueAt(l, 0).toString(), summary.valueAt(l, 1).toString(),
+                                 shown(whole(summary.valueAt(l, 2).toDouble())), summary.valueAt(l, 3).toString());
+        }
+        if (have != want) {
+            // What differs, in the vouchers' order.
+            QStringList made, due;
+            for (const QString& h : have)
+                if (!want.contains(h))
+                    made << h;
+            for (const QString& w : want)
+                if (!have.contains(w))
+                    due << w;
+            findings_->add(Fault::ClosingWrong, at + QStringLiteral("closing vouchers made with %1; the model's not made: %2")
+                                                         .arg(made.join(QStringLiteral("; ")), due.join(QStringLiteral("; "))));
+        }
+        for (const char* t : {"chitietct", "tonghopchitietct", "chungtu", "TonghopchitietTHNSCD", "TonghopbaocaoNSCD"})
+            exec(QStringLiteral("DELETE FROM finance.%1").arg(QLatin1String(t)));
+        for (const QString& added : saved.bookClosing->unitsAdded)
+            exec(QStringLiteral("DELETE FROM reference.phongban WHERE tenphongban = ?"), {added});
     }
 
     // ---- Filling, saving and printing as the report window does ----
@@ -1876,6 +2202,59 @@ private:
             diff.sort();
             f.add(Fault::CarryWrong, diff.join(QStringLiteral("; ")));
         }
+        carryByStateItem(f);
+    }
+
+    // An account kept by fund and state budget item and sub-item opens the
+    // next year with a row for each of its balances, sub-items apart: the
+    // fund, the item and the sub-item in their places and the balance on
+    // its side, as the openings, the year's lines and the closing vouchers
+    // (checked line by line before) leave them.
+    void carryByStateItem(Findings& f)
+    {
+        const auto key = [](const QString& fund, const QString& item, const QString& sub) {
+            return QStringList{fund, item, sub}.join(u'|');
+        };
+        const db::Recordset closing = s.query(
+            QStringLiteral("SELECT l.matkno, l.matkco, l.sotienvnd, coalesce(l.tennguonkinhphino, ''), coalesce(l.tennguonkinhphico, ''),"
+                           " coalesce(l.mucNSNN, ''), coalesce(l.tieumucNSNN, '') FROM finance.chitietct l"
+                           " JOIN finance.chungtu c ON c.id = l.idct WHERE c.loaict = 'Chứng từ kết chuyển'"));
+        for (const QString& account : kByStateItem) {
+            QMap<QString, qint64> net; // debit less credit
+            for (const yeargen::Opening& o : openings_)
+                if (o.account == account)
+                    net[key(QStringLiteral("Kinh phí CĐ"), {}, {})] += o.debit - o.credit;
+            for (const yeargen::Voucher& v : year_)
+                for (const yeargen::Line& l : v.lines) {
+                    const QString k = key(fundOf(l), l.stateItem, l.stateSubItem);
+                    net[k] += (l.debit == account ? l.amount : 0) - (l.credit == account ? l.amount : 0);
+                }
+            for (int i = 0; i < closing.recordCount(); ++i) {
+                const auto at = [&](int c) { return closing.valueAt(i, c).toString(); };
+                const qint64 a = whole(closing.valueAt(i, 2).toDouble());
+                if (at(0) == account)
+                    net[key(at(3), at(5), at(6))] += a;
+                if (at(1) == account)
+                    net[key(at(4), at(5), at(6))] -= a;
+            }
+            QStringList want;
+            for (auto it = net.begin(); it != net.end(); ++it)
+                if (it.value() != 0)
+                    want << it.key() + u'|' + shown(std::max<qint64>(it.value(), 0)) + u'|' + shown(std::max<qint64>(-it.value(), 0));
+            QStringList got;
+            for (const QString& row : nextRows(QStringLiteral("SELECT coalesce(tennguonkinhphi, ''), coalesce(mucNSNN, ''),"
+                                                              " coalesce(tieumucNSNN, ''), sodudaunamvndno, sodudaunamvndco"
+                                                              " FROM n.sodudaunam WHERE matk = '%1'").arg(account))) {
+                const QStringList c = row.split(u'|');
+                got << (c.size() == 5 ? key(c[0], c[1], c[2]) + u'|' + shown(whole(c[3].toDouble())) + u'|' + shown(whole(c[4].toDouble()))
+                                      : row);
+            }
+            want.sort();
+            got.sort();
+            if (got != want)
+                f.add(Fault::CarryWrong, QStringLiteral("%1 opens with (fund|item|sub-item|debit|credit) %2; the year closes with %3")
+                                             .arg(account, got.join(QStringLiteral("; ")), want.join(QStringLiteral("; "))));
+        }
     }
 
     // The next year's estimate (B14, an office's B15), made at the turn of
@@ -1992,7 +2371,7 @@ TEST_F(GeneratedYears, EveryUnitKindsYearAddsUp)
     const qint64 seconds = qEnvironmentVariableIntValue("GENYEAR_SECONDS");
     const QString onlyKind = qEnvironmentVariable("GENYEAR_KIND");
     quint64 seed = qEnvironmentVariableIsSet("GENYEAR_SEED") ? qEnvironmentVariable("GENYEAR_SEED").toULongLong() : 101;
-    const QStringList kinds = onlyKind.isEmpty() ? kUnitKinds : QStringList{onlyKind};
+    const QStringList kinds = onlyKind.isEmpty() ? kRunOrder : QStringList{onlyKind};
     if (seconds <= 0) {
         // The normal suite: two fixed seeds of each kind.
         for (const QString& kind : kinds)
@@ -2005,8 +2384,12 @@ TEST_F(GeneratedYears, EveryUnitKindsYearAddsUp)
     }
     const qint64 end = QDateTime::currentSecsSinceEpoch() + seconds;
     while (QDateTime::currentSecsSinceEpoch() < end && !HasFailure()) {
-        for (const QString& kind : kinds)
+        // The first year that fails ends the run.
+        for (const QString& kind : kinds) {
             expectYear(kind, seed);
+            if (HasFailure())
+                break;
+        }
         ++seed;
     }
 }

@@ -7,7 +7,8 @@
 // remittances upwards, handovers), with reductions among them; and the moves
 // that carry no item: cash drawn from and paid into the bank, a foreign
 // currency bought, advances paid out and settled, stock taken in and issued,
-// assets of every one of the unit's kinds bought and one of each sold; on
+// assets of every one of the unit's kinds bought and one of each sold, the
+// state's money received and paid back on state budget items and sub-items; on
 // any day of a month, and on every day where periods meet (the first and
 // last days of the year, of the quarters and of every month). Beside the
 // year: the balances and the assets it opens with, the unit's estimate for
@@ -32,6 +33,10 @@ struct Line {
     qint64 amount = 0; // whole dong
     QString item, subItem; // union budget item of the line ("" for none)
     bool reduce = false;   // a reduction of the item (counts against it)
+    // The fund of both sides ("" the union's own, "Kinh phí CĐ"), and the
+    // state budget item and sub-item of a line of the state's money.
+    QString fund;
+    QString stateItem, stateSubItem;
     // A foreign-currency line: its currency and amount (two decimals).
     QString currency;
     double foreign = 0;
@@ -185,6 +190,7 @@ public:
         }
         out << moves(offered);
         out << assetVouchers(assetKinds, assets);
+        out << stateFunds();
         std::stable_sort(out.begin(), out.end(), [](const Voucher& a, const Voucher& b) { return key(a.date) < key(b.date); });
         return out;
     }
@@ -342,6 +348,42 @@ private:
         for (const Asset& a : assets)
             cost += a.cost;
         out << one("Chứng từ khác", day(4), {{"466", "2141", cost / 10}});
+        return out;
+    }
+
+    // The state's money kept on the fund account by state budget item and
+    // sub-item: one item or two, each with two to four sub-items, the
+    // money received into the bank on each and some of it paid back; now
+    // and then more paid back than received, so that a sub-item closes on
+    // the debit side.
+    QList<Voucher> stateFunds()
+    {
+        static const QList<QStringList> items{{"6000", "6001", "6003", "6049"},
+                                              {"6100", "6101", "6102", "6105", "6113"},
+                                              {"6500", "6501", "6502", "6503"}};
+        QList<Voucher> out;
+        const int first = pick(0, int(items.size()) - 1), count = pick(1, 2);
+        for (int i = 0; i < count; ++i) {
+            const QStringList& it = items.at((first + i) % items.size());
+            const int subs = pick(2, int(it.size()) - 1);
+            for (int s = 1; s <= subs; ++s) {
+                const auto line = [&](const QString& debit, const QString& credit, qint64 amount) {
+                    Line l{debit, credit, amount};
+                    l.fund = QStringLiteral("Kinh phí Nhà nước");
+                    l.stateItem = it.first();
+                    l.stateSubItem = it.at(s);
+                    return l;
+                };
+                qint64 received = 0;
+                for (int n = pick(1, 2); n > 0; --n) {
+                    const qint64 a = money(300000000);
+                    received += a;
+                    out << one("Giấy báo Có", day(), {line("1121", "461", a)});
+                }
+                if (pick(0, 2) == 0)
+                    out << one("Uỷ nhiệm chi", day(), {line("461", "1121", pick(0, 3) ? money(received) : received + money(50000000))});
+            }
+        }
         return out;
     }
 

@@ -135,4 +135,41 @@ TEST_F(FundCarry, AStateDefaultKeepsTheUnionsFundApart)
                                       QStringLiteral("461|Kinh phí CĐ||30.000|")}));
 }
 
+// An account kept by fund and state budget item: each sub-item of an item
+// opens the next year on a row of its own, on its side; a line whose item
+// boxes were cleared is one balance with the lines that never had an item
+// (the opening, the closing voucher).
+TEST_F(FundCarry, StateSubItemsOpenApartAndAClearedItemIsNone)
+{
+    exec(QStringLiteral("UPDATE reference.taikhoan SET MLNSNN = 1 WHERE mataikhoan = '461'"));
+    const QString state = QStringLiteral("Kinh phí Nhà nước");
+    const auto onItem = [&](const char* no, const char* co, double shown, const char* item, const char* sub) {
+        QVariantMap l = typed(no, co, shown);
+        l[QStringLiteral("Tennguonkinhphino")] = l[QStringLiteral("Tennguonkinhphico")] = state;
+        l[QStringLiteral("MucNSNN")] = QString::fromLatin1(item);
+        l[QStringLiteral("TieumucNSNN")] = QString::fromLatin1(sub);
+        return l;
+    };
+    balance(QStringLiteral("461"), 0, 100000, kDong, 0, 0, {{"tennguonkinhphi", kFund}});
+    voucher(QStringLiteral("10/02/2015"), {onItem("111", "461", 30000, "6000", "6001")});
+    voucher(QStringLiteral("11/02/2015"), {onItem("111", "461", 20000, "6000", "6003")});
+    voucher(QStringLiteral("12/02/2015"), {onItem("461", "111", 25000, "6000", "6003")});
+    voucher(QStringLiteral("13/02/2015"), {onItem("111", "461", 7000, "6100", "6101")});
+    QVariantMap cleared = typed("111", "461", 5000);
+    cleared[QStringLiteral("MucNSNN")] = cleared[QStringLiteral("TieumucNSNN")] = QStringLiteral("");
+    voucher(QStringLiteral("14/02/2015"), {cleared});
+    voucher(QStringLiteral("15/02/2015"), {typed("661", "111", 2000)});
+    closing(QStringLiteral("2015"), 2000, 0);
+    if (HasFatalFailure())
+        return;
+    carry();
+    QStringList got = nextRows(QStringLiteral("SELECT tennguonkinhphi, coalesce(mucNSNN, '-'), coalesce(tieumucNSNN, '-'),"
+                                              " strsodudaunamvndno, strsodudaunamvndco FROM n.sodudaunam WHERE matk = '461'"));
+    QStringList want{QStringLiteral("%1|-|-||103.000").arg(kFund), QStringLiteral("%1|6000|6001||30.000").arg(state),
+                     QStringLiteral("%1|6000|6003|5.000|").arg(state), QStringLiteral("%1|6100|6101||7.000").arg(state)};
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
+}
+
 } // namespace
