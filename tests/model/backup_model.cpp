@@ -218,7 +218,12 @@ struct Save : Command {
 // another folder with "Không", "Có" to a new one, and the folder chosen.
 struct Backup : Command {
     int k = 0;
-    explicit Backup(const Model&) : k(*rc::gen::inRange(0, 2)) {}
+    // Mostly into the folder recorded already.
+    explicit Backup(const Model& m)
+        : k(m.recorded < 0 ? *rc::gen::inRange(0, 2)
+                           : *rc::gen::weightedElement<int>({{2, m.recorded}, {1, 1 - m.recorded}}))
+    {
+    }
     explicit Backup(int folder) : k(folder) {}
     // Whether the set there would be written over by fewer vouchers than
     // it holds by more than a fifth: refused.
@@ -317,11 +322,20 @@ struct Restore : Command {
     void show(std::ostream& os) const override { os << "std::make_shared<Restore>(" << (yes ? "true" : "false") << "),"; }
 };
 
-// A file of a backup folder's set damaged since (bytes added at its end).
+// A file of a backup folder's set changed since its backup: bytes added at
+// its end, or its application number rewritten in place (the file as long
+// as it was, its change counter the same, read as well as before).
 struct Damage : Command {
     int k = 0, file = 0;
-    explicit Damage(const Model&) : k(*rc::gen::inRange(0, 2)), file(*rc::gen::inRange(0, 3)) {}
-    Damage(int folder, int f) : k(folder), file(f) {}
+    bool inPlace = false;
+    // Mostly the set a restore would bring back.
+    explicit Damage(const Model& m)
+        : k(m.recorded < 0 ? *rc::gen::inRange(0, 2)
+                           : *rc::gen::weightedElement<int>({{3, m.recorded}, {1, 1 - m.recorded}})),
+          file(*rc::gen::inRange(0, 3)), inPlace(*rc::gen::arbitrary<bool>())
+    {
+    }
+    Damage(int folder, int f, bool sameSize) : k(folder), file(f), inPlace(sameSize) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(m.sets[k].has_value()); }
     void apply(Model& m) const override
     {
@@ -330,15 +344,29 @@ struct Damage : Command {
     }
     void run(const Model& m, Sut& sut) const override
     {
-        tally().count("Damage");
+        tally().count(inPlace ? "DamageInPlace" : "DamageAppended");
         sut.rec->texts.clear();
         QFile f(sut.folders[k] + u'/' + QLatin1String(kFileNames[file]));
-        if (!f.open(QIODevice::Append) || f.write(QByteArray(1024, 'x')) != 1024)
-            modelcheck::fail("the copy cannot be damaged");
+        bool ok = false;
+        if (inPlace) {
+            if (f.open(QIODevice::ReadWrite) && f.seek(68)) {
+                QByteArray id = f.read(4);
+                for (char& c : id)
+                    c = char(~c);
+                ok = id.size() == 4 && f.seek(68) && f.write(id) == 4;
+            }
+        } else {
+            ok = f.open(QIODevice::Append) && f.write(QByteArray(1024, 'x')) == 1024;
+        }
         f.close();
+        if (!ok)
+            modelcheck::fail("the copy cannot be damaged");
         check(nextState(m), sut, "a copy damaged", {});
     }
-    void show(std::ostream& os) const override { os << "std::make_shared<Damage>(" << k << ", " << file << "),"; }
+    void show(std::ostream& os) const override
+    {
+        os << "std::make_shared<Damage>(" << k << ", " << file << ", " << (inPlace ? "true" : "false") << "),";
+    }
 };
 
 // The restore window of the finance file opened; the undo of the last
@@ -469,7 +497,7 @@ protected:
             using namespace rc::state::gen;
             if (!m.sets[0] && !m.sets[1])
                 return execOneOfWithArgs<Save, Save, Backup, Backup, Restore>()(m);
-            return execOneOfWithArgs<Save, Save, Save, Backup, Backup, Restore, Restore, Damage, Undo>()(m);
+            return execOneOfWithArgs<Save, Save, Save, Backup, Backup, Restore, Restore, Damage, Damage, Undo>()(m);
         });
         return [this, commands] { runSequence(commands); };
     }
@@ -486,8 +514,8 @@ TEST_F(BackupModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
     s.seed = 121;
-    s.runs = 20;
-    s.length = 14;
+    s.runs = 10;
+    s.length = 24;
     modelcheck::run("BackupModel", "replay", s, [this] { return property(); }, tally());
 }
 
