@@ -727,6 +727,23 @@ MUTATIONS = [
      "nscd-sua",
      "the balance at the start typed in a period after January is carried into its cumulative columns too",
      "BudgetModel"),
+    # The backup into a chosen folder and its restore (the model keys no
+    # window of its own: the key fuzzer's window is only a place holder).
+    ("restore-set-last-file-kept", "src/startup/backupset.cpp",
+     "    for (int i = 0; i < steps.size(); ++i)\n        if (!datafiles::replaceFileInUse(",
+     "    for (int i = 0; i + 1 < steps.size(); ++i)\n        if (!datafiles::replaceFileInUse(",
+     "nap-line",
+     "a restore of a backup set (and its undo) puts back every file but the last: the assets file in use stays as it was", "BackupModel"),
+    ("restore-set-checked-by-size-only", "src/datafiles/backupfolder.cpp",
+     "    const backupset::SetCheck check = backupset::checkSet(record, names, true);",
+     "    const backupset::SetCheck check = backupset::checkSet(record, names, false);",
+     "nap-line",
+     "the check of a backup set before its restore compares each file's size and change counter only: a set changed in place is offered (its question asked) before the copy refuses it", "BackupModel"),
+    ("backup-any-fewer-vouchers-refused", "src/datafiles/exitwork.cpp",
+     "    if (isFinanceFile(target) && 8 * tgt.keyRows > 10 * src.keyRows) {",
+     "    if (isFinanceFile(target) && tgt.keyRows > src.keyRows) {",
+     "nap-line",
+     "the backup refuses to write over a set that holds any more vouchers than the finance file in use, not only a fifth more", "BackupModel"),
 ]
 
 

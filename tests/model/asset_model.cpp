@@ -59,6 +59,26 @@ QString expanded(const QString& typed)
     return t;
 }
 
+// A row typed into an asset's ledger under "Sửa": its date (a day of the
+// working year), a voucher code and a description, and one movement: more
+// or fewer units (whole), a unit price raised, depreciation raised or
+// lowered.
+struct Move {
+    enum Kind { QtyUp, QtyDown, PriceUp, WearUp, WearDown } kind = QtyUp;
+    QString date; // "dd/mm/2015"
+    Typed amount;
+    QString code, content;
+    QString key() const { return date.mid(6, 4) + date.mid(3, 2) + date.left(2); }
+};
+const char* const kMoveNames[] = {"QtyUp", "QtyDown", "PriceUp", "WearUp", "WearDown"};
+// The ledger column each movement is typed in.
+const int kMoveColumn[] = {3, 4, 6, 12, 13};
+std::string show(const Move& v)
+{
+    return std::string("Move{Move::") + kMoveNames[v.kind] + ", " + modelcheck::lit(v.date) + ", " + show(v.amount) + ", " +
+           modelcheck::lit(v.code) + ", " + modelcheck::lit(v.content) + "}";
+}
+
 struct Asset {
     int kind = 0;
     QString name;      // "" leaves the kind's name
@@ -69,6 +89,8 @@ struct Asset {
     QString rate;       // "" leaves the kind's
     QString year;       // "" leaves 0
     QString quality, accessories, warranty, origin, inUse;
+    // The rows typed into its ledger after the opening row, in the order typed.
+    QList<Move> moves;
     // Once saved: its number in its kind and the stored row's id.
     int number = 0;
     qint64 id = 0;
@@ -84,7 +106,12 @@ std::string show(const Asset& a)
            show(a.section) + ", " + show(a.quantity) + ", " + show(a.cost) + ", " + show(a.depreciation) + ", " +
            modelcheck::lit(a.rate) + ", " + modelcheck::lit(a.year) + ", " + modelcheck::lit(a.quality) + ", " +
            modelcheck::lit(a.accessories) + ", " + modelcheck::lit(a.warranty) + ", " + modelcheck::lit(a.origin) + ", " +
-           modelcheck::lit(a.inUse) + "}";
+           modelcheck::lit(a.inUse) + ", {" + [&a] {
+               std::string m;
+               for (const Move& v : a.moves)
+                   m += show(v) + ", ";
+               return m;
+           }() + "}}";
 }
 
 struct Model {
@@ -99,6 +126,11 @@ struct Model {
 // a half going to the even neighbour, grouped; "" for 0.
 QString wholeEven(qint64 thousandths)
 {
+    if (thousandths < 0) {
+        // Less than a half shows nothing, without its sign.
+        const QString magnitude = wholeEven(-thousandths);
+        return magnitude.isEmpty() ? magnitude : QStringLiteral("-") + magnitude;
+    }
     qint64 whole = thousandths / 1000;
     const qint64 rest = thousandths % 1000;
     if (rest > 500 || (rest == 500 && whole % 2 != 0))
@@ -114,11 +146,126 @@ double unitPrice(const Asset& a)
 }
 qint64 rounded(double v) { return qint64(std::llround(v)); }
 
+// The moves of an asset in the ledger's order: by date, a day's in the order
+// typed (the opening row, without a date, comes before them all).
+QList<Move> inOrder(const Asset& a)
+{
+    QList<Move> out = a.moves;
+    std::stable_sort(out.begin(), out.end(), [](const Move& x, const Move& y) { return x.key() < y.key(); });
+    return out;
+}
+
+// An amount column and its text, as the recomputation stores it: the exact
+// value rounded to whole thousandths (half away from 0), shown whole.
+void put(Row& r, const char* column, double exact)
+{
+    const qint64 v = rounded(exact);
+    r.insert(QString::fromLatin1(column).toLower(), double(v));
+    r.insert(QStringLiteral("str") + QString::fromLatin1(column).toLower(), wholeEven(v));
+}
+
+// The ledger of an asset worked out row by row, the running quantity, unit
+// price, cost and depreciation carried from one row to the next; the
+// asset's own totals with it.
+struct Ledger {
+    QList<Row> rows;
+    double quantity = 0, unitPrice = 0, cost = 0, wear = 0, quantityOut = 0, valueOut = 0;
+    Move lastOut; // the last decrease with a voucher code
+};
+Ledger ledgerOf(const Asset& a)
+{
+    Ledger l;
+    const qint64 q = a.quantity.thousandths(), cost = a.cost.thousandths(), depr = a.depreciation.thousandths();
+    const qint64 price = rounded(unitPrice(a));
+    // The opening row: the header's quantity, unit price, cost and the
+    // depreciation taken before.
+    {
+        Row r{{"idtscd", a.id}, {"lydotanggiam", QStringLiteral(" ")}, {"loaichitietnghm", QStringLiteral("Ghi tăng TS")}};
+        put(r, "soluongtang", double(q));
+        put(r, "soluongcuoinam", double(q));
+        put(r, "dongiatang", double(price));
+        put(r, "dongiacuoinam", double(price));
+        put(r, "nguyengiatang", double(cost));
+        put(r, "nguyengiacuoinam", double(cost));
+        put(r, "sohaomontang", double(depr));
+        put(r, "sohaomonluyke", double(depr));
+        put(r, "giatriconlai", double(cost - depr));
+        l.quantity = double(q);
+        l.unitPrice = double(price);
+        l.cost = double(cost);
+        l.wear = double(depr);
+        l.rows << r;
+    }
+    for (const Move& m : inOrder(a)) {
+        Row r{{"idtscd", a.id}, {"ngayct", m.date}, {"ngayctchuan", m.key()}, {"nam", m.key().left(4)}};
+        if (!m.code.isEmpty())
+            r.insert(QStringLiteral("sohieuct"), m.code);
+        if (!m.content.isEmpty())
+            r.insert(QStringLiteral("lydotanggiam"), expanded(m.content));
+        const double v = double(m.amount.thousandths());
+        double qtyIn = 0, qtyOut = 0, priceIn = 0, costIn = 0, costOut = 0, wearIn = 0, wearOut = 0;
+        switch (m.kind) {
+        case Move::QtyUp:
+            qtyIn = v;
+            break;
+        case Move::QtyDown:
+            qtyOut = v;
+            break;
+        case Move::PriceUp:
+            priceIn = v;
+            break;
+        case Move::WearUp:
+            wearIn = v;
+            break;
+        case Move::WearDown:
+            wearOut = v;
+            break;
+        }
+        const double quantity = l.quantity + qtyIn - qtyOut;
+        const double unitPriceAfter = l.unitPrice + priceIn;
+        // More units at the unit price held; a unit price raised on every
+        // unit held; units taken out at the unit price.
+        if (qtyIn > 0)
+            costIn = qtyIn * unitPriceAfter / 1000.0;
+        else if (priceIn > 0)
+            costIn = quantity * priceIn / 1000.0;
+        if (qtyOut > 0) {
+            costOut = qtyOut * unitPriceAfter / 1000.0;
+            l.quantityOut += qtyOut;
+            if (!m.code.isEmpty())
+                l.lastOut = m;
+        }
+        const double costAfter = l.cost + costIn - costOut;
+        const double wear = l.wear + wearIn - wearOut;
+        put(r, "soluongtang", qtyIn);
+        put(r, "soluonggiam", qtyOut);
+        put(r, "soluongcuoinam", quantity);
+        put(r, "dongiatang", priceIn);
+        put(r, "dongiagiam", 0);
+        put(r, "dongiacuoinam", unitPriceAfter);
+        put(r, "nguyengiatang", costIn);
+        put(r, "nguyengiagiam", costOut);
+        put(r, "nguyengiacuoinam", costAfter);
+        put(r, "sohaomontang", wearIn);
+        put(r, "sohaomongiam", wearOut);
+        put(r, "sohaomonluyke", wear);
+        // What is left of the cost after all the depreciation taken so far.
+        put(r, "giatriconlai", costAfter - wear);
+        l.quantity = quantity;
+        l.unitPrice = unitPriceAfter;
+        l.cost = costAfter;
+        l.wear = wear;
+        l.rows << r;
+    }
+    l.rows.last().insert(QStringLiteral("dongcuoi"), 1);
+    return l;
+}
+
 Row predictedAsset(const Asset& a)
 {
     const Kind& k = kKinds[a.kind];
-    const qint64 q = a.quantity.thousandths(), cost = a.cost.thousandths(), depr = a.depreciation.thousandths();
-    const qint64 price = rounded(unitPrice(a));
+    const qint64 depr = a.depreciation.thousandths();
+    const Ledger l = ledgerOf(a);
     Row r{{"sots", a.number},
           {"sohieuts", QStringLiteral("%1-%2").arg(QLatin1String(k.code)).arg(a.number, 4, 10, QChar(u'0'))},
           {"tents", a.shownName()},
@@ -133,50 +280,23 @@ Row predictedAsset(const Asset& a)
           {"xuatxu", expanded(a.origin)},
           {"namsudung", a.inUse},
           {"idchitietctgiam", a.year.isEmpty() ? 0 : a.year.toInt()},
-          {"soluong", double(q)},
-          {"strsoluong", wholeEven(q)},
-          {"dongia", double(price)},
-          {"strdongia", wholeEven(price)},
-          {"nguyengia", double(cost)},
-          {"strnguyengia", wholeEven(cost)},
           {"tylehaomon", double(Typed{a.shownRate().section(u',', 0, 0), a.shownRate().section(u',', 1)}.thousandths())},
-          {"strtylehaomon", a.shownRate()},
-          {"sotienhaomondauso", double(depr)},
-          {"strsotienhaomondauso", wholeEven(depr)},
-          {"sotienhaomonluyke", double(depr)},
-          {"strsotienhaomonluyke", wholeEven(depr)},
-          {"giatriconlai", double(cost - depr)},
-          {"strgiatriconlai", wholeEven(cost - depr)}};
+          {"strtylehaomon", a.shownRate()}};
+    put(r, "soluong", l.quantity);
+    put(r, "dongia", l.unitPrice);
+    put(r, "nguyengia", l.cost);
+    put(r, "sotienhaomondauso", double(depr));
+    put(r, "sotienhaomonluyke", l.wear);
+    put(r, "giatriconlai", l.cost - l.wear);
+    put(r, "soluonggiam", l.quantityOut);
+    put(r, "giatrigiam", l.valueOut);
+    if (!l.lastOut.code.isEmpty()) {
+        r.insert(QStringLiteral("sohieuctgiam"), l.lastOut.code);
+        r.insert(QStringLiteral("ngayctgiam"), l.lastOut.date);
+        r.insert(QStringLiteral("ngayctgiamchuan"), l.lastOut.key());
+        r.insert(QStringLiteral("lydogiam"), expanded(l.lastOut.content));
+    }
     return r;
-}
-
-// The ledger's opening row of a new asset.
-Row predictedOpening(const Asset& a)
-{
-    const qint64 q = a.quantity.thousandths(), cost = a.cost.thousandths(), depr = a.depreciation.thousandths();
-    const qint64 price = rounded(unitPrice(a));
-    return Row{{"idtscd", a.id},
-               {"lydotanggiam", QStringLiteral(" ")},
-               {"loaichitietnghm", QStringLiteral("Ghi tăng TS")},
-               {"soluongtang", double(q)},
-               {"strsoluongtang", wholeEven(q)},
-               {"soluongcuoinam", double(q)},
-               {"strsoluongcuoinam", wholeEven(q)},
-               {"dongiatang", double(price)},
-               {"strdongiatang", wholeEven(price)},
-               {"dongiacuoinam", double(price)},
-               {"strdongiacuoinam", wholeEven(price)},
-               {"nguyengiatang", double(cost)},
-               {"strnguyengiatang", wholeEven(cost)},
-               {"nguyengiacuoinam", double(cost)},
-               {"strnguyengiacuoinam", wholeEven(cost)},
-               {"sohaomontang", double(depr)},
-               {"strsohaomontang", wholeEven(depr)},
-               {"sohaomonluyke", double(depr)},
-               {"strsohaomonluyke", wholeEven(depr)},
-               {"giatriconlai", double(cost - depr)},
-               {"strgiatriconlai", wholeEven(cost - depr)},
-               {"dongcuoi", 1}};
 }
 
 modelcheck::Tally& tally()
@@ -211,12 +331,15 @@ QString compare(const Model& m, const QString& after)
         const QString code = got.value(QStringLiteral("sohieuts")).toString();
         for (const QString& d : storedrows::differences(predictedAsset(*it), got, {QStringLiteral("id")}))
             differ << QStringLiteral("asset %1: %2").arg(code, d);
-        const db::Recordset l = S().query(QStringLiteral("SELECT * FROM assets.ChitietNGHM WHERE IDTSCD = ? ORDER BY ID"), {id});
-        if (l.recordCount() != 1)
-            differ << QStringLiteral("asset %1: %2 ledger rows stored, 1 predicted").arg(code).arg(l.recordCount());
+        const QList<Row> rows = ledgerOf(*it).rows;
+        const db::Recordset l =
+            S().query(QStringLiteral("SELECT * FROM assets.ChitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, ID"), {id});
+        if (l.recordCount() != rows.size())
+            differ << QStringLiteral("asset %1: %2 ledger rows stored, %3 predicted").arg(code).arg(l.recordCount()).arg(rows.size());
         else
-            for (const QString& d : storedrows::differences(predictedOpening(*it), storedrows::rowOf(l, 0), {QStringLiteral("id")}))
-                differ << QStringLiteral("asset %1 opening row: %2").arg(code, d);
+            for (int j = 0; j < rows.size(); ++j)
+                for (const QString& d : storedrows::differences(rows[j], storedrows::rowOf(l, j), {QStringLiteral("id")}))
+                    differ << QStringLiteral("asset %1 ledger row %2: %3").arg(code).arg(j).arg(d);
     }
     const qlonglong orphans =
         S().scalar(QStringLiteral("SELECT count(*) FROM assets.ChitietNGHM WHERE IDTSCD NOT IN (SELECT ID FROM assets.TSCD)"))
@@ -325,6 +448,65 @@ rc::Gen<Asset> genAsset()
         a.inUse = *rc::gen::weightedElement<QString>({{3, QString()}, {1, QStringLiteral("2013")}});
         return a;
     });
+}
+
+// The rows an edit types into the asset's ledger, each drawn against the
+// ledger as the rows before it leave it: a decrease takes out fewer whole
+// units than the asset holds at its date and at every later row (the asset
+// stays in the list of those in use).
+QList<Move> genMoves(Asset a)
+{
+    QList<Move> out;
+    const int n = *modelcheck::ranged("ledger rows an edit types", 0, 3);
+    for (int i = 0; i < n; ++i) {
+        Move m;
+        m.kind = Move::Kind(*rc::gen::weightedElement<int>({{2, Move::QtyUp}, {3, Move::QtyDown}, {2, Move::PriceUp},
+                                                            {3, Move::WearUp}, {2, Move::WearDown}}));
+        m.date = *genDate(2015);
+        m.code = *rc::gen::weightedElement<QString>({{2, QString()}, {1, QStringLiteral("GG01")}, {1, QStringLiteral("HM7")}});
+        m.content = *rc::gen::weightedOneOf<QString>({{2, rc::gen::just(QString())}, {2, genText()}, {1, rc::gen::just(QStringLiteral("sc"))}});
+        const qsizetype figures = a.cost.whole.size();
+        switch (m.kind) {
+        case Move::QtyUp:
+            m.amount = Typed{QString::number(*rc::gen::inRange(1, 4)), {}};
+            break;
+        case Move::QtyDown: {
+            // The fewest units held from its place in the ledger on.
+            Asset with = a;
+            with.moves << m;
+            const QList<Move> order = inOrder(with);
+            qint64 held = a.quantity.thousandths(), least = -1;
+            bool after = false;
+            for (const Move& x : order) {
+                held += x.kind == Move::QtyUp ? x.amount.thousandths() : x.kind == Move::QtyDown ? -x.amount.thousandths() : 0;
+                after = after || (x.key() == m.key() && x.kind == Move::QtyDown && x.amount.whole.isEmpty());
+                if (after)
+                    least = least < 0 ? held : std::min(least, held);
+            }
+            const qint64 most = (least - 1) / 1000;
+            if (most < 1) {
+                m.kind = Move::WearUp;
+                m.amount = *genAmount(3);
+                m.amount.whole = m.amount.whole.left(figures);
+            } else {
+                m.amount = Typed{QString::number(*rc::gen::inRange<qint64>(1, most + 1)), {}};
+            }
+            break;
+        }
+        case Move::PriceUp:
+            m.amount = *genAmount(3);
+            m.amount.whole = m.amount.whole.left(9);
+            break;
+        case Move::WearUp:
+        case Move::WearDown:
+            m.amount = *genAmount(3);
+            m.amount.whole = m.amount.whole.left(figures);
+            break;
+        }
+        a.moves << m;
+        out << m;
+    }
+    return out;
 }
 
 // The keys of the boxes an asset fills, once its kind is typed.
@@ -552,16 +734,33 @@ struct EditAsset : Command {
     int which = 0;
     QList<AssetChange> changes;
     bool cancel = false;
+    QList<Move> moves;
     explicit EditAsset(const Model& m)
     {
         which = *genIndex(int(m.assets.size()));
-        const int n = *rc::gen::inRange(1, 4);
+        const int n = *rc::gen::inRange(0, 4);
         for (int i = 0; i < n; ++i)
             changes << *genChange();
         cancel = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
+        moves = genMoves(m.assets[which]);
     }
-    EditAsset(int w, QList<AssetChange> c, bool cancelled) : which(w), changes(std::move(c)), cancel(cancelled) {}
-    void checkPreconditions(const Model& m) const override { RC_PRE(which < m.assets.size()); }
+    EditAsset(int w, QList<AssetChange> c, bool cancelled, QList<Move> typed = {})
+        : which(w), changes(std::move(c)), cancel(cancelled), moves(std::move(typed))
+    {
+    }
+    void checkPreconditions(const Model& m) const override
+    {
+        RC_PRE(which < m.assets.size());
+        // The asset holds some of itself after every row (a shrunk
+        // sequence may drop the rows a decrease was drawn against).
+        Asset a = m.assets[which];
+        a.moves << moves;
+        qint64 held = a.quantity.thousandths();
+        for (const Move& x : inOrder(a)) {
+            held += x.kind == Move::QtyUp ? x.amount.thousandths() : x.kind == Move::QtyDown ? -x.amount.thousandths() : 0;
+            RC_PRE(held > 0);
+        }
+    }
     void apply(Model& m) const override
     {
         if (cancel)
@@ -569,6 +768,7 @@ struct EditAsset : Command {
         Asset a = m.assets[which];
         for (const AssetChange& c : changes)
             applyChange(c, a, m);
+        a.moves << moves;
         m.assets[which] = a;
         ++m.stamp;
     }
@@ -591,6 +791,21 @@ struct EditAsset : Command {
             if (applyChange(c, a, m))
                 told << kTooLate;
         }
+        // Each ledger row started on the grid's new line with its date,
+        // then found at its place in date order for its other cells.
+        for (const Move& v : moves) {
+            tally().count(std::string("  ledger row ") + kMoveNames[v.kind]);
+            int place = 1;
+            for (const Move& x : a.moves)
+                place += x.key() <= v.key() ? 1 : 0;
+            sut.hand->type(cellKeys("DBGridchitietNGHM", int(a.moves.size()) + 1, 1, v.date));
+            if (!v.code.isEmpty())
+                sut.hand->type(cellKeys("DBGridchitietNGHM", place, 0, v.code));
+            if (!v.content.isEmpty())
+                sut.hand->type(cellKeys("DBGridchitietNGHM", place, 2, v.content));
+            sut.hand->type(cellKeys("DBGridchitietNGHM", place, kMoveColumn[v.kind], v.amount.keys()));
+            a.moves << v;
+        }
         sut.hand->type(cancel ? QStringLiteral("<A-h>") : QStringLiteral("<A-g>"));
         expectMode(sut, "xem", cancel ? "\"Huỷ sửa\"" : "the edit's save");
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved", told);
@@ -600,7 +815,10 @@ struct EditAsset : Command {
         os << "std::make_shared<EditAsset>(" << which << ", QList<AssetChange>{";
         for (const AssetChange& c : changes)
             os << ::show(c) << ", ";
-        os << "}, " << (cancel ? "true" : "false") << "),";
+        os << "}, " << (cancel ? "true" : "false") << ", QList<Move>{";
+        for (const Move& v : moves)
+            os << ::show(v) << ", ";
+        os << "}),";
     }
 };
 
@@ -675,7 +893,7 @@ protected:
             if (m.assets.isEmpty())
                 return execOneOfWithArgs<NewAsset>()(m);
             // Edits after a save weighed up.
-            return execOneOfWithArgs<NewAsset, EditAsset, EditAsset, DeleteAsset>()(m);
+            return execOneOfWithArgs<NewAsset, EditAsset, EditAsset, EditAsset, DeleteAsset>()(m);
         });
         return [this, commands] { runSequence(commands); };
     }

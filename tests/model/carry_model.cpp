@@ -41,43 +41,31 @@ modelcheck::Tally& tally()
     static modelcheck::Tally t;
     return t;
 }
-// How often each drawn range met its ends.
-modelcheck::Tally& ends()
-{
-    static modelcheck::Tally t;
-    return t;
-}
-
-// A number drawn anywhere in [lo, hi] whatever RapidCheck's size.
-int pick(int lo, int hi) { return *rc::gen::resize(100, rc::gen::inRange(lo, hi + 1)); }
+// One of the choices hi - lo + 1 alike, whatever RapidCheck's size; the
+// ranges of counts, figures, decimals and days are drawn by
+// modelcheck::ranged, their ends counted and required.
+int choose(int lo, int hi) { return *rc::gen::resize(100, rc::gen::inRange(lo, hi + 1)); }
+int ranged(const std::string& range, int lo, int hi) { return *modelcheck::ranged(range, lo, hi); }
 template <class T>
 T pickOf(const QList<T>& xs)
 {
-    return xs[pick(0, int(xs.size()) - 1)];
+    return xs[choose(0, int(xs.size()) - 1)];
 }
 
-// An amount in thousandths: one to twelve whole figures, up to three
-// decimals, the ends counted.
+// An amount in thousandths: one to `maxDigits` whole figures, up to three
+// decimals.
 qint64 drawAmount(const char* what, int maxDigits = 12)
 {
-    const int digits = pick(1, maxDigits);
-    const int decimals = pick(0, 3);
-    qint64 whole = pick(1, 9);
+    const int digits = ranged(std::string(what) + " figures", 1, maxDigits);
+    const int decimals = ranged(std::string(what) + " decimals", 0, 3);
+    qint64 whole = choose(1, 9);
     for (int i = 1; i < digits; ++i)
-        whole = whole * 10 + pick(0, 9);
+        whole = whole * 10 + choose(0, 9);
     qint64 frac = 0;
     for (int i = 0; i < decimals; ++i)
-        frac = frac * 10 + pick(0, 9);
+        frac = frac * 10 + choose(0, 9);
     for (int i = decimals; i < 3; ++i)
         frac *= 10;
-    if (digits == 1)
-        ends().count(std::string(what) + " one figure");
-    if (digits == maxDigits)
-        ends().count(std::string(what) + " " + std::to_string(maxDigits) + " figures");
-    if (decimals == 0)
-        ends().count(std::string(what) + " no decimals");
-    if (decimals == 3)
-        ends().count(std::string(what) + " three decimals");
     return whole * 1000 + frac;
 }
 
@@ -246,7 +234,7 @@ Side drawSide(bool any)
         return s;
     s.dept = pickOf<QString>({QString(), QStringLiteral("Phòng Tổ chức"), QStringLiteral("Văn phòng")});
     s.party = pickOf<QString>({QString(), QStringLiteral("Lê Văn Ánh"), QStringLiteral("Công ty Sáu")});
-    const int bank = pick(0, 2);
+    const int bank = choose(0, 2);
     if (bank > 0) {
         s.bank = bank == 1 ? QStringLiteral("Vietcombank") : QStringLiteral("Kho bạc");
         s.bankNo = bank == 1 ? QStringLiteral("0011223") : QStringLiteral("9988");
@@ -256,14 +244,14 @@ Side drawSide(bool any)
 Shared drawShared(qint64* foreign, bool allowForeign)
 {
     Shared s;
-    const bool usd = allowForeign && pick(0, 2) == 0;
+    const bool usd = allowForeign && choose(0, 2) == 0;
     s.currency = usd ? kUsd : kDong;
     *foreign = usd ? drawAmount("foreign amount", 9) : 0;
-    if (pick(0, 1)) {
+    if (choose(0, 1)) {
         s.muc = pickOf<QString>({QStringLiteral("6000"), QStringLiteral("6100")});
         s.tieumuc = s.muc == QStringLiteral("6000") ? QStringLiteral("6001") : QStringLiteral("6101");
     }
-    if (pick(0, 2) == 0) {
+    if (choose(0, 2) == 0) {
         s.mucCD = QStringLiteral("25");
         s.tieumucCD = pickOf<QString>({QStringLiteral("01"), QStringLiteral("02")});
     }
@@ -284,65 +272,58 @@ rc::Gen<Year> genYear()
         for (const QString& code : accounts) {
             // Every parent in the chart but one at times; a sub-account half the time.
             const bool inChart = code == QStringLiteral("9991") ? false
-                                 : code.size() == 3             ? pick(0, 7) > 0
-                                                                : pick(0, 1) == 1;
+                                 : code.size() == 3             ? choose(0, 7) > 0
+                                                                : choose(0, 1) == 1;
             if (!inChart)
                 continue;
             ChartRow c;
             c.code = code;
             c.digits = pickOf<int>({0, 0, 3, 4, 5, 2});
-            c.flags = pick(0, 63);
-            if (c.digits == 5)
-                ends().count("carry digits 5");
-            if (c.flags == 0 || c.flags == 63)
-                ends().count(c.flags == 0 ? "no detail flag" : "every detail flag");
+            c.flags = ranged("detail flags (none to every one)", 0, 63);
             y.chart << c;
         }
         const QStringList used = [&] {
             QStringList u;
-            const int n = pick(2, int(accounts.size()));
+            const int n = ranged("accounts used", 2, int(accounts.size()));
             for (int i = 0; i < n; ++i)
                 u << pickOf(accounts);
             return u;
         }();
-        const int openings = pick(0, 6);
+        const int openings = ranged("opening balances", 0, 6);
         for (int i = 0; i < openings; ++i) {
             Opening o;
             o.account = pickOf(used);
-            o.side = drawSide(pick(0, 3) > 0);
+            o.side = drawSide(choose(0, 3) > 0);
             qint64 f = 0;
             o.shared = drawShared(&f, true);
             const qint64 a = drawAmount("opening balance");
-            (pick(0, 1) ? o.debit : o.credit) = a;
+            (choose(0, 1) ? o.debit : o.credit) = a;
             (o.debit ? o.foreignDebit : o.foreignCredit) = f;
             y.openings << o;
         }
         // Stock items: two warehouses, two materials, 152 or 153, a price.
-        const int items = pick(1, 4);
+        const int items = ranged("stock items", 1, 4);
         for (int i = 0; i < items; ++i) {
             Item it;
-            it.warehouse = pick(1, 2);
-            it.material = pick(0, 1);
+            it.warehouse = choose(1, 2);
+            it.material = choose(0, 1);
             it.account = pickOf<QString>({QStringLiteral("152"), QStringLiteral("153")});
             it.price = drawAmount("price", 7);
             y.items << it;
-            y.openingStock << (pick(0, 2) == 0 ? 0 : drawQuantity());
+            y.openingStock << (choose(0, 2) == 0 ? 0 : drawQuantity());
         }
-        const int vouchers = pick(1, 6);
+        const int vouchers = ranged("vouchers", 1, 6);
         for (int v = 0; v < vouchers; ++v) {
             Voucher vc;
-            vc.day = pick(1, 28);
-            vc.month = pick(1, 12);
-            if (vc.month == 1 && vc.day == 1)
-                ends().count("voucher dated the year's first day");
-            if (vc.month == 12 && vc.day == 28)
-                ends().count("voucher dated the year's last drawn day");
-            const int lines = pick(1, 4);
+            const QDate date = QDate(2015, 1, 1).addDays(ranged("day of the year", 1, 365) - 1);
+            vc.day = date.day();
+            vc.month = date.month();
+            const int lines = ranged("lines of a voucher", 1, 9);
             for (int l = 0; l < lines; ++l) {
                 Line ln;
-                if (pick(0, 3) == 0) {
-                    ln.item = pick(0, int(y.items.size()) - 1);
-                    ln.receipt = pick(0, 2) > 0;
+                if (choose(0, 3) == 0) {
+                    ln.item = choose(0, int(y.items.size()) - 1);
+                    ln.receipt = choose(0, 2) > 0;
                     ln.quantity = drawQuantity();
                     const Item& it = y.items[ln.item];
                     ln.debit = ln.receipt ? it.account : QStringLiteral("6612");
@@ -356,8 +337,8 @@ rc::Gen<Year> genYear()
                 } else {
                     ln.debit = pickOf(used);
                     ln.credit = pickOf(used);
-                    ln.debitSide = drawSide(pick(0, 3) > 0);
-                    ln.creditSide = drawSide(pick(0, 3) > 0);
+                    ln.debitSide = drawSide(choose(0, 3) > 0);
+                    ln.creditSide = drawSide(choose(0, 3) > 0);
                     ln.shared = drawShared(&ln.foreign, true);
                     ln.amount = drawAmount("line amount");
                 }
@@ -365,8 +346,8 @@ rc::Gen<Year> genYear()
             }
             y.vouchers << vc;
         }
-        y.nextHasBalances = pick(0, 2) == 0;
-        y.nextHasStock = pick(0, 2) == 0;
+        y.nextHasBalances = choose(0, 2) == 0;
+        y.nextHasStock = choose(0, 2) == 0;
         return y;
     });
 }
@@ -861,7 +842,7 @@ QString simplified(const QString& s) { return s.simplified(); }
 // "Có" or, with `no`, "Không".
 struct CarryBalances : Command {
     bool no = false;
-    explicit CarryBalances(const Model&) : no(pick(0, 4) == 0) {}
+    explicit CarryBalances(const Model&) : no(choose(0, 4) == 0) {}
     explicit CarryBalances(bool answerNo) : no(answerNo) {}
     void checkPreconditions(const Model& m) const override { RC_PRE(m.seeded); }
     // The questions the carry asks, in turn.
@@ -958,7 +939,9 @@ struct ChangeLine : Command {
     int voucher = 0, line = 0;
     qint64 figure = 0; // the new amount, or a stock line's new quantity
     explicit ChangeLine(const Model& m)
-        : voucher(pick(0, std::max(0, int(m.year.vouchers.size()) - 1))), line(pick(0, 3)), figure(drawAmount("changed amount"))
+        : voucher(choose(0, std::max(0, int(m.year.vouchers.size()) - 1))),
+          line(choose(0, voucher < m.year.vouchers.size() ? std::max(0, int(m.year.vouchers[voucher].lines.size()) - 1) : 0)),
+          figure(drawAmount("line amount"))
     {
     }
     ChangeLine(int v, int l, qint64 f) : voucher(v), line(l), figure(f) {}
@@ -1049,7 +1032,6 @@ TEST_F(CarryModel, StoredAsTheModelPredicts)
     s.runs = 8;
     s.length = 10;
     modelcheck::run("CarryModel", "replay", s, [this] { return property(); }, tally());
-    ends().print("CarryModel range ends drawn");
 }
 
 } // namespace

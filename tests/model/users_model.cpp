@@ -28,14 +28,8 @@ namespace {
 
 using namespace catalogmodel;
 
-// A number anywhere in [lo, hi] whatever RapidCheck's size; how often the
-// ends of each drawn range came up is counted.
-modelcheck::Tally& ends()
-{
-    static modelcheck::Tally t;
-    return t;
-}
-int pick(int lo, int hi) { return *rc::gen::resize(100, rc::gen::inRange(lo, hi + 1)); }
+// One of the choices hi - lo + 1 alike, whatever RapidCheck's size.
+int choose(int lo, int hi) { return *rc::gen::resize(100, rc::gen::inRange(lo, hi + 1)); }
 
 // The seven rights boxes, in the order of a rights mask's characters ("1":
 // ticked): administrator, then view and enter of accounting, assets and
@@ -101,35 +95,37 @@ struct UserList {
                                                QStringLiteral("Nguyễn Văn Ba"), QStringLiteral("Phạm Thu"), kAdminName,
                                                QString()};
                 // A taken or an empty name one time in eight.
-                const int i = pick(0, 15);
-                if (i >= 14)
-                    ends().count(i == 14 ? "name taken" : "name empty");
-                return i < 14 ? names[i % 4] : names[4 + i - 14];
+                // A taken or an empty name one time in eight; the free
+                // names a range of their own.
+                const int refused = choose(0, 15);
+                if (refused >= 14)
+                    return names[4 + refused - 14];
+                return names[*modelcheck::ranged("free user name", 0, 3)];
             }
             case Login: {
                 static const QStringList logins{QString(), QStringLiteral("anh"), QStringLiteral("sau"),
                                                 QStringLiteral("ba"), kAdminLogin};
-                const int i = pick(0, 8);
-                if (i == 8)
-                    ends().count("login taken");
-                return i < 8 ? logins[i % 4] : logins[4];
+                if (choose(0, 8) == 8)
+                    return logins[4];
+                return logins[*modelcheck::ranged("login (none first)", 0, 3)];
             }
             case Password: {
                 // Refused: a blank inside, a Vietnamese letter.
                 static const QStringList passwords{QString(), QStringLiteral("mk1"), QStringLiteral("Abc12345"),
                                                    QStringLiteral("x9"), QStringLiteral("mk 2"),
                                                    QStringLiteral("mậtkhẩu")};
-                const int i = pick(0, 9);
-                if (i >= 8)
-                    ends().count(i == 8 ? "password with a blank" : "password with a Vietnamese letter");
-                return i < 8 ? passwords[i % 4] : passwords[4 + i - 8];
+                const int refused = choose(0, 9);
+                if (refused >= 8)
+                    return passwords[4 + refused - 8];
+                return passwords[*modelcheck::ranged("password (none first)", 0, 3)];
             }
             case Rights: {
+                // The seven boxes as the bits of one number: no box and
+                // every box the range's ends.
+                const int bits = *modelcheck::ranged("rights boxes ticked (as bits)", 0, 127);
                 QString m;
                 for (int i = 0; i < 7; ++i)
-                    m += pick(0, 1) ? u'1' : u'0';
-                if (m == QStringLiteral("0000000") || m == QStringLiteral("1111111"))
-                    ends().count(m[0] == u'0' ? "rights: no box" : "rights: every box");
+                    m += (bits >> (6 - i)) & 1 ? u'1' : u'0';
                 return m;
             }
             }
@@ -371,7 +367,6 @@ protected:
 TEST_F(UserModel, StoredAsTheModelPredicts)
 {
     runFixedSeed("UserModel", 6);
-    ends().print("UserModel range ends drawn");
 }
 
 } // namespace
