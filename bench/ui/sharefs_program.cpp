@@ -35,6 +35,7 @@
 #include "startup/frmLogin.h"
 #include "startup/sysmem.h"
 #include "vouchers/frmnap.h"
+#include "../../tests/support/voucherprobe_ui.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -197,7 +198,7 @@ bool typeLines(frmnap* w)
     }
     if (!tx.commit())
         return false;
-    w->ui().Datachitietct.refresh();
+    VoucherWindowProbe::view(w, "Datachitietct").refresh();
     return true;
 }
 
@@ -366,14 +367,14 @@ int run(const QString& folder, const QString& then)
         (void)QTest::qWaitForWindowActive(w);
         altKey(v, Qt::Key_N);
         const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        for (const auto& [box, text] : {qMakePair(v->ui().Txtngayct, today), qMakePair(v->ui().Txtngaynhap, today),
-                                        qMakePair(v->ui().Txtnguoigiaodich, QStringLiteral("Nguyen Van Hung"))}) {
+        for (const auto& [box, text] : {qMakePair(control<QLineEdit>(v, "Txtngayct"), today), qMakePair(control<QLineEdit>(v, "Txtngaynhap"), today),
+                                        qMakePair(control<QLineEdit>(v, "Txtnguoigiaodich"), QStringLiteral("Nguyen Van Hung"))}) {
             box->setFocus(Qt::MouseFocusReason);
             box->selectAll();
             QTest::keyClick(box, Qt::Key_Delete);
             QTest::keyClicks(box, text);
         }
-        v->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        control<forms::DataGrid>(v, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
         if (!typeLines(v))
             return 2;
         if (!colleagueSaves(G().gDuongDanTCCD, G().gDuongDanVTTS))

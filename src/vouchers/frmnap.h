@@ -64,8 +64,8 @@ class DataGrid;
 } // namespace forms
 
 // The voucher window's controls and data views by their object names. The
-// window holds them as a private base; tests reach them through
-// frmnap::ui().
+// window holds them as a private base; tests find the controls by those
+// names.
 struct VoucherWindowControls {
     QFrame* Frame1 = nullptr;
     QLabel* lbltrangthai = nullptr;
@@ -170,38 +170,6 @@ struct VoucherWindowControls {
 class frmnap : public forms::FormWindow, public lookup::LookupTarget, private VoucherWindowControls {
     Q_OBJECT
 public:
-    // The controls and data views, for the tests that drive them.
-    VoucherWindowControls& ui() { return *this; }
-    const VoucherWindowControls& ui() const { return *this; }
-
-    // --- state the tests read ---
-    // The transaction kind of the quick-entry style and its debit account.
-    const QString& transactionKind() const { return mMaNghiepVu; }
-    const QString& transactionDebit() const { return mTkNoNghiepVu; }
-    // The voucher shown may be changed and deleted by the user.
-    bool mayChangeShown() const { return mChoPhepSua; }
-    // The kind was changed while the new voucher was typed.
-    bool kindChangedDuringEntry() const { return mDaDoiLoaiCT; }
-    // The payment-order lines this entry reserved with F7.
-    bool tookOrderLines() const { return mDaLayDongUNC; }
-    void setTakenOrderLines(const QList<qint64>& ids)
-    {
-        mDaLayDongUNC = true;
-        mKeptOrderLines = ids;
-    }
-    bool rebuildsSummariesOnce() const { return rebuildSummariesOnce; }
-    void setRebuildSummariesOnce(bool on) { rebuildSummariesOnce = on; }
-    // The first column of the line grid's zone 1..4 (-1 before it is worked out).
-    int zoneLeftColumn(int zone) const
-    {
-        return zone == 1 ? mCotTraiNhom1 : zone == 2 ? mCotTraiNhom2 : zone == 3 ? mCotTraiNhom3 : mCotTraiNhom4;
-    }
-    // The code of the last key released in the window.
-    void setLastKey(int code) { mMaPhimCuoi = code; }
-    // The row buffer the copy keys read (25 slots and the marker).
-    const QStringList& rowBuffer() const { return mDongDem; }
-    const vouchers::RunningBalances& balances() const { return mBalances; }
-
     // The window works in `run`, the run's context when it opened.
     explicit frmnap(const RunContext& run, QWidget* parent = nullptr);
     ~frmnap() override;
@@ -211,27 +179,51 @@ public:
     // The loaded window, loading it (Form_Load) first when needed; it works
     // in `run` from now on.
     static frmnap* load(const RunContext& run);
-    // The context the window works in.
-    const RunContext& run() const { return mRun; }
     // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
     // the rebinding of the kind list after a catalogue editor, the toolbar's
     // voucher command and what the search windows ask of the window.
     static void registerOpeners();
+    // The context the window works in.
+    const RunContext& run() const { return mRun; }
+
+    // The mode, its word (as the lookup window reads it) and the window mode
+    // the main window's checks read.
+    vouchers::DraftMode mode() const { return mDraft.mode; }
+    QString modeText() const { return vouchers::modeWord(mDraft.mode); }
+    WindowMode windowMode() const { return vouchers::windowModeOf(mDraft.mode); }
+    // The voucher as the window holds it, the header as its boxes show it.
+    vouchers::VoucherDraft draft() const;
+
+    // --- forms::FormWindow ---
+    bool queryUnload() override;
+    void formUnload() override;
+
+    // --- lookup::LookupTarget ---
+    QString lookupMode() const override;
+    void setLookupText(const QString& control, const QString& text, int index = -1) override;
+    QString lookupText(const QString& control, int index = -1) const override;
+    void setLineCell(int column, const QString& text) override;
+    int lineCellColumn(lookup::LineCell cell) const override;
+    int lineColumn() const override;
+    // The receipt kinds of voucher (by the kind code) take the receipt items.
+    bool offersReceiptItems() const override;
+    void focusLookupControl(const QString& control, int index = -1) override;
+
+protected:
+    bool formKeyDown(QKeyEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // The tests' probe of what no control shows (tests/support).
+    friend class VoucherWindowProbe;
+
     // The toolbar's voucher command after the main window's checks: binds,
     // shows the window in the main window and puts the focus on the lines.
     static void openVoucherEntry(const RunContext& run);
 
     // --- mode ---
-    vouchers::DraftMode mode() const { return mDraft.mode; }
-    // The mode's word, as the lookup window and the tests read it.
-    QString modeText() const { return vouchers::modeWord(mDraft.mode); }
-    void setMode(vouchers::DraftMode m) { mDraft.mode = m; }
-    vouchers::ReviewList reviewList() const { return mDraft.review; }
-    void setReviewList(vouchers::ReviewList r) { mDraft.review = r; }
-    // What the previous voucher left for F6 (tests set the number).
-    vouchers::PreviousVoucher& previousVoucher() { return mDraft.previous; }
-    // The voucher as the window holds it, the header as its boxes show it.
-    vouchers::VoucherDraft draft() const;
     // The box of a header field.
     QLineEdit* headerBox(vouchers::HeaderField f) const;
     // F6's copies of the remembered voucher into the header boxes of `fields`.
@@ -241,8 +233,6 @@ public:
 
     // --- load, close ---
     void Form_Load();
-    bool queryUnload() override;
-    void formUnload() override;
     void cmdclose_Click();
     // The characters the window swallows before a control sees them.
     bool Form_KeyPress(QKeyEvent* e);
@@ -254,7 +244,6 @@ public:
     // --- modes ---
     void DatCheDoForm(vouchers::DraftMode chosenMode);
     void DatConTroSauCheDo();
-    WindowMode windowMode() const { return vouchers::windowModeOf(mDraft.mode); }
     bool isEnteringOrEditing() const { return vouchers::isTyping(mDraft.mode); }
     bool isReviewing() const { return mDraft.review != vouchers::ReviewList::None; }
 
@@ -355,10 +344,6 @@ public:
     // keyboard back when it closes.
     void KiemTraTonQuy(const QString& accountText, const QString& currencyText, const QString& accountNumber, const QString& warningText,
                        bool afterBox = false);
-    // The window's last word on its lines: a cell's check and a move between
-    // cells start it empty; a line's warning, an account's message and the
-    // balance check's warning (told or not) stay in it.
-    const QString& lastMessage() const { return mLastMessage; }
     // The bank balance of the current line once its bank account is on it
     // (`afterBox` as for KiemTraTonQuy).
     void checkBankLine(bool afterBox);
@@ -394,16 +379,6 @@ public:
     // The control with the focus, the line grid for its cell editor too.
     QWidget* focusedBox() const;
 
-    // --- lookup::LookupTarget ---
-    QString lookupMode() const override;
-    void setLookupText(const QString& control, const QString& text, int index = -1) override;
-    QString lookupText(const QString& control, int index = -1) const override;
-    void setLineCell(int column, const QString& text) override;
-    int lineCellColumn(lookup::LineCell cell) const override;
-    int lineColumn() const override;
-    // The receipt kinds of voucher (by the kind code) take the receipt items.
-    bool offersReceiptItems() const override;
-    void focusLookupControl(const QString& control, int index = -1) override;
     // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
     // The frames ff(0)..ff(8) of the transaction kinds.
     QuickEntryFrame& frame(int i) const { return *ff[size_t(i)]; }
@@ -454,13 +429,6 @@ public:
     // Connects the save side's handlers (from the constructor).
     void connectSaveParts();
 
-protected:
-    bool formKeyDown(QKeyEvent* e) override;
-    bool formKeyUp(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
     KeptRunContext mRun;
     // --- window state ---
     bool mChoPhepSua = true;
@@ -508,7 +476,10 @@ private:
     int mJustCompletedColumn = -1; // column the last commit completed
     bool mCellRefused = false; // the last cell commit was refused
     QString mToldAccount;        // line, column and account of the last account message
-    QString mLastMessage;        // lastMessage()
+    // The window's last word on its lines: a cell's check and a move between
+    // cells start it empty; a line's warning, an account's message and the
+    // balance check's warning (told or not) stay in it.
+    QString mLastMessage;
     QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
     db::Recordset mRsNghiepVu;
     // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,

@@ -112,16 +112,17 @@ std::function<std::optional<lookup::Pick>()>& stockPicker()
 
 class GridFocusWatcher : public QObject {
 public:
-    GridFocusWatcher(frmnap* w, QObject* parent) : QObject(parent), w_(w) {}
+    using Handler = std::function<void(Qt::FocusReason)>;
+    GridFocusWatcher(Handler gotFocus, QObject* parent) : QObject(parent), in_(std::move(gotFocus)) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::FocusIn)
-            w_->DBGridchitietct_GotFocus(static_cast<QFocusEvent*>(e)->reason());
+            in_(static_cast<QFocusEvent*>(e)->reason());
         return false;
     }
 
 private:
-    frmnap* w_;
+    Handler in_;
 };
 
 class ListFocusWatcher : public QObject {
@@ -153,7 +154,8 @@ void frmnap::connectLineGrid()
     connect(CheckghigiamNSCD, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSCD_Click);
     connect(CheckghigiamNSNN, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSNN_Click);
     connect(ListloaibuttoanTS, &QListWidget::itemDoubleClicked, this, &frmnap::ListloaibuttoanTS_DblClick);
-    DBGridchitietct->installEventFilter(new GridFocusWatcher(this, this));
+    DBGridchitietct->installEventFilter(
+        new GridFocusWatcher([this](Qt::FocusReason r) { DBGridchitietct_GotFocus(r); }, this));
     ListloaibuttoanTS->installEventFilter(new ListFocusWatcher(this));
     mCurrentBox = DBGridchitietct;
 }

@@ -155,26 +155,29 @@ const Refresh* refreshOf(const QString& code)
 // window's handlers.
 class FocusRelay : public QObject {
 public:
-    FocusRelay(frmnap* w, bool codeBox) : QObject(w), w_(w), code_(codeBox) {}
+    using Handler = std::function<void(QLineEdit*)>;
+    FocusRelay(QObject* parent, Handler gotFocus, Handler lostFocus)
+        : QObject(parent), in_(std::move(gotFocus)), out_(std::move(lostFocus))
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (!box)
             return false;
         if (e->type() == QEvent::FocusIn) {
-            code_ ? w_->codeBoxGotFocus(box) : w_->frameBoxGotFocus(box);
+            in_(box);
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
             // Another window taking the keyboard, or a popup, is no leaving.
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                code_ ? w_->codeBoxLostFocus(box) : w_->frameBoxLostFocus(box);
+                out_(box);
         }
         return false;
     }
 
 private:
-    frmnap* w_;
-    bool code_;
+    Handler in_, out_;
 };
 
 const QColor kRed(255, 0, 0);
@@ -202,7 +205,8 @@ QuickEntryFrame& frmnap::currentFrame()
 
 void frmnap::buildQuickFrames()
 {
-    auto* relay = new FocusRelay(this, false);
+    auto* relay = new FocusRelay(
+        this, [this](QLineEdit* b) { frameBoxGotFocus(b); }, [this](QLineEdit* b) { frameBoxLostFocus(b); });
     for (int i = 0; i < 9; ++i)
         ff[size_t(i)] = new QuickEntryFrame(i, this, relay);
     MtxtStrsotienvndthuathieu = forms::namedLineEdit(this, "MtxtStrsotienvndthuathieu", 150);
@@ -233,7 +237,8 @@ void frmnap::buildQuickFrames()
     });
 
     // Header bank boxes and the line strip's code boxes.
-    auto* codes = new FocusRelay(this, true);
+    auto* codes = new FocusRelay(
+        this, [this](QLineEdit* b) { codeBoxGotFocus(b); }, [this](QLineEdit* b) { codeBoxLostFocus(b); });
     for (QLineEdit* e : {Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, TxtTennganhangno, TxtSHtaikhoannganhangno,
                          TxtTennganhangco, TxtSHtaikhoannganhangco, TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN,
                          TxttieumucNSNN, TxtchitieuNSNN, Txtloai, Txtkhoan, Txtchitieuloaikhoan})

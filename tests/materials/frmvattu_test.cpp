@@ -25,6 +25,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace materialstest;
 
@@ -34,7 +35,7 @@ class MaterialsWindow : public WindowFixture {
 protected:
     void TearDown() override
     {
-        frmnap::setStockPickerForTesting({});
+        VoucherWindowProbe::setStockPickerForTesting({});
         WindowFixture::TearDown();
     }
     // A new voucher in the voucher window with a line issuing material:
@@ -446,9 +447,9 @@ TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
     ASSERT_NE(v, nullptr);
     const auto f5 = [&] {
         QApplication::setActiveWindow(main);
-        v->ui().DBGridchitietct->setFocus();
-        v->ui().DBGridchitietct->setCol(20);
-        QTest::keyClick(v->ui().DBGridchitietct, Qt::Key_F5);
+        control<forms::DataGrid>(v, "DBGridchitietct")->setFocus();
+        control<forms::DataGrid>(v, "DBGridchitietct")->setCol(20);
+        QTest::keyClick(control<forms::DataGrid>(v, "DBGridchitietct"), Qt::Key_F5);
     };
     // "&Kết thúc": nothing picked, the line unchanged.
     const QString before = cell(v, 20) + u'|' + cell(v, 23);
@@ -497,9 +498,9 @@ TEST_F(MaterialsWindow, StockPickReachesTheLineWhateverTheSharedAnswerHolds)
         G().gBanGhiDaChon = db::Recordset();
     });
     QApplication::setActiveWindow(main);
-    v->ui().DBGridchitietct->setFocus();
-    v->ui().DBGridchitietct->setCol(20);
-    QTest::keyClick(v->ui().DBGridchitietct, Qt::Key_F5);
+    control<forms::DataGrid>(v, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(v, "DBGridchitietct")->setCol(20);
+    QTest::keyClick(control<forms::DataGrid>(v, "DBGridchitietct"), Qt::Key_F5);
     EXPECT_EQ((QStringList{cell(v, 20), cell(v, 9), cell(v, 21), cell(v, 23)}),
               (QStringList{QStringLiteral("Giấy A4"), QStringLiteral("Kho A"), QStringLiteral("GA4"),
                            QStringLiteral("15")}));
@@ -514,7 +515,7 @@ TEST_F(MaterialsWindow, F5AfterTabPicksByEnterAndByDoubleClick)
     ASSERT_NE(v, nullptr);
     const auto tabThenF5 = [&] {
         QApplication::setActiveWindow(main);
-        forms::DataGrid* g = v->ui().DBGridchitietct;
+        forms::DataGrid* g = control<forms::DataGrid>(v, "DBGridchitietct");
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(19);
         QTest::keyClick(g, Qt::Key_F2);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "support/voucherprobe_ui.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ using voucherwindow::expectMode;
 bool goTo(Window& sut, const Quick& q)
 {
     const QString kind = q.payment() ? kPayment : kReceipt;
-    if (sut.w()->ui().TxtloaiCT->text() != kind)
+    if (control<QLineEdit>(sut.w(), "TxtloaiCT")->text() != kind)
         sut.hand->type(boxKeys("TxtloaiCT", q.payment() ? QStringLiteral("pc") : QStringLiteral("pt")) + QStringLiteral(" <Enter>"));
     return voucherwindow::goTo(sut, q.code());
 }

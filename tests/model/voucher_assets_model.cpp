@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "support/voucherprobe_ui.h"
 
 namespace {
 
@@ -458,10 +459,10 @@ void typeLine(Window& sut, const Voucher& v, int row, const Line& l)
 void chooseKind(Window& sut, bool receipt)
 {
     const QString name = receipt ? QStringLiteral("Phiếu thu") : QStringLiteral("Phiếu chi");
-    if (sut.w()->ui().TxtloaiCT->text() == name)
+    if (control<QLineEdit>(sut.w(), "TxtloaiCT")->text() == name)
         return;
     sut.hand->type(boxKeys("TxtloaiCT", receipt ? QStringLiteral("pt") : QStringLiteral("pc")) + QStringLiteral(" <Enter>"));
-    if (sut.w()->ui().TxtloaiCT->text() != name)
+    if (control<QLineEdit>(sut.w(), "TxtloaiCT")->text() != name)
         modelcheck::fail("the kind box does not take \"" + name.toStdString() + "\"");
 }
 
@@ -754,7 +755,7 @@ protected:
     {
         // The list of payments, the kind typed by its abbreviation.
         hand_->type(boxKeys("TxtloaiCT", QStringLiteral("pc")) + QStringLiteral(" <Enter>"));
-        if (frmnap::instance()->ui().TxtloaiCT->text() != QStringLiteral("Phiếu chi"))
+        if (control<QLineEdit>(frmnap::instance(), "TxtloaiCT")->text() != QStringLiteral("Phiếu chi"))
             modelcheck::fail("the kind box does not take \"Phiếu chi\"");
         Model m;
         const QString kinds[] = {QStringLiteral("Phiếu chi"), QStringLiteral("Phiếu thu")};

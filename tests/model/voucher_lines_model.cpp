@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "support/voucherprobe_ui.h"
 
 namespace {
 
@@ -447,10 +448,10 @@ QString cellKeys(int row, int col, const QString& text) { return modeltest::cell
 void chooseKind(Window& sut, int kind)
 {
     const QString name = QString::fromUtf8(kKinds[kind].name);
-    if (sut.w()->ui().TxtloaiCT->text() == name)
+    if (control<QLineEdit>(sut.w(), "TxtloaiCT")->text() == name)
         return;
     sut.hand->type(boxKeys("TxtloaiCT", QLatin1String(kKinds[kind].abbreviation)) + QStringLiteral(" <Enter>"));
-    if (sut.w()->ui().TxtloaiCT->text() != name)
+    if (control<QLineEdit>(sut.w(), "TxtloaiCT")->text() != name)
         modelcheck::fail("the kind box does not take \"" + name.toStdString() + "\"");
 }
 

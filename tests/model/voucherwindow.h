@@ -7,6 +7,7 @@
 // model's namespace) stay its own.
 #include "model/common.h"
 #include "vouchers/frmnap.h"
+#include "support/voucherprobe_ui.h"
 
 #include <ostream>
 #include <string>
@@ -40,12 +41,12 @@ inline bool goTo(Window& sut, const QString& code)
 {
     frmnap* w = sut.w();
     sut.hand->type(QStringLiteral("<Click:DBGridchitietct:0:12>"));
-    const int n = w->ui().Data1.recordCount();
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+    const int n = VoucherWindowProbe::view(w, "Data1").recordCount();
+    for (int i = 0; i < n && control<QLineEdit>(w, "txtSohieuct")->text() != code; ++i)
         sut.hand->type(QStringLiteral("<PgUp>"));
-    for (int i = 0; i < n && w->ui().txtSohieuct->text() != code; ++i)
+    for (int i = 0; i < n && control<QLineEdit>(w, "txtSohieuct")->text() != code; ++i)
         sut.hand->type(QStringLiteral("<PgDn>"));
-    return w->ui().txtSohieuct->text() == code;
+    return control<QLineEdit>(w, "txtSohieuct")->text() == code;
 }
 
 // The voucher `code` found by `find` (which pages the list to it) and opened
@@ -131,7 +132,7 @@ protected:
     void closeWindows() override
     {
         if (frmnap* f = frmnap::instance())
-            f->setMode(vouchers::DraftMode::View);
+            VoucherWindowProbe::setMode(f, vouchers::DraftMode::View);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "core/shell.h"
 #include "core/voucherdata.h"
 #include "vouchers/frmnap.h"
+#include "support/voucherprobe_ui.h"
 #include "support/unitlists_ui.h"
 
 #include <QtCore/QDate>
@@ -79,7 +80,7 @@ protected:
         delete frmketquatracuu::instance();
         delete frmtracuu::instance();
         if (frmnap* f = frmnap::instance()) {
-            f->setMode(vouchers::DraftMode::View);
+            VoucherWindowProbe::setMode(f, vouchers::DraftMode::View);
             delete f;
         }
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -387,11 +388,11 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
     EXPECT_EQ(frmketquatracuu::instance(), nullptr);
     frmnap* nap = frmnap::instance();
     ASSERT_TRUE(nap && shown(nap));
-    EXPECT_EQ(nap->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
-    EXPECT_FALSE(nap->ui().cmdAdd->isEnabled());
-    EXPECT_FALSE(nap->ui().cmdtracuu->isEnabled());
-    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
-    EXPECT_EQ(nap->ui().Data1.recordCount(), 3);
+    EXPECT_EQ(control<QLabel>(nap, "lbltrangthai")->text(), QStringLiteral("Xem chứng từ đã chọn"));
+    EXPECT_FALSE(control<QPushButton>(nap, "cmdAdd")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(nap, "cmdtracuu")->isEnabled());
+    EXPECT_EQ(VoucherWindowProbe::view(nap, "Data1").text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
+    EXPECT_EQ(VoucherWindowProbe::view(nap, "Data1").recordCount(), 3);
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_FALSE(shown(w));
@@ -417,9 +418,9 @@ TEST_F(SearchWindows, TheNoSummaryChoiceReachesOnlyTheReviewItOpens)
         click(r->Cmdsua);
         frmnap* nap = frmnap::instance();
         ASSERT_TRUE(nap && shown(nap)) << c.withoutSummary;
-        EXPECT_EQ(nap->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
-        EXPECT_EQ(nap->rebuildsSummariesOnce(), c.rebuild) << c.withoutSummary;
-        nap->setMode(vouchers::DraftMode::View);
+        EXPECT_EQ(control<QLabel>(nap, "lbltrangthai")->text(), QStringLiteral("Xem chứng từ đã chọn"));
+        EXPECT_EQ(VoucherWindowProbe::rebuildsSummariesOnce(nap), c.rebuild) << c.withoutSummary;
+        VoucherWindowProbe::setMode(nap, vouchers::DraftMode::View);
         delete nap;
         activate();
     }
@@ -534,8 +535,8 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
     main->tbStandard_ButtonClick(QStringLiteral("nap"));
     frmnap* nap = frmnap::instance();
     ASSERT_TRUE(nap && shown(nap));
-    const QString before = nap->ui().Data1.text(QStringLiteral("sohieuct"));
-    click(nap->ui().cmdtracuu);
+    const QString before = VoucherWindowProbe::view(nap, "Data1").text(QStringLiteral("sohieuct"));
+    click(control<QPushButton>(nap, "cmdtracuu"));
     EXPECT_FALSE(shown(nap));
     EXPECT_FALSE(G().gDangNhapChungTu);
     EXPECT_TRUE(G().gDangMoTraCuu);
@@ -547,14 +548,14 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
     G().gChoPhepMenu = false;
     click(w->closeButton());
     EXPECT_TRUE(shown(nap));
-    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), before);
+    EXPECT_EQ(VoucherWindowProbe::view(nap, "Data1").text(QStringLiteral("sohieuct")), before);
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_FALSE(G().gChoPhepMenu); // the toolbar state is left alone
     EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
 
     // A found voucher of another kind: the window takes that kind's list.
-    click(nap->ui().cmdtracuu);
+    click(control<QPushButton>(nap, "cmdtracuu"));
     type(w->controls().Txtdiengiai, QStringLiteral("thăm hỏi"));
     frmketquatracuu* r = search(w);
     ASSERT_TRUE(r);
@@ -562,9 +563,9 @@ TEST_F(SearchWindows, SearchFromTheVoucherWindow)
     EXPECT_EQ(frmketquatracuu::instance(), nullptr);
     EXPECT_TRUE(shown(nap));
     EXPECT_FALSE(shown(w));
-    EXPECT_EQ(nap->ui().TxtloaiCT->text(), QStringLiteral("Phiếu chi"));
-    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
-    EXPECT_EQ(nap->ui().Data1.recordCount(), 2);
+    EXPECT_EQ(control<QLineEdit>(nap, "TxtloaiCT")->text(), QStringLiteral("Phiếu chi"));
+    EXPECT_EQ(VoucherWindowProbe::view(nap, "Data1").text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
+    EXPECT_EQ(VoucherWindowProbe::view(nap, "Data1").recordCount(), 2);
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
@@ -615,11 +616,11 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
     click(r->Cmdsua);
     frmnap* nap = frmnap::instance();
     ASSERT_TRUE(nap && shown(nap));
-    EXPECT_EQ(nap->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ có lỗi"));
-    EXPECT_EQ(nap->ui().Data1.recordCount(), 2);
-    EXPECT_EQ(nap->ui().Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC1"));
-    EXPECT_FALSE(nap->ui().cmdAdd->isEnabled());
-    EXPECT_FALSE(nap->ui().cmdtracuu->isEnabled());
+    EXPECT_EQ(control<QLabel>(nap, "lbltrangthai")->text(), QStringLiteral("Xem chứng từ có lỗi"));
+    EXPECT_EQ(VoucherWindowProbe::view(nap, "Data1").recordCount(), 2);
+    EXPECT_EQ(VoucherWindowProbe::view(nap, "Data1").text(QStringLiteral("sohieuct")), QStringLiteral("PC1"));
+    EXPECT_FALSE(control<QPushButton>(nap, "cmdAdd")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(nap, "cmdtracuu")->isEnabled());
     EXPECT_FALSE(G().gDbTaiChinh.hasTable(QStringLiteral("temp")));
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());

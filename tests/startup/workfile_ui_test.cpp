@@ -19,6 +19,7 @@
 
 #include <iostream>
 #include <string>
+#include "support/voucherprobe_ui.h"
 
 namespace {
 
@@ -67,13 +68,13 @@ int voucherCopy(const QStringList& a)
     if (!w)
         return 5;
     QApplication::setActiveWindow(m);
-    Keys::click(w->ui().cmdAdd);
-    Keys::go(w->ui().TxtloaiCT, QStringLiteral("pt"));
-    QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
+    Keys::click(control<QPushButton>(w, "cmdAdd"));
+    Keys::go(control<QLineEdit>(w, "TxtloaiCT"), QStringLiteral("pt"));
+    QTest::keyClick(control<QLineEdit>(w, "TxtloaiCT"), Qt::Key_Return);
     // A fresh file has no earlier voucher to take the dates from.
     const QString date = QStringLiteral("15/06/") + g.gNamLamViec;
-    Keys::go(w->ui().Txtngayct, date);
-    Keys::go(w->ui().Txtngaynhap, date);
+    Keys::go(control<QLineEdit>(w, "Txtngayct"), date);
+    Keys::go(control<QLineEdit>(w, "Txtngaynhap"), date);
     for (int n = 1; n <= a[2].toInt(); ++n) {
         Keys::dongMoi(w);
         Keys::o(w, 5, QStringLiteral("1111"));
@@ -86,7 +87,7 @@ int voucherCopy(const QStringList& a)
     testsupport::say("typed", scratchLines());
     for (std::string line; std::getline(std::cin, line) && line != "end";) {
         if (line == "save") {
-            Keys::click(w->ui().cmdUpdate);
+            Keys::click(control<QPushButton>(w, "cmdUpdate"));
             testsupport::say("mode", w->modeText());
             testsupport::say("saved", joined(db::Recordset::snapshot(
                              db::Session::instance(),
@@ -96,7 +97,7 @@ int voucherCopy(const QStringList& a)
             testsupport::say("scratch", scratchLines());
         }
     }
-    w->setMode(vouchers::DraftMode::View);
+    VoucherWindowProbe::setMode(w, vouchers::DraftMode::View);
     delete w;
     delete m;
     db::Session::instance().detachAll();

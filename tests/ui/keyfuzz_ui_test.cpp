@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include "support/voucherprobe_ui.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ protected:
     void closeAll()
     {
         if (frmnap* f = frmnap::instance())
-            f->setMode(vouchers::DraftMode::View);
+            VoucherWindowProbe::setMode(f, vouchers::DraftMode::View);
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
                 d->reject();
@@ -319,12 +320,12 @@ protected:
                                           QStringLiteral("strtsovnd"), QStringLiteral("ngayctchuan"),
                                           QStringLiteral("ngaynhapchuan")};
         for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
-            const QString f = w->ui().Data1.boundField(b).toLower();
+            const QString f = VoucherWindowProbe::view(w, "Data1").boundField(b).toLower();
             if (!f.isEmpty() && b->isVisible() && chungtuFields_.contains(f) && !kDerived.contains(f))
                 out->header.insert(f, b->text());
         }
-        const db::Recordset& rs = w->ui().Datachitietct.recordset();
-        forms::DataGrid* g = w->ui().DBGridchitietct;
+        const db::Recordset& rs = VoucherWindowProbe::view(w, "Datachitietct").recordset();
+        forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
         for (int c = 0; c < g->columnCount(); ++c) {
             const QString f = g->columnField(c).toLower();
             if (g->isColumnVisible(c) && chitietctFields_.contains(f) && !out->fields.contains(f))
@@ -369,7 +370,7 @@ protected:
             }
         }
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            box && !w->ui().Datachitietct.boundField(box).isEmpty())
+            box && !VoucherWindowProbe::view(w, "Datachitietct").boundField(box).isEmpty())
             return false;
         static const QStringList kCore{QStringLiteral("matkco"), QStringLiteral("matkno"), QStringLiteral("sotienvnd")};
         // A line typed over is written "~" and its accounts and amount.
@@ -478,10 +479,10 @@ protected:
                     differ << QStringLiteral("lines shown [%1], stored [%2]")
                                   .arg(typed_.lines.join(QStringLiteral("; ")), stored.join(QStringLiteral("; ")));
                 differ << headerDiffers(G().gIdBanGhiCu, typed_.header);
-            } else if (!wasTyping_ && w->ui().Data1.recordCount() > 0 && w->ui().Data1.absolutePosition() >= 0) {
+            } else if (!wasTyping_ && VoucherWindowProbe::view(w, "Data1").recordCount() > 0 && VoucherWindowProbe::view(w, "Data1").absolutePosition() >= 0) {
                 ++deletesChecked_;
                 VoucherShown now;
-                const qint64 id = w->ui().Data1.value(QStringLiteral("id")).toLongLong();
+                const qint64 id = VoucherWindowProbe::view(w, "Data1").value(QStringLiteral("id")).toLongLong();
                 if (id > 0 && shownVoucher(w, &now)) {
                     const Lines stored = storedLines(id, now);
                     if (stored != now.lines)
@@ -497,7 +498,7 @@ protected:
                 differ << QStringLiteral("%1 lines left without their voucher").arg(orphans);
             if (!differ.isEmpty())
                 *failure = QStringLiteral("voucher %1 stored other than it was shown: %2")
-                               .arg(wasTyping_ ? G().gIdBanGhiCu : w->ui().Data1.value(QStringLiteral("id")).toLongLong())
+                               .arg(wasTyping_ ? G().gIdBanGhiCu : VoucherWindowProbe::view(w, "Data1").value(QStringLiteral("id")).toLongLong())
                                .arg(differ.join(QStringLiteral("; ")));
         }
         wasTyping_ = typing;

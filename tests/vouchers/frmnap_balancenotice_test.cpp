@@ -13,6 +13,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPlainTextEdit>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -30,7 +31,7 @@ protected:
     }
     static bool inGrid(frmnap* w, QWidget* f)
     {
-        return f && (f == w->ui().DBGridchitietct || w->ui().DBGridchitietct->isAncestorOf(f));
+        return f && (f == control<forms::DataGrid>(w, "DBGridchitietct") || control<forms::DataGrid>(w, "DBGridchitietct")->isAncestorOf(f));
     }
 };
 
@@ -43,7 +44,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
     ASSERT_NE(w, nullptr);
     frmtbao::setOwnerWindow(main);
     setUpMessageDialog();
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));
     o(w, 6, QStringLiteral("1111"));
@@ -79,7 +80,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
         EXPECT_EQ(answers.texts.first(), QStringLiteral("Quỹ âm :  -3.000.000 VNĐ;  "));
     }
     QApplication::processEvents();
-    EXPECT_EQ(w->ui().Datachitietct.text(QStringLiteral("Strsotienvnd")), QStringLiteral("3.000.000"));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").text(QStringLiteral("Strsotienvnd")), QStringLiteral("3.000.000"));
     ASSERT_TRUE(inGrid(w, keys()));
     // Tab goes on along the line.
     const int before = g->col();
@@ -97,7 +98,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
     });
     QTest::keyClick(keys(), Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }));
-    click(w->ui().cmdAdd); // "&Huỷ nhập"
+    click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
     EXPECT_EQ(rest.unexpected, QStringList());
 }
 
@@ -122,7 +123,7 @@ TEST_F(BalanceNotice, TheBankBalanceCountsTheLineWhoseAccountComesAfterTheAmount
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.debit) + "/" + c.credit + (c.inTheGrid ? " grid" : " box"));
         if (w->modeText() != QLatin1String("nap"))
-            click(w->ui().cmdAdd);
+            click(control<QPushButton>(w, "cmdAdd"));
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         dongMoi(w);
         o(w, 5, QString::fromLatin1(c.debit));
@@ -132,14 +133,14 @@ TEST_F(BalanceNotice, TheBankBalanceCountsTheLineWhoseAccountComesAfterTheAmount
         if (c.inTheGrid) {
             o(w, debitBank ? 4 : 11, QStringLiteral("vcb"));
         } else {
-            QLineEdit* box = debitBank ? w->ui().TxtTennganhangno : w->ui().TxtTennganhangco;
+            QLineEdit* box = debitBank ? control<QLineEdit>(w, "TxtTennganhangno") : control<QLineEdit>(w, "TxtTennganhangco");
             go(box, QStringLiteral("vcb"));
             QTest::keyClick(box, Qt::Key_Return);
         }
         QApplication::processEvents();
         EXPECT_EQ(cell(w, debitBank ? 4 : 11), QStringLiteral("0011-VCB"));
-        EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QString::fromUtf8(c.shown))) << w->ui().Txtsotientonquy->text().toStdString();
-        click(w->ui().cmdAdd); // "&Huỷ nhập"
+        EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().contains(QString::fromUtf8(c.shown))) << control<QLineEdit>(w, "Txtsotientonquy")->text().toStdString();
+        click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(BalanceNotice, TheKeyHelpBarStaysWholeBesideTheBalanceBox)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    QLabel* help = w->ui().Lblthongbao;
+    QLabel* help = control<QLabel>(w, "Lblthongbao");
     const auto cut = [help] {
         QStringList out;
         for (const QString& line : help->text().split(QRegularExpression(QStringLiteral("\r?\n"))))
@@ -163,18 +164,18 @@ TEST_F(BalanceNotice, TheKeyHelpBarStaysWholeBesideTheBalanceBox)
     o(w, 6, QStringLiteral("4611"));
     o(w, 14, QStringLiteral("10.350.000"));
     QApplication::processEvents();
-    ASSERT_TRUE(w->ui().Txtsotientonquy->isVisible());
+    ASSERT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->isVisible());
     EXPECT_EQ(cut(), QStringList());
-    const QRect box(w->ui().Txtsotientonquy->mapTo(w, QPoint(0, 0)), w->ui().Txtsotientonquy->size());
+    const QRect box(control<QLineEdit>(w, "Txtsotientonquy")->mapTo(w, QPoint(0, 0)), control<QLineEdit>(w, "Txtsotientonquy")->size());
     const QRect bar(help->mapTo(w, QPoint(0, 0)), help->size());
     EXPECT_FALSE(box.intersects(bar));
-    EXPECT_GE(w->ui().Txtsotientonquy->width(), w->ui().Txtsotientonquy->fontMetrics().horizontalAdvance(w->ui().Txtsotientonquy->text()));
+    EXPECT_GE(control<QLineEdit>(w, "Txtsotientonquy")->width(), control<QLineEdit>(w, "Txtsotientonquy")->fontMetrics().horizontalAdvance(control<QLineEdit>(w, "Txtsotientonquy")->text()));
     // The line's currency reads whole in its cell.
     EXPECT_EQ(cell(w, 13), QStringLiteral("Đồng Việt Nam"));
-    EXPECT_GE(w->ui().DBGridchitietct->columnWidth(13),
-              w->ui().DBGridchitietct->fontMetrics().horizontalAdvance(QStringLiteral("Đồng Việt Nam")) + 6);
+    EXPECT_GE(control<forms::DataGrid>(w, "DBGridchitietct")->columnWidth(13),
+              control<forms::DataGrid>(w, "DBGridchitietct")->fontMetrics().horizontalAdvance(QStringLiteral("Đồng Việt Nam")) + 6);
     testsupport::saveShot(w, QStringLiteral("voucher-key-help-and-balances"));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 // "Nội dung giao dịch" grown over the line grid's header: a click on the
@@ -183,12 +184,12 @@ TEST_F(BalanceNotice, AClickOnTheGridHeaderBelowTheGrownContentBoxGoesToTheGrid)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    auto* box = qobject_cast<forms::GrowingLineEdit*>(w->ui().Txtnoidunggiaodich);
+    auto* box = qobject_cast<forms::GrowingLineEdit*>(control<QLineEdit>(w, "Txtnoidunggiaodich"));
     ASSERT_NE(box, nullptr);
     box->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(box->isGrown());
-    QHeaderView* header = w->ui().DBGridchitietct->horizontalHeader();
+    QHeaderView* header = control<forms::DataGrid>(w, "DBGridchitietct")->horizontalHeader();
     const QRect boxOnMain(box->mapTo(main, QPoint(0, 0)), box->size());
     const QRect headerOnMain(header->mapTo(main, QPoint(0, 0)), header->size());
     const QRect both = boxOnMain.intersected(headerOnMain);
@@ -200,7 +201,7 @@ TEST_F(BalanceNotice, AClickOnTheGridHeaderBelowTheGrownContentBoxGoesToTheGrid)
     const QString kept = box->text();
     testsupport::typeKeys(QApplication::focusWidget(), QStringLiteral("6612"));
     EXPECT_EQ(box->text(), kept);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 } // namespace

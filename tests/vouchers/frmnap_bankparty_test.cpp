@@ -4,6 +4,7 @@
 // the question's answers either go back to the lines or save as typed.
 #include "vouchers/voucher_fixture.h"
 #include "support/seed.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -53,7 +54,7 @@ TEST_F(BankPartyLines, MissingBankAccountOrPartyAsksAndYesGoesBackToTheLines)
     o(w, 14, QStringLiteral("7.345.000"));
     o(w, 12, QStringLiteral("Tạm ứng công tác"));
     ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    ASSERT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     const int before = vouchers();
 
     rec.answers << QStringLiteral("yes");
@@ -66,14 +67,14 @@ TEST_F(BankPartyLines, MissingBankAccountOrPartyAsksAndYesGoesBackToTheLines)
     // "Có": nothing written, the voucher as typed, the focus in its lines.
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_EQ(vouchers(), before);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
-    EXPECT_TRUE(w->ui().DBGridchitietct->hasFocus());
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
+    EXPECT_TRUE(control<forms::DataGrid>(w, "DBGridchitietct")->hasFocus());
 
     // The cells filled, the save asks nothing of the lines; the receipt
     // without a cash line asks its own question, and "Không" saves.
-    w->ui().DBGridchitietct->setRow(0);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
     o(w, 4, QStringLiteral("vcb"));
-    w->ui().DBGridchitietct->setRow(1);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(1);
     o(w, 2, QStringLiteral("Công ty Sao Mai"));
     o(w, 11, QStringLiteral("vcb"));
     rec.texts.clear();

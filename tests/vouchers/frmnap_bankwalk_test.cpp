@@ -8,6 +8,7 @@
 #include "platform/text/vntext.h"
 
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -37,14 +38,14 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
     ASSERT_FALSE(G().gCoDungTaiKhoan);
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
-    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("CKPTG"); ++n)
-        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->transactionKind(), QStringLiteral("CKPTG"));
-    EXPECT_EQ(w->ui().Datanghiepvu.text(QStringLiteral("TenNV")), QStringLiteral("Chi kinh phí bằng tiền gửi"));
-    const QString kind = w->ui().TxtloaiCT->text();
-    QuickEntryFrame& k = w->currentFrame();
+    click(control<QPushButton>(w, "cmdAdd"));
+    control<forms::DataGrid>(w, "DBGridnghiepvu")->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && VoucherWindowProbe::transactionKind(w) != QLatin1String("CKPTG"); ++n)
+        QTest::keyClick(control<forms::DataGrid>(w, "DBGridnghiepvu"), Qt::Key_Down);
+    ASSERT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("CKPTG"));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datanghiepvu").text(QStringLiteral("TenNV")), QStringLiteral("Chi kinh phí bằng tiền gửi"));
+    const QString kind = control<QLineEdit>(w, "TxtloaiCT")->text();
+    QuickEntryFrame& k = VoucherWindowProbe::currentFrame(w);
     go(k.Mtxtnguoigiaodich(), QStringLiteral("Công ty Điện lực Ba Đình"));
     go(k.MtxttaikhoanNH(), QStringLiteral("1200345678"));
     go(k.Mtxttennganhang(), QStringLiteral("Ngân hàng Nông nghiệp"));
@@ -71,7 +72,7 @@ TEST_F(BankWalk, QuickBankPaymentPrintsThePaymentOrderWithThePayeesAccount)
               QStringList{kind + QStringLiteral("|1200345678|Ngân hàng Nông nghiệp|661|1121|105.000")});
     EXPECT_FALSE(vntext::jetLikeMatch(QStringLiteral("Gi?y r?t*"), kind)) << kind.toStdString();
 
-    w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(here(), Qt::Key_I, Qt::AltModifier);
     QList<report::ReportPreview*> shown;
     for (QMdiSubWindow* sub : main->mdiArea->subWindowList())

@@ -5,6 +5,7 @@
 #include "support/captions_ui.h"
 
 #include <QtWidgets/QMdiArea>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -19,14 +20,14 @@ TEST_F(VoucherCaptions, EveryCaptionAndGridHeaderShowsWhole)
     QApplication::processEvents();
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     QApplication::processEvents();
     EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
     // The dong, the currency of most lines, shows whole in its cell.
-    EXPECT_TRUE(testsupport::cellShowsWhole(w->ui().DBGridchitietct, w->ui().DBGridchitietct->columnOf(QStringLiteral("Loaitien")),
+    EXPECT_TRUE(testsupport::cellShowsWhole(control<forms::DataGrid>(w, "DBGridchitietct"), control<forms::DataGrid>(w, "DBGridchitietct")->columnOf(QStringLiteral("Loaitien")),
                                             QStringLiteral("Đồng Việt Nam")));
     testsupport::saveShot(w, QStringLiteral("voucher-window"));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "vouchers/quickwindow_fixture.h"
 #include "support/seed.h"
 #include "vouchers/linetable.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -12,10 +13,10 @@ namespace {
 // draft holds no line the grid does not show.
 void expectDraftIsGrid(const frmnap* w, const char* step)
 {
-    const forms::DataGrid* g = w->ui().DBGridchitietct;
+    const forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     const vouchers::VoucherDraft d = w->draft();
     const QList<vouchers::Row>& lines = d.lines;
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), lines.size()) << step;
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), lines.size()) << step;
     EXPECT_GE(g->rowCount(), lines.size()) << step;
     for (int r = 0; r < lines.size() && r < g->rowCount(); ++r)
         for (int c = 0; c < vouchers::lines::kColumnCount; ++c)
@@ -91,16 +92,16 @@ TEST_F(DraftLines, TheDraftFollowsTheGridAndTheTotalIsSummedFromIt)
     EXPECT_EQ(scratchLines(), typed);
     // 0,1 + 0,2 is 0,3 to the thousandth: the twin keeps it, the whole
     // đồng shown round it away.
-    EXPECT_EQ(w->ui().TxtSoTsovnd->text(), QStringLiteral("1000000300"));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("1.000.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSoTsovnd")->text(), QStringLiteral("1000000300"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("1.000.000"));
 
     // An amount changed on a line above: the draft and the total follow.
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     g->setRow(0);
     o(w, 14, QStringLiteral("2,5"));
     EXPECT_EQ(draftLines(w).first(), QStringLiteral("1111|461|2,5|first|2500"));
-    EXPECT_EQ(w->ui().TxtSoTsovnd->text(), QStringLiteral("1000002700"));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("1.000.003"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSoTsovnd")->text(), QStringLiteral("1000002700"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("1.000.003"));
 
     // Moved to the top and deleted: the draft holds what the grid shows.
     g->setRow(2);
@@ -116,10 +117,10 @@ TEST_F(DraftLines, TheDraftFollowsTheGridAndTheTotalIsSummedFromIt)
     EXPECT_EQ(draftLines(w), (QStringList{QStringLiteral("6612|1111|1.000.000|third|1000000000"),
                                           QStringLiteral("1111|461|0,2|second|200")}));
     EXPECT_EQ(draftLines(w), scratchLines());
-    EXPECT_EQ(w->ui().TxtSoTsovnd->text(), QStringLiteral("1000000200"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSoTsovnd")->text(), QStringLiteral("1000000200"));
 
     // The save writes the draft's lines and the exact total.
-    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+    go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Ai do"));
     rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
     alt(Qt::Key_G);
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
@@ -139,7 +140,7 @@ TEST_F(DraftLines, TheDraftIsWhatTheGridShowsAfterCopiesTypingAndDeletes)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     // Ctrl+F6: the previous voucher's lines come in.
     g->setFocus(Qt::OtherFocusReason);
     key(w, Qt::Key_F6, Qt::ControlModifier);
@@ -171,15 +172,15 @@ TEST_F(DraftLines, TheDraftIsWhatTheGridShowsAfterCopiesTypingAndDeletes)
     EXPECT_EQ(w->draft().lines.size(), copied + 1);
     expectDraftIsGrid(w, "deleted");
     EXPECT_EQ(draftLines(w), scratchLinesNullAsZero());
-    EXPECT_EQ(w->ui().TxtSoTsovnd->text(), QStringLiteral("1500000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSoTsovnd")->text(), QStringLiteral("1500000"));
 }
 
 TEST_F(DraftLines, TheGridsRowsAreTheDraftsLinesWithNothingCopiedBetween)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    forms::DataView& view = w->ui().Datachitietct;
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataView& view = VoucherWindowProbe::view(w, "Datachitietct");
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     ASSERT_NE(view.rowStore(), &db::RowStore::plain());
     // Nothing of the window hears the view's rows change: a draft that
     // followed the grid by copying its rows would stay behind.
@@ -205,7 +206,7 @@ TEST_F(DraftLines, TheGridsRowsAreTheDraftsLinesWithNothingCopiedBetween)
                                   QStringLiteral("2 lines, 2 rows: 2"), QStringLiteral("2 lines, 2 rows: second")}));
     expectDraftIsGrid(w, "typed");
     EXPECT_EQ(draftLines(w), scratchLines());
-    EXPECT_EQ(w->ui().TxtSoTsovnd->text(), QStringLiteral("2100"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSoTsovnd")->text(), QStringLiteral("2100"));
 
     // Moved up and deleted: the draft is the grid and the scratch lines.
     g->setRow(1);
@@ -237,7 +238,7 @@ TEST_F(QuickDraft, AFrameSavedAsALineIsInTheDraftAsTheGridShowsIt)
     go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("1.500.000"));
     go(k(w, 0).MtxtmucNSCD(), QStringLiteral("23"));
     go(k(w, 0).MtxttieumucNSCD(), QStringLiteral("01"));
-    ASSERT_TRUE(w->saveTransactionFrame());
+    ASSERT_TRUE(VoucherWindowProbe::saveTransactionFrame(w));
     ASSERT_EQ(w->draft().lines.size(), 1);
     const vouchers::Row l = w->draft().lines.first();
     EXPECT_EQ(l.text(QStringLiteral("matkno")), QStringLiteral("1111"));
@@ -245,17 +246,17 @@ TEST_F(QuickDraft, AFrameSavedAsALineIsInTheDraftAsTheGridShowsIt)
     EXPECT_EQ(l.text(QStringLiteral("diengiai")), QStringLiteral("Lê Văn Tám: Thu đoàn phí"));
     EXPECT_EQ(vouchers::Amount::fromStored(l.value(QStringLiteral("sotienvnd"))).thousandths(), 1500000000);
     expectDraftIsGrid(w, "quick entry");
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("1.500.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("1.500.000"));
 
     // The next frame saved replaces it, as the grid shows.
     chonNghiepVu(w, QStringLiteral("NKPTM"));
     go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("LĐLĐ quận"));
     go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Cấp kinh phí"));
     go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("200"));
-    ASSERT_TRUE(w->saveTransactionFrame());
+    ASSERT_TRUE(VoucherWindowProbe::saveTransactionFrame(w));
     ASSERT_EQ(w->draft().lines.size(), 1);
     EXPECT_EQ(w->draft().lines.first().text(QStringLiteral("matkco")), QStringLiteral("4612"));
     expectDraftIsGrid(w, "quick entry again");
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("200"));
-    click(w->ui().cmdAdd);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("200"));
+    click(control<QPushButton>(w, "cmdAdd"));
 }

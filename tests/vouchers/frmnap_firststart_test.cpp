@@ -12,6 +12,7 @@
 #include "support/modal_ui.h"
 
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -47,9 +48,9 @@ protected:
         if (!w)
             return nullptr;
         // No voucher yet: the kind is typed by its abbreviation.
-        go(w->ui().TxtloaiCT, QStringLiteral("pt"));
-        QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
-        EXPECT_EQ(w->ui().TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
+        go(control<QLineEdit>(w, "TxtloaiCT"), QStringLiteral("pt"));
+        QTest::keyClick(control<QLineEdit>(w, "TxtloaiCT"), Qt::Key_Return);
+        EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), QStringLiteral("Phiếu thu"));
         dongMoi(w);
         o(w, 5, QStringLiteral("1111"));
         o(w, 6, QStringLiteral("461"));
@@ -59,7 +60,7 @@ protected:
         o(w, 16, QStringLiteral("00"));
         return w;
     }
-    QuickEntryFrame& currentFrame(frmnap* w) { return w->currentFrame(); }
+    QuickEntryFrame& currentFrame(frmnap* w) { return VoucherWindowProbe::currentFrame(w); }
     // Answers the next lookup with Enter on its first row; `offered` gets
     // the number of rows it showed.
     static void pickFirst(int* offered)
@@ -125,9 +126,9 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
     EXPECT_EQ(G().gNguonKPMacDinh, QStringLiteral("Kinh phí CĐ"));
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
+    ASSERT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("TKPTM"));
     QuickEntryFrame& k = currentFrame(w);
     go(k.Mtxtnguoigiaodich(), QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich(), QStringLiteral("Thu đoàn phí tháng 6"));
@@ -176,16 +177,16 @@ TEST_F(FirstStart, QuickSaveAsksNothingTheFrameCannotAnswer)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     // A unit to hand the accumulated funds to.
     phongBan(QStringLiteral("Công đoàn Trường A"), QStringLiteral("A"));
     ASSERT_TRUE(NapDanhMucThamKhao());
     exec(QStringLiteral("DELETE FROM reference.taikhoan WHERE mataikhoan = '354'"));
     ASSERT_TRUE(NapDanhMucThamKhao());
-    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("BGTL"); ++n)
-        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->transactionKind(), QStringLiteral("BGTL"));
+    control<forms::DataGrid>(w, "DBGridnghiepvu")->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && VoucherWindowProbe::transactionKind(w) != QLatin1String("BGTL"); ++n)
+        QTest::keyClick(control<forms::DataGrid>(w, "DBGridnghiepvu"), Qt::Key_Down);
+    ASSERT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("BGTL"));
     QuickEntryFrame& k = currentFrame(w);
     if (k.Mtxtnguoigiaodich() && k.Mtxtnguoigiaodich()->isVisibleTo(&k))
         go(k.Mtxtnguoigiaodich(), QStringLiteral("Ban chấp hành"));
@@ -209,11 +210,11 @@ TEST_F(FirstStart, F4EmptiesTheFramesCodeGroupTogether)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
-    w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-    for (int n = 0; n < 40 && w->transactionKind() != QLatin1String("TKPTG"); ++n)
-        QTest::keyClick(w->ui().DBGridnghiepvu, Qt::Key_Down);
-    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTG"));
+    click(control<QPushButton>(w, "cmdAdd"));
+    control<forms::DataGrid>(w, "DBGridnghiepvu")->setFocus(Qt::OtherFocusReason);
+    for (int n = 0; n < 40 && VoucherWindowProbe::transactionKind(w) != QLatin1String("TKPTG"); ++n)
+        QTest::keyClick(control<forms::DataGrid>(w, "DBGridnghiepvu"), Qt::Key_Down);
+    ASSERT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("TKPTG"));
     QuickEntryFrame& k = currentFrame(w);
     ASSERT_NE(k.MtxtmucNSCD(), nullptr);
     ASSERT_NE(k.MtxtSHtaikhoannganhangnoco(), nullptr);
@@ -239,7 +240,7 @@ TEST_F(FirstStart, WithoutAKindFrameTheLinesAreSaved)
     ASSERT_NE(w, nullptr);
     G().gCoDungTaiKhoan = false;
     for (int i = 0; i < 9; ++i)
-        w->frame(i).hide();
+        control<QuickEntryFrame>(w, QStringLiteral("ff(%1)").arg(i))->hide();
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
     alt(Qt::Key_G);

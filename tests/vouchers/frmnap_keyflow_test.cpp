@@ -14,6 +14,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -35,7 +36,7 @@ protected:
     // typing along the line has it.
     static void openCell(frmnap* w, int col)
     {
-        forms::DataGrid* g = w->ui().DBGridchitietct;
+        forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(col);
         QTest::keyClick(g, Qt::Key_F2);
@@ -66,7 +67,7 @@ TEST_F(KeyFlow, F5AfterTabPicksClosesTheListAndFillsTheLine)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     dongMoi(w);
     o(w, 5, QStringLiteral("152"));
     o(w, 6, QStringLiteral("1111"));
@@ -111,14 +112,14 @@ TEST_F(KeyFlow, F5AfterTabPicksClosesTheListAndFillsTheLine)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(cell(w, c.filled), QString::fromUtf8(c.text));
         // The line holds the pick when the row is written.
-        ASSERT_TRUE(w->ui().Datachitietct.updateRecord());
-        EXPECT_EQ(w->ui().DBGridchitietct->textAt(0, c.filled), QString::fromUtf8(c.text));
+        ASSERT_TRUE(VoucherWindowProbe::view(w, "Datachitietct").updateRecord());
+        EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->textAt(0, c.filled), QString::fromUtf8(c.text));
         // The keys are the grid's again.
         EXPECT_TRUE(g == keys() || g->isAncestorOf(keys()));
     }
     EXPECT_EQ(cell(w, 21), QStringLiteral("VL01"));
     EXPECT_EQ(cell(w, 13), QStringLiteral("Đô la Mỹ"));
-    click(w->ui().cmdAdd); // "&Huỷ nhập"
+    click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
 }
 
 // Tab out of the last column goes on to the empty line; leaving it so, by a
@@ -128,7 +129,7 @@ TEST_F(KeyFlow, TabPastTheLastColumnMakesNoLine)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     const struct {
         const char* how;
         int tabs;      // Tabs after the one that leaves the last column
@@ -142,9 +143,9 @@ TEST_F(KeyFlow, TabPastTheLastColumnMakesNoLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         if (w->modeText() != QLatin1String("nap"))
-            click(w->ui().cmdAdd);
+            click(control<QPushButton>(w, "cmdAdd"));
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-        go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+        go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Ai do"));
         dongMoi(w);
         o(w, 5, QStringLiteral("1111"));
         o(w, 6, QStringLiteral("4611"));
@@ -152,7 +153,7 @@ TEST_F(KeyFlow, TabPastTheLastColumnMakesNoLine)
         // The amount as quantity and unit price, the line typed to its end.
         o(w, 23, QStringLiteral("2"));
         o(w, 24, QStringLiteral("50.000"));
-        ASSERT_EQ(w->ui().Datachitietct.recordCount(), 1);
+        ASSERT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 1);
         ASSERT_EQ(g->textAt(0, 14), QStringLiteral("100.000"));
         if (c.editing) {
             openCell(w, 24);
@@ -165,7 +166,7 @@ TEST_F(KeyFlow, TabPastTheLastColumnMakesNoLine)
         EXPECT_TRUE(g->isOnNewLine());
         for (int i = 0; i < c.tabs; ++i)
             QTest::keyClick(keys(), Qt::Key_Tab);
-        EXPECT_EQ(w->ui().Datachitietct.recordCount(), 1) << "a Tab made a line";
+        EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 1) << "a Tab made a line";
         rec.texts.clear();
         QTest::keyClick(keys(), Qt::Key_G, Qt::AltModifier); // "&Ghi đĩa"
         EXPECT_EQ(rec.texts, QStringList());
@@ -184,10 +185,10 @@ TEST_F(KeyFlow, TabThroughAnEmptyQuantityAndPriceKeepsTheAmount)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     for (const bool editing : {true, false}) {
         SCOPED_TRACE(editing ? "editors open along the line" : "no editor");
-        const int line = w->ui().Datachitietct.recordCount();
+        const int line = VoucherWindowProbe::view(w, "Datachitietct").recordCount();
         cashLine(w, QStringLiteral("1.000"));
         o(w, 12, QStringLiteral("Thu quỹ"));
         ASSERT_EQ(g->textAt(line, 14), QStringLiteral("1.000"));
@@ -206,7 +207,7 @@ TEST_F(KeyFlow, TabThroughAnEmptyQuantityAndPriceKeepsTheAmount)
         EXPECT_EQ(g->textAt(line, 23), QString());
         EXPECT_EQ(g->textAt(line, 24), QString());
     }
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 // The Enter that closes "Quỹ âm" belongs to the notice: the cell stays where
@@ -218,7 +219,7 @@ TEST_F(KeyFlow, TheEnterThatClosesTheOverdrawNoticeLeavesTheCellWhereItWas)
     ASSERT_NE(w, nullptr);
     frmtbao::setOwnerWindow(main);
     setUpMessageDialog();
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));
     o(w, 6, QStringLiteral("1111"));
@@ -255,7 +256,7 @@ TEST_F(KeyFlow, TheEnterThatClosesTheOverdrawNoticeLeavesTheCellWhereItWas)
     EXPECT_EQ(g->textAt(0, 12), QStringLiteral("Chi luong"));
     EXPECT_EQ(g->textAt(0, 15), QString());
     EXPECT_EQ(g->col(), 15);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 // A cash fund in a foreign currency: its balance names the currency it holds
@@ -279,7 +280,7 @@ TEST_F(KeyFlow, AForeignCurrencyFundShowsOnlyTheCurrencyItHolds)
         if (!w)
             w = onScreen();
         else
-            click(w->ui().cmdAdd); // a new voucher reads the balances anew
+            click(control<QPushButton>(w, "cmdAdd")); // a new voucher reads the balances anew
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         dongMoi(w);
@@ -288,8 +289,8 @@ TEST_F(KeyFlow, AForeignCurrencyFundShowsOnlyTheCurrencyItHolds)
         o(w, 13, QStringLiteral("Đô la Mỹ"));
         o(w, 18, QStringLiteral("200"));
         ASSERT_EQ(cell(w, 13), QStringLiteral("Đô la Mỹ"));
-        EXPECT_EQ(w->ui().Txtsotientonquy->text(), QString::fromUtf8(c.shown));
-        click(w->ui().cmdAdd); // "&Huỷ nhập"
+        EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QString::fromUtf8(c.shown));
+        click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
     }
 }
 
@@ -299,7 +300,7 @@ TEST_F(KeyFlow, TheKeyHelpBarKeepsItsHeightBesideTheBalanceBox)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    QLabel* help = w->ui().Lblthongbao;
+    QLabel* help = control<QLabel>(w, "Lblthongbao");
     const auto clipped = [help] {
         const QRect room = help->contentsRect();
         const QRect text = help->fontMetrics().boundingRect(room, int(help->alignment()), help->text());
@@ -309,14 +310,14 @@ TEST_F(KeyFlow, TheKeyHelpBarKeepsItsHeightBesideTheBalanceBox)
     EXPECT_FALSE(clipped()) << help->height();
     cashLine(w, QStringLiteral("10.350.000"));
     QApplication::processEvents();
-    ASSERT_TRUE(w->ui().Txtsotientonquy->isVisible());
+    ASSERT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->isVisible());
     const int lines = int(help->text().split(QRegularExpression(QStringLiteral("\\r?\\n"))).size());
     ASSERT_EQ(lines, 2);
     EXPECT_FALSE(clipped()) << "bar " << help->contentsRect().height() << " px, its text "
                             << help->fontMetrics().boundingRect(help->contentsRect(), int(help->alignment()), help->text()).height();
     EXPECT_GE(help->contentsRect().height(), help->fontMetrics().lineSpacing() + help->fontMetrics().height());
     testsupport::saveShot(w, QStringLiteral("voucher-key-help-beside-balances"));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 
@@ -327,7 +328,7 @@ TEST_F(KeyFlow, AClickThatScrollsTheGridLeavesTheHighlightOnTheCellClicked)
 {
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     cashLine(w, QStringLiteral("25"));
     // The description typed and left by Tab: the grid shows the amounts' zone.
     openCell(w, 12);
@@ -349,7 +350,7 @@ TEST_F(KeyFlow, AClickThatScrollsTheGridLeavesTheHighlightOnTheCellClicked)
         QTest::keyClick(keys(), char(ch.unicode()));
     QTest::keyClick(keys(), Qt::Key_Tab);
     EXPECT_EQ(g->textAt(1, 6), QStringLiteral("4611"));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <utility>
 #include "support/seed.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -75,8 +76,8 @@ protected:
     // F5 on a column of the grid's current line.
     void f5(frmnap* w, int col)
     {
-        w->ui().DBGridchitietct->setCol(col);
-        key(w->ui().DBGridchitietct, Qt::Key_F5);
+        control<forms::DataGrid>(w, "DBGridchitietct")->setCol(col);
+        key(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F5);
     }
     // The assets-in-use list: picks the row that shows this asset code.
     static void pickAsset(const QString& code, int* rows = nullptr)
@@ -130,7 +131,7 @@ TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
     o(w, 4, QStringLiteral("9988-AGR"));
     EXPECT_EQ(cell(w, 3), QStringLiteral("Agribank"));
     EXPECT_EQ(cell(w, 4), QStringLiteral("9988-AGR"));
-    EXPECT_EQ(w->ui().TxtTennganhangno->text(), QStringLiteral("Agribank"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTennganhangno")->text(), QStringLiteral("Agribank"));
     // The counterparty typed in full is no refusal.
     o(w, 2, QStringLiteral("Công ty Hải Âu"));
     EXPECT_EQ(cell(w, 2), QStringLiteral("Công ty Hải Âu"));
@@ -138,14 +139,14 @@ TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
 
     // F5 on the party box offers the colleague's counterparty.
     QString shown;
-    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Hải"));
+    control<QLineEdit>(w, "Txtnguoigiaodich")->setText(QStringLiteral("Hải"));
     testsupport::whenModal<frmdoituong>([&shown](frmdoituong* list) {
         shown = list->Data1->text(QStringLiteral("tendoituong"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->ui().Txtnguoigiaodich, Qt::Key_F5);
+    key(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F5);
     EXPECT_EQ(shown, QStringLiteral("Công ty Hải Âu"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Hải Âu"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Công ty Hải Âu"));
 }
 
 // A bank account another machine adds after this one read its lists is in
@@ -193,52 +194,52 @@ TEST_F(LineLookups, PartyBoxF5OpensUnitsOrCounterpartiesAndFillsFromTheRow)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     // Shift+F5: the units, positioned on the typed part of the name.
-    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Nông"));
+    control<QLineEdit>(w, "Txtnguoigiaodich")->setText(QStringLiteral("Nông"));
     QString shown;
     testsupport::whenModal<frmphongban>([&shown](frmphongban* list) {
         shown = list->Data1->text(QStringLiteral("tenphongban"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->ui().Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    key(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_EQ(shown, QStringLiteral("Hội Nông dân"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Hội Nông dân"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Hội Nông dân"));
     // The ";" of the address stays in the address; the others keep their boxes.
-    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("5 Trần Phú; Hà Đông"));
-    EXPECT_EQ(w->ui().Txttaikhoan->text(), QStringLiteral("0022"));
-    EXPECT_EQ(w->ui().Txttennganhang->text(), QStringLiteral("BIDV"));
-    EXPECT_EQ(w->ui().Txtmasonsnn->text(), QStringLiteral("NS7"));
-    EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB2"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtdiachidienthoai")->text(), QStringLiteral("5 Trần Phú; Hà Đông"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txttaikhoan")->text(), QStringLiteral("0022"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txttennganhang")->text(), QStringLiteral("BIDV"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtmasonsnn")->text(), QStringLiteral("NS7"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtmakhobac")->text(), QStringLiteral("KB2"));
 
     // F5 alone: the counterparties; the address box takes the counterparty's unit.
-    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Sao"));
+    control<QLineEdit>(w, "Txtnguoigiaodich")->setText(QStringLiteral("Sao"));
     shown.clear();
     testsupport::whenModal<frmdoituong>([&shown](frmdoituong* list) {
         shown = list->Data1->text(QStringLiteral("tendoituong"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->ui().Txtnguoigiaodich, Qt::Key_F5);
+    key(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F5);
     EXPECT_EQ(shown, QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
-    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtdiachidienthoai")->text(), QStringLiteral("Phòng Tài vụ"));
 
     // A list closed without a pick writes nothing.
-    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Nông"));
+    control<QLineEdit>(w, "Txtnguoigiaodich")->setText(QStringLiteral("Nông"));
     testsupport::whenModal<frmphongban>([](frmphongban* list) { list->reject(); });
-    key(w->ui().Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Nông"));
-    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+    key(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Nông"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtdiachidienthoai")->text(), QStringLiteral("Phòng Tài vụ"));
 
     // In view mode a unit picked is not written.
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
-    const QString party = w->ui().Txtnguoigiaodich->text(), address = w->ui().Txtdiachidienthoai->text();
+    const QString party = control<QLineEdit>(w, "Txtnguoigiaodich")->text(), address = control<QLineEdit>(w, "Txtdiachidienthoai")->text();
     testsupport::whenModal<frmphongban>([](frmphongban* list) {
         ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), QStringLiteral("Hội Nông dân")));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
-    key(w->ui().Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), party);
-    EXPECT_EQ(w->ui().Txtdiachidienthoai->text(), address);
+    key(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), party);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtdiachidienthoai")->text(), address);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
@@ -247,8 +248,8 @@ TEST_F(LineLookups, PostingKindListSitsBesideItsColumnAndEnterPicks)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("214"), QStringLiteral("2112"));
-    forms::DataGrid* g = w->ui().DBGridchitietct;
-    QListWidget* list = w->ui().ListloaibuttoanTS;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
+    QListWidget* list = control<QListWidget>(w, "ListloaibuttoanTS");
     // Wherever column 19 stands, the list opens against its right edge, on
     // the side that keeps it inside the window.
     for (int left : {0, 14}) {
@@ -274,7 +275,7 @@ TEST_F(LineLookups, PostingKindListSitsBesideItsColumnAndEnterPicks)
     EXPECT_EQ(cell(w, 19), QStringLiteral("Ghi giảm GT còn lại"));
     EXPECT_EQ(g->col(), 19);
     EXPECT_EQ(QApplication::focusWidget() == g || g->isAncestorOf(QApplication::focusWidget()), true);
-    EXPECT_EQ(w->ui().Datachitietct.value(QStringLiteral("loaibuttoanTS")).toString(), QStringLiteral("Ghi giảm GT còn lại"));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").value(QStringLiteral("loaibuttoanTS")).toString(), QStringLiteral("Ghi giảm GT còn lại"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
@@ -296,13 +297,13 @@ TEST_F(LineLookups, AssetDecreaseFromTheAssetsInUse)
     EXPECT_EQ(cell(w, 8), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(cell(w, 14), QStringLiteral("10.000.000"));
     EXPECT_EQ(cell(w, 24), QStringLiteral("2.500.000"));
-    EXPECT_EQ(w->ui().TxtIDloaitien->text(), QStringLiteral("9999"));
-    EXPECT_EQ(w->ui().TxtIDTSCD->text(), QStringLiteral("123456"));
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 20);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtIDloaitien")->text(), QStringLiteral("9999"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtIDTSCD")->text(), QStringLiteral("123456"));
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 20);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     // The line holds the amount as shown, and the total follows it.
     EXPECT_EQ(number(QStringLiteral("SELECT sotienvnd FROM work.chitietcttemp")), 10000000000LL);
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("10.000.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("10.000.000"));
 
     // An asset whose depreciation of the year is worked out cannot be written
     // off: the message shows even right after F5, and the asset cells empty.
@@ -317,7 +318,7 @@ TEST_F(LineLookups, AssetDecreaseFromTheAssetsInUse)
                              "Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính hao mòn năm 2015 trước đã."));
     for (int c = 20; c <= 24; ++c)
         EXPECT_EQ(cell(w, c), QString()) << c;
-    EXPECT_EQ(w->ui().TxtIDloaitien->text(), QStringLiteral("9999"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtIDloaitien")->text(), QStringLiteral("9999"));
     // Typing a code that is not in use is refused.
     rec.texts.clear();
     o(w, 21, QStringLiteral("TS99"));
@@ -331,7 +332,7 @@ TEST_F(LineLookups, AssetDecreaseFromTheAssetsInUse)
     EXPECT_EQ(cell(w, 21), QStringLiteral("TS01"));
     EXPECT_EQ(cell(w, 24), QStringLiteral("5.000.000"));
     EXPECT_EQ(cell(w, 14), amount);
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 21);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 21);
     // Nothing reaches the assets file before the save.
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.TSCD WHERE IDCTtang NOT IN (123456, 223344)")), 0);
 }
@@ -345,8 +346,8 @@ TEST_F(LineLookups, ViewModeAssetPickLeavesTheLine)
             {"loaibuttoanTS", "Ghi giảm GT còn lại"}, {"diengiai", "write-off"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
-    w->ui().DBGridchitietct->setRow(2);
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(2);
     ASSERT_EQ(cell(w, 12), QStringLiteral("write-off"));
     int rows = 0;
     pickAsset(QStringLiteral("TS01"), &rows);
@@ -367,22 +368,22 @@ TEST_F(LineLookups, F8CopiesTheSelectionOrTheWholeText)
     QClipboard* cb = QGuiApplication::clipboard();
     // View mode: a box's whole text, then only its selection.
     cb->setText(QStringLiteral("old"));
-    key(w->ui().Txtnguoigiaodich, Qt::Key_F8);
+    key(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F8);
     EXPECT_EQ(cb->text(), QStringLiteral("Lê C"));
-    w->ui().Txtnoidunggiaodich->setFocus();
-    w->ui().Txtnoidunggiaodich->setSelection(0, 3);
-    QTest::keyClick(w->ui().Txtnoidunggiaodich, Qt::Key_F8);
+    control<QLineEdit>(w, "Txtnoidunggiaodich")->setFocus();
+    control<QLineEdit>(w, "Txtnoidunggiaodich")->setSelection(0, 3);
+    QTest::keyClick(control<QLineEdit>(w, "Txtnoidunggiaodich"), Qt::Key_F8);
     EXPECT_EQ(cb->text(), QStringLiteral("Nội"));
     // The grid's current cell.
-    w->ui().DBGridchitietct->setRow(1);
-    w->ui().DBGridchitietct->setCol(12);
-    key(w->ui().DBGridchitietct, Qt::Key_F8);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(1);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(12);
+    key(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F8);
     EXPECT_EQ(cb->text(), QStringLiteral("Lê C dòng 2"));
     // F9 brings it into a box of a new voucher.
-    click(w->ui().cmdAdd);
-    w->ui().Txtnoidunggiaodich->clear();
-    key(w->ui().Txtnoidunggiaodich, Qt::Key_F9);
-    EXPECT_EQ(w->ui().Txtnoidunggiaodich->text(), QStringLiteral("Lê C dòng 2"));
+    click(control<QPushButton>(w, "cmdAdd"));
+    control<QLineEdit>(w, "Txtnoidunggiaodich")->clear();
+    key(control<QLineEdit>(w, "Txtnoidunggiaodich"), Qt::Key_F9);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnoidunggiaodich")->text(), QStringLiteral("Lê C dòng 2"));
 }
 
 TEST_F(LineLookups, PaymentOrderLineMarkedThenUnmarkedReservesNothing)
@@ -402,11 +403,11 @@ TEST_F(LineLookups, PaymentOrderLineMarkedThenUnmarkedReservesNothing)
         QTest::keyClick(t, Qt::Key_Return);
         l->cmdCancel_Click();
     });
-    key(w->ui().DBGridchitietct, Qt::Key_F7);
+    key(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F7);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2' OR tenvtts = 'x'")), 0);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 1);
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("3.000"));
-    click(w->ui().cmdAdd);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 1);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("3.000"));
+    click(control<QPushButton>(w, "cmdAdd"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh <> ''")), 0);
 }
 
@@ -436,8 +437,8 @@ TEST_F(LineLookups, BudgetItemWithALeadingBlankAndAssetKindsByColumn)
         o(w, c, QStringLiteral("1"));
         EXPECT_TRUE(rec.texts.isEmpty()) << c << ": " << rec.texts.join(QLatin1Char('|')).toStdString();
         // (Enter in the last column goes on to the next line.)
-        EXPECT_EQ(w->ui().DBGridchitietct->textAt(1, c), QStringLiteral("1")) << c;
-        w->ui().DBGridchitietct->setRow(1);
+        EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->textAt(1, c), QStringLiteral("1")) << c;
+        control<forms::DataGrid>(w, "DBGridchitietct")->setRow(1);
     }
 }
 
@@ -468,13 +469,13 @@ TEST_F(LineLookups, F4EmptiesTheFieldWithWhatBelongsToIt)
     G().gLaCongDoanCoSo = true; // item 27 completes to its total line 27/00
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     dong(w, QStringLiteral("6612"), QStringLiteral("1121"));
-    QLineEdit* const nsnn[] = {w->ui().TxtmucNSNN, w->ui().TxttieumucNSNN, w->ui().TxtchitieuNSNN};
-    QLineEdit* const loai[] = {w->ui().Txtloai, w->ui().Txtkhoan, w->ui().Txtchitieuloaikhoan};
-    QLineEdit* const nscd[] = {w->ui().TxtmucNSCD, w->ui().TxttieumucNSCD, w->ui().TxtchitieuNSCD};
-    QLineEdit* const no[] = {w->ui().TxtTennganhangno, w->ui().TxtSHtaikhoannganhangno};
-    QLineEdit* const co[] = {w->ui().TxtTennganhangco, w->ui().TxtSHtaikhoannganhangco};
+    QLineEdit* const nsnn[] = {control<QLineEdit>(w, "TxtmucNSNN"), control<QLineEdit>(w, "TxttieumucNSNN"), control<QLineEdit>(w, "TxtchitieuNSNN")};
+    QLineEdit* const loai[] = {control<QLineEdit>(w, "Txtloai"), control<QLineEdit>(w, "Txtkhoan"), control<QLineEdit>(w, "Txtchitieuloaikhoan")};
+    QLineEdit* const nscd[] = {control<QLineEdit>(w, "TxtmucNSCD"), control<QLineEdit>(w, "TxttieumucNSCD"), control<QLineEdit>(w, "TxtchitieuNSCD")};
+    QLineEdit* const no[] = {control<QLineEdit>(w, "TxtTennganhangno"), control<QLineEdit>(w, "TxtSHtaikhoannganhangno")};
+    QLineEdit* const co[] = {control<QLineEdit>(w, "TxtTennganhangco"), control<QLineEdit>(w, "TxtSHtaikhoannganhangco")};
     auto fill = [&] {
         o(w, 4, QStringLiteral("vcb"));
         o(w, 11, QStringLiteral("vcb"));
@@ -537,32 +538,32 @@ TEST_F(LineLookups, F4EmptiesTheFieldWithWhatBelongsToIt)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE coalesce(diengiai, '') <> ''")), 0);
     // The budget name box under the grid: the three boxes and the line's cells.
     fill();
-    key(w->ui().TxtchitieuNSCD, Qt::Key_F4);
+    key(control<QLineEdit>(w, "TxtchitieuNSCD"), Qt::Key_F4);
     EXPECT_EQ(gone({15, 16}, {nscd[0], nscd[1], nscd[2]}), "");
     EXPECT_EQ(filled({3, 11, 12}, {nsnn[0], loai[0]}), "");
     // The credit bank name box: both boxes and columns 10, 11.
     fill();
-    key(w->ui().TxtTennganhangco, Qt::Key_F4);
+    key(control<QLineEdit>(w, "TxtTennganhangco"), Qt::Key_F4);
     EXPECT_EQ(gone({10, 11}, {co[0], co[1]}), "");
     EXPECT_EQ(filled({3, 4}, {no[0], no[1]}), "");
     // The state budget and loai/khoan rows: their three boxes each.
     fill();
-    key(w->ui().TxttieumucNSNN, Qt::Key_F4);
+    key(control<QLineEdit>(w, "TxttieumucNSNN"), Qt::Key_F4);
     EXPECT_EQ(gone({}, {nsnn[0], nsnn[1], nsnn[2]}), "");
     EXPECT_EQ(filled({15, 16}, {loai[0], nscd[0]}), "");
-    key(w->ui().Txtkhoan, Qt::Key_F4);
+    key(control<QLineEdit>(w, "Txtkhoan"), Qt::Key_F4);
     EXPECT_EQ(gone({}, {loai[0], loai[1], loai[2]}), "");
     EXPECT_EQ(filled({15, 16}, {nscd[0]}), "");
 
     // View mode: only the voucher kind box is emptied.
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     ASSERT_EQ(w->modeText(), QStringLiteral("xem"));
-    const QString party = w->ui().Txtnguoigiaodich->text();
-    key(w->ui().Txtnguoigiaodich, Qt::Key_F4);
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), party);
-    ASSERT_FALSE(w->ui().TxtloaiCT->isReadOnly());
-    key(w->ui().TxtloaiCT, Qt::Key_F4);
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), QString());
+    const QString party = control<QLineEdit>(w, "Txtnguoigiaodich")->text();
+    key(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F4);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), party);
+    ASSERT_FALSE(control<QLineEdit>(w, "TxtloaiCT")->isReadOnly());
+    key(control<QLineEdit>(w, "TxtloaiCT"), Qt::Key_F4);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), QString());
 }
 
 } // namespace
@@ -597,8 +598,8 @@ TEST_F(LineLookups, SpendingItemsOfDebit661FollowTheUnitsSettlement)
         else
             EXPECT_FALSE(rec.texts.join(u'|').contains(QStringLiteral("Chỉ được nhập các mục chi sau")))
                 << c.item << " " << rec.texts.join(u'|').toStdString();
-        click(w->ui().cmdAdd); // "&Huỷ nhập"
-        click(w->ui().cmdclose);
+        click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
+        click(control<QPushButton>(w, "cmdclose"));
         flush();
     }
 }
@@ -638,11 +639,11 @@ TEST_F(LineLookups, PaymentOrderAssetLinesTakenWithF7KeepTheirNames)
         }
         l->cmdCancel_Click();
     });
-    key(w->ui().DBGridchitietct, Qt::Key_F7);
+    key(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F7);
     EXPECT_EQ(rows(QStringLiteral("SELECT tenvtts, donvitinh, tenloaivtts, masovtts, coalesce(linkCTTS, ''), IDloaitien"
                                   " FROM work.chitietcttemp WHERE matkno = '2112' ORDER BY chitietctid")),
               (QStringList{QStringLiteral("Máy photocopy|cái|Máy photocopy, máy fax|402||6666"),
                            QStringLiteral("Điều hoà|bộ|Máy điều hoà, tủ lạnh|403||6666")}));
-    click(w->ui().cmdAdd); // "&Huỷ nhập"
+    click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh <> ''")), 0);
 }

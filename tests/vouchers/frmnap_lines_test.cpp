@@ -18,6 +18,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStyle>
 #include "support/seed.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        frmnap::setStockPickerForTesting({});
+        VoucherWindowProbe::setStockPickerForTesting({});
         Fixture::TearDown();
     }
 
@@ -88,14 +89,14 @@ TEST_F(Lines, AmountsAreEvaluatedDerivedAndTotalled)
     EXPECT_EQ(cell(w, 14), QStringLiteral("150"));
     EXPECT_EQ(cell(w, 13), QStringLiteral("Đồng Việt Nam"));
     EXPECT_EQ(number(QStringLiteral("SELECT sotienvnd FROM work.chitietcttemp")), 150000);
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("150"));
-    EXPECT_EQ(w->ui().lbldongchitietct->text(), QStringLiteral("Dòng : 1"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("150"));
+    EXPECT_EQ(control<QLabel>(w, "lbldongchitietct")->text(), QStringLiteral("Dòng : 1"));
 
     // A foreign amount and a rate make the amount; rate 0 drops the foreign amount.
     o(w, 18, QStringLiteral("10"));
     o(w, 17, QStringLiteral("23.500"));
     EXPECT_EQ(cell(w, 14), QStringLiteral("235.000"));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("235.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("235.000"));
     o(w, 17, QStringLiteral("0"));
     EXPECT_EQ(cell(w, 18), QString());
     EXPECT_EQ(number(QStringLiteral("SELECT sotienngoaite FROM work.chitietcttemp")), 0);
@@ -104,16 +105,16 @@ TEST_F(Lines, AmountsAreEvaluatedDerivedAndTotalled)
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
     o(w, 24, QStringLiteral("2.500"));
     // Enter in the unit price, the line's last column, went on to the next line.
-    EXPECT_TRUE(w->ui().DBGridchitietct->isOnNewLine());
-    w->ui().DBGridchitietct->setRow(1);
+    EXPECT_TRUE(control<forms::DataGrid>(w, "DBGridchitietct")->isOnNewLine());
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(1);
     o(w, 23, QStringLiteral("4"));
     EXPECT_EQ(cell(w, 14), QStringLiteral("10.000"));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("245.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("245.000"));
     o(w, 23, QStringLiteral("-2"));
     EXPECT_EQ(cell(w, 14), QStringLiteral("10.000"));
     o(w, 23, QStringLiteral("0"));
     EXPECT_EQ(cell(w, 14), QString());
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("235.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("235.000"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT chitietctid) FROM work.chitietcttemp")), 2);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
@@ -138,8 +139,8 @@ TEST_F(Lines, CellChecksWarnCutAndRefuse)
     o(w, 14, QStringLiteral("5.000"));
     ASSERT_FALSE(rec.texts.isEmpty());
     EXPECT_EQ(rec.texts.first(), QStringLiteral("Chỉ được nhập các mục chi sau : 27,29,31,34,40 ứng với tài khoản nợ 661."));
-    EXPECT_EQ(w->ui().Txtsotienvnd->text(), QStringLiteral("5000000"));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("5.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotienvnd")->text(), QStringLiteral("5000000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("5.000"));
 
     // An asset posting kind needs an asset account.
     dong(w, QStringLiteral("1111"), QStringLiteral("331"));
@@ -169,10 +170,10 @@ TEST_F(Lines, CellChecksWarnCutAndRefuse)
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải dùng F5 để nhập đúng tên đối tượng trong danh sách đối tượng!")});
     EXPECT_EQ(cell(w, 2), QString());
     rec.texts.clear();
-    w->setLastKey(116);
-    w->ui().DBGridchitietct->setCol(2);
-    w->ui().DBGridchitietct->setColumnText(2, QStringLiteral("O'Brien"));
-    w->checkCodeCell(2);
+    VoucherWindowProbe::setLastKey(w, 116);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(2);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setColumnText(2, QStringLiteral("O'Brien"));
+    VoucherWindowProbe::checkCodeCell(w, 2);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
@@ -190,8 +191,8 @@ TEST_F(Lines, CompletionFillsTheLineFromTheLists)
     o(w, 11, QStringLiteral("vcb"));
     EXPECT_EQ(cell(w, 10), QStringLiteral("Vietcombank"));
     EXPECT_EQ(cell(w, 11), QStringLiteral("0011-VCB"));
-    EXPECT_EQ(w->ui().TxtTennganhangco->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(w->ui().TxtSHtaikhoannganhangco->text(), QStringLiteral("0011-VCB"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTennganhangco")->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSHtaikhoannganhangco")->text(), QStringLiteral("0011-VCB"));
     // A counterparty brings its unit.
     o(w, 2, QStringLiteral("csm"));
     EXPECT_EQ(cell(w, 2), QStringLiteral("Công ty Sao Mai"));
@@ -199,7 +200,7 @@ TEST_F(Lines, CompletionFillsTheLineFromTheLists)
     // Item 27 without a sub-item: 00 and the list's row.
     o(w, 15, QStringLiteral("27"));
     EXPECT_EQ(cell(w, 16), QStringLiteral("00"));
-    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QStringLiteral("Chi lương"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtchitieuNSCD")->text(), QStringLiteral("Chi lương"));
 
     // An asset kind on a debit 211 line: code, unit and quantity 1.
     dong(w, QStringLiteral("2112"), QStringLiteral("1111"));
@@ -233,7 +234,7 @@ TEST_F(Lines, BankAccountNumbersAreShownAndStoredWhole)
     bank("Ngân hàng Hợp tác", longest, "nhht", 3);
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     // As the grid draws a cell: the text inside the cell's margins.
     auto whole = [g](int col, const QString& t) {
         const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
@@ -265,7 +266,7 @@ TEST_F(Lines, BankAccountNumbersAreShownAndStoredWhole)
                        .arg(id)),
               (QStringList{QStringLiteral("|") + fifteen, longest + QStringLiteral("|"), QStringLiteral("|") + longest,
                            fifteen + QStringLiteral("|")}));
-    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 4);
+    ASSERT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 4);
     for (int i = 0; i < 4; ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(g->textAt(i, c.col), c.number) << i;
@@ -292,13 +293,13 @@ TEST_F(Lines, GridEventsAdviseCheckAccountsAndScroll)
     rec.texts.clear();
     G().gKetQuaTraCuu.clear();
     o(w, 5, QStringLiteral("661"));
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 6);
-    w->ui().DBGridchitietct->setCol(6);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 6);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(6);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không dùng tài khoản 661 được vì tài khoản này có chi tiết, "
                                                     "phải chọn tài khoản chi tiết!")});
 
     // Stepping through 14..17 keeps the first column; 17 -> 18 goes to zone C.
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     g->setCol(14);
     const int left = g->leftCol();
     g->setCol(15);
@@ -307,8 +308,8 @@ TEST_F(Lines, GridEventsAdviseCheckAccountsAndScroll)
     EXPECT_EQ(g->leftCol(), left);
     g->setCol(18);
     EXPECT_NE(g->leftCol(), left);
-    EXPECT_GE(w->zoneLeftColumn(3), 0);
-    EXPECT_LE(w->zoneLeftColumn(3), g->leftCol()); // a hidden first column shows the next one
+    EXPECT_GE(VoucherWindowProbe::zoneLeftColumn(w, 3), 0);
+    EXPECT_LE(VoucherWindowProbe::zoneLeftColumn(w, 3), g->leftCol()); // a hidden first column shows the next one
 }
 
 TEST_F(Lines, KeysOfTheLines)
@@ -317,7 +318,7 @@ TEST_F(Lines, KeysOfTheLines)
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
     // "," in the amount is a decimal mark, in the description it expands.
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     g->setFocus();
     g->setCol(14);
     QTest::keyClick(g, Qt::Key_1);
@@ -345,28 +346,28 @@ TEST_F(Lines, KeysOfTheLines)
     QTest::keyClick(g, Qt::Key_F4);
     EXPECT_EQ(cell(w, 13), QStringLiteral("Đồng Việt Nam")); // the default comes back with the after-update
     EXPECT_EQ(cell(w, 17), QString());
-    EXPECT_EQ(w->ui().Txttygia->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txttygia")->text(), QStringLiteral("0"));
     // F4 in a debit bank box empties its pair and columns 3, 4, not the credit side.
     o(w, 11, QStringLiteral("vcb"));
-    w->ui().TxtTennganhangno->setText(QStringLiteral("X"));
-    w->ui().TxtSHtaikhoannganhangno->setFocus();
-    QTest::keyClick(w->ui().TxtSHtaikhoannganhangno, Qt::Key_F4);
-    EXPECT_EQ(w->ui().TxtTennganhangno->text(), QString());
+    control<QLineEdit>(w, "TxtTennganhangno")->setText(QStringLiteral("X"));
+    control<QLineEdit>(w, "TxtSHtaikhoannganhangno")->setFocus();
+    QTest::keyClick(control<QLineEdit>(w, "TxtSHtaikhoannganhangno"), Qt::Key_F4);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTennganhangno")->text(), QString());
     EXPECT_EQ(cell(w, 11), QStringLiteral("0011-VCB"));
     // F4 in view mode does nothing.
 
     // F9 types the clipboard as it stands.
     QGuiApplication::clipboard()->setText(QStringLiteral("{F4}+%7~"));
-    w->ui().Txtnoidunggiaodich->setFocus();
-    w->ui().Txtnoidunggiaodich->clear();
-    QTest::keyClick(w->ui().Txtnoidunggiaodich, Qt::Key_F9);
-    EXPECT_EQ(w->ui().Txtnoidunggiaodich->text(), QStringLiteral("{F4}+%7~"));
+    control<QLineEdit>(w, "Txtnoidunggiaodich")->setFocus();
+    control<QLineEdit>(w, "Txtnoidunggiaodich")->clear();
+    QTest::keyClick(control<QLineEdit>(w, "Txtnoidunggiaodich"), Qt::Key_F9);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnoidunggiaodich")->text(), QStringLiteral("{F4}+%7~"));
 
-    click(w->ui().cmdAdd);
-    w->ui().Txtnguoigiaodich->setFocus();
-    const QString before = w->ui().Txtnguoigiaodich->text();
-    QTest::keyClick(w->ui().Txtnguoigiaodich, Qt::Key_F4);
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), before);
+    click(control<QPushButton>(w, "cmdAdd"));
+    control<QLineEdit>(w, "Txtnguoigiaodich")->setFocus();
+    const QString before = control<QLineEdit>(w, "Txtnguoigiaodich")->text();
+    QTest::keyClick(control<QLineEdit>(w, "Txtnguoigiaodich"), Qt::Key_F4);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), before);
 }
 
 TEST_F(Lines, DeleteAndMoveLines)
@@ -390,7 +391,7 @@ TEST_F(Lines, DeleteAndMoveLines)
     ASSERT_EQ(descs(), (QStringList{"first", "second", "third"}));
 
     // Two Ctrl+L bring the third line to the top; Ctrl+L there changes nothing.
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     g->setRow(2);
     g->setCol(12);
     key(w, Qt::Key_L, Qt::ControlModifier);
@@ -410,21 +411,21 @@ TEST_F(Lines, DeleteAndMoveLines)
     key(w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(descs(), (QStringList{"third", "first"}));
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(1111, 5112, second...")));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("3.000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("3.000"));
     // "no" keeps it; the button deletes too; the only line leaves no total.
     rec.answers = {QStringLiteral("no")};
     g->setRow(0);
-    click(w->ui().cmdDelete);
+    click(control<QPushButton>(w, "cmdDelete"));
     EXPECT_EQ(descs().size(), 2);
     rec.answers = {QStringLiteral("yes")};
     g->setRow(0);
-    click(w->ui().cmdDelete);
+    click(control<QPushButton>(w, "cmdDelete"));
     EXPECT_EQ(descs(), QStringList{"first"});
     rec.answers = {QStringLiteral("yes")};
     g->setRow(0);
     key(w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(descs().isEmpty());
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QString());
 }
 
 TEST_F(Lines, StockIssueFromThePickerCapsItsOwnLineOnly)
@@ -432,7 +433,7 @@ TEST_F(Lines, StockIssueFromThePickerCapsItsOwnLineOnly)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("6612"), QStringLiteral("152"));
-    w->ui().DBGridchitietct->setCol(20);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(20);
     testsupport::whenModal<frmvattu>([](frmvattu* p) {
         p->DBGridtonghoptvthh->setFocus();
         QTest::keyClick(p->DBGridtonghoptvthh, Qt::Key_Return);
@@ -462,18 +463,18 @@ TEST_F(Lines, StockIssueFromThePickerCapsItsOwnLineOnly)
     // Without an asset or stock account F5 there only tells so.
     dong(w, QStringLiteral("6612"), QStringLiteral("1111"));
     QApplication::setActiveWindow(main);
-    w->ui().DBGridchitietct->setFocus();
-    w->ui().DBGridchitietct->setCol(20);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(20);
     rec.texts.clear();
     key(w, Qt::Key_F5);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral(
                              "Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước.")});
     // F5 in the description builds it from the header.
-    w->ui().Txtnguoigiaodich->setText(QStringLiteral("Phòng Tài vụ"));
-    w->ui().Txtdiachidienthoai->setText(QStringLiteral("12 Lý; Hà Nội"));
-    w->ui().Txtnoidunggiaodich->setText(QStringLiteral("Mua giấy"));
-    w->ui().DBGridchitietct->setFocus();
-    w->ui().DBGridchitietct->setCol(12);
+    control<QLineEdit>(w, "Txtnguoigiaodich")->setText(QStringLiteral("Phòng Tài vụ"));
+    control<QLineEdit>(w, "Txtdiachidienthoai")->setText(QStringLiteral("12 Lý; Hà Nội"));
+    control<QLineEdit>(w, "Txtnoidunggiaodich")->setText(QStringLiteral("Mua giấy"));
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(12);
     key(w, Qt::Key_F5);
     EXPECT_EQ(cell(w, 12), QStringLiteral("Phòng Tài vụ - 12 Lý : Mua giấy"));
 }
@@ -487,21 +488,21 @@ TEST_F(Lines, AssetWriteOffTakesTheResidualValue)
     lookup::Pick asset;
     asset.first = QStringLiteral("TSCD");
     asset.row = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {mayIn});
-    w->ui().DBGridchitietct->setCol(20);
-    w->ApDungVatTuTaiSan(cell(w, 19), asset);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(20);
+    VoucherWindowProbe::ApDungVatTuTaiSan(w, cell(w, 19), asset);
     EXPECT_EQ(cell(w, 14), QStringLiteral("10.000.000"));
     EXPECT_EQ(cell(w, 24), QStringLiteral("2.500.000"));
     EXPECT_EQ(cell(w, 21), QStringLiteral("TS01"));
-    EXPECT_EQ(w->ui().TxtIDloaitien->text(), QStringLiteral("9999"));
-    EXPECT_EQ(w->ui().TxtIDTSCD->text(), QStringLiteral("123456"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtIDloaitien")->text(), QStringLiteral("9999"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtIDTSCD")->text(), QStringLiteral("123456"));
     EXPECT_EQ(G().gCanCapNhatLuoi, QStringLiteral("cancapnhatdbgrid"));
     // Nothing reaches the assets file before the save.
     EXPECT_EQ(number(QStringLiteral("SELECT IDCTtang FROM assets.TSCD WHERE ID = ?"), {mayIn}), 123456);
 
     // In view mode a pick changes nothing.
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     const QString before = cell(w, 14);
-    w->ApDungVatTuTaiSan(QStringLiteral("Ghi giảm GT còn lại"), asset);
+    VoucherWindowProbe::ApDungVatTuTaiSan(w, QStringLiteral("Ghi giảm GT còn lại"), asset);
     EXPECT_EQ(cell(w, 14), before);
 }
 
@@ -509,50 +510,50 @@ TEST_F(Lines, CopiesFromThePreviousVoucherAndLine)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
-    click(w->ui().cmdAdd);
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
+    click(control<QPushButton>(w, "cmdAdd"));
     // F6 on the first line: the last line of PT 3.
     dongMoi(w);
     o(w, 5, QStringLiteral("1111"));
-    w->ui().DBGridchitietct->setCol(12);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(12);
     key(w, Qt::Key_F6);
     EXPECT_EQ(cell(w, 12), QStringLiteral("Lê C dòng 2"));
     o(w, 6, QStringLiteral("5112"));
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
     o(w, 12, QStringLiteral("second"));
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
-    w->ui().DBGridchitietct->setCol(12);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(12);
     key(w, Qt::Key_F6);
     EXPECT_EQ(cell(w, 12), QStringLiteral("second"));
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
     o(w, 12, QStringLiteral("fourth"));
     dongMoi(w);
-    w->ui().DBGridchitietct->setFocus();
-    w->ui().DBGridchitietct->setCol(12);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(12);
     key(w, Qt::Key_F6);
     EXPECT_EQ(cell(w, 12), QStringLiteral("fourth"));
 
     // Ctrl+F6: the previous voucher's lines without amounts; a line without
     // accounts goes, and the total follows.
-    click(w->ui().cmdAdd);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
+    click(control<QPushButton>(w, "cmdAdd"));
     dongMoi(w);
     o(w, 14, QStringLiteral("7.000"));
-    w->ui().DBGridchitietct->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
     key(w, Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE sotienvnd IS NOT NULL")), 0);
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QString());
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Lê C"));
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 5);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Lê C"));
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 5);
 
     // PgUp on the first voucher does nothing.
-    click(w->ui().cmdAdd);
-    w->ui().Data1First->click();
-    const QString pos = w->ui().mrecnum->text();
-    w->ui().DBGridchitietct->setFocus();
+    click(control<QPushButton>(w, "cmdAdd"));
+    control<QToolButton>(w, "Data1First")->click();
+    const QString pos = control<QLineEdit>(w, "mrecnum")->text();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
     key(w, Qt::Key_PageUp);
-    EXPECT_EQ(w->ui().mrecnum->text(), pos);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), pos);
 }
 
 TEST_F(Lines, PaymentOrderLinesAreTakenAndFreedByTheEntry)
@@ -581,14 +582,14 @@ TEST_F(Lines, PaymentOrderLinesAreTakenAndFreedByTheEntry)
         EXPECT_EQ(G().gKetQuaTraCuu, QStringLiteral("dachonUNC"));
         l->cmdCancel_Click();
     });
-    w->ui().DBGridchitietct->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
     key(w, Qt::Key_F7);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 3);
-    EXPECT_TRUE(w->tookOrderLines());
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 3);
+    EXPECT_TRUE(VoucherWindowProbe::tookOrderLines(w));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 3);
     EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT chitietctid) FROM work.chitietcttemp")), 3);
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("5.000"));
-    click(w->ui().cmdAdd); // "&Huỷ nhập"
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("5.000"));
+    click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chitietUNC WHERE donvitinh = '2'")), other);
 }
@@ -617,18 +618,18 @@ TEST_F(Lines, PaymentOrderLinesTakenWhileTheFileIsBusySayItIsBusy)
         EXPECT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
         l->cmdCancel_Click();
     });
-    w->ui().DBGridchitietct->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
     rec.texts.clear();
     key(w, Qt::Key_F7);
     EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
     EXPECT_EQ(waits, 1);
-    EXPECT_FALSE(w->tookOrderLines());
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 1);
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("3.000"));
+    EXPECT_FALSE(VoucherWindowProbe::tookOrderLines(w));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 1);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("3.000"));
     other.release();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
-    click(w->ui().cmdAdd); // "&Huỷ nhập"
+    click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
 }
 
 // Typing a line on a full disk: the line cannot be written and the running
@@ -658,7 +659,7 @@ TEST_F(Lines, TypingOnAFullDiskIsToldOnceAndTheCellIsKept)
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND FROM work.chitietcttemp ORDER BY chitietctid")),
               (QStringList{QStringLiteral("1111|5112|3.000"), QStringLiteral("1111|5112|2.000")}));
-    click(w->ui().cmdAdd); // "&Huỷ nhập"
+    click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
 }
 
 } // namespace
@@ -669,26 +670,26 @@ TEST_F(Lines, HeaderLookupsNumberAndDate)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    w->ui().Txtsoct->setFocus();
-    w->ui().Txtsoct->setText(QStringLiteral("77"));
+    control<QLineEdit>(w, "Txtsoct")->setFocus();
+    control<QLineEdit>(w, "Txtsoct")->setText(QStringLiteral("77"));
     key(w, Qt::Key_F5);
-    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("4"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
-    w->ui().Txtngayct->setFocus();
-    w->ui().Txtngayct->setText(QStringLiteral("01/01/2015"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsoct")->text(), QStringLiteral("4"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 4"));
+    control<QLineEdit>(w, "Txtngayct")->setFocus();
+    control<QLineEdit>(w, "Txtngayct")->setText(QStringLiteral("01/01/2015"));
     key(w, Qt::Key_F5);
-    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("15/06/2015"));
-    w->ui().Txtsoctgoc->setFocus();
-    w->ui().Txtsoctgoc->setText(QStringLiteral("2 CT"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtngayct")->text(), QStringLiteral("15/06/2015"));
+    control<QLineEdit>(w, "Txtsoctgoc")->setFocus();
+    control<QLineEdit>(w, "Txtsoctgoc")->setText(QStringLiteral("2 CT"));
     key(w, Qt::Key_F5);
-    EXPECT_EQ(w->ui().Txtsoctgoc->text(), QStringLiteral("2 CT"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsoctgoc")->text(), QStringLiteral("2 CT"));
 
     // In view mode F5 changes nothing.
-    click(w->ui().cmdAdd);
-    w->ui().Txtngayct->setFocus();
-    const QString shown = w->ui().Txtngayct->text();
+    click(control<QPushButton>(w, "cmdAdd"));
+    control<QLineEdit>(w, "Txtngayct")->setFocus();
+    const QString shown = control<QLineEdit>(w, "Txtngayct")->text();
     key(w, Qt::Key_F5);
-    EXPECT_EQ(w->ui().Txtngayct->text(), shown);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtngayct")->text(), shown);
 }
 
 TEST_F(Lines, EnterCompletesAndStepsRight)
@@ -699,14 +700,14 @@ TEST_F(Lines, EnterCompletesAndStepsRight)
     // A unit's abbreviation completes and Enter steps to the next column.
     o(w, 1, QStringLiteral("ptv"));
     EXPECT_EQ(cell(w, 1), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 2);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 2);
     // An expanded abbreviation stays in view for a look; a plain
     // description goes on to the budget item that 5112 takes.
     o(w, 12, QStringLiteral("csm"));
     EXPECT_EQ(cell(w, 12), QStringLiteral("Chi sửa máy"));
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 12);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 12);
     o(w, 12, QStringLiteral("Thu phí"));
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 15);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 15);
 }
 
 TEST_F(Lines, AssetLookupsOfTheMaterialColumns)
@@ -717,8 +718,8 @@ TEST_F(Lines, AssetLookupsOfTheMaterialColumns)
     dong(w, QStringLiteral("2112"), QStringLiteral("1111"));
     o(w, 19, QStringLiteral("Ghi tăng TS"));
     QApplication::setActiveWindow(main);
-    w->ui().DBGridchitietct->setFocus();
-    w->ui().DBGridchitietct->setCol(20);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(20);
     testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
         QTableView* t = l->luoi(QStringLiteral("DBGridloaits"));
         ASSERT_NE(t, nullptr);
@@ -730,13 +731,13 @@ TEST_F(Lines, AssetLookupsOfTheMaterialColumns)
     EXPECT_EQ(cell(w, 20), QStringLiteral("Máy tính"));
     EXPECT_EQ(cell(w, 21), QStringLiteral("1201"));
     EXPECT_EQ(cell(w, 23), QStringLiteral("1"));
-    EXPECT_EQ(w->ui().TxtIDloaitien->text(), QStringLiteral("6666"));
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 24);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtIDloaitien")->text(), QStringLiteral("6666"));
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 24);
 
     // F5 in the currency: the rate comes with it, its number in thousandths.
     QApplication::setActiveWindow(main);
-    w->ui().DBGridchitietct->setFocus();
-    w->ui().DBGridchitietct->setCol(13);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(13);
     testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
         QTableView* t = l->luoi(QStringLiteral("DBGridloaitien"));
         ASSERT_NE(t, nullptr);
@@ -747,19 +748,19 @@ TEST_F(Lines, AssetLookupsOfTheMaterialColumns)
     key(w, Qt::Key_F5);
     EXPECT_EQ(cell(w, 13), QStringLiteral("Đô la Mỹ"));
     EXPECT_EQ(cell(w, 17), QStringLiteral("23.500"));
-    EXPECT_EQ(w->ui().Txttygia->text(), QStringLiteral("23500000"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txttygia")->text(), QStringLiteral("23500000"));
 
     // Closed without a choice, Esc returns to where F5 was pressed.
     QApplication::setActiveWindow(main);
-    w->ui().DBGridchitietct->setFocus();
-    w->ui().DBGridchitietct->setCol(5);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(5);
     testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) { l->cmdCancel_Click(); });
     key(w, Qt::Key_F5);
     EXPECT_EQ(cell(w, 5), QStringLiteral("2112"));
     QApplication::setActiveWindow(main);
-    w->ui().Txtnoidunggiaodich->setFocus();
+    control<QLineEdit>(w, "Txtnoidunggiaodich")->setFocus();
     key(w, Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), w->ui().DBGridchitietct);
+    EXPECT_EQ(QApplication::focusWidget(), control<forms::DataGrid>(w, "DBGridchitietct"));
 }
 
 TEST_F(Lines, ReductionBoxFollowsTheLineAndItsItem)
@@ -768,17 +769,17 @@ TEST_F(Lines, ReductionBoxFollowsTheLineAndItsItem)
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("5112"), QStringLiteral("1111"));
     // No union item: the box does not tick and the mark stays.
-    w->ui().CheckghigiamNSCD->click();
-    EXPECT_FALSE(w->ui().CheckghigiamNSCD->isChecked());
+    control<QCheckBox>(w, "CheckghigiamNSCD")->click();
+    EXPECT_FALSE(control<QCheckBox>(w, "CheckghigiamNSCD")->isChecked());
     o(w, 15, QStringLiteral("28"));
-    w->ui().CheckghigiamNSCD->click();
-    EXPECT_TRUE(w->ui().CheckghigiamNSCD->isChecked());
-    EXPECT_EQ(w->ui().txtidNSCD->text(), QStringLiteral("1"));
+    control<QCheckBox>(w, "CheckghigiamNSCD")->click();
+    EXPECT_TRUE(control<QCheckBox>(w, "CheckghigiamNSCD")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(w, "txtidNSCD")->text(), QStringLiteral("1"));
     o(w, 12, QStringLiteral("x"));
     EXPECT_EQ(number(QStringLiteral("SELECT idNSCD FROM work.chitietcttemp")), 1);
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
-    EXPECT_FALSE(w->ui().CheckghigiamNSCD->isChecked());
-    EXPECT_EQ(w->ui().lbldongchitietct->text(), QStringLiteral("Dòng : 2"));
+    EXPECT_FALSE(control<QCheckBox>(w, "CheckghigiamNSCD")->isChecked());
+    EXPECT_EQ(control<QLabel>(w, "lbldongchitietct")->text(), QStringLiteral("Dòng : 2"));
 }
 
 } // namespace

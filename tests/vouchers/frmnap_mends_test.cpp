@@ -11,6 +11,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -36,7 +37,7 @@ protected:
     // Types into the grid's open cell, or opens it on the current cell first.
     static void typeCell(frmnap* w, const QString& t)
     {
-        forms::DataGrid* g = w->ui().DBGridchitietct;
+        forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
         if (!g->cellEditor())
             QTest::keyClick(g, Qt::Key_F2);
         auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
@@ -95,7 +96,7 @@ TEST_F(Mends, AmountsThatAreNoNumbersAreRefusedAndNothingIsWritten)
         EXPECT_TRUE(rec.texts.join(u'\n').contains(QString::fromUtf8(c.saveMessage))) << rec.last().toStdString();
         EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         EXPECT_EQ(checksum(), before);
-        click(w->ui().cmdAdd); // "&Huỷ nhập"
+        click(control<QPushButton>(w, "cmdAdd")); // "&Huỷ nhập"
         rec.texts.clear();
     }
 }
@@ -109,9 +110,9 @@ TEST_F(Mends, TheSaveRefusesALineWhoseAmountIsNoNumber)
     insert(db::schema::Work, QStringLiteral("chitietcttemp"),
            {{"chitietctid", 1}, {"matkno", "1111"}, {"matkco", "4611"}, {"StrSotienVND", "abc"}, {"diengiai", "Thu"},
             {"loaitien", QStringLiteral("Đồng Việt Nam")}});
-    w->ui().Datachitietct.refresh();
+    VoucherWindowProbe::view(w, "Datachitietct").refresh();
     const QByteArray before = checksum();
-    w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
     alt(Qt::Key_G);
     ASSERT_FALSE(rec.texts.isEmpty());
     EXPECT_TRUE(rec.last().contains(QStringLiteral("- Cần nhập ô số tiền."))) << rec.last().toStdString();
@@ -151,9 +152,9 @@ TEST_F(Mends, AmountsHaveARangeAndTotalsStayExact)
         EXPECT_EQ(cell(w, 14), QStringLiteral("999.999.999.999"));
     }
     const QString total = QStringLiteral("8.999.999.999.991");
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), total);
-    EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(total + QStringLiteral(" VNĐ;")))
-        << w->ui().Txtsotientonquy->text().toStdString();
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), total);
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().contains(total + QStringLiteral(" VNĐ;")))
+        << control<QLineEdit>(w, "Txtsotientonquy")->text().toStdString();
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
     alt(Qt::Key_G);
@@ -172,9 +173,9 @@ TEST_F(Mends, EnterWalksTheLineGrid)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    forms::DataGrid* g = w->ui().DBGridchitietct;
+    forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
     // Enter in the last header box goes into the lines.
-    go(w->ui().Txtsoctgoc, QStringLiteral("2 HĐ"));
+    go(control<QLineEdit>(w, "Txtsoctgoc"), QStringLiteral("2 HĐ"));
     key(Qt::Key_Return);
     ASSERT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(g->col(), 5);
@@ -194,7 +195,7 @@ TEST_F(Mends, EnterWalksTheLineGrid)
     EXPECT_EQ(g->col(), 16);
     key(Qt::Key_Return);
     EXPECT_EQ(g->col(), 5);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 1);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 1);
     EXPECT_TRUE(g->isOnNewLine());
     // A second line, whose accounts take no item, ends at its description.
     for (const char* t : {"331", "1111", "250.000", "Trả"}) {
@@ -202,7 +203,7 @@ TEST_F(Mends, EnterWalksTheLineGrid)
         key(Qt::Key_Return);
     }
     EXPECT_EQ(g->col(), 5);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     EXPECT_EQ(g->textAt(1, 12), QStringLiteral("Trả"));
     // A refused cell keeps the focus where it is.
     g->setRow(0);
@@ -219,13 +220,13 @@ TEST_F(Mends, TheKindBoxIsReplacedByWhatIsTyped)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->ui().TxtloaiCT->text(), kThu);
-    QTest::mouseClick(w->ui().TxtloaiCT, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kThu);
+    QTest::mouseClick(control<QLineEdit>(w, "TxtloaiCT"), Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
-    EXPECT_EQ(w->ui().TxtloaiCT->selectedText(), kThu);
-    testsupport::typeKeys(w->ui().TxtloaiCT, QStringLiteral("PC"), u"");
-    QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->selectedText(), kThu);
+    testsupport::typeKeys(control<QLineEdit>(w, "TxtloaiCT"), QStringLiteral("PC"), u"");
+    QTest::keyClick(control<QLineEdit>(w, "TxtloaiCT"), Qt::Key_Return);
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kChi);
 }
 
 // F5 closed by Esc without a pick leaves the later cell checks as they were.
@@ -235,16 +236,16 @@ TEST_F(Mends, ALookupClosedWithoutAPickDoesNotSilenceLaterChecks)
     ASSERT_NE(w, nullptr);
     dongMoi(w);
     o(w, 5, QStringLiteral("1111"));
-    w->ui().DBGridchitietct->setCol(5);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(5);
     testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) { QTest::keyClick(l, Qt::Key_Escape); });
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F5);
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F5);
     QTest::keyClick(here(), Qt::Key_Escape);
     rec.texts.clear();
-    w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
-    w->ui().DBGridchitietct->setCol(5);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(5);
     typeCell(w, QStringLiteral("998"));
     key(Qt::Key_Return);
-    w->ui().DBGridchitietct->setCol(6);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(6);
     EXPECT_EQ(rec.texts.count(QStringLiteral("Không có tài khoản 998 trong hệ thống tài khoản đang dùng!")), 1)
         << rec.texts.join(u'\n').toStdString();
 }
@@ -254,21 +255,21 @@ TEST_F(Mends, TheSummaryEditOffersNoNewRow)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->ui().Data1Last->click();
-    const qint64 id = w->ui().Data1.value(QStringLiteral("id")).toLongLong();
+    control<QToolButton>(w, "Data1Last")->click();
+    const qint64 id = VoucherWindowProbe::view(w, "Data1").value(QStringLiteral("id")).toLongLong();
     exec(QStringLiteral("INSERT INTO finance.tonghopchitietct (idct, chitietctid, matkno, matkco, diengiai, sotienvnd, "
                         "strsotienvnd) VALUES (?, 1, '111', '511', 'Tổng', 3000000, '3.000')"),
          {id});
-    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
-    ASSERT_TRUE(w->isEditingSummary());
-    const int rowsBefore = w->ui().Datachitietct.recordCount();
-    EXPECT_FALSE(w->ui().DBGridchitietct->allowAddNew());
-    EXPECT_EQ(w->ui().DBGridchitietct->model()->rowCount(), rowsBefore);
+    QTest::mouseClick(control<QPushButton>(w, "Cmdsuabangtonghop"), Qt::LeftButton);
+    ASSERT_TRUE(VoucherWindowProbe::isEditingSummary(w));
+    const int rowsBefore = VoucherWindowProbe::view(w, "Datachitietct").recordCount();
+    EXPECT_FALSE(control<forms::DataGrid>(w, "DBGridchitietct")->allowAddNew());
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->model()->rowCount(), rowsBefore);
     // Down from the last row finds no new row to type a description into.
-    w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
-    w->ui().DBGridchitietct->setRow(rowsBefore - 1);
-    w->ui().DBGridchitietct->setCol(12);
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_Down);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(rowsBefore - 1);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(12);
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_Down);
     typeCell(w, QStringLiteral("Mới"));
     QTest::keyClick(here(), Qt::Key_Return);
     alt(Qt::Key_G);
@@ -303,16 +304,16 @@ TEST_F(Mends, CtrlF6CopiesTheLinesOfTheVoucherShown)
         SCOPED_TRACE(c.kind.toStdString());
         frmnap* w = moCuaSo();
         ASSERT_NE(w, nullptr);
-        w->ui().TxtloaiCT->setText(c.kind);
-        w->MoDanhSachChungTu();
-        w->ui().Data1Last->click();
-        click(w->ui().cmdAdd);
+        control<QLineEdit>(w, "TxtloaiCT")->setText(c.kind);
+        VoucherWindowProbe::MoDanhSachChungTu(w);
+        control<QToolButton>(w, "Data1Last")->click();
+        click(control<QPushButton>(w, "cmdAdd"));
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-        w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F6, Qt::ControlModifier);
+        control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F6, Qt::ControlModifier);
         EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, diengiai FROM work.chitietcttemp ORDER BY chitietctid")),
                   c.lines);
-        click(w->ui().cmdAdd);
+        click(control<QPushButton>(w, "cmdAdd"));
         flush();
     }
 }
@@ -328,14 +329,14 @@ TEST_F(Mends, TheRunningBalanceBoxShowsItsWholeText)
     o(w, 5, QStringLiteral("1111"));
     o(w, 6, QStringLiteral("4611"));
     o(w, 14, QStringLiteral("10.350.000"));
-    QLineEdit* box = w->ui().Txtsotientonquy;
+    QLineEdit* box = control<QLineEdit>(w, "Txtsotientonquy");
     ASSERT_TRUE(box->isVisible());
     const QString t = box->text();
     EXPECT_TRUE(t.startsWith(QStringLiteral("Quỹ :")) && t.contains(QStringLiteral(" 10.350.000 VNĐ;"))) << t.toStdString();
     EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(t));
     const QRect r(box->mapTo(w, QPoint(0, 0)), box->size());
-    for (QWidget* other : {static_cast<QWidget*>(w->ui().lbltrangthai), static_cast<QWidget*>(w->ui().DBGridchitietct),
-                           static_cast<QWidget*>(w->ui().TxtTsoVND), static_cast<QWidget*>(w->ui().cmdAdd)}) {
+    for (QWidget* other : {static_cast<QWidget*>(control<QLabel>(w, "lbltrangthai")), static_cast<QWidget*>(control<forms::DataGrid>(w, "DBGridchitietct")),
+                           static_cast<QWidget*>(control<QLineEdit>(w, "TxtTsoVND")), static_cast<QWidget*>(control<QPushButton>(w, "cmdAdd"))}) {
         const QRect o(other->mapTo(w, QPoint(0, 0)), other->size());
         EXPECT_FALSE(r.intersects(o)) << other->objectName().toStdString();
     }
@@ -348,26 +349,26 @@ TEST_F(Mends, HeaderBoxesGrowToThreeLinesWhileFocused)
 {
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
-    for (QLineEdit* b : {w->ui().Txtnguoigiaodich, w->ui().Txtdiachidienthoai, w->ui().Txtnoidunggiaodich, w->ui().Txtsoctgoc,
-                         w->ui().Txttennganhang, w->ui().Txttaikhoan, w->ui().Txtmasonsnn, w->ui().Txtmakhobac}) {
+    for (QLineEdit* b : {control<QLineEdit>(w, "Txtnguoigiaodich"), control<QLineEdit>(w, "Txtdiachidienthoai"), control<QLineEdit>(w, "Txtnoidunggiaodich"), control<QLineEdit>(w, "Txtsoctgoc"),
+                         control<QLineEdit>(w, "Txttennganhang"), control<QLineEdit>(w, "Txttaikhoan"), control<QLineEdit>(w, "Txtmasonsnn"), control<QLineEdit>(w, "Txtmakhobac")}) {
         SCOPED_TRACE(b->objectName().toStdString());
         auto* grow = qobject_cast<forms::GrowingLineEdit*>(b);
         ASSERT_NE(grow, nullptr);
         const int h = b->height();
-        const QWidget* below = w->ui().DBGridchitietct;
+        const QWidget* below = control<forms::DataGrid>(w, "DBGridchitietct");
         b->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_TRUE(grow->isGrown());
         EXPECT_GE(b->height(), h + 2 * b->fontMetrics().lineSpacing());
-        EXPECT_EQ(below->y(), w->ui().DBGridchitietct->y()); // nothing moved
+        EXPECT_EQ(below->y(), control<forms::DataGrid>(w, "DBGridchitietct")->y()); // nothing moved
         // Seen whole: no container clips the lines below its own edge.
         EXPECT_EQ(b->visibleRegion().boundingRect().height(), b->height());
-        if (b == w->ui().Txtnoidunggiaodich) {
+        if (b == control<QLineEdit>(w, "Txtnoidunggiaodich")) {
             b->setText(QStringLiteral("Thu đoàn phí công đoàn quý II năm 2015 của các tổ công đoàn bộ phận văn phòng, "
                                       "kế toán, kỹ thuật và bảo vệ theo danh sách đính kèm"));
             testsupport::saveShot(w, QStringLiteral("voucher-header-three-lines"));
         }
-        w->ui().DBGridchitietct->setFocus(Qt::TabFocusReason);
+        control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_FALSE(grow->isGrown());
         EXPECT_EQ(b->height(), h);

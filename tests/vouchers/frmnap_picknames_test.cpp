@@ -10,6 +10,7 @@
 #include "support/unitlists_ui.h"
 
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -72,7 +73,7 @@ protected:
             t->setCurrentIndex(t->model()->index(at, 0));
             QTest::keyClick(t, Qt::Key_Return);
         });
-        forms::DataGrid* g = w->ui().DBGridchitietct;
+        forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
         QApplication::setActiveWindow(main);
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(col);
@@ -89,7 +90,7 @@ protected:
         o(w, 5, QLatin1String(no));
         o(w, 6, QLatin1String(co));
         if (kind)
-            w->ui().DBGridchitietct->setColumnText(19, QString::fromUtf8(kind));
+            control<forms::DataGrid>(w, "DBGridchitietct")->setColumnText(19, QString::fromUtf8(kind));
     }
 };
 

@@ -3,6 +3,7 @@
 // payee, the deposit slip, who signs, and every slip's PDF read back.
 #include "vouchers/frmnap_print_fixture.h"
 #include "support/pdftext.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -321,8 +322,8 @@ TEST_F(PrintWindow, DepositSlipAfterThePayment)
     // The second line is current when the slips are asked for: the bank
     // still comes from the first line paid into a bank.
     const auto ps = in(nop, [](frmnap* w) {
-        QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_Down);
-        EXPECT_EQ(w->ui().Datachitietct.absolutePosition(), 1);
+        QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_Down);
+        EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").absolutePosition(), 1);
     });
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     ASSERT_EQ(tieuDe(ps), (QStringList{QStringLiteral("Phieu chi"), QStringLiteral("Giay nop tien vao tai khoan"),
@@ -458,7 +459,7 @@ TEST_F(PrintWindow, EscapeClosesThePreviewsFromTheFront)
             EXPECT_TRUE(now->isAncestorOf(QApplication::focusWidget()));
         } else {
             EXPECT_EQ(now, voucherSub);
-            EXPECT_EQ(QApplication::focusWidget(), frmnap::instance()->ui().DBGridchitietct);
+            EXPECT_EQ(QApplication::focusWidget(), control<forms::DataGrid>(frmnap::instance(), "DBGridchitietct"));
         }
         EXPECT_TRUE(voucherSub->isMaximized());
     }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include "support/voucherprobe_ui.h"
 
 namespace vouchertest {
 
@@ -112,11 +113,11 @@ protected:
         frmnap* w = frmnap::instance() ? frmnap::instance() : moCuaSo();
         if (!w)
             return {};
-        w->ui().TxtloaiCT->setText(kind);
-        w->MoDanhSachChungTu();
-        w->ui().Data1Last->click();
-        EXPECT_EQ(w->ui().txtSohieuct->text(), sohieu()) << kind.toStdString();
-        w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        control<QLineEdit>(w, "TxtloaiCT")->setText(kind);
+        VoucherWindowProbe::MoDanhSachChungTu(w);
+        control<QToolButton>(w, "Data1Last")->click();
+        EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), sohieu()) << kind.toStdString();
+        control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
         if (before)
             before(w);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);

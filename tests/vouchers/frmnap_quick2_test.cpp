@@ -12,6 +12,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 using quicktest::QuickWindow;
@@ -32,7 +33,7 @@ protected:
     void TearDown() override
     {
         if (frmnap* f = frmnap::instance()) {
-            f->setMode(vouchers::DraftMode::View);
+            VoucherWindowProbe::setMode(f, vouchers::DraftMode::View);
             delete f;
         }
         testsupport::deleteUnitListWindows();
@@ -113,9 +114,9 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
     EXPECT_EQ(f.Mtxttennganhangnoco()->text(), QStringLiteral("Vietcombank"));
     // Into this frame's boxes, not those of another frame of the same names.
     EXPECT_EQ(k(w, 2).MtxtSHtaikhoannganhangnoco()->text(), QString());
-    EXPECT_TRUE(w->ui().Txtsotientonquy->text().endsWith(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")))
-        << w->ui().Txtsotientonquy->text().toStdString();
-    EXPECT_EQ(f.lbltonquy()->text(), w->ui().Txtsotientonquy->text());
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().endsWith(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")))
+        << control<QLineEdit>(w, "Txtsotientonquy")->text().toStdString();
+    EXPECT_EQ(f.lbltonquy()->text(), control<QLineEdit>(w, "Txtsotientonquy")->text());
 
     // Positioned on the typed name (the account number, when typed, must
     // match as well); nothing chosen still shows the balance.
@@ -126,11 +127,11 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
         positioned = l->Data1.text(QStringLiteral("tennganhang"));
         l->cmdCancel_Click();
     });
-    w->ui().Txtsotientonquy->clear();
+    control<QLineEdit>(w, "Txtsotientonquy")->clear();
     key(f.Mtxttennganhangnoco(), Qt::Key_F5);
     EXPECT_EQ(positioned, QStringLiteral("BIDV"));
     EXPECT_EQ(f.Mtxttennganhangnoco()->text(), QStringLiteral("BID"));
-    EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")));
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().contains(QStringLiteral("TK 0011223 : 1.000.000 VNĐ;")));
 
     // The receiving party's bank has no list outside CTG.
     noLookup(f.MtxttaikhoanNH());
@@ -142,9 +143,9 @@ TEST_F(QuickKeys, F5InTheOwnBankBoxesPicksTheBankAndShowsItsBalance)
     key(f.MtxttaikhoanNH(), Qt::Key_F5);
     EXPECT_EQ(f.MtxttaikhoanNH()->text(), QStringLiteral("5566"));
     EXPECT_EQ(f.Mtxttennganhang()->text(), QStringLiteral("BIDV"));
-    EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 5566 : 0 VNĐ;")))
-        << w->ui().Txtsotientonquy->text().toStdString();
-    click(w->ui().cmdAdd);
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().contains(QStringLiteral("TK 5566 : 0 VNĐ;")))
+        << control<QLineEdit>(w, "Txtsotientonquy")->text().toStdString();
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
@@ -183,7 +184,7 @@ TEST_F(QuickKeys, F5InTheItemBoxesOffersTheKindsSideOfTheBudget)
     EXPECT_EQ(b.MtxttieumucNSCD()->text(), QStringLiteral("01"));
     EXPECT_EQ(b.MtxtchitieuNSCD()->text(), QStringLiteral("Chi khác 1"));
     EXPECT_EQ(k(w, 0).MtxtmucNSCD()->text(), QString()); // emptied by the kind change, left alone
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
@@ -204,8 +205,8 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     EXPECT_EQ(b.MtxttaikhoanNH()->text(), QStringLiteral("0011"));
     EXPECT_EQ(b.Mtxttennganhang()->text(), QStringLiteral("Vietcombank"));
     EXPECT_EQ(b.Mtxtmasonsnn()->text(), QStringLiteral("NS7"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB9"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtmakhobac")->text(), QStringLiteral("KB9"));
 
     // A cash lower-unit kind: the party is a person, from the counterparty
     // list, found by the unit typed; its unit becomes the address.
@@ -217,7 +218,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     EXPECT_EQ(shown, QStringLiteral("Công ty Sao Mai"));
     EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), QStringLiteral("Công ty Sao Mai"));
     EXPECT_EQ(f.Mtxtdiachidienthoai()->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Công ty Sao Mai"));
     // Its name row takes a unit.
     answerList<frmphongban>("tenphongban", &shown);
     key(f.Mtxttendoituongnoco(), Qt::Key_F5);
@@ -236,7 +237,7 @@ TEST_F(QuickKeys, F5InThePartyAndNameBoxesFillsTheFrameFromTheLists)
     EXPECT_EQ(shown, QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(f.Mtxtnguoigiaodich()->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(f.Mtxtdiachidienthoai()->text(), QStringLiteral("12 Lý Thường Kiệt"));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
@@ -257,7 +258,7 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     chonNghiepVu(w, QStringLiteral("CKPTG"));
     QuickEntryFrame& f = k(w, 3);
 
@@ -288,13 +289,13 @@ TEST_F(QuickKeys, F6AndCtrlF6CopyThePreviousVoucherIntoTheFrame)
     EXPECT_EQ(f.MtxtSHtaikhoannganhangnoco()->text(), QStringLiteral("001"));
     EXPECT_EQ(f.MtxtmucNSCD()->text(), QStringLiteral("43"));
     EXPECT_EQ(f.MtxtStrsotienvnd()->text(), QString());
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 0); // no line copied
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 0); // no line copied
 
     // A counterparty kind with a name row: the line's debit counterparty.
     chonNghiepVu(w, QStringLiteral("TUTG"));
     key(f.Mtxttendoituongnoco(), Qt::Key_F6);
     EXPECT_EQ(f.Mtxttendoituongnoco()->text(), QStringLiteral("Tổ 2"));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 
     // In view mode F6 changes nothing.
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
@@ -348,7 +349,7 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     opening(QStringLiteral("1121"), 1000000, {{"SHtaikhoannganhang", "0011223"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     // Paying 5.000.000 out of a fund holding 3.000.000.
     dongMoi(w);
@@ -356,8 +357,8 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     o(w, 6, QStringLiteral("1111"));
     rec.texts.clear();
     o(w, 14, QStringLiteral("5.000.000"));
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ;"));
-    EXPECT_TRUE(w->ui().Txtsotientonquy->isVisible());
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ;"));
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->isVisible());
     // The notice comes once the cell's update is over.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.texts.isEmpty(); }));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -2.000.000 VNĐ;  "));
@@ -365,16 +366,16 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     // A line from the fund into the bank account moves both.
     dongMoi(w);
     o(w, 5, QStringLiteral("1121"));
-    go(w->ui().TxtTennganhangno, QStringLiteral("vcb"));
-    tab(w->ui().TxtTennganhangno);
+    go(control<QLineEdit>(w, "TxtTennganhangno"), QStringLiteral("vcb"));
+    tab(control<QLineEdit>(w, "TxtTennganhangno"));
     EXPECT_EQ(cell(w, 4), QStringLiteral("0011223"));
     o(w, 6, QStringLiteral("1111"));
     rec.texts.clear();
     o(w, 14, QStringLiteral("2.500.000"));
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -4.500.000 VNĐ;  TK 0011223 : 3.500.000 VNĐ;"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QStringLiteral("Quỹ :  -4.500.000 VNĐ;  TK 0011223 : 3.500.000 VNĐ;"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.texts.isEmpty(); }));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -4.500.000 VNĐ;  "));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(FullStyle, ACounterpartyOnALineShowsItsOwnBalanceBesideTheFund)
@@ -386,50 +387,50 @@ TEST_F(FullStyle, ACounterpartyOnALineShowsItsOwnBalanceBesideTheFund)
     opening(QStringLiteral("331"), 9000000, {{"tendoituong", "Công ty Sao Mai Hai"}});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     dongMoi(w);
     o(w, 5, QStringLiteral("331"));
     o(w, 2, QStringLiteral("csm"));
     ASSERT_EQ(cell(w, 2), QStringLiteral("Công ty Sao Mai"));
     o(w, 6, QStringLiteral("1111"));
     o(w, 14, QStringLiteral("250.000"));
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(),
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(),
               QStringLiteral("Quỹ :  2.750.000 VNĐ; -- Số dư nợ TK 331 của Công ty Sao Mai: 1.500.000 VNĐ; "));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(FullStyle, CodeBoxesWriteTheCurrentLine)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     dongMoi(w);
     o(w, 5, QStringLiteral("6612"));
     o(w, 6, QStringLiteral("1111"));
-    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 1);
+    ASSERT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 1);
 
     // Item 43 alone: sub-item 00, the name from the list, the line's cells.
-    go(w->ui().TxtmucNSCD, QStringLiteral("43"));
-    tab(w->ui().TxtmucNSCD);
-    EXPECT_EQ(w->ui().TxttieumucNSCD->text(), QStringLiteral("00"));
-    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QStringLiteral("Chi khác"));
+    go(control<QLineEdit>(w, "TxtmucNSCD"), QStringLiteral("43"));
+    tab(control<QLineEdit>(w, "TxtmucNSCD"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxttieumucNSCD")->text(), QStringLiteral("00"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtchitieuNSCD")->text(), QStringLiteral("Chi khác"));
     EXPECT_EQ(cell(w, 15), QStringLiteral("43"));
     EXPECT_EQ(cell(w, 16), QStringLiteral("00"));
     // A sub-item the list has: the grid takes the focus and both cells.
-    go(w->ui().TxttieumucNSCD, QStringLiteral("01"));
-    tab(w->ui().TxttieumucNSCD);
-    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QStringLiteral("Chi khác 1"));
+    go(control<QLineEdit>(w, "TxttieumucNSCD"), QStringLiteral("01"));
+    tab(control<QLineEdit>(w, "TxttieumucNSCD"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtchitieuNSCD")->text(), QStringLiteral("Chi khác 1"));
     EXPECT_EQ(cell(w, 16), QStringLiteral("01"));
-    EXPECT_TRUE(QApplication::focusWidget() == w->ui().DBGridchitietct ||
-                w->ui().DBGridchitietct->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(QApplication::focusWidget() == control<forms::DataGrid>(w, "DBGridchitietct") ||
+                control<forms::DataGrid>(w, "DBGridchitietct")->isAncestorOf(QApplication::focusWidget()));
 
     // A bank abbreviation in "NH nợ": account filled, line written, focus on
     // the account.
-    go(w->ui().TxtTennganhangno, QStringLiteral("vcb"));
-    tab(w->ui().TxtTennganhangno);
-    EXPECT_EQ(w->ui().TxtTennganhangno->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(w->ui().TxtSHtaikhoannganhangno->text(), QStringLiteral("0011223"));
-    EXPECT_EQ(QApplication::focusWidget(), w->ui().TxtSHtaikhoannganhangno);
+    go(control<QLineEdit>(w, "TxtTennganhangno"), QStringLiteral("vcb"));
+    tab(control<QLineEdit>(w, "TxtTennganhangno"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTennganhangno")->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSHtaikhoannganhangno")->text(), QStringLiteral("0011223"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w, "TxtSHtaikhoannganhangno"));
     EXPECT_EQ(cell(w, 3), QStringLiteral("Vietcombank"));
     EXPECT_EQ(cell(w, 4), QStringLiteral("0011223"));
     EXPECT_EQ(rows(QStringLiteral("SELECT tennganhangno, shtaikhoannganhangno, mucnscd, tieumucnscd FROM work.chitietcttemp")),
@@ -437,12 +438,12 @@ TEST_F(FullStyle, CodeBoxesWriteTheCurrentLine)
 
     // A sub-item the list has not: the cells are left, no message.
     rec.texts.clear();
-    go(w->ui().TxttieumucNSCD, QStringLiteral("07"));
-    tab(w->ui().TxttieumucNSCD);
-    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QString());
+    go(control<QLineEdit>(w, "TxttieumucNSCD"), QStringLiteral("07"));
+    tab(control<QLineEdit>(w, "TxttieumucNSCD"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtchitieuNSCD")->text(), QString());
     EXPECT_EQ(cell(w, 16), QStringLiteral("01"));
     EXPECT_TRUE(rec.texts.isEmpty());
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 // A payment raised past the fund and saved by Alt+G straight from its amount
@@ -463,10 +464,10 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
         go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("50.000"));
         tab(k(w, 0).MtxtStrsotienvnd());
         QApplication::processEvents();
-        EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  50.000 VNĐ;")))
-            << w->ui().Txtsotientonquy->text().toStdString();
+        EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().startsWith(QStringLiteral("Quỹ :  50.000 VNĐ;")))
+            << control<QLineEdit>(w, "Txtsotientonquy")->text().toStdString();
         EXPECT_EQ(none.texts, QStringList());
-        EXPECT_EQ(w->lastMessage(), QString()) << "the window's last word is the fund's: nothing";
+        EXPECT_EQ(VoucherWindowProbe::lastMessage(w), QString()) << "the window's last word is the fund's: nothing";
     }
     {
         testsupport::KeyAnswers answers({QStringLiteral("ok")});
@@ -475,11 +476,11 @@ TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.left() == 0 && !QApplication::activeModalWidget(); }));
         ASSERT_FALSE(answers.texts.isEmpty());
         EXPECT_EQ(answers.texts.first(), QStringLiteral("Quỹ âm :  -33.000 VNĐ;  "));
-        EXPECT_EQ(w->lastMessage(), answers.texts.first()) << "the window keeps the fund's warning as its last word";
+        EXPECT_EQ(VoucherWindowProbe::lastMessage(w), answers.texts.first()) << "the window keeps the fund's warning as its last word";
     }
-    EXPECT_TRUE(w->ui().Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
-        << w->ui().Txtsotientonquy->text().toStdString();
-    EXPECT_EQ(k(w, 0).lbltonquy()->text(), w->ui().Txtsotientonquy->text());
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
+        << control<QLineEdit>(w, "Txtsotientonquy")->text().toStdString();
+    EXPECT_EQ(k(w, 0).lbltonquy()->text(), control<QLineEdit>(w, "Txtsotientonquy")->text());
     dismissNotice();
 }
 

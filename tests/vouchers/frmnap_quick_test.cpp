@@ -6,6 +6,7 @@
 #include "startup/datafiles.h"
 #include "support/sharedfiles.h"
 #include "vouchers/secondmachine.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 using quicktest::QuickWindow;
@@ -17,19 +18,19 @@ TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     const int top = k(w, 0).y();
-    EXPECT_FALSE(w->ui().Frame3->isVisible());
-    click(w->ui().cmdAdd);
-    EXPECT_TRUE(w->ui().Frame3->isVisible());
+    EXPECT_FALSE(control<QFrame>(w, "Frame3")->isVisible());
+    click(control<QPushButton>(w, "cmdAdd"));
+    EXPECT_TRUE(control<QFrame>(w, "Frame3")->isVisible());
     EXPECT_EQ(k(w, 0).y(), top + forms::twips(3800));
     EXPECT_EQ(shown(w), QList<int>{0});
-    EXPECT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
+    EXPECT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("TKPTM"));
     EXPECT_EQ(k(w, 0).lblff()->text(), QStringLiteral("Đang nhập nghiệp vụ : Thu kinh phí bằng tiền mặt"));
     EXPECT_EQ(k(w, 0).lblnguoigiaodich()->text(), QStringLiteral("Người nộp tiền :"));
     EXPECT_EQ(k(w, 0).lblmuc()->text(), QStringLiteral("Mục thu TCCĐ :"));
     EXPECT_TRUE(k(w, 0).MtxtmucNSCD()->isVisible());
     EXPECT_FALSE(k(w, 0).Mtxtnguoigiaodich()->isReadOnly());
-    EXPECT_TRUE(w->ui().TxtloaiCT->isReadOnly());
-    EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(w, "TxtloaiCT")->isReadOnly());
+    EXPECT_FALSE(control<QPushButton>(w, "cmdDelete")->isEnabled());
 
     // NKPTM after TKPTM: the same frame, emptied, without the item row.
     go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("Lê Văn Tám"));
@@ -50,8 +51,8 @@ TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
     EXPECT_EQ(k(w, 0).lblnguoigiaodich()->text(), QStringLiteral("Người nhận tiền :"));
 
     // Cancel: the frames go back, the kinds list away.
-    click(w->ui().cmdAdd);
-    EXPECT_FALSE(w->ui().Frame3->isVisible());
+    click(control<QPushButton>(w, "cmdAdd"));
+    EXPECT_FALSE(control<QFrame>(w, "Frame3")->isVisible());
     EXPECT_EQ(k(w, 0).y(), top);
 }
 
@@ -59,50 +60,50 @@ TEST_F(QuickWindow, GroupsListTheirKindsAndAKindOfAnotherTypeDrawsANewCode)
 {
     frmnap* w = nhapMoi();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
-    EXPECT_FALSE(w->kindChangedDuringEntry());
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 4"));
+    EXPECT_FALSE(VoucherWindowProbe::kindChangedDuringEntry(w));
     chonNghiepVu(w, QStringLiteral("TUTM"));
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
-    EXPECT_TRUE(w->kindChangedDuringEntry());
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kChi);
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 3"));
+    EXPECT_TRUE(VoucherWindowProbe::kindChangedDuringEntry(w));
 
     // Group 5 lists NTL and BGTL only and sets the first one up.
-    const QRect r = w->ui().List1->visualItemRect(w->ui().List1->item(5));
-    QTest::mouseClick(w->ui().List1->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 2);
-    EXPECT_EQ(w->transactionKind(), QStringLiteral("NTL"));
+    const QRect r = control<QListWidget>(w, "List1")->visualItemRect(control<QListWidget>(w, "List1")->item(5));
+    QTest::mouseClick(control<QListWidget>(w, "List1")->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datanghiepvu").recordCount(), 2);
+    EXPECT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("NTL"));
     EXPECT_EQ(shown(w), QList<int>{8});
     EXPECT_EQ(k(w, 8).lbldoituongnoco()->text(), QStringLiteral("Tên đơn vị có tích luỹ bàn giao :"));
     EXPECT_FALSE(k(w, 8).Mtxttendoituongnoco()->isReadOnly());
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
-    QTest::keyClick(w->ui().List1, Qt::Key_Up);
-    EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 2); // bank payments: CKPTG and CTG, none of the cash ones
-    EXPECT_EQ(w->transactionKind(), QStringLiteral("CKPTG"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 4"));
+    QTest::keyClick(control<QListWidget>(w, "List1"), Qt::Key_Up);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datanghiepvu").recordCount(), 2); // bank payments: CKPTG and CTG, none of the cash ones
+    EXPECT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("CKPTG"));
     EXPECT_EQ(shown(w), QList<int>{3});
 
     // A group without kinds changes no frame.
     exec(QStringLiteral("DELETE FROM finance.nghiepvu WHERE manv IN ('NTL','BGTL')"));
-    QTest::keyClick(w->ui().List1, Qt::Key_Down);
-    EXPECT_EQ(w->ui().Datanghiepvu.recordCount(), 0);
+    QTest::keyClick(control<QListWidget>(w, "List1"), Qt::Key_Down);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datanghiepvu").recordCount(), 0);
     EXPECT_EQ(shown(w), QList<int>{3});
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickWindow, KindCodesIgnoreCaseAndUnknownCodesShowNoFrame)
 {
     frmnap* w = nhapMoi();
     ASSERT_NE(w, nullptr);
-    w->HienKhungNghiepVu(QStringLiteral("tkptm"));
+    VoucherWindowProbe::HienKhungNghiepVu(w, QStringLiteral("tkptm"));
     EXPECT_EQ(shown(w), QList<int>{0});
     EXPECT_TRUE(k(w, 0).MtxtmucNSCD()->isVisible());
-    EXPECT_EQ(w->transactionDebit(), QStringLiteral("1111"));
-    w->HienKhungNghiepVu(QStringLiteral("XYZ"));
+    EXPECT_EQ(VoucherWindowProbe::transactionDebit(w), QStringLiteral("1111"));
+    VoucherWindowProbe::HienKhungNghiepVu(w, QStringLiteral("XYZ"));
     EXPECT_TRUE(shown(w).isEmpty());
-    EXPECT_EQ(w->transactionDebit(), QStringLiteral("1111")); // kept
-    w->HienKhungNghiepVu(QStringLiteral("trang"));
+    EXPECT_EQ(VoucherWindowProbe::transactionDebit(w), QStringLiteral("1111")); // kept
+    VoucherWindowProbe::HienKhungNghiepVu(w, QStringLiteral("trang"));
     EXPECT_EQ(shown(w), QList<int>{7});
     EXPECT_EQ(k(w, 7).lblff()->text(), QStringLiteral("Chưa có chứng từ."));
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
@@ -168,16 +169,16 @@ TEST_F(QuickWindow, AmountBoxEmptiesZeroAndRefreshesTheCashBalance)
     go(amount, QStringLiteral("5.000.000"));
     tab(amount);
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -2.000.000 VNĐ;  "));
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ; -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ; -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
     EXPECT_TRUE(k(w, 0).lbltonquy()->isVisible());
-    EXPECT_EQ(k(w, 0).lbltonquy()->text(), w->ui().Txtsotientonquy->text());
+    EXPECT_EQ(k(w, 0).lbltonquy()->text(), control<QLineEdit>(w, "Txtsotientonquy")->text());
 
     // TUTM: leaving the party unchanged still refreshes its balance.
-    w->ui().Txtsotientonquy->clear();
+    control<QLineEdit>(w, "Txtsotientonquy")->clear();
     k(w, 0).Mtxtnguoigiaodich()->setFocus(Qt::MouseFocusReason);
     tab(k(w, 0).Mtxtnguoigiaodich());
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
-    click(w->ui().cmdAdd);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QStringLiteral(" -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAccount)
@@ -187,7 +188,7 @@ TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAcco
     rec.texts.clear();
     go(k(w, 4).MtxtStrsotienvnd(), QStringLiteral("100"));
     tab(k(w, 4).MtxtStrsotienvnd());
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  -100 VNĐ; -- Số dư nợ TK 4624 của : 100 VNĐ; "));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QStringLiteral("Quỹ :  -100 VNĐ; -- Số dư nợ TK 4624 của : 100 VNĐ; "));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -100 VNĐ;  "));
 
     chonNghiepVu(w, QStringLiteral("CTG"));
@@ -195,9 +196,9 @@ TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAcco
     go(k(w, 3).MtxtSHtaikhoannganhangnoco(), QStringLiteral("777"));
     go(k(w, 3).MtxtStrsotienvnd(), QStringLiteral("300"));
     tab(k(w, 3).MtxtStrsotienvnd());
-    EXPECT_TRUE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("TK 555 : 300 VNĐ;"))) << w->ui().Txtsotientonquy->text().toStdString();
-    EXPECT_FALSE(w->ui().Txtsotientonquy->text().contains(QStringLiteral("777")));
-    click(w->ui().cmdAdd);
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().contains(QStringLiteral("TK 555 : 300 VNĐ;"))) << control<QLineEdit>(w, "Txtsotientonquy")->text().toStdString();
+    EXPECT_FALSE(control<QLineEdit>(w, "Txtsotientonquy")->text().contains(QStringLiteral("777")));
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
@@ -211,7 +212,7 @@ TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
     EXPECT_EQ(k(w, 3).Mtxttennganhangnoco()->text(), QStringLiteral("Vietcombank"));
     EXPECT_EQ(QApplication::focusWidget(), own);
     // The cash fund of the kind's set-up, held at 0, and the bank account.
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral("Quỹ :  0 VNĐ;  TK 0011223 : 0 VNĐ;"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QStringLiteral("Quỹ :  0 VNĐ;  TK 0011223 : 0 VNĐ;"));
     tab(own); // unchanged: nothing more
     EXPECT_EQ(own->text(), QStringLiteral("0011223"));
 
@@ -220,15 +221,15 @@ TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
     tab(k(w, 0).Mtxtnguoigiaodich());
     EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich()->text(), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(k(w, 0).Mtxtdiachidienthoai()->text(), QStringLiteral("12 Lý Thường Kiệt"));
-    EXPECT_EQ(w->ui().Txtmakhobac->text(), QStringLiteral("KB9")); // the header only
+    EXPECT_EQ(control<QLineEdit>(w, "Txtmakhobac")->text(), QStringLiteral("KB9")); // the header only
     // NTL: a unit abbreviation in the name box.
-    const QRect r = w->ui().List1->visualItemRect(w->ui().List1->item(5));
-    QTest::mouseClick(w->ui().List1->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = control<QListWidget>(w, "List1")->visualItemRect(control<QListWidget>(w, "List1")->item(5));
+    QTest::mouseClick(control<QListWidget>(w, "List1")->viewport(), Qt::LeftButton, {}, r.center());
     go(k(w, 8).Mtxttendoituongnoco(), QStringLiteral("ptv"));
     tab(k(w, 8).Mtxttendoituongnoco());
     EXPECT_EQ(k(w, 8).Mtxttendoituongnoco()->text(), QStringLiteral("Phòng Tài vụ"));
-    EXPECT_TRUE(w->ui().Txtsotientonquy->text().endsWith(QStringLiteral("Số dư TK 341 của Phòng Tài vụ: 0 VNĐ; ")));
-    click(w->ui().cmdAdd);
+    EXPECT_TRUE(control<QLineEdit>(w, "Txtsotientonquy")->text().endsWith(QStringLiteral("Số dư TK 341 của Phòng Tài vụ: 0 VNĐ; ")));
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
@@ -241,7 +242,7 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Thu đoàn phí"));
     go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("abc"));
     go(k(w, 0).MtxtmucNSCD(), QStringLiteral("30"));
-    EXPECT_FALSE(w->saveTransactionFrame());
+    EXPECT_FALSE(VoucherWindowProbe::saveTransactionFrame(w));
     EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)\r\n- Cần nhập ô số tiền.\r\n"
                                          "- Cần nhập đúng các mục thu từ 22 đến 24, hoặc mục 45\r\n"
                                          "- Không sử dụng các mã mục 28,30,32,33,35,36."));
@@ -250,10 +251,10 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("1.500.000"));
     go(k(w, 0).MtxtmucNSCD(), QStringLiteral("23"));
     go(k(w, 0).MtxttieumucNSCD(), QStringLiteral("01"));
-    ASSERT_TRUE(w->saveTransactionFrame());
-    EXPECT_EQ(w->ui().Txtmanv->text(), QStringLiteral("TKPTM"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Lê Văn Tám"));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("1.500.000"));
+    ASSERT_TRUE(VoucherWindowProbe::saveTransactionFrame(w));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtmanv")->text(), QStringLiteral("TKPTM"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Lê Văn Tám"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("1.500.000"));
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, strsotienvnd, CAST(sotienvnd AS INTEGER), diengiai, mucnscd, tennguonkinhphino "
                                   "FROM work.chitietcttemp")),
               QStringList{QStringLiteral("1111|4611|1.500.000|1500000000|Lê Văn Tám: Thu đoàn phí|23|Kinh phí CĐ")});
@@ -263,43 +264,43 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("LĐLĐ quận"));
     go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Cấp kinh phí"));
     go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("200"));
-    ASSERT_TRUE(w->saveTransactionFrame());
+    ASSERT_TRUE(VoucherWindowProbe::saveTransactionFrame(w));
     EXPECT_EQ(rows(QStringLiteral("SELECT mucnscd, tieumucnscd, chitieunscd FROM work.chitietcttemp")),
               QStringList{QStringLiteral("25|01|Kinh phí cấp trên cấp")});
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType)
 {
     frmnap* w = nhapMoi(QStringLiteral("TUTM"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 3"));
     insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
     go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("nguyễn an"));
     go(k(w, 0).Mtxtdiachidienthoai(), QStringLiteral("Tổ 3"));
     go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Tạm ứng công tác"));
     go(k(w, 0).MtxtStrsotienvnd(), QStringLiteral("2.500.000"));
     rec.texts.clear();
-    click(w->ui().cmdUpdate);
+    click(control<QPushButton>(w, "cmdUpdate"));
     ASSERT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT c.sohieuct, c.loaict, c.manv, c.nguoigiaodich, c.strtsovnd, l.matkno, l.matkco, "
                                   "l.tendoituongno, l.diengiai FROM finance.chungtu c JOIN finance.chitietct l ON l.idct = c.id "
                                   "WHERE c.manv = 'TUTM'")),
               QStringList{QStringLiteral("PC 3|Phiếu chi|TUTM|nguyễn an|2.500.000|312|1111|nguyễn an|nguyễn an - Tổ 3: Tạm ứng công tác")});
     // The list of the kind chosen, on the new voucher, its frame in view mode.
-    EXPECT_EQ(w->ui().Mloaict->text(), kChi);
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(control<QLineEdit>(w, "Mloaict")->text(), kChi);
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 3"));
     EXPECT_EQ(shown(w), QList<int>{0});
     EXPECT_EQ(k(w, 0).MtxtStrsotienvnd()->text(), QStringLiteral("2.500.000"));
-    EXPECT_FALSE(w->ui().Frame3->isVisible());
+    EXPECT_FALSE(control<QFrame>(w, "Frame3")->isVisible());
 
     // A failing frame check keeps everything typed and writes nothing.
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     rec.texts.clear();
-    click(w->ui().cmdUpdate);
+    click(control<QPushButton>(w, "cmdUpdate"));
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)\r\n- Cần nhập tên người"))) << rec.last().toStdString();
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 // In the quick-entry style the number comes with the transaction kind: a
@@ -309,7 +310,7 @@ TEST_F(QuickWindow, ANumberTheTransactionKindProposedAColleagueTookMovesOn)
 {
     frmnap* w = nhapMoi(QStringLiteral("TUTM"));
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 3"));
     insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
     go(k(w, 0).Mtxtnguoigiaodich(), QStringLiteral("nguyễn an"));
     go(k(w, 0).Mtxtnoidunggiaodich(), QStringLiteral("Tạm ứng công tác"));
@@ -334,8 +335,8 @@ TEST_F(QuickWindow, ANumberTheTransactionKindProposedAColleagueTookMovesOn)
     EXPECT_EQ(rec.last(), told);
     EXPECT_EQ(text(QStringLiteral("SELECT soct || '|' || sohieuct FROM finance.chungtu WHERE manv = 'TUTM'")),
               QStringLiteral("4|PC 4"));
-    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("4"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 4"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsoct")->text(), QStringLiteral("4"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 4"));
     EXPECT_EQ(k(w, 0).MtxtStrsotienvnd()->text(), QStringLiteral("2.500.000"));
 }
 
@@ -357,19 +358,19 @@ TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 8")));
-    ASSERT_TRUE(w->ui().cmdsua->isEnabled());
-    click(w->ui().cmdsua);
+    ASSERT_TRUE(control<QPushButton>(w, "cmdsua")->isEnabled());
+    click(control<QPushButton>(w, "cmdsua"));
     ASSERT_EQ(w->modeText(), QStringLiteral("sua")) << rec.last().toStdString();
     // Measured at its date without its own line, then the line added again.
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
-    EXPECT_EQ(w->balances().mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
-    click(w->ui().cmdsua);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
+    EXPECT_EQ(VoucherWindowProbe::balances(w).mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
+    click(control<QPushButton>(w, "cmdsua"));
     ASSERT_TRUE(goToVoucher(w, QStringLiteral("PT 9")));
-    click(w->ui().cmdsua);
+    click(control<QPushButton>(w, "cmdsua"));
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
-    EXPECT_EQ(w->ui().Txtsotientonquy->text(), QString());
-    EXPECT_TRUE(w->balances().mDsSoDuDaTru.isEmpty());
-    click(w->ui().cmdsua);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsotientonquy")->text(), QString());
+    EXPECT_TRUE(VoucherWindowProbe::balances(w).mDsSoDuDaTru.isEmpty());
+    click(control<QPushButton>(w, "cmdsua"));
 }
 
 // --- bank and budget code boxes, full style ---
@@ -388,39 +389,39 @@ TEST_F(CodeBoxes, BudgetAndBankBoxesCompleteTheirCodes)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
-    go(w->ui().TxtmucNSCD, QStringLiteral("43"));
-    tab(w->ui().TxtmucNSCD);
-    EXPECT_EQ(w->ui().TxttieumucNSCD->text(), QStringLiteral("00"));
-    EXPECT_EQ(w->ui().TxtchitieuNSCD->text(), QStringLiteral("Chi khác"));
-    go(w->ui().TxtmucNSNN, QStringLiteral("1234"));
-    tab(w->ui().TxtmucNSNN);
-    EXPECT_EQ(w->ui().TxttieumucNSNN->text(), QStringLiteral("0000"));
-    EXPECT_EQ(w->ui().TxtchitieuNSNN->text(), QStringLiteral("Mục NN"));
+    click(control<QPushButton>(w, "cmdAdd"));
+    go(control<QLineEdit>(w, "TxtmucNSCD"), QStringLiteral("43"));
+    tab(control<QLineEdit>(w, "TxtmucNSCD"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxttieumucNSCD")->text(), QStringLiteral("00"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtchitieuNSCD")->text(), QStringLiteral("Chi khác"));
+    go(control<QLineEdit>(w, "TxtmucNSNN"), QStringLiteral("1234"));
+    tab(control<QLineEdit>(w, "TxtmucNSNN"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxttieumucNSNN")->text(), QStringLiteral("0000"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtchitieuNSNN")->text(), QStringLiteral("Mục NN"));
 
     // Loại changed alone, Khoản kept: no check.
-    w->ui().Txtkhoan->setText(QStringLiteral("002"));
-    w->ui().Txtchitieuloaikhoan->setText(QStringLiteral("giữ"));
-    go(w->ui().Txtloai, QStringLiteral("9"));
-    tab(w->ui().Txtloai);
-    EXPECT_EQ(w->ui().Txtchitieuloaikhoan->text(), QStringLiteral("giữ"));
+    control<QLineEdit>(w, "Txtkhoan")->setText(QStringLiteral("002"));
+    control<QLineEdit>(w, "Txtchitieuloaikhoan")->setText(QStringLiteral("giữ"));
+    go(control<QLineEdit>(w, "Txtloai"), QStringLiteral("9"));
+    tab(control<QLineEdit>(w, "Txtloai"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtchitieuloaikhoan")->text(), QStringLiteral("giữ"));
 
     // A bank abbreviation in "NH nợ": the account follows and takes the focus.
-    go(w->ui().TxtTennganhangno, QStringLiteral("vcb"));
-    tab(w->ui().TxtTennganhangno);
-    EXPECT_EQ(w->ui().TxtTennganhangno->text(), QStringLiteral("Vietcombank"));
-    EXPECT_EQ(w->ui().TxtSHtaikhoannganhangno->text(), QStringLiteral("0011223"));
-    EXPECT_EQ(QApplication::focusWidget(), w->ui().TxtSHtaikhoannganhangno);
+    go(control<QLineEdit>(w, "TxtTennganhangno"), QStringLiteral("vcb"));
+    tab(control<QLineEdit>(w, "TxtTennganhangno"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTennganhangno")->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtSHtaikhoannganhangno")->text(), QStringLiteral("0011223"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w, "TxtSHtaikhoannganhangno"));
 
     // Header bank boxes are cut to what is kept.
-    w->ui().Txttennganhang->setText(QString(255, u'n'));
-    w->ui().Txttennganhang->setFocus(Qt::MouseFocusReason);
-    tab(w->ui().Txttennganhang);
-    EXPECT_EQ(w->ui().Txttennganhang->text().size(), 253);
-    go(w->ui().Txttaikhoan, QStringLiteral("  12   34 "));
-    tab(w->ui().Txttaikhoan);
-    EXPECT_LE(w->ui().Txttaikhoan->text().size(), 50);
-    click(w->ui().cmdAdd);
+    control<QLineEdit>(w, "Txttennganhang")->setText(QString(255, u'n'));
+    control<QLineEdit>(w, "Txttennganhang")->setFocus(Qt::MouseFocusReason);
+    tab(control<QLineEdit>(w, "Txttennganhang"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txttennganhang")->text().size(), 253);
+    go(control<QLineEdit>(w, "Txttaikhoan"), QStringLiteral("  12   34 "));
+    tab(control<QLineEdit>(w, "Txttaikhoan"));
+    EXPECT_LE(control<QLineEdit>(w, "Txttaikhoan")->text().size(), 50);
+    click(control<QPushButton>(w, "cmdAdd"));
 }
 
 // Another machine holds a write on the finance file: the frame becomes the
@@ -441,7 +442,7 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
     testsupport::OtherMachineWrite other;
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     rec.texts.clear();
-    click(w->ui().cmdUpdate);
+    click(control<QPushButton>(w, "cmdUpdate"));
     // The save's own notes on the voucher come first; the busy message once, last.
     EXPECT_EQ(rec.texts.count(datafiles::busySaveMessage()), 1);
     EXPECT_EQ(rec.last(), datafiles::busySaveMessage());
@@ -453,7 +454,7 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers);
 
     rec.texts.clear();
-    click(w->ui().cmdUpdate);
+    click(control<QPushButton>(w, "cmdUpdate"));
     EXPECT_EQ(w->modeText(), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers + 1);
 }

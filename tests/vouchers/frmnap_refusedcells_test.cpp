@@ -5,6 +5,7 @@
 #include "vouchers/onscreen_fixture.h"
 #include "ui/frmtbao.h"
 #include "support/msgkeys_ui.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -61,11 +62,11 @@ TEST_F(RefusedCells, CancellingAfterRefusedCellsAndARefusedSaveKeepsTheWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (w->modeText() != QLatin1String("nap"))
-            click(w->ui().cmdAdd);
+            click(control<QPushButton>(w, "cmdAdd"));
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         // Every message answered by Enter, as it comes.
         testsupport::KeyAnswers answers(QStringList(20, QStringLiteral("ok")));
-        forms::DataGrid* g = w->ui().DBGridchitietct;
+        forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
         dongMoi(w);
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(5);

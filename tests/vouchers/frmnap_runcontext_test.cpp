@@ -3,6 +3,7 @@
 // command made does not reach it.
 #include "vouchers/voucher_fixture.h"
 #include "core/runcontext.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -39,7 +40,7 @@ TEST_F(VoucherRunContext, TheUnitSettingsAreTheContextsNotTheSharedStates)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->run().unit.fullStyle);
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
     G().gCoDungTaiKhoan = false;
     G().gDungNhieuNguonKP = !w->run().unit.manyFunds;
     G().gLaCongDoanCoSo = !w->run().unit.grassroots;
@@ -50,7 +51,7 @@ TEST_F(VoucherRunContext, TheUnitSettingsAreTheContextsNotTheSharedStates)
     QTest::keyClick(here(), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("sua"));
-    EXPECT_TRUE(w->ui().cmdDelete->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(w, "cmdDelete")->isEnabled());
 }
 
 } // namespace

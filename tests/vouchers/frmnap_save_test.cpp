@@ -18,6 +18,7 @@
 #include <QtWidgets/QLabel>
 #include <functional>
 #include <optional>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -58,7 +59,7 @@ protected:
             m.insert(QStringLiteral("chitietctid"), ++n);
             insert(db::schema::Work, QStringLiteral("chitietcttemp"), m);
         }
-        w->ui().Datachitietct.refresh();
+        VoucherWindowProbe::view(w, "Datachitietct").refresh();
     }
     // A stored voucher saved as the window saves one; returns its id.
     qint64 luu(const QString& kind, int so, const QString& code, const QString& date, const QList<QVariantMap>& lines)
@@ -95,7 +96,7 @@ protected:
         alt(Qt::Key_N);
         EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         // The lines take the focus, as after the header is typed.
-        w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
         return w;
     }
 };
@@ -104,8 +105,8 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
-    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 4"));
+    go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.500", "Thu B"),
                 dong("112", "461", "500", "Thu C", {{"SHtaikhoannganhangno", "0011"}})});
     const int before = stamp();
@@ -113,14 +114,14 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
-    EXPECT_EQ(w->ui().cmdAdd->text(), QStringLiteral("&Nhập mới"));
-    EXPECT_FALSE(w->ui().cmdUpdate->isEnabled());
-    EXPECT_TRUE(w->ui().cmdsua->isEnabled());
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("4/4"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
-    EXPECT_EQ(w->ui().TxtTsoVND->text(), QStringLiteral("4.000"));
+    EXPECT_EQ(control<QLabel>(w, "lbltrangthai")->text(), QStringLiteral("Xem chứng từ"));
+    EXPECT_EQ(control<QPushButton>(w, "cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_FALSE(control<QPushButton>(w, "cmdUpdate")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(w, "cmdsua")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 4"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtTsoVND")->text(), QStringLiteral("4.000"));
 
     const qint64 id = number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 4'"));
     ASSERT_GT(id, 0);
@@ -138,26 +139,26 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
               (QStringList{QStringLiteral("111|461|3500000|Thu A + Thu B"), QStringLiteral("112|461|500000|Thu C")}));
     EXPECT_EQ(stamp(), before + 1);
     // The grid shows the stored lines.
-    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 3);
-    EXPECT_EQ(w->ui().DBGridchitietct->textAt(2, 12), QStringLiteral("Thu C"));
+    ASSERT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 3);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->textAt(2, 12), QStringLiteral("Thu C"));
 }
 
 TEST_F(SaveWindow, KindChosenDuringEntryOpensItsListOnTheNewVoucher)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    go(w->ui().TxtloaiCT, kChi);
-    tab(w->ui().TxtloaiCT);
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
+    go(control<QLineEdit>(w, "TxtloaiCT"), kChi);
+    tab(control<QLineEdit>(w, "TxtloaiCT"));
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 3"));
     scratchTableRows(w, {dong("661", "111", "1.000", "Chi A")});
-    w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_FALSE(w->kindChangedDuringEntry());
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 3"));
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3"));
+    EXPECT_FALSE(VoucherWindowProbe::kindChangedDuringEntry(w));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kChi);
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("3/3"));
     EXPECT_EQ(text(QStringLiteral("SELECT loaict FROM finance.chungtu WHERE sohieuct = 'PC 3'")), kChi);
 }
 
@@ -165,18 +166,18 @@ TEST_F(SaveWindow, CorrectionSavedWithoutLinesIsCancelledAndKeepsTheStoredLines)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
     alt(Qt::Key_S);
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp"));
-    w->ui().Datachitietct.refresh();
+    VoucherWindowProbe::view(w, "Datachitietct").refresh();
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_EQ(w->ui().cmdsua->text(), QStringLiteral("&Sửa"));
+    EXPECT_EQ(control<QPushButton>(w, "cmdsua")->text(), QStringLiteral("&Sửa"));
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Lê C dòng %'")), 2);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     EXPECT_EQ(stamp(), before);
 }
 
@@ -203,9 +204,9 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     for (const Case& c : cases) {
         rec.texts.clear();
-        w->ui().txtSohieuct->setText(QLatin1String(c.code));
-        w->ui().Txtngayct->setText(QLatin1String(c.date));
-        w->ui().Txtngaynhap->setText(QLatin1String(c.entry));
+        control<QLineEdit>(w, "txtSohieuct")->setText(QLatin1String(c.code));
+        control<QLineEdit>(w, "Txtngayct")->setText(QLatin1String(c.date));
+        control<QLineEdit>(w, "Txtngaynhap")->setText(QLatin1String(c.entry));
         alt(Qt::Key_G);
         EXPECT_EQ(rec.texts, QStringList{c.message}) << c.code << " " << c.date << " " << c.entry;
         EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
@@ -213,9 +214,9 @@ TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
     }
     // Both dates after the lock date: saved.
     rec.texts.clear();
-    w->ui().txtSohieuct->setText(QStringLiteral("PT 4"));
-    w->ui().Txtngayct->setText(QStringLiteral("01/01/2016"));
-    w->ui().Txtngaynhap->setText(QStringLiteral("01/01/2016"));
+    control<QLineEdit>(w, "txtSohieuct")->setText(QStringLiteral("PT 4"));
+    control<QLineEdit>(w, "Txtngayct")->setText(QStringLiteral("01/01/2016"));
+    control<QLineEdit>(w, "Txtngaynhap")->setText(QStringLiteral("01/01/2016"));
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
@@ -230,8 +231,8 @@ TEST_F(SaveWindow, NoLinesCancelsTheNewVoucher)
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_EQ(w->ui().cmdAdd->text(), QStringLiteral("&Nhập mới"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
+    EXPECT_EQ(control<QPushButton>(w, "cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
 }
 
@@ -244,7 +245,7 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     for (const char* code : {"PT 12", "pt 12"}) {
         rec.texts.clear();
-        w->ui().txtSohieuct->setText(QLatin1String(code));
+        control<QLineEdit>(w, "txtSohieuct")->setText(QLatin1String(code));
         alt(Qt::Key_G);
         ASSERT_EQ(rec.texts.size(), 1) << code;
         EXPECT_TRUE(rec.last().endsWith(QStringLiteral("ví dụ ") + QLatin1String(code) + QStringLiteral("a."))) << code;
@@ -253,7 +254,7 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
 
     // Line 3 without amount and with a foreign currency name: both rules.
     rec.texts.clear();
-    w->ui().txtSohieuct->setText(QStringLiteral("PT 13"));
+    control<QLineEdit>(w, "txtSohieuct")->setText(QStringLiteral("PT 13"));
     scratchTableRows(w, {dong("111", "461", "2.000", "Thu B"),
                 dong("111", "461", "", "Thu C", {{"loaitien", QStringLiteral("Đô la Mỹ")}})});
     alt(Qt::Key_G);
@@ -261,7 +262,7 @@ TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)Dòng 3 :\r\n- Phải nhập số tiền VNĐ"))) << rec.last().toStdString();
     EXPECT_TRUE(rec.last().contains(QStringLiteral("Phải dùng F5 để chọn loại tiền là Đồng Việt Nam")));
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 3);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 3);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
 }
 
@@ -300,39 +301,39 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
                           {dong("111", "461", "1.000", "Cũ 1"), dong("111", "461", "2.000", "Cũ 2")});
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->ui().Data1Last->click(); // the list of receipts runs by number
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 7"));
+    control<QToolButton>(w, "Data1Last")->click(); // the list of receipts runs by number
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 7"));
 
     // Start, type, cancel: nothing written, view mode again.
     alt(Qt::Key_S);
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
-    EXPECT_EQ(w->ui().cmdsua->text(), QStringLiteral("&Huỷ sửa"));
-    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Sửa chứng từ"));
-    EXPECT_TRUE(w->ui().cmdUpdate->isEnabled());
-    for (QPushButton* b : {w->ui().cmdAdd, w->ui().cmdclose, w->ui().Cmdin, w->ui().cmdtracuu})
+    EXPECT_EQ(control<QPushButton>(w, "cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    EXPECT_EQ(control<QLabel>(w, "lbltrangthai")->text(), QStringLiteral("Sửa chứng từ"));
+    EXPECT_TRUE(control<QPushButton>(w, "cmdUpdate")->isEnabled());
+    for (QPushButton* b : {control<QPushButton>(w, "cmdAdd"), control<QPushButton>(w, "cmdclose"), control<QPushButton>(w, "Cmdin"), control<QPushButton>(w, "cmdtracuu")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(w->previousVoucher().party, QStringLiteral("Lê C")); // PT 3 stands before it
+    EXPECT_EQ(VoucherWindowProbe::previousVoucher(w).party, QStringLiteral("Lê C")); // PT 3 stands before it
     EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
-    EXPECT_EQ(w->rowBuffer().value(12), QStringLiteral("Cũ 2")); // F6 copies the last line
-    go(w->ui().Txtnguoigiaodich, QStringLiteral("Đổi tên"));
+    EXPECT_EQ(VoucherWindowProbe::rowBuffer(w).value(12), QStringLiteral("Cũ 2")); // F6 copies the last line
+    go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Đổi tên"));
     alt(Qt::Key_H);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_EQ(w->ui().cmdsua->text(), QStringLiteral("&Sửa"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Người PT 7"));
+    EXPECT_EQ(control<QPushButton>(w, "cmdsua")->text(), QStringLiteral("&Sửa"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Người PT 7"));
     EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
               QStringLiteral("Người PT 7"));
 
     // Start again, change the header and the lines, save.
     alt(Qt::Key_S);
     ASSERT_EQ(w->modeText(), QStringLiteral("sua"));
-    go(w->ui().Txtnguoigiaodich, QStringLiteral("Đổi tên"));
+    go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Đổi tên"));
     exec(QStringLiteral("DELETE FROM work.chitietcttemp WHERE diengiai = 'Cũ 1'"));
     scratchTableRows(w, {dong("112", "461", "4.000", "Mới", {{"SHtaikhoannganhangno", "0011"}})});
     const int before = stamp();
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 7"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 7"));
     EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 7'")), id);
     EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
               QStringLiteral("Đổi tên"));
@@ -342,7 +343,7 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
                        .arg(id)),
               (QStringList{QStringLiteral("111|Cũ 2"), QStringLiteral("112|Mới")}));
     EXPECT_EQ(stamp(), before + 1);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
 }
 
 TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
@@ -350,8 +351,8 @@ TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     // PT 1..3: delete the middle one.
-    w->ui().Data1Previous->click();
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 2"));
+    control<QToolButton>(w, "Data1Previous")->click();
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 2"));
     const qint64 pt2 = number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 2'"));
 
     // "no" changes nothing; the question starts with the line break.
@@ -366,21 +367,21 @@ TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(pt2)), 0);
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = %1").arg(pt2)), 0);
     EXPECT_EQ(stamp(), before + 1);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3")); // the one that followed
-    EXPECT_EQ(w->ui().DBGridchitietct->textAt(0, 12), QStringLiteral("Lê C dòng 1"));
-    EXPECT_EQ(QApplication::focusWidget(), w->ui().txtSohieuct);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3")); // the one that followed
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->textAt(0, 12), QStringLiteral("Lê C dòng 1"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w, "txtSohieuct"));
 
     // The last one: the new last is shown.
     alt(Qt::Key_X);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("1/1"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 1"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 1"));
     // The only one: an empty list, nothing to edit.
     alt(Qt::Key_X);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("0/0"));
-    EXPECT_FALSE(w->ui().cmdsua->isEnabled());
-    EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 0);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("0/0"));
+    EXPECT_FALSE(control<QPushButton>(w, "cmdsua")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, "cmdDelete")->isEnabled());
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 0);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("loaict = 'Phiếu thu'")), 0);
 }
 
@@ -393,17 +394,17 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
     ASSERT_EQ(count(QStringLiteral("finance.vattuHH"), QStringLiteral("idct = %1").arg(id)), 1);
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->ui().TxtloaiCT->setText(QStringLiteral("Phiếu nhập"));
-    w->MoDanhSachChungTu();
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PN 1"));
+    control<QLineEdit>(w, "TxtloaiCT")->setText(QStringLiteral("Phiếu nhập"));
+    VoucherWindowProbe::MoDanhSachChungTu(w);
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PN 1"));
 
     // Called directly on a locked voucher: refused before any question.
     G().gNgayKhoaSo = QStringLiteral("30/06/2015");
     testsupport::refreshKeptFromShared(); // as the command that changes the run
-    w->cmdDelete_Click();
+    VoucherWindowProbe::cmdDelete_Click(w);
     EXPECT_EQ(rec.texts,
               QStringList{QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 30/06/2015")});
-    w->cmdsua_Click();
+    VoucherWindowProbe::cmdsua_Click(w);
     EXPECT_EQ(rec.texts.size(), 2);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 1);
@@ -416,7 +417,7 @@ TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
                                                     "Có chắc chắn muốn xoá chứng từ này không ?")});
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 0);
     EXPECT_EQ(count(QStringLiteral("finance.vattuHH"), QStringLiteral("idct = %1").arg(id)), 0);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("0/0"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("0/0"));
 }
 
 TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
@@ -428,23 +429,23 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
               (QStringList{QStringLiteral("X + XY"), QStringLiteral("Z")}));
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->ui().Data1Last->click();
-    ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 8"));
+    control<QToolButton>(w, "Data1Last")->click();
+    ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 8"));
 
-    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
-    ASSERT_TRUE(w->isEditingSummary()) << w->modeText().toStdString();
+    QTest::mouseClick(control<QPushButton>(w, "Cmdsuabangtonghop"), Qt::LeftButton);
+    ASSERT_TRUE(VoucherWindowProbe::isEditingSummary(w)) << w->modeText().toStdString();
     EXPECT_EQ(w->modeText(), QStringLiteral("suasuatonghopct"));
-    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Sửa diễn giải"));
-    EXPECT_FALSE(w->ui().cmdAdd->isEnabled());
-    EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
-    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 2);
-    EXPECT_EQ(w->ui().DBGridchitietct->textAt(0, 12), QStringLiteral("X + XY"));
+    EXPECT_EQ(control<QLabel>(w, "lbltrangthai")->text(), QStringLiteral("Sửa diễn giải"));
+    EXPECT_FALSE(control<QPushButton>(w, "cmdAdd")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, "cmdDelete")->isEnabled());
+    ASSERT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->textAt(0, 12), QStringLiteral("X + XY"));
 
     // Another column is refused.
     auto gridType = [w](int col, const QString& t) {
-        w->ui().DBGridchitietct->setFocus();
-        w->ui().DBGridchitietct->setCol(col);
-        QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F2);
+        control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+        control<forms::DataGrid>(w, "DBGridchitietct")->setCol(col);
+        QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         for (QChar ch : t)
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -453,18 +454,18 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     gridType(14, QStringLiteral("9"));
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chỉ được sửa cột diễn giải !")});
     // A refused cell still open when "&Ghi đĩa" is pressed stops the save.
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F2);
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F2);
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts.size(), 2);
-    EXPECT_TRUE(w->isEditingSummary());
+    EXPECT_TRUE(VoucherWindowProbe::isEditingSummary(w));
     // So does a click on the button: the refused cell keeps the focus.
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F2);
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F2);
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
-    QTest::mouseClick(w->ui().cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "cmdUpdate"), Qt::LeftButton);
     EXPECT_EQ(rec.texts.size(), 3);
-    EXPECT_TRUE(w->isEditingSummary());
-    EXPECT_TRUE(w->ui().DBGridchitietct->hasFocus());
+    EXPECT_TRUE(VoucherWindowProbe::isEditingSummary(w));
+    EXPECT_TRUE(control<forms::DataGrid>(w, "DBGridchitietct")->hasFocus());
     EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM finance.tonghopchitietct WHERE idct = %1 AND matkno = '111'").arg(id)),
               QStringLiteral("X + XY"));
     rec.texts.clear();
@@ -481,12 +482,12 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     EXPECT_EQ(stamp(), before + 1);
     // The lines stay as they were, and are shown again.
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = %1").arg(id)), 4);
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 4);
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 4);
 
     // On the payment-order list the button does nothing.
-    w->ui().TxtloaiCT->setText(kUNC);
-    w->MoDanhSachChungTu();
-    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
+    control<QLineEdit>(w, "TxtloaiCT")->setText(kUNC);
+    VoucherWindowProbe::MoDanhSachChungTu(w);
+    QTest::mouseClick(control<QPushButton>(w, "Cmdsuabangtonghop"), Qt::LeftButton);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
 }
 
@@ -509,13 +510,13 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
     ASSERT_TRUE(bulk.commit());
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->setReviewList(vouchers::ReviewList::Chosen);
-    w->ui().TxtloaiCT->setText(kTatCa);
-    w->MoDanhSachChungTu();
-    w->DatCheDoForm(vouchers::DraftMode::View);
-    ASSERT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
-    ASSERT_EQ(w->ui().Data1.recordCount(), 120);
-    w->setRebuildSummariesOnce(true);
+    VoucherWindowProbe::setReviewList(w, vouchers::ReviewList::Chosen);
+    control<QLineEdit>(w, "TxtloaiCT")->setText(kTatCa);
+    VoucherWindowProbe::MoDanhSachChungTu(w);
+    VoucherWindowProbe::DatCheDoForm(w, vouchers::DraftMode::View);
+    ASSERT_EQ(control<QLabel>(w, "lbltrangthai")->text(), QStringLiteral("Xem chứng từ đã chọn"));
+    ASSERT_EQ(VoucherWindowProbe::view(w, "Data1").recordCount(), 120);
+    VoucherWindowProbe::setRebuildSummariesOnce(w, true);
 
     // Each notice notes how many vouchers had their summary when it came up.
     QList<int> shownAt;
@@ -528,7 +529,7 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
             return QString();
         },
         [&] { ++closes; });
-    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Cmdsuabangtonghop"), Qt::LeftButton);
     flush();
     EXPECT_EQ(shownAt, (QList<int>{0, 1, 51, 101}));
     EXPECT_EQ(closes, 4);
@@ -544,9 +545,9 @@ TEST_F(SaveWindow, SummaryButtonOutsideTheRebuildEditsTheShownVoucher)
     // The review list without the rebuild word: the shown voucher's summary.
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->setRebuildSummariesOnce(false);
-    QTest::mouseClick(w->ui().Cmdsuabangtonghop, Qt::LeftButton);
-    EXPECT_TRUE(w->isEditingSummary());
+    VoucherWindowProbe::setRebuildSummariesOnce(w, false);
+    QTest::mouseClick(control<QPushButton>(w, "Cmdsuabangtonghop"), Qt::LeftButton);
+    EXPECT_TRUE(VoucherWindowProbe::isEditingSummary(w));
     alt(Qt::Key_H);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     // The word served one start: "&Sửa" now edits the voucher itself.
@@ -569,16 +570,16 @@ TEST_F(SaveWindow, CancelFreesOnlyThePaymentOrderLinesThisEntryReserved)
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
     // This entry reserved the first line; another machine's entry the second.
-    w->setTakenOrderLines({ids[0]});
+    VoucherWindowProbe::setTakenOrderLines(w, {ids[0]});
     alt(Qt::Key_H);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_FALSE(w->tookOrderLines());
+    EXPECT_FALSE(VoucherWindowProbe::tookOrderLines(w));
     EXPECT_EQ(rows(QStringLiteral("SELECT donvitinh || '|' || tenvtts FROM finance.chitietUNC WHERE idct = %1 ORDER BY id").arg(unc)),
               (QStringList{QStringLiteral("|"), QStringLiteral("2|x")}));
 
     // A save takes exactly the reserved lines.
     alt(Qt::Key_N);
-    w->setTakenOrderLines({ids[1]});
+    VoucherWindowProbe::setTakenOrderLines(w, {ids[1]});
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu")});
     alt(Qt::Key_G);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
@@ -590,7 +591,7 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+    go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
     std::optional<testsupport::FailingStatement> refused;
     refused.emplace(QStringLiteral("INSERT"), QStringLiteral("tonghopchitietct"));
@@ -599,8 +600,8 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts, QStringList{kSaveFailed});
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Thu %'")), 0);
     EXPECT_EQ(stamp(), before);
@@ -624,7 +625,7 @@ TEST_F(SaveWindow, AWriteAForeignTriggerRefusesIsToldAsTheFileAlteredWithWhatWas
         SCOPED_TRACE(table);
         frmnap* w = moiPhieuThu();
         ASSERT_NE(w, nullptr);
-        go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+        go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Ai do"));
         scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
         exec(testsupport::foreignTrigger(QStringLiteral("finance"), QString::fromLatin1(table)));
         const int vouchers = count(QStringLiteral("finance.chungtu"));
@@ -634,8 +635,8 @@ TEST_F(SaveWindow, AWriteAForeignTriggerRefusesIsToldAsTheFileAlteredWithWhatWas
         alt(Qt::Key_G);
         EXPECT_EQ(rec.texts, QStringList{testsupport::alteredFileMessage(s.pathOf(db::schema::Finance))});
         EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
-        EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
-        EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+        EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Ai do"));
+        EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
         EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
         EXPECT_EQ(count(QStringLiteral("finance.chitietct")), lines);
         EXPECT_EQ(stamp(), before);
@@ -656,7 +657,7 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
 {
     frmnap* w = moiPhieuThu();
     ASSERT_NE(w, nullptr);
-    go(w->ui().Txtnguoigiaodich, QStringLiteral("Ai do"));
+    go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Ai do"));
     scratchTableRows(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
     const int vouchers = count(QStringLiteral("finance.chungtu"));
     const int before = stamp();
@@ -668,8 +669,8 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
                                                     " nhập vẫn còn nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi"
                                                     " lại!")});
     EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
     EXPECT_EQ(stamp(), before);
 
@@ -699,7 +700,7 @@ TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgai
     // Told after the save, which is done and shown.
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = 'PT 4'")), 1);
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 4"));
 
     rec.texts.clear();
     rec.kinds.clear();
@@ -727,7 +728,7 @@ TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
     const auto reopen = [&] {
         frmnap* w = frmnap::instance();
         if (w) {
-            click(w->ui().cmdclose);
+            click(control<QPushButton>(w, "cmdclose"));
             flush();
         }
         EXPECT_EQ(frmnap::instance(), nullptr);
@@ -787,9 +788,9 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
     // A new receipt numbered 4, saved with one line of that amount.
     const auto newFour = [&](frmnap* w, const QString& amount) {
         alt(Qt::Key_N);
-        go(w->ui().Txtsoct, QStringLiteral("4"));
-        go(w->ui().txtSohieuct, QStringLiteral("PT 4"));
-        w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        go(control<QLineEdit>(w, "Txtsoct"), QStringLiteral("4"));
+        go(control<QLineEdit>(w, "txtSohieuct"), QStringLiteral("PT 4"));
+        control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
         scratchTableRows(w, {dong("111", "461", amount, QStringLiteral("Thu số 4"))});
         alt(Qt::Key_G);
         return QStringLiteral("PT 4");
@@ -798,34 +799,34 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
         {"a new voucher numbered into the middle", [&](frmnap* w) { return newFour(w, QStringLiteral("1.250")); }, 0},
         {"an edited voucher whose number moves it first",
          [&](frmnap* w) {
-             w->ui().Data1Last->click();
-             EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 5"));
+             control<QToolButton>(w, "Data1Last")->click();
+             EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 5"));
              alt(Qt::Key_S);
-             go(w->ui().Txtsoct, QStringLiteral("0"));
-             go(w->ui().Txtnguoigiaodich, QStringLiteral("Đổi số"));
-             w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+             go(control<QLineEdit>(w, "Txtsoct"), QStringLiteral("0"));
+             go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Đổi số"));
+             control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
              alt(Qt::Key_G);
              return QStringLiteral("PT 0"); // the code follows the number
          },
          0},
         {"an edited voucher whose date moves it before its equal number",
          [&](frmnap* w) {
-             w->ui().Data1Last->click();
-             EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 5"));
+             control<QToolButton>(w, "Data1Last")->click();
+             EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 5"));
              alt(Qt::Key_S);
-             go(w->ui().Txtsoct, QStringLiteral("1"));
-             go(w->ui().txtSohieuct, QStringLiteral("PT 1b"));
-             go(w->ui().Txtngayct, QStringLiteral("04/01/2015"));
-             tab(w->ui().Txtngayct);
-             w->ui().DBGridchitietct->setFocus(Qt::OtherFocusReason);
+             go(control<QLineEdit>(w, "Txtsoct"), QStringLiteral("1"));
+             go(control<QLineEdit>(w, "txtSohieuct"), QStringLiteral("PT 1b"));
+             go(control<QLineEdit>(w, "Txtngayct"), QStringLiteral("04/01/2015"));
+             tab(control<QLineEdit>(w, "Txtngayct"));
+             control<forms::DataGrid>(w, "DBGridchitietct")->setFocus(Qt::OtherFocusReason);
              alt(Qt::Key_G);
              return QStringLiteral("PT 1b");
          },
          0},
         {"a deleted voucher in the middle",
          [&](frmnap* w) {
-             w->ui().Data1Previous->click();
-             EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
+             control<QToolButton>(w, "Data1Previous")->click();
+             EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
              rec.answers << QStringLiteral("yes");
              alt(Qt::Key_X);
              return QStringLiteral("PT 5"); // the one that followed
@@ -842,7 +843,7 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
         luu(kThu, 5, QStringLiteral("PT 5"), QStringLiteral("20/06/2015"), {dong("111", "461", "5.000", "Thu năm")});
         frmnap* w = moCuaSo();
         ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 5"));
+        ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 5"));
         const qint64 colleague =
             c.colleague ? luu(kThu, c.colleague, QStringLiteral("PT %1").arg(c.colleague), QStringLiteral("21/06/2015"),
                               {dong("111", "461", "700", "Của đồng nghiệp")})
@@ -850,9 +851,9 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
         const QString on = c.act(w);
         EXPECT_LE(rec.texts.size(), 1) << rec.texts.join(u'\n').toStdString(); // the delete's question only
         EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-        const db::Recordset shown = w->ui().Data1.recordset();
-        db::Recordset full = db::Recordset::dynaset(*w->ui().Data1.session(), w->ui().Data1.recordSource(),
-                                                    w->ui().Data1.recordSourceParams());
+        const db::Recordset shown = VoucherWindowProbe::view(w, "Data1").recordset();
+        db::Recordset full = db::Recordset::dynaset(*VoucherWindowProbe::view(w, "Data1").session(), VoucherWindowProbe::view(w, "Data1").recordSource(),
+                                                    VoucherWindowProbe::view(w, "Data1").recordSourceParams());
         ASSERT_TRUE(full.ok()) << full.error().toStdString();
         QStringList expected = listRows(full);
         if (colleague) {
@@ -862,15 +863,15 @@ TEST_F(SaveWindow, TheListAfterASaveIsWhatAFullReadShows)
             expected.removeAt(at);
         }
         EXPECT_EQ(listRows(shown), expected);
-        EXPECT_EQ(w->ui().txtSohieuct->text(), on);
-        EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("%1/%2")
+        EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), on);
+        EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("%1/%2")
                                           .arg(int(expected.indexOf(QRegularExpression(
                                                    QStringLiteral(".*\\|sohieuct=%1/.*").arg(QRegularExpression::escape(on))))) +
                                                1)
                                           .arg(expected.size()));
         if (colleague) {
-            w->MoDanhSachChungTu(); // the kind's list opened again
-            EXPECT_EQ(listRows(w->ui().Data1.recordset()), listRows(full));
+            VoucherWindowProbe::MoDanhSachChungTu(w); // the kind's list opened again
+            EXPECT_EQ(listRows(VoucherWindowProbe::view(w, "Data1").recordset()), listRows(full));
         }
         w->close();
         flush();
@@ -903,12 +904,12 @@ TEST_F(SaveWindow, TwoMachinesStartingOneKindBothSaveTheSecondIsToldItsNumber)
         const qint64 last = number(QStringLiteral("SELECT max(id) FROM finance.chungtu"));
         frmnap* w = moiPhieuThu();
         ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 4"));
-        go(w->ui().Txtnguoigiaodich, QStringLiteral("Máy này"));
-        tab(w->ui().Txtnguoigiaodich);
+        ASSERT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 4"));
+        go(control<QLineEdit>(w, "Txtnguoigiaodich"), QStringLiteral("Máy này"));
+        tab(control<QLineEdit>(w, "Txtnguoigiaodich"));
         for (const QString& n : c.typed) {
-            go(w->ui().Txtsoct, n);
-            tab(w->ui().Txtsoct);
+            go(control<QLineEdit>(w, "Txtsoct"), n);
+            tab(control<QLineEdit>(w, "Txtsoct"));
         }
         dongMoi(w);
         o(w, 5, QStringLiteral("111"));
@@ -939,7 +940,7 @@ TEST_F(SaveWindow, TwoMachinesStartingOneKindBothSaveTheSecondIsToldItsNumber)
 
         const int mine = count(QStringLiteral("finance.chungtu"), QStringLiteral("nguoigiaodich = 'Máy này'"));
         if (!c.stored) {
-            const QString code = w->ui().txtSohieuct->text();
+            const QString code = control<QLineEdit>(w, "txtSohieuct")->text();
             EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã có chứng từ dùng số hiệu '%1'.\r\nCần dùng số chứng từ khác hoặc thêm"
                                                             " chữ a, b... vào đuôi số hiệu CT đang dùng, ví dụ %1a.")
                                                  .arg(code)});
@@ -962,17 +963,17 @@ TEST_F(SaveWindow, TwoMachinesStartingOneKindBothSaveTheSecondIsToldItsNumber)
                       stored.section(u' ', -1) + u'|' + stored);
             EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = '%1'").arg(stored)), 1);
             // The window, its list and the next proposal go by what was stored.
-            EXPECT_EQ(w->ui().Txtsoct->text(), stored.section(u' ', -1));
-            EXPECT_EQ(w->ui().txtSohieuct->text(), stored);
-            EXPECT_EQ(w->ui().Data1.text(QStringLiteral("sohieuct")), stored);
-            EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Máy này"));
+            EXPECT_EQ(control<QLineEdit>(w, "Txtsoct")->text(), stored.section(u' ', -1));
+            EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), stored);
+            EXPECT_EQ(VoucherWindowProbe::view(w, "Data1").text(QStringLiteral("sohieuct")), stored);
+            EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Máy này"));
             QTest::keyClick(here(), Qt::Key_N, Qt::AltModifier);
-            EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT %1").arg(stored.section(u' ', -1).toInt() + 1));
+            EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT %1").arg(stored.section(u' ', -1).toInt() + 1));
             QTest::keyClick(here(), Qt::Key_H, Qt::AltModifier);
         }
         EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
         // The next case starts from the fixture's receipts again.
-        click(w->ui().cmdclose);
+        click(control<QPushButton>(w, "cmdclose"));
         flush();
         exec(QStringLiteral("DELETE FROM finance.chitietct WHERE idct > %1").arg(last));
         exec(QStringLiteral("DELETE FROM finance.tonghopchitietct WHERE idct > %1").arg(last));

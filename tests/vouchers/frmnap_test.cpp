@@ -6,6 +6,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include "support/seed.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -16,17 +17,17 @@ protected:
     // Moves the list as the user does: the number in the record box, Enter.
     void trang(frmnap* w, const QString& t)
     {
-        go(w->ui().mrecnum, t);
-        QTest::keyClick(w->ui().mrecnum, Qt::Key_Return);
+        go(control<QLineEdit>(w, "mrecnum"), t);
+        QTest::keyClick(control<QLineEdit>(w, "mrecnum"), Qt::Key_Return);
     }
-    QString dong(frmnap* w, int line, int col) { return w->ui().DBGridchitietct->textAt(line, col); }
+    QString dong(frmnap* w, int line, int col) { return control<forms::DataGrid>(w, "DBGridchitietct")->textAt(line, col); }
     // Picks a kind from the kind list as a click in its list does.
     void chooseKind(frmnap* w, const QString& kind)
     {
-        for (int i = 0; i < w->ui().DBComboloaiCT->count(); ++i)
-            if (w->ui().DBComboloaiCT->itemData(i).toString() == kind) {
-                w->ui().DBComboloaiCT->setCurrentIndex(i);
-                emit w->ui().DBComboloaiCT->activated(i);
+        for (int i = 0; i < control<forms::DataCombo>(w, "DBComboloaiCT")->count(); ++i)
+            if (control<forms::DataCombo>(w, "DBComboloaiCT")->itemData(i).toString() == kind) {
+                control<forms::DataCombo>(w, "DBComboloaiCT")->setCurrentIndex(i);
+                emit control<forms::DataCombo>(w, "DBComboloaiCT")->activated(i);
                 return;
             }
         ADD_FAILURE() << "no kind " << kind.toStdString();
@@ -39,25 +40,25 @@ TEST_F(VoucherWindow, OpensOnTheLastVoucherOfTheLatestKindAndClosesCleanly)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_EQ(w->modeText(), QStringLiteral("xem"));
-    EXPECT_EQ(w->ui().lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), kThu);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Lê C"));
-    ASSERT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(control<QLabel>(w, "lbltrangthai")->text(), QStringLiteral("Xem chứng từ"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kThu);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Lê C"));
+    ASSERT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     EXPECT_EQ(dong(w, 0, 12), QStringLiteral("Lê C dòng 1"));
     EXPECT_EQ(dong(w, 1, 12), QStringLiteral("Lê C dòng 2"));
-    EXPECT_EQ(QApplication::focusWidget(), w->ui().DBGridchitietct);
-    EXPECT_EQ(w->ui().DBGridchitietct->col(), 5);
+    EXPECT_EQ(QApplication::focusWidget(), control<forms::DataGrid>(w, "DBGridchitietct"));
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->col(), 5);
     EXPECT_EQ(shell::statusText(), QStringLiteral("Đang dùng file dữ liệu : ") + G().gDuongDanTCCD);
     // Columns: the funding columns only with several sources; the banks never.
-    EXPECT_EQ(w->ui().DBGridchitietct->columnCount(), 25);
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->columnCount(), 25);
     for (int c : {0, 3, 7, 10})
-        EXPECT_FALSE(w->ui().DBGridchitietct->isColumnVisible(c)) << c;
-    EXPECT_EQ(w->ui().DBGridchitietct->columnCaption(5), QStringLiteral("TK nợ"));
-    for (QPushButton* b : {w->ui().cmdAdd, w->ui().cmdsua, w->ui().cmdDelete, w->ui().Cmdin, w->ui().cmdtracuu, w->ui().cmdclose})
+        EXPECT_FALSE(control<forms::DataGrid>(w, "DBGridchitietct")->isColumnVisible(c)) << c;
+    EXPECT_EQ(control<forms::DataGrid>(w, "DBGridchitietct")->columnCaption(5), QStringLiteral("TK nợ"));
+    for (QPushButton* b : {control<QPushButton>(w, "cmdAdd"), control<QPushButton>(w, "cmdsua"), control<QPushButton>(w, "cmdDelete"), control<QPushButton>(w, "Cmdin"), control<QPushButton>(w, "cmdtracuu"), control<QPushButton>(w, "cmdclose")})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(w->ui().cmdUpdate->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, "cmdUpdate")->isEnabled());
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 
     // A second toolbar click while it is open is refused as busy.
@@ -65,7 +66,7 @@ TEST_F(VoucherWindow, OpensOnTheLastVoucherOfTheLatestKindAndClosesCleanly)
     EXPECT_EQ(rec.last(), QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"));
 
     G().gChoPhepMenu = false;
-    click(w->ui().cmdclose);
+    click(control<QPushButton>(w, "cmdclose"));
     flush();
     EXPECT_EQ(frmnap::instance(), nullptr);
     EXPECT_FALSE(G().gDangNhapChungTu);
@@ -78,9 +79,9 @@ TEST_F(VoucherWindow, SeveralFundingSourcesShowTheirColumns)
     G().gDungNhieuNguonKP = true;
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->ui().DBGridchitietct->isColumnVisible(0));
-    EXPECT_TRUE(w->ui().DBGridchitietct->isColumnVisible(7));
-    EXPECT_FALSE(w->ui().DBGridchitietct->isColumnVisible(3));
+    EXPECT_TRUE(control<forms::DataGrid>(w, "DBGridchitietct")->isColumnVisible(0));
+    EXPECT_TRUE(control<forms::DataGrid>(w, "DBGridchitietct")->isColumnVisible(7));
+    EXPECT_FALSE(control<forms::DataGrid>(w, "DBGridchitietct")->isColumnVisible(3));
 }
 
 TEST_F(VoucherWindow, ViewOnlyRightsKeepEveryChangeDisabled)
@@ -90,17 +91,17 @@ TEST_F(VoucherWindow, ViewOnlyRightsKeepEveryChangeDisabled)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     auto disabled = [w](const char* where) {
-        for (QPushButton* b : {w->ui().cmdAdd, w->ui().cmdsua, w->ui().cmdDelete, w->ui().Cmdsuabangtonghop})
+        for (QPushButton* b : {control<QPushButton>(w, "cmdAdd"), control<QPushButton>(w, "cmdsua"), control<QPushButton>(w, "cmdDelete"), control<QPushButton>(w, "Cmdsuabangtonghop")})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString() << " " << where;
     };
     disabled("open");
     trang(w, QStringLiteral("1"));
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("1/3"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("1/3"));
     disabled("after a move");
-    w->ui().Data1Next->click();
+    control<QToolButton>(w, "Data1Next")->click();
     disabled("after the bar");
     chooseKind(w, QStringLiteral("Giấy rút tiền mặt"));
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("0/0"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("0/0"));
     disabled("empty list");
     chooseKind(w, kUNC);
     disabled("payment orders");
@@ -112,14 +113,14 @@ TEST_F(VoucherWindow, ClosedYearIsViewOnlyAndTheLockDateLocksItsVouchers)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Sổ kế toán năm 2015 đã bị khoá, không cho phép nhập sửa!")});
-    EXPECT_FALSE(w->mayChangeShown());
-    for (QPushButton* b : {w->ui().cmdAdd, w->ui().cmdsua, w->ui().cmdDelete, w->ui().Cmdsuabangtonghop})
+    EXPECT_FALSE(VoucherWindowProbe::mayChangeShown(w));
+    for (QPushButton* b : {control<QPushButton>(w, "cmdAdd"), control<QPushButton>(w, "cmdsua"), control<QPushButton>(w, "cmdDelete"), control<QPushButton>(w, "Cmdsuabangtonghop")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     trang(w, QStringLiteral("1"));
-    EXPECT_FALSE(w->ui().cmdAdd->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, "cmdAdd")->isEnabled());
     EXPECT_EQ(rec.texts.size(), 1); // once per opening
-    w->setMode(vouchers::DraftMode::View);
-    click(w->ui().cmdclose);
+    VoucherWindowProbe::setMode(w, vouchers::DraftMode::View);
+    click(control<QPushButton>(w, "cmdclose"));
     flush();
 
     // 30/12: no message; the voucher of 30/12 is locked, that of 31/12 not.
@@ -128,26 +129,26 @@ TEST_F(VoucherWindow, ClosedYearIsViewOnlyAndTheLockDateLocksItsVouchers)
     w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.texts.isEmpty());
-    EXPECT_TRUE(w->mayChangeShown());
-    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("31/12/2015"));
-    EXPECT_TRUE(w->ui().cmdsua->isEnabled());
-    EXPECT_TRUE(w->ui().cmdDelete->isEnabled());
-    w->ui().Data1Previous->click();
-    EXPECT_EQ(w->ui().Txtngayct->text(), QStringLiteral("30/12/2015"));
-    EXPECT_FALSE(w->ui().cmdsua->isEnabled());
-    EXPECT_FALSE(w->ui().cmdDelete->isEnabled());
-    EXPECT_TRUE(w->ui().cmdAdd->isEnabled());
-    w->ui().Data1First->click();
-    EXPECT_FALSE(w->ui().cmdsua->isEnabled()); // 05/01 lies before the lock date
+    EXPECT_TRUE(VoucherWindowProbe::mayChangeShown(w));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtngayct")->text(), QStringLiteral("31/12/2015"));
+    EXPECT_TRUE(control<QPushButton>(w, "cmdsua")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(w, "cmdDelete")->isEnabled());
+    control<QToolButton>(w, "Data1Previous")->click();
+    EXPECT_EQ(control<QLineEdit>(w, "Txtngayct")->text(), QStringLiteral("30/12/2015"));
+    EXPECT_FALSE(control<QPushButton>(w, "cmdsua")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, "cmdDelete")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(w, "cmdAdd")->isEnabled());
+    control<QToolButton>(w, "Data1First")->click();
+    EXPECT_FALSE(control<QPushButton>(w, "cmdsua")->isEnabled()); // 05/01 lies before the lock date
 }
 
 TEST_F(VoucherWindow, NewModeRefusesToCloseTheMainWindow)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
-    EXPECT_FALSE(w->ui().cmdclose->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, "cmdclose")->isEnabled());
     rec.texts.clear();
     main->close();
     QApplication::processEvents();
@@ -167,24 +168,24 @@ TEST_F(VoucherWindow, RecordNumberBoxMovesToTheNthVoucher)
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     // The year's latest voucher is still PT 3 (31/12).
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("3/3"));
     trang(w, QStringLiteral("5"));
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 3"));
-    EXPECT_EQ(QApplication::focusWidget(), w->ui().Txtngayct);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 3"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w, "Txtngayct"));
     for (const char* bad : {"abc", "0", "-3", "   "}) {
         trang(w, QLatin1String(bad));
-        EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3")) << bad;
+        EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("3/3")) << bad;
     }
     trang(w, QStringLiteral("2"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 2"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 2"));
     EXPECT_EQ(dong(w, 0, 12), QStringLiteral("Trần Thị B dòng 1"));
 
     chooseKind(w, QStringLiteral("Phiếu nhập"));
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("12/12"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("12/12"));
     trang(w, QStringLiteral("7/12"));
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("7/12"));
-    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("7"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("7/12"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsoct")->text(), QStringLiteral("7"));
     EXPECT_EQ(dong(w, 1, 12), QStringLiteral("Người 7 dòng 2"));
 }
 
@@ -194,60 +195,60 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
     ASSERT_NE(w, nullptr);
 
     chooseKind(w, kChi);
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PC 2"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kChi);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PC 2"));
 
     chooseKind(w, kTatCa);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("6/6"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("6/6"));
     QStringList byDate;
     for (int i = 0; i < 6; ++i) {
-        w->ui().Data1.setAbsolutePosition(i);
-        byDate << w->ui().txtSohieuct->text();
+        VoucherWindowProbe::view(w, "Data1").setAbsolutePosition(i);
+        byDate << control<QLineEdit>(w, "txtSohieuct")->text();
     }
     EXPECT_EQ(byDate, (QStringList{"PT 1", "PC 1", "PC 2", "DB 1", "PT 2", "PT 3"}));
 
     chooseKind(w, kUNC);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("UNC 2"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("UNC 2"));
     EXPECT_EQ(dong(w, 0, 12), QStringLiteral("Ngân hàng dòng 1"));
     // The search button does nothing on payment orders.
     rec.texts.clear();
-    click(w->ui().cmdtracuu);
+    click(control<QPushButton>(w, "cmdtracuu"));
     EXPECT_TRUE(rec.texts.isEmpty());
 
     // A kind whose name holds an apostrophe lists its voucher.
     chooseKind(w, kKhac);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("1/1"));
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Vũ F"));
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 2);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Vũ F"));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 2);
     // "&Tìm đến..." hides the window behind the search form; closing the
     // search brings it back on its voucher.
-    click(w->ui().cmdtracuu);
+    click(control<QPushButton>(w, "cmdtracuu"));
     frmtracuu* search = frmtracuu::instance();
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->isVisible());
     EXPECT_FALSE(G().gDangNhapChungTu);
     click(search->closeButton());
     EXPECT_TRUE(G().gDangNhapChungTu);
-    EXPECT_EQ(w->ui().Txtnguoigiaodich->text(), QStringLiteral("Vũ F"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtnguoigiaodich")->text(), QStringLiteral("Vũ F"));
     rec.texts.clear();
-    click(w->ui().Cmdin);
+    click(control<QPushButton>(w, "Cmdin"));
     // The fixture's program folder has no layouts: the receipt's is named missing.
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Không tìm thấy file ")));
     EXPECT_TRUE(rec.last().contains(QStringLiteral("/report/brphieuthu3d.rpt\r\n")));
 
     // The kind typed in the box opens its list when the box is left.
-    go(w->ui().TxtloaiCT, QStringLiteral("pc"));
-    tab(w->ui().TxtloaiCT);
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
+    go(control<QLineEdit>(w, "TxtloaiCT"), QStringLiteral("pc"));
+    tab(control<QLineEdit>(w, "TxtloaiCT"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kChi);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/2"));
     // An unknown kind brings the stored one back.
-    go(w->ui().TxtloaiCT, QStringLiteral("không có"));
-    tab(w->ui().TxtloaiCT);
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), kChi);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/2"));
+    go(control<QLineEdit>(w, "TxtloaiCT"), QStringLiteral("không có"));
+    tab(control<QLineEdit>(w, "TxtloaiCT"));
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), kChi);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/2"));
 }
 
 TEST_F(VoucherWindow, AYearWithoutVouchersShowsAnEmptyList)
@@ -256,15 +257,15 @@ TEST_F(VoucherWindow, AYearWithoutVouchersShowsAnEmptyList)
     testsupport::seed(s, QStringLiteral("DELETE FROM finance.chitietct"));
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->ui().TxtloaiCT->text(), QString());
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("0/0"));
-    EXPECT_EQ(w->ui().Datachitietct.recordCount(), 0);
-    for (QPushButton* b : {w->ui().cmdsua, w->ui().cmdDelete, w->ui().Cmdin, w->ui().cmdtracuu})
+    EXPECT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("0/0"));
+    EXPECT_EQ(VoucherWindowProbe::view(w, "Datachitietct").recordCount(), 0);
+    for (QPushButton* b : {control<QPushButton>(w, "cmdsua"), control<QPushButton>(w, "cmdDelete"), control<QPushButton>(w, "Cmdin"), control<QPushButton>(w, "cmdtracuu")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(w->ui().cmdAdd->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(w, "cmdAdd")->isEnabled());
     rec.texts.clear();
-    click(w->ui().Cmdin);
-    click(w->ui().cmdtracuu);
+    click(control<QPushButton>(w, "Cmdin"));
+    click(control<QPushButton>(w, "cmdtracuu"));
     EXPECT_TRUE(rec.texts.isEmpty());
 }
 
@@ -272,45 +273,45 @@ TEST_F(VoucherWindow, ViewModeNumberJumpsToTheVoucherOfThatNumber)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    go(w->ui().Txtsoct, QStringLiteral("1"));
-    tab(w->ui().Txtsoct);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("1/3"));
-    EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("1"));
+    go(control<QLineEdit>(w, "Txtsoct"), QStringLiteral("1"));
+    tab(control<QLineEdit>(w, "Txtsoct"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("1/3"));
+    EXPECT_EQ(control<QLineEdit>(w, "Txtsoct")->text(), QStringLiteral("1"));
     for (const char* bad : {"12a", "0", "-3", "9"}) {
-        go(w->ui().Txtsoct, QLatin1String(bad));
-        tab(w->ui().Txtsoct);
-        EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("1/3")) << bad;
-        EXPECT_EQ(w->ui().Txtsoct->text(), QStringLiteral("1")) << bad;
+        go(control<QLineEdit>(w, "Txtsoct"), QLatin1String(bad));
+        tab(control<QLineEdit>(w, "Txtsoct"));
+        EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("1/3")) << bad;
+        EXPECT_EQ(control<QLineEdit>(w, "Txtsoct")->text(), QStringLiteral("1")) << bad;
     }
     // The typed number is never stored.
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE soct = 9")), 0);
-    go(w->ui().Txtsoct, QStringLiteral("3"));
-    tab(w->ui().Txtsoct);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3"));
+    go(control<QLineEdit>(w, "Txtsoct"), QStringLiteral("3"));
+    tab(control<QLineEdit>(w, "Txtsoct"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("3/3"));
 }
 
 TEST_F(VoucherWindow, PageKeysStepThroughTheListInViewModeOnly)
 {
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageDown);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("3/3")); // the last: no wrap-around
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageUp);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/3"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 2"));
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_PageDown);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("3/3")); // the last: no wrap-around
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_PageUp);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/3"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 2"));
     EXPECT_EQ(dong(w, 0, 12), QStringLiteral("Trần Thị B dòng 1"));
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageUp);
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageUp);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("1/3")); // the first: nothing
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageDown);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/3"));
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_PageUp);
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_PageUp);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("1/3")); // the first: nothing
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_PageDown);
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/3"));
 
     // In new mode the keys change nothing.
-    click(w->ui().cmdAdd);
-    QTest::keyClick(w->ui().Txtngayct, Qt::Key_PageUp);
-    click(w->ui().cmdAdd);
-    EXPECT_EQ(w->ui().mrecnum->text(), QStringLiteral("2/3"));
-    EXPECT_EQ(w->ui().txtSohieuct->text(), QStringLiteral("PT 2"));
+    click(control<QPushButton>(w, "cmdAdd"));
+    QTest::keyClick(control<QLineEdit>(w, "Txtngayct"), Qt::Key_PageUp);
+    click(control<QPushButton>(w, "cmdAdd"));
+    EXPECT_EQ(control<QLineEdit>(w, "mrecnum")->text(), QStringLiteral("2/3"));
+    EXPECT_EQ(control<QLineEdit>(w, "txtSohieuct")->text(), QStringLiteral("PT 2"));
 }
 
 } // namespace

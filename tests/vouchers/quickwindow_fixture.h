@@ -9,6 +9,7 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include "support/voucherprobe_ui.h"
 
 namespace quicktest {
 
@@ -48,14 +49,14 @@ protected:
             insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                    {{"muc", muc}, {"tieumuc", tm}, {"chitieu", QString::fromUtf8(ct)}, {"ketoan", 1}});
     }
-    QuickEntryFrame& k(frmnap* w, int i) { return w->frame(i); }
+    QuickEntryFrame& k(frmnap* w, int i) { return *control<QuickEntryFrame>(w, QStringLiteral("ff(%1)").arg(i)); }
     // Starts a new voucher and moves the kinds list to `code` with the keys.
     frmnap* nhapMoi(const QString& code = {})
     {
         frmnap* w = moCuaSo();
         if (!w)
             return nullptr;
-        click(w->ui().cmdAdd);
+        click(control<QPushButton>(w, "cmdAdd"));
         EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         if (!code.isEmpty())
             chonNghiepVu(w, code);
@@ -63,37 +64,37 @@ protected:
     }
     void chonNghiepVu(frmnap* w, const QString& code)
     {
-        w->ui().DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+        control<forms::DataGrid>(w, "DBGridnghiepvu")->setFocus(Qt::OtherFocusReason);
         int target = -1;
-        const db::Recordset& rs = w->ui().Datanghiepvu.recordset();
+        const db::Recordset& rs = VoucherWindowProbe::view(w, "Datanghiepvu").recordset();
         for (int r = 0; r < rs.recordCount(); ++r)
             if (vntext::equalNoCase(rs.valueAt(r, QStringLiteral("manv")).toString(), code))
                 target = r;
         ASSERT_GE(target, 0) << code.toStdString();
-        for (int n = 0; n < 20 && w->ui().Datanghiepvu.absolutePosition() != target; ++n)
-            QTest::keyClick(w->ui().DBGridnghiepvu, w->ui().Datanghiepvu.absolutePosition() < target ? Qt::Key_Down : Qt::Key_Up);
-        EXPECT_EQ(w->transactionKind(), code);
+        for (int n = 0; n < 20 && VoucherWindowProbe::view(w, "Datanghiepvu").absolutePosition() != target; ++n)
+            QTest::keyClick(control<forms::DataGrid>(w, "DBGridnghiepvu"), VoucherWindowProbe::view(w, "Datanghiepvu").absolutePosition() < target ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(VoucherWindowProbe::transactionKind(w), code);
     }
     // Pages the voucher list with PgUp / PgDn from the lines until the
     // voucher `code` is shown.
     static bool goToVoucher(frmnap* w, const QString& code)
     {
-        const int n = w->ui().Data1.recordCount();
+        const int n = VoucherWindowProbe::view(w, "Data1").recordCount();
         for (int i = 0; i < n; ++i)
-            QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageUp);
+            QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_PageUp);
         for (int i = 0; i < n; ++i) {
-            if (w->ui().txtSohieuct->text() == code)
+            if (control<QLineEdit>(w, "txtSohieuct")->text() == code)
                 return true;
-            QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_PageDown);
+            QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_PageDown);
         }
-        return w->ui().txtSohieuct->text() == code;
+        return control<QLineEdit>(w, "txtSohieuct")->text() == code;
     }
     // The frames on show.
     static QList<int> shown(frmnap* w)
     {
         QList<int> out;
         for (int i = 0; i < 9; ++i)
-            if (w->frame(i).isVisible())
+            if (control<QuickEntryFrame>(w, QStringLiteral("ff(%1)").arg(i))->isVisible())
                 out << i;
         return out;
     }

@@ -11,6 +11,7 @@
 #include "core/shell.h"
 #include "core/voucherdata.h"
 #include "vouchers/frmnap.h"
+#include "support/voucherprobe_ui.h"
 #include "vouchers/frmnap_quickframe.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
@@ -53,7 +54,7 @@ protected:
         g.gBangChungTu = QStringLiteral("chungtu");
         g.gBangChiTietCT = QStringLiteral("chitietct");
         g.gChoPhepMenu = true;
-        frmnap::setTodayForTesting(QDate(2015, 6, 15));
+        VoucherWindowProbe::setTodayForTesting(QDate(2015, 6, 15));
 
         insert(db::schema::Reference, QStringLiteral("loaict"),
                {{"loaict", kKhac}, {"chutat", "db"}, {"matt", 20}, {"cothesua", ""}});
@@ -80,12 +81,12 @@ protected:
     void TearDown() override
     {
         if (frmnap* f = frmnap::instance()) {
-            f->setMode(vouchers::DraftMode::View);
+            VoucherWindowProbe::setMode(f, vouchers::DraftMode::View);
             delete f;
         }
         testsupport::closeMainWindow(main);
         voucherdata::setBinder({});
-        frmnap::setTodayForTesting(QDate());
+        VoucherWindowProbe::setTodayForTesting(QDate());
         catalogstest::Fixture::TearDown();
     }
 
@@ -176,14 +177,14 @@ protected:
         frmnap* w = moCuaSo();
         if (!w)
             return nullptr;
-        click(w->ui().cmdAdd);
+        click(control<QPushButton>(w, "cmdAdd"));
         EXPECT_EQ(w->modeText(), QStringLiteral("nap"));
         return w;
     }
     // Types a cell of the grid's current line and commits it with Enter.
     static void o(frmnap* w, int col, const QString& t)
     {
-        forms::DataGrid* g = w->ui().DBGridchitietct;
+        forms::DataGrid* g = control<forms::DataGrid>(w, "DBGridchitietct");
         g->setFocus(Qt::OtherFocusReason);
         g->setCol(col);
         QTest::keyClick(g, Qt::Key_F2);
@@ -206,9 +207,9 @@ protected:
         return frmnap::instance();
     }
     // Goes to the empty line after the last one.
-    static void dongMoi(frmnap* w) { w->ui().DBGridchitietct->setRow(w->ui().Datachitietct.recordCount()); }
+    static void dongMoi(frmnap* w) { control<forms::DataGrid>(w, "DBGridchitietct")->setRow(VoucherWindowProbe::view(w, "Datachitietct").recordCount()); }
     // The text of a cell of the grid's current line.
-    static QString cell(frmnap* w, int col) { return w->ui().DBGridchitietct->columnText(col); }
+    static QString cell(frmnap* w, int col) { return control<forms::DataGrid>(w, "DBGridchitietct")->columnText(col); }
 
     // Types a text into a box that has the focus (its old text replaced).
     static void go(QLineEdit* box, const QString& t)

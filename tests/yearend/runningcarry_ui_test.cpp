@@ -25,6 +25,7 @@
 #include "startup/startup.h"
 #include "ui/frmtbao.h"
 #include "vouchers/frmnap.h"
+#include "support/voucherprobe_ui.h"
 #include "vouchers/voucherwriter.h"
 #include "yearend/carryforward.h"
 
@@ -139,7 +140,7 @@ int yearOpenCopy(const QStringList& a)
             say("watched", QString::number(dialogs.unexpected.size()) + u' ' + dialogs.unexpected.join(u'|'));
         } else if (line == "carried") {
             dialogs.unexpected.clear();
-            frmnap::instance()->ui().cmdclose->click();
+            control<QPushButton>(frmnap::instance(), "cmdclose")->click();
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (frmnap::instance())
@@ -153,7 +154,7 @@ int yearOpenCopy(const QStringList& a)
         }
     }
     if (frmnap* w = frmnap::instance()) {
-        w->setMode(vouchers::DraftMode::View);
+        VoucherWindowProbe::setMode(w, vouchers::DraftMode::View);
         delete w;
     }
     frmtbao::setOwnerWindow(nullptr);

@@ -17,6 +17,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include "support/reportkinds.h"
+#include "support/voucherprobe_ui.h"
 
 using namespace reportkinds;
 
@@ -70,9 +71,9 @@ protected:
     static void alt(Qt::Key k) { QTest::keyClick(here(), k, Qt::AltModifier); }
     static void kind(frmnap* w, const QString& abbreviation, const QString& name)
     {
-        go(w->ui().TxtloaiCT, abbreviation);
-        QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
-        ASSERT_EQ(w->ui().TxtloaiCT->text(), name);
+        go(control<QLineEdit>(w, "TxtloaiCT"), abbreviation);
+        QTest::keyClick(control<QLineEdit>(w, "TxtloaiCT"), Qt::Key_Return);
+        ASSERT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), name);
     }
     // A voucher of one line typed and saved with Alt+G, the questions
     // answered "no".
@@ -80,12 +81,12 @@ protected:
                  const char* credit, const char* text, const char* amount, const char* item, const char* sub)
     {
         SCOPED_TRACE(text);
-        click(w->ui().cmdAdd);
+        click(control<QPushButton>(w, "cmdAdd"));
         ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
         kind(w, QLatin1String(kindAbbreviation), kindName);
         dongMoi(w);
         const auto typed = [&](int col, const QString& t) {
-            w->ui().DBGridchitietct->setRow(0);
+            control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
             o(w, col, t);
         };
         typed(5, QLatin1String(debit));
@@ -94,7 +95,7 @@ protected:
         typed(14, QLatin1String(amount));
         typed(15, QLatin1String(item));
         typed(16, QLatin1String(sub));
-        w->ui().DBGridchitietct->setRow(0);
+        control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
         ASSERT_EQ(cell(w, 14), QLatin1String(amount));
         rec.texts.clear();
         rec.answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")};
@@ -155,7 +156,7 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
     voucher(w, "pc", chi, "661", "1111", "Chi hội diễn", "30.000.000", "31", "00");
     voucher(w, "pc", chi, "661", "466", "Mua máy chiếu", "36.000.000", "34", "02");
     voucher(w, "pc", chi, "353", "1111", "Nộp kinh phí cấp trên", "10.000.000", "37", "00");
-    click(w->ui().cmdclose);
+    click(control<QPushButton>(w, "cmdclose"));
     flush();
     ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), 6);
 

@@ -19,6 +19,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTableView>
+#include "support/voucherprobe_ui.h"
 
 using namespace vouchertest;
 
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        frmnap::setStockPickerForTesting({});
+        VoucherWindowProbe::setStockPickerForTesting({});
         if (frmvattu* v = frmvattu::openInstance()) {
             v->setAttribute(Qt::WA_DeleteOnClose, false);
             delete v;
@@ -86,9 +87,9 @@ protected:
     // The voucher's kind typed by its abbreviation.
     static void kind(frmnap* w, const QString& abbreviation, const QString& name)
     {
-        go(w->ui().TxtloaiCT, abbreviation);
-        QTest::keyClick(w->ui().TxtloaiCT, Qt::Key_Return);
-        ASSERT_EQ(w->ui().TxtloaiCT->text(), name);
+        go(control<QLineEdit>(w, "TxtloaiCT"), abbreviation);
+        QTest::keyClick(control<QLineEdit>(w, "TxtloaiCT"), Qt::Key_Return);
+        ASSERT_EQ(control<QLineEdit>(w, "TxtloaiCT")->text(), name);
     }
     // Saves the voucher on show with Alt+G, the questions answered "no".
     void save(frmnap* w, const char* what)
@@ -104,7 +105,7 @@ protected:
     {
         frmnap* w = frmnap::instance();
         ASSERT_NE(w, nullptr);
-        click(w->ui().cmdclose);
+        click(control<QPushButton>(w, "cmdclose"));
         flush();
         ASSERT_EQ(frmnap::instance(), nullptr);
     }
@@ -122,9 +123,9 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     G().gCoDungTaiKhoan = false;
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    click(w->ui().cmdAdd);
-    ASSERT_EQ(w->transactionKind(), QStringLiteral("TKPTM"));
-    QuickEntryFrame& k = w->currentFrame();
+    click(control<QPushButton>(w, "cmdAdd"));
+    ASSERT_EQ(VoucherWindowProbe::transactionKind(w), QStringLiteral("TKPTM"));
+    QuickEntryFrame& k = VoucherWindowProbe::currentFrame(w);
     go(k.Mtxtnguoigiaodich(), QStringLiteral("Nguyễn Văn An"));
     go(k.Mtxtnoidunggiaodich(), QStringLiteral("Thu kinh phí, đoàn phí"));
     go(k.MtxtStrsotienvnd(), QStringLiteral("68500000"));
@@ -142,7 +143,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     dongMoi(w);
     // Each cell on the voucher's one line, whichever line Enter went to.
     const auto typed = [&](int col, const QString& text) {
-        w->ui().DBGridchitietct->setRow(0);
+        control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
         o(w, col, text);
     };
     typed(5, QStringLiteral("152"));
@@ -152,12 +153,12 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     ASSERT_EQ(cell(w, 20) + u'|' + cell(w, 21) + u'|' + cell(w, 22), QStringLiteral("Giấy A4|GA4|Ram"));
     typed(24, QStringLiteral("50.000"));
     typed(23, QStringLiteral("10"));
-    w->ui().DBGridchitietct->setRow(0);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
     ASSERT_EQ(cell(w, 14), QStringLiteral("500.000"));
     save(w, "stock receipt");
 
     // An issue of 4 picked with F5 from the stock picker.
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     ASSERT_EQ(w->modeText(), QStringLiteral("nap"));
     kind(w, QStringLiteral("px"), QStringLiteral("Phiếu xuất"));
     dongMoi(w);
@@ -178,20 +179,20 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
             QTest::mouseClick(p->cmdclose, Qt::LeftButton);
     });
     QApplication::setActiveWindow(main);
-    w->ui().DBGridchitietct->setFocus();
-    w->ui().DBGridchitietct->setRow(0);
-    w->ui().DBGridchitietct->setCol(20);
-    QTest::keyClick(w->ui().DBGridchitietct, Qt::Key_F5);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setFocus();
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setCol(20);
+    QTest::keyClick(control<forms::DataGrid>(w, "DBGridchitietct"), Qt::Key_F5);
     // The picker offers the received paper as one stock row.
     EXPECT_EQ(offered, QStringList{QStringLiteral("|Giấy A4|10")});
     ASSERT_EQ(cell(w, 20), QStringLiteral("Giấy A4"));
     typed(23, QStringLiteral("4"));
-    w->ui().DBGridchitietct->setRow(0);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
     ASSERT_EQ(cell(w, 14), QStringLiteral("200.000"));
     save(w, "stock issue");
 
     // A payment of 50 dollars on the expenditure account.
-    click(w->ui().cmdAdd);
+    click(control<QPushButton>(w, "cmdAdd"));
     kind(w, QStringLiteral("pc"), QStringLiteral("Phiếu chi"));
     dongMoi(w);
     typed(5, QStringLiteral("661"));
@@ -202,7 +203,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     typed(17, QStringLiteral("23.000"));
     typed(15, QStringLiteral("31"));
     typed(16, QStringLiteral("00"));
-    w->ui().DBGridchitietct->setRow(0);
+    control<forms::DataGrid>(w, "DBGridchitietct")->setRow(0);
     ASSERT_EQ(cell(w, 14), QStringLiteral("1.150.000"));
     save(w, "dollar payment");
     closeVouchers();
