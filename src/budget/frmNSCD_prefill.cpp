@@ -48,6 +48,10 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     int col = grid ? grid->col() : -1;
     if (grid && grid->cellEditor() && !grid->commitEdit())
         return;
+    // The cumulative figures there already, as the question below weighs
+    // them: a line still being typed brings none of its own.
+    const WriteContext ctx = mRun.get();
+    const double cumulativeBefore = budget::accumulatedTotal(ctx);
     // Written as leaving the line would write it: the figures taken from
     // its texts before the columns worked out of them are.
     writePendingLine();
@@ -77,11 +81,10 @@ void frmNSCD::TrichSoLieuKyTruoc(budget::PrefillTasks tasks)
     mKhoaTrichSoLieu = khoa;
     mDraft.task = budget::LineTask::None;
 
-    const WriteContext ctx = mRun.get();
     budget::PrefillInput in = prefillInput(tasks);
     // Asked before anything is written.
     if (budget::has(tasks, budget::PrefillTask::Accumulated) && budget::hasAccumulatedColumn(in.title.kind) &&
-        !noQuestion && budget::accumulatedTotal(ctx) > 0) {
+        !noQuestion && cumulativeBefore > 0) {
         in.replaceAccumulated = notify(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
                                                "không ? "),
                                     NoticeKind::YesNo) != QLatin1String("no");
