@@ -758,7 +758,8 @@ private:
         unionGroups(l, LK);
         // The grid's second copy of the cumulative column: the figure before
         // the period on the lines that are typed, the opening line's own;
-        // the lines the arithmetic writes keep none.
+        // the lines the arithmetic writes sum it from their parts as they
+        // sum every column.
         for (const Key& k : l.order) {
             qint64& hidden = l.fig[k][QTtn];
             const bool worked = k.first == QLatin1String("I") || k.first == QLatin1String("II") ||
@@ -770,6 +771,8 @@ private:
             else
                 hidden = l.get(k.first, k.second, LK) - l.get(k.first, k.second, QT);
         }
+        totalOfSubItems(l, "24", QTtn);
+        unionGroups(l, QTtn);
         return l;
     }
 
