@@ -473,6 +473,13 @@ protected:
             modelcheck::fail("the main window does not open");
         Model m;
         m.inUse = filesIn(folder);
+        if (modelcheck::tracing()) {
+            std::cerr << "modelcheck trace: sequence" << std::endl;
+            for (const auto& c : commands) {
+                c->show(std::cerr);
+                std::cerr << std::endl;
+            }
+        }
         exits = 0;
         Sut s{&rec, main, pf.path(), folders, &chosen, folder, &exits};
         rc::state::runAll(commands, m, s);
@@ -517,6 +524,43 @@ TEST_F(BackupModel, StoredAsTheModelPredicts)
     s.runs = 10;
     s.length = 24;
     modelcheck::run("BackupModel", "replay", s, [this] { return property(); }, tally());
+}
+
+} // namespace
+
+// Sequences the long mode found, kept as cases.
+namespace {
+
+// Found once in the long mode (seed 32000, its twentieth sequence, on a
+// machine busy with other runs): the backup into folder A refused to write
+// over A's 26 vouchers with the 23 in use, as if the files in use held
+// fewer than 21. Not reproduced alone nor without that load.
+
+TEST_F(BackupModel, Found32001)
+{
+    replay({
+        std::make_shared<Restore>(true),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(1, 1),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, -6),
+        std::make_shared<Restore>(true),
+        std::make_shared<Save>(0, -6),
+        std::make_shared<Backup>(0),
+        std::make_shared<Backup>(1),
+        std::make_shared<Damage>(1, 2, false),
+        std::make_shared<Damage>(1, 1, false),
+        std::make_shared<Save>(0, 3),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Damage>(0, 0, true),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Damage>(1, 1, false),
+        std::make_shared<Restore>(true),
+    });
 }
 
 } // namespace
