@@ -350,9 +350,11 @@ struct Damage : Command {
         bool ok = false;
         if (inPlace) {
             if (f.open(QIODevice::ReadWrite) && f.seek(68)) {
+                // Moved on by one, never back: a copy damaged twice stays
+                // damaged.
                 QByteArray id = f.read(4);
                 for (char& c : id)
-                    c = char(~c);
+                    c = char(c + 1);
                 ok = id.size() == 4 && f.seek(68) && f.write(id) == 4;
             }
         } else {
@@ -559,6 +561,23 @@ TEST_F(BackupModel, Found32001)
         std::make_shared<Backup>(0),
         std::make_shared<Save>(0, 8),
         std::make_shared<Damage>(1, 1, false),
+        std::make_shared<Restore>(true),
+    });
+}
+
+// A copy changed in place twice is changed still.
+TEST_F(BackupModel, Found35017)
+{
+    replay({
+        std::make_shared<Save>(1, 1),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, -2),
+        std::make_shared<Backup>(1),
+        std::make_shared<Restore>(false),
+        std::make_shared<Damage>(1, 1, true),
+        std::make_shared<Undo>(),
+        std::make_shared<Restore>(true),
+        std::make_shared<Damage>(1, 1, true),
         std::make_shared<Restore>(true),
     });
 }
