@@ -350,9 +350,11 @@ struct Damage : Command {
         bool ok = false;
         if (inPlace) {
             if (f.open(QIODevice::ReadWrite) && f.seek(68)) {
+                // Moved on by one, never back: a copy damaged twice stays
+                // damaged.
                 QByteArray id = f.read(4);
                 for (char& c : id)
-                    c = char(~c);
+                    c = char(c + 1);
                 ok = id.size() == 4 && f.seek(68) && f.write(id) == 4;
             }
         } else {
@@ -473,6 +475,13 @@ protected:
             modelcheck::fail("the main window does not open");
         Model m;
         m.inUse = filesIn(folder);
+        if (modelcheck::tracing()) {
+            std::cerr << "modelcheck trace: sequence" << std::endl;
+            for (const auto& c : commands) {
+                c->show(std::cerr);
+                std::cerr << std::endl;
+            }
+        }
         exits = 0;
         Sut s{&rec, main, pf.path(), folders, &chosen, folder, &exits};
         rc::state::runAll(commands, m, s);
@@ -517,6 +526,60 @@ TEST_F(BackupModel, StoredAsTheModelPredicts)
     s.runs = 10;
     s.length = 24;
     modelcheck::run("BackupModel", "replay", s, [this] { return property(); }, tally());
+}
+
+} // namespace
+
+// Sequences the long mode found, kept as cases.
+namespace {
+
+// Found once in the long mode (seed 32000, its twentieth sequence, on a
+// machine busy with other runs): the backup into folder A refused to write
+// over A's 26 vouchers with the 23 in use, as if the files in use held
+// fewer than 21. Not reproduced alone nor without that load.
+
+TEST_F(BackupModel, Found32001)
+{
+    replay({
+        std::make_shared<Restore>(true),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(1, 1),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, -6),
+        std::make_shared<Restore>(true),
+        std::make_shared<Save>(0, -6),
+        std::make_shared<Backup>(0),
+        std::make_shared<Backup>(1),
+        std::make_shared<Damage>(1, 2, false),
+        std::make_shared<Damage>(1, 1, false),
+        std::make_shared<Save>(0, 3),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Damage>(0, 0, true),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, 8),
+        std::make_shared<Damage>(1, 1, false),
+        std::make_shared<Restore>(true),
+    });
+}
+
+// A copy changed in place twice is changed still.
+TEST_F(BackupModel, Found35017)
+{
+    replay({
+        std::make_shared<Save>(1, 1),
+        std::make_shared<Backup>(0),
+        std::make_shared<Save>(0, -2),
+        std::make_shared<Backup>(1),
+        std::make_shared<Restore>(false),
+        std::make_shared<Damage>(1, 1, true),
+        std::make_shared<Undo>(),
+        std::make_shared<Restore>(true),
+        std::make_shared<Damage>(1, 1, true),
+        std::make_shared<Restore>(true),
+    });
 }
 
 } // namespace
