@@ -267,7 +267,6 @@ public:
     // "&Nhập mới" starts a new report in the book on show; "&Huỷ nhập"
     // abandons it and returns to the report and list of before.
     void cmdAdd_Click();
-    void CheckDaduyet_Click();
     // "&Sửa" opens the current report for editing (its lines merged with the
     // layout and, for the portrait kinds that have derived lines, recomputed);
     // "&Huỷ sửa" abandons the edit and shows the report as saved.
@@ -283,6 +282,84 @@ public:
     // "&Ghi đĩa": the header checks, the mark's questions, then the report
     // written by the budget writer and the window back in view mode on it.
     void cmdUpdate_Click();
+
+    // ---- The unit of the header (frmNSCD_unit.cpp) ----
+    // In new and edit mode, for the own unit's name in the unit box: the
+    // header takes the own unit's name, superior, province, district and
+    // kind, and item 17, 18 or 19 (by kind) its number of full-time union
+    // officials. Callers: the unit box, the filling from the accounts.
+    void DienThongTinDonViMinh();
+    budget::PrefillInput prefillInput(budget::PrefillTasks tasks) const;
+    // The line arithmetic's step (a test setting one due).
+    void setLineTask(budget::LineTask t) { mDraft.task = t; }
+
+    // ---- Keyboard commands (frmNSCD_keys.cpp) ----
+    // The window's key dispatcher on release; true when it handled the key.
+    bool Form_KeyUp(QKeyEvent* e);
+    void keyF5(QWidget* f);
+    void keyF6(QWidget* f);
+
+    // ---- Deleting (frmNSCD_delete.cpp) ----
+    // "&Xoá": in view mode the current report with its own closing vouchers,
+    // after the question; in new and edit mode XoaDongBaoCaoNgang.
+    void cmdDelete_Click();
+
+    // ---- Load, books, closing ----
+    void Form_Load();
+    void cmdclose_Click();
+    void DatCheDoNhap(WindowMode mode);
+    void mrecnum_KeyUp();
+    // The key filter: true drops the character (Enter, Esc, and by the last
+    // release's modifiers Ctrl+Enter and Ctrl+D).
+    bool Form_KeyPress(QKeyEvent* e);
+
+    // ---- Kinds and grids ----
+    QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
+    // ChonLuoiChiTiet as the list calls it, over the grid on show.
+    void chooseDetailGrid(const QString& title) { ChonLuoiChiTiet(title, mTenLuoiHienHanh); }
+    void NapDanhMucLoaiBaoCao();
+
+    // ---- List and lines ----
+    void Data1_Reposition();
+    void Data1_Error(int code, const QString& message, bool* handled);
+    void cmdchon_Click();
+    // Id of the list's current report, 0 off the rows.
+    qint64 currentId() const;
+
+    // ---- List filter (frmNSCD_filter.cpp) ----
+    void LocDanhSachBaoCao();
+    void NapHopDieuKienLoc();
+    using RowCheck = std::function<bool(const db::RowRef&)>;
+    budget::ListFilter currentFilter() const;
+    // Data-changed flag of a filter box or combo (set when the user changes it).
+    bool boxChanged(QWidget* w) const { return mChanged.value(w, false); }
+
+    // ---- Exchange files (frmNSCD_exchange.cpp) ----
+    void Cmdnhapfile_Click();
+    void NhapFileBaoCao();
+
+    // ---- Printing (frmNSCD_print.cpp) ----
+    // "&In": the current report in its kind's layout, its approval notice when
+    // one is due, or the landscape book in its volumes.
+    void Cmdin_Click();
+    void InBaoCaoTongHopNgang(const budget::KindTitle& title);
+
+    // ---- Header boxes, pick lists, the long-text editor (frmNSCD_header.cpp) ----
+    void pickFromList(forms::DataCombo* list, QLineEdit* box);
+
+    // ---- Unit information and periods ----
+    // Reads the own unit's information into the draft (a Null field keeps
+    // the value read earlier in the run from the same finance file).
+    void DocThongTinDonVi();
+
+    QString ThangDauCuoiKy(const QString& which, const QString& period) const
+    {
+        return budget::ThangDauCuoiKy(which, period);
+    }
+
+private:
+    // ---- Handlers and steps only the window itself calls ----
+    void CheckDaduyet_Click();
     // Ctrl+S after its question: every portrait report of the register, in
     // its order, opened for editing (merged and recomputed) and saved; a
     // report the save refuses is left as saved and the run goes on; a failed
@@ -293,7 +370,6 @@ public:
     // The header boxes bound to the header row, with their fields.
     QList<std::pair<QLineEdit*, QString>> headerBoxes() const;
 
-    // ---- The unit of the header (frmNSCD_unit.cpp) ----
     // The unit name box's focus handlers (Enter in the box runs the leave
     // handler too): a typed abbreviation or code becomes its unit, the own
     // unit's exact name its header; in view mode the box searches the register.
@@ -304,11 +380,6 @@ public:
     // check; nothing without one. In view mode goes to the first report whose
     // unit name holds the box's words.
     void ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen = std::nullopt);
-    // In new and edit mode, for the own unit's name in the unit box: the
-    // header takes the own unit's name, superior, province, district and
-    // kind, and item 17, 18 or 19 (by kind) its number of full-time union
-    // officials. Callers: the unit box, the filling from the accounts.
-    void DienThongTinDonViMinh();
     // F5 in the unit name box: the unit lookup, its pick to ChonDonViBaoCao.
     void openUnitLookup();
     bool inEntryMode() const; // new or edit mode
@@ -320,18 +391,10 @@ public:
     // period are those of the last run (mKhoaTrichSoLieu; callers that want a
     // run whatever the header holds empty it first).
     void TrichSoLieuKyTruoc(budget::PrefillTasks tasks);
-    budget::PrefillInput prefillInput(budget::PrefillTasks tasks) const;
-    // The line arithmetic's step (a test setting one due).
-    void setLineTask(budget::LineTask t) { mDraft.task = t; }
 
-    // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
     // The settlement cross-checks against the accounts and their question:
     // false when the user goes back to correct the report.
     bool checkPostingsBeforeSave();
-
-    // ---- Keyboard commands (frmNSCD_keys.cpp) ----
-    // The window's key dispatcher on release; true when it handled the key.
-    bool Form_KeyUp(QKeyEvent* e);
     // The total-line guard on a key press in the current grid: true (the key
     // refused, the message shown) for a key that would change a total line
     // of the kind summed from its sub-items.
@@ -344,10 +407,7 @@ public:
     // notes), where typed digits are not regrouped.
     bool isTextColumn(int col) const;
     void keyF3();
-    void keyF5(QWidget* f);
-    void keyF6(QWidget* f);
 
-    // ---- Temporary reports and closing vouchers (frmNSCD_tempreports.cpp, frmNSCD_bookclosing.cpp) ----
     // "BC ĐV chưa QT" in the input book (buildTemporaryReport), "CT kết chuyển"
     // in the consolidated book (makeS84ClosingEntries); view mode only.
     void CmdlapBCchuaQT_Click();
@@ -360,26 +420,18 @@ public:
     void makeS84ClosingEntries(bool autoMode);
     // Hands makeS84ClosingEntries to the save (sMakeS84ClosingEntries).
     static void registerS84Closing();
-
-    // ---- Deleting (frmNSCD_delete.cpp) ----
-    // "&Xoá": in view mode the current report with its own closing vouchers,
-    // after the question; in new and edit mode XoaDongBaoCaoNgang.
-    void cmdDelete_Click();
     // The selected row of the landscape book being entered, after the
     // question quoting its first five cells (Ctrl+Shift+D too).
     void XoaDongBaoCaoNgang();
 
-    // ---- Filling from the accounts (frmNSCD_fill.cpp) ----
     // "&Dữ liệu KT": the header checks and questions, then the own unit's
     // identity and the report's lines filled from the year's accounts.
     void Cmdcapnhatdulieu_Click();
 
-    // ---- Consolidation (frmNSCD_consolidate.cpp) ----
     // "&T.hợp BC": the subordinate units' reports of the period gathered into
     // the report being entered (portrait lines or landscape rows).
     void TongHopBaoCaoCapDuoi(const budget::KindTitle& title);
 
-    // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
     // The line arithmetic's view of the scratch lines with the header's
     // kind, mode and the remittance rates.
     budget::LineContext currentLineContext() const;
@@ -388,76 +440,36 @@ public:
     void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
     void DBGrid_AfterUpdate(forms::DataGrid* g);
     void DBGrid_DblClick(forms::DataGrid* g);
-
-    // ---- Load, books, closing ----
-    void Form_Load();
     // Binds the input book's list as the toolbar command does.
     void openEnteredBook();
     void Cmdchuyenchedo_Click();
-    void cmdclose_Click();
-    void DatCheDoNhap(WindowMode mode);
     // The grassroots rule: at load and switch by the unit's class, at a mode
     // change by its bookkeeping.
     void applyGrassroots(bool grassroots);
     // The unit's class as the grassroots rule reads it: a grassroots union,
     // or a unit that keeps its books without accounts.
     bool grassrootsLayout() const { return mRun->unit.grassroots || !mRun->unit.fullStyle; }
-    void mrecnum_KeyUp();
-    // The key filter: true drops the character (Enter, Esc, and by the last
-    // release's modifiers Ctrl+Enter and Ctrl+D).
-    bool Form_KeyPress(QKeyEvent* e);
-
-    // ---- Kinds and grids ----
-    QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
     void ChonLuoiChiTiet(const QString& title, QString& gridName);
-    // ChonLuoiChiTiet as the list calls it, over the grid on show.
-    void chooseDetailGrid(const QString& title) { ChonLuoiChiTiet(title, mTenLuoiHienHanh); }
     void HienLuoiTheoTen(const QString& gridName, bool show);
-    void NapDanhMucLoaiBaoCao();
     void Optionmadonvi_Click();
     void Optiontendonvi_Click();
-
-    // ---- List and lines ----
-    void Data1_Reposition();
-    void Data1_Error(int code, const QString& message, bool* handled);
     void HienKhungChonBaoCao(bool open);
-    void cmdchon_Click();
     void CmdSLcoban_Click();
     void Cmdthu_Click();
     void Cmdchi_Click();
-    // Id of the list's current report, 0 off the rows.
-    qint64 currentId() const;
-
-    // ---- List filter (frmNSCD_filter.cpp) ----
-    void LocDanhSachBaoCao();
-    void NapHopDieuKienLoc();
     void NapTinhNganhLoc();
     void NapQuanHuyenLoc();
     void CapNhatHopLoc();
     void ChonTieuChiLoc(QComboBox* combo, QCheckBox* check);
-    using RowCheck = std::function<bool(const db::RowRef&)>;
     void HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const RowCheck& c1, const RowCheck& c2 = {},
                         const RowCheck& c3 = {});
-    budget::ListFilter currentFilter() const;
-    // Data-changed flag of a filter box or combo (set when the user changes it).
-    bool boxChanged(QWidget* w) const { return mChanged.value(w, false); }
     void setChanged(QWidget* w, bool on) { mChanged[w] = on; }
 
-    // ---- Exchange files (frmNSCD_exchange.cpp) ----
     void Cmdxuatfile_Click();
     void XuatFileBaoCao(const QString& unit, const QString& title, const QString& period, qint64 id);
-    void Cmdnhapfile_Click();
-    void NhapFileBaoCao();
-
-    // ---- Printing (frmNSCD_print.cpp) ----
-    // "&In": the current report in its kind's layout, its approval notice when
-    // one is due, or the landscape book in its volumes.
-    void Cmdin_Click();
-    void InBaoCaoTongHopNgang(const budget::KindTitle& title);
     // The margin box's rule when the focus leaves it.
     void Txtmargin_LostFocus();
 
-    // ---- Header boxes, pick lists, the long-text editor (frmNSCD_header.cpp) ----
     // The block, kind and district lists write their pick into the box
     // beside them, in new and edit mode only.
     void DBCombotenkhoidonvi_Click();
@@ -478,21 +490,10 @@ public:
     // box and the free texts; true when the key was taken.
     bool headerKey(QKeyEvent* e);
     void connectHeader();
-    void pickFromList(forms::DataCombo* list, QLineEdit* box);
     void openProvinceGrid();
     void headerBoxGotFocus(QLineEdit* box);
     void headerBoxLostFocus(QLineEdit* box);
     void openLongTextEditor(QLineEdit* source);
-
-    // ---- Unit information and periods ----
-    // Reads the own unit's information into the draft (a Null field keeps
-    // the value read earlier in the run from the same finance file).
-    void DocThongTinDonVi();
-
-    QString ThangDauCuoiKy(const QString& which, const QString& period) const
-    {
-        return budget::ThangDauCuoiKy(which, period);
-    }
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;
