@@ -234,6 +234,49 @@ public:
     // Registers the opener with the main window.
     static void registerOpeners();
 
+    // ---- The report in the window: book, mode, kind ----
+    const budget::ReportDraft& draft() const { return mDraft; }
+    WindowMode windowMode() const { return mDraft.mode; }
+
+    // ---- New report and lines (frmNSCD_entry.cpp) ----
+    // Loads the lines of the report in the window into the scratch tables
+    // (new mode: the kind's empty lines; edit mode: the saved lines merged
+    // with the layout) and binds the detail data view to them. False, with
+    // the reason in mLineLoadError, when the load failed (the lines stay as
+    // they were).
+    bool NapDongBaoCao();
+
+    // ---- The unit of the header (frmNSCD_unit.cpp) ----
+    // In new and edit mode, for the own unit's name in the unit box: the
+    // header takes the own unit's name, superior, province, district and
+    // kind, and item 17, 18 or 19 (by kind) its number of full-time union
+    // officials. Callers: the unit box, the filling from the accounts.
+    void DienThongTinDonViMinh();
+
+    // ---- Kinds and grids ----
+    QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
+
+    // ---- List filter (frmNSCD_filter.cpp) ----
+    using RowCheck = std::function<bool(const db::RowRef&)>;
+
+    // ---- Printing (frmNSCD_print.cpp) ----
+    void InBaoCaoTongHopNgang(const budget::KindTitle& title);
+
+    // ---- Unit information and periods ----
+    // Reads the own unit's information into the draft (a Null field keeps
+    // the value read earlier in the run from the same finance file).
+    void DocThongTinDonVi();
+
+    QString ThangDauCuoiKy(const QString& which, const QString& period) const
+    {
+        return budget::ThangDauCuoiKy(which, period);
+    }
+
+private:
+    // The tests' probe of the window (tests/support).
+    friend class BudgetWindowProbe;
+
+    // ---- What the tests set and read through the probe ----
     // The controls, for what drives the window as its user would.
     frmNSCDControls& controls() { return *this; }
     const frmNSCDControls& controls() const { return *this; }
@@ -253,17 +296,10 @@ public:
     // dialog and today's date.
     static void setFileChooser(std::function<QString(QWidget*)> f) { sChooseFile = std::move(f); }
     static void setToday(std::function<QDate()> f) { sToday = std::move(f); }
-
-    // ---- The report in the window: book, mode, kind ----
-    const budget::ReportDraft& draft() const { return mDraft; }
-    WindowMode windowMode() const { return mDraft.mode; }
     // Only the mode: a test leaving the window without its questions.
     void setWindowMode(WindowMode mode) { mDraft.mode = mode; }
-
     // The detail grid of that object name (case ignored), or nullptr.
     forms::DataGrid* gridByName(const QString& name) const;
-
-    // ---- New report and lines (frmNSCD_entry.cpp) ----
     // "&Nhập mới" starts a new report in the book on show; "&Huỷ nhập"
     // abandons it and returns to the report and list of before.
     void cmdAdd_Click();
@@ -271,40 +307,19 @@ public:
     // layout and, for the portrait kinds that have derived lines, recomputed);
     // "&Huỷ sửa" abandons the edit and shows the report as saved.
     void cmdsua_Click();
-    // Loads the lines of the report in the window into the scratch tables
-    // (new mode: the kind's empty lines; edit mode: the saved lines merged
-    // with the layout) and binds the detail data view to them. False, with
-    // the reason in mLineLoadError, when the load failed (the lines stay as
-    // they were).
-    bool NapDongBaoCao();
-
-    // ---- Saving and the header's lists (frmNSCD_save.cpp) ----
     // "&Ghi đĩa": the header checks, the mark's questions, then the report
     // written by the budget writer and the window back in view mode on it.
     void cmdUpdate_Click();
-
-    // ---- The unit of the header (frmNSCD_unit.cpp) ----
-    // In new and edit mode, for the own unit's name in the unit box: the
-    // header takes the own unit's name, superior, province, district and
-    // kind, and item 17, 18 or 19 (by kind) its number of full-time union
-    // officials. Callers: the unit box, the filling from the accounts.
-    void DienThongTinDonViMinh();
     budget::PrefillInput prefillInput(budget::PrefillTasks tasks) const;
     // The line arithmetic's step (a test setting one due).
     void setLineTask(budget::LineTask t) { mDraft.task = t; }
-
-    // ---- Keyboard commands (frmNSCD_keys.cpp) ----
     // The window's key dispatcher on release; true when it handled the key.
     bool Form_KeyUp(QKeyEvent* e);
     void keyF5(QWidget* f);
     void keyF6(QWidget* f);
-
-    // ---- Deleting (frmNSCD_delete.cpp) ----
     // "&Xoá": in view mode the current report with its own closing vouchers,
     // after the question; in new and edit mode XoaDongBaoCaoNgang.
     void cmdDelete_Click();
-
-    // ---- Load, books, closing ----
     void Form_Load();
     void cmdclose_Click();
     void DatCheDoNhap(WindowMode mode);
@@ -312,52 +327,26 @@ public:
     // The key filter: true drops the character (Enter, Esc, and by the last
     // release's modifiers Ctrl+Enter and Ctrl+D).
     bool Form_KeyPress(QKeyEvent* e);
-
-    // ---- Kinds and grids ----
-    QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
     // ChonLuoiChiTiet as the list calls it, over the grid on show.
     void chooseDetailGrid(const QString& title) { ChonLuoiChiTiet(title, mTenLuoiHienHanh); }
     void NapDanhMucLoaiBaoCao();
-
-    // ---- List and lines ----
     void Data1_Reposition();
     void Data1_Error(int code, const QString& message, bool* handled);
     void cmdchon_Click();
     // Id of the list's current report, 0 off the rows.
     qint64 currentId() const;
-
-    // ---- List filter (frmNSCD_filter.cpp) ----
     void LocDanhSachBaoCao();
     void NapHopDieuKienLoc();
-    using RowCheck = std::function<bool(const db::RowRef&)>;
     budget::ListFilter currentFilter() const;
     // Data-changed flag of a filter box or combo (set when the user changes it).
     bool boxChanged(QWidget* w) const { return mChanged.value(w, false); }
-
-    // ---- Exchange files (frmNSCD_exchange.cpp) ----
     void Cmdnhapfile_Click();
     void NhapFileBaoCao();
-
-    // ---- Printing (frmNSCD_print.cpp) ----
     // "&In": the current report in its kind's layout, its approval notice when
     // one is due, or the landscape book in its volumes.
     void Cmdin_Click();
-    void InBaoCaoTongHopNgang(const budget::KindTitle& title);
-
-    // ---- Header boxes, pick lists, the long-text editor (frmNSCD_header.cpp) ----
     void pickFromList(forms::DataCombo* list, QLineEdit* box);
 
-    // ---- Unit information and periods ----
-    // Reads the own unit's information into the draft (a Null field keeps
-    // the value read earlier in the run from the same finance file).
-    void DocThongTinDonVi();
-
-    QString ThangDauCuoiKy(const QString& which, const QString& period) const
-    {
-        return budget::ThangDauCuoiKy(which, period);
-    }
-
-private:
     // ---- Handlers and steps only the window itself calls ----
     void CheckDaduyet_Click();
     // Ctrl+S after its question: every portrait report of the register, in

@@ -88,16 +88,16 @@ budget::LineContext frmNSCD::currentLineContext() const
 
 namespace {
 
-budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
+budget::CellContext contextOf(const frmNSCD* w, const frmNSCDControls& ui, const forms::DataGrid* g)
 {
     budget::CellContext c;
     c.grid = g->objectName();
     c.title = w->draft().kindTitle();
     c.book = w->draft().book;
-    c.unitKind = w->controls().Txtloaidonvi->text();
-    c.unitName = w->controls().Txttendonvi->text();
+    c.unitKind = ui.Txtloaidonvi->text();
+    c.unitName = ui.Txttendonvi->text();
     c.ownUnit = w->draft().unit.unitName;
-    c.period = w->controls().Txtkybaocao->text();
+    c.period = ui.Txtkybaocao->text();
     return c;
 }
 
@@ -112,7 +112,7 @@ void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
     }
     if (emptiesLastMessage(g))
         mLastMessage.clear();
-    const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, g), changeOf(g, col), mLastMessage);
+    const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, *this, g), changeOf(g, col), mLastMessage);
     if (o.refused) {
         notify(o.message, NoticeKind::Ok);
         *cancel = true;
@@ -141,7 +141,7 @@ void frmNSCD::DBGrid_AfterColUpdate(forms::DataGrid* g, int col)
         if (DatachitietTHSNCT.updateRecord() && adding)
             DatachitietTHSNCT.setBookmark(DatachitietTHSNCT.lastModified());
     }
-    const QMap<int, QString> derived = budget::afterColUpdate(contextOf(this, g), changeOf(g, col));
+    const QMap<int, QString> derived = budget::afterColUpdate(contextOf(this, *this, g), changeOf(g, col));
     for (auto it = derived.cbegin(); it != derived.cend(); ++it)
         g->setColumnText(it.key(), it.value());
 }
@@ -154,7 +154,7 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
     // one the view still stands on, the column the one the cursor left.
     const forms::DataView* v = g->dataSource();
     const QString item = v ? v->text(QStringLiteral("masomuc")) : cellOf(g, "masomuc");
-    const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), item, mCurrentColumns.value(g, g->col()));
+    const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, *this, g), item, mCurrentColumns.value(g, g->col()));
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
         notify(r.message, NoticeKind::Ok);

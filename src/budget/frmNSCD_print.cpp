@@ -56,23 +56,23 @@ void frmNSCD::Txtmargin_LostFocus()
 
 namespace {
 
-budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
+budgetprint::PrintRequest printRequestOf(const frmNSCD& w, const frmNSCDControls& ui)
 {
     budgetprint::PrintRequest r;
-    r.id = w.controls().Data1.value(QStringLiteral("id")).toLongLong();
+    r.id = ui.Data1.value(QStringLiteral("id")).toLongLong();
     r.book = w.draft().book;
     r.title = w.draft().kindTitle();
-    r.period = w.controls().Txtkybaocao->text();
-    r.unitNameText = w.controls().Txttendonvi->text();
-    r.unitBox = w.controls().Mtxttendonvi->text();
-    r.parentUnitName = w.controls().TxttencaptrenTT->text();
-    r.unitCode = text(w.controls().Data1.value(QStringLiteral("madonvi")));
-    r.unitKind = text(w.controls().Data1.value(QStringLiteral("loaidonvi")));
+    r.period = ui.Txtkybaocao->text();
+    r.unitNameText = ui.Txttendonvi->text();
+    r.unitBox = ui.Mtxttendonvi->text();
+    r.parentUnitName = ui.TxttencaptrenTT->text();
+    r.unitCode = text(ui.Data1.value(QStringLiteral("madonvi")));
+    r.unitKind = text(ui.Data1.value(QStringLiteral("loaidonvi")));
     // The stored texts, line breaks and all.
-    r.explanation = text(w.controls().Data1.value(QStringLiteral("Thuyetminh")));
-    r.remarks = text(w.controls().Data1.value(QStringLiteral("Nhanxet")));
-    r.margin = w.controls().Txtmargin->text();
-    r.byUnitCode = w.controls().Optionmadonvi->isChecked();
+    r.explanation = text(ui.Data1.value(QStringLiteral("Thuyetminh")));
+    r.remarks = text(ui.Data1.value(QStringLiteral("Nhanxet")));
+    r.margin = ui.Txtmargin->text();
+    r.byUnitCode = ui.Optionmadonvi->isChecked();
     r.ownUnit = w.draft().unit;
     return r;
 }
@@ -91,7 +91,7 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
-    const budgetprint::PrintOutcome o = budgetprint::printReport(printContext(), printRequestOf(*this), printer);
+    const budgetprint::PrintOutcome o = budgetprint::printReport(printContext(), printRequestOf(*this, *this), printer);
     shell::waitCursor(false);
     if (!o.message.isEmpty())
         notify(o.message, NoticeKind::Ok);
@@ -106,7 +106,7 @@ books::BookContext frmNSCD::printContext()
 
 void frmNSCD::InBaoCaoTongHopNgang(const budget::KindTitle& title)
 {
-    budgetprint::PrintRequest r = printRequestOf(*this);
+    budgetprint::PrintRequest r = printRequestOf(*this, *this);
     r.title = title;
     const budget::KindCode kind = title.kind;
     // The questions come before anything is read or written.

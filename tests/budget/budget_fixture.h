@@ -10,6 +10,7 @@
 #include "support/mainwindow_ui.h"
 #include "catalogs/catalogs_fixture.h"
 #include "budget/frmNSCD.h"
+#include "support/budgetprobe_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
@@ -51,9 +52,9 @@ protected:
         catalogstest::Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::forgetRun();
-        frmNSCD::setFileChooser({});
-        frmNSCD::setToday({});
+        BudgetWindowProbe::forgetRun();
+        BudgetWindowProbe::setFileChooser({});
+        BudgetWindowProbe::setToday({});
         SharedState& g = G();
         g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         g.gCoDungTaiKhoan = true;
@@ -90,12 +91,12 @@ protected:
     void TearDown() override
     {
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->setWindowMode(WindowMode::View);
+            BudgetWindowProbe::setWindowMode(f, WindowMode::View);
             delete f;
         }
         testsupport::closeMainWindow(main);
-        frmNSCD::setFileChooser({});
-        frmNSCD::setToday({});
+        BudgetWindowProbe::setFileChooser({});
+        BudgetWindowProbe::setToday({});
         catalogstest::Fixture::TearDown();
     }
 
@@ -145,29 +146,29 @@ protected:
     // Types a record number and Enter.
     void trang(frmNSCD* w, const QString& t)
     {
-        w->controls().mrecnum->setFocus();
-        w->controls().mrecnum->selectAll();
+        BudgetWindowProbe::controls(w).mrecnum->setFocus();
+        BudgetWindowProbe::controls(w).mrecnum->selectAll();
         if (t.isEmpty())
-            QTest::keyClick(w->controls().mrecnum, Qt::Key_Delete);
+            QTest::keyClick(BudgetWindowProbe::controls(w).mrecnum, Qt::Key_Delete);
         else
-            testsupport::typeKeys(w->controls().mrecnum, t);
-        QTest::keyClick(w->controls().mrecnum, Qt::Key_Return);
+            testsupport::typeKeys(BudgetWindowProbe::controls(w).mrecnum, t);
+        QTest::keyClick(BudgetWindowProbe::controls(w).mrecnum, Qt::Key_Return);
     }
     // The list's rows as shown.
     QStringList shownRows(frmNSCD* w)
     {
         QStringList out;
-        for (int i = 0; i < w->state().mLuoiDanhSach->rowCount(); ++i)
-            out << w->state().mLuoiDanhSach->textAt(i, 0);
+        for (int i = 0; i < BudgetWindowProbe::state(w).mLuoiDanhSach->rowCount(); ++i)
+            out << BudgetWindowProbe::state(w).mLuoiDanhSach->textAt(i, 0);
         return out;
     }
     // Item codes of the detail lines on show, in grid order.
     QStringList muc(frmNSCD* w)
     {
         QStringList out;
-        const int c = w->state().mLuoiHienHanh->columnOf(QStringLiteral("masomuc"));
-        for (int i = 0; i < w->state().mLuoiHienHanh->rowCount(); ++i)
-            out << w->state().mLuoiHienHanh->textAt(i, c);
+        const int c = BudgetWindowProbe::state(w).mLuoiHienHanh->columnOf(QStringLiteral("masomuc"));
+        for (int i = 0; i < BudgetWindowProbe::state(w).mLuoiHienHanh->rowCount(); ++i)
+            out << BudgetWindowProbe::state(w).mLuoiHienHanh->textAt(i, c);
         return out;
     }
     // Runs the posted events and the deletions they asked for.
@@ -186,7 +187,7 @@ protected:
     {
         QStringList out;
         for (const QString& n : budget::detailGridNames())
-            if (w->gridByName(n)->isVisibleTo(w))
+            if (BudgetWindowProbe::gridByName(w, n)->isVisibleTo(w))
                 out << n;
         return out;
     }

@@ -12,6 +12,7 @@
 
 #include <QtWidgets/QAbstractItemView>
 #include "support/reportkinds.h"
+#include "support/budgetprobe_ui.h"
 
 namespace budgettest {
 
@@ -84,9 +85,9 @@ protected:
     void moi(const QString& title)
     {
         if (!title.isNull())
-            w->controls().Txtloaibaocao->setText(title);
-        click(w->controls().cmdAdd);
-        g = w->state().mLuoiHienHanh;
+            BudgetWindowProbe::controls(w).Txtloaibaocao->setText(title);
+        click(BudgetWindowProbe::controls(w).cmdAdd);
+        g = BudgetWindowProbe::state(w).mLuoiHienHanh;
     }
 
     // A closed message dialog leaves no window active, a closed header list
@@ -135,7 +136,7 @@ protected:
         if (e->isReadOnly()) {
             e->setFocus();
             e->setText(t);
-            w->controls().Data1.setDataChanged(e, true);
+            BudgetWindowProbe::controls(w).Data1.setDataChanged(e, true);
             return;
         }
         e->setFocus();
@@ -148,7 +149,7 @@ protected:
     // as a click on the line would make it).
     void den(const QString& item, const QString& sub = QStringLiteral("00"))
     {
-        ASSERT_TRUE(w->state().mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
+        ASSERT_TRUE(BudgetWindowProbe::state(w).mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
             return r.text(QStringLiteral("masomuc")) == item && r.text(QStringLiteral("masotieumuc")) == sub;
         })) << item.toStdString() << "-" << sub.toStdString();
     }
@@ -164,7 +165,7 @@ protected:
     // A click on the amount cell `col` of a line, as the user moves there.
     void bam(const char* item, const char* sub, int col)
     {
-        const db::Recordset rs = w->state().mDuLieuHienHanh->recordset();
+        const db::Recordset rs = BudgetWindowProbe::state(w).mDuLieuHienHanh->recordset();
         int at = -1;
         for (int i = 0; i < rs.recordCount() && at < 0; ++i)
             if (rs.valueAt(i, QStringLiteral("masomuc")).toString() == QLatin1String(item)
@@ -186,7 +187,7 @@ protected:
     void ghi()
     {
         g->setFocus();
-        key(g->currentRecord() + 1 < w->state().mDuLieuHienHanh->recordCount() ? Qt::Key_Down : Qt::Key_Up);
+        key(g->currentRecord() + 1 < BudgetWindowProbe::state(w).mDuLieuHienHanh->recordCount() ? Qt::Key_Down : Qt::Key_Up);
     }
     // The text of a column of the current line, as the grid shows it.
     QString cot(int col) const { return g->columnText(col); }
@@ -204,7 +205,7 @@ protected:
         exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET Str%1 = ?, %1 = ? WHERE masomuc = ? AND masotieumuc = ?")
                  .arg(column),
              {shown, budget::numberOfText(shown), item, sub});
-        w->state().mDuLieuHienHanh->reread();
+        BudgetWindowProbe::state(w).mDuLieuHienHanh->reread();
     }
 
     frmNSCD* w = nullptr;

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include "support/reportkinds.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace reportkinds;
 
@@ -95,8 +96,8 @@ protected:
             return false;
         frmtbao::setOwnerWindow(main);
         setUpMessageDialog();
-        click(w->controls().Cmdchuyenchedo);
-        return w->controls().CmdlapBCchuaQT->text() == u"CT kết chuyển"_s;
+        click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+        return BudgetWindowProbe::controls(w).CmdlapBCchuaQT->text() == u"CT kết chuyển"_s;
     }
     // Alt+`k` (or, with no key, "CT kết chuyển" pressed from the keyboard),
     // the dialogs answered by keys; the texts they showed.
@@ -105,8 +106,8 @@ protected:
         KeyAnswers a(answers);
         if (k == Qt::Key_unknown) {
             QApplication::setActiveWindow(main);
-            w->controls().CmdlapBCchuaQT->setFocus();
-            QTest::keyClick(w->controls().CmdlapBCchuaQT, Qt::Key_Space);
+            BudgetWindowProbe::controls(w).CmdlapBCchuaQT->setFocus();
+            QTest::keyClick(BudgetWindowProbe::controls(w).CmdlapBCchuaQT, Qt::Key_Space);
         } else {
             alt(k);
         }
@@ -121,18 +122,18 @@ protected:
     void den(qint64 id)
     {
         int pos = -1;
-        for (int i = 0; i < w->controls().Data1.recordCount() && pos < 0; ++i) {
-            w->controls().Data1.setAbsolutePosition(i);
-            if (w->currentId() == id)
+        for (int i = 0; i < BudgetWindowProbe::controls(w).Data1.recordCount() && pos < 0; ++i) {
+            BudgetWindowProbe::controls(w).Data1.setAbsolutePosition(i);
+            if (BudgetWindowProbe::currentId(w) == id)
                 pos = i;
         }
         ASSERT_GE(pos, 0);
-        w->controls().Data1.moveFirst();
+        BudgetWindowProbe::controls(w).Data1.moveFirst();
         // A closed message dialog leaves no window active.
         QApplication::setActiveWindow(main);
         (void)QTest::qWaitForWindowActive(main);
         trang(w, QString::number(pos + 1));
-        ASSERT_EQ(w->currentId(), id) << w->controls().mrecnum->text().toStdString() << " " << pos << " " << w->controls().Data1.recordCount();
+        ASSERT_EQ(BudgetWindowProbe::currentId(w), id) << BudgetWindowProbe::controls(w).mrecnum->text().toStdString() << " " << pos << " " << BudgetWindowProbe::controls(w).Data1.recordCount();
     }
     // A stored S84 book with rows (name, code, fIA, fIIA shown).
     qint64 soS84(const QString& period, std::initializer_list<std::tuple<const char*, const char*, double, double>> rows,
@@ -172,7 +173,7 @@ protected:
     // The landscape grid's rows: name, code and the figures shown.
     QStringList luoiNgang()
     {
-        forms::DataGrid* g = w->state().mLuoiHienHanh;
+        forms::DataGrid* g = BudgetWindowProbe::state(w).mLuoiHienHanh;
         const char* cols[] = {"strf01", "strf05", "strf11", "strf17", "strf21", "strf22", "strf2201", "strf2502",
                               "strf31", "strchiKDDV", "strfIA", "strfIB", "strfIIA", "StrfIIB", "Strf48"};
         QStringList out;
@@ -209,11 +210,11 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     ASSERT_TRUE(moSoTongHop());
 
     // "&Nhập mới", the kind and period from the header lists, Alt+T.
-    w->controls().cmdAdd->setFocus();
+    BudgetWindowProbe::controls(w).cmdAdd->setFocus();
     alt(Qt::Key_N);
     ASSERT_EQ(modeWord(w->windowMode()), u"nap"_s);
-    chon(w->controls().Combotenloaibaocao, kS84);
-    chon(w->controls().Combotenkybaocao, u"Cả năm"_s);
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kS84);
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, u"Cả năm"_s);
     EXPECT_EQ(bam(Qt::Key_T, {}), QStringList());
     EXPECT_EQ(luoiNgang(),
               (QStringList{
@@ -349,7 +350,7 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     // bumped), the old vouchers stay, the message after the save.
     const auto stamp = [&] { return number(u"SELECT max(solanupdate) FROM finance.khoa"_s); };
     qlonglong stamped = stamp();
-    click(w->controls().cmdsua);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     ASSERT_EQ(modeWord(w->windowMode()), u"sua"_s);
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{loi});
     EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);
@@ -365,7 +366,7 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
 
     // Saving the book in the locked year: the book is saved, its vouchers stay.
     stamped = stamp();
-    click(w->controls().cmdsua);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     ASSERT_EQ(modeWord(w->windowMode()), u"sua"_s);
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{kKhoa});
     EXPECT_EQ(modeWord(w->windowMode()), u"xem"_s);

@@ -6,6 +6,7 @@
 #include "budget/budgetentry_fixture.h"
 #include "startup/datafiles.h"
 #include "support/busysave.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -29,25 +30,25 @@ TEST_F(ReportBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheEntry)
     steps.enter = [&] {
         moi(kB07);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        box(w->controls().Mtxttendonvi, kHoaBinh);
-        box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+        box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
         // The period picked carries the earlier figures into the scratch lines:
         // the shared files are only read, so it does not wait either.
-        chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý II"));
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
         den(QStringLiteral("30"));
         o(4, QStringLiteral("1200"));
     };
     steps.save = [&] {
         rec.texts.clear();
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         return rec.texts;
     };
     steps.busyTexts = {datafiles::busySaveMessage()};
     steps.kept = [&] {
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-        EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
-        EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý II"));
         EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
     };

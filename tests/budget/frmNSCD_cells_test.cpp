@@ -3,6 +3,7 @@
 // grouped, derived cells of the line or row, and the totals and group lines
 // that follow a written line.
 #include "budget/budgetentry_fixture.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -37,7 +38,7 @@ const char* const kBaTramChuSo = kBaTramChuSoText.c_str();
 TEST_F(ReportCells, EstimateGridRefusesBaseFiguresOutsideTheEstimateColumn)
 {
     moi(kB14);
-    ASSERT_EQ(g, w->controls().DBGriddutoan);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGriddutoan);
     struct Case {
         const char *item, *sub;
         int col;
@@ -74,8 +75,8 @@ TEST_F(ReportCells, EstimateGridRefusesBaseFiguresOutsideTheEstimateColumn)
 TEST_F(ReportCells, ConsolidatedEstimateTotalsTheLevelsAndTheGroupLines)
 {
     moi(kB15);
-    ASSERT_EQ(g, w->controls().DBGridtonghopdutoan);
-    box(w->controls().Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận Ba Đình"));
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridtonghopdutoan);
+    box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận Ba Đình"));
     soLieu(QStringLiteral("22"), QStringLiteral("02"), QStringLiteral("Sodutoan"), QStringLiteral("2.000"));
     soLieu(QStringLiteral("24"), QStringLiteral("00"), QStringLiteral("Sodutoan"), QStringLiteral("600"));
     soLieu(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Sodutoan"), QStringLiteral("1.000"));
@@ -123,13 +124,13 @@ TEST_F(ReportCells, LevelGridTotalsFollowTheLineLeftByKeyOrClick)
     exec(QStringLiteral("UPDATE reference.MLNSCD SET THdutoan = 7 WHERE muc = 'II' AND tieumuc = 'A'"));
     exec(QStringLiteral("UPDATE reference.MLNSCD SET THdutoan = 9 WHERE muc = '24'"));
     moi(kB15);
-    ASSERT_EQ(g, w->controls().DBGridtonghopdutoan);
-    box(w->controls().Mtxttendonvi, kHoaBinh);
-    box(w->controls().Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận Ba Đình"));
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridtonghopdutoan);
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+    box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận Ba Đình"));
     soLieu(QStringLiteral("24"), QStringLiteral("00"), QStringLiteral("Sodutoan"), QStringLiteral("600"));
     soLieu(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Sodutoan"), QStringLiteral("1.000"));
-    auto ma = [this] { return w->state().mDuLieuHienHanh->text(QStringLiteral("masomuc")) + u'-' +
-                              w->state().mDuLieuHienHanh->text(QStringLiteral("masotieumuc")); };
+    auto ma = [this] { return BudgetWindowProbe::state(w).mDuLieuHienHanh->text(QStringLiteral("masomuc")) + u'-' +
+                              BudgetWindowProbe::state(w).mDuLieuHienHanh->text(QStringLiteral("masotieumuc")); };
     // By keys: 22-01, Down, 22-02, Down onto II-A.
     den(QStringLiteral("22"), QStringLiteral("01"));
     o(5, QStringLiteral("24000000"));
@@ -147,9 +148,9 @@ TEST_F(ReportCells, LevelGridTotalsFollowTheLineLeftByKeyOrClick)
     ASSERT_EQ(ma(), QStringLiteral("I-A"));
     ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
-    const qint64 id = w->currentId();
+    const qint64 id = BudgetWindowProbe::currentId(w);
     auto luu = [&](const char* item, const char* sub) {
         return number(QStringLiteral("SELECT Sodutoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
                                      "masotieumuc = ?"),
@@ -169,8 +170,8 @@ TEST_F(ReportCells, LevelGridTotalsFollowTheLineLeftByKeyOrClick)
 TEST_F(ReportCells, LineFortyNineOfASettlementTakesOnlyTheUnitsLevel)
 {
     moi(kB08);
-    ASSERT_EQ(g, w->controls().DBGridtonghopquyettoan);
-    box(w->controls().Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ tỉnh Hà Nam"));
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridtonghopquyettoan);
+    box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ tỉnh Hà Nam"));
     EXPECT_EQ(go(QStringLiteral("49"), QStringLiteral("00"), 6, QStringLiteral("10")),
               QStringLiteral("Phải nhập số liệu mục 49 vào cột tương ứng với loại đơn vị"));
     EXPECT_EQ(cot(6), QString());
@@ -187,8 +188,8 @@ TEST_F(ReportCells, LineFortyNineOfASettlementTakesOnlyTheUnitsLevel)
 TEST_F(ReportCells, SettlementGridCarriesTheCumulativeFigure)
 {
     moi(kB07);
-    ASSERT_EQ(g, w->controls().DBGridquyettoan);
-    box(w->controls().Txtkybaocao, QStringLiteral("Quý I"));
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridquyettoan);
+    box(BudgetWindowProbe::controls(w).Txtkybaocao, QStringLiteral("Quý I"));
     EXPECT_EQ(go(QStringLiteral("10"), QStringLiteral("00"), 3, QStringLiteral("5")),
               QStringLiteral("Phải nhập số liệu cơ bản vào cột quyết toán, không nhập số liệu vào cột này!"));
     soLieu(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("soquyettoancqtn"), QStringLiteral("2.500"));
@@ -199,7 +200,7 @@ TEST_F(ReportCells, SettlementGridCarriesTheCumulativeFigure)
     go(QStringLiteral("26"), QStringLiteral("00"), 4, QStringLiteral("700"));
     EXPECT_EQ(cot(5), QStringLiteral("700"));
     EXPECT_EQ(cot(7), QStringLiteral("700"));
-    box(w->controls().Txtkybaocao, QStringLiteral("Quý II"));
+    box(BudgetWindowProbe::controls(w).Txtkybaocao, QStringLiteral("Quý II"));
     go(QStringLiteral("26"), QStringLiteral("00"), 4, QStringLiteral("900"));
     EXPECT_EQ(cot(4), QStringLiteral("900"));
     EXPECT_EQ(cot(5), QStringLiteral("700"));
@@ -222,8 +223,8 @@ TEST_F(ReportCells, SettlementGridCarriesTheCumulativeFigure)
 TEST_F(ReportCells, F4OnASettlementCellLeavesOnlyTheCumulativeBefore)
 {
     moi(kB07);
-    ASSERT_EQ(g, w->controls().DBGridquyettoan);
-    box(w->controls().Txtkybaocao, QStringLiteral("Quý II"));
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridquyettoan);
+    box(BudgetWindowProbe::controls(w).Txtkybaocao, QStringLiteral("Quý II"));
     const struct {
         const char* item;
         const char* before; // the cumulative figure before the period
@@ -254,7 +255,7 @@ TEST_F(ReportCells, F4OnASettlementCellLeavesOnlyTheCumulativeBefore)
 TEST_F(ReportCells, AutonomyGridDerivesTheDifferenceAndTotalsItem29)
 {
     moi(kB05);
-    ASSERT_EQ(g, w->controls().DBGridkhoanchi);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridkhoanchi);
     EXPECT_EQ(go(QStringLiteral("10"), QStringLiteral("00"), 4, QStringLiteral("5")),
               QStringLiteral("Phải nhập số liệu cơ bản vào cột quyết toán chi, không nhập số liệu vào cột này!"));
     go(QStringLiteral("30"), QStringLiteral("00"), 4, QStringLiteral("100"));
@@ -273,7 +274,7 @@ TEST_F(ReportCells, AutonomyGridDerivesTheDifferenceAndTotalsItem29)
 TEST_F(ReportCells, ServiceUnitTotalLinesTakeTheirFigureInTheTotalColumn)
 {
     moi(kB09);
-    ASSERT_EQ(g, w->controls().DBGridquyettoanDVSN);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridquyettoanDVSN);
     EXPECT_EQ(go(QStringLiteral("05"), QStringLiteral("00"), 4, QStringLiteral("5")),
               QStringLiteral("Phải nhập số liệu của chỉ tiêu này vào cột 'Tổng cộng'. "));
     EXPECT_TRUE(go(QStringLiteral("05"), QStringLiteral("00"), 3, QStringLiteral("5")).isEmpty());
@@ -289,7 +290,7 @@ TEST_F(ReportCells, ServiceUnitTotalLinesTakeTheirFigureInTheTotalColumn)
 TEST_F(ReportCells, AssetLinesRollUpTheirKinds)
 {
     moi(kB20);
-    ASSERT_EQ(g, w->controls().DBGridTSCDdoc);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridTSCDdoc);
     soLieu(QStringLiteral("1010102"), QStringLiteral("cái"), QStringLiteral("soquyettoancqtn"), QStringLiteral("50.000"));
     soLieu(QStringLiteral("102"), QStringLiteral("cái"), QStringLiteral("soquyettoancqtn"), QStringLiteral("30.000"));
     go(QStringLiteral("1010101"), QStringLiteral("cái"), 5, QStringLiteral("100000"));
@@ -310,7 +311,7 @@ TEST_F(ReportCells, AssetLinesRollUpTheirKinds)
 TEST_F(ReportCells, PublicServiceRowsDeriveTheirBalances)
 {
     moi(kB12);
-    ASSERT_EQ(g, w->controls().DBGridchitietSNCT);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridchitietSNCT);
     g->setFocus();
     struct Step {
         int col;
@@ -347,7 +348,7 @@ TEST_F(ReportCells, PublicServiceRowsDeriveTheirBalances)
 TEST_F(ReportCells, ASumOfOneFigureKeepsItsThousandsDots)
 {
     moi(kB12);
-    ASSERT_EQ(g, w->controls().DBGridchitietSNCT);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridchitietSNCT);
     g->setFocus();
     o(4, QStringLiteral("50000000"));
     o(6, QStringLiteral("20000000"));
@@ -362,7 +363,7 @@ TEST_F(ReportCells, ASumOfOneFigureKeepsItsThousandsDots)
 TEST_F(ReportCells, EnterpriseAndAssetRowsNormaliseOnlyTheirFigures)
 {
     moi(kB13);
-    ASSERT_EQ(g, w->controls().DBGridchitietDN);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridchitietDN);
     g->setFocus();
     o(6, QStringLiteral("1234567"));
     EXPECT_EQ(cot(6), QStringLiteral("1.234.567"));
@@ -370,11 +371,11 @@ TEST_F(ReportCells, EnterpriseAndAssetRowsNormaliseOnlyTheirFigures)
     EXPECT_EQ(cot(13), QStringLiteral("1234567"));
     o(15, QStringLiteral("ghi chú 12"));
     EXPECT_EQ(cot(15), QStringLiteral("ghi chú 12"));
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
 
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     moi(kB21);
-    ASSERT_EQ(g, w->controls().DBGridchitietTSCD);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridchitietTSCD);
     g->setFocus();
     o(3, QStringLiteral("cái"));
     EXPECT_EQ(cot(3), QStringLiteral("cái"));
@@ -385,9 +386,9 @@ TEST_F(ReportCells, EnterpriseAndAssetRowsNormaliseOnlyTheirFigures)
     EXPECT_EQ(cot(11), QStringLiteral("1.200"));
     EXPECT_EQ(cot(5), QStringLiteral("1.000"));
     // The unit's name is kept as typed; an expression is worked out.
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
     moi(kS84);
-    ASSERT_EQ(g, w->controls().DBGridsotonghopQTNSCD);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD);
     g->setFocus();
     o(2, QStringLiteral("CĐ 1.500+500"));
     EXPECT_EQ(cot(2), QStringLiteral("CĐ 1.500+500"));

@@ -20,6 +20,7 @@
 #include "support/testsupport.h"
 
 #include <QtCore/QFileInfo>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 using testsupport::expectTable;
@@ -132,26 +133,26 @@ protected:
         if (!w)
             return {};
         if (consolidated != !w->draft().enteredBook())
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         if (QApplication::activeWindow() != main) {
             QApplication::setActiveWindow(main);
             (void)QTest::qWaitForWindowActive(main);
         }
-        const db::Recordset rs = w->controls().Data1.recordset();
+        const db::Recordset rs = BudgetWindowProbe::controls(w).Data1.recordset();
         bool found = false;
         for (int i = 0; i < rs.recordCount() && !found; ++i)
             if (rs.valueAt(i, QStringLiteral("id")).toLongLong() == id) {
                 trang(w, QString::number(i + 1));
-                found = w->controls().Data1.value(QStringLiteral("id")).toLongLong() == id;
+                found = BudgetWindowProbe::controls(w).Data1.value(QStringLiteral("id")).toLongLong() == id;
             }
         EXPECT_TRUE(found) << "report " << id << " not listed";
         if (!found)
             return {};
         rec.texts.clear();
-        w->controls().mrecnum->setFocus();
-        QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
+        BudgetWindowProbe::controls(w).mrecnum->setFocus();
+        QTest::keyClick(BudgetWindowProbe::controls(w).mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
-        return w->controls().CrystalReport1;
+        return BudgetWindowProbe::controls(w).CrystalReport1;
     }
     static QString file(const report::ReportRunner& r) { return QFileInfo(r.reportFileName()).baseName(); }
 

@@ -9,6 +9,7 @@
 #include "support/statementfault.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include "support/budgetprobe_ui.h"
 
 using namespace constest;
 using testsupport::KeyAnswers;
@@ -30,8 +31,8 @@ protected:
         ASSERT_TRUE(mo());
         frmtbao::setOwnerWindow(main);
         setUpMessageDialog();
-        click(w->controls().Cmdchuyenchedo);
-        ASSERT_EQ(w->controls().Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+        click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+        ASSERT_EQ(BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
     }
     void TearDown() override
     {
@@ -42,12 +43,12 @@ protected:
     // "&Nhập mới", then the kind and the period from the header lists.
     void moiBaoCao(const QString& title, const QString& period)
     {
-        w->controls().cmdAdd->setFocus();
+        BudgetWindowProbe::controls(w).cmdAdd->setFocus();
         alt(Qt::Key_N);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-        chon(w->controls().Combotenloaibaocao, title);
-        chon(w->controls().Combotenkybaocao, period);
-        w->controls().Mtxttendonvi->setFocus();
+        chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, title);
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
+        BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
     }
     // Alt+T with the dialogs answered by keys; the texts they showed.
     QStringList tongHop(const QStringList& answers = {})
@@ -69,7 +70,7 @@ protected:
     // A cell of the grid on show, by item, sub-item and bound field.
     QString luoi(const QString& item, const QString& sub, const QString& field)
     {
-        forms::DataGrid* g = w->state().mLuoiHienHanh;
+        forms::DataGrid* g = BudgetWindowProbe::state(w).mLuoiHienHanh;
         const int cm = g->columnOf(QStringLiteral("masomuc")), cs = g->columnOf(QStringLiteral("masotieumuc"));
         const int cf = g->columnOf(field);
         EXPECT_GE(cf, 0) << field.toStdString();
@@ -80,7 +81,7 @@ protected:
     }
     QStringList cotLuoi(const QString& field)
     {
-        forms::DataGrid* g = w->state().mLuoiHienHanh;
+        forms::DataGrid* g = BudgetWindowProbe::state(w).mLuoiHienHanh;
         const int c = g->columnOf(field);
         EXPECT_GE(c, 0) << field.toStdString();
         QStringList out;
@@ -105,8 +106,8 @@ TEST_F(ConsolidateWindow, EstimateOfTheSubordinateUnitsInItsGrid)
     moiBaoCao(kB15, QStringLiteral("Cả năm"));
     EXPECT_EQ(tongHop(), QStringList());
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-    EXPECT_EQ(w->controls().Txttendonvi->text(), kOwn);
-    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DataChitieuNSCD);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), kOwn);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh, &BudgetWindowProbe::controls(w).DataChitieuNSCD);
     const std::tuple<const char*, const char*, const char*, const char*> expected[] = {
         {"01", "00", "Strsodutoan", "2"},           {"05", "01", "Strsodutoan", "120"},
         {"05", "02", "Strsodutoan", "300"},         {"05", "00", "Strsodutoan", "420"},
@@ -193,16 +194,16 @@ TEST_F(ConsolidateWindow, OwnReportOfABlockAgainAndAgain)
 {
     estimates();
     moiBaoCao(kB15, QStringLiteral("Cả năm"));
-    box(w->controls().Txtkhoidonvi, QStringLiteral("Khối Giáo dục"));
+    box(BudgetWindowProbe::controls(w).Txtkhoidonvi, QStringLiteral("Khối Giáo dục"));
     EXPECT_EQ(tongHop(), QStringList());
     const QString named = kOwn + QStringLiteral("(Khối Giáo dục)");
-    EXPECT_EQ(w->controls().Txttendonvi->text(), named);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), named);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), named);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), named);
     EXPECT_EQ(luoi("05", "00", "Strsodutoan"), QStringLiteral("120"));
     EXPECT_EQ(luoi("22", "00", "Strsodutoan"), QStringLiteral("10.000.000"));
     const QStringList lines = allLines();
     EXPECT_EQ(tongHop(), QStringList());
-    EXPECT_EQ(w->controls().Txttendonvi->text(), named);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), named);
     EXPECT_EQ(allLines(), lines);
 }
 
@@ -215,7 +216,7 @@ TEST_F(ConsolidateWindow, LandscapeBookOfStoredRows)
            {{"IDdonvi", id}, {"tendonvibc", "Xí nghiệp 1"}, {"ploaibc", 1}, {"f55", 0.0}});
     moiBaoCao(kB13, QStringLiteral("Cả năm"));
     EXPECT_EQ(tongHop(), QStringList());
-    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DatachitietTHSNCT);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh, &BudgetWindowProbe::controls(w).DatachitietTHSNCT);
     EXPECT_EQ(cotLuoi(QStringLiteral("STT")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(cotLuoi(QStringLiteral("tendonvibc")), (QStringList{QStringLiteral("Xí nghiệp 1"), QStringLiteral("Xí nghiệp 2")}));
     EXPECT_EQ(cotLuoi(QStringLiteral("Strf55")), (QStringList{QString(), QStringLiteral("1.234.568")}));
@@ -233,7 +234,7 @@ TEST_F(ConsolidateWindow, LandscapeBookOfStoredRows)
     exec("DELETE FROM finance.baocaoNSCD WHERE id = ?", {id});
     EXPECT_EQ(tongHop({QStringLiteral("ok")}),
               QStringList{QStringLiteral("Các báo cáo đầu vào chưa có số liệu để tổng hợp!")});
-    EXPECT_EQ(w->state().mLuoiHienHanh->rowCount(), 0);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh->rowCount(), 0);
 }
 
 } // namespace

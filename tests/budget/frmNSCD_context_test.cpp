@@ -5,6 +5,7 @@
 #include "budget/budgetentry_fixture.h"
 #include "support/runcontexts.h"
 #include "budget/budgetregister.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -28,7 +29,7 @@ protected:
     }
     void closeWindow()
     {
-        w->setWindowMode(WindowMode::View);
+        BudgetWindowProbe::setWindowMode(w, WindowMode::View);
         delete w;
         w = nullptr;
         flush();
@@ -36,12 +37,12 @@ protected:
     // The kinds the kind list offers for a new report.
     QStringList offeredKinds()
     {
-        w->setWindowMode(WindowMode::New);
-        w->NapDanhMucLoaiBaoCao();
+        BudgetWindowProbe::setWindowMode(w, WindowMode::New);
+        BudgetWindowProbe::NapDanhMucLoaiBaoCao(w);
         QStringList out;
-        for (int i = 0; i < w->controls().Combotenloaibaocao->count(); ++i)
-            out << w->controls().Combotenloaibaocao->itemText(i);
-        w->setWindowMode(WindowMode::View);
+        for (int i = 0; i < BudgetWindowProbe::controls(w).Combotenloaibaocao->count(); ++i)
+            out << BudgetWindowProbe::controls(w).Combotenloaibaocao->itemText(i);
+        BudgetWindowProbe::setWindowMode(w, WindowMode::View);
         return out;
     }
 };
@@ -69,14 +70,14 @@ TEST_F(ReportContext, UnitClassAndBookkeepingComeFromTheContext)
         openWith(run);
         ASSERT_NE(w, nullptr);
         auto rule = [&](const char* where) {
-            EXPECT_EQ(w->controls().cmdchon->isEnabled(), !c.grassrootsLayout) << where;
-            EXPECT_EQ(w->controls().Checkloc->isVisibleTo(w), !c.grassrootsLayout) << where;
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdchon->isEnabled(), !c.grassrootsLayout) << where;
+            EXPECT_EQ(BudgetWindowProbe::controls(w).Checkloc->isVisibleTo(w), !c.grassrootsLayout) << where;
         };
         rule("load");
-        click(w->controls().Cmdchuyenchedo);
-        click(w->controls().Cmdchuyenchedo);
+        click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+        click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         rule("books switched and back");
-        w->DatCheDoNhap(WindowMode::View);
+        BudgetWindowProbe::DatCheDoNhap(w, WindowMode::View);
         rule("mode");
         EXPECT_EQ(offeredKinds(), budget::kindsForNewReport(false, c.grassroots));
         closeWindow();
@@ -93,19 +94,19 @@ TEST_F(ReportContext, DataFilesComeFromTheContextUntilAFreshOneIsHanded)
     // consolidated book from the file its context names.
     const db::Database finance = G().gDbTaiChinh;
     G().gDbTaiChinh = db::Database();
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().Data1.recordCount(), 2); // B12- and S84-
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Data1.recordCount(), 2); // B12- and S84-
     G().gDbTaiChinh = finance;
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().Data1.recordCount(), 4);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Data1.recordCount(), 4);
     // The run becomes a grassroots union's: the window follows once the
     // main window hands it the fresh context, not before.
     G().gLaCongDoanCoSo = true;
-    w->DatCheDoNhap(WindowMode::View);
-    EXPECT_TRUE(w->controls().cmdchon->isEnabled());
+    BudgetWindowProbe::DatCheDoNhap(w, WindowMode::View);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).cmdchon->isEnabled());
     testsupport::refreshKeptFromShared(); // as the command that changes the run
-    w->DatCheDoNhap(WindowMode::View);
-    EXPECT_FALSE(w->controls().cmdchon->isEnabled());
+    BudgetWindowProbe::DatCheDoNhap(w, WindowMode::View);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).cmdchon->isEnabled());
     EXPECT_EQ(offeredKinds(), budget::kindsForNewReport(false, true));
 }
 
@@ -121,7 +122,7 @@ TEST_F(ReportContext, TheWindowKeepsItsOwnLastMessage)
         return rec.texts.size() > before ? rec.texts.last() : QString();
     };
     moi(kB07);
-    ASSERT_EQ(g, w->controls().DBGridquyettoan);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridquyettoan);
     // A message naming item 25 told by another window is not the window's:
     // the hint is given once, by the window's own last message.
     showNotice(elsewhere, NoticeKind::Ok);
@@ -129,11 +130,11 @@ TEST_F(ReportContext, TheWindowKeepsItsOwnLastMessage)
     EXPECT_EQ(type25("400"), QString());
     // The period's duplicate check and prefill say nothing and empty the
     // window's last message (the hint comes again).
-    box(w->controls().Mtxttendonvi, kHoaBinh);
-    box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+    box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
     showNotice(elsewhere, NoticeKind::Ok);
     rec.texts.clear();
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý II"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(type25("500"), hint);
     EXPECT_EQ(type25("600"), QString());

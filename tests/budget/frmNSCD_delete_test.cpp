@@ -7,6 +7,7 @@
 
 #include "budget/budgetdelete.h"
 #include "core/writecontext.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -57,10 +58,10 @@ protected:
     }
     void xoa(qint64 id, const QString& answer = QStringLiteral("yes"))
     {
-        w->controls().Data1.findFirst(QStringLiteral("id"), id);
-        w->Data1_Reposition();
+        BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), id);
+        BudgetWindowProbe::Data1_Reposition(w);
         rec.answers = {answer};
-        click(w->controls().cmdDelete);
+        click(BudgetWindowProbe::controls(w).cmdDelete);
     }
     qint64 idMinh = 0;
     int soCt = 0;
@@ -84,8 +85,8 @@ TEST_F(ReportDelete, OwnHalfYearSettlementTakesItsClosingVouchersAlong)
                                      QStringLiteral("(k/cB08-6T2) Kết chuyển chi")}));
     EXPECT_GT(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    EXPECT_GT(w->currentId(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+    EXPECT_GT(BudgetWindowProbe::currentId(w), 0);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
 }
 
 TEST_F(ReportDelete, LockedVouchersStayWhileTheReportGoes)
@@ -138,15 +139,15 @@ TEST_F(ReportDelete, DeletingEveryReportEmptiesTheBookAndStopsEditing)
     const int n = int(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")));
     for (int i = 0; i < n; ++i) {
         rec.answers = {QStringLiteral("yes")};
-        click(w->controls().cmdDelete);
+        click(BudgetWindowProbe::controls(w).cmdDelete);
     }
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 0);
-    EXPECT_EQ(w->controls().Data1.recordCount(), 0);
-    EXPECT_FALSE(w->controls().cmdsua->isEnabled());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Data1.recordCount(), 0);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).cmdsua->isEnabled());
     // Nothing left to delete: no question.
     rec.texts.clear();
-    click(w->controls().cmdDelete);
+    click(BudgetWindowProbe::controls(w).cmdDelete);
     EXPECT_TRUE(rec.texts.isEmpty());
 }
 
@@ -164,27 +165,27 @@ TEST_F(ReportDelete, LandscapeRowGoesFromTheEntryOnly)
 {
     // A portrait report being entered: nothing is asked.
     moi(kB07);
-    click(w->controls().cmdDelete);
+    click(BudgetWindowProbe::controls(w).cmdDelete);
     EXPECT_TRUE(rec.texts.isEmpty());
-    click(w->controls().cmdAdd); // "&Huỷ nhập"
+    click(BudgetWindowProbe::controls(w).cmdAdd); // "&Huỷ nhập"
 
     // The consolidated B12- with its three unit rows, edited.
-    click(w->controls().Cmdchuyenchedo);
-    w->controls().Data1.findFirst(QStringLiteral("id"), idB12);
-    w->Data1_Reposition();
-    click(w->controls().cmdsua);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), idB12);
+    BudgetWindowProbe::Data1_Reposition(w);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-    ASSERT_EQ(w->state().mDuLieuHienHanh->recordCount(), 3);
-    g = w->state().mLuoiHienHanh;
-    w->state().mDuLieuHienHanh->moveFirst();
+    ASSERT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh->recordCount(), 3);
+    g = BudgetWindowProbe::state(w).mLuoiHienHanh;
+    BudgetWindowProbe::state(w).mDuLieuHienHanh->moveFirst();
     rec.answers = {QStringLiteral("no")};
-    click(w->controls().cmdDelete);
+    click(BudgetWindowProbe::controls(w).cmdDelete);
     EXPECT_EQ(rec.last(), QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(1-Trường A ; 12 ;  ; ... )"));
-    EXPECT_EQ(w->state().mDuLieuHienHanh->recordCount(), 3);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh->recordCount(), 3);
     g->setFocus();
     rec.answers = {QStringLiteral("yes")};
     QTest::keyClick(g, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->state().mDuLieuHienHanh->recordCount(), 2);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh->recordCount(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.tonghopchitietTHSNCT WHERE IDdonvi = ?"), {idB12}), 3);
 }
 

@@ -18,6 +18,7 @@
 
 #include <QtCore/QFileInfo>
 #include "support/reportkinds.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace reportkinds;
 
@@ -37,7 +38,7 @@ protected:
         StarterEntryFixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::setToday([] { return QDate(2015, 4, 10); });
+        BudgetWindowProbe::setToday([] { return QDate(2015, 4, 10); });
     }
     void TearDown() override
     {
@@ -50,7 +51,7 @@ protected:
     void install(const QString& name, const QString& kind, const QString& superior, bool grassroots)
     {
         if (w) {
-            w->setWindowMode(WindowMode::View);
+            BudgetWindowProbe::setWindowMode(w, WindowMode::View);
             delete w;
             w = nullptr;
             flush();
@@ -75,18 +76,18 @@ protected:
                         const QList<std::tuple<QString, QString, double>>& lines)
     {
         activateMain();
-        w->controls().mrecnum->setFocus();
+        BudgetWindowProbe::controls(w).mrecnum->setFocus();
         alt(Qt::Key_N);
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-        chon(w->controls().Combotenloaibaocao, title);
-        chon(w->controls().Combotenkybaocao, period);
-        w->controls().Mtxttendonvi->setFocus();
+        chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, title);
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
+        BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
         type(unit);
         key(Qt::Key_Return);
         // The own unit's header from its information.
-        EXPECT_EQ(w->controls().Txtloaidonvi->text(), kind);
-        EXPECT_EQ(w->controls().TxttencaptrenTT->text(), kDistrict);
-        g = w->state().mLuoiHienHanh;
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), kind);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).TxttencaptrenTT->text(), kDistrict);
+        g = BudgetWindowProbe::state(w).mLuoiHienHanh;
         const int col = g->columnOf(title.startsWith(QLatin1String("B14")) ? QStringLiteral("StrSodutoan")
                                                                           : QStringLiteral("StrSoquyettoan"));
         for (const auto& [item, sub, v] : lines) {
@@ -100,10 +101,10 @@ protected:
         // against the accounts, and the unit saves them as they are.
         rec.texts.clear();
         rec.answers = {QStringLiteral("no")};
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         rec.answers.clear();
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
-        click(w->controls().Cmdxuatfile);
+        click(BudgetWindowProbe::controls(w).Cmdxuatfile);
         const QString name = budget::exchangeFileName(unit, title, period, QStringLiteral("2015"), QDate(2015, 4, 10));
         const QString sent = pf.path() + QStringLiteral("/BCgui/2015/") + name;
         EXPECT_TRUE(QFileInfo::exists(sent)) << rec.texts.join(u'\n').toStdString();
@@ -127,13 +128,13 @@ protected:
         install(kDistrict, kDistrictKind, kProvince, false);
         useStarterChart();
         for (const QString& f : sent) {
-            frmNSCD::setFileChooser([f](QWidget*) { return f; });
+            BudgetWindowProbe::setFileChooser([f](QWidget*) { return f; });
             rec.texts.clear();
-            click(w->controls().Cmdnhapfile);
+            click(BudgetWindowProbe::controls(w).Cmdnhapfile);
             EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
         }
-        click(w->controls().Cmdchuyenchedo);
-        ASSERT_EQ(w->controls().Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+        click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+        ASSERT_EQ(BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
         struct Target {
             QString title, period, total, level;
         };
@@ -153,7 +154,7 @@ protected:
         for (const auto& [title, period] : {std::pair{kS84, QStringLiteral("Quý I")}, std::pair{kS83, QStringLiteral("Cả năm")}}) {
             SCOPED_TRACE(title.left(4).toStdString());
             consolidate(title, period);
-            forms::DataGrid* grid = w->state().mLuoiHienHanh;
+            forms::DataGrid* grid = BudgetWindowProbe::state(w).mLuoiHienHanh;
             const QStringList shown = bookRowsShown(
                 grid->rowCount(), [&](int r) { return grid->textAt(r, grid->columnOf(QStringLiteral("tendonvibc"))); },
                 [&](int r, const QString& c) {
@@ -171,29 +172,29 @@ protected:
     void consolidate(const QString& title, const QString& period)
     {
         activateMain();
-        w->controls().mrecnum->setFocus();
+        BudgetWindowProbe::controls(w).mrecnum->setFocus();
         alt(Qt::Key_N);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-        chon(w->controls().Combotenloaibaocao, title);
-        chon(w->controls().Combotenkybaocao, period);
+        chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, title);
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
         rec.texts.clear();
         activateMain();
-        w->controls().Mtxttendonvi->setFocus();
+        BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
         alt(Qt::Key_T);
         // The working notice alone.
         EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Máy tính đang tổng hợp...")});
-        g = w->state().mLuoiHienHanh;
+        g = BudgetWindowProbe::state(w).mLuoiHienHanh;
     }
     void save()
     {
         rec.texts.clear();
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     }
     // A cell of the grid on show, by item, sub-item and bound field.
     QString gridCell(const QString& item, const QString& sub, const QString& field)
     {
-        forms::DataGrid* grid = w->state().mLuoiHienHanh;
+        forms::DataGrid* grid = BudgetWindowProbe::state(w).mLuoiHienHanh;
         const int cm = grid->columnOf(QStringLiteral("masomuc")), cs = grid->columnOf(QStringLiteral("masotieumuc"));
         const int cf = grid->columnOf(field);
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -241,10 +242,10 @@ TEST_F(DistrictQuarter, AnAgencyAnEnterpriseAndAGuildAgreeInBothBooks)
     useStarterChart();
     copyReportTemplates();
     for (const QString& f : sent) {
-        frmNSCD::setFileChooser([f](QWidget*) { return f; });
-        click(w->controls().Cmdnhapfile);
+        BudgetWindowProbe::setFileChooser([f](QWidget*) { return f; });
+        click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     }
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
 
     // The consolidated report's figures: "item.sub" with the units' sum in
     // its total column, or in the grassroots level column ("level"). The
@@ -288,19 +289,19 @@ TEST_F(DistrictQuarter, AnAgencyAnEnterpriseAndAGuildAgreeInBothBooks)
         if (b.target == kB08) {
             // The printed header counts the units, workers and members.
             activateMain();
-            w->controls().CrystalReport1.clear();
-            w->controls().mrecnum->setFocus();
-            QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
+            BudgetWindowProbe::controls(w).CrystalReport1.clear();
+            BudgetWindowProbe::controls(w).mrecnum->setFocus();
+            QTest::keyClick(BudgetWindowProbe::controls(w).mrecnum, Qt::Key_I, Qt::AltModifier);
             flush();
-            ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
-            const QString page = testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("b08.pdf")));
+            ASSERT_GE(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+            const QString page = testsupport::pdfText(*BudgetWindowProbe::controls(w).CrystalReport1.at(0), pf.file(QStringLiteral("b08.pdf")));
             for (const char* c : {"Tổng số CĐCS: 3", "CĐCS khu vực HCSN: 1", "CĐCS khu vực SXKD: 1", "Số nghiệp đoàn: 1",
                                   "Tổng số lao động: 160", "Tổng số đoàn viên: 200", "Số ĐV nghiệp đoàn: 55"})
                 EXPECT_TRUE(page.contains(QString::fromUtf8(c))) << c;
         }
 
         consolidate(b.summary, QStringLiteral("Cả năm"));
-        forms::DataGrid* grid = w->state().mLuoiHienHanh;
+        forms::DataGrid* grid = BudgetWindowProbe::state(w).mLuoiHienHanh;
         const int name = grid->columnOf(QStringLiteral("tendonvibc"));
         QStringList named;
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -365,10 +366,10 @@ TEST_F(DistrictQuarter, TheRegisterTellsAUnitsQuarterFromItsYear)
     install(kDistrict, kDistrictKind, kProvince, false);
     useStarterChart();
     for (const QString& f : {quarter, year}) {
-        frmNSCD::setFileChooser([f](QWidget*) { return f; });
-        click(w->controls().Cmdnhapfile);
+        BudgetWindowProbe::setFileChooser([f](QWidget*) { return f; });
+        click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     }
-    forms::DataGrid* list = w->controls().DBGrid1;
+    forms::DataGrid* list = BudgetWindowProbe::controls(w).DBGrid1;
     const int unit = list->columnOf(QStringLiteral("tendonvimoi")), period = list->columnOf(QStringLiteral("kybaocao"));
     ASSERT_GE(period, 0);
     EXPECT_EQ(list->columnCaption(period), QStringLiteral("Kỳ báo cáo"));
@@ -379,10 +380,10 @@ TEST_F(DistrictQuarter, TheRegisterTellsAUnitsQuarterFromItsYear)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Cả năm"),
                                   QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Quý II")}));
     // The quarter again: the question names it; "Không" keeps the report.
-    frmNSCD::setFileChooser([quarter](QWidget*) { return quarter; });
+    BudgetWindowProbe::setFileChooser([quarter](QWidget*) { return quarter; });
     rec.texts.clear();
     rec.answers = {QStringLiteral("no")};
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     rec.answers.clear();
     ASSERT_FALSE(rec.texts.isEmpty());
     EXPECT_EQ(rec.texts.first(), QStringLiteral("Đã có báo cáo ") + kB07 + QStringLiteral(" kỳ Quý II của đơn vị ") + kUnitA +

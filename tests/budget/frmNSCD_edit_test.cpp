@@ -5,6 +5,7 @@
 #include "budget/budgetentry_fixture.h"
 #include "budget/gridcolumns.h"
 #include "support/reportkinds.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace reportkinds;
 
@@ -47,11 +48,11 @@ protected:
     // "&Sửa" on report `id`.
     void sua(qint64 id)
     {
-        w->controls().Data1.refresh();
-        ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), id));
-        click(w->controls().cmdsua);
+        BudgetWindowProbe::controls(w).Data1.refresh();
+        ASSERT_TRUE(BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), id));
+        click(BudgetWindowProbe::controls(w).cmdsua);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-        g = w->state().mLuoiHienHanh;
+        g = BudgetWindowProbe::state(w).mLuoiHienHanh;
     }
 };
 
@@ -84,7 +85,7 @@ TEST_F(ReportEdit, DerivedLinesAreWorkedOutAgainOnlyForTheKindsThatHaveThem)
                            .arg(c.column),
                        {QString::fromLatin1(c.muc)}),
                   c.expect);
-        click(w->controls().cmdsua); // "&Huỷ sửa"
+        click(BudgetWindowProbe::controls(w).cmdsua); // "&Huỷ sửa"
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         // The saved report is as it was.
         EXPECT_EQ(number(QStringLiteral("SELECT %1 FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
@@ -114,13 +115,13 @@ TEST_F(ReportEdit, RowAddedToTheLayoutSinceTheSaveComesInAndIsSaved)
     den(QStringLiteral("31"));
     o(4, QStringLiteral("7"));
     ghi();
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
-                     {w->currentId()}),
+                     {BudgetWindowProbe::currentId(w)}),
               7000);
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '30'"),
-                     {w->currentId()}),
+                     {BudgetWindowProbe::currentId(w)}),
               40000);
 }
 
@@ -139,7 +140,7 @@ TEST_F(ReportEdit, TypedDecimalsAreStoredAsTypedAndTheirTotalAsTheWholeItShows)
     o(budget::settlementcols::Settled, QStringLiteral("0,4"));
     ghi();
     EXPECT_EQ(dong(QStringLiteral("24"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("2"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT masotieumuc || '|' || StrSoquyettoan || '|' || cast(Soquyettoan AS INTEGER) "
                                   "FROM finance.chitieuNSCD WHERE IDdonvi = %1 AND masomuc = '24' ORDER BY masotieumuc")
@@ -172,7 +173,7 @@ TEST_F(ReportEdit, EachSavedFigureIsTheNumberOfTheTextItShows)
         o(budget::settlementcols::Settled, QLatin1String(t.typed));
         ghi();
     }
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
 
     // Each stored figure is the number of its stored text, in every amount
@@ -228,7 +229,7 @@ TEST_F(ReportEdit, ItemRowWithAnEmptyNameKeepsItsLineAndFigures)
     ASSERT_TRUE(mo());
     sua(id);
     EXPECT_EQ(dong(QStringLiteral("31"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("40"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
                      {id}),
@@ -244,7 +245,7 @@ TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
     ASSERT_TRUE(mo());
     // The settlement's lines are in the scratch table first.
     sua(idHoaBinh);
-    click(w->controls().cmdsua);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     exec(QStringLiteral("ALTER TABLE reference.MLNSCD RENAME COLUMN dutoan TO dutoan_cu"));
     auto stored = [this] {
         return rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD WHERE id = %1").arg(idB14)) +
@@ -259,17 +260,17 @@ TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
         EXPECT_TRUE(rec.last().startsWith(message)) << rec.last().toStdString();
         EXPECT_FALSE(rec.last().contains(QStringLiteral("dutoan"))) << rec.last().toStdString();
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-        EXPECT_EQ(w->controls().cmdAdd->text(), QStringLiteral("&Nhập mới"));
-        EXPECT_EQ(w->controls().cmdsua->text(), QStringLiteral("&Sửa"));
-        EXPECT_FALSE(w->controls().cmdUpdate->isEnabled());
-        click(w->controls().cmdUpdate);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).cmdAdd->text(), QStringLiteral("&Nhập mới"));
+        EXPECT_EQ(BudgetWindowProbe::controls(w).cmdsua->text(), QStringLiteral("&Sửa"));
+        EXPECT_FALSE(BudgetWindowProbe::controls(w).cmdUpdate->isEnabled());
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         EXPECT_EQ(stored(), before);
         rec.texts.clear();
     };
     // "&Sửa" on the estimate.
-    w->controls().Data1.refresh();
-    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), idB14));
-    click(w->controls().cmdsua);
+    BudgetWindowProbe::controls(w).Data1.refresh();
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), idB14));
+    click(BudgetWindowProbe::controls(w).cmdsua);
     stopped("edit");
     EXPECT_EQ(rec.texts, QStringList());
     // "&Nhập mới" of an estimate, and a new settlement turned into one.
@@ -277,11 +278,11 @@ TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
     stopped("new");
     moi(kB07);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-    chon(w->controls().Combotenloaibaocao, kB14);
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB14);
     stopped("kind");
     // Ctrl+S: the run ends at the estimate.
     rec.answers = {QStringLiteral("yes")};
-    QTest::keyClick(w->controls().DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(BudgetWindowProbe::controls(w).DBGrid1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(rec.texts.filter(message).size(), 1) << rec.texts.join(u'\n').toStdString();
     stopped("ctrl+s");
 }

@@ -1,6 +1,7 @@
 // Entry modes of the report window, starting and abandoning a new report,
 // opening and abandoning an edit, and the lines a new report starts with.
 #include "budget/budgetentry_fixture.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -30,61 +31,61 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
     };
     for (bool tongHop : {false, true}) {
         if (tongHop)
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         for (const Expect& e : table) {
             const QString mode = QLatin1String(e.mode);
             SCOPED_TRACE((tongHop ? "consolidated " : "input ") + mode.toStdString());
             if (mode == QLatin1String("nap"))
                 moi(QString());
             else if (mode == QLatin1String("sua"))
-                click(w->controls().cmdsua);
+                click(BudgetWindowProbe::controls(w).cmdsua);
             const bool xem = e.viewOnly;
             EXPECT_EQ(modeWord(w->windowMode()), mode);
-            EXPECT_EQ(w->controls().cmdAdd->text(), QString::fromUtf8(e.add));
-            EXPECT_EQ(w->controls().cmdsua->text(), QString::fromUtf8(e.edit));
-            EXPECT_EQ(w->controls().cmdAdd->isEnabled(), e.addOn);
-            EXPECT_EQ(w->controls().cmdsua->isEnabled(), e.editOn);
-            EXPECT_EQ(w->controls().cmdUpdate->isEnabled(), e.saveOn);
-            EXPECT_EQ(w->controls().cmdclose->isEnabled(), e.closeOn);
-            EXPECT_EQ(w->controls().Cmdin->isEnabled(), e.closeOn);
-            EXPECT_EQ(w->controls().Cmdcapnhatdulieu->isEnabled(), e.dataOn);
-            EXPECT_EQ(w->controls().Combotenloaibaocao->isEnabled(), e.kindsOn);
-            EXPECT_EQ(w->controls().Combotenkybaocao->isEnabled(), e.periodsOn);
-            for (QWidget* c : {static_cast<QWidget*>(w->controls().Cmdchuyenchedo), static_cast<QWidget*>(w->controls().Cmdxuatfile),
-                               static_cast<QWidget*>(w->controls().CmdlapBCchuaQT), static_cast<QWidget*>(w->controls().mrecnum),
-                               static_cast<QWidget*>(w->state().mLuoiDanhSach), static_cast<QWidget*>(w->controls().Checkloc)})
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdAdd->text(), QString::fromUtf8(e.add));
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdsua->text(), QString::fromUtf8(e.edit));
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdAdd->isEnabled(), e.addOn);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdsua->isEnabled(), e.editOn);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdUpdate->isEnabled(), e.saveOn);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdclose->isEnabled(), e.closeOn);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).Cmdin->isEnabled(), e.closeOn);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->isEnabled(), e.dataOn);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenloaibaocao->isEnabled(), e.kindsOn);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenkybaocao->isEnabled(), e.periodsOn);
+            for (QWidget* c : {static_cast<QWidget*>(BudgetWindowProbe::controls(w).Cmdchuyenchedo), static_cast<QWidget*>(BudgetWindowProbe::controls(w).Cmdxuatfile),
+                               static_cast<QWidget*>(BudgetWindowProbe::controls(w).CmdlapBCchuaQT), static_cast<QWidget*>(BudgetWindowProbe::controls(w).mrecnum),
+                               static_cast<QWidget*>(BudgetWindowProbe::state(w).mLuoiDanhSach), static_cast<QWidget*>(BudgetWindowProbe::controls(w).Checkloc)})
                 EXPECT_EQ(c->isEnabled(), xem) << c->objectName().toStdString();
-            EXPECT_EQ(w->controls().Data1.isEnabled(), xem);
-            EXPECT_EQ(w->controls().cmdchon->isEnabled(), xem && !tongHop);
-            EXPECT_EQ(w->controls().Cmdnhapfile->isEnabled(), xem && !tongHop);
-            for (QLineEdit* b : {w->controls().Txtkhoidonvi, w->controls().TxttencaptrenTT, w->controls().TxtTendonvicap2, w->controls().TxtTendonvicap3,
-                                 w->controls().Txtnhanxet, w->controls().Txtthuyetminh})
+            EXPECT_EQ(BudgetWindowProbe::controls(w).Data1.isEnabled(), xem);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).cmdchon->isEnabled(), xem && !tongHop);
+            EXPECT_EQ(BudgetWindowProbe::controls(w).Cmdnhapfile->isEnabled(), xem && !tongHop);
+            for (QLineEdit* b : {BudgetWindowProbe::controls(w).Txtkhoidonvi, BudgetWindowProbe::controls(w).TxttencaptrenTT, BudgetWindowProbe::controls(w).TxtTendonvicap2, BudgetWindowProbe::controls(w).TxtTendonvicap3,
+                                 BudgetWindowProbe::controls(w).Txtnhanxet, BudgetWindowProbe::controls(w).Txtthuyetminh})
                 EXPECT_EQ(b->isReadOnly(), xem) << b->objectName().toStdString();
-            EXPECT_TRUE(w->controls().TxtloaiTS->isReadOnly());
-            ASSERT_NE(w->state().mLuoiHienHanh, nullptr);
-            EXPECT_EQ(w->state().mLuoiHienHanh->allowUpdate(), !xem);
+            EXPECT_TRUE(BudgetWindowProbe::controls(w).TxtloaiTS->isReadOnly());
+            ASSERT_NE(BudgetWindowProbe::state(w).mLuoiHienHanh, nullptr);
+            EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh->allowUpdate(), !xem);
             // The consolidated book's reports are landscape: rows may be
             // deleted while entering.
             if (tongHop) {
-                EXPECT_EQ(w->state().mLuoiHienHanh->allowDelete(), !xem);
+                EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh->allowDelete(), !xem);
             }
             const char* status = xem ? (tongHop ? "Tổng hợp BC gửi cấp trên" : "Nhập BC của cấp dưới")
                                      : mode == QLatin1String("nap")
                                          ? (tongHop ? "Tổng hợp báo cáo mới" : "Nhập báo cáo mới")
                                          : (tongHop ? "Sửa báo cáo tổng hợp" : "Sửa báo cáo");
-            EXPECT_EQ(w->controls().lbltrangthai->text(), QString::fromUtf8(status));
-            EXPECT_EQ(w->controls().lbltrangthai->palette().color(QPalette::Window),
+            EXPECT_EQ(BudgetWindowProbe::controls(w).lbltrangthai->text(), QString::fromUtf8(status));
+            EXPECT_EQ(BudgetWindowProbe::controls(w).lbltrangthai->palette().color(QPalette::Window),
                       xem ? (tongHop ? QColor(255, 255, 128) : QColor(128, 128, 255)) : QColor(255, 0, 0));
             if (!xem) {
-                EXPECT_EQ(w->controls().lbltrangthai->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+                EXPECT_EQ(BudgetWindowProbe::controls(w).lbltrangthai->palette().color(QPalette::WindowText), QColor(255, 255, 0));
             }
             if (xem)
                 continue;
-            EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+            EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
             // Back to view mode for the next row of the table.
-            click(mode == QLatin1String("nap") ? w->controls().cmdAdd : w->controls().cmdsua);
+            click(mode == QLatin1String("nap") ? BudgetWindowProbe::controls(w).cmdAdd : BudgetWindowProbe::controls(w).cmdsua);
             EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-            EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+            EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
         }
     }
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
@@ -95,20 +96,20 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
 TEST_F(ReportEntry, ViewModeGridsTakeNoChangeAfterAKindChange)
 {
     ASSERT_TRUE(mo());
-    click(w->controls().Cmdchuyenchedo); // the consolidated book, with its B12- report
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo); // the consolidated book, with its B12- report
     const QString rows = QStringLiteral("SELECT group_concat(STT || ':' || ifnull(Strf05, '') || '/' || ifnull(f05, ''), "
                                         "' ') FROM finance.tonghopchitietTHSNCT WHERE IDdonvi = ?");
     const QString before = text(rows, {idB12});
     const qlonglong stamp0 = stamp(db::schema::Finance, QStringLiteral("khoa"));
     moi(QString());
-    chon(w->controls().Combotenloaibaocao, kB12);
-    ASSERT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridchitietSNCT);
-    chon(w->controls().Combotenloaibaocao, kB07);
-    click(w->controls().cmdAdd); // "&Huỷ nhập"
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB12);
+    ASSERT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridchitietSNCT);
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB07);
+    click(BudgetWindowProbe::controls(w).cmdAdd); // "&Huỷ nhập"
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), idB12));
-    g = w->state().mLuoiHienHanh;
-    ASSERT_EQ(g, w->controls().DBGridchitietSNCT);
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), idB12));
+    g = BudgetWindowProbe::state(w).mLuoiHienHanh;
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridchitietSNCT);
     EXPECT_FALSE(g->allowUpdate());
     EXPECT_FALSE(g->allowDelete());
     // A unit row's cell and the new line at the end, typed over.
@@ -137,11 +138,11 @@ TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
         if (QLatin1String(mode) == QLatin1String("nap")) {
             moi(kB07);
         } else {
-            ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), idHoaBinh));
-            click(w->controls().cmdsua);
+            ASSERT_TRUE(BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), idHoaBinh));
+            click(BudgetWindowProbe::controls(w).cmdsua);
         }
         ASSERT_EQ(modeWord(w->windowMode()), QLatin1String(mode));
-        for (QLineEdit* b : {w->controls().Txtloaibaocao, w->controls().Txtkybaocao, w->controls().Txtloaidonvi, w->controls().MtxtMadonvi}) {
+        for (QLineEdit* b : {BudgetWindowProbe::controls(w).Txtloaibaocao, BudgetWindowProbe::controls(w).Txtkybaocao, BudgetWindowProbe::controls(w).Txtloaidonvi, BudgetWindowProbe::controls(w).MtxtMadonvi}) {
             const QString was = b->text();
             b->setFocus();
             key(Qt::Key_End);
@@ -149,7 +150,7 @@ TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
             type(QStringLiteral("B14-Báo cáo Quy 5"));
             EXPECT_EQ(b->text(), was) << b->objectName().toStdString();
         }
-        click(QLatin1String(mode) == QLatin1String("nap") ? w->controls().cmdAdd : w->controls().cmdsua);
+        click(QLatin1String(mode) == QLatin1String("nap") ? BudgetWindowProbe::controls(w).cmdAdd : BudgetWindowProbe::controls(w).cmdsua);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     }
 }
@@ -157,18 +158,18 @@ TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
 TEST_F(ReportEntry, FilterFrameHidesWhileEnteringAndComesBack)
 {
     ASSERT_TRUE(mo());
-    click(w->controls().cmdchon);
-    ASSERT_TRUE(w->controls().Framedieukiendonvidutoan->isVisibleTo(w));
+    click(BudgetWindowProbe::controls(w).cmdchon);
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isVisibleTo(w));
     moi(QString());
-    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
-    click(w->controls().cmdAdd);
-    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isVisibleTo(w));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
+    click(BudgetWindowProbe::controls(w).cmdAdd);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isVisibleTo(w));
     // Closed before, closed after.
-    click(w->controls().cmdchon);
-    ASSERT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
-    click(w->controls().cmdsua);
-    click(w->controls().cmdsua);
-    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
+    click(BudgetWindowProbe::controls(w).cmdchon);
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
+    click(BudgetWindowProbe::controls(w).cmdsua);
+    click(BudgetWindowProbe::controls(w).cmdsua);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
 }
 
 TEST_F(ReportEntry, UnsettledBoxCannotBeChangedInViewMode)
@@ -176,14 +177,14 @@ TEST_F(ReportEntry, UnsettledBoxCannotBeChangedInViewMode)
     ASSERT_TRUE(mo());
     for (const char* pos : {"1", "2"}) { // an ordinary and a temporary report
         trang(w, QLatin1String(pos));
-        const bool before = w->controls().CheckDaduyet->isChecked();
-        click(w->controls().CheckDaduyet);
-        EXPECT_EQ(w->controls().CheckDaduyet->isChecked(), before) << pos;
+        const bool before = BudgetWindowProbe::controls(w).CheckDaduyet->isChecked();
+        click(BudgetWindowProbe::controls(w).CheckDaduyet);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).CheckDaduyet->isChecked(), before) << pos;
     }
     moi(QString());
-    EXPECT_FALSE(w->controls().CheckDaduyet->isChecked());
-    click(w->controls().CheckDaduyet);
-    EXPECT_TRUE(w->controls().CheckDaduyet->isChecked());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).CheckDaduyet->isChecked());
+    click(BudgetWindowProbe::controls(w).CheckDaduyet);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CheckDaduyet->isChecked());
 }
 
 TEST_F(ReportEntry, NewReportInAnEmptyBookTakesTheBooksDefaultKind)
@@ -199,17 +200,17 @@ TEST_F(ReportEntry, NewReportInAnEmptyBookTakesTheBooksDefaultKind)
         G().gLaCongDoanCoSo = c.grassroots;
         ASSERT_TRUE(mo());
         if (c.consolidated)
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         moi(QString());
-        EXPECT_EQ(w->controls().Txtloaibaocao->text(), c.title);
-        EXPECT_EQ(w->controls().Txtkybaocao->text(), QString());
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), c.title);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QString());
         EXPECT_EQ(G().gIdBanGhiCu, 0);
         // Cancel shows the empty book again.
-        click(w->controls().cmdAdd);
-        EXPECT_EQ(w->controls().Data1.recordCount(), 0);
-        EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("0/0"));
-        EXPECT_TRUE(w->controls().Txtloaibaocao->text().isEmpty());
-        w->setWindowMode(WindowMode::View);
+        click(BudgetWindowProbe::controls(w).cmdAdd);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Data1.recordCount(), 0);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("0/0"));
+        EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtloaibaocao->text().isEmpty());
+        BudgetWindowProbe::setWindowMode(w, WindowMode::View);
         delete w;
         w = nullptr;
     }
@@ -219,21 +220,21 @@ TEST_F(ReportEntry, NewReportInAnEmptyBookTakesTheBooksDefaultKind)
 TEST_F(ReportEntry, NewReportTakesTheKindAndPeriodOfTheReportOnShow)
 {
     ASSERT_TRUE(mo());
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     trang(w, QStringLiteral("2"));
-    ASSERT_EQ(w->controls().Txtloaibaocao->text(), kS84);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kS84);
     moi(QString());
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kS84);
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Cả năm"));
-    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridsotonghopQTNSCD);
-    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DatachitietTHSNCT);
-    EXPECT_EQ(w->controls().DatachitietTHSNCT.recordCount(), 0);
-    EXPECT_EQ(w->state().mBangNgangTam, QStringLiteral("TonghopchitietTHNSCDtemp"));
-    EXPECT_EQ(w->state().mBangNgang, QStringLiteral("TonghopchitietTHNSCD"));
-    EXPECT_EQ(w->state().mBaoCaoTruoc.loaibaocao, kS84);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kS84);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh, &BudgetWindowProbe::controls(w).DatachitietTHSNCT);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DatachitietTHSNCT.recordCount(), 0);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mBangNgangTam, QStringLiteral("TonghopchitietTHNSCDtemp"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mBangNgang, QStringLiteral("TonghopchitietTHNSCD"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mBaoCaoTruoc.loaibaocao, kS84);
     EXPECT_EQ(G().gIdBanGhiCu, idS84);
     // The pending header row is the scratch header's.
-    EXPECT_TRUE(w->controls().Data1.isAdding());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Data1.isAdding());
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.TonghopbaocaoNSCDtemp")), 0);
 }
 
@@ -241,35 +242,35 @@ TEST_F(ReportEntry, BlankTitleInAFilledBookAsksForAKindAndCancelReturns)
 {
     ASSERT_TRUE(mo());
     // The list filtered to the temporary reports, standing on the second report.
-    click(w->controls().cmdchon);
-    click(w->controls().CheckDVchuaQT);
+    click(BudgetWindowProbe::controls(w).cmdchon);
+    click(BudgetWindowProbe::controls(w).CheckDVchuaQT);
     ASSERT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
-    w->controls().Txtloaibaocao->clear();
+    BudgetWindowProbe::controls(w).Txtloaibaocao->clear();
     moi(QString());
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới")});
     // The kind of the report on show.
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB07);
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý I"));
-    EXPECT_EQ(w->controls().TxtTendonvicap2->text(), QStringLiteral("Hà Nội"));
-    EXPECT_EQ(w->controls().TxtTendonvicap3->text(), QStringLiteral("Đông Anh"));
-    EXPECT_TRUE(w->controls().Mtxttendonvi->text().isEmpty());
-    EXPECT_TRUE(w->controls().MtxtMadonvi->text().isEmpty());
-    EXPECT_TRUE(w->controls().Txtloaidonvi->text().isEmpty());
-    EXPECT_EQ(w->state().mBaoCaoTruoc.tendonvi, kAnPhu);
-    EXPECT_EQ(w->state().mBaoCaoTruoc.Madonvi, QStringLiteral("02"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB07);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý I"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).TxtTendonvicap2->text(), QStringLiteral("Hà Nội"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).TxtTendonvicap3->text(), QStringLiteral("Đông Anh"));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Mtxttendonvi->text().isEmpty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).MtxtMadonvi->text().isEmpty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtloaidonvi->text().isEmpty());
+    EXPECT_EQ(BudgetWindowProbe::state(w).mBaoCaoTruoc.tendonvi, kAnPhu);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mBaoCaoTruoc.Madonvi, QStringLiteral("02"));
     // Lines typed into the new report...
-    g = w->state().mLuoiHienHanh;
+    g = BudgetWindowProbe::state(w).mLuoiHienHanh;
     den(QStringLiteral("30"));
     o(4, QStringLiteral("700"));
     ghi();
     ASSERT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("700"));
     // ...are abandoned: the report and the filtered list of before.
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
-    EXPECT_EQ(w->currentId(), idAnPhu);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kAnPhu);
-    EXPECT_EQ(w->state().mDuLieuHienHanh->recordCount(), 2);
+    EXPECT_EQ(BudgetWindowProbe::currentId(w), idAnPhu);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kAnPhu);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh->recordCount(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
     // A new start begins from empty lines.
     moi(QString());
@@ -286,18 +287,18 @@ TEST_F(ReportEntry, NewReportLinesFollowTheKindsLayout)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp WHERE Strsoquyettoan IS NOT NULL "
                                     "OR soquyettoan IS NOT NULL")),
               0);
-    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridquyettoan);
-    EXPECT_EQ(w->controls().DBGridquyettoan->textAt(0, 0), QStringLiteral("Thu tài chính công đoàn"));
-    EXPECT_EQ(w->controls().DataChitieuNSCD.absolutePosition(), 0);
-    click(w->controls().cmdAdd);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridquyettoan);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridquyettoan->textAt(0, 0), QStringLiteral("Thu tài chính công đoàn"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.absolutePosition(), 0);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
 
     // The autonomy report is the own unit's.
     moi(kB05);
     EXPECT_EQ(mucTam(), (QStringList{"10-00", "29-00", "29-01", "29-02", "30-00"}));
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kMinh);
-    EXPECT_EQ(w->controls().Txtloaidonvi->text(), QStringLiteral("Liên đoàn lao động"));
-    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridkhoanchi);
-    click(w->controls().cmdAdd);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kMinh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), QStringLiteral("Liên đoàn lao động"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridkhoanchi);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
 
     // A title of no kind has no lines.
     moi(QStringLiteral("X99-Không phải loại báo cáo"));
@@ -311,13 +312,13 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
     // The B15- of the own unit: items 05, 22 and 27 saved; the chart gives
     // it its layout rows back and the edit opens on item 22.
     trang(w, QStringLiteral("4"));
-    ASSERT_EQ(w->controls().Txtloaibaocao->text(), kB15);
-    click(w->controls().cmdsua);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB15);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
     EXPECT_EQ(G().gIdBanGhiCu, idB15);
-    EXPECT_EQ(w->state().mIdBaoCao, QStringLiteral(" ") + QString::number(idB15));
-    EXPECT_EQ(w->controls().DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("22"));
-    EXPECT_EQ(w->controls().DataChitieuNSCD.text(QStringLiteral("masotieumuc")), QStringLiteral("00"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mIdBaoCao, QStringLiteral(" ") + QString::number(idB15));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("22"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.text(QStringLiteral("masotieumuc")), QStringLiteral("00"));
     // Item 22 (saved 2) is worked out again from its sub-items, which the
     // layout brought in empty; the group line follows it.
     EXPECT_EQ(dong(QStringLiteral("22"), QStringLiteral("01"), QStringLiteral("Sodutoan")), QString());
@@ -327,10 +328,10 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
     EXPECT_EQ(budget::lineTaskWord(w->draft().task), QStringLiteral("datinhlaidong40"));
     // A line without a layout row is kept.
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp WHERE masomuc = '27'")), 1);
-    box(w->controls().Txtkhoidonvi, QStringLiteral("Khối mới"));
-    click(w->controls().cmdsua);
+    box(BudgetWindowProbe::controls(w).Txtkhoidonvi, QStringLiteral("Khối mới"));
+    click(BudgetWindowProbe::controls(w).cmdsua);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    EXPECT_EQ(w->controls().Txtkhoidonvi->text(), QStringLiteral("Khối huyện"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkhoidonvi->text(), QStringLiteral("Khối huyện"));
     EXPECT_EQ(text(QStringLiteral("SELECT Khoidonvi FROM finance.baocaoNSCD WHERE id = ?"), {idB15}),
               QStringLiteral("Khối huyện"));
     // As saved: item 27, which the chart lacks, is not shown.
@@ -340,8 +341,8 @@ TEST_F(ReportEntry, EditRecomputesTheSavedReportAndCancelShowsItAsSaved)
               QStringLiteral("2"));
     // An empty register has nothing to edit.
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
-    w->controls().Data1.refresh();
-    click(w->controls().cmdsua);
+    BudgetWindowProbe::controls(w).Data1.refresh();
+    click(BudgetWindowProbe::controls(w).cmdsua);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -19,20 +20,20 @@ protected:
         Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        frmNSCD::setToday([] { return QDate(2015, 7, 5); });
+        BudgetWindowProbe::setToday([] { return QDate(2015, 7, 5); });
         w = moCuaSo();
         ASSERT_NE(w, nullptr);
     }
     QString gui()
     {
         const QString folder = pf.path() + QStringLiteral("/BCgui/2015/");
-        click(w->controls().Cmdxuatfile);
+        click(BudgetWindowProbe::controls(w).Cmdxuatfile);
         return folder;
     }
     // "Nhập file BC" pressed by its key, as a user does.
     void pressImport()
     {
-        QPushButton* b = w->controls().Cmdnhapfile;
+        QPushButton* b = BudgetWindowProbe::controls(w).Cmdnhapfile;
         ASSERT_TRUE(b->isEnabled());
         b->setFocus();
         QTest::keyClick(b, Qt::Key_Space);
@@ -57,7 +58,7 @@ TEST_F(ReportFiles, SendingWritesTheReportOnShow)
                               QStringLiteral("\r\n ở thư mục ") + pf.path() +
                               QStringLiteral("/BCgui/2015\r\nCần copy file này gửi cấp trên!"));
     // From the consolidated book: the same table names.
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     trang(w, QStringLiteral("2"));
     gui();
     const QString s84 = QStringLiteral("LiendoanlaodonghuyenDongAnh-S84--2015.mdb572015");
@@ -71,9 +72,9 @@ TEST_F(ReportFiles, SendingWritesTheReportOnShow)
 TEST_F(ReportFiles, SendingAReportWithoutUnitOrTitleWritesNothing)
 {
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Tendonvi = ' ', loaibaocao = '' WHERE id = ?"), {idHoaBinh});
-    w->controls().Data1.refresh();
+    BudgetWindowProbe::controls(w).Data1.refresh();
     trang(w, QStringLiteral("1"));
-    ASSERT_TRUE(w->controls().Txtloaibaocao->text().isEmpty());
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Txtloaibaocao->text().isEmpty());
     gui();
     EXPECT_EQ(rec.last(), QStringLiteral("Cần phải bổ sung : Tên đơn vị  - Loại báo cáo"));
     EXPECT_TRUE(QDir(pf.path() + QStringLiteral("/BCgui/2015")).entryList(QDir::Files).isEmpty());
@@ -85,9 +86,9 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     const QString root = folderWithoutYear(keep);
     // Last year's fourth quarter, sent in January, in a folder of this year.
     QString chosen = root + QStringLiteral("/2015/DonviA-B07--QIV.mdb1612015");
-    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
+    BudgetWindowProbe::setFileChooser([&chosen](QWidget*) { return chosen; });
     testsupport::writeFile(chosen, "x");
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     EXPECT_EQ(rec.last(), QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ "
                                          "kế toán hoặc chọn file báo cáo tài chính của năm 2015"));
     EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan")));
@@ -101,36 +102,36 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
     exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Khoidonvi = 'Khối khác', kybaocao = 'Quý II'"));
-    w->NapHopDieuKienLoc();
+    BudgetWindowProbe::NapHopDieuKienLoc(w);
     rec.texts.clear();
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
     EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan/2015/DonviA-B07--QI.mdb1042015")));
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
     EXPECT_GT(id, idS84);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
-    EXPECT_EQ(w->state().mIdBaoCao, QStringLiteral(" ") + QString::number(id));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mIdBaoCao, QStringLiteral(" ") + QString::number(id));
     EXPECT_EQ(muc(w), (QStringList{"05", "22", "27"}));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), 4);
     EXPECT_EQ(text(QStringLiteral("SELECT coalesce(TencaptrenTT, 'null') || '|' || IDphongban FROM finance.baocaoNSCD "
                                   "WHERE id = ?"),
                    {id}),
               QStringLiteral("Liên đoàn lao động huyện Đông Anh|0"));
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
     // The filter combos offer the new report's block and period.
-    EXPECT_GE(w->controls().Combokhoidonvidanhap->findText(QStringLiteral("Khối huyện")), 0);
-    EXPECT_GE(w->controls().Combokybaocaodanhap->findText(QStringLiteral("Quý I")), 0);
+    EXPECT_GE(BudgetWindowProbe::controls(w).Combokhoidonvidanhap->findText(QStringLiteral("Khối huyện")), 0);
+    EXPECT_GE(BudgetWindowProbe::controls(w).Combokybaocaodanhap->findText(QStringLiteral("Quý I")), 0);
 
     // Again: the question; "no" keeps everything, "yes" replaces.
     rec.texts.clear();
     rec.answers << QStringLiteral("no");
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("Đã có báo cáo ") + kB07));
     EXPECT_EQ(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), id);
     rec.texts.clear();
     rec.answers << QStringLiteral("yes");
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     EXPECT_EQ(rec.texts.size(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE Tendonvi = ? AND kybaocao = 'Quý I' "
                                     "AND loaibaocao = ?"),
@@ -139,9 +140,9 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     EXPECT_GT(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), id);
 
     // In the consolidated book the button does nothing.
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     rec.texts.clear();
-    w->Cmdnhapfile_Click();
+    BudgetWindowProbe::Cmdnhapfile_Click(w);
     EXPECT_TRUE(rec.texts.isEmpty());
 }
 
@@ -151,25 +152,25 @@ TEST_F(ReportFiles, AReportOfAnotherSuperiorIsTakenInOnlyAfterTheUsersYes)
 {
     const QString other = QStringLiteral("Liên đoàn Lao động huyện Sóc Sơn");
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET TencaptrenTT = ? WHERE id = ?"), {other, idHoaBinh});
-    w->controls().Data1.refresh();
+    BudgetWindowProbe::controls(w).Data1.refresh();
     trang(w, QStringLiteral("1"));
-    ASSERT_EQ(w->currentId(), idHoaBinh);
+    ASSERT_EQ(BudgetWindowProbe::currentId(w), idHoaBinh);
     const QString sent = gui() + QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
     exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
-    frmNSCD::setFileChooser([&sent](QWidget*) { return sent; });
+    BudgetWindowProbe::setFileChooser([&sent](QWidget*) { return sent; });
     const qint64 before = number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD"));
     const QString question = QStringLiteral("Báo cáo ") + kB07 + QStringLiteral(" của đơn vị ") + kHoaBinh +
                              QStringLiteral(" ghi cấp trên trực tiếp là ") + other + QStringLiteral(", không phải ") + kMinh +
                              QStringLiteral(". Có tiếp tục nhập báo cáo này không ?");
     rec.texts.clear();
     rec.answers << QStringLiteral("no");
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     EXPECT_EQ(rec.texts, QStringList{question});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before);
     rec.texts.clear();
     rec.answers << QStringLiteral("yes");
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     EXPECT_EQ(rec.texts, (QStringList{question, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")}));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before + 1);
 }
@@ -185,11 +186,11 @@ TEST_F(ReportFiles, ADamagedFileIsToldByNameAndAsksNothing)
     const QString chosen = pf.path() + QStringLiteral("/nhan/CongdoancosoHoaBinh-B07--QI.mdb1072015");
     QDir().mkpath(QFileInfo(chosen).path());
     testsupport::writeFile(chosen, whole.left(whole.size() * 2 / 3));
-    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
+    BudgetWindowProbe::setFileChooser([&chosen](QWidget*) { return chosen; });
     const QStringList before = rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id"));
     const QStringList lines = rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id"));
     rec.texts.clear();
-    click(w->controls().Cmdnhapfile);
+    click(BudgetWindowProbe::controls(w).Cmdnhapfile);
     // Cut short, its header is lost with the rest: what was taken in
     // before is said to stay, without naming it.
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("File báo cáo CongdoancosoHoaBinh-B07--QI.mdb1072015 đã bị hỏng, không "
@@ -213,7 +214,7 @@ TEST_F(ReportFiles, AFileChosenThroughALinkToItsCopyIsTakenInAndKept)
     const QByteArray bytes = testsupport::readFile(folder + u'/' + name);
     ASSERT_TRUE(QFile::link(folder, pf.path() + QStringLiteral("/nhan")));
     const QString chosen = pf.path() + QStringLiteral("/nhan/") + name;
-    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
+    BudgetWindowProbe::setFileChooser([&chosen](QWidget*) { return chosen; });
     const qint64 lines = number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
     ASSERT_GT(lines, 0);
     exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
@@ -249,7 +250,7 @@ TEST_F(ReportFiles, ATextAmountIsToldByLineAndColumnAndAFullDiskAsFull)
                             "%1.chitieutonghopNSCD)")
                  .arg(a.alias()));
     }
-    frmNSCD::setFileChooser([&chosen](QWidget*) { return chosen; });
+    BudgetWindowProbe::setFileChooser([&chosen](QWidget*) { return chosen; });
     const QStringList before = rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD ORDER BY id"));
     const QStringList lines = rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD ORDER BY id"));
     rec.texts.clear();
@@ -288,11 +289,11 @@ TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
     G().gQuyenHan = QStringLiteral("Ks-Nx");
     testsupport::refreshKeptFromShared(); // as the command that changes the run
     bool asked = false;
-    frmNSCD::setFileChooser([&asked](QWidget*) {
+    BudgetWindowProbe::setFileChooser([&asked](QWidget*) {
         asked = true;
         return QString();
     });
-    w->NhapFileBaoCao();
+    BudgetWindowProbe::NhapFileBaoCao(w);
     EXPECT_EQ(rec.last(), QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
     EXPECT_FALSE(asked);
 }

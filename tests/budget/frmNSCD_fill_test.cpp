@@ -12,6 +12,7 @@
 #include "support/msgkeys_ui.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 using filltest::kB06;
@@ -60,27 +61,27 @@ protected:
     // "&Nhập mới", then the kind and the period.
     void moiBaoCao(const QString& title, const QString& period)
     {
-        w->controls().cmdAdd->setFocus();
+        BudgetWindowProbe::controls(w).cmdAdd->setFocus();
         alt(Qt::Key_N);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-        chon(w->controls().Combotenloaibaocao, title);
+        chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, title);
         if (!period.isEmpty())
-            chon(w->controls().Combotenkybaocao, period);
-        g = w->state().mLuoiHienHanh;
-        w->controls().Mtxttendonvi->setFocus();
+            chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
+        g = BudgetWindowProbe::state(w).mLuoiHienHanh;
+        BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
     }
     // Alt+D with the dialogs answered by keys; the texts they showed.
     QStringList layDuLieu(const QStringList& answers = {})
     {
         KeyAnswers k(answers);
-        w->controls().Cmdcapnhatdulieu->setFocus();
+        BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->setFocus();
         if (w->draft().enteredBook()) {
             alt(Qt::Key_D);
         } else {
             // "&T.hợp BC": the button pressed from the keyboard.
             QApplication::setActiveWindow(main);
-            w->controls().Cmdcapnhatdulieu->setFocus();
-            QTest::keyClick(w->controls().Cmdcapnhatdulieu, Qt::Key_Space);
+            BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->setFocus();
+            QTest::keyClick(BudgetWindowProbe::controls(w).Cmdcapnhatdulieu, Qt::Key_Space);
         }
         QApplication::processEvents();
         EXPECT_EQ(k.left(), 0);
@@ -90,15 +91,15 @@ protected:
     QStringList header() const
     {
         QStringList out;
-        for (const QLineEdit* e : {w->controls().Txttendonvi, w->controls().Mtxttendonvi, w->controls().TxttencaptrenTT, w->controls().TxtTendonvicap2,
-                                   w->controls().TxtTendonvicap3, w->controls().Txtloaidonvi, w->controls().Txtkybaocao, w->controls().Txtloaibaocao})
+        for (const QLineEdit* e : {BudgetWindowProbe::controls(w).Txttendonvi, BudgetWindowProbe::controls(w).Mtxttendonvi, BudgetWindowProbe::controls(w).TxttencaptrenTT, BudgetWindowProbe::controls(w).TxtTendonvicap2,
+                                   BudgetWindowProbe::controls(w).TxtTendonvicap3, BudgetWindowProbe::controls(w).Txtloaidonvi, BudgetWindowProbe::controls(w).Txtkybaocao, BudgetWindowProbe::controls(w).Txtloaibaocao})
             out << e->text();
         return out;
     }
     // A cell of the grid on show, by item, sub-item and bound field.
     QString luoi(const QString& item, const QString& sub, const QString& field)
     {
-        g = w->state().mLuoiHienHanh;
+        g = BudgetWindowProbe::state(w).mLuoiHienHanh;
         const int cm = g->columnOf(QStringLiteral("masomuc")), cs = g->columnOf(QStringLiteral("masotieumuc"));
         const int cf = g->columnOf(field);
         EXPECT_GE(cf, 0) << field.toStdString();
@@ -148,28 +149,28 @@ TEST_F(FillWindow, RefusalsShowOneMessageAndChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE((c.title.left(4) + u' ' + c.period + u' ' + c.message).toStdString());
         own(c.ownName, c.ownKind);
-        const bool listed = !c.period.isEmpty() && w->controls().Combotenkybaocao->findText(c.period) >= 0;
+        const bool listed = !c.period.isEmpty() && BudgetWindowProbe::controls(w).Combotenkybaocao->findText(c.period) >= 0;
         moiBaoCao(c.title.isEmpty() ? kB07 : c.title, listed ? c.period : QString());
         if (c.title.isEmpty())
-            box(w->controls().Txtloaibaocao, QString());
+            box(BudgetWindowProbe::controls(w).Txtloaibaocao, QString());
         if (!listed)
-            box(w->controls().Txtkybaocao, c.period);
+            box(BudgetWindowProbe::controls(w).Txtkybaocao, c.period);
         // Leaving the unit box fills the own unit's header by itself.
-        w->controls().Cmdcapnhatdulieu->setFocus();
+        BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->setFocus();
         const QStringList before = header();
         const QStringList lines = allLines();
         EXPECT_EQ(layDuLieu({QStringLiteral("ok")}), QStringList{c.message});
         EXPECT_EQ(header(), before);
         EXPECT_EQ(allLines(), lines);
-        click(w->controls().cmdAdd); // "&Huỷ nhập"
+        click(BudgetWindowProbe::controls(w).cmdAdd); // "&Huỷ nhập"
     }
 }
 
 TEST_F(FillWindow, TopLevelKindsAreRefusedInTheConsolidatedBookToo)
 {
     own(kDienLuc, QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"));
-    click(w->controls().Cmdchuyenchedo);
-    ASSERT_EQ(w->controls().Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
     moiBaoCao(QStringLiteral("B08c-Báo cáo tổng hợp quyết toán thu, chi tài chính của Kevarra"), QStringLiteral("Cả năm"));
     const QStringList before = header();
     EXPECT_EQ(layDuLieu({QStringLiteral("ok")}),
@@ -177,9 +178,9 @@ TEST_F(FillWindow, TopLevelKindsAreRefusedInTheConsolidatedBookToo)
                                          "báo cáo này!")});
     EXPECT_EQ(header(), before);
     // A consolidated B07- must name its unit.
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
     moiBaoCao(kB07, QStringLiteral("Quý I"));
-    box(w->controls().Txttendonvi, QString());
+    box(BudgetWindowProbe::controls(w).Txttendonvi, QString());
     EXPECT_EQ(layDuLieu({QStringLiteral("ok")}),
               QStringList{QStringLiteral("Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !")});
 }
@@ -191,7 +192,7 @@ TEST_F(FillWindow, AnotherUnitsReport)
                              kDienLuc + QStringLiteral("'\r\nCó muốn tiếp tục lập báo cáo cho ") + kDienLuc +
                              QStringLiteral(" không?");
     moiBaoCao(kB07, QStringLiteral("Quý II"));
-    box(w->controls().Mtxttendonvi, kHoaBinh);
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
     const QStringList before = header();
     const QStringList lines = allLines();
     EXPECT_EQ(layDuLieu({QStringLiteral("no")}), QStringList{question});
@@ -202,14 +203,14 @@ TEST_F(FillWindow, AnotherUnitsReport)
                                      QStringLiteral("Ba Đình"), kCoSo, QStringLiteral("Quý II"), kB07}));
     EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("StrSoquyettoan")),
               QStringLiteral("300.000"));
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
 
     // Edit mode: the F5 message, the grid takes the focus, nothing filled.
     trang(w, QStringLiteral("1"));
-    ASSERT_EQ(w->controls().Data1.text(QStringLiteral("tendonvi")), kHoaBinh);
-    click(w->controls().cmdsua);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).Data1.text(QStringLiteral("tendonvi")), kHoaBinh);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-    w->controls().Mtxttendonvi->setFocus();
+    BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
     const QStringList editLines = allLines();
     const QStringList editHeader = header();
     EXPECT_EQ(layDuLieu({QStringLiteral("ok")}),
@@ -217,7 +218,7 @@ TEST_F(FillWindow, AnotherUnitsReport)
                           kDienLuc +
                           QStringLiteral("'\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
                                          "toán và gõ phím F5 để cập nhật số liệu kế toán!")});
-    EXPECT_EQ(w->focusWidget(), w->state().mLuoiHienHanh);
+    EXPECT_EQ(w->focusWidget(), BudgetWindowProbe::state(w).mLuoiHienHanh);
     EXPECT_EQ(allLines(), editLines);
     EXPECT_EQ(header(), editHeader);
 }
@@ -228,9 +229,9 @@ TEST_F(FillWindow, EstimateKindsTakeOnlyTheIdentity)
     moiBaoCao(kB14, QStringLiteral("Cả năm"));
     const QStringList lines = allLines();
     EXPECT_TRUE(layDuLieu().isEmpty());
-    EXPECT_EQ(w->controls().Txttendonvi->text(), kDienLuc);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kDienLuc);
-    EXPECT_EQ(w->controls().Txtloaidonvi->text(), kCoSo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), kDienLuc);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kDienLuc);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), kCoSo);
     EXPECT_EQ(allLines(), lines);
 }
 
@@ -250,15 +251,15 @@ TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
     };
     for (const auto& [item, sub, shown] : expected)
         EXPECT_EQ(luoi(QLatin1String(item), QLatin1String(sub), q), QString::fromUtf8(shown)) << item << "." << sub;
-    EXPECT_EQ(w->state().mLuoiHienHanh->rowCount(), 14);
-    EXPECT_EQ(w->controls().Txttendonvi->text(), kDienLuc);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh->rowCount(), 14);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), kDienLuc);
     // Nothing reaches the finance file before "&Ghi đĩa".
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE masomuc = '31'")), 0);
 
     // Edit of a report with lines: the replace question; "Không" keeps them.
     const QString replace = QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
                                            "số liệu lấy từ phần kế toán. Có tiếp tục không ?");
-    w->setWindowMode(WindowMode::Edit);
+    BudgetWindowProbe::setWindowMode(w, WindowMode::Edit);
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET soquyettoan = 1000, Strsoquyettoan = '1' WHERE masomuc = '22'"));
     const QStringList lines = allLines();
     EXPECT_EQ(layDuLieu({QStringLiteral("no")}), QStringList{replace});
@@ -444,22 +445,22 @@ TEST_F(FillWindow, AutonomyAndAssetReports)
     b06(kDienLuc, QStringLiteral("Cả năm"), {{"29", "00", 600000, 500000}});
     moiBaoCao(kB05, QStringLiteral("Cả năm"));
     EXPECT_TRUE(layDuLieu().isEmpty());
-    ASSERT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridkhoanchi);
+    ASSERT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridkhoanchi);
     EXPECT_EQ((QStringList{luoi("29", "00", QStringLiteral("StrSodutoan")), luoi("29", "00", QStringLiteral("StrSoquyettoancqtn")),
                            luoi("29", "00", QStringLiteral("StrSoquyettoan")), luoi("29", "00", QStringLiteral("StrSoluyke"))}),
               (QStringList{"600.000", "500.000", "300.000", "200.000"}));
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
 
     asset(QStringLiteral("106"), {{"2015", 1, 30000000, 0, 0}});
     moiBaoCao(filltest::kB20, QStringLiteral("Cả năm"));
-    box(w->controls().Txtkybaocao, QStringLiteral("Quý I"));
-    w->controls().Mtxttendonvi->setFocus();
+    box(BudgetWindowProbe::controls(w).Txtkybaocao, QStringLiteral("Quý I"));
+    BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
     EXPECT_TRUE(layDuLieu().isEmpty());
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Cả năm"));
-    ASSERT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridTSCDdoc);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    ASSERT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridTSCDdoc);
     EXPECT_EQ(luoi("104", QStringLiteral("cái"), QStringLiteral("strsoquyettoancoso")), QStringLiteral("30.000.000"));
     EXPECT_EQ(luoi("104", QStringLiteral("cái"), QStringLiteral("StrSoquyettoancqtn")), QStringLiteral("30.000.000"));
-    EXPECT_EQ(w->state().mLuoiHienHanh->textAt(0, w->state().mLuoiHienHanh->columnOf(QStringLiteral("masomuc"))), QStringLiteral("1"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh->textAt(0, BudgetWindowProbe::state(w).mLuoiHienHanh->columnOf(QStringLiteral("masomuc"))), QStringLiteral("1"));
 }
 
 // The autonomy report on the chart a fresh install ships: line 29 is the
@@ -475,7 +476,7 @@ TEST_F(FillWindow, AutonomyReportOnTheStarterChartFillsBothPartsOfItsAdministrat
         {{"29", "00", 30000000, 25000000}, {"29", "01", 20000000, 20000000}, {"29", "02", 10000000, 5000000}});
     moiBaoCao(kB05, QStringLiteral("Cả năm"));
     EXPECT_TRUE(layDuLieu().isEmpty());
-    ASSERT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridkhoanchi);
+    ASSERT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridkhoanchi);
     // estimate / decision / settled / difference
     auto line = [&](const char* item, const char* sub) {
         QStringList c;
@@ -505,7 +506,7 @@ TEST_F(FillWindow, AutonomyReportOnTheStarterChartFillsBothPartsOfItsAdministrat
     ghi();
     EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("12.000.000"));
     EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("Soquyettoan")), QStringLiteral("5.150.000"));
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
 }
 
 TEST_F(FillWindow, FailedSummaryLeavesTheLinesAndSaysSo)

@@ -5,6 +5,7 @@
 #include "budget/budgetentry_fixture.h"
 
 #include <QtGui/QTextCursor>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -58,9 +59,9 @@ protected:
     void moiB07()
     {
         moi(kB07);
-        box(w->controls().Mtxttendonvi, kHoaBinh);
-        box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
-        chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+        box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý II"));
     }
     // Double-clicks a free-text box at the end of its text.
     static void moBang(QLineEdit* b)
@@ -74,47 +75,47 @@ TEST_F(ReportHeader, PickListsWriteTheirEntryOnlyWhileEntering)
 {
     // View mode: the lists change nothing.
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    const QString khoi = w->controls().Txtkhoidonvi->text();
-    const QString loai = w->controls().Txtloaidonvi->text();
-    chon(w->controls().DBCombotenkhoidonvi, QStringLiteral("dn - ") + kKhoiDN);
-    chon(w->controls().DBCombotenloaidonvi, QStringLiteral("Nghiệp đoàn"));
-    EXPECT_EQ(w->controls().Txtkhoidonvi->text(), khoi);
-    EXPECT_EQ(w->controls().Txtloaidonvi->text(), loai);
+    const QString khoi = BudgetWindowProbe::controls(w).Txtkhoidonvi->text();
+    const QString loai = BudgetWindowProbe::controls(w).Txtloaidonvi->text();
+    chon(BudgetWindowProbe::controls(w).DBCombotenkhoidonvi, QStringLiteral("dn - ") + kKhoiDN);
+    chon(BudgetWindowProbe::controls(w).DBCombotenloaidonvi, QStringLiteral("Nghiệp đoàn"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkhoidonvi->text(), khoi);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), loai);
 
     moi(kB07);
     // The block's name, not the entry as the list shows it.
-    EXPECT_EQ(muc(w->controls().DBCombotenkhoidonvi),
+    EXPECT_EQ(muc(BudgetWindowProbe::controls(w).DBCombotenkhoidonvi),
               (QStringList{QStringLiteral("hcsn - Khối hành chính sự nghiệp"), QStringLiteral("dn - ") + kKhoiDN}));
-    chon(w->controls().DBCombotenkhoidonvi, QStringLiteral("dn - ") + kKhoiDN);
-    EXPECT_EQ(w->controls().Txtkhoidonvi->text(), kKhoiDN);
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtkhoidonvi);
+    chon(BudgetWindowProbe::controls(w).DBCombotenkhoidonvi, QStringLiteral("dn - ") + kKhoiDN);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkhoidonvi->text(), kKhoiDN);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Txtkhoidonvi);
     // The built-in kinds; the kind box takes one though it is locked to typing.
-    EXPECT_EQ(muc(w->controls().DBCombotenloaidonvi).size(), 8);
-    chon(w->controls().DBCombotenloaidonvi, QStringLiteral("Nghiệp đoàn"));
-    EXPECT_EQ(w->controls().Txtloaidonvi->text(), QStringLiteral("Nghiệp đoàn"));
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtloaidonvi);
+    EXPECT_EQ(muc(BudgetWindowProbe::controls(w).DBCombotenloaidonvi).size(), 8);
+    chon(BudgetWindowProbe::controls(w).DBCombotenloaidonvi, QStringLiteral("Nghiệp đoàn"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), QStringLiteral("Nghiệp đoàn"));
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Txtloaidonvi);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
 TEST_F(ReportHeader, ProvincePickedInTheGridListsItsDistrictsByCode)
 {
     moi(kB07);
-    box(w->controls().TxtTendonvicap2, QStringLiteral("nam"));
+    box(BudgetWindowProbe::controls(w).TxtTendonvicap2, QStringLiteral("nam"));
     key(Qt::Key_F5);
-    ASSERT_TRUE(w->controls().DBGridtinhnganh->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().DBGridtinhnganh);
-    EXPECT_EQ(w->controls().DBGridtinhnganh->columnCaption(0), QStringLiteral("Tên tỉnh, ngành, đơn vị trực thuộc KVR"));
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).DBGridtinhnganh->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).DBGridtinhnganh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridtinhnganh->columnCaption(0), QStringLiteral("Tên tỉnh, ngành, đơn vị trực thuộc KVR"));
     // The grid stands on the first province holding the typed text.
-    EXPECT_EQ(w->controls().Datatinhnganh.text(QStringLiteral("tendonvicap2")), kHaNam);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Datatinhnganh.text(QStringLiteral("tendonvicap2")), kHaNam);
     key(Qt::Key_Return);
-    EXPECT_EQ(w->controls().TxtTendonvicap2->text(), kHaNam);
-    EXPECT_FALSE(w->controls().DBGridtinhnganh->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().TxtTendonvicap2);
-    EXPECT_EQ(muc(w->controls().DBCombotenquanhuyen),
+    EXPECT_EQ(BudgetWindowProbe::controls(w).TxtTendonvicap2->text(), kHaNam);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridtinhnganh->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).TxtTendonvicap2);
+    EXPECT_EQ(muc(BudgetWindowProbe::controls(w).DBCombotenquanhuyen),
               (QStringList{QStringLiteral("Duy Tiên"), QStringLiteral("Kim Bảng"), QStringLiteral("Phủ Lý")}));
-    chon(w->controls().DBCombotenquanhuyen, QStringLiteral("Kim Bảng"));
-    EXPECT_EQ(w->controls().TxtTendonvicap3->text(), QStringLiteral("Kim Bảng"));
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().TxtTendonvicap3);
+    chon(BudgetWindowProbe::controls(w).DBCombotenquanhuyen, QStringLiteral("Kim Bảng"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).TxtTendonvicap3->text(), QStringLiteral("Kim Bảng"));
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).TxtTendonvicap3);
 
     // A province typed and left: its districts, whatever its letter case; an
     // apostrophe is a letter like any other; none or a blank box, no districts.
@@ -130,54 +131,54 @@ TEST_F(ReportHeader, ProvincePickedInTheGridListsItsDistrictsByCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        box(w->controls().TxtTendonvicap2, QString::fromUtf8(c.typed));
+        box(BudgetWindowProbe::controls(w).TxtTendonvicap2, QString::fromUtf8(c.typed));
         key(Qt::Key_Tab);
-        EXPECT_EQ(muc(w->controls().DBCombotenquanhuyen), c.districts);
+        EXPECT_EQ(muc(BudgetWindowProbe::controls(w).DBCombotenquanhuyen), c.districts);
     }
     // Esc closes the grid and goes back to the box.
-    w->controls().TxtTendonvicap2->setFocus();
+    BudgetWindowProbe::controls(w).TxtTendonvicap2->setFocus();
     key(Qt::Key_F5);
-    ASSERT_TRUE(w->controls().DBGridtinhnganh->isVisible());
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).DBGridtinhnganh->isVisible());
     key(Qt::Key_Escape);
-    EXPECT_FALSE(w->controls().DBGridtinhnganh->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().TxtTendonvicap2);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridtinhnganh->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).TxtTendonvicap2);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
 TEST_F(ReportHeader, ViewModeGridKeepsTheBoxButListsItsDistricts)
 {
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    const QString tinh = w->controls().TxtTendonvicap2->text();
+    const QString tinh = BudgetWindowProbe::controls(w).TxtTendonvicap2->text();
     ASSERT_EQ(tinh, QStringLiteral("Hà Nội"));
-    w->controls().TxtTendonvicap2->setFocus();
+    BudgetWindowProbe::controls(w).TxtTendonvicap2->setFocus();
     key(Qt::Key_F5);
-    ASSERT_TRUE(w->controls().DBGridtinhnganh->isVisible());
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).DBGridtinhnganh->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Return);
-    EXPECT_EQ(w->controls().TxtTendonvicap2->text(), tinh);
-    EXPECT_EQ(muc(w->controls().DBCombotenquanhuyen), QStringList{QStringLiteral("Ba Đình")});
+    EXPECT_EQ(BudgetWindowProbe::controls(w).TxtTendonvicap2->text(), tinh);
+    EXPECT_EQ(muc(BudgetWindowProbe::controls(w).DBCombotenquanhuyen), QStringList{QStringLiteral("Ba Đình")});
     // The box left unchanged does not list again.
-    w->controls().Dataquanhuyen.setRecordSource(QStringLiteral("SELECT 'x' AS tendonvicap3"));
-    w->controls().Dataquanhuyen.refresh();
-    w->controls().TxtTendonvicap2->setFocus();
+    BudgetWindowProbe::controls(w).Dataquanhuyen.setRecordSource(QStringLiteral("SELECT 'x' AS tendonvicap3"));
+    BudgetWindowProbe::controls(w).Dataquanhuyen.refresh();
+    BudgetWindowProbe::controls(w).TxtTendonvicap2->setFocus();
     key(Qt::Key_Tab);
-    EXPECT_EQ(muc(w->controls().DBCombotenquanhuyen), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(muc(BudgetWindowProbe::controls(w).DBCombotenquanhuyen), QStringList{QStringLiteral("x")});
 }
 
 TEST_F(ReportHeader, AbbreviationsExpandTheWordBeforeTheCaret)
 {
     // View mode: the boxes are locked and leaving them expands nothing.
-    const QString khoi = w->controls().Txtkhoidonvi->text();
-    w->controls().Txtkhoidonvi->setFocus();
-    w->controls().Txtkhoidonvi->setText(QStringLiteral("dn"));
+    const QString khoi = BudgetWindowProbe::controls(w).Txtkhoidonvi->text();
+    BudgetWindowProbe::controls(w).Txtkhoidonvi->setFocus();
+    BudgetWindowProbe::controls(w).Txtkhoidonvi->setText(QStringLiteral("dn"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(w->controls().Txtkhoidonvi->text(), QStringLiteral("dn"));
-    w->controls().Txtkhoidonvi->setText(khoi);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkhoidonvi->text(), QStringLiteral("dn"));
+    BudgetWindowProbe::controls(w).Txtkhoidonvi->setText(khoi);
     // F5 in the superior box does nothing in view mode.
-    const QString capTren = w->controls().TxttencaptrenTT->text();
-    w->controls().TxttencaptrenTT->setFocus();
+    const QString capTren = BudgetWindowProbe::controls(w).TxttencaptrenTT->text();
+    BudgetWindowProbe::controls(w).TxttencaptrenTT->setFocus();
     key(Qt::Key_F5);
-    EXPECT_EQ(w->controls().TxttencaptrenTT->text(), capTren);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).TxttencaptrenTT->text(), capTren);
 
     moi(kB07);
     struct Case {
@@ -188,12 +189,12 @@ TEST_F(ReportHeader, AbbreviationsExpandTheWordBeforeTheCaret)
     };
     const Case cases[] = {
         // Only the word before the caret; the rest as typed.
-        {w->controls().TxttencaptrenTT, "Thuộc ldtp", Qt::Key_Tab, QStringLiteral("Thuộc ") + kCapTren},
-        {w->controls().TxttencaptrenTT, "LDTP", Qt::Key_Tab, kCapTren},
-        {w->controls().TxttencaptrenTT, "tw ldtpx", Qt::Key_Tab, QStringLiteral("tw ldtpx")},
-        {w->controls().Txtkhoidonvi, "dn", Qt::Key_Tab, kKhoiDN},
-        {w->controls().Txtkhoidonvi, "hcsn", Qt::Key_Return, QStringLiteral("Khối hành chính sự nghiệp")},
-        {w->controls().Txtkhoidonvi, "Khối ldtp", Qt::Key_Tab, QStringLiteral("Khối ldtp")},
+        {BudgetWindowProbe::controls(w).TxttencaptrenTT, "Thuộc ldtp", Qt::Key_Tab, QStringLiteral("Thuộc ") + kCapTren},
+        {BudgetWindowProbe::controls(w).TxttencaptrenTT, "LDTP", Qt::Key_Tab, kCapTren},
+        {BudgetWindowProbe::controls(w).TxttencaptrenTT, "tw ldtpx", Qt::Key_Tab, QStringLiteral("tw ldtpx")},
+        {BudgetWindowProbe::controls(w).Txtkhoidonvi, "dn", Qt::Key_Tab, kKhoiDN},
+        {BudgetWindowProbe::controls(w).Txtkhoidonvi, "hcsn", Qt::Key_Return, QStringLiteral("Khối hành chính sự nghiệp")},
+        {BudgetWindowProbe::controls(w).Txtkhoidonvi, "Khối ldtp", Qt::Key_Tab, QStringLiteral("Khối ldtp")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -202,95 +203,95 @@ TEST_F(ReportHeader, AbbreviationsExpandTheWordBeforeTheCaret)
         EXPECT_EQ(c.box->text(), c.expect);
     }
     // F5 in the superior box: the own unit's superior.
-    box(w->controls().TxttencaptrenTT, QStringLiteral("x"));
+    box(BudgetWindowProbe::controls(w).TxttencaptrenTT, QStringLiteral("x"));
     key(Qt::Key_F5);
-    EXPECT_EQ(w->controls().TxttencaptrenTT->text(), kCapTren);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).TxttencaptrenTT->text(), kCapTren);
     // The expanded texts are what the save writes.
-    box(w->controls().Mtxttendonvi, kHoaBinh);
-    box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
-    box(w->controls().Txtkhoidonvi, QStringLiteral("dn"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+    box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý II"));
+    box(BudgetWindowProbe::controls(w).Txtkhoidonvi, QStringLiteral("dn"));
     key(Qt::Key_Tab);
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT Khoidonvi || '|' || TencaptrenTT FROM finance.baocaoNSCD WHERE id = ?"),
-                   {w->currentId()}),
+                   {BudgetWindowProbe::currentId(w)}),
               kKhoiDN + u'|' + kCapTren);
 }
 
 TEST_F(ReportHeader, ViewModeEditorIsReadOnlyAndChangesNothing)
 {
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Nhanxet = ?"), {QStringLiteral("Dòng một\r\nDòng hai")});
-    w->controls().Data1.refresh();
-    QWidget* grid = w->state().mLuoiHienHanh;
+    BudgetWindowProbe::controls(w).Data1.refresh();
+    QWidget* grid = BudgetWindowProbe::state(w).mLuoiHienHanh;
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->isVisible());
-    moBang(w->controls().Txtnhanxet);
-    ASSERT_TRUE(w->controls().Txtto->isVisible());
-    EXPECT_EQ(w->controls().Txtto->geometry(), grid->geometry());
+    moBang(BudgetWindowProbe::controls(w).Txtnhanxet);
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Txtto->isVisible());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtto->geometry(), grid->geometry());
     EXPECT_FALSE(grid->isVisible());
-    EXPECT_TRUE(w->controls().Txtto->isReadOnly());
-    EXPECT_EQ(w->controls().Txtto->toPlainText(), QStringLiteral("Dòng một\nDòng hai"));
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtto);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtto->isReadOnly());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtto->toPlainText(), QStringLiteral("Dòng một\nDòng hai"));
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Txtto);
     type(QStringLiteral("xyz"));
     key(Qt::Key_Return);
     key(Qt::Key_Tab);
-    EXPECT_FALSE(w->controls().Txtto->isVisible());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).Txtto->isVisible());
     EXPECT_TRUE(grid->isVisible());
-    EXPECT_EQ(w->controls().Txtnhanxet->text(), QStringLiteral("Dòng một\r\nDòng hai"));
-    EXPECT_TRUE(w->controls().Txtto->toPlainText().isEmpty());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtnhanxet->text(), QStringLiteral("Dòng một\r\nDòng hai"));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtto->toPlainText().isEmpty());
 }
 
 TEST_F(ReportHeader, EditorWritesBackToTheBoxItWasLastOpenedFrom)
 {
     moiB07();
-    QWidget* grid = w->state().mLuoiHienHanh;
+    QWidget* grid = BudgetWindowProbe::state(w).mLuoiHienHanh;
     // The explanation: two lines typed with Enter between them, the caret
     // at the end of the first line when the editor is left.
-    moBang(w->controls().Txtthuyetminh);
-    ASSERT_TRUE(w->controls().Txtto->isVisible());
-    EXPECT_FALSE(w->controls().Txtto->isReadOnly());
+    moBang(BudgetWindowProbe::controls(w).Txtthuyetminh);
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Txtto->isVisible());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).Txtto->isReadOnly());
     type(QStringLiteral("Thu vượt"));
     key(Qt::Key_Return);
     type(QStringLiteral("Chi đúng"));
     key(Qt::Key_Up);
     key(Qt::Key_End);
     key(Qt::Key_Tab);
-    EXPECT_FALSE(w->controls().Txtto->isVisible());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).Txtto->isVisible());
     EXPECT_TRUE(grid->isVisible());
-    EXPECT_EQ(w->controls().Txtthuyetminh->text(), QStringLiteral("Thu vượt\r\nChi đúng"));
-    EXPECT_EQ(w->controls().Txtthuyetminh->cursorPosition(), 8);
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtthuyetminh);
-    EXPECT_TRUE(w->controls().Txtnhanxet->text().isEmpty());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtthuyetminh->text(), QStringLiteral("Thu vượt\r\nChi đúng"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtthuyetminh->cursorPosition(), 8);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Txtthuyetminh);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtnhanxet->text().isEmpty());
 
     // The remarks, then the explanation again: each closing writes into the
     // box the editor was last opened from; the caret carries over both ways.
-    moBang(w->controls().Txtnhanxet);
+    moBang(BudgetWindowProbe::controls(w).Txtnhanxet);
     type(QStringLiteral("Tốt"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(w->controls().Txtnhanxet->text(), QStringLiteral("Tốt"));
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtnhanxet);
-    moBang(w->controls().Txtthuyetminh);
-    ASSERT_TRUE(w->controls().Txtto->isVisible());
-    EXPECT_EQ(w->controls().Txtto->toPlainText(), QStringLiteral("Thu vượt\nChi đúng"));
-    w->controls().Txtto->moveCursor(QTextCursor::End);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtnhanxet->text(), QStringLiteral("Tốt"));
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Txtnhanxet);
+    moBang(BudgetWindowProbe::controls(w).Txtthuyetminh);
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Txtto->isVisible());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtto->toPlainText(), QStringLiteral("Thu vượt\nChi đúng"));
+    BudgetWindowProbe::controls(w).Txtto->moveCursor(QTextCursor::End);
     type(QStringLiteral(" năm"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(w->controls().Txtthuyetminh->text(), QStringLiteral("Thu vượt\r\nChi đúng năm"));
-    EXPECT_EQ(w->controls().Txtthuyetminh->cursorPosition(), int(w->controls().Txtthuyetminh->text().size()));
-    EXPECT_EQ(w->controls().Txtnhanxet->text(), QStringLiteral("Tốt"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtthuyetminh->text(), QStringLiteral("Thu vượt\r\nChi đúng năm"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtthuyetminh->cursorPosition(), int(BudgetWindowProbe::controls(w).Txtthuyetminh->text().size()));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtnhanxet->text(), QStringLiteral("Tốt"));
 
     // Enter in the box itself breaks the line at the caret too.
-    w->controls().Txtnhanxet->setFocus();
-    w->controls().Txtnhanxet->setCursorPosition(1);
+    BudgetWindowProbe::controls(w).Txtnhanxet->setFocus();
+    BudgetWindowProbe::controls(w).Txtnhanxet->setCursorPosition(1);
     key(Qt::Key_Return);
-    EXPECT_EQ(w->controls().Txtnhanxet->text(), QStringLiteral("T\r\nốt"));
-    EXPECT_EQ(w->controls().Txtnhanxet->cursorPosition(), 3);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtnhanxet->text(), QStringLiteral("T\r\nốt"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtnhanxet->cursorPosition(), 3);
 
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT Nhanxet || '|' || Thuyetminh FROM finance.baocaoNSCD WHERE id = ?"),
-                   {w->currentId()}),
+                   {BudgetWindowProbe::currentId(w)}),
               QStringLiteral("T\r\nốt|Thu vượt\r\nChi đúng năm"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QtGui/QClipboard>
 #include "support/reportkinds.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace reportkinds;
 
@@ -47,14 +48,14 @@ protected:
 
 TEST_F(ReportKeys, CtrlSAsksBeforeRecomputingEveryReport)
 {
-    w->controls().Mtxttendonvi->setFocus();
+    BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
     rec.answers = {QStringLiteral("no")};
-    QTest::keyClick(w->controls().Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(BudgetWindowProbe::controls(w).Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?")});
     // In new mode it does nothing.
     moi(kB07);
-    w->controls().Txtnhanxet->setFocus();
-    QTest::keyClick(w->controls().Txtnhanxet, Qt::Key_S, Qt::ControlModifier);
+    BudgetWindowProbe::controls(w).Txtnhanxet->setFocus();
+    QTest::keyClick(BudgetWindowProbe::controls(w).Txtnhanxet, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(rec.texts.size(), 1);
 }
 
@@ -65,8 +66,8 @@ TEST_F(ReportKeys, CtrlSNeedsTheRightToEnterReports)
     ASSERT_TRUE(mo());
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     rec.texts.clear();
-    w->controls().Mtxttendonvi->setFocus();
-    QTest::keyClick(w->controls().Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
+    BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
+    QTest::keyClick(BudgetWindowProbe::controls(w).Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
@@ -83,7 +84,7 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
     for (const Case& c : cases) {
         SCOPED_TRACE((c.title.left(4) + u' ' + QLatin1String(c.item) + u'-' + QLatin1String(c.sub)).toStdString());
         if (modeWord(w->windowMode()) != QLatin1String("xem"))
-            click(w->controls().cmdAdd); // abandons the report before
+            click(BudgetWindowProbe::controls(w).cmdAdd); // abandons the report before
         moi(c.title);
         const QString before = dong(QLatin1String(c.item), QLatin1String(c.sub), QStringLiteral("Soquyettoan"));
         const QString after = digit(c.item, c.sub);
@@ -96,7 +97,7 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
         }
     }
     // Moving onto a refused line, and Tab and Shift there, pass.
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
     moi(kB08);
     den(QStringLiteral("17"), QStringLiteral("01"));
     g->setFocus();
@@ -106,7 +107,7 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
     key(Qt::Key_Right);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     // A recompute that is due stays due.
-    w->setLineTask(budget::LineTask::RecomputeLines);
+    BudgetWindowProbe::setLineTask(w, budget::LineTask::RecomputeLines);
     den(QStringLiteral("17"));
     g->setFocus();
     key(Qt::Key_Backspace);
@@ -116,9 +117,9 @@ TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
 
 TEST_F(ReportKeys, LandscapeTextColumnsTurnTheNumberStepOff)
 {
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     moi(kS84);
-    ASSERT_EQ(g, w->controls().DBGridsotonghopQTNSCD);
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD);
     for (auto [col, off] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
         G().gDangGoThapPhan = false;
         g->setFocus();
@@ -133,9 +134,9 @@ TEST_F(ReportKeys, F9PastesTheClipboardAsTyped)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("1234567"));
     // View mode: nothing.
-    w->state().mLuoiHienHanh->setFocus();
+    BudgetWindowProbe::state(w).mLuoiHienHanh->setFocus();
     key(Qt::Key_F9);
-    EXPECT_EQ(w->state().mLuoiHienHanh->cellEditor(), nullptr);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh->cellEditor(), nullptr);
     moi(kB07);
     den(QStringLiteral("30"));
     g->setFocus();
@@ -162,45 +163,45 @@ TEST_F(ReportKeys, F6CopiesTheCellOnTheLeft)
 
 TEST_F(ReportKeys, PageKeysStepTheRegisterWithinItsEnds)
 {
-    w->controls().Mtxttendonvi->setFocus();
-    w->controls().Data1.moveFirst();
-    const qint64 first = w->currentId();
+    BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
+    BudgetWindowProbe::controls(w).Data1.moveFirst();
+    const qint64 first = BudgetWindowProbe::currentId(w);
     key(Qt::Key_PageUp);
-    EXPECT_EQ(w->currentId(), first);
+    EXPECT_EQ(BudgetWindowProbe::currentId(w), first);
     key(Qt::Key_PageDown);
-    EXPECT_NE(w->currentId(), first);
-    EXPECT_EQ(w->controls().Data1.absolutePosition(), 1);
-    w->controls().Data1.moveLast();
-    const int last = w->controls().Data1.absolutePosition();
+    EXPECT_NE(BudgetWindowProbe::currentId(w), first);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Data1.absolutePosition(), 1);
+    BudgetWindowProbe::controls(w).Data1.moveLast();
+    const int last = BudgetWindowProbe::controls(w).Data1.absolutePosition();
     key(Qt::Key_PageDown);
-    EXPECT_EQ(w->controls().Data1.absolutePosition(), last);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Data1.absolutePosition(), last);
 }
 
 TEST_F(ReportKeys, F3PastTheLastMatchNamesTheWords)
 {
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Tendonvi = 'Công đoàn Công hoà ' || id"));
-    w->controls().Data1.refresh();
-    w->controls().Mtxttendonvi->setFocus();
-    w->controls().Mtxttendonvi->selectAll();
+    BudgetWindowProbe::controls(w).Data1.refresh();
+    BudgetWindowProbe::controls(w).Mtxttendonvi->setFocus();
+    BudgetWindowProbe::controls(w).Mtxttendonvi->selectAll();
     type(QStringLiteral("công hoà"));
     key(Qt::Key_Return);
-    const int n = w->controls().Data1.recordCount();
+    const int n = BudgetWindowProbe::controls(w).Data1.recordCount();
     rec.texts.clear();
     for (int i = 0; i < n; ++i)
         key(Qt::Key_F3);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'công hoà' nữa !")});
-    EXPECT_TRUE(w->state().mChuoiGhiNho.isEmpty());
+    EXPECT_TRUE(BudgetWindowProbe::state(w).mChuoiGhiNho.isEmpty());
 }
 
 TEST_F(ReportKeys, EnterBreaksAMemoLineAtTheCaret)
 {
     moi(kB07);
-    w->controls().Txtthuyetminh->setFocus();
-    w->controls().Txtthuyetminh->setText(QStringLiteral("ghi chú"));
-    w->controls().Txtthuyetminh->setCursorPosition(0);
+    BudgetWindowProbe::controls(w).Txtthuyetminh->setFocus();
+    BudgetWindowProbe::controls(w).Txtthuyetminh->setText(QStringLiteral("ghi chú"));
+    BudgetWindowProbe::controls(w).Txtthuyetminh->setCursorPosition(0);
     key(Qt::Key_Return);
-    EXPECT_EQ(w->controls().Txtthuyetminh->text(), QStringLiteral("\r\nghi chú"));
-    EXPECT_EQ(w->controls().Txtthuyetminh->cursorPosition(), 2);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtthuyetminh->text(), QStringLiteral("\r\nghi chú"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtthuyetminh->cursorPosition(), 2);
 }
 
 } // namespace

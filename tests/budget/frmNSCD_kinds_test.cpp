@@ -4,6 +4,7 @@
 #include "support/runcontexts.h"
 
 #include <QtCore/QRegularExpression>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -23,8 +24,8 @@ protected:
     // ChonLuoiChiTiet as the list calls it.
     void chon(const QString& title)
     {
-        w->controls().Txtloaibaocao->setText(title);
-        w->chooseDetailGrid(title);
+        BudgetWindowProbe::controls(w).Txtloaibaocao->setText(title);
+        BudgetWindowProbe::chooseDetailGrid(w, title);
     }
 };
 
@@ -32,55 +33,55 @@ TEST_F(ReportKinds, EachKindShowsItsGridWithTheKindsColumns)
 {
     chon(QStringLiteral("b12-Tổng hợp"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridchitietSNCT")});
-    EXPECT_EQ(w->state().mTenLuoiHienHanh, QStringLiteral("DBGridchitietSNCT"));
-    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridchitietSNCT);
-    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridchitietSNCT);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mTenLuoiHienHanh, QStringLiteral("DBGridchitietSNCT"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridchitietSNCT);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridchitietSNCT);
 
     chon(QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridquyettoan")});
-    EXPECT_FALSE(w->controls().DBGridquyettoan->isColumnVisible(5));
-    EXPECT_FALSE(w->controls().DBGridquyettoan->isColumnVisible(6));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridquyettoan->isColumnVisible(5));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridquyettoan->isColumnVisible(6));
     chon(kB07);
-    EXPECT_TRUE(w->controls().DBGridquyettoan->isColumnVisible(5));
-    EXPECT_FALSE(w->controls().DBGridquyettoan->isColumnVisible(6));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGridquyettoan->isColumnVisible(5));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridquyettoan->isColumnVisible(6));
 
     chon(kB15);
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopdutoan")});
-    EXPECT_FALSE(w->controls().DBGridtonghopdutoan->isColumnVisible(9));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridtonghopdutoan->isColumnVisible(9));
     chon(QStringLiteral("B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopdutoan")});
-    EXPECT_TRUE(w->controls().DBGridtonghopdutoan->isColumnVisible(9));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGridtonghopdutoan->isColumnVisible(9));
 
     chon(QStringLiteral("B15b-Báo cáo dự toán"));
-    EXPECT_FALSE(w->controls().DBGriddutoan->isColumnVisible(5));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGriddutoan->isColumnVisible(5));
     chon(kB14);
-    EXPECT_TRUE(w->controls().DBGriddutoan->isColumnVisible(5));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGriddutoan->isColumnVisible(5));
     chon(QStringLiteral("B06-Quyết định"));
-    EXPECT_FALSE(w->controls().DBGridkhoanchi->isColumnVisible(5));
-    EXPECT_FALSE(w->controls().DBGridkhoanchi->isColumnVisible(6));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridkhoanchi->isColumnVisible(5));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridkhoanchi->isColumnVisible(6));
     chon(QStringLiteral("B08c-x"));
-    EXPECT_TRUE(w->controls().DBGridtonghopquyettoan->isColumnVisible(9));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGridtonghopquyettoan->isColumnVisible(9));
     chon(QStringLiteral("B08-x"));
-    EXPECT_FALSE(w->controls().DBGridtonghopquyettoan->isColumnVisible(9));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridtonghopquyettoan->isColumnVisible(9));
 
     // A title of no kind hides the grid and keeps the one in use.
     chon(QStringLiteral("X99-không có"));
     EXPECT_TRUE(luoiHien(w).isEmpty());
-    EXPECT_EQ(w->state().mTenLuoiHienHanh, QStringLiteral("DBGridtonghopquyettoan"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mTenLuoiHienHanh, QStringLiteral("DBGridtonghopquyettoan"));
     chon(QString());
     EXPECT_TRUE(luoiHien(w).isEmpty());
     chon(QStringLiteral("B08c-x"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopquyettoan")});
 
     // In new mode a landscape grid that becomes current may lose rows.
-    w->setWindowMode(WindowMode::New);
+    BudgetWindowProbe::setWindowMode(w, WindowMode::New);
     chon(QStringLiteral("B13-x"));
-    EXPECT_TRUE(w->controls().DBGridchitietDN->allowDelete());
-    EXPECT_TRUE(w->controls().DBGridchitietDN->allowUpdate());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGridchitietDN->allowDelete());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGridchitietDN->allowUpdate());
     chon(kB07);
-    EXPECT_FALSE(w->controls().DBGridquyettoan->allowDelete());
-    EXPECT_TRUE(w->controls().DBGridquyettoan->allowUpdate());
-    w->setWindowMode(WindowMode::View);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridquyettoan->allowDelete());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGridquyettoan->allowUpdate());
+    BudgetWindowProbe::setWindowMode(w, WindowMode::View);
 }
 
 // Every grid: its columns by position (field; "-" before a hidden one), the
@@ -132,43 +133,43 @@ TEST_F(ReportKinds, TheThirteenGridsBindTheirColumns)
     ASSERT_EQ(std::size(grids), budget::detailGridNames().size());
     for (const G& g : grids) {
         SCOPED_TRACE(g.name);
-        forms::DataGrid* d = w->gridByName(QLatin1String(g.name));
+        forms::DataGrid* d = BudgetWindowProbe::gridByName(w, QLatin1String(g.name));
         ASSERT_NE(d, nullptr);
         const QStringList want = QString::fromLatin1(g.fields).split(u' ');
         ASSERT_EQ(d->columnCount(), want.size());
         for (int c = 0; c < want.size(); ++c) {
             const bool hidden = want[c].startsWith(u'-');
             EXPECT_EQ(d->columnField(c), hidden ? want[c].mid(1) : want[c]) << c;
-            if (d != w->controls().DBGridquyettoan && d != w->controls().DBGriddutoan && d != w->controls().DBGridkhoanchi &&
-                d != w->controls().DBGridtonghopdutoan && d != w->controls().DBGridtonghopquyettoan) {
+            if (d != BudgetWindowProbe::controls(w).DBGridquyettoan && d != BudgetWindowProbe::controls(w).DBGriddutoan && d != BudgetWindowProbe::controls(w).DBGridkhoanchi &&
+                d != BudgetWindowProbe::controls(w).DBGridtonghopdutoan && d != BudgetWindowProbe::controls(w).DBGridtonghopquyettoan) {
                 EXPECT_EQ(d->isColumnVisible(c), !hidden) << c;
             }
         }
         EXPECT_EQ(d->fixedColumns(), g.fixed);
         const bool landscape = QString::fromLatin1(g.fields).contains(QStringLiteral("tendonvibc"));
-        EXPECT_EQ(d->dataSource(), landscape ? &w->controls().DatachitietTHSNCT : &w->controls().DataChitieuNSCD);
+        EXPECT_EQ(d->dataSource(), landscape ? &BudgetWindowProbe::controls(w).DatachitietTHSNCT : &BudgetWindowProbe::controls(w).DataChitieuNSCD);
         EXPECT_FALSE(d->allowUpdate());
     }
     // Captions: blanks of two or more break the line.
-    EXPECT_EQ(w->controls().DBGriddutoan->columnCaption(3), QStringLiteral("Số ước thực hiện\nnăm trước"));
-    EXPECT_EQ(w->controls().DBGridsotonghopQTNSCD->columnCaption(25), QStringLiteral("Cộng thu đoàn phí"));
-    EXPECT_EQ(w->controls().DBGridsotonghopQTNSCD->columnCaption(41), QStringLiteral("Lương, phụ cấp cán bộ trong biên chế"));
-    EXPECT_EQ(w->controls().DBGridchitietDN->columnCaption(11), QStringLiteral("Thuế và các khoản\nphải nộp NSNN"));
-    EXPECT_EQ(w->controls().DBGridquyettoan->columnCaption(7), QStringLiteral("soquyettoancoso"));
-    EXPECT_EQ(w->controls().DBGrid1->columnCaption(0), QStringLiteral("Loại BC + Tên đơn vị"));
-    EXPECT_EQ(w->controls().DBGrid2->columnCaption(0), QStringLiteral("Tên báo cáo"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGriddutoan->columnCaption(3), QStringLiteral("Số ước thực hiện\nnăm trước"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD->columnCaption(25), QStringLiteral("Cộng thu đoàn phí"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD->columnCaption(41), QStringLiteral("Lương, phụ cấp cán bộ trong biên chế"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridchitietDN->columnCaption(11), QStringLiteral("Thuế và các khoản\nphải nộp NSNN"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridquyettoan->columnCaption(7), QStringLiteral("soquyettoancoso"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGrid1->columnCaption(0), QStringLiteral("Loại BC + Tên đơn vị"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGrid2->columnCaption(0), QStringLiteral("Tên báo cáo"));
     // Which grids take new rows.
-    for (forms::DataGrid* d : {w->controls().DBGridsotonghopQTNSCD, w->controls().DBGridTSCDdoc, w->controls().DBGridchitietTSCD, w->controls().DBGridchitietDN,
-                               w->controls().DBGridchitietSNCT})
+    for (forms::DataGrid* d : {BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD, BudgetWindowProbe::controls(w).DBGridTSCDdoc, BudgetWindowProbe::controls(w).DBGridchitietTSCD, BudgetWindowProbe::controls(w).DBGridchitietDN,
+                               BudgetWindowProbe::controls(w).DBGridchitietSNCT})
         EXPECT_TRUE(d->allowAddNew()) << d->objectName().toStdString();
-    EXPECT_FALSE(w->controls().DBGridquyettoan->allowAddNew());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridquyettoan->allowAddNew());
 }
 
 TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
 {
     // A portrait grid: the left part never takes the cursor; Tab wraps to the
     // next row's first column of the scrolling part.
-    forms::DataGrid* g = w->controls().DBGridquyettoan;
+    forms::DataGrid* g = BudgetWindowProbe::controls(w).DBGridquyettoan;
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, 5));
     QTest::keyClick(g, Qt::Key_Tab);
@@ -181,8 +182,8 @@ TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
     EXPECT_EQ(g->currentRecord(), 0);
 
     // A landscape grid: Tab goes from the left part into the right one.
-    click(w->controls().Cmdchuyenchedo);
-    forms::DataGrid* s = w->controls().DBGridchitietSNCT;
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    forms::DataGrid* s = BudgetWindowProbe::controls(w).DBGridchitietSNCT;
     ASSERT_TRUE(s->isVisible());
     s->setFocus();
     s->setCurrentIndex(s->model()->index(0, 0));
@@ -192,8 +193,8 @@ TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
     EXPECT_EQ(s->col(), 2);
 
     // DBGridchitietDN: Tab neither crosses into the other part nor wraps.
-    forms::DataGrid* dn = w->controls().DBGridchitietDN;
-    dn->setDataSource(&w->controls().DatachitietTHSNCT);
+    forms::DataGrid* dn = BudgetWindowProbe::controls(w).DBGridchitietDN;
+    dn->setDataSource(&BudgetWindowProbe::controls(w).DatachitietTHSNCT);
     dn->show();
     dn->setFocus();
     dn->setCurrentIndex(dn->model()->index(0, 1));
@@ -210,24 +211,24 @@ TEST_F(ReportKinds, TabCrossesThePartsAndSkipsAReadOnlyLeftPart)
 TEST_F(ReportKinds, KindBoxFollowsBookModeAndClass)
 {
     // View mode: the titles the book holds.
-    EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 3);
-    EXPECT_EQ(w->controls().Combotenloaibaocao->itemText(0), kB07);
-    w->setWindowMode(WindowMode::New);
-    w->NapDanhMucLoaiBaoCao();
-    EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 16);
-    w->setWindowMode(WindowMode::Edit);
-    w->controls().Combotenloaibaocao->addItem(QStringLiteral("giữ nguyên"));
-    w->NapDanhMucLoaiBaoCao();
-    EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 17);
-    w->setWindowMode(WindowMode::New);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenloaibaocao->count(), 3);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenloaibaocao->itemText(0), kB07);
+    BudgetWindowProbe::setWindowMode(w, WindowMode::New);
+    BudgetWindowProbe::NapDanhMucLoaiBaoCao(w);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenloaibaocao->count(), 16);
+    BudgetWindowProbe::setWindowMode(w, WindowMode::Edit);
+    BudgetWindowProbe::controls(w).Combotenloaibaocao->addItem(QStringLiteral("giữ nguyên"));
+    BudgetWindowProbe::NapDanhMucLoaiBaoCao(w);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenloaibaocao->count(), 17);
+    BudgetWindowProbe::setWindowMode(w, WindowMode::New);
     G().gLaCongDoanCoSo = true;
     testsupport::refreshKeptFromShared(); // as the command that changes the run
-    w->NapDanhMucLoaiBaoCao();
+    BudgetWindowProbe::NapDanhMucLoaiBaoCao(w);
     QStringList got;
-    for (int i = 0; i < w->controls().Combotenloaibaocao->count(); ++i)
-        got << w->controls().Combotenloaibaocao->itemText(i).left(4);
+    for (int i = 0; i < BudgetWindowProbe::controls(w).Combotenloaibaocao->count(); ++i)
+        got << BudgetWindowProbe::controls(w).Combotenloaibaocao->itemText(i).left(4);
     EXPECT_EQ(got, (QStringList{"B14-", "B07-", "B07b", "B20-"}));
-    w->setWindowMode(WindowMode::View);
+    BudgetWindowProbe::setWindowMode(w, WindowMode::View);
 }
 
 } // namespace

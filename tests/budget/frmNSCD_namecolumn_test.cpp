@@ -6,6 +6,7 @@
 #include "support/testsupport.h"
 
 #include <QtWidgets/QHeaderView>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -49,7 +50,7 @@ TEST_F(NameColumn, ItemNamesTakeTheRoomTheFiguresLeave)
                                                    << " for names of " << widest;
         }
         testsupport::saveShot(w, QStringLiteral("budget-names-") + kind.left(3));
-        click(w->controls().cmdAdd); // "Huỷ nhập"
+        click(BudgetWindowProbe::controls(w).cmdAdd); // "Huỷ nhập"
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -83,7 +84,7 @@ protected:
     {
         frmNSCD* w = moCuaSo();
         if (w && consolidated)
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         return w;
     }
     // Moves the list to report `id` by typing its record number.
@@ -94,11 +95,11 @@ protected:
             QApplication::setActiveWindow(main);
             (void)QTest::qWaitForWindowActive(main);
         }
-        const db::Recordset rs = w->controls().Data1.recordset();
+        const db::Recordset rs = BudgetWindowProbe::controls(w).Data1.recordset();
         for (int i = 0; i < rs.recordCount(); ++i)
             if (rs.valueAt(i, QStringLiteral("id")).toLongLong() == id) {
                 trang(w, QString::number(i + 1));
-                ASSERT_EQ(w->controls().Data1.value(QStringLiteral("id")).toLongLong(), id);
+                ASSERT_EQ(BudgetWindowProbe::controls(w).Data1.value(QStringLiteral("id")).toLongLong(), id);
                 return;
             }
         FAIL() << "report " << id << " not listed";
@@ -106,8 +107,8 @@ protected:
     // Alt+I, as the user presses it.
     void in(frmNSCD* w)
     {
-        w->controls().mrecnum->setFocus();
-        QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
+        BudgetWindowProbe::controls(w).mrecnum->setFocus();
+        QTest::keyClick(BudgetWindowProbe::controls(w).mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
     }
     // From here on the messages show in the message dialog, answered by keys.
@@ -141,8 +142,8 @@ protected:
     bool thatHopThoai = false;
     report::ReportRunner& preview(frmNSCD* w, size_t i)
     {
-        EXPECT_GT(w->controls().CrystalReport1.size(), i);
-        return *w->controls().CrystalReport1.at(std::min(i, w->controls().CrystalReport1.size() - 1));
+        EXPECT_GT(BudgetWindowProbe::controls(w).CrystalReport1.size(), i);
+        return *BudgetWindowProbe::controls(w).CrystalReport1.at(std::min(i, BudgetWindowProbe::controls(w).CrystalReport1.size() - 1));
     }
     static QString file(report::ReportRunner& r) { return QFileInfo(r.reportFileName()).fileName(); }
     static QString page(report::ReportRunner& r) { return r.renderText().join(u'\n'); }
@@ -154,7 +155,7 @@ protected:
     QStringList cot(frmNSCD* w, const char* field)
     {
         QStringList out;
-        const db::Recordset rs = w->controls().Datain.recordset();
+        const db::Recordset rs = BudgetWindowProbe::controls(w).Datain.recordset();
         for (int i = 0; i < rs.recordCount(); ++i) {
             const QVariant v = rs.valueAt(i, QLatin1String(field));
             out << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString());
@@ -200,7 +201,7 @@ TEST_F(PrintFixture, SubordinateSettlementThenItsNotice)
     ASSERT_NE(w, nullptr);
     chon(w, quy);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     report::ReportRunner& r = preview(w, 0);
     EXPECT_EQ(file(r), QStringLiteral("brbcquyettoan.rpt"));
     EXPECT_EQ(r.windowTitle(), QStringLiteral("Bao cao quyet toan thu - chi TCCD"));
@@ -293,7 +294,7 @@ TEST_F(PrintFixture, SubordinateSettlementThenItsNotice)
     EXPECT_EQ(preview(w, 1).formula(0), QStringLiteral("tieudethoigian = 'năm 2014'"));
     chon(w, sau);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     EXPECT_EQ(preview(w, 1).formula(6), QStringLiteral("Dongtbao1 = 'Công đoàn ngành Giáo dục tỉnh Hoà Bình thông báo "
                                                        "duyệt quyết toán thu, chi tài chính 6 tháng đầu '"));
     EXPECT_EQ(preview(w, 1).formula(7), QStringLiteral("Dongtbao2 = 'năm 2014 của đơn vị như sau: '"));
@@ -301,7 +302,7 @@ TEST_F(PrintFixture, SubordinateSettlementThenItsNotice)
     // The own unit's report, whatever the letter case: no notice.
     chon(w, own);
     in(w);
-    EXPECT_EQ(w->controls().CrystalReport1.size(), 1u);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
 }
 
 // The signatures of a settlement: the preparer and the accountant under
@@ -330,7 +331,7 @@ TEST_F(PrintFixture, TheSignatoryStandsUnderTheUnitsHeadingLines)
              {QString::fromUtf8(c.deky1), QString::fromUtf8(c.deky2), QString::fromUtf8(c.deky3)});
         chon(w, id);
         in(w);
-        ASSERT_EQ(w->controls().CrystalReport1.size(), 1u);
+        ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
         const QStringList lines = page(preview(w, 0)).split(u'\n');
         const int date = int(lines.indexOf(QRegularExpression(QStringLiteral("^Ngày \\d+ tháng \\d+ năm \\d+$"))));
         ASSERT_GE(date, 0) << page(preview(w, 0)).toStdString();
@@ -359,7 +360,7 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
     // An estimate always heads the year; entry 59 from 2014 on.
     chon(w, b14);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u); // B14 of another unit: its notice follows
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u); // B14 of another unit: its notice follows
     EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brbcdutoan.rpt"));
     EXPECT_EQ(preview(w, 0).formula(0), QStringLiteral("tieudethoigian = 'Năm 2014'"));
     EXPECT_EQ(preview(w, 0).formula(59), QStringLiteral("tongquytienluong2 = '950'"));
@@ -381,14 +382,14 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
     // B26: no signatures, no unit kind; no notice.
     chon(w, b26);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 1u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
     QList<int> keys = set(preview(w, 0)).keys();
     EXPECT_EQ(keys, (QList<int>{0, 1, 2, 3, 4, 5, 30, 31, 32, 35, 59, 61}));
 
     // B05: the preparer and head at 6 and 7, no signatures; items from 27.
     chon(w, b05);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 1u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
     keys = set(preview(w, 0)).keys();
     EXPECT_EQ(keys, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 30, 31, 32, 35, 59, 61}));
     EXPECT_EQ(preview(w, 0).formula(6), QStringLiteral("Nguoilapso = 'Nguyễn Lập'"));
@@ -400,7 +401,7 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
     for (const auto& [id, settled] : {std::pair{b05, true}, std::pair{b06, false}}) {
         chon(w, id);
         in(w);
-        ASSERT_EQ(w->controls().CrystalReport1.size(), 1u);
+        ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
         const QString text = page(preview(w, 0));
         EXPECT_TRUE(text.contains(QStringLiteral("Quyết định khoán chi"))) << settled;
         EXPECT_EQ(text.contains(QStringLiteral("Quyết toán chi")), settled);
@@ -410,7 +411,7 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
     // B20: heading entries only; the asset kinds by code with their groups.
     chon(w, b20);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 1u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
     keys = set(preview(w, 0)).keys();
     EXPECT_EQ(keys, (QList<int>{0, 30, 31, 32, 53, 54, 55, 56, 57, 58}));
     EXPECT_EQ(cot(w, "masomuc"), (QStringList{"101", "601", "701"}));
@@ -489,12 +490,12 @@ TEST_F(PrintFixture, MemberAndServiceKindsPrintInTheirLayoutsBandedByGroup)
         const Case& c = cases[i];
         SCOPED_TRACE(c.title.left(4).toStdString());
         if (c.consolidated != !w->draft().enteredBook())
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         chon(w, ids.at(i));
         rec.texts.clear();
         in(w);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        ASSERT_EQ(w->controls().CrystalReport1.size(), c.notice.isEmpty() ? 1u : 2u);
+        ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), c.notice.isEmpty() ? 1u : 2u);
         report::ReportRunner& r = preview(w, 0);
         EXPECT_EQ(file(r), c.layout);
         EXPECT_EQ(r.windowTitle(), c.windowTitle);
@@ -513,13 +514,13 @@ TEST_F(PrintFixture, MemberAndServiceKindsPrintInTheirLayoutsBandedByGroup)
     const qint64 b17 = baoCaoIn(QStringLiteral("B17-Báo cáo dự toán thu, chi đơn vị sự nghiệp"), QStringLiteral("Cả năm"),
                                 kChuVanAn, {{"05", "00", 1, 30}, {"77", "00", 2, 1150}, {"50", "00", 3, 800},
                                             {"22", "00", 4, 90}});
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     ASSERT_TRUE(w->draft().enteredBook());
     chon(w, b17);
     rec.texts.clear();
     in(w);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     report::ReportRunner& r = preview(w, 0);
     EXPECT_EQ(file(r), QStringLiteral("brbcdutoansnct2.rpt"));
     EXPECT_EQ(r.windowTitle(), QStringLiteral("Bao cao du toan thu, chi don vi su nghiep"));
@@ -551,7 +552,7 @@ TEST_F(PrintFixture, ConsolidatedSettlementFiguresAndNarrowedNotice)
     ASSERT_EQ(budget::bookWord(w->draft().book), budget::kSummaryBook);
     chon(w, id);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     report::ReportRunner& r = preview(w, 0);
     EXPECT_EQ(file(r), QStringLiteral("brbctonghopquyettoan2b.rpt"));
     EXPECT_EQ(r.formula(8), QStringLiteral("f01023  = '7'"));
@@ -695,11 +696,11 @@ TEST_F(PrintFixture, SettlementFiguresStandUnderTheirCaptions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.consolidated != !w->draft().enteredBook())
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         chon(w, c.id);
         rec.texts.clear();
         in(w);
-        ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+        ASSERT_GE(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
         testsupport::expectTable(testsupport::printedTable(preview(w, 0)), c.columns, c.rows);
     }
 }
@@ -719,7 +720,7 @@ TEST_F(PrintFixture, ServiceUnitNoticeTakesItsUnionFinanceFigures)
     ASSERT_NE(w, nullptr);
     chon(w, id);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     report::ReportRunner& r = preview(w, 0);
     EXPECT_EQ(file(r), QStringLiteral("brbcketquasnct.rpt"));
     EXPECT_EQ(r.formula(1), QStringLiteral("solaodong = '30'"));
@@ -749,7 +750,7 @@ TEST_F(PrintFixture, ServiceUnitNoticeTakesItsUnionFinanceFigures)
     // No union-finance report of the period: the unit's own figures only.
     chon(w, lone);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     EXPECT_EQ(preview(w, 1).formula(10), QStringLiteral("cldauky = '400'"));
     for (int i = 35; i <= 48; ++i)
         EXPECT_TRUE(preview(w, 1).formula(i).isEmpty()) << i;
@@ -778,7 +779,7 @@ TEST_F(PrintFixture, MissingLayoutsAndFailuresShowNothing)
     in(w);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không tìm thấy file '") + path +
                                      QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in báo cáo này được.")});
-    EXPECT_TRUE(w->controls().CrystalReport1.empty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CrystalReport1.empty());
     untouched();
 
     // The notice's layout gone: neither the report nor the notice shows.
@@ -789,7 +790,7 @@ TEST_F(PrintFixture, MissingLayoutsAndFailuresShowNothing)
     in(w);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(rec.texts.first().contains(notice));
-    EXPECT_TRUE(w->controls().CrystalReport1.empty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CrystalReport1.empty());
     untouched();
 
     // A title of no kind: nothing, no message.
@@ -797,7 +798,7 @@ TEST_F(PrintFixture, MissingLayoutsAndFailuresShowNothing)
     rec.texts.clear();
     in(w);
     EXPECT_TRUE(rec.texts.isEmpty());
-    EXPECT_TRUE(w->controls().CrystalReport1.empty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CrystalReport1.empty());
     untouched();
 
     // A failing statement: the message and the log, no preview.
@@ -808,7 +809,7 @@ TEST_F(PrintFixture, MissingLayoutsAndFailuresShowNothing)
     rec.texts.clear();
     in(w);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang in báo cáo!")});
-    EXPECT_TRUE(w->controls().CrystalReport1.empty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CrystalReport1.empty());
     EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(pf.file(QStringLiteral("data/log.txt")))).contains(QStringLiteral("In bao cao NSCD")));
 }
 
@@ -817,20 +818,20 @@ TEST_F(PrintFixture, MarginBoxByKeys)
     const qint64 id = baoCaoIn(kB07, QStringLiteral("Cả năm"), kMinhIn, {{"22", "00", 1, 10}});
     frmNSCD* w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->controls().Txtmargin->text(), QStringLiteral("10"));
-    EXPECT_EQ(w->controls().Txtmargin->maxLength(), 2);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtmargin->text(), QStringLiteral("10"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtmargin->maxLength(), 2);
     const std::pair<const char*, const char*> typed[] = {{"", "10"}, {"0", "10"}, {"-5", "10"}, {"45", "30"}, {"5", "5"}};
     for (const auto& [t, kept] : typed) {
-        w->controls().Txtmargin->setFocus();
-        w->controls().Txtmargin->selectAll();
-        QTest::keyClick(w->controls().Txtmargin, Qt::Key_Delete);
-        testsupport::typeKeys(w->controls().Txtmargin, QLatin1String(t));
-        QTest::keyClick(w->controls().Txtmargin, Qt::Key_Tab);
-        EXPECT_EQ(w->controls().Txtmargin->text(), QLatin1String(kept)) << t;
+        BudgetWindowProbe::controls(w).Txtmargin->setFocus();
+        BudgetWindowProbe::controls(w).Txtmargin->selectAll();
+        QTest::keyClick(BudgetWindowProbe::controls(w).Txtmargin, Qt::Key_Delete);
+        testsupport::typeKeys(BudgetWindowProbe::controls(w).Txtmargin, QLatin1String(t));
+        QTest::keyClick(BudgetWindowProbe::controls(w).Txtmargin, Qt::Key_Tab);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtmargin->text(), QLatin1String(kept)) << t;
     }
     chon(w, id);
     in(w);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 1u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
     EXPECT_EQ(preview(w, 0).topMargin(), 288);
     EXPECT_EQ(preview(w, 0).bottomMargin(), 288);
 }
@@ -843,7 +844,7 @@ TEST_F(PrintFixture, ServiceUnitBookPrintsInTwoVolumes)
     rec.texts.clear();
     in(w);
     EXPECT_TRUE(rec.texts.isEmpty());
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     report::ReportRunner& v1 = preview(w, 0);
     report::ReportRunner& v2 = preview(w, 1);
     EXPECT_EQ(file(v1), QStringLiteral("brthopketquasnct.rpt"));
@@ -920,7 +921,7 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
     chon(w, idS84);
     EXPECT_EQ(inTraLoi(w, {QStringLiteral("no")}), hoi);
     EXPECT_EQ(arranged(), (QStringList{"17:3/1/0", "20:6/2/0", "46:3/1/0", "50:3/2/0"}));
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 8u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 8u);
     for (int k = 0; k < 8; ++k) {
         report::ReportRunner& v = preview(w, size_t(k));
         EXPECT_EQ(v.windowLeft(), 150 + 30 * k) << k;
@@ -958,17 +959,17 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
     EXPECT_FALSE(tap2.contains(QStringLiteral("Công đoàn cơ sở"))) << tap2.toStdString();
 
     // Sorted by the unit code: names from the district, the old name kept.
-    click(w->controls().Optionmadonvi);
+    click(BudgetWindowProbe::controls(w).Optionmadonvi);
     EXPECT_EQ(inTraLoi(w, {QStringLiteral("no")}), hoi);
     EXPECT_EQ(preview(w, 0).formula(4), QStringLiteral("optionmadonvi = 1"));
     EXPECT_EQ(cot(w, "tinhnganh"), (QStringList{"MA01", "MA03", "MA02", "MA04"}));
-    click(w->controls().Optiontendonvi);
+    click(BudgetWindowProbe::controls(w).Optiontendonvi);
 
     // S83 "Có": the tens digit of the kind is the band, the units digit the order.
     chon(w, s83);
     EXPECT_EQ(inTraLoi(w, {QStringLiteral("yes")}), hoi);
     EXPECT_EQ(arranged(), (QStringList{"17:1/1/7", "20:6/2/0", "46:4/1/6", "50:5/2/0"}));
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 8u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 8u);
     EXPECT_EQ(preview(w, 0).windowTitle(), QStringLiteral("So tong hop du toan thu chi tai chinh CD (tap 1)"));
     EXPECT_EQ(preview(w, 0).formula(1), QStringLiteral("tieudethoigian = '6 tháng đầu năm - 2014'"));
     // Sorted by kind: each kind under its heading, in the kinds' order.
@@ -987,7 +988,7 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
     const QStringList texts = inTraLoi(w, {QStringLiteral("no"), QStringLiteral("ok")});
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n")));
-    EXPECT_TRUE(w->controls().CrystalReport1.empty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CrystalReport1.empty());
 }
 
 // The summary book's "Cộng thu TCCĐ" prints as the window shows it, beside
@@ -1006,7 +1007,7 @@ TEST_F(PrintFixture, SummaryBookPrintsEachUnitsReceiptsTotal)
     hopThoaiThat();
     chon(w, idS84);
     inTraLoi(w, {QStringLiteral("no")});
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 8u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 8u);
     QString shown;
     for (size_t k = 0; k < 8; ++k)
         if (page(preview(w, k)).contains(QStringLiteral("Cộng thu TCCĐ")))
@@ -1040,7 +1041,7 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
     const QStringList hoi{QStringLiteral("Có muốn in riêng từng loại tài sản không?")};
     chon(w, b21);
     EXPECT_EQ(inTraLoi(w, {QStringLiteral("yes")}), hoi);
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 1u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
     EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brthopbctanggiamtscd2b.rpt"));
     EXPECT_EQ(preview(w, 0).windowTitle(), QStringLiteral("Tong hop bao cao tang giam TSCD"));
     EXPECT_EQ(cot(w, "tendonvibc"), (QStringList{"Trường A", "Trường C"}));
@@ -1053,7 +1054,7 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
 
     chon(w, b13);
     EXPECT_TRUE(inTraLoi(w, {}).isEmpty());
-    ASSERT_EQ(w->controls().CrystalReport1.size(), 2u);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).CrystalReport1.size(), 2u);
     EXPECT_EQ(file(preview(w, 1)), QStringLiteral("brthopbcdoanhnghiep2.rpt"));
     EXPECT_EQ(cot(w, "f55"), QStringList{"7000"});
     EXPECT_EQ(cot(w, "f52"), QStringList{"7000000"});
@@ -1064,7 +1065,7 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
     const QStringList texts = inTraLoi(w, {QStringLiteral("ok")});
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts.first().contains(QStringLiteral("brthopbcdoanhnghiep.rpt")));
-    EXPECT_TRUE(w->controls().CrystalReport1.empty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CrystalReport1.empty());
 }
 
 namespace {
@@ -1094,7 +1095,7 @@ TEST_F(PrintFixture, ThirteenDigitSumsPrintWholeOnTheBoldLines)
     chon(w, id);
     rec.texts.clear();
     in(w);
-    ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+    ASSERT_GE(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
     const testsupport::PrintedTable t = testsupport::printedTable(preview(w, 0));
     for (const char* muc : {"22", "48"}) {
         SCOPED_TRACE(muc);

@@ -6,6 +6,7 @@
 #include "support/statementfault.h"
 
 #include <optional>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -24,10 +25,10 @@ protected:
     void moiB07(const QString& period)
     {
         moi(kB07);
-        box(w->controls().Mtxttendonvi, kHoaBinh);
-        box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+        box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
         if (!period.isEmpty())
-            chon(w->controls().Combotenkybaocao, period);
+            chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
         den(QStringLiteral("30"));
         o(4, QStringLiteral("1200"));
     }
@@ -37,22 +38,22 @@ protected:
 TEST_F(ReportSave, HeaderChecksStopTheSaveWithOneMessage)
 {
     moi(kB07);
-    w->controls().Txtkybaocao->clear();
-    click(w->controls().cmdUpdate);
+    BudgetWindowProbe::controls(w).Txtkybaocao->clear();
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải điền kỳ báo cáo!")});
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
-    box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
-    click(w->controls().cmdUpdate);
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý II"));
+    box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Phải điền tên đơn vị báo cáo!"));
-    box(w->controls().Mtxttendonvi, QStringLiteral("Công đoàn X"));
-    click(w->controls().cmdUpdate);
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("Công đoàn X"));
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách đơn "
                                          "vị trực thuộc!"));
     // The saved B07- of Hoà Bình, Quý I.
-    box(w->controls().Mtxttendonvi, kHoaBinh);
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý I"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý I"));
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Đã có báo cáo '") + kB07));
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý II"));
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
 }
@@ -61,12 +62,12 @@ TEST_F(ReportSave, NewReportIsWrittenAndShownInViewMode)
 {
     const qlonglong before = stampNow();
     moiB07(QStringLiteral("Quý II"));
-    click(w->controls().CheckDaduyet);
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).CheckDaduyet);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
-    EXPECT_EQ(w->currentId(), id);
+    EXPECT_EQ(BudgetWindowProbe::currentId(w), id);
     EXPECT_EQ(G().gIdBanGhiCu, id);
     EXPECT_EQ(text(QStringLiteral("SELECT loaibaocao || '|' || kybaocao || '|' || Tendonvi || '|' || Loaidonvi || '|' || "
                                   "IDphongban || '|' || Tendonvicap2 FROM finance.baocaoNSCD WHERE id = ?"),
@@ -79,9 +80,9 @@ TEST_F(ReportSave, NewReportIsWrittenAndShownInViewMode)
                      {id}),
               1200000);
     EXPECT_EQ(stampNow(), before + 1);
-    EXPECT_TRUE(w->controls().CheckDaduyet->isChecked());
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
-    EXPECT_EQ(w->controls().cmdAdd->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CheckDaduyet->isChecked());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).cmdAdd->text(), QStringLiteral("&Nhập mới"));
 }
 
 TEST_F(ReportSave, FailedSaveKeepsTheEntry)
@@ -90,17 +91,17 @@ TEST_F(ReportSave, FailedSaveKeepsTheEntry)
     refused.emplace(QStringLiteral("INSERT"), QStringLiteral("chitieuNSCD"));
     const qlonglong before = stampNow();
     moiB07(QStringLiteral("Quý II"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.")});
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
     EXPECT_EQ(stampNow(), before);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý II"));
     EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
     // Once the cause is gone the same entry saves.
     refused.reset();
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);
 }
@@ -113,16 +114,16 @@ TEST_F(ReportSave, AWriteAForeignTriggerRefusesIsToldAsTheFileAlteredWithTheEntr
     exec(testsupport::foreignTrigger(QStringLiteral("finance"), QStringLiteral("chitieuNSCD")));
     const qlonglong before = stampNow();
     moiB07(QStringLiteral("Quý II"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(rec.texts, QStringList{testsupport::alteredFileMessage(s.pathOf(db::schema::Finance))});
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
     EXPECT_EQ(stampNow(), before);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý II"));
     EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
     exec(QStringLiteral("DROP TRIGGER finance.chan_ghi"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);
 }
@@ -132,8 +133,8 @@ TEST_F(ReportSave, EditAsksAboutTheUnsettledMark)
     const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
                              {{"loaibaocao", kB07}, {"kybaocao", "6 tháng cuối năm"}, {"Tendonvi", kAnPhu},
                               {"Loaidonvi", "Doanh nghiệp nhà nước"}, {"IDphongban", 0}});
-    w->controls().Data1.refresh();
-    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), id));
+    BudgetWindowProbe::controls(w).Data1.refresh();
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), id));
     struct Step {
         const char* answer;
         qint64 expected;
@@ -141,16 +142,16 @@ TEST_F(ReportSave, EditAsksAboutTheUnsettledMark)
     // Ticked on an unmarked report: "yes" marks it, "no" leaves it; ticked on
     // a marked one: "yes" takes the mark off.
     for (const Step& s : {Step{"no", 0}, Step{"yes", 6666}, Step{"yes", 0}}) {
-        click(w->controls().cmdsua);
+        click(BudgetWindowProbe::controls(w).cmdsua);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-        if (!w->controls().CheckDaduyet->isChecked())
-            click(w->controls().CheckDaduyet);
+        if (!BudgetWindowProbe::controls(w).CheckDaduyet->isChecked())
+            click(BudgetWindowProbe::controls(w).CheckDaduyet);
         rec.answers = {QLatin1String(s.answer)};
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
         EXPECT_EQ(number(QStringLiteral("SELECT IDphongban FROM finance.baocaoNSCD WHERE id = ?"), {id}), s.expected)
             << s.answer;
-        EXPECT_EQ(w->currentId(), id);
+        EXPECT_EQ(BudgetWindowProbe::currentId(w), id);
     }
     EXPECT_EQ(rec.texts.size(), 3);
     EXPECT_EQ(rec.texts[0], QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"));
@@ -162,30 +163,30 @@ TEST_F(ReportSave, EditAsksAboutTheUnsettledMark)
 // stamps the change counter once, its voucher with it.
 TEST_F(ReportSave, EditedPeriodIsStoredWithTheMarkAndClosingThatFollowIt)
 {
-    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), idHoaBinh));
-    click(w->controls().cmdsua);
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), idHoaBinh));
+    click(BudgetWindowProbe::controls(w).cmdsua);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý III"));
-    click(w->controls().CheckDaduyet);
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý III"));
+    click(BudgetWindowProbe::controls(w).CheckDaduyet);
     rec.answers = {QStringLiteral("yes")};
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT kybaocao || '|' || IDphongban FROM finance.baocaoNSCD WHERE id = ?"),
                    {idHoaBinh}),
               QStringLiteral("Quý III|3333"));
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý III"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý III"));
 
     // The own unit's first quarter made its year.
     const qint64 own = baoCao(kB07, QStringLiteral("Quý I"), kMinh, QString(), 0, {"30"});
-    w->controls().Data1.requery();
-    ASSERT_TRUE(w->controls().Data1.findFirst(QStringLiteral("id"), own));
+    BudgetWindowProbe::controls(w).Data1.requery();
+    ASSERT_TRUE(BudgetWindowProbe::controls(w).Data1.findFirst(QStringLiteral("id"), own));
     const qlonglong before = stampNow();
-    click(w->controls().cmdsua);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Cả năm"));
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Cả năm"));
     rec.texts.clear();
     rec.answers.clear();
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT kybaocao FROM finance.baocaoNSCD WHERE id = ?"), {own}), QStringLiteral("Cả năm"));
     EXPECT_EQ(rows(QStringLiteral("SELECT noidunggiaodich FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/c%' ORDER BY id")),
@@ -196,30 +197,30 @@ TEST_F(ReportSave, EditedPeriodIsStoredWithTheMarkAndClosingThatFollowIt)
 TEST_F(ReportSave, KindAndPeriodLists)
 {
     // View mode: the first report of the kind.
-    chon(w->controls().Combotenloaibaocao, kB14);
-    EXPECT_EQ(w->currentId(), idB14);
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB14);
+    EXPECT_EQ(BudgetWindowProbe::currentId(w), idB14);
     // New mode: a yearly kind takes "Cả năm"; a settlement keeps no period.
     moi(kB07);
-    w->controls().Txtkybaocao->clear();
-    chon(w->controls().Combotenloaibaocao, kB14);
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB14);
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Cả năm"));
-    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGriddutoan);
-    EXPECT_EQ(w->state().mLuoiHienHanh->rowCount(), 10);
-    w->controls().Txtkybaocao->clear();
-    chon(w->controls().Combotenloaibaocao, kB07);
-    EXPECT_TRUE(w->controls().Txtkybaocao->text().isEmpty());
-    chon(w->controls().Combotenloaibaocao, kB15);
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    BudgetWindowProbe::controls(w).Txtkybaocao->clear();
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB14);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB14);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGriddutoan);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh->rowCount(), 10);
+    BudgetWindowProbe::controls(w).Txtkybaocao->clear();
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB07);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtkybaocao->text().isEmpty());
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB15);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Cả năm"));
     // A kind that would duplicate a saved report is put back.
-    box(w->controls().Mtxttendonvi, kHoaBinh);
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý I"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý I"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-    chon(w->controls().Combotenloaibaocao, kB07);
+    chon(BudgetWindowProbe::controls(w).Combotenloaibaocao, kB07);
     EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Đã có báo cáo '") + kB07));
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB15);
-    EXPECT_EQ(w->state().mLuoiHienHanh, w->controls().DBGridtonghopdutoan);
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB15);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiHienHanh, BudgetWindowProbe::controls(w).DBGridtonghopdutoan);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
 }
 
 } // namespace
@@ -237,8 +238,8 @@ TEST_F(ReportSave, CtrlSRecomputesAndSavesEveryPortraitReportOfTheRegister)
                                                                                      idAnPhu});
     exec(QStringLiteral("UPDATE finance.chitieuNSCD SET tendonvi = ? WHERE IDdonvi = ?"), {QStringLiteral("Công đoàn X"),
                                                                                         idAnPhu});
-    w->controls().Data1.requery();
-    w->controls().Data1.moveFirst();
+    BudgetWindowProbe::controls(w).Data1.requery();
+    BudgetWindowProbe::controls(w).Data1.moveFirst();
     auto lines = [this](qint64 id) {
         return number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id});
     };
@@ -247,13 +248,13 @@ TEST_F(ReportSave, CtrlSRecomputesAndSavesEveryPortraitReportOfTheRegister)
 
     // "no" runs nothing.
     rec.answers = {QStringLiteral("no")};
-    QTest::keyClick(w->controls().DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(BudgetWindowProbe::controls(w).DBGrid1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?")});
     EXPECT_EQ(stampNow(), before);
 
     rec.texts.clear();
     rec.answers = {QStringLiteral("yes")};
-    QTest::keyClick(w->controls().DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(BudgetWindowProbe::controls(w).DBGrid1, Qt::Key_S, Qt::ControlModifier);
     // The own unit's B15- stands under a grassroots kind: refused too.
     ASSERT_EQ(rec.texts.size(), 3) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rec.texts[1], QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách "
@@ -268,7 +269,7 @@ TEST_F(ReportSave, CtrlSRecomputesAndSavesEveryPortraitReportOfTheRegister)
     EXPECT_EQ(lines(idB15), 3);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietTHSNCT WHERE IDdonvi = ?"), {ngang}), 1);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    EXPECT_EQ(w->controls().cmdsua->text(), QStringLiteral("&Sửa"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).cmdsua->text(), QStringLiteral("&Sửa"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "budget/budgetsave.h"
 #include "vouchers/voucherwriter.h"
 #include "vouchers/voucherwriter_fixture.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -55,10 +56,10 @@ protected:
                    const QString& abbreviation = QStringLiteral("HB"))
     {
         moi(title);
-        chon(w->controls().Combotenkybaocao, period);
-        box(w->controls().Mtxttendonvi, abbreviation);
-        w->controls().TxttencaptrenTT->setFocus(); // leaving the box takes the unit
-        box(w->controls().Txtloaidonvi, kind);
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, abbreviation);
+        BudgetWindowProbe::controls(w).TxttencaptrenTT->setFocus(); // leaving the box takes the unit
+        box(BudgetWindowProbe::controls(w).Txtloaidonvi, kind);
     }
     qlonglong reports() { return number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")); }
     int n_ = 0;
@@ -75,7 +76,7 @@ TEST_F(Settle, SettlementShowingThePostingsIsSavedWithoutQuestion)
     EXPECT_EQ(dong(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("9.000.000"));
     EXPECT_EQ(dong(QStringLiteral("37"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("2.000.000"));
     const qlonglong before = reports();
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
@@ -90,7 +91,7 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     rec.texts.clear(); // the cell's reminder to take the figure by F5
     rec.kinds.clear();
     rec.answers = {QStringLiteral("yes")};
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n") + kNote25 + kQuestion);
     EXPECT_EQ(rec.kinds[0], NoticeKind::YesNo);
@@ -103,13 +104,13 @@ TEST_F(Settle, WrongTransfersAskAndYesGoesBack)
     o(4, QStringLiteral("1"));
     rec.texts = QStringList{rec.texts.first()};
     rec.answers = {QStringLiteral("no")};
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 2) << rec.texts.join(u'|').toStdString();
     EXPECT_EQ(rec.texts[1], QStringLiteral("(căn trái)\r\n") + kNote25 + kNote37 + kQuestion);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);
     EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '25'"),
-                     {w->currentId()}),
+                     {BudgetWindowProbe::currentId(w)}),
               10000000000LL);
 }
 
@@ -119,9 +120,9 @@ TEST_F(Settle, ChecksAreSkippedWhileTheBuilderDrivesTheSave)
     den(QStringLiteral("25"));
     o(4, QStringLiteral("1"));
     rec.texts.clear();
-    w->setNoQuestions(-1);
-    click(w->controls().cmdUpdate);
-    w->setNoQuestions(0);
+    BudgetWindowProbe::setNoQuestions(w, -1);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
+    BudgetWindowProbe::setNoQuestions(w, 0);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
 }
@@ -135,7 +136,7 @@ TEST_F(Settle, AnotherUnitsConsolidatedSettlementAgreesWithItself)
         o(4, QLatin1String(figure));
     }
     rec.answers = {QStringLiteral("yes")};
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n\r\n- Mục 44 không khớp với mục 37.02 !") + kQuestion);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
@@ -160,25 +161,25 @@ TEST_F(Settle, SummaryBookAsksForItem49OfTheOwnUnitsRow)
         {"own row, item 49 never typed", kMinh, QVariant(), false},
         {"no own row", kAnPhu, QStringLiteral(""), false},
     };
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (modeWord(w->windowMode()) != QLatin1String("xem"))
-            click(w->controls().cmdAdd); // gives the report up
+            click(BudgetWindowProbe::controls(w).cmdAdd); // gives the report up
         moi(kS84);
-        ASSERT_EQ(g, w->controls().DBGridsotonghopQTNSCD);
-        box(w->controls().Mtxttendonvi, kMinh);
-        const QString rows = QStringLiteral("work.") + w->state().mBangNgangTam;
+        ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD);
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, kMinh);
+        const QString rows = QStringLiteral("work.") + BudgetWindowProbe::state(w).mBangNgangTam;
         exec(QStringLiteral("DELETE FROM %1").arg(rows));
         // A subordinate's row with item 49 empty comes first.
         exec(QStringLiteral("INSERT INTO %1 (stt, tendonvi, tendonviBC, strf49) VALUES (1, '01', ?, '')").arg(rows),
              {kHoaBinh});
         exec(QStringLiteral("INSERT INTO %1 (stt, tendonvi, tendonviBC, strf49) VALUES (2, '02', ?, ?)").arg(rows),
              {c.unit, c.f49});
-        w->state().mDuLieuHienHanh->reread();
+        BudgetWindowProbe::state(w).mDuLieuHienHanh->reread();
         rec.texts.clear();
         rec.answers = {QStringLiteral("yes")};
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         if (c.asks) {
             EXPECT_EQ(rec.texts, QStringList{note});
             EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
@@ -205,30 +206,30 @@ TEST_F(Settle, PrefillRunsOnceForAHeaderByTheListsAndAgainByF5)
     // Hoà Bình's second quarter, stored: its grant of 01/04.
     moiBaoCao(kB07, QStringLiteral("Quý II"));
     ASSERT_EQ(muc25(), QStringLiteral("500.000"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
 
     // A new first quarter: without a unit F5 names what is missing.
     moi(kB07);
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý I"));
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý I"));
     f5();
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Cần nhập tên đơn vị.")});
     EXPECT_EQ(muc25(), QString());
     // The unit taken, it runs.
-    box(w->controls().Mtxttendonvi, QStringLiteral("HB"));
-    w->controls().TxttencaptrenTT->setFocus();
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("HB"));
+    BudgetWindowProbe::controls(w).TxttencaptrenTT->setFocus();
     EXPECT_EQ(muc25(), QStringLiteral("9.000.000"));
 
     // Given up; the stored second quarter edited and moved to the first by
     // the period list: the same unit, kind and period as the last run, so
     // the list does not run it.
-    click(w->controls().cmdAdd);
+    click(BudgetWindowProbe::controls(w).cmdAdd);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    ASSERT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý II"));
-    click(w->controls().cmdsua);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý II"));
+    click(BudgetWindowProbe::controls(w).cmdsua);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-    chon(w->controls().Combotenkybaocao, QStringLiteral("Quý I"));
-    EXPECT_EQ(w->controls().Txtkybaocao->text(), QStringLiteral("Quý I"));
+    chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý I"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtkybaocao->text(), QStringLiteral("Quý I"));
     EXPECT_EQ(muc25(), QStringLiteral("500.000"));
     // F5 does.
     f5();
@@ -286,7 +287,7 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
 {
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
     EXPECT_EQ(rec.last(), kDaLap);
     const QString tag = QStringLiteral("(k/cB07-CN)");
@@ -316,10 +317,10 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
                                          "đơn vị năm 2015|6.000.000")}, 1},
     };
     for (const Step& st : steps) {
-        click(w->controls().cmdsua);
+        click(BudgetWindowProbe::controls(w).cmdsua);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
         soLieu(QLatin1String(st.chi), QLatin1String(st.nop));
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.last().toStdString();
         EXPECT_EQ(tagged(tag), st.vouchers) << st.chi << " " << st.nop;
         EXPECT_EQ(lines(QStringLiteral("chitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
@@ -347,13 +348,13 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
         testsupport::refreshKeptFromShared(); // as the command that changes the run
         rec.texts.clear();
         if (modeWord(w->windowMode()) != QLatin1String("xem"))
-            click(w->controls().cmdAdd); // gives up what a failed case left
+            click(BudgetWindowProbe::controls(w).cmdAdd); // gives up what a failed case left
         if (c.unit.isEmpty()) {
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
             moi(kB08);
-            chon(w->controls().Combotenkybaocao, c.period);
-            box(w->controls().Mtxttendonvi, kHoaBinh);
-            box(w->controls().Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận, huyện"));
+            chon(BudgetWindowProbe::controls(w).Combotenkybaocao, c.period);
+            box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+            box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận, huyện"));
             EntryFixture::soLieu(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan"),
                                  QStringLiteral("6.300.000"));
             EntryFixture::soLieu(QStringLiteral("37"), QStringLiteral("00"), QStringLiteral("Soquyettoan"),
@@ -363,7 +364,7 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
             soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
         }
         const qlonglong before = reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD"));
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         G().gNamLamViec = QStringLiteral("2015");
         testsupport::refreshKeptFromShared(); // as the command that changes the run
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
@@ -371,7 +372,7 @@ TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOn
         if (!c.unit.isEmpty()) { // a report that would have made one
             EXPECT_EQ(number(QStringLiteral("SELECT soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = "
                                             "'II' AND masotieumuc = 'A'"),
-                             {w->currentId()}),
+                             {BudgetWindowProbe::currentId(w)}),
                       6300000000LL);
         }
         EXPECT_FALSE(rec.texts.contains(kDaLap));
@@ -384,12 +385,12 @@ TEST_F(Closing, HalfYearOverTheYearsVoucherIsRefusedAndTheReportSaved)
 {
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(rec.last(), kDaLap);
     moiBaoCao(kB07, QStringLiteral("6 tháng đầu năm"));
     soLieu(QStringLiteral("3000000"), QStringLiteral("500000"));
     const qlonglong before = reports();
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo cả năm.\r\n\r\n"
                                          "Phần mềm sẽ không tự động tạo chứng từ kết chuyển chi và nộp cấp trên cho báo cáo "
                                          "này. \r\nNếu muốn phần mềm tự động tạo chứng từ kết chuyển cho báo cáo này cần "
@@ -406,7 +407,7 @@ TEST_F(Closing, LockedPeriodSavesTheReportAndMakesNoVoucher)
     moiBaoCao(kB07, QStringLiteral("Cả năm"));
     soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
     const qlonglong before = reports();
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("Sổ kế toán đã khoá, không tạo chứng từ kết chuyển cho báo cáo này!"));
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(reports(), before + 1);

@@ -22,6 +22,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QScrollBar>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -54,9 +55,9 @@ protected:
     void moiHoaBinh(const QString& title, const QString& period = QStringLiteral("Quý II"))
     {
         moi(title);
-        box(w->controls().Mtxttendonvi, kHoaBinh);
-        box(w->controls().Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
-        chon(w->controls().Combotenkybaocao, period);
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+        box(BudgetWindowProbe::controls(w).Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
     }
     // Alt+I on the list, as the user presses it.
     void in()
@@ -66,8 +67,8 @@ protected:
             QApplication::setActiveWindow(main);
             (void)QTest::qWaitForWindowActive(main);
         }
-        w->controls().mrecnum->setFocus();
-        QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
+        BudgetWindowProbe::controls(w).mrecnum->setFocus();
+        QTest::keyClick(BudgetWindowProbe::controls(w).mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
     }
     // A stored amount of the saved report's line, as shown (÷1000).
@@ -81,7 +82,7 @@ protected:
     }
     qint64 luuMoi()
     {
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
         return number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
@@ -90,11 +91,11 @@ protected:
 
 TEST_F(StarterChart, NewSettlementOpensOnTheChartAndAddsUpItsGroups)
 {
-    w->controls().Txtloaibaocao->clear();
+    BudgetWindowProbe::controls(w).Txtloaibaocao->clear();
     QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
-    ASSERT_EQ(w->controls().Txtloaibaocao->text(), kB07);
-    g = w->state().mLuoiHienHanh;
-    ASSERT_EQ(g, w->controls().DBGridquyettoan);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB07);
+    g = BudgetWindowProbe::state(w).mLuoiHienHanh;
+    ASSERT_EQ(g, BudgetWindowProbe::controls(w).DBGridquyettoan);
     const QStringList l = lines();
     ASSERT_GT(l.size(), 20);
     // The basic figures first, then the receipts.
@@ -208,7 +209,7 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
     QStringList seen;
     for (const bool consolidated : {false, true}) {
         if (consolidated)
-            click(w->controls().Cmdchuyenchedo);
+            click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         for (const bool unitClass : {false, true})
             for (const QString& title : budget::kindsForNewReport(consolidated, unitClass)) {
                 const QString key = QString::number(consolidated) + title.left(4);
@@ -224,24 +225,24 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 activateMain();
                 moi(title);
                 ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-                EXPECT_GE(w->controls().Combotenloaibaocao->findText(title), 0);
+                EXPECT_GE(BudgetWindowProbe::controls(w).Combotenloaibaocao->findText(title), 0);
                 ASSERT_GT(lines().size(), 1);
                 if (k->unitKind == service) {
                     // The attached unit picked from the unit list with F5, as
                     // the user does: its kind comes with it.
-                    box(w->controls().Mtxttendonvi, QStringLiteral("bệnh viện"));
+                    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("bệnh viện"));
                     testsupport::whenModal<frmphongban>(
                         [](frmphongban* list) { QTest::keyClick(list->DBGrid1, Qt::Key_Return); });
-                    QTest::keyClick(w->controls().Mtxttendonvi, Qt::Key_F5);
-                    ASSERT_EQ(w->controls().Mtxttendonvi->text(), kBenhVien);
-                    ASSERT_EQ(w->controls().Txtloaidonvi->text(), QString::fromUtf8(service));
+                    QTest::keyClick(BudgetWindowProbe::controls(w).Mtxttendonvi, Qt::Key_F5);
+                    ASSERT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kBenhVien);
+                    ASSERT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), QString::fromUtf8(service));
                 } else if (*k->unitKind) {
-                    box(w->controls().Mtxttendonvi, kHoaBinh);
-                    box(w->controls().Txtloaidonvi, QString::fromUtf8(k->unitKind));
+                    box(BudgetWindowProbe::controls(w).Mtxttendonvi, kHoaBinh);
+                    box(BudgetWindowProbe::controls(w).Txtloaidonvi, QString::fromUtf8(k->unitKind));
                 }
-                chon(w->controls().Combotenkybaocao, QStringLiteral("Quý II"));
-                g = w->state().mLuoiHienHanh;
-                ASSERT_TRUE(w->state().mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
+                chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý II"));
+                g = BudgetWindowProbe::state(w).mLuoiHienHanh;
+                ASSERT_TRUE(BudgetWindowProbe::state(w).mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
                     return r.text(QStringLiteral("masomuc")) == QLatin1String(k->item) &&
                            (!k->sub || r.text(QStringLiteral("masotieumuc")) == QLatin1String(k->sub));
                 }));
@@ -252,16 +253,16 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 EXPECT_EQ(figure(k->item, k->sub, k->field), QLatin1String(x));
                 for (const Total& t : k->totals)
                     EXPECT_EQ(figure(t.item, t.sub, t.field), QString::fromUtf8(t.shown)) << t.item << "-" << (t.sub ? t.sub : "");
-                click(w->controls().cmdUpdate);
+                click(BudgetWindowProbe::controls(w).cmdUpdate);
                 ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
                 const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.") +
                                          (consolidated ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD")));
-                ASSERT_EQ(w->currentId(), id);
-                w->controls().CrystalReport1.clear();
+                ASSERT_EQ(BudgetWindowProbe::currentId(w), id);
+                BudgetWindowProbe::controls(w).CrystalReport1.clear();
                 in();
-                ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+                ASSERT_GE(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
                 const QString pdf =
-                    testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("kind%1.pdf").arg(seen.size())));
+                    testsupport::pdfText(*BudgetWindowProbe::controls(w).CrystalReport1.at(0), pf.file(QStringLiteral("kind%1.pdf").arg(seen.size())));
                 EXPECT_GE(pdf.count(QLatin1String(x)), 2) << pdf.toStdString();
                 rec.texts.clear();
             }
@@ -279,7 +280,7 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     bam("31", "00", 4);
     go(QStringLiteral("400000"));
     const qint64 id = luuMoi();
-    ASSERT_EQ(w->currentId(), id);
+    ASSERT_EQ(BudgetWindowProbe::currentId(w), id);
     // The saved lines are on show, with the chart's names.
     QStringList shown = muc(w);
     EXPECT_GT(shown.size(), 20);
@@ -292,8 +293,8 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     // The print names the items, not their codes (the approval notice of a
     // subordinate unit's report follows it).
     in();
-    ASSERT_GE(w->controls().CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
-    const QString pdf = testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("b07.pdf")));
+    ASSERT_GE(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+    const QString pdf = testsupport::pdfText(*BudgetWindowProbe::controls(w).CrystalReport1.at(0), pf.file(QStringLiteral("b07.pdf")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("Thu kinh phí công đoàn"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Chi hoạt động phong trào"))) << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("22.01"))) << pdf.toStdString();
@@ -302,14 +303,14 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     // shows and prints its lines by code and name.
     exec(QStringLiteral("UPDATE reference.MLNSCD SET ploaibc = NULL, chitieu = 'Chi phong trào (sửa)' WHERE muc = '31'"));
     trang(w, QStringLiteral("1"));
-    trang(w, QString::number(w->controls().Data1.recordset().recordCount()));
-    ASSERT_EQ(w->currentId(), id);
+    trang(w, QString::number(BudgetWindowProbe::controls(w).Data1.recordset().recordCount()));
+    ASSERT_EQ(BudgetWindowProbe::currentId(w), id);
     shown = muc(w);
     ASSERT_TRUE(shown.contains(QStringLiteral("31")));
-    w->controls().CrystalReport1.clear();
+    BudgetWindowProbe::controls(w).CrystalReport1.clear();
     in();
-    ASSERT_GE(w->controls().CrystalReport1.size(), 1u);
-    EXPECT_TRUE(testsupport::pdfText(*w->controls().CrystalReport1.at(0), pf.file(QStringLiteral("b07b.pdf")))
+    ASSERT_GE(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
+    EXPECT_TRUE(testsupport::pdfText(*BudgetWindowProbe::controls(w).CrystalReport1.at(0), pf.file(QStringLiteral("b07b.pdf")))
                     .contains(QStringLiteral("Chi phong trào (sửa)")));
 }
 
@@ -360,19 +361,19 @@ TEST_F(StarterChart, NewReportOpensOnItsFirstLine)
     go(QStringLiteral("400000"));
     luuMoi();
     // The saved report is on show, scrolled to its last line.
-    g = w->state().mLuoiHienHanh;
+    g = BudgetWindowProbe::state(w).mLuoiHienHanh;
     ASSERT_GT(g->firstRow(), 0);
     alt(Qt::Key_N);
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("nap"));
-    g = w->state().mLuoiHienHanh;
+    g = BudgetWindowProbe::state(w).mLuoiHienHanh;
     EXPECT_EQ(g->currentRecord(), 0);
     EXPECT_EQ(g->firstRow(), 0);
     // The unit by its abbreviation typed at once, the period kept from the
     // report before.
-    ASSERT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+    ASSERT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
     type(QStringLiteral("AP"));
     key(Qt::Key_Return);
-    ASSERT_EQ(w->controls().Txttendonvi->text(), kAnPhu);
+    ASSERT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), kAnPhu);
     EXPECT_EQ(g->currentRecord(), 0);
     EXPECT_EQ(g->firstRow(), 0);
     bam("22", "00", 4);
@@ -399,10 +400,10 @@ TEST_F(StarterChart, EditModeKeepsNamesAndAmountsOnTheSameLines)
         if (t == QtWarningMsg && m.contains(QStringLiteral("does not belong to this view")))
             ADD_FAILURE() << m.toStdString();
     });
-    click(w->controls().cmdsua);
+    click(BudgetWindowProbe::controls(w).cmdsua);
     flush();
     ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("sua"));
-    g = w->state().mLuoiHienHanh;
+    g = BudgetWindowProbe::state(w).mLuoiHienHanh;
     ASSERT_GT(g->fixedColumns(), 0);
     // Opened on its last line, scrolled down: both parts at the same place.
     ASSERT_GT(g->verticalScrollBar()->value(), 0);
@@ -443,8 +444,8 @@ protected:
     void in()
     {
         activateMain();
-        w->controls().mrecnum->setFocus();
-        QTest::keyClick(w->controls().mrecnum, Qt::Key_I, Qt::AltModifier);
+        BudgetWindowProbe::controls(w).mrecnum->setFocus();
+        QTest::keyClick(BudgetWindowProbe::controls(w).mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
     }
     static const QStringList& amounts()
@@ -526,16 +527,16 @@ TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
         const QString title = QString::fromUtf8(kinds[n].title);
         SCOPED_TRACE(title.toStdString());
         const auto& [id, lines] = made[n];
-        const db::Recordset list = w->controls().Data1.recordset();
+        const db::Recordset list = BudgetWindowProbe::controls(w).Data1.recordset();
         int at = -1;
         for (int i = 0; i < list.recordCount(); ++i)
             if (list.valueAt(i, QStringLiteral("id")).toLongLong() == id)
                 at = i;
         ASSERT_GE(at, 0);
         trang(w, QString::number(at + 1));
-        ASSERT_EQ(w->currentId(), id);
+        ASSERT_EQ(BudgetWindowProbe::currentId(w), id);
         // The amount columns the window shows for the kind.
-        forms::DataGrid* shown = w->state().mLuoiHienHanh;
+        forms::DataGrid* shown = BudgetWindowProbe::state(w).mLuoiHienHanh;
         QList<int> columns;
         for (int c = 0; c < shown->columnCount(); ++c) {
             const QString f = shown->columnField(c);
@@ -547,10 +548,10 @@ TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
                 columns << a;
         }
         ASSERT_GE(columns.size(), 2);
-        w->controls().CrystalReport1.clear();
+        BudgetWindowProbe::controls(w).CrystalReport1.clear();
         in();
-        ASSERT_GE(w->controls().CrystalReport1.size(), 1u);
-        const QString pdf = testsupport::pdfText(*w->controls().CrystalReport1.at(0),
+        ASSERT_GE(BudgetWindowProbe::controls(w).CrystalReport1.size(), 1u);
+        const QString pdf = testsupport::pdfText(*BudgetWindowProbe::controls(w).CrystalReport1.at(0),
                                                  pf.file(QStringLiteral("kind%1.pdf").arg(n)));
         // The basic figures (items below 22) print in the report's header,
         // not as lines.

@@ -10,6 +10,7 @@
 
 #include <QtCore/QTimer>
 #include "support/reportkinds.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace reportkinds;
 
@@ -106,8 +107,8 @@ protected:
     {
         Answers a(answers);
         QApplication::setActiveWindow(main);
-        w->controls().CmdlapBCchuaQT->setFocus();
-        QTest::keyClick(w->controls().CmdlapBCchuaQT, Qt::Key_Space);
+        BudgetWindowProbe::controls(w).CmdlapBCchuaQT->setFocus();
+        QTest::keyClick(BudgetWindowProbe::controls(w).CmdlapBCchuaQT, Qt::Key_Space);
         QApplication::processEvents();
         EXPECT_EQ(a.left(), 0) << a.texts.join(u'\n').toStdString();
         EXPECT_TRUE(a.unexpected.isEmpty()) << a.unexpected.join(u'\n').toStdString();
@@ -139,7 +140,7 @@ TEST_F(TempReports, MakesTheMissingReportsOnceThenDeletesThePeriodsTemporaryOnes
     EXPECT_EQ(baoCaoTam(), made);
     // The register marks them, and the window is back in view mode.
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
-    EXPECT_EQ(w->state().mKhongHoi, 0);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mKhongHoi, 0);
     EXPECT_TRUE(shownRows(w).join(u'\n').contains(QStringLiteral("(T)")));
 
     // Again: nothing new.
@@ -169,8 +170,8 @@ TEST_F(TempReports, ThoiAPeriodWithoutCodeAndViewRightsChangeNothing)
     {
         Answers a({QStringLiteral("thoi")});
         QApplication::setActiveWindow(main);
-        w->controls().CmdlapBCchuaQT->setFocus();
-        QTest::keyClick(w->controls().CmdlapBCchuaQT, Qt::Key_Space);
+        BudgetWindowProbe::controls(w).CmdlapBCchuaQT->setFocus();
+        QTest::keyClick(BudgetWindowProbe::controls(w).CmdlapBCchuaQT, Qt::Key_Space);
         QApplication::processEvents();
         EXPECT_EQ(a.texts, QStringList{kHoi});
     }

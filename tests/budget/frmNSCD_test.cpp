@@ -7,6 +7,7 @@
 
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QStyle>
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -21,41 +22,41 @@ TEST_F(ReportWindow, OpensOnTheInputBookWithItsReportsAndTheFirstReportsLines)
     EXPECT_TRUE(G().gDangNhapBaoCao);
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(budget::bookWord(w->draft().book), QStringLiteral("baocaoNSCD"));
-    EXPECT_EQ(w->controls().lbltrangthai->text(), QStringLiteral("Nhập BC của cấp dưới"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).lbltrangthai->text(), QStringLiteral("Nhập BC của cấp dưới"));
     EXPECT_EQ(shell::statusText(), QStringLiteral("Đang dùng file dữ liệu : ") + G().gDuongDanTCCD);
     EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B07-(T) ") + kAnPhu,
                                         QStringLiteral("B14- ") + kHoaBinh, QStringLiteral("B15- ") + kMinh}));
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("1/4"));
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB07);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
-    EXPECT_EQ(w->controls().MtxtMadonvi->text(), QStringLiteral("01"));
-    EXPECT_FALSE(w->controls().CheckDaduyet->isChecked());
-    EXPECT_EQ(w->state().mIdBaoCao, QStringLiteral(" ") + QString::number(idHoaBinh));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("1/4"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB07);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).MtxtMadonvi->text(), QStringLiteral("01"));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).CheckDaduyet->isChecked());
+    EXPECT_EQ(BudgetWindowProbe::state(w).mIdBaoCao, QStringLiteral(" ") + QString::number(idHoaBinh));
     // The item missing from the chart is stored but not shown; the grid
     // opens on the last line.
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh}), 4);
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridquyettoan")});
     EXPECT_EQ(muc(w), (QStringList{"05", "22", "27"}));
-    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DataChitieuNSCD);
-    EXPECT_EQ(w->controls().DataChitieuNSCD.absolutePosition(), 2);
-    EXPECT_EQ(w->controls().DBGridquyettoan->textAt(1, 0), QStringLiteral("Thu kinh phí công đoàn"));
-    for (QPushButton* b : {w->controls().cmdAdd, w->controls().cmdsua, w->controls().cmdDelete, w->controls().Cmdin, w->controls().cmdclose, w->controls().Cmdchuyenchedo, w->controls().Cmdnhapfile,
-                           w->controls().Cmdxuatfile, w->controls().cmdchon, w->controls().CmdlapBCchuaQT})
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh, &BudgetWindowProbe::controls(w).DataChitieuNSCD);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.absolutePosition(), 2);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridquyettoan->textAt(1, 0), QStringLiteral("Thu kinh phí công đoàn"));
+    for (QPushButton* b : {BudgetWindowProbe::controls(w).cmdAdd, BudgetWindowProbe::controls(w).cmdsua, BudgetWindowProbe::controls(w).cmdDelete, BudgetWindowProbe::controls(w).Cmdin, BudgetWindowProbe::controls(w).cmdclose, BudgetWindowProbe::controls(w).Cmdchuyenchedo, BudgetWindowProbe::controls(w).Cmdnhapfile,
+                           BudgetWindowProbe::controls(w).Cmdxuatfile, BudgetWindowProbe::controls(w).cmdchon, BudgetWindowProbe::controls(w).CmdlapBCchuaQT})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(w->controls().cmdUpdate->isEnabled());
-    EXPECT_FALSE(w->controls().Cmdcapnhatdulieu->isEnabled());
-    EXPECT_TRUE(w->controls().Checkloc->isVisibleTo(w));
-    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).cmdUpdate->isEnabled());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->isEnabled());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Checkloc->isVisibleTo(w));
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
     // The kind table and the landscape split columns.
-    ASSERT_EQ(w->state().mTenLoaiBaoCao.size(), 36);
-    EXPECT_EQ(w->state().mTenLoaiBaoCao[1], kB07);
-    EXPECT_EQ(w->state().mMaLoaiBaoCao[28], QStringLiteral("B15c"));
-    EXPECT_TRUE(w->state().mTenLoaiBaoCao[11].isEmpty());
-    EXPECT_EQ(w->state().mMaMucNgang, (QStringList{"", "01", "05", "11", "24", "25", "37"}));
-    EXPECT_EQ(w->state().mDuoiCotNgang, (QStringList{"", "011", "012", "021", "022", "023", "01", "02"}));
-    EXPECT_TRUE(w->state().mDsCotTong.startsWith(QStringLiteral(" sum(sodutoan) as sumsodutoan,")));
-    EXPECT_TRUE(w->state().mDsTongLai.endsWith(QStringLiteral("sum(sumSouocTHnamtruoc) as SouocTHnamtruoc ")));
-    EXPECT_EQ(w->controls().Combotenkybaocao->count(), 7);
+    ASSERT_EQ(BudgetWindowProbe::state(w).mTenLoaiBaoCao.size(), 36);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mTenLoaiBaoCao[1], kB07);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mMaLoaiBaoCao[28], QStringLiteral("B15c"));
+    EXPECT_TRUE(BudgetWindowProbe::state(w).mTenLoaiBaoCao[11].isEmpty());
+    EXPECT_EQ(BudgetWindowProbe::state(w).mMaMucNgang, (QStringList{"", "01", "05", "11", "24", "25", "37"}));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuoiCotNgang, (QStringList{"", "011", "012", "021", "022", "023", "01", "02"}));
+    EXPECT_TRUE(BudgetWindowProbe::state(w).mDsCotTong.startsWith(QStringLiteral(" sum(sodutoan) as sumsodutoan,")));
+    EXPECT_TRUE(BudgetWindowProbe::state(w).mDsTongLai.endsWith(QStringLiteral("sum(sumSouocTHnamtruoc) as SouocTHnamtruoc ")));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenkybaocao->count(), 7);
     // The stored queries point at the files of the run by schema, and are
     // kept in the work database, not in the shared finance file.
     EXPECT_EQ(s.storedQuery(db::schema::Work, QStringLiteral("QrchitieuNSCD")),
@@ -68,7 +69,7 @@ TEST_F(ReportWindow, OpensOnTheInputBookWithItsReportsAndTheFirstReportsLines)
     EXPECT_EQ(rec.last(), QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"));
 
     G().gChoPhepMenu = false;
-    click(w->controls().cmdclose);
+    click(BudgetWindowProbe::controls(w).cmdclose);
     flush();
     EXPECT_EQ(frmNSCD::instance(), nullptr);
     EXPECT_FALSE(G().gDangNhapBaoCao);
@@ -88,7 +89,7 @@ TEST_F(ReportWindow, FiguresOfThirteenDigitsShowWhole)
     int checked = 0;
     for (const QString& page : {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}) {
         trang(w, page);
-        forms::DataGrid* g = w->state().mLuoiHienHanh;
+        forms::DataGrid* g = BudgetWindowProbe::state(w).mLuoiHienHanh;
         ASSERT_NE(g, nullptr);
         // As the grid draws a cell: the text inside the cell's margins.
         const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
@@ -113,38 +114,38 @@ TEST_F(ReportWindow, RecordNumberMovesOnlyToAnotherReportInRange)
     frmNSCD* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     trang(w, QStringLiteral("2"));
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("2/4"));
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kAnPhu);
-    EXPECT_TRUE(w->controls().CheckDaduyet->isChecked()); // a temporary report
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("2/4"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kAnPhu);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).CheckDaduyet->isChecked()); // a temporary report
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
     trang(w, QStringLiteral("3"));
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("3/4"));
-    EXPECT_FALSE(w->controls().CheckDaduyet->isChecked());
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB14);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("3/4"));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).CheckDaduyet->isChecked());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB14);
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGriddutoan")});
     for (const char* t : {"0", "-3", "5", "abc", "3", ""}) {
         trang(w, QLatin1String(t));
-        EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("3/4")) << t;
-        EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB14) << t;
+        EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("3/4")) << t;
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB14) << t;
     }
     // The number at the start of the text counts: "4/4" goes to the fourth.
     trang(w, QStringLiteral("4/4"));
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("4/4"));
     // B15 opens on the line of item 22, in column 7.
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridtonghopdutoan")});
-    EXPECT_EQ(w->controls().DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("22"));
-    EXPECT_EQ(w->controls().DBGridtonghopdutoan->currentRecord(), 1);
-    EXPECT_EQ(w->controls().DBGridtonghopdutoan->col(), 7);
-    EXPECT_FALSE(w->controls().DBGridtonghopdutoan->isColumnVisible(9)); // the top level's estimate of B15c only
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("22"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridtonghopdutoan->currentRecord(), 1);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridtonghopdutoan->col(), 7);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).DBGridtonghopdutoan->isColumnVisible(9)); // the top level's estimate of B15c only
     // The jump buttons: "Số liệu cơ bản" goes to the first line; "Phần chi" to
     // the first item named with "chi".
-    click(w->controls().CmdSLcoban);
-    EXPECT_EQ(w->controls().DataChitieuNSCD.absolutePosition(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().DBGridtonghopdutoan);
-    click(w->controls().Cmdchi);
-    EXPECT_EQ(w->controls().DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("27"));
-    click(w->controls().Cmdthu);
-    EXPECT_EQ(w->controls().DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("05"));
+    click(BudgetWindowProbe::controls(w).CmdSLcoban);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.absolutePosition(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).DBGridtonghopdutoan);
+    click(BudgetWindowProbe::controls(w).Cmdchi);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("27"));
+    click(BudgetWindowProbe::controls(w).Cmdthu);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DataChitieuNSCD.text(QStringLiteral("masomuc")), QStringLiteral("05"));
 }
 
 TEST_F(ReportWindow, ViewOnlyRightsDisableEveryChangeInEveryBook)
@@ -153,31 +154,31 @@ TEST_F(ReportWindow, ViewOnlyRightsDisableEveryChangeInEveryBook)
     frmNSCD* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")});
-    EXPECT_FALSE(w->state().mCoQuyenSua);
-    EXPECT_FALSE(w->state().mCoQuyenSua);
+    EXPECT_FALSE(BudgetWindowProbe::state(w).mCoQuyenSua);
+    EXPECT_FALSE(BudgetWindowProbe::state(w).mCoQuyenSua);
     auto disabled = [w](const char* where) {
-        for (QPushButton* b : {w->controls().cmdAdd, w->controls().cmdDelete, w->controls().cmdsua, w->controls().Cmdnhapfile, w->controls().Cmdxuatfile})
+        for (QPushButton* b : {BudgetWindowProbe::controls(w).cmdAdd, BudgetWindowProbe::controls(w).cmdDelete, BudgetWindowProbe::controls(w).cmdsua, BudgetWindowProbe::controls(w).Cmdnhapfile, BudgetWindowProbe::controls(w).Cmdxuatfile})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString() << " " << where;
     };
     disabled("open");
     trang(w, QStringLiteral("2"));
     disabled("moved");
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     disabled("consolidated book");
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     disabled("input book");
-    w->DatCheDoNhap(WindowMode::View);
+    BudgetWindowProbe::DatCheDoNhap(w, WindowMode::View);
     disabled("view mode again");
     // Lower-case rights count as the right.
     G().gQuyenHan = QStringLiteral("ns");
     G().gChoPhepMenu = false;
-    click(w->controls().cmdclose);
+    click(BudgetWindowProbe::controls(w).cmdclose);
     flush();
     rec.texts.clear();
     w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.texts.isEmpty());
-    EXPECT_TRUE(w->controls().Cmdxuatfile->isEnabled());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Cmdxuatfile->isEnabled());
 }
 
 TEST_F(ReportWindow, AnEmptyBookShowsNoReportAndNoGrid)
@@ -185,13 +186,13 @@ TEST_F(ReportWindow, AnEmptyBookShowsNoReportAndNoGrid)
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
     frmNSCD* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("0/0"));
-    EXPECT_FALSE(w->controls().cmdsua->isEnabled());
-    EXPECT_TRUE(w->controls().Txtloaibaocao->text().isEmpty());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("0/0"));
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).cmdsua->isEnabled());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtloaibaocao->text().isEmpty());
     EXPECT_TRUE(luoiHien(w).isEmpty());
     // The kind box offers the new-report kinds of the book.
-    EXPECT_EQ(w->controls().Combotenloaibaocao->itemText(0), kB14);
-    EXPECT_EQ(w->controls().Combotenloaibaocao->count(), 16);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenloaibaocao->itemText(0), kB14);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Combotenloaibaocao->count(), 16);
 }
 
 TEST_F(ReportWindow, BooksKeepTheirReportsAcrossSwitches)
@@ -199,79 +200,79 @@ TEST_F(ReportWindow, BooksKeepTheirReportsAcrossSwitches)
     frmNSCD* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     trang(w, QStringLiteral("3"));
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     EXPECT_EQ(budget::bookWord(w->draft().book), QStringLiteral("TonghopbaocaoNSCD"));
-    EXPECT_EQ(w->controls().lbltrangthai->text(), QStringLiteral("Tổng hợp BC gửi cấp trên"));
-    EXPECT_EQ(w->controls().Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
-    EXPECT_EQ(w->controls().CmdlapBCchuaQT->text(), QStringLiteral("CT kết chuyển"));
-    EXPECT_EQ(w->state().mLuoiDanhSach, w->controls().DBGrid2);
-    EXPECT_TRUE(w->controls().DBGrid1->isHidden());
-    EXPECT_FALSE(w->controls().cmdchon->isEnabled());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).lbltrangthai->text(), QStringLiteral("Tổng hợp BC gửi cấp trên"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).CmdlapBCchuaQT->text(), QStringLiteral("CT kết chuyển"));
+    EXPECT_EQ(BudgetWindowProbe::state(w).mLuoiDanhSach, BudgetWindowProbe::controls(w).DBGrid2);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).DBGrid1->isHidden());
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).cmdchon->isEnabled());
     EXPECT_EQ(shownRows(w), (QStringList{kB12, kS84}));
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("1/2"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("1/2"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridchitietSNCT")});
-    EXPECT_EQ(w->state().mDuLieuHienHanh, &w->controls().DatachitietTHSNCT);
-    EXPECT_EQ(w->controls().DBGridchitietSNCT->textAt(2, 1), QStringLiteral("Trường C"));
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Txtloaibaocao);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mDuLieuHienHanh, &BudgetWindowProbe::controls(w).DatachitietTHSNCT);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridchitietSNCT->textAt(2, 1), QStringLiteral("Trường C"));
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Txtloaibaocao);
     // S84: unit rows by the name key (the default), or by code.
     trang(w, QStringLiteral("2"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridsotonghopQTNSCD")});
     auto ma = [w] {
         QStringList out;
-        for (int i = 0; i < w->controls().DBGridsotonghopQTNSCD->rowCount(); ++i)
-            out << w->controls().DBGridsotonghopQTNSCD->textAt(i, 1);
+        for (int i = 0; i < BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD->rowCount(); ++i)
+            out << BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD->textAt(i, 1);
         return out;
     };
     EXPECT_EQ(ma(), (QStringList{"02", "03", "01"}));
-    click(w->controls().Optionmadonvi);
+    click(BudgetWindowProbe::controls(w).Optionmadonvi);
     EXPECT_EQ(ma(), (QStringList{"01", "02", "03"}));
-    click(w->controls().Optiontendonvi);
+    click(BudgetWindowProbe::controls(w).Optiontendonvi);
     EXPECT_EQ(ma(), (QStringList{"02", "03", "01"}));
     // "Phần chi" of an S84 book: column 41 first in the scrolling part.
-    click(w->controls().Cmdchi);
-    EXPECT_EQ(w->controls().DBGridsotonghopQTNSCD->col(), 41);
+    click(BudgetWindowProbe::controls(w).Cmdchi);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).DBGridsotonghopQTNSCD->col(), 41);
 
     // Back: the input book on its third report; then forth again on S84.
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("3/4"));
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB14);
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kS84);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("3/4"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB14);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kS84);
     // A remembered report deleted meanwhile: the book opens on its last.
     trang(w, QStringLiteral("1"));
-    click(w->controls().Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
     exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idB14});
     exec(QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD WHERE id = ?"), {idB12});
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("1/1"));
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("3/3"));
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kB15);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("1/1"));
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kB15);
 
     // The open filter panel is open again after a visit to the other book.
-    click(w->controls().cmdchon);
-    EXPECT_FALSE(w->controls().Framedieukiendonvidutoan->isHidden());
-    EXPECT_EQ(w->controls().cmdchon->text(), QStringLiteral("Đóng cửa sổ"));
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_FALSE(w->controls().Framedieukiendonvidutoan->isHidden());
-    click(w->controls().cmdchon);
-    click(w->controls().Cmdchuyenchedo);
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_TRUE(w->controls().Framedieukiendonvidutoan->isHidden());
+    click(BudgetWindowProbe::controls(w).cmdchon);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).cmdchon->text(), QStringLiteral("Đóng cửa sổ"));
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_FALSE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
+    click(BudgetWindowProbe::controls(w).cmdchon);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Framedieukiendonvidutoan->isHidden());
 
     // The consolidated book's report is remembered after closing the window.
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kS84);
-    click(w->controls().cmdclose);
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kS84);
+    click(BudgetWindowProbe::controls(w).cmdclose);
     flush();
     w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->controls().mrecnum->text(), QStringLiteral("1/3"));
-    click(w->controls().Cmdchuyenchedo);
-    EXPECT_EQ(w->controls().Txtloaibaocao->text(), kS84);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).mrecnum->text(), QStringLiteral("1/3"));
+    click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaibaocao->text(), kS84);
 }
 
 TEST_F(ReportWindow, ClosingIsRefusedWhileAReportIsEnteredOrEdited)
@@ -281,8 +282,8 @@ TEST_F(ReportWindow, ClosingIsRefusedWhileAReportIsEnteredOrEdited)
     const QString refusal = QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!");
     for (const char* mode : {"sua", "nap"}) {
         rec.texts.clear();
-        w->setWindowMode(windowModeOf(QLatin1String(mode)));
-        click(w->controls().cmdclose);
+        BudgetWindowProbe::setWindowMode(w, windowModeOf(QLatin1String(mode)));
+        click(BudgetWindowProbe::controls(w).cmdclose);
         flush();
         ASSERT_EQ(frmNSCD::instance(), w) << mode;
         EXPECT_EQ(rec.texts, QStringList{refusal}) << mode;
@@ -293,8 +294,8 @@ TEST_F(ReportWindow, ClosingIsRefusedWhileAReportIsEnteredOrEdited)
         EXPECT_EQ(rec.texts, QStringList{refusal});
         EXPECT_TRUE(G().gDangNhapBaoCao);
     }
-    w->setWindowMode(WindowMode::View);
-    click(w->controls().cmdclose);
+    BudgetWindowProbe::setWindowMode(w, WindowMode::View);
+    click(BudgetWindowProbe::controls(w).cmdclose);
     flush();
     EXPECT_EQ(frmNSCD::instance(), nullptr);
 }
@@ -303,24 +304,24 @@ TEST_F(ReportWindow, KeyFilterDropsEnterAndEscAndReadsTheLastModifiers)
 {
     frmNSCD* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    w->controls().Txtto->show();
-    w->controls().Txtto->setFocus();
-    QTest::keyClick(w->controls().Txtto, Qt::Key_Return);
-    QTest::keyClick(w->controls().Txtto, Qt::Key_Escape);
-    EXPECT_TRUE(w->controls().Txtto->toPlainText().isEmpty());
-    EXPECT_EQ(frmNSCD::lastShiftState(), 0);
+    BudgetWindowProbe::controls(w).Txtto->show();
+    BudgetWindowProbe::controls(w).Txtto->setFocus();
+    QTest::keyClick(BudgetWindowProbe::controls(w).Txtto, Qt::Key_Return);
+    QTest::keyClick(BudgetWindowProbe::controls(w).Txtto, Qt::Key_Escape);
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Txtto->toPlainText().isEmpty());
+    EXPECT_EQ(BudgetWindowProbe::lastShiftState(), 0);
     // The release stores the modifiers held; a modifier alone does not.
-    QTest::keyClick(w->controls().Txtto, Qt::Key_X, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(frmNSCD::lastShiftState(), 3);
-    QTest::keyRelease(w->controls().Txtto, Qt::Key_Control);
-    EXPECT_EQ(frmNSCD::lastShiftState(), 3);
+    QTest::keyClick(BudgetWindowProbe::controls(w).Txtto, Qt::Key_X, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(BudgetWindowProbe::lastShiftState(), 3);
+    QTest::keyRelease(BudgetWindowProbe::controls(w).Txtto, Qt::Key_Control);
+    EXPECT_EQ(BudgetWindowProbe::lastShiftState(), 3);
     auto press = [w](QChar c, Qt::KeyboardModifiers m) {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, m, QString(c));
-        return w->Form_KeyPress(&e);
+        return BudgetWindowProbe::Form_KeyPress(w, &e);
     };
     EXPECT_TRUE(press(QChar(4), Qt::ControlModifier));    // Ctrl+D after Shift+Ctrl
     EXPECT_FALSE(press(QChar(10), Qt::ControlModifier)); // Ctrl+Enter passes after modifiers
-    frmNSCD::setLastShiftState(0);
+    BudgetWindowProbe::setLastShiftState(0);
     EXPECT_TRUE(press(QChar(10), Qt::ControlModifier));
     EXPECT_FALSE(press(QChar(4), Qt::ControlModifier));
     EXPECT_TRUE(press(QChar(13), Qt::NoModifier));
@@ -337,18 +338,18 @@ TEST_F(ReportWindow, GrassrootsAndSimpleBookkeepingHideTheFilter)
         frmNSCD* w = moCuaSo();
         ASSERT_NE(w, nullptr);
         auto rule = [w](const char* where) {
-            EXPECT_FALSE(w->controls().cmdchon->isEnabled()) << where;
-            EXPECT_FALSE(w->controls().Checkloc->isVisibleTo(w)) << where;
-            EXPECT_TRUE(w->controls().Cmdnhapfile->isEnabled()) << where;
+            EXPECT_FALSE(BudgetWindowProbe::controls(w).cmdchon->isEnabled()) << where;
+            EXPECT_FALSE(BudgetWindowProbe::controls(w).Checkloc->isVisibleTo(w)) << where;
+            EXPECT_TRUE(BudgetWindowProbe::controls(w).Cmdnhapfile->isEnabled()) << where;
         };
         rule("load");
-        click(w->controls().Cmdchuyenchedo);
+        click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         rule("switch");
-        click(w->controls().Cmdchuyenchedo);
+        click(BudgetWindowProbe::controls(w).Cmdchuyenchedo);
         rule("back");
-        w->DatCheDoNhap(WindowMode::View);
+        BudgetWindowProbe::DatCheDoNhap(w, WindowMode::View);
         rule("mode");
-        click(w->controls().cmdclose);
+        click(BudgetWindowProbe::controls(w).cmdclose);
         flush();
     }
 }

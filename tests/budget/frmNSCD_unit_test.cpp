@@ -9,6 +9,7 @@
 #include "catalogs/frmphongban.h"
 #include "startup/frmthongtinchung.h"
 #include "support/modal_ui.h"
+#include "support/budgetprobe_ui.h"
 
 using namespace budgettest;
 
@@ -49,18 +50,18 @@ protected:
     void moiKy(const QString& title, const QString& period)
     {
         moi(title);
-        chon(w->controls().Combotenkybaocao, period);
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, period);
     }
     // The unit fields of the header: name, kind, block, code, sort key.
     QStringList dauDonVi() const
     {
-        return {w->controls().Txttendonvi->text(), w->controls().Txtloaidonvi->text(), w->controls().Txtkhoidonvi->text(), w->controls().Txtmadonvi->text(),
-                w->controls().Txtmatt->text()};
+        return {BudgetWindowProbe::controls(w).Txttendonvi->text(), BudgetWindowProbe::controls(w).Txtloaidonvi->text(), BudgetWindowProbe::controls(w).Txtkhoidonvi->text(), BudgetWindowProbe::controls(w).Txtmadonvi->text(),
+                BudgetWindowProbe::controls(w).Txtmatt->text()};
     }
     // Id of the register's first report, in its order, of unit `unit`.
     qint64 baoCaoDauCua(const QString& unit)
     {
-        const db::Recordset& rs = w->controls().Data1.recordset();
+        const db::Recordset& rs = BudgetWindowProbe::controls(w).Data1.recordset();
         for (int r = 0; r < rs.recordCount(); ++r)
             if (rs.valueAt(r, QStringLiteral("tendonvi")).toString() == unit)
                 return rs.valueAt(r, QStringLiteral("id")).toLongLong();
@@ -76,23 +77,23 @@ TEST_F(ReportUnit, AbbreviationOrCodeTypedInTheBoxTakesTheUnit)
                                QStringLiteral("02"), QStringLiteral("ap-02")};
     moiKy(kB07, QStringLiteral("Quý II"));
     // Enter takes the abbreviation (any case) as leaving the box would.
-    box(w->controls().Mtxttendonvi, QStringLiteral("hb"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("hb"));
     key(Qt::Key_Return);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
     EXPECT_EQ(dauDonVi(), hoaBinh);
     // The unit taken, the prefill from earlier figures leaves the focus in the grid.
-    EXPECT_EQ(QApplication::focusWidget(), w->state().mLuoiHienHanh);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::state(w).mLuoiHienHanh);
     // A code, the box left with Tab; the cumulative column the first unit's
     // prefill filled is kept.
     rec.answers = {QStringLiteral("no")};
-    box(w->controls().Mtxttendonvi, QStringLiteral("02"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("02"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kAnPhu);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kAnPhu);
     EXPECT_EQ(dauDonVi(), anPhu);
     // Words that are no abbreviation stay as typed; the header keeps its unit.
-    box(w->controls().Mtxttendonvi, QStringLiteral("Công đoàn X"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("Công đoàn X"));
     key(Qt::Key_Return);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), QStringLiteral("Công đoàn X"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), QStringLiteral("Công đoàn X"));
     EXPECT_EQ(dauDonVi(), anPhu);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
                                                     "không ? ")});
@@ -102,24 +103,24 @@ TEST_F(ReportUnit, DuplicateChoiceKeepsTheFormerUnitAndTheChosenOneIsSaved)
 {
     // Hoà Bình has its B14- of the year already.
     moiKy(kB14, QStringLiteral("Cả năm"));
-    box(w->controls().Mtxttendonvi, QStringLiteral("HB"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("HB"));
     key(Qt::Key_Return);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã có báo cáo '") + kB14 +
                                      QStringLiteral("' trùng tên đơn vị (Công đoàn cơ sở Hoà Bình), kỳ báo cáo (Cả "
                                                     "năm). Cần kiểm tra, sửa lại các yếu tố tên báo cáo, tên đơn vị, kỳ "
                                                     "báo cáo  để không bị trùng báo cáo!")});
-    EXPECT_TRUE(w->controls().Mtxttendonvi->text().isEmpty());
+    EXPECT_TRUE(BudgetWindowProbe::controls(w).Mtxttendonvi->text().isEmpty());
     EXPECT_EQ(dauDonVi(), QStringList(5));
-    EXPECT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+    EXPECT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
 
-    box(w->controls().Mtxttendonvi, QStringLiteral("AP"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("AP"));
     key(Qt::Key_Return);
-    click(w->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(w).cmdUpdate);
     ASSERT_EQ(rec.texts.size(), 1) << rec.last().toStdString();
     EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi || '|' || Loaidonvi || '|' || Khoidonvi || '|' || madonvi || '|' || "
                                   "matt FROM finance.baocaoNSCD WHERE id = ?"),
-                   {w->currentId()}),
+                   {BudgetWindowProbe::currentId(w)}),
               kAnPhu + QStringLiteral("|Doanh nghiệp nhà nước|Khối doanh nghiệp|02|ap-02"));
 }
 
@@ -139,14 +140,14 @@ TEST_F(ReportUnit, OwnNameFillsTheHeaderAndTheOfficialsItem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.left(4).toStdString());
         moiKy(c.title, c.period);
-        box(w->controls().Mtxttendonvi, QStringLiteral("liên đoàn lao động quận ba đình"));
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("liên đoàn lao động quận ba đình"));
         key(Qt::Key_Return);
-        EXPECT_EQ(w->controls().Mtxttendonvi->text(), kBaDinh);
-        EXPECT_EQ(w->controls().Txttendonvi->text(), kBaDinh);
-        EXPECT_EQ(w->controls().Txtloaidonvi->text(), kCoQuanBaDinh);
-        EXPECT_EQ(w->controls().TxttencaptrenTT->text(), QStringLiteral("LĐLĐ thành phố Hà Nội"));
-        EXPECT_EQ(w->controls().TxtTendonvicap2->text(), QStringLiteral("Hà Nội"));
-        EXPECT_EQ(w->controls().TxtTendonvicap3->text(), QStringLiteral("Ba Đình"));
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kBaDinh);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), kBaDinh);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), kCoQuanBaDinh);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).TxttencaptrenTT->text(), QStringLiteral("LĐLĐ thành phố Hà Nội"));
+        EXPECT_EQ(BudgetWindowProbe::controls(w).TxtTendonvicap2->text(), QStringLiteral("Hà Nội"));
+        EXPECT_EQ(BudgetWindowProbe::controls(w).TxtTendonvicap3->text(), QStringLiteral("Ba Đình"));
         if (!c.item.isEmpty()) {
             EXPECT_EQ(text(QStringLiteral("SELECT group_concat(masomuc) FROM work.chitieuNSCDtemp WHERE "
                                           "coalesce(Str%1, '') <> '' OR coalesce(%1, 0) <> 0")
@@ -158,7 +159,7 @@ TEST_F(ReportUnit, OwnNameFillsTheHeaderAndTheOfficialsItem)
                       12000);
         }
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
-        click(w->controls().cmdAdd); // "&Huỷ nhập"
+        click(BudgetWindowProbe::controls(w).cmdAdd); // "&Huỷ nhập"
         ASSERT_EQ(modeWord(w->windowMode()), QStringLiteral("xem"));
     }
 }
@@ -173,7 +174,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
         SCOPED_TRACE(start);
         // The report window is closed while the unit information is edited;
         // the second time the program is started again.
-        w->setWindowMode(WindowMode::View);
+        BudgetWindowProbe::setWindowMode(w, WindowMode::View);
         delete w;
         w = nullptr;
         flush();
@@ -190,25 +191,25 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
         } else {
             delete main;
             main = nullptr;
-            frmNSCD::forgetOwnUnit();
+            BudgetWindowProbe::forgetOwnUnit();
         }
         ASSERT_TRUE(mo());
         // On the register's last report, "&Nhập mới" with the kind of the
         // report before, the name typed at once into the box that has the
         // focus, then the period.
-        trang(w, QString::number(w->controls().Data1.recordCount()));
-        ASSERT_GT(w->controls().Data1.absolutePosition(), 0);
+        trang(w, QString::number(BudgetWindowProbe::controls(w).Data1.recordCount()));
+        ASSERT_GT(BudgetWindowProbe::controls(w).Data1.absolutePosition(), 0);
         moi(kB08);
-        ASSERT_EQ(QApplication::focusWidget(), w->controls().Mtxttendonvi);
+        ASSERT_EQ(QApplication::focusWidget(), BudgetWindowProbe::controls(w).Mtxttendonvi);
         type(renamed);
         key(Qt::Key_Return);
-        EXPECT_EQ(w->controls().Txttendonvi->text(), renamed);
-        EXPECT_EQ(w->controls().Txtloaidonvi->text(), kCoQuanBaDinh);
-        EXPECT_EQ(w->controls().TxttencaptrenTT->text(), QStringLiteral("LĐLĐ thành phố Hà Nội"));
-        chon(w->controls().Combotenkybaocao, QStringLiteral("Quý I"));
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txttendonvi->text(), renamed);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), kCoQuanBaDinh);
+        EXPECT_EQ(BudgetWindowProbe::controls(w).TxttencaptrenTT->text(), QStringLiteral("LĐLĐ thành phố Hà Nội"));
+        chon(BudgetWindowProbe::controls(w).Combotenkybaocao, QStringLiteral("Quý I"));
         rec.texts.clear();
         rec.answers = {QStringLiteral("no")};
-        click(w->controls().cmdUpdate);
+        click(BudgetWindowProbe::controls(w).cmdUpdate);
         rec.answers.clear();
         EXPECT_EQ(modeWord(w->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
         exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE Tendonvi = ?"), {renamed});
@@ -218,7 +219,7 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
 TEST_F(ReportUnit, F5LookupPutsThePickedUnitIntoTheHeader)
 {
     moiKy(kB07, QStringLiteral("Quý II"));
-    box(w->controls().Mtxttendonvi, QStringLiteral("An Phú"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("An Phú"));
     QString shown;
     testsupport::whenModal<frmphongban>([&shown](frmphongban* list) {
         shown = list->Data1->text(QStringLiteral("tenphongban"));
@@ -226,13 +227,13 @@ TEST_F(ReportUnit, F5LookupPutsThePickedUnitIntoTheHeader)
     });
     key(Qt::Key_F5);
     EXPECT_EQ(shown, kAnPhu);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kAnPhu);
-    EXPECT_EQ(w->controls().Txtmadonvi->text(), QStringLiteral("02"));
-    EXPECT_EQ(w->controls().Txtloaidonvi->text(), QStringLiteral("Doanh nghiệp nhà nước"));
-    EXPECT_TRUE(w->state().mChuoiGhiNho.isEmpty());
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kAnPhu);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtmadonvi->text(), QStringLiteral("02"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtloaidonvi->text(), QStringLiteral("Doanh nghiệp nhà nước"));
+    EXPECT_TRUE(BudgetWindowProbe::state(w).mChuoiGhiNho.isEmpty());
     // Leaving the box after the pick chooses nothing again.
     key(Qt::Key_Tab);
-    EXPECT_EQ(w->controls().Txtmadonvi->text(), QStringLiteral("02"));
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Txtmadonvi->text(), QStringLiteral("02"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
@@ -241,7 +242,7 @@ TEST_F(ReportUnit, F5LookupPutsThePickedUnitIntoTheHeader)
 TEST_F(ReportUnit, F5PickReachesTheHeaderWhateverTheSharedFieldsHold)
 {
     moiKy(kB07, QStringLiteral("Quý II"));
-    box(w->controls().Mtxttendonvi, QStringLiteral("An Phú"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("An Phú"));
     testsupport::whenModal<frmphongban>([](frmphongban* list) {
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
         SharedState& g = G();
@@ -249,7 +250,7 @@ TEST_F(ReportUnit, F5PickReachesTheHeaderWhateverTheSharedFieldsHold)
             QStringLiteral("left by another window");
     });
     key(Qt::Key_F5);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kAnPhu);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kAnPhu);
     EXPECT_EQ(dauDonVi(), (QStringList{kAnPhu, QStringLiteral("Doanh nghiệp nhà nước"),
                                        QStringLiteral("Khối doanh nghiệp"), QStringLiteral("02"),
                                        QStringLiteral("ap-02")}));
@@ -263,22 +264,22 @@ TEST_F(ReportUnit, ViewModeBoxSearchesTheRegisterByWords)
     ASSERT_GT(hoaBinh, 0);
     ASSERT_GT(anPhu, 0);
     // Both words, in that order, anything between them.
-    box(w->controls().Mtxttendonvi, QStringLiteral("đoàn bình"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("đoàn bình"));
     key(Qt::Key_Return);
-    EXPECT_EQ(w->currentId(), hoaBinh);
-    EXPECT_EQ(w->controls().Mtxttendonvi->text(), kHoaBinh);
-    EXPECT_EQ(w->state().mChuoiGhiNho, QStringLiteral("đoàn*bình"));
-    box(w->controls().Mtxttendonvi, QStringLiteral("an phú"));
+    EXPECT_EQ(BudgetWindowProbe::currentId(w), hoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(BudgetWindowProbe::state(w).mChuoiGhiNho, QStringLiteral("đoàn*bình"));
+    box(BudgetWindowProbe::controls(w).Mtxttendonvi, QStringLiteral("an phú"));
     key(Qt::Key_Return);
-    EXPECT_EQ(w->currentId(), anPhu);
+    EXPECT_EQ(BudgetWindowProbe::currentId(w), anPhu);
     // Words in the other order, or a pattern character, find nothing: the
     // register stays where it was, the box shows its unit again.
     for (const char* words : {"phú an", "an ph?"}) {
-        box(w->controls().Mtxttendonvi, QString::fromUtf8(words));
+        box(BudgetWindowProbe::controls(w).Mtxttendonvi, QString::fromUtf8(words));
         key(Qt::Key_Return);
-        EXPECT_EQ(w->currentId(), anPhu) << words;
-        EXPECT_EQ(w->controls().Mtxttendonvi->text(), kAnPhu);
-        EXPECT_TRUE(w->state().mChuoiGhiNho.isEmpty());
+        EXPECT_EQ(BudgetWindowProbe::currentId(w), anPhu) << words;
+        EXPECT_EQ(BudgetWindowProbe::controls(w).Mtxttendonvi->text(), kAnPhu);
+        EXPECT_TRUE(BudgetWindowProbe::state(w).mChuoiGhiNho.isEmpty());
     }
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }

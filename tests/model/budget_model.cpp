@@ -14,6 +14,7 @@
 #include "budget/budgetamounts.h"
 #include "budget/budgetregister.h"
 #include "budget/frmNSCD.h"
+#include "support/budgetprobe_ui.h"
 #include "model/common.h"
 #include "core/windowmode.h"
 #include "support/storedrows.h"
@@ -178,7 +179,7 @@ void check(const Model& after, Window& sut, const std::string& what, const QStri
 // The grid's row of line `line`, as the screen shows it.
 int gridRow(Window& sut, int line)
 {
-    const db::Recordset& rs = sut.w()->controls().DataChitieuNSCD.recordset();
+    const db::Recordset& rs = BudgetWindowProbe::controls(sut.w()).DataChitieuNSCD.recordset();
     for (int i = 0; i < rs.recordCount(); ++i)
         if (rs.valueAt(i, QStringLiteral("masomuc")).toString() == QLatin1String(kLines[line].item) &&
             rs.valueAt(i, QStringLiteral("masotieumuc")).toString() == QLatin1String(kLines[line].sub))

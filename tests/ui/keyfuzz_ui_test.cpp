@@ -25,6 +25,7 @@
 #include "budget/budgetamounts.h"
 #include "budget/budgetregister.h"
 #include "budget/frmNSCD.h"
+#include "support/budgetprobe_ui.h"
 #include "catalogs/catalogframe_ui.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -543,8 +544,8 @@ protected:
     {
         out->clear();
         fields->clear();
-        forms::DataGrid* g = w->state().mLuoiHienHanh;
-        if (!g || !g->isVisible() || g->dataSource() != &w->controls().DataChitieuNSCD)
+        forms::DataGrid* g = BudgetWindowProbe::state(w).mLuoiHienHanh;
+        if (!g || !g->isVisible() || g->dataSource() != &BudgetWindowProbe::controls(w).DataChitieuNSCD)
             return false;
         if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
             const QModelIndex at = g->currentIndex();
@@ -567,8 +568,8 @@ protected:
                 numbers << f.mid(3);
         *fields += numbers;
         std::sort(fields->begin(), fields->end());
-        const db::Recordset& rs = w->controls().DataChitieuNSCD.recordset();
-        const int current = w->controls().DataChitieuNSCD.absolutePosition();
+        const db::Recordset& rs = BudgetWindowProbe::controls(w).DataChitieuNSCD.recordset();
+        const int current = BudgetWindowProbe::controls(w).DataChitieuNSCD.absolutePosition();
         auto shown = [&](const std::function<QVariant(const QString&)>& value) {
             return lineText(*fields, [&](const QString& f) {
                 if (!numbers.contains(f))

@@ -9,6 +9,7 @@
 #include "vouchers/voucher_fixture.h"
 
 #include "budget/frmNSCD.h"
+#include "support/budgetprobe_ui.h"
 #include "startup/referencelists.h"
 #include "yearend/carryforward.h"
 #include "yearend/yearend_ui.h"
@@ -56,12 +57,12 @@ protected:
         QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
         frmNSCD::registerOpeners();
         yearend::registerMenuCommands();
-        frmNSCD::forgetRun();
+        BudgetWindowProbe::forgetRun();
     }
     void TearDown() override
     {
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->setWindowMode(WindowMode::View);
+            BudgetWindowProbe::setWindowMode(f, WindowMode::View);
             delete f;
         }
         Fixture::TearDown();
@@ -107,21 +108,21 @@ protected:
     {
         SCOPED_TRACE(title.left(4).toStdString());
         QApplication::setActiveWindow(main); // focus moves only in the active window
-        b->controls().Txtloaibaocao->setText(title);
-        click(b->controls().cmdAdd);
+        BudgetWindowProbe::controls(b).Txtloaibaocao->setText(title);
+        click(BudgetWindowProbe::controls(b).cmdAdd);
         ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("nap"));
-        QComboBox* period = b->controls().Combotenkybaocao;
+        QComboBox* period = BudgetWindowProbe::controls(b).Combotenkybaocao;
         const int i = period->findText(QStringLiteral("Cả năm"));
         ASSERT_GE(i, 0);
         period->showPopup();
         period->view()->setCurrentIndex(period->view()->model()->index(i, 0));
         QTest::keyClick(period->view(), Qt::Key_Return);
-        go(b->controls().Mtxttendonvi, QStringLiteral("vh"));
-        b->controls().TxttencaptrenTT->setFocus(); // leaving the box takes the unit
-        ASSERT_EQ(b->controls().Mtxttendonvi->text(), kDonVi);
+        go(BudgetWindowProbe::controls(b).Mtxttendonvi, QStringLiteral("vh"));
+        BudgetWindowProbe::controls(b).TxttencaptrenTT->setFocus(); // leaving the box takes the unit
+        ASSERT_EQ(BudgetWindowProbe::controls(b).Mtxttendonvi->text(), kDonVi);
         rec.texts.clear();
-        b->controls().Cmdcapnhatdulieu->setFocus();
-        QTest::keyClick(b->controls().Cmdcapnhatdulieu, Qt::Key_D, Qt::AltModifier);
+        BudgetWindowProbe::controls(b).Cmdcapnhatdulieu->setFocus();
+        QTest::keyClick(BudgetWindowProbe::controls(b).Cmdcapnhatdulieu, Qt::Key_D, Qt::AltModifier);
         QApplication::processEvents();
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'\n').toStdString();
     }
@@ -174,7 +175,7 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
                            "36.000.000", "10.000.000", "174.000.000"}));
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
-    click(b->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(b).cmdUpdate);
     ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rec.last(), QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này."));
     // The spending less what was sent up closes 661; what was sent up, 353.
@@ -191,9 +192,9 @@ TEST_F(ServiceYear, SettlementsFromTheAccountsAndTheNextYearsOpenings)
               (QStringList{"", "312.000.000", "312.000.000", "126.000.000", "186.000.000"}));
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
-    click(b->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(b).cmdUpdate);
     ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
-    click(b->controls().cmdclose);
+    click(BudgetWindowProbe::controls(b).cmdclose);
     flush();
 
     rec.texts.clear();

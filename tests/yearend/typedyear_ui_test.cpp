@@ -8,6 +8,7 @@
 #include "vouchers/voucher_fixture.h"
 
 #include "budget/frmNSCD.h"
+#include "support/budgetprobe_ui.h"
 #include "core/numbers.h"
 #include "lookup/frmthamkhao.h"
 #include "materials/frmvattu.h"
@@ -66,7 +67,7 @@ protected:
         frmvattu::registerOpeners();
         frmNSCD::registerOpeners();
         yearend::registerMenuCommands();
-        frmNSCD::forgetRun();
+        BudgetWindowProbe::forgetRun();
     }
     void TearDown() override
     {
@@ -76,7 +77,7 @@ protected:
             delete v;
         }
         if (frmNSCD* f = frmNSCD::instance()) {
-            f->setWindowMode(WindowMode::View);
+            BudgetWindowProbe::setWindowMode(f, WindowMode::View);
             delete f;
         }
         Fixture::TearDown();
@@ -214,22 +215,22 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     frmNSCD* b = frmNSCD::instance();
     ASSERT_NE(b, nullptr);
     QApplication::setActiveWindow(main);
-    b->controls().Txtloaibaocao->setText(QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn"));
-    click(b->controls().cmdAdd);
+    BudgetWindowProbe::controls(b).Txtloaibaocao->setText(QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn"));
+    click(BudgetWindowProbe::controls(b).cmdAdd);
     ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("nap"));
     {
-        QComboBox* period = b->controls().Combotenkybaocao;
+        QComboBox* period = BudgetWindowProbe::controls(b).Combotenkybaocao;
         const int i = period->findText(QStringLiteral("Cả năm"));
         ASSERT_GE(i, 0);
         period->showPopup();
         period->view()->setCurrentIndex(period->view()->model()->index(i, 0));
         QTest::keyClick(period->view(), Qt::Key_Return);
     }
-    go(b->controls().Mtxttendonvi, QStringLiteral("da"));
-    b->controls().TxttencaptrenTT->setFocus(); // leaving the box takes the unit
-    ASSERT_EQ(b->controls().Mtxttendonvi->text(), kSchool);
-    forms::DataGrid* g = b->state().mLuoiHienHanh;
-    ASSERT_TRUE(b->state().mDuLieuHienHanh->findFirst([](const db::RowRef& r) {
+    go(BudgetWindowProbe::controls(b).Mtxttendonvi, QStringLiteral("da"));
+    BudgetWindowProbe::controls(b).TxttencaptrenTT->setFocus(); // leaving the box takes the unit
+    ASSERT_EQ(BudgetWindowProbe::controls(b).Mtxttendonvi->text(), kSchool);
+    forms::DataGrid* g = BudgetWindowProbe::state(b).mLuoiHienHanh;
+    ASSERT_TRUE(BudgetWindowProbe::state(b).mDuLieuHienHanh->findFirst([](const db::RowRef& r) {
         return r.text(QStringLiteral("masomuc")) == QLatin1String("31") &&
                r.text(QStringLiteral("masotieumuc")) == QLatin1String("00");
     }));
@@ -243,7 +244,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
     QTest::keyClick(g, Qt::Key_Up);
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
-    click(b->controls().cmdUpdate);
+    click(BudgetWindowProbe::controls(b).cmdUpdate);
     ASSERT_EQ(modeWord(b->windowMode()), QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rec.last(), QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này."));
     // Every account the closing voucher posts is one the chart lets be posted.
@@ -253,7 +254,7 @@ TEST_F(TypedYear, TheNextYearOpensWithWhatIsLeft)
                                   " WHERE c.loaict = 'Chứng từ kết chuyển') WHERE a NOT IN (SELECT mataikhoan FROM"
                                   " reference.taikhoan WHERE lachitiet = 'CT')")),
               QStringList());
-    click(b->controls().cmdclose);
+    click(BudgetWindowProbe::controls(b).cmdclose);
     flush();
 
     // The stock, then the balances, carried from the menu.
