@@ -562,12 +562,14 @@ protected:
         QuickModel::prepareYear();
         for (const char* tk : {"312", "661", "1121"})
             insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
-        // Cash and money in the bank for any payment (none overdraws).
+        // Cash and money in the bank for any payment (none overdraws), an
+        // amount of thirteen figures typed before its save refuses it among
+        // them: 20.000 billion đồng (in thousandths, exact as a double).
         const QString dong = QStringLiteral("Đồng Việt Nam");
         insert(db::schema::Finance, QStringLiteral("sodudaunam"),
-               {{"matk", "1111"}, {"loaitien", dong}, {"sodudaunamvndno", 9e15}});
+               {{"matk", "1111"}, {"loaitien", dong}, {"sodudaunamvndno", 2e16}});
         insert(db::schema::Finance, QStringLiteral("sodudaunam"),
-               {{"matk", "1121"}, {"loaitien", dong}, {"SHtaikhoannganhang", kOwnAccount}, {"sodudaunamvndno", 9e15}});
+               {{"matk", "1121"}, {"loaitien", dong}, {"SHtaikhoannganhang", kOwnAccount}, {"sodudaunamvndno", 2e16}});
     }
     Model initial() override
     {
@@ -584,6 +586,17 @@ TEST_F(QuickPaymentModel, StoredAsTheModelPredicts)
     s.runs = 6;
     s.length = 10;
     modelcheck::run("QuickPaymentModel", "replay", s, [this] { return property(true); }, tally());
+}
+
+// A cash advance of thirteen figures typed: above the cash the year holds
+// the box's running balance told the till below zero and kept the save from
+// telling the amount beyond the largest (the cash now holds more than any
+// amount a cell takes); typed again, saved.
+TEST_F(QuickPaymentModel, AdvanceBeyondTheLargestRefusedBySave)
+{
+    replay({
+        std::make_shared<NewQuick>(Quick{0, 2, "31/12/2015", "Công ty Sao Mai", "", "Thu", Typed{"906407310846", "48"}, "", Typed{"9064073108469", "48"}}, false),
+    });
 }
 
 } // namespace
