@@ -101,13 +101,16 @@ inline QString boxKeysOrClear(const char* box, const QString& text)
 // inRange scales with it and would mostly keep to the first.
 inline rc::Gen<int> genIndex(int n) { return rc::gen::resize(100, rc::gen::inRange(0, n)); }
 
-// An amount of one to twelve figures (nothing above the largest a line
-// takes) with up to `places` decimals, the last not 0 (as the cell shows it
-// again); each end of both ranges met by every run.
-inline rc::Gen<Typed> genAmount(int places = 2)
+// An amount of one to `figures` figures (twelve: nothing above the largest
+// a line takes) with up to `places` decimals, the last not 0 (as the cell
+// shows it again); each end of both ranges met by every run. With thirteen
+// figures a run meets amounts beyond the largest too (beyondLargest).
+inline rc::Gen<Typed> genAmount(int places = 2, int figures = 12)
 {
-    return rc::gen::exec([places] {
-        const int digits = *modelcheck::ranged("amount figures", 1, 12);
+    return rc::gen::exec([places, figures] {
+        const int digits = *modelcheck::ranged(figures == 12 ? std::string("amount figures")
+                                                              : "amount figures (to " + std::to_string(figures) + ")",
+                                               1, figures);
         QString whole = QString::number(*rc::gen::inRange(1, 10));
         for (int i = 1; i < digits; ++i)
             whole += QString::number(*rc::gen::inRange(0, 10));
@@ -116,12 +119,28 @@ inline rc::Gen<Typed> genAmount(int places = 2)
         for (int i = 0; i < n; ++i)
             decimals += QString::number(*rc::gen::inRange(i + 1 < n ? 0 : 1, 10));
         // Nothing above the largest amount a line takes.
-        if (whole == QStringLiteral("999999999999"))
+        if (figures <= 12 && whole == QStringLiteral("999999999999"))
             decimals.clear();
         return Typed{whole, decimals};
     });
 }
 
+// The largest amount a cell of a voucher takes, in thousandths, and what a
+// cell typed beyond it tells (the cell keeps what it held).
+constexpr qint64 kLargestThousandths = 999999999999LL * 1000;
+inline QString largestMessage() { return QStringLiteral("Số tiền không được lớn hơn 999.999.999.999!"); }
+inline bool beyondLargest(qint64 thousandths) { return thousandths > kLargestThousandths; }
+inline bool beyondLargest(const Typed& t) { return beyondLargest(t.thousandths()); }
+// An amount beyond the largest as the user types it again, its last figure
+// left out (and then its decimals, were it still beyond).
+inline Typed withinLargest(Typed t)
+{
+    while (beyondLargest(t) && t.whole.size() > 12)
+        t.whole.chop(1);
+    if (beyondLargest(t))
+        t.decimals.clear();
+    return t;
+}
 inline rc::Gen<QString> genText()
 {
     static const QStringList words{QStringLiteral("Thu"),   QStringLiteral("quỹ"),   QStringLiteral("đoàn"),
@@ -137,16 +156,50 @@ inline rc::Gen<QString> genText()
     });
 }
 
-// A day of `year` as "dd/mm/yyyy": any day of it alike, 01/01 and 31/12 (the
-// ranges' ends) met by every run, the 29/02 of a leap year among them.
+// A day of `year` as "dd/mm/yyyy", every day of every month: a day of the
+// whole year (01/01 and 31/12 weighed up), a month and a day of it (each
+// month's first and last day, 28 to 31, weighed up) or, in a leap year, its
+// 29/02. Each date counts as a day of the year (the ends 01/01 and 31/12),
+// as a day of its month (the ends a first and a last day of a month) and,
+// in a leap year, as its 29/02 or another day: each end met by every run.
 inline rc::Gen<QString> genDate(int year = 2015)
 {
     return rc::gen::exec([year] {
         const QDate first(year, 1, 1);
-        const int day = *modelcheck::ranged("day of the year", 1, first.daysInYear());
-        return first.addDays(day - 1).toString(QStringLiteral("dd/MM/yyyy"));
+        const bool leap = QDate::isLeapYear(year);
+        const int days = first.daysInYear();
+        QDate d;
+        switch (*rc::gen::weightedElement<int>({{4, 0}, {2, 1}, {leap ? 3 : 0, 2}})) {
+        case 0:
+            d = first.addDays(*rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {1, rc::gen::just(days)},
+                                                            {1, rc::gen::inRange(1, days + 1)}}) -
+                              1);
+            break;
+        case 1: {
+            const int month = *rc::gen::inRange(1, 13);
+            const int last = QDate(year, month, 1).daysInMonth();
+            d = QDate(year, month, *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {1, rc::gen::just(last)},
+                                                                 {2, rc::gen::inRange(1, last + 1)}}));
+            break;
+        }
+        default:
+            d = QDate(year, 2, 29);
+        }
+        modelcheck::ends().count("day of the year", d.dayOfYear(), 1, days);
+        modelcheck::ends().count("day of the month", d.day(), 1, d.daysInMonth());
+        if (leap)
+            modelcheck::ends().count("29/02 among the days of a leap year", d.month() == 2 && d.day() == 29, 0, 1);
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
     });
 }
+
+// The working years a model test's sequences are in, one drawn for each: a
+// common year and a leap one, both met by every run.
+constexpr int kCommonYear = 2015;
+constexpr int kLeapYear = 2016;
+inline rc::Gen<int> genWorkingYear() { return modelcheck::ranged("working year", kCommonYear, kLeapYear); }
+// A date's year ("29/02/2016" is 2016).
+inline int yearOf(const QString& date) { return date.right(4).toInt(); }
 
 // The commands of a sequence drawn at their full ranges: RapidCheck hands a
 // command's generator its size, which the frame sets to the most commands of
@@ -166,17 +219,19 @@ inline qlonglong financeStamp()
     return S().scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa ORDER BY rowid LIMIT 1")).toLongLong();
 }
 
-// The year's mark of a carry of its balances to 2016, as the carry leaves
-// it, seen by this machine already (no window tells it as it opens).
-inline void markBalancesCarried()
+// The year's mark of a carry of its balances to the next year (`year` 2015
+// to 2016), as the carry leaves it, seen by this machine already (no window
+// tells it as it opens).
+inline void markBalancesCarried(int year = 2015)
 {
-    testsupport::seed(S(), QStringLiteral("UPDATE finance.khoa SET namchuyensodu = '2016'"));
-    G().carrySeen.mark = carrymark::Carried{true, false, QStringLiteral("2015"), QStringLiteral("2016")};
+    const QString y = QString::number(year), next = QString::number(year + 1);
+    testsupport::seed(S(), QStringLiteral("UPDATE finance.khoa SET namchuyensodu = '%1'").arg(next));
+    G().carrySeen.mark = carrymark::Carried{true, false, y, next};
 }
 // What a write that changes the balances of that year must tell.
-inline QString carryMessage(const QString& change)
+inline QString carryMessage(const QString& change, int year = 2015)
 {
-    return QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. ") + change +
+    return QStringLiteral("Năm %1 đã chuyển số dư sang năm %2. ").arg(year).arg(year + 1) + change +
            QStringLiteral(" làm thay đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!");
 }
 // Whether `messages` hold `expected` exactly once, as a failure's words.
@@ -295,9 +350,14 @@ protected:
         return true;
     }
 
+    // What a sequence asks of its year before it is made (its working year),
+    // read from its commands.
+    virtual void beforeSequence(const Commands&) {}
+
     // One sequence of commands in a fresh year.
     void runSequence(const Commands& commands)
     {
+        beforeSequence(commands);
         if (!fresh())
             modelcheck::fail("the window does not open");
         Sut s = sut();

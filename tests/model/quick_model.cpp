@@ -59,6 +59,9 @@ struct Quick {
     QString date, person, address, content;
     Typed amount;
     QString item;     // TKPTM's item, "22".."24"; CKPTG's "27", "29", "31", "34" (their sub-item "01")
+    // An amount beyond the largest typed first: the save refuses it, and
+    // the amount is typed again ("" none).
+    Typed refused;
 
     bool payment() const { return kKinds[kind].payment; }
     QString code() const { return QStringLiteral("%1 %2").arg(payment() ? QStringLiteral("PC") : QStringLiteral("PT")).arg(no); }
@@ -68,13 +71,14 @@ std::string show(const Quick& q)
 {
     return "Quick{0, " + std::to_string(q.kind) + ", " + modelcheck::lit(q.date) + ", " + modelcheck::lit(q.person) +
            ", " + modelcheck::lit(q.address) + ", " + modelcheck::lit(q.content) + ", " + show(q.amount) + ", " +
-           modelcheck::lit(q.item) + "}";
+           modelcheck::lit(q.item) + (q.refused.whole.isEmpty() ? std::string() : ", " + show(q.refused)) + "}";
 }
 
 struct Model {
     QList<Quick> vouchers; // those the commands made, in the order made
     qint64 stamp = 0;
     bool payments = false; // payments drawn among the receipts
+    int year = 0;          // the working year (InYear), 0 for the fixture's own
 };
 
 modelcheck::Tally& tally()
@@ -84,16 +88,20 @@ modelcheck::Tally& tally()
 }
 
 // Receipts only (QuickModel), or payments among them.
-rc::Gen<Quick> genQuick(bool payments)
+rc::Gen<Quick> genQuick(bool payments, int year)
 {
-    return rc::gen::exec([payments] {
+    return rc::gen::exec([payments, year] {
         Quick q;
         q.kind = payments ? *rc::gen::weightedElement<int>({{1, 0}, {1, 1}, {2, 2}, {2, 3}}) : *rc::gen::element(0, 1);
-        q.date = *genDate();
+        q.date = *genDate(year);
         q.person = q.kind == 2 ? kCounterparty : *genText();
         q.address = *rc::gen::weightedElement<QString>({{2, QString()}, {1, QStringLiteral("Tổ 3")}});
         q.content = *genText();
-        q.amount = *genAmount();
+        q.amount = *genAmount(2, 13);
+        if (beyondLargest(q.amount)) {
+            q.refused = q.amount;
+            q.amount = withinLargest(q.amount);
+        }
         if (q.kind == 0)
             q.item = *rc::gen::element(QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("24"));
         else if (q.kind == 3)
@@ -276,6 +284,26 @@ bool goTo(Window& sut, const Quick& q)
     return voucherwindow::goTo(sut, q.code());
 }
 
+// What the save of an amount beyond the largest tells (among the lines of
+// its message).
+const QString kBeyondLargest = QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999.");
+// The keys of a save refused for an amount beyond the largest, and of the
+// amount typed again.
+QString refusedSaveKeys(const Typed& within)
+{
+    return QStringLiteral("<A-g> ") + boxKeysOrClear("MtxtStrsotienvnd", within.keys());
+}
+// Each amount beyond the largest told once by its save.
+void expectSaveRefusals(Window& sut, int refused, const std::string& what)
+{
+    const auto told = std::count_if(sut.hand->messages.cbegin(), sut.hand->messages.cend(),
+                                    [](const QString& m) { return m.contains(kBeyondLargest); });
+    if (told != refused)
+        modelcheck::fail(what + ": \"" + kBeyondLargest.toStdString() + "\" told " + std::to_string(told) +
+                         " times, predicted " + std::to_string(refused) + " (messages: " +
+                         sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
+}
+
 // The keys of the frame's boxes (those of the kind: the item row for TKPTM).
 QString frameKeys(const Quick& q)
 {
@@ -295,11 +323,16 @@ struct NewQuick : Command {
     Quick q;
     bool cancel = false;
     explicit NewQuick(const Model& m)
-        : q(*genQuick(m.payments)), cancel(*rc::gen::weightedElement<bool>({{5, false}, {1, true}}))
+        : q(*genQuick(m.payments, voucherwindow::workingYear(m))),
+          cancel(*rc::gen::weightedElement<bool>({{5, false}, {1, true}}))
     {
     }
     NewQuick(Quick given, bool cancelled) : q(std::move(given)), cancel(cancelled) {}
-    void checkPreconditions(const Model& m) const override { RC_PRE(m.vouchers.size() < 8); }
+    void checkPreconditions(const Model& m) const override
+    {
+        RC_PRE(m.vouchers.size() < 8);
+        RC_PRE(yearOf(q.date) == voucherwindow::workingYear(m));
+    }
     void apply(Model& m) const override
     {
         if (cancel)
@@ -320,8 +353,15 @@ struct NewQuick : Command {
         sut.hand->answerQuestions = QStringLiteral("no");
         sut.hand->type(QStringLiteral("<A-n>"));
         expectMode(sut, "nap", "\"Nhập mới\"");
+        Quick typed = q;
+        if (!q.refused.whole.isEmpty())
+            typed.amount = q.refused;
         sut.hand->type(QStringLiteral("<Click:DBGridnghiepvu:%1:0> ").arg(kKinds[q.kind].row) + boxKeysOrClear("Txtngayct", q.date) + u' ' +
-                       frameKeys(q));
+                       frameKeys(typed));
+        if (!q.refused.whole.isEmpty()) {
+            sut.hand->type(refusedSaveKeys(q.amount));
+            expectMode(sut, "nap", "a new voucher's amount beyond the largest saved");
+        }
         if (cancel) {
             sut.hand->answerQuestions = QStringLiteral("yes");
             sut.hand->type(QStringLiteral("<A-h>"));
@@ -331,6 +371,7 @@ struct NewQuick : Command {
         expectMode(sut, "xem", cancel ? "\"Huỷ nhập\"" : "the new voucher's save");
         check(nextState(m), sut, cancel ? "a new voucher given up" : "a new voucher saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+        expectSaveRefusals(sut, q.refused.whole.isEmpty() ? 0 : 1, "the new voucher");
     }
     void show(std::ostream& os) const override
     {
@@ -363,7 +404,7 @@ void applyChange(const QuickChange& c, Quick& q)
         q.content = c.value;
         break;
     case QuickChange::Amount:
-        q.amount = c.amount;
+        q.amount = withinLargest(c.amount);
         break;
     case QuickChange::Item:
         q.item = c.value;
@@ -380,7 +421,9 @@ QString changeKeys(const QuickChange& c)
     case QuickChange::Content:
         return boxKeysOrClear("Mtxtnoidunggiaodich", c.value);
     case QuickChange::Amount:
-        return boxKeysOrClear("MtxtStrsotienvnd", c.amount.keys());
+        // Beyond the largest: the save refuses it, the amount is typed again.
+        return boxKeysOrClear("MtxtStrsotienvnd", c.amount.keys()) +
+               (beyondLargest(c.amount) ? u' ' + refusedSaveKeys(withinLargest(c.amount)) : QString());
     case QuickChange::Item:
         return boxKeysOrClear("MtxtmucNSCD", c.value);
     }
@@ -404,7 +447,7 @@ struct EditQuick : Command {
             c.kind = QuickChange::Kind(*rc::gen::weightedElement<int>(
                 {{q.kind == 2 ? 0 : 2, 0}, {1, 1}, {2, 2}, {3, 3}, {q.hasItem() ? 1 : 0, 4}}));
             if (c.kind == QuickChange::Amount)
-                c.amount = *genAmount();
+                c.amount = *genAmount(2, 13);
             else if (c.kind == QuickChange::Item && q.kind == 3)
                 c.value = *rc::gen::element(QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34"));
             else if (c.kind == QuickChange::Item)
@@ -439,11 +482,15 @@ struct EditQuick : Command {
         tally().count(cancel ? "EditQuickCancelled" : "EditQuick");
         const Quick& q = m.vouchers[which];
         voucherwindow::startEdit(sut, q.code().toStdString(), [&] { return goTo(sut, q); });
-        for (const QuickChange& c : changes)
+        int refused = 0;
+        for (const QuickChange& c : changes) {
             sut.hand->type(changeKeys(c));
+            refused += c.kind == QuickChange::Amount && beyondLargest(c.amount) ? 1 : 0;
+        }
         voucherwindow::endEdit(sut, cancel);
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+        expectSaveRefusals(sut, refused, "the edit");
     }
     void show(std::ostream& os) const override { voucherwindow::showEdit(os, "EditQuick", "QuickChange", which, changes, cancel); }
 };
@@ -458,6 +505,8 @@ struct DeleteQuick : voucherwindow::Delete<Model, DeleteQuick> {
     static bool goTo(Window& sut, const Quick& q) { return ::goTo(sut, q); }
 };
 
+using InYear = voucherwindow::InYear<Model>;
+
 class QuickModel : public voucherwindow::WindowModel<Model> {
 protected:
     void prepareYear() override
@@ -465,7 +514,7 @@ protected:
         // The quick-entry style: no posting by accounts.
         G().gCoDungTaiKhoan = false;
         lineReferences({"1111", "4611", "4612"});
-        markBalancesCarried();
+        workInYear();
     }
     void openWindow() override
     {
@@ -487,6 +536,8 @@ protected:
         start.payments = payments;
         const auto commands = *fullRangeCommands(start, [](const Model& m) {
             using namespace rc::state::gen;
+            if (m.year == 0)
+                return execOneOfWithArgs<InYear>()(m);
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewQuick>()(m);
             return execOneOfWithArgs<NewQuick, EditQuick, EditQuick, DeleteQuick>()(m);
@@ -512,12 +563,14 @@ protected:
         QuickModel::prepareYear();
         for (const char* tk : {"312", "661", "1121"})
             insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
-        // Cash and money in the bank for any payment (none overdraws).
+        // Cash and money in the bank for any payment (none overdraws), an
+        // amount of thirteen figures typed before its save refuses it among
+        // them: 20.000 billion đồng (in thousandths, exact as a double).
         const QString dong = QStringLiteral("Đồng Việt Nam");
         insert(db::schema::Finance, QStringLiteral("sodudaunam"),
-               {{"matk", "1111"}, {"loaitien", dong}, {"sodudaunamvndno", 9e15}});
+               {{"matk", "1111"}, {"loaitien", dong}, {"sodudaunamvndno", 2e16}});
         insert(db::schema::Finance, QStringLiteral("sodudaunam"),
-               {{"matk", "1121"}, {"loaitien", dong}, {"SHtaikhoannganhang", kOwnAccount}, {"sodudaunamvndno", 9e15}});
+               {{"matk", "1121"}, {"loaitien", dong}, {"SHtaikhoannganhang", kOwnAccount}, {"sodudaunamvndno", 2e16}});
     }
     Model initial() override
     {
@@ -530,10 +583,21 @@ protected:
 TEST_F(QuickPaymentModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
-    s.seed = 112;
+    s.seed = 118;
     s.runs = 6;
     s.length = 10;
     modelcheck::run("QuickPaymentModel", "replay", s, [this] { return property(true); }, tally());
+}
+
+// A cash advance of thirteen figures typed: above the cash the year holds
+// the box's running balance told the till below zero and kept the save from
+// telling the amount beyond the largest (the cash now holds more than any
+// amount a cell takes); typed again, saved.
+TEST_F(QuickPaymentModel, AdvanceBeyondTheLargestRefusedBySave)
+{
+    replay({
+        std::make_shared<NewQuick>(Quick{0, 2, "31/12/2015", "Công ty Sao Mai", "", "Thu", Typed{"906407310846", "48"}, "", Typed{"9064073108469", "48"}}, false),
+    });
 }
 
 } // namespace

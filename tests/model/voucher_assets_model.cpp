@@ -113,6 +113,7 @@ struct Model {
     // are worked over again from then on.
     bool inUseWorked = false;
     int firstNo[2] = {1, 1}; // the next number of payments and of receipts in the fixture's year
+    int year = 0;            // the working year (InYear), 0 for the fixture's own
 };
 
 modelcheck::Tally& tally()
@@ -349,7 +350,8 @@ QString compare(const Model& m, const QString& after)
             // a row of its own).
             const qint64 cost = l.wear ? 0 : vnd, wear = l.wear ? vnd : 0;
             const QStringList want{QString::number(a.valueAt(0, 0).toLongLong()), QString::number(link), QString::number(l.no),
-                                   v.code(), v.date, l.wear ? QString() : l.type, l.text, QStringLiteral("2015"),
+                                   v.code(), v.date, l.wear ? QString() : l.type, l.text,
+                                   QString::number(voucherwindow::workingYear(m)),
                                    QString::number(l.fresh ? 1000 : 0), QString::number(l.fresh ? vnd : 0),
                                    QString::number(v.receipt ? 0 : cost), QString::number(v.receipt ? cost : 0),
                                    QString::number(v.receipt ? wear : 0), QString::number(v.receipt ? 0 : wear)};
@@ -548,9 +550,9 @@ rc::Gen<Change> genChange(const Voucher& v)
 struct NewVoucher : Command {
     Voucher v;
     bool cancel = false;
-    explicit NewVoucher(const Model&)
+    explicit NewVoucher(const Model& m)
     {
-        v.date = *genDate();
+        v.date = *genDate(voucherwindow::workingYear(m));
         v.receipt = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
         if (v.receipt) {
             // A receipt: one line adjusting the cost of the asset in use.
@@ -569,6 +571,7 @@ struct NewVoucher : Command {
     void checkPreconditions(const Model& m) const override
     {
         RC_PRE(m.vouchers.size() < 6);
+        RC_PRE(yearOf(v.date) == voucherwindow::workingYear(m));
         for (const Line& l : v.lines)
             RC_PRE(!v.receipt || !l.fresh);
     }
@@ -718,13 +721,15 @@ struct DeleteVoucher : Command {
     void show(std::ostream& os) const override { os << "std::make_shared<DeleteVoucher>(" << which << "),"; }
 };
 
+using InYear = voucherwindow::InYear<Model>;
+
 class VoucherAssetsModel : public voucherwindow::WindowModel<Model> {
 protected:
     void prepareYear() override
     {
         lineReferences({"1111", "2112", "214"});
         G().gNguonKPMacDinh.clear();
-        markBalancesCarried();
+        workInYear();
         testsupport::seed(S(), QStringLiteral("UPDATE reference.loaict SET chutat = 'pc' WHERE loaict = ?"),
                           {QStringLiteral("Phiếu chi")});
         testsupport::seed(S(), QStringLiteral("UPDATE reference.loaict SET chutat = 'pt' WHERE loaict = ?"),
@@ -770,6 +775,8 @@ protected:
     {
         const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
+            if (m.year == 0)
+                return execOneOfWithArgs<InYear>()(m);
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewVoucher>()(m);
             return execOneOfWithArgs<NewVoucher, EditVoucher, EditVoucher, DeleteVoucher>()(m);
@@ -781,7 +788,7 @@ protected:
 TEST_F(VoucherAssetsModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
-    s.seed = 112;
+    s.seed = 113;
     s.runs = 6;
     s.length = 10;
     modelcheck::run("VoucherAssetsModel", "replay", s, [this] { return property(); }, tally());

@@ -53,6 +53,9 @@ struct Line {
     // Its material taken: one issued (a receipt's stock line) is refused
     // while the stock holds any material (it is then picked with F5).
     bool named = true;
+    // A cash amount beyond the largest a cell takes, typed first and
+    // refused with its message ("" none).
+    Typed refused;
 
     // The amount in thousandths of a đồng: a stock line's worked from its
     // quantity and price, written as a figure of whole đồng and so rounded
@@ -96,6 +99,7 @@ struct Model {
     QList<Voucher> vouchers; // in the order made
     qint64 stamp = 0;
     int firstNo[2] = {1, 1}; // the next number of each kind in the fixture's year
+    int year = 0;            // the working year (InYear), 0 for the fixture's own
 };
 
 modelcheck::Tally& tally()
@@ -147,7 +151,11 @@ rc::Gen<Line> genLine(bool payment)
             l.price = *genPrice();
         } else {
             l.account = payment ? QStringLiteral("6612") : *rc::gen::element(QStringLiteral("4611"), QStringLiteral("4612"));
-            l.amount = *genAmount();
+            l.amount = *genAmount(2, 13);
+            if (beyondLargest(l.amount)) {
+                l.refused = l.amount;
+                l.amount = withinLargest(l.amount);
+            }
         }
         l.party = *rc::gen::weightedElement<QString>({{2, QString()}, {1, QStringLiteral("csm")}});
         l.text = *genText();
@@ -160,7 +168,8 @@ std::string show(const Line& l)
 {
     return "Line{" + std::string(l.stock ? "true" : "false") + ", " + modelcheck::lit(l.account) + ", " +
            modelcheck::lit(l.party) + ", " + modelcheck::lit(l.text) + ", " + show(l.amount) + ", " + show(l.quantity) +
-           ", " + show(l.price) + ", " + (l.slip ? "true" : "false") + "}";
+           ", " + show(l.price) + ", " + (l.slip ? "true" : "false") +
+           (l.refused.whole.isEmpty() ? std::string() : ", 0, true, " + show(l.refused)) + "}";
 }
 
 // --- what the model predicts ---
@@ -442,6 +451,10 @@ using Command = rc::state::Command<Model, Window>;
 using voucherwindow::check;
 using voucherwindow::expectMode;
 
+// The refusals of an amount beyond the largest a line typed whole meets.
+int refusals(const Line& l) { return l.refused.whole.isEmpty() ? 0 : 1; }
+using voucherwindow::expectRefusals;
+
 QString cellKeys(int row, int col, const QString& text) { return modeltest::cellKeys("DBGridchitietct", row, col, text); }
 
 // The kind typed into the kind box in view mode, the list then of that kind.
@@ -477,6 +490,8 @@ QString lineKeys(const Voucher& v, int row, const Line& l)
           << cellKeys(row, DonViTinh, QStringLiteral("Gram"));
     if (l.stock)
         k << cellKeys(row, SoLuong, l.quantity.keys()) << cellKeys(row, DonGia, l.price.keys());
+    else if (!l.refused.whole.isEmpty())
+        k << cellKeys(row, SoTienVND, l.refused.keys()) << cellKeys(row, SoTienVND, l.amount.keys());
     else
         k << cellKeys(row, SoTienVND, l.amount.keys());
     return k.join(u' ');
@@ -583,7 +598,9 @@ void applyChange(const Change& c, Voucher& v)
         v.lines[c.line].text = c.value;
         break;
     case Change::Amount:
-        v.lines[c.line].amount = c.amount;
+        // Beyond the largest: refused, the line keeps its amount.
+        if (!beyondLargest(c.amount))
+            v.lines[c.line].amount = c.amount;
         break;
     case Change::Quantity:
         v.lines[c.line].quantity = c.amount;
@@ -639,7 +656,7 @@ rc::Gen<Change> genChange(const Voucher& v)
             c.value = *genText();
             break;
         case Change::Amount:
-            c.amount = *genAmount();
+            c.amount = *genAmount(2, 13);
             break;
         case Change::Quantity:
             c.amount = *genQuantity();
@@ -669,10 +686,10 @@ rc::Gen<Change> genChange(const Voucher& v)
 struct NewVoucher : Command {
     Voucher v;
     bool cancel = false;
-    explicit NewVoucher(const Model&)
+    explicit NewVoucher(const Model& m)
     {
         v.kind = *rc::gen::element(0, 1);
-        v.date = *genDate();
+        v.date = *genDate(voucherwindow::workingYear(m));
         v.person = *genText();
         v.content = *genText();
         const int n = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)}, {3, rc::gen::inRange(2, 6)}});
@@ -687,6 +704,7 @@ struct NewVoucher : Command {
     void checkPreconditions(const Model& m) const override
     {
         RC_PRE(m.vouchers.size() < 8);
+        RC_PRE(yearOf(v.date) == voucherwindow::workingYear(m));
         for (const Line& l : v.lines)
             RC_PRE(l.stock || l.account != QStringLiteral("6612") || v.payment());
     }
@@ -736,6 +754,10 @@ struct NewVoucher : Command {
         expectMode(sut, "xem", "the new voucher");
         check(nextState(m), sut, cancel ? "a new voucher given up" : "a new voucher saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+        int refused = 0;
+        for (const Line& l : v.lines)
+            refused += refusals(l);
+        expectRefusals(sut, refused, "the new voucher");
     }
     void show(std::ostream& os) const override
     {
@@ -833,15 +855,21 @@ struct EditVoucher : Command {
         const Voucher& v = m.vouchers[which];
         voucherwindow::startEdit(sut, v.code().toStdString(), [&] { return goTo(sut, v); });
         Voucher shadow = v;
+        int refused = 0;
         for (const Change& c : changes) {
             sut.hand->answerQuestions =
                 c.kind == Change::Drop || c.kind == Change::Refused ? QStringLiteral("yes") : QStringLiteral("no");
             sut.hand->type(changeKeys(c, shadow));
+            refused += c.kind == Change::Refused                                 ? 1
+                       : c.kind == Change::Amount && beyondLargest(c.amount) ? 1
+                       : c.kind == Change::Add                               ? refusals(c.added)
+                                                                             : 0;
             applyChange(c, shadow);
         }
         voucherwindow::endEdit(sut, cancel);
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+        expectRefusals(sut, refused, "the edit");
     }
     void show(std::ostream& os) const override { voucherwindow::showEdit(os, "EditVoucher", "Change", which, changes, cancel); }
 };
@@ -856,13 +884,15 @@ struct DeleteVoucher : voucherwindow::Delete<Model, DeleteVoucher> {
     static bool goTo(Window& sut, const Voucher& v) { return ::goTo(sut, v); }
 };
 
+using InYear = voucherwindow::InYear<Model>;
+
 class VoucherLinesModel : public voucherwindow::WindowModel<Model> {
 protected:
     void prepareYear() override
     {
         lineReferences({"1111", "152", "153", "4611", "4612", "6612"});
         G().gNguonKPMacDinh.clear();
-        markBalancesCarried();
+        workInYear();
         for (const KindInfo& k : kKinds)
             testsupport::seed(S(), QStringLiteral("UPDATE reference.loaict SET chutat = ? WHERE loaict = ?"),
                               {QLatin1String(k.abbreviation), QString::fromUtf8(k.name)});
@@ -889,6 +919,8 @@ protected:
     {
         const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
+            if (m.year == 0)
+                return execOneOfWithArgs<InYear>()(m);
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewVoucher, NewVoucher, NewVoucher, UnknownAccount>()(m);
             return execOneOfWithArgs<NewVoucher, NewVoucher, EditVoucher, EditVoucher, EditVoucher, DeleteVoucher,
@@ -901,7 +933,7 @@ protected:
 TEST_F(VoucherLinesModel, StoredAsTheModelPredicts)
 {
     modelcheck::Settings s;
-    s.seed = 112;
+    s.seed = 115;
     s.runs = 6;
     s.length = 10;
     modelcheck::run("VoucherLinesModel", "replay", s, [this] { return property(); }, tally());

@@ -1,7 +1,8 @@
 // The voucher window against a model of the test's own: receipts of one to
 // nine lines typed whole (accounts of the chart, a counterparty, a foreign
-// currency, amounts of one to twelve figures with up to three decimals, any
-// day of the year), saved, opened
+// currency typed in dollars or in đồng, amounts of one to thirteen figures
+// with up to three decimals, those beyond the largest refused, any day of a
+// common or a leap working year), saved, opened
 // again with "Sửa" and changed (a header box, any cell of any line, a line
 // added, moved into place or deleted), saved again; edits and new vouchers
 // given up with "Huỷ"; vouchers deleted. After every command the stored
@@ -34,21 +35,57 @@ struct Line {
     QString party;    // "" or the counterparty typed by its abbreviation "csm"
     QString text;     // the description
     bool dollars = false;
-    Typed amount;     // in đồng, or in dollars on a dollar line
+    Typed amount;     // in đồng, or in dollars on a dollar line whose đồng are worked out
+    // On a dollar line: the đồng typed and the dollars worked out from them.
+    bool dongTyped = false;
+    // An amount beyond the largest a cell takes, typed first in the amount's
+    // cell and refused ("" none).
+    Typed refused;
     qint64 no = 0;    // chitietctid
 
     QString debit() const { return dollars ? QStringLiteral("1112") : QStringLiteral("1111"); }
     // The đồng amount in thousandths.
     qint64 vnd() const
     {
-        if (!dollars)
+        if (!dollars || dongTyped)
             return amount.thousandths();
         // Rate x dollars (thousandths of đồng) written as a figure of whole
         // đồng, rounded as every figure is written: half-way to the even
         // neighbour.
         return halfEven(amount.thousandths() * kDollarRate, 1000) * 1000;
     }
+    // The dollars in thousandths: as typed, or the đồng over the rate
+    // written with two decimals, half-way to the even hundredth (every
+    // figure the window writes is rounded so).
+    qint64 foreign() const
+    {
+        if (!dongTyped)
+            return amount.thousandths();
+        return halfEven(amount.thousandths() * 100, kDollarRate * 1000) * 10;
+    }
 };
+
+// What a dollar line's amount in thousandths of its own (dollars, or đồng
+// when typed in đồng) makes in đồng beyond the largest a cell takes: the
+// cell refuses it.
+bool refusedOn(bool dollars, bool dongTyped, const Typed& a)
+{
+    if (!dollars || dongTyped)
+        return beyondLargest(a);
+    // Thirteen figures of dollars times the rate pass what 64 bits hold.
+    return beyondLargest(a) || __int128(a.thousandths()) * kDollarRate >= __int128(kLargestThousandths) + 500;
+}
+// Dollars typed again after a refusal: seven figures at most.
+Typed withinDollars(const Typed& a) { return Typed{a.whole.left(7), a.decimals}; }
+// Đồng typed on a dollar line make a cent at least (the dollars worked out
+// from fewer are none, and a dollar line without dollars is not saved):
+// fewer are typed with a 1 before them.
+Typed centAtLeast(const Typed& a)
+{
+    if (halfEven(a.thousandths() * 100, kDollarRate * 1000) > 0)
+        return a;
+    return Typed{QStringLiteral("1") + a.whole.rightJustified(3, u'0'), a.decimals};
+}
 
 struct Voucher {
     int no = 0; // the number in the kind's order: "PT <no>"
@@ -59,7 +96,10 @@ struct Voucher {
 struct Model {
     QList<Voucher> vouchers; // those the commands made, in the order made
     qint64 stamp = 0;        // the finance file's change stamp
+    int year = 0;            // the working year (InYear), 0 for the fixture's own
 };
+// The working year of the model: the fixture's, 2015, unless InYear chose.
+int workingYear(const Model& m) { return voucherwindow::workingYear(m); }
 
 // --- what the hand types ---
 
@@ -77,23 +117,24 @@ QString lineKeys(int row, const Line& l)
         k << cellKeys(row, vouchers::lines::DoiTuongCo, l.party);
     k << cellKeys(row, vouchers::lines::DienGiai, l.text);
     if (l.dollars)
-        k << cellKeys(row, vouchers::lines::LoaiTien, QStringLiteral("usd"))
-          << cellKeys(row, vouchers::lines::NgoaiTe, l.amount.keys());
-    else
-        k << cellKeys(row, vouchers::lines::SoTienVND, l.amount.keys());
+        k << cellKeys(row, vouchers::lines::LoaiTien, QStringLiteral("usd"));
+    const int col = l.dollars && !l.dongTyped ? vouchers::lines::NgoaiTe : vouchers::lines::SoTienVND;
+    if (!l.refused.whole.isEmpty())
+        k << cellKeys(row, col, l.refused.keys());
+    k << cellKeys(row, col, l.amount.keys());
     return k.join(u' ');
 }
 
 // --- generators ---
 
-// Dollars of one to seven figures (their đồng within what a line takes)
-// with up to three decimals, the last not 0: an odd number of thousandths
-// makes đồng to be rounded.
+// Dollars of one to thirteen figures (from eight on their đồng may be
+// beyond what a cell takes) with up to three decimals, the last not 0: an
+// odd number of thousandths makes đồng to be rounded.
 rc::Gen<Typed> genDollars()
 {
     return rc::gen::exec([] {
         QString whole = QString::number(*rc::gen::inRange(1, 10));
-        const int digits = *modelcheck::ranged("dollar figures", 1, 7);
+        const int digits = *modelcheck::ranged("dollar figures", 1, 13);
         for (int i = 1; i < digits; ++i)
             whole += QString::number(*rc::gen::inRange(0, 10));
         QString decimals;
@@ -113,16 +154,29 @@ rc::Gen<Line> genLine()
         l.credit = *rc::gen::element(QStringLiteral("4611"), QStringLiteral("4612"));
         l.party = *rc::gen::weightedElement<QString>({{3, QString()}, {1, QStringLiteral("csm")}});
         l.text = *genText();
-        l.dollars = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
-        l.amount = l.dollars ? *genDollars() : *genAmount(3);
+        l.dollars = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
+        l.dongTyped = l.dollars && *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+        l.amount = l.dollars && !l.dongTyped ? *genDollars() : *genAmount(3, 13);
+        if (l.dongTyped)
+            l.amount = centAtLeast(l.amount);
+        // Beyond the largest: refused, typed again shorter.
+        if (refusedOn(l.dollars, l.dongTyped, l.amount)) {
+            l.refused = l.amount;
+            l.amount = l.dollars && !l.dongTyped ? withinDollars(l.amount) : withinLargest(l.amount);
+        }
         return l;
     });
 }
 
 std::string show(const Line& l)
 {
-    return "Line{" + modelcheck::lit(l.credit) + ", " + modelcheck::lit(l.party) + ", " + modelcheck::lit(l.text) + ", " +
-           (l.dollars ? "true" : "false") + ", " + show(l.amount) + "}";
+    std::string out = "Line{" + modelcheck::lit(l.credit) + ", " + modelcheck::lit(l.party) + ", " + modelcheck::lit(l.text) +
+                      ", " + (l.dollars ? "true" : "false") + ", " + show(l.amount);
+    if (l.dongTyped || !l.refused.whole.isEmpty())
+        out += std::string(", ") + (l.dongTyped ? "true" : "false");
+    if (!l.refused.whole.isEmpty())
+        out += ", " + show(l.refused);
+    return out + "}";
 }
 
 modelcheck::Tally& tally()
@@ -144,12 +198,13 @@ struct Change {
     QString value;      // a box's or cell's new text
     Typed amount;       // Amount
     Line added;         // Add
+    bool dong = false;  // Amount on a dollar line: typed in đồng, its dollars worked out
 };
 std::string show(const Change& c)
 {
     static const char* kinds[] = {"Person", "Content", "Date", "Credit", "Text", "Amount", "Party", "Add", "Drop"};
     return std::string("Change{Change::") + kinds[c.kind] + ", " + std::to_string(c.line) + ", " +
-           modelcheck::lit(c.value) + ", " + show(c.amount) + ", " + show(c.added) + "}";
+           modelcheck::lit(c.value) + ", " + show(c.amount) + ", " + show(c.added) + (c.dong ? ", true" : "") + "}";
 }
 
 
@@ -231,12 +286,12 @@ Row predictedLine(const Line& l, qint64 voucherId)
           {"diengiai", l.text},
           {"loaitien", l.dollars ? kDollar : kDong},
           {"sotienvnd", double(l.vnd())},
-          {"strsotienvnd", l.dollars ? shownThousandths(l.vnd(), true) : l.amount.shown()}};
+          {"strsotienvnd", l.dollars && !l.dongTyped ? shownThousandths(l.vnd(), true) : l.amount.shown()}};
     if (l.dollars) {
         r.insert(QStringLiteral("tygia"), double(kDollarRate * 1000));
         r.insert(QStringLiteral("strtygia"), grouped(QString::number(kDollarRate)));
-        r.insert(QStringLiteral("sotienngoaite"), double(l.amount.thousandths()));
-        r.insert(QStringLiteral("strsotienngoaite"), l.amount.shown());
+        r.insert(QStringLiteral("sotienngoaite"), double(l.foreign()));
+        r.insert(QStringLiteral("strsotienngoaite"), l.dongTyped ? shownThousandths(l.foreign(), false) : l.amount.shown());
     }
     if (!l.party.isEmpty()) {
         r.insert(QStringLiteral("tendoituongco"), QStringLiteral("Công ty Sao Mai"));
@@ -345,16 +400,22 @@ QString compare(const Model& m, const QString& after)
 
 using voucherwindow::check;
 using voucherwindow::expectMode;
+using voucherwindow::expectRefusals;
 
 // Pages the voucher list to PT `no`.
 bool goTo(Window& sut, int no) { return voucherwindow::goTo(sut, QStringLiteral("PT %1").arg(no)); }
 
-// An amount typed on a line: a dollar line takes at most seven figures of
-// it (its đồng stay within what a line takes).
-Typed forLine(const Typed& a, bool dollars)
+// An amount changed on a line: on a dollar line in dollars, or in đồng
+// (`dong`: a cent at least); whether the cell refuses it (beyond the
+// largest, itself or in đồng).
+bool inDollars(const Change& c, const Line& l) { return l.dollars && !c.dong; }
+Typed forLine(const Change& c, const Line& l)
 {
-    return dollars ? Typed{a.whole.left(7), a.decimals} : a;
+    return l.dollars && c.dong ? centAtLeast(c.amount) : c.amount;
 }
+bool refusedChange(const Change& c, const Line& l) { return refusedOn(l.dollars, !inDollars(c, l), forLine(c, l)); }
+// The refusals a line typed whole meets.
+int refusals(const Line& l) { return l.refused.whole.isEmpty() ? 0 : 1; }
 
 // The keys of the changes of an edit, made on `lines` (the voucher's lines
 // as the grid shows them, changed along).
@@ -375,7 +436,7 @@ QString changeKeys(const Change& c, QList<Line>& lines)
     case Change::Party:
         return cellKeys(c.line, DoiTuongCo, c.value);
     case Change::Amount:
-        return cellKeys(c.line, lines[c.line].dollars ? NgoaiTe : SoTienVND, forLine(c.amount, lines[c.line].dollars).keys());
+        return cellKeys(c.line, inDollars(c, lines[c.line]) ? NgoaiTe : SoTienVND, forLine(c, lines[c.line]).keys());
     case Change::Add: {
         QString k = lineKeys(int(lines.size()), c.added);
         // Moved up to its place, line by line.
@@ -411,9 +472,20 @@ void applyChange(const Change& c, Voucher& v)
     case Change::Party:
         v.lines[c.line].party = c.value;
         break;
-    case Change::Amount:
-        v.lines[c.line].amount = forLine(c.amount, v.lines[c.line].dollars);
+    case Change::Amount: {
+        Line& l = v.lines[c.line];
+        // Refused: the line keeps what it had.
+        if (refusedChange(c, l))
+            break;
+        const Typed a = forLine(c, l);
+        // Đồng typed that the dollars typed make already leave them as
+        // typed (worked back they would lose their third decimal).
+        if (l.dollars && c.dong && !l.dongTyped && a.thousandths() == l.vnd())
+            break;
+        l.amount = a;
+        l.dongTyped = l.dollars && c.dong;
         break;
+    }
     case Change::Add: {
         Line l = c.added;
         qint64 top = 0;
@@ -436,13 +508,13 @@ void applyChange(const Change& c, Voucher& v)
 
 // A change drawn for a voucher of `lines` lines (a line dropped only while
 // more than one is left).
-rc::Gen<Change> genChange(int lines)
+rc::Gen<Change> genChange(int lines, int year)
 {
-    return rc::gen::exec([lines] {
+    return rc::gen::exec([lines, year] {
         Change c;
         const int kind = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(int(Change::Person))},
                                                        {1, rc::gen::just(int(Change::Content))},
-                                                       {1, rc::gen::just(int(Change::Date))},
+                                                       {3, rc::gen::just(int(Change::Date))},
                                                        {2, rc::gen::just(int(Change::Credit))},
                                                        {2, rc::gen::just(int(Change::Text))},
                                                        {3, rc::gen::just(int(Change::Amount))},
@@ -458,7 +530,7 @@ rc::Gen<Change> genChange(int lines)
             c.value = *genText();
             break;
         case Change::Date:
-            c.value = *genDate();
+            c.value = *genDate(year);
             break;
         case Change::Credit:
             c.value = *rc::gen::element(QStringLiteral("4611"), QStringLiteral("4612"));
@@ -467,7 +539,8 @@ rc::Gen<Change> genChange(int lines)
             c.value = QStringLiteral("csm");
             break;
         case Change::Amount:
-            c.amount = *genAmount(3);
+            c.dong = *rc::gen::element(false, true);
+            c.amount = c.dong ? *genAmount(3, 13) : *rc::gen::weightedOneOf<Typed>({{3, genAmount(3, 13)}, {1, genDollars()}});
             break;
         case Change::Add:
             c.added = *genLine();
@@ -487,11 +560,12 @@ rc::Gen<Change> genChange(int lines)
 struct NewVoucher : Command {
     Voucher v;
     bool cancel = false;
-    explicit NewVoucher(const Model&)
+    explicit NewVoucher(const Model& m)
     {
-        v.date = *rc::gen::weightedElement<QString>({{1, QStringLiteral("15/06/2015")}, {2, QString()}});
+        const int year = workingYear(m);
+        v.date = *rc::gen::weightedElement<QString>({{1, QStringLiteral("15/06/%1").arg(year)}, {5, QString()}});
         if (v.date.isEmpty())
-            v.date = *genDate();
+            v.date = *genDate(year);
         v.person = *genText();
         v.content = *genText();
         const int n = *modelcheck::ranged("lines of a new voucher", 1, 9);
@@ -500,7 +574,11 @@ struct NewVoucher : Command {
         cancel = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
     }
     NewVoucher(Voucher given, bool cancelled) : v(std::move(given)), cancel(cancelled) {}
-    void checkPreconditions(const Model& m) const override { RC_PRE(m.vouchers.size() < 8); }
+    void checkPreconditions(const Model& m) const override
+    {
+        RC_PRE(m.vouchers.size() < 8);
+        RC_PRE(yearOf(v.date) == workingYear(m));
+    }
     void apply(Model& m) const override
     {
         if (cancel)
@@ -535,6 +613,10 @@ struct NewVoucher : Command {
         expectMode(sut, "xem", "the new voucher");
         check(nextState(m), sut, cancel ? "a new voucher given up" : "a new voucher saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+        int refused = 0;
+        for (const Line& l : v.lines)
+            refused += refusals(l);
+        expectRefusals(sut, refused, "the new voucher");
     }
     void show(std::ostream& os) const override
     {
@@ -558,7 +640,7 @@ struct EditVoucher : Command {
         int lines = int(m.vouchers[which].lines.size());
         const int n = *rc::gen::inRange(1, 4);
         for (int i = 0; i < n; ++i) {
-            const Change c = *genChange(lines);
+            const Change c = *genChange(lines, workingYear(m));
             lines += c.kind == Change::Add ? 1 : c.kind == Change::Drop ? -1 : 0;
             changes << c;
         }
@@ -572,6 +654,7 @@ struct EditVoucher : Command {
         // have left it with fewer lines).
         int lines = int(m.vouchers[which].lines.size());
         for (const Change& c : changes) {
+            RC_PRE(c.kind != Change::Date || yearOf(c.value) == workingYear(m));
             RC_PRE(c.line < (c.kind == Change::Add ? lines + 1 : lines));
             RC_PRE(c.kind != Change::Drop || lines > 1);
             lines += c.kind == Change::Add ? 1 : c.kind == Change::Drop ? -1 : 0;
@@ -596,18 +679,25 @@ struct EditVoucher : Command {
         const Voucher& v = m.vouchers[which];
         voucherwindow::startEdit(sut, "PT " + std::to_string(v.no), [&] { return goTo(sut, v.no); });
         Voucher shadow = v;
+        int refused = 0;
         for (const Change& c : changes) {
             // A line's delete asks first.
             sut.hand->answerQuestions = c.kind == Change::Drop ? QStringLiteral("yes") : QStringLiteral("no");
             sut.hand->type(changeKeys(c, shadow.lines));
+            refused += c.kind == Change::Amount && refusedChange(c, shadow.lines[c.line]) ? 1
+                       : c.kind == Change::Add                                           ? refusals(c.added)
+                                                                                         : 0;
             applyChange(c, shadow);
         }
         voucherwindow::endEdit(sut, cancel);
         check(nextState(m), sut, cancel ? "an edit given up" : "an edit saved",
               cancel ? QString() : QStringLiteral("Chứng từ vừa ghi"));
+        expectRefusals(sut, refused, "the edit");
     }
     void show(std::ostream& os) const override { voucherwindow::showEdit(os, "EditVoucher", "Change", which, changes, cancel); }
 };
+
+using InYear = voucherwindow::InYear<Model>;
 
 // A saved voucher deleted with "&Xoá", its question answered "Có".
 struct DeleteVoucher : voucherwindow::Delete<Model, DeleteVoucher> {
@@ -628,7 +718,7 @@ protected:
                {{"loaitien", kDollar}, {"chutat", "usd"}, {"matt", 2}, {"tygia", double(kDollarRate * 1000)},
                 {"stygia", grouped(QString::number(kDollarRate))}});
         G().gNguonKPMacDinh.clear();
-        markBalancesCarried();
+        workInYear();
     }
     void openWindow() override
     {
@@ -646,6 +736,8 @@ protected:
     {
         const auto commands = *fullRangeCommands(Model{}, [](const Model& m) {
             using namespace rc::state::gen;
+            if (m.year == 0)
+                return execOneOfWithArgs<InYear>()(m);
             if (m.vouchers.isEmpty())
                 return execOneOfWithArgs<NewVoucher>()(m);
             // Edits after a save weighed up.
@@ -713,6 +805,32 @@ TEST_F(VoucherModel, PersonTypedTwiceInOneEdit)
     replay({
         std::make_shared<NewVoucher>(Voucher{0, "01/01/2015", "Thu", "Thu", {Line{"4611", "", "Thu", false, Typed{"1", ""}}, }}, false),
         std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Add, 0, "", Typed{"", ""}, Line{"4611", "", "Thu", true, Typed{"1", ""}}}, Change{Change::Person, 0, "Thu", Typed{"", ""}, Line{"", "", "", false, Typed{"", ""}}}, Change{Change::Person, 0, "Thu", Typed{"", ""}, Line{"", "", "", false, Typed{"", ""}}}, }, false),
+    });
+}
+
+// The 29/02 of a leap working year taken as the voucher's date, then the
+// year's last day typed over it under "Sửa".
+TEST_F(VoucherModel, LeapDayOfALeapWorkingYear)
+{
+    replay({
+        std::make_shared<InYear>(2016),
+        std::make_shared<NewVoucher>(Voucher{0, "29/02/2016", "Thu", "Thu", {Line{"4612", "", "Thu", false, Typed{"6", ""}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Date, 0, "31/12/2016", Typed{"", ""}, Line{}}, }, false),
+    });
+}
+
+// Đồng typed on dollar lines, the dollars worked out to the hundredth,
+// half-way to the even one: 100.000 / 23.500 = 4,255.. is 4,26; 587,5 /
+// 23.500 = 0,025 is 0,02 (0,03 half up). Then thirteen figures of đồng
+// typed over one: refused with its message, the line keeps its amount;
+// a dollar line's đồng typed again as its dollars make them (1,234 x
+// 23.500 = 28.999): the dollars stay as typed, not 1,23.
+TEST_F(VoucherModel, DollarsWorkedOutFromTheDong)
+{
+    replay({
+        std::make_shared<InYear>(2015),
+        std::make_shared<NewVoucher>(Voucher{0, "01/01/2015", "Thu", "Thu", {Line{"4611", "", "Thu", true, Typed{"100000", ""}, true}, Line{"4612", "", "quỹ", true, Typed{"587", "5"}, true}, Line{"4611", "", "phí", true, Typed{"1", "234"}}, }}, false),
+        std::make_shared<EditVoucher>(0, QList<Change>{Change{Change::Amount, 0, "", Typed{"1000000000000", ""}, Line{}, true}, Change{Change::Amount, 2, "", Typed{"28999", ""}, Line{}, true}, }, false),
     });
 }
 

@@ -27,13 +27,26 @@ inline void expectMode(Window& sut, const char* mode, const std::string& what)
 }
 
 // A write of the postings of a year carried already says the carry is out of
-// date (`told`: the change it names); a cancel says nothing.
+// date (`told`: the change it names; the year the fixture made the working
+// one); a cancel says nothing.
 template <class Model>
 void check(const Model& after, Window& sut, const std::string& what, const QString& told = {})
 {
     modeltest::expectNoDifference(modeltest::withCarry(compare(after, QString::fromStdString(what)), sut.hand->messages,
-                                                       modeltest::carryMessage(told), !told.isEmpty()),
+                                                       modeltest::carryMessage(told, G().gNamLamViec.toInt()),
+                                                       !told.isEmpty()),
                                   sut.hand->messages);
+}
+
+// Each amount beyond the largest a cell takes typed in a command told once
+// that it is refused (`refused` times in all).
+inline void expectRefusals(Window& sut, int refused, const std::string& what)
+{
+    const qsizetype told = sut.hand->messages.count(modeltest::largestMessage());
+    if (told != refused)
+        modelcheck::fail(what + ": \"" + modeltest::largestMessage().toStdString() + "\" told " + std::to_string(told) +
+                         " times, predicted " + std::to_string(refused) + " (messages: " +
+                         sut.hand->messages.join(QStringLiteral(" / ")).toStdString() + ")");
 }
 
 // Pages the list shown to the voucher `code` with PgUp and PgDn from the lines.
@@ -121,11 +134,57 @@ void showEdit(std::ostream& os, const char* command, const char* change, int whi
     os << "}, " << (cancel ? "true" : "false") << "),";
 }
 
+// The working year of a model holding `year` (InYear's, 0 before it): the
+// fixture's, 2015, unless chosen.
+template <class Model>
+int workingYear(const Model& m)
+{
+    return m.year ? m.year : modeltest::kCommonYear;
+}
+
+// The sequence's working year, its first command, in a model holding `year`
+// and `vouchers`: the fixture makes it the year the window works in
+// (WindowModel::beforeSequence), a common or a leap one, drawn for each
+// sequence.
+template <class Model>
+struct InYear : rc::state::Command<Model, Window> {
+    int year = modeltest::kCommonYear;
+    explicit InYear(const Model&) : year(*modeltest::genWorkingYear()) {}
+    explicit InYear(int y) : year(y) {}
+    void checkPreconditions(const Model& m) const override { RC_PRE(m.year == 0 && m.vouchers.empty()); }
+    void apply(Model& m) const override { m.year = year; }
+    void run(const Model&, Window&) const override
+    {
+        if (G().gNamLamViec != QString::number(year))
+            modelcheck::fail("the working year is " + G().gNamLamViec.toStdString() + ", not " + std::to_string(year));
+    }
+    void show(std::ostream& os) const override { os << "std::make_shared<InYear>(" << year << "),"; }
+};
+
 // The fixture: the voucher window opened from the main window's toolbar,
 // left in view at the end.
 template <class Model>
 class WindowModel : public modeltest::WindowModel<Model, Window> {
 protected:
+    using Commands = typename modeltest::WindowModel<Model, Window>::Commands;
+    // The working year of the sequence: its InYear's, else the fixture's.
+    void beforeSequence(const Commands& commands) override
+    {
+        year_ = modeltest::kCommonYear;
+        if (!commands.empty())
+            if (const auto* y = dynamic_cast<const InYear<Model>*>(commands.front().get()))
+                year_ = y->year;
+    }
+    // The sequence's year made the one the window works in (today in it),
+    // its balances carried to the next year already.
+    void workInYear()
+    {
+        G().gNamLamViec = QString::number(year_);
+        frmnap::setTodayForTesting(QDate(year_, 6, 15));
+        modeltest::markBalancesCarried(year_);
+    }
+    int year_ = modeltest::kCommonYear;
+
     void openVouchers() { this->main->tbStandard_ButtonClick(QStringLiteral("nap")); }
     QWidget* window() const override { return frmnap::instance(); }
     Window sut() override { return Window{this->hand_.get()}; }
