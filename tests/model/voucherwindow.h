@@ -180,7 +180,7 @@ protected:
     void workInYear()
     {
         G().gNamLamViec = QString::number(year_);
-        frmnap::setTodayForTesting(QDate(year_, 6, 15));
+        VoucherWindowProbe::setTodayForTesting(QDate(year_, 6, 15));
         modeltest::markBalancesCarried(year_);
     }
     int year_ = modeltest::kCommonYear;
