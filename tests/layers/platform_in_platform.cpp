@@ -1,0 +1,2 @@
+// Compiled as the platform kit is: its own headers are found.
+#include "platform/text/vntext.h"
