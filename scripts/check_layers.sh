@@ -81,35 +81,75 @@ done < <(grep -nHE "$notice_bad" "${notice_files[@]}" || true)
 # Windowless code takes what it needs of the run from the context it is handed
 # (RunContext, WriteContext, the data files' context, a parameter): it never
 # reaches the process's shared state (G()) nor the process's session
-# (Session::instance()), not even in a comment. The windows (frm*, *_ui.*,
-# src/ui, src/mainwindow) build the contexts from them and hand them on; the
-# start-up (src/startup) fills the shared state; the state and the session are
-# defined where they are declared. The platform's forms and report kits are
+# (Session::instance()), not even in a comment. The windows (frm*, *_ui.*)
+# build the contexts from them and hand them on; the start-up (src/startup)
+# fills the shared state; the state and the session are defined where they
+# are declared. The platform's forms and report kits are
 # windows, but they know nothing of the program: they are handed a session too.
 # Files still to be moved off the shared state are listed by name; the list
 # only shrinks.
 state_bad='(^|[^[:alnum:]_])(G\(\)|Session::instance\(\))'
 state_own=(src/core/globals.h src/core/globals.cpp src/platform/db/session.h src/platform/db/session.cpp)
 state_not_yet=()
+# Whether a file is among those that follow it.
+listed() {
+    local f="$1" o
+    shift
+    for o in "$@"; do [ "$f" = "$o" ] && return 0; done
+    return 1
+}
+# A file listed as an exception still needs to be: it matches the pattern.
+still_listed() { # pattern, what to say, the files
+    local pattern="$1" say="$2" f
+    shift 2
+    for f in "$@"; do
+        if [ ! -f "$f" ] || ! grep -qE "$pattern" "$f"; then
+            echo "layering: $f $say in scripts/check_layers.sh" >&2
+            status=1
+        fi
+    done
+}
 state_files=()
 while IFS= read -r f; do
     n="${f##*/}"
     case "$n" in frm* | *_ui.cpp | *_ui.h) continue ;; esac
-    case "$f" in src/ui/* | src/mainwindow/* | src/startup/*) continue ;; esac
-    skip=0
-    for o in "${state_own[@]}" "${state_not_yet[@]}"; do [ "$f" = "$o" ] && skip=1; done
-    [ "$skip" = 1 ] || state_files+=("$f")
+    case "$f" in src/startup/*) continue ;; esac
+    listed "$f" "${state_own[@]}" "${state_not_yet[@]}" || state_files+=("$f")
 done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 while IFS= read -r hit; do
     echo "layering: $hit — windowless code takes the run from the context it is handed, never from G() or Session::instance()" >&2
     status=1
 done < <(grep -nHE "$state_bad" "${state_files[@]}" || true)
-for f in "${state_not_yet[@]}"; do
-    if [ ! -f "$f" ] || ! grep -qE "$state_bad" "$f"; then
-        echo "layering: $f no longer reaches the shared state: take it off the list of files still to move in scripts/check_layers.sh" >&2
+still_listed "$state_bad" "no longer reaches the shared state: take it off the list of files still to move" "${state_not_yet[@]}"
+
+# Nor is the shared state handed to windowless code: a windowless function
+# takes the values it needs, or a context, from its window. The functions
+# that build a context out of the state, or hand a pick or a period back to
+# it, are listed by file; the list only shrinks.
+shared_param='[(,][[:space:]]*(const[[:space:]]+)?(::)?SharedState[[:space:]]*&'
+shared_bridge=(src/core/runcontext.h src/core/runcontext.cpp src/core/writecontext.h src/core/writecontext.cpp
+    src/core/dates.h src/core/dates.cpp src/lookup/pick.h src/lookup/pick.cpp
+    src/books/bookbuilder.h src/books/bookcontext.cpp src/datafiles/datacopy.h src/datafiles/datacopy.cpp)
+param_files=()
+for f in "${state_files[@]}"; do
+    listed "$f" "${shared_bridge[@]}" || param_files+=("$f")
+done
+while IFS= read -r hit; do
+    echo "layering: $hit — a windowless function takes the values it needs or a context, not the shared state" >&2
+    status=1
+done < <(grep -nHE "$shared_param" "${param_files[@]}" || true)
+still_listed "$shared_param" "no longer takes the shared state: take it off the list of context builders" "${shared_bridge[@]}"
+
+# Every window header starts with platform/windowlayer.h, which stops the
+# build of a windowless library that includes it (CMakeLists.txt): a window
+# header without it would compile from windowless code.
+while IFS= read -r f; do
+    first="$(grep -m1 -E '^[[:space:]]*#[[:space:]]*include' "$f" || true)"
+    if ! [[ "$first" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"platform/windowlayer\.h\" ]]; then
+        echo "layering: $f — a window header includes \"platform/windowlayer.h\" first" >&2
         status=1
     fi
-done
+done < <(find src -type f -name '*.h' \( -name 'frm*' -o -name '*_ui.h' -o -path 'src/platform/forms/*' -o -path 'src/platform/report/*' \) | sort)
 
 # The program's folders: every folder under src/ but the platform kit, and the
 # program's top (app/).

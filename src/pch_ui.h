@@ -1,5 +1,6 @@
 // Precompiled headers for the window libraries.
 #pragma once
+#include "platform/windowlayer.h"
 #ifdef __cplusplus
 #include "pch_core.h"
 #include <QtWidgets/QWidget>

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The asset window: the register of the assets file (list with its options
 // and filters, the current asset's header, its ledger, repairs and transfers)
 // or, opened for depreciation, the yearly depreciation table of one year.

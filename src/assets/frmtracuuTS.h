@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The asset search dialog: 48 condition boxes over the asset, its movements,
 // its repairs and its transfers, six lists that help fill them, the rate
 // check box, and "&Tra cứu" that marks the assets found and has the asset

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The opening balances window: the year's opening balance rows, typed in the
 // grid when the unit keeps accounts, or one balance kind at a time in the
 // grassroots layout; filter, totals, printing. Writes go through the

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The book dialog: the book list that suits the unit, the period, the filters
 // the chosen book allows and the print command that hands them to the book
 // builder; it stays open for the next book until "&Kết thúc". The book

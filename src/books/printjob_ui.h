@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // A print job of the builders handed to a report runner: every setting the
 // job carries (layout, title, formulas, section formats, margins, preview
 // place, group tree, rows), ready for Run.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The budget report window: the register of reports in two books (the input
 // book of the unit's own and its subordinate units' reports, the consolidated
 // book of the reports sent upwards), the header and lines of the current

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // CatalogFrame: the one frame every catalogue window is built on, the code-list
 // editors, the chart of accounts, budget codes, currencies, users and banks as
 // well as the counterparty and unit windows. A modal window over one list of a

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The menu commands that open a catalogue editor: each prepares a new editor
 // on its list, shows it modally and, when it closes, re-reads the shared
 // reference list of that table. The program's top registers them with the

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The budget code lists: the union budget chart (MLNSCD), the state budget
 // chart (MLNSNN) and the state budget loại-khoản list (loaikhoan), chosen by
 // the list title the opener writes into TxtloaiNS. A change of a code pair

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The counterparty window: the catalogue editor of the main menu and, as
 // hidden instances, the lookup lists of the whole catalogue and of the names
 // voucher lines use. One window, one set of handlers; the shared words

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // One window, two lists: the currencies with their rates (Txtkieuform
 // "loaitien") and the users with their rights (Txtkieuform "nguoidung").
 // Passwords are kept hashed: the password box only takes a new one and shows

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The bank and treasury accounts of the unit, with the payment-order layout
 // each prints with. Vouchers and opening balances name an account by its bank
 // name and account number, so renaming a used account can carry the new pair

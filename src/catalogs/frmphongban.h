@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The window of member units and departments: the catalogue editor of the
 // main menu and, as hidden instances, the lookup lists of the whole catalogue,
 // of the units voucher lines name and of the units budget reports name. The

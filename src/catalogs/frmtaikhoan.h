@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The catalogue editor of the three lists whose codes form a hierarchy by
 // prefix: the chart of accounts (taikhoan), the asset kinds (loaits) and the
 // material kinds (loaivattu). Accounts carry a carry-forward digit count, a

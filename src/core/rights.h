@@ -1,7 +1,7 @@
 #pragma once
 // The rights texts of the users and what they allow, read from a text handed
 // in. The windows' checks over the logged-in user (KiemTraQuyen,
-// KiemTraDangLam) are in ui/rightscheck.h.
+// KiemTraDangLam) are in ui/rightscheck_ui.h.
 #include <QtCore/QString>
 
 // The rights texts the login gives.

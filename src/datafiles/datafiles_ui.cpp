@@ -13,7 +13,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
-#include "ui/rightscheck.h"
+#include "ui/rightscheck_ui.h"
 #include "ui/runcontext_ui.h"
 #include "core/shell.h"
 #include "startup/sysmem.h"

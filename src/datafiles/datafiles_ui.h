@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Hooks of the data-file work into the main window: the exit work and the
 // commands of the menu "Quản lý các file dữ liệu tài chính" (backup folder,
 // restore from it, export, another data file, one-file restores) and the

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The data-file window: one child window of the main window for three tasks,
 // chosen by the task word in gCheDoChonDuLieu when it opens:
 //  - "chonfiledulieu": another finance file (another folder or year) is

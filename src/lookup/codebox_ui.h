@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // A line edit seen as a CodeBox, for the code checks called from windows.
 #include "lookup/codechecks.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The pick list that F5 opens (a new instance per lookup, modal) and, in the
 // mode "tinhtoan", the calculator (one instance for the run, modeless).
 #include "core/runcontext.h"

@@ -16,22 +16,22 @@ struct ListDef {
     const char* key;
     const char* grid;
     const char* title;
-    db::Recordset SharedState::*shared;
+    const db::Recordset* ReferenceLists::*list;
 };
 
 const ListDef kLists[] = {
-    {"Bangtaikhoan", "DBGridtaikhoan", "Danh muc tai khoan", &SharedState::gRsTaiKhoan},
-    {"Bangnganhang", "DBGridnganhang", "Danh muc ngan hang", &SharedState::gRsNganHang},
-    {"Bangnguonkp", "DBGridnguonkp", "Danh sach nguon kinh phi", &SharedState::gRsNguonKP},
-    {"Bangloaitien", "DBGridloaitien", "Danh muc loai tien", &SharedState::gRsLoaiTien},
-    {"Bangloaidonvi", "DBGridloaidonvi", "Danh muc loai don vi", &SharedState::gRsLoaiDonVi},
-    {"Bangkhoidonvi", "DBGridkhoidonvi", "Danh muc khoi don vi", &SharedState::gRsKhoiDonVi},
-    {"Bangloaidoituong", "DBGridloaidoituong", "Danh muc loai doi tuong", &SharedState::gRsLoaiDoiTuong},
-    {"BangloaiTS", "DBGridloaits", "Danh muc loai tai san", &SharedState::gRsLoaiTS},
-    {"BangloaiVT", "DBGridLoaiVT", "Danh muc vat tu, hang hoa", &SharedState::gRsLoaiVatTu},
-    {"BangMLNSCD", "DBGridMLNSCD", "Muc luc ngan sach cong doan", &SharedState::gRsMLNSCD},
-    {"BangMLNSNN", "DBGridMLNSNN", "Muc luc ngan sach Nha nuoc", &SharedState::gRsMLNSNN},
-    {"Bangloaikhoan", "DBGridLoaikhoan", "Danh muc loai, khoan ngan sach Nha nuoc", &SharedState::gRsLoaiKhoan},
+    {"Bangtaikhoan", "DBGridtaikhoan", "Danh muc tai khoan", &ReferenceLists::accounts},
+    {"Bangnganhang", "DBGridnganhang", "Danh muc ngan hang", &ReferenceLists::banks},
+    {"Bangnguonkp", "DBGridnguonkp", "Danh sach nguon kinh phi", &ReferenceLists::funds},
+    {"Bangloaitien", "DBGridloaitien", "Danh muc loai tien", &ReferenceLists::currencies},
+    {"Bangloaidonvi", "DBGridloaidonvi", "Danh muc loai don vi", &ReferenceLists::unitKinds},
+    {"Bangkhoidonvi", "DBGridkhoidonvi", "Danh muc khoi don vi", &ReferenceLists::unitGroups},
+    {"Bangloaidoituong", "DBGridloaidoituong", "Danh muc loai doi tuong", &ReferenceLists::counterpartyKinds},
+    {"BangloaiTS", "DBGridloaits", "Danh muc loai tai san", &ReferenceLists::assetKinds},
+    {"BangloaiVT", "DBGridLoaiVT", "Danh muc vat tu, hang hoa", &ReferenceLists::materialKinds},
+    {"BangMLNSCD", "DBGridMLNSCD", "Muc luc ngan sach cong doan", &ReferenceLists::unionBudgetItems},
+    {"BangMLNSNN", "DBGridMLNSNN", "Muc luc ngan sach Nha nuoc", &ReferenceLists::stateBudgetItems},
+    {"Bangloaikhoan", "DBGridLoaikhoan", "Danh muc loai, khoan ngan sach Nha nuoc", &ReferenceLists::stateBudgetKinds},
     {"UNC", "DBGridUNC", "Danh muc phieu UNC da lap", nullptr},
 };
 
@@ -174,7 +174,7 @@ bool isHiddenList(const QString& key)
     return is(key, "Bangdoituong") || is(key, "Bangphongban");
 }
 
-LookupList chooseList(const RunContext& run, const SharedState& shared, const QString& key, const QString& mode,
+LookupList chooseList(const RunContext& run, const ReferenceLists& lists, const QString& key, const QString& mode,
                       const QString& control, bool receipts)
 {
     LookupList l;
@@ -198,8 +198,8 @@ LookupList chooseList(const RunContext& run, const SharedState& shared, const QS
         l.rows = usedValues(run, key);
     } else if (is(key, "BangMLNSCD") && control.startsWith(QStringLiteral("Mtxt"), Qt::CaseInsensitive)) {
         l.rows = quickEntryItems(run, receipts);
-    } else {
-        l.rows = shared.*(def->shared);
+    } else if (const db::Recordset* rows = lists.*(def->list)) {
+        l.rows = *rows;
     }
     return l;
 }

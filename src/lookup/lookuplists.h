@@ -4,6 +4,7 @@
 // in the year's voucher lines), the payment-order lines, and which hidden
 // list window serves counterparties and units.
 #include "platform/db/recordset.h"
+#include "core/referencelists.h"
 #include "core/windowslot.h"
 
 #include <QtCore/QString>
@@ -45,9 +46,9 @@ bool isHiddenList(const QString& key);
 // the window that asks (its files and its unit's kind). `control` is the
 // calling control's name (quick-entry fields, "Mtxt*", get their own part of
 // the union budget items: the receipt items when `receipts`, else the
-// expenditure items). The reference lists are the shared ones of the state
-// handed in (the lookup window hands the process's).
-LookupList chooseList(const RunContext& run, const SharedState& shared, const QString& key, const QString& mode,
+// expenditure items). The reference lists are those handed in (the lookup
+// window hands the process's shared ones).
+LookupList chooseList(const RunContext& run, const ReferenceLists& lists, const QString& key, const QString& mode,
                       const QString& control, bool receipts = false);
 
 // The hidden list that serves a counterparty or unit request.

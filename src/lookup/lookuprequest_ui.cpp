@@ -250,7 +250,7 @@ std::optional<lookup::Pick> MoBangTraCuu(const RunContext& run, const QString& k
     g.gCuaSoTraCuu = w.get();
     w->Txtchedoriengfrmgoi = target ? target->lookupMode() : QString();
 
-    LookupList list = chooseList(run, G(), key, mode, control ? control->objectName() : QString(),
+    LookupList list = chooseList(run, sharedReferenceLists(), key, mode, control ? control->objectName() : QString(),
                                  target && target->offersReceiptItems());
     w->setWindowTitle(list.title);
     if (!list.grid.isEmpty()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The F5 lookup: opens the list for a key, positioned on what was typed,
 // waits for the pick and writes it back into the calling window through its
 // LookupTarget.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The main window's small code lists (unit blocks, voucher kinds, unit kinds
 // in the numbered editor frmkhoidonvi; counterparty kinds, funding sources
 // and abbreviations in the alphabetical editor frmloaidoituong). Their menu

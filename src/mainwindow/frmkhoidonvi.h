@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The numbered code-list editor: unit blocks (khoidonvi), voucher kinds
 // (loaict) and unit kinds (loaidonvi). Rows carry their place in the list in
 // `matt`; a saved row goes to the place typed and the list is numbered 1..n.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The alphabetical code-list editor: counterparty kinds (loaidoituong) and
 // funding sources (nguonkp) of the reference file in use, and the
 // abbreviations (chutat) of the machine's own reference file. Rows stand in

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The main window: the task windows live in its MDI area; its menu bar and
 // toolbar route every command by the item's key; the year box shows the
 // working year and the status bar the data file in use.

@@ -8,7 +8,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/rights.h"
-#include "ui/rightscheck.h"
+#include "ui/rightscheck_ui.h"
 #include "core/shell.h"
 #include "startup/unitinfo.h"
 #include "core/runcontext.h"

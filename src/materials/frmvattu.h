@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The materials window: the year's stock summary or ledger (mode
 // "xemvattu"), the opening stock per warehouse with adding, editing and
 // saving ("vattuHHdaunam"), and the modal picker from which a voucher line

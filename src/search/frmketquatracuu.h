@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The results window of a voucher search or of the voucher data check: the
 // lines that the stored query Qrtracuu lists, the details of the current line,
 // the totals, printing in two volumes and opening the vouchers found in the

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The voucher search form: criteria over the year's vouchers (header fields
 // and posting lines) in the search-condition language, the kind list, the
 // date checks, and "&Tra cứu" that hands the lines found to the results

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // What the search windows ask of the voucher window. The voucher window opens
 // the search from "&Tìm đến..." and so stands above it: the search names none
 // of its classes, and the voucher window installs these when it registers

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // What the program sets once on the application before any window: its own
 // window icon and the Vietnamese texts of Qt's own dialogs (file, print,
 // page set-up, the standard buttons and edit menus).

@@ -372,7 +372,7 @@ void DocThongTinChung()
 
 bool readSettingsAndLists()
 {
-    db::ReadTransaction together{};
+    db::ReadTransaction together(db::Session::instance());
     DocThongTinChung();
     return NapDanhMucThamKhao();
 }

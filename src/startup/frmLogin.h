@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The login window: a user name and a password checked against the user list
 // of the reference file in use. It establishes the current user and rights
 // (mode "ktranguoidung") or, titled "Kiểm tra quyền quản trị", the rights of an

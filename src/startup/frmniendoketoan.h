@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The small dialog of the accounting year and of the lock date. Its mode is
 // told by gNgayKhoaSo: "datlaikhoasoketoan" asks for the date up to which the
 // books are locked and leaves it in gNgayKhoaSo; anything else asks for a

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The unit information window: the one row of `thongtinchung` of the active
 // reference file (the unit's names, address, officers, report signatures and
 // accounting options) and the voucher preparer's name kept in the machine's

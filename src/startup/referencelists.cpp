@@ -5,6 +5,25 @@
 
 #include <optional>
 
+ReferenceLists sharedReferenceLists()
+{
+    const SharedState& g = G();
+    ReferenceLists l;
+    l.accounts = &g.gRsTaiKhoan;
+    l.banks = &g.gRsNganHang;
+    l.funds = &g.gRsNguonKP;
+    l.currencies = &g.gRsLoaiTien;
+    l.unitKinds = &g.gRsLoaiDonVi;
+    l.unitGroups = &g.gRsKhoiDonVi;
+    l.counterpartyKinds = &g.gRsLoaiDoiTuong;
+    l.assetKinds = &g.gRsLoaiTS;
+    l.materialKinds = &g.gRsLoaiVatTu;
+    l.unionBudgetItems = &g.gRsMLNSCD;
+    l.stateBudgetItems = &g.gRsMLNSNN;
+    l.stateBudgetKinds = &g.gRsLoaiKhoan;
+    return l;
+}
+
 namespace referencelists {
 
 namespace {

@@ -3,6 +3,8 @@
 // entry window binds to and searches) and the lists of names already used on
 // voucher lines and in budget reports, served by hidden instances of the
 // department and counterparty windows.
+#include "core/referencelists.h"
+
 #include <QtCore/QString>
 #include <functional>
 
@@ -13,6 +15,9 @@ class QWidget;
 // opened: the lists after it keep what they held and the used-name lists are
 // not rebuilt.
 bool NapDanhMucThamKhao();
+
+// The lists the start-up read, as the shared state holds them now.
+ReferenceLists sharedReferenceLists();
 
 // Prepares one list of department or counterparty names, by kind (letter case
 // ignored): "bangphongban", "phongbanKT", "phongbanNSCD", "bangdoituong",

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The message dialog of the program: every message, yes/no question, notice
 // during long work and report-period choice goes through it, by way of
 // showNotice / dismissNotice (core/messages.h) once it is installed.

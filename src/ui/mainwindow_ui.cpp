@@ -1,5 +1,5 @@
 #include "ui/mainwindow_ui.h"
-#include "ui/rightscheck.h"
+#include "ui/rightscheck_ui.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>

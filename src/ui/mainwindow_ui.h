@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The main window as the layers below it see it: a plain top-level widget
 // that owns their windows. They name no class of the main window, which is
 // found by its object name.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Number boxes while typing (thousands regrouped at the caret), in-place
 // evaluation of a box, and abbreviations expanded in a line edit.
 #include <QtCore/QString>

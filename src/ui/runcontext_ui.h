@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The contexts of the run as the windows build them: from the process's
 // shared state, which the start-up fills. Windowless code never reaches that
 // state; it is handed one of these contexts (or the state itself, where it

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // What the two search windows (the voucher search form and the asset search
 // dialog) share: the title band with its three buttons, the condition boxes
 // found by name, a box laid over its drop-down list, the date boxes checked

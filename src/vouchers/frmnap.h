@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The voucher window: every voucher of the working year is viewed, paged,
 // started, edited, deleted and printed here. One copy exists while it is
 // loaded; the toolbar's voucher command binds it (NapDuLieuNhapCT) and shows

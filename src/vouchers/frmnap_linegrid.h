@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The voucher window's line grid driven by column: the grid over the view of
 // the lines, its columns built from one table keyed by the column enum, and
 // the reads and writes of the current line's cells. The window's cell rules

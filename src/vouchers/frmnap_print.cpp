@@ -53,7 +53,7 @@ void frmnap::Cmdin_Click()
     h.masonsnn = boxText(Txtmasonsnn);
     h.makhobac = boxText(Txtmakhobac);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::from(run(), G()));
+    const voucherprint::Plan plan = voucherprint::buildPrintPlan(h, st.flags, voucherprint::Settings::from(run(), voucherprint::printChoices()));
     st.flags = plan.flags;
     QApplication::restoreOverrideCursor();
     frmmain* m = frmmain::instance();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // One frame of the voucher window's quick-entry style (ff(0)..ff(8)): the
 // boxes of a transaction kind with their captions. The frame builds the
 // boxes its index uses; a box it does not use stays null. The window fills,

@@ -208,7 +208,7 @@ void frmnap::cmdUpdate_Click()
 
     // The window's own checks and questions over the lines.
     QList<Row>& saved = req.voucher.lines;
-    vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run(), G());
+    vouchers::CheckSettings cfg = vouchers::CheckSettings::from(run(), G().gRsTaiKhoan);
     if (!quickFrameShown)
         if (const QString m = vouchers::checkLines(kind, saved, cfg); !m.isEmpty()) {
             tellOk(m);

@@ -80,7 +80,7 @@ QStringList spendingItems(bool grassroots, bool serviceUnit)
     return {QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34"), QStringLiteral("40")};
 }
 
-CheckSettings CheckSettings::from(const RunContext& run, SharedState& g)
+CheckSettings CheckSettings::from(const RunContext& run, db::Recordset& chart)
 {
     CheckSettings c;
     c.fullStyle = run.unit.fullStyle;
@@ -88,7 +88,7 @@ CheckSettings CheckSettings::from(const RunContext& run, SharedState& g)
     c.serviceUnit = run.unit.serviceUnit && !run.unit.commonUnit;
     c.defaultFund = run.defaultFund;
     c.year = run.year;
-    c.accountCheck = [&chart = g.gRsTaiKhoan](const QString& code) { return int(lookup::KiemTraTaiKhoan(code, chart)); };
+    c.accountCheck = [&chart](const QString& code) { return int(lookup::KiemTraTaiKhoan(code, chart)); };
     c.postingCheck = [finance = run.finance, session = run.session, full = run.unit.fullStyle](const Row& line) {
         return sharedPostingCheck(line, finance, session, full);
     };

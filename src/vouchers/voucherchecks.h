@@ -4,13 +4,13 @@
 // ("ok") or a question ("yesno", where "yes" means go back and check again).
 // The writer runs the header and code tests and the window shows its verdict;
 // the window asks the questions over the lines.
+#include "platform/db/recordset.h"
 #include "vouchers/voucherrow.h"
 
 #include <functional>
 #include <optional>
 
 struct RunContext;
-struct SharedState;
 
 namespace vouchers {
 
@@ -29,9 +29,10 @@ struct CheckSettings {
     // The posting problems of one line, or "".
     std::function<QString(const Row&)> postingCheck;
 
-    // From the run's context, with the chart of accounts (the run's shared
-    // one, gRsTaiKhoan of the state handed in) and the shared posting check.
-    static CheckSettings from(const RunContext& run, SharedState& g);
+    // From the run's context, with the chart of accounts the window hands in
+    // (the run's shared one) and the shared posting check. The chart is read
+    // where it stands when a line is checked: it outlives the settings.
+    static CheckSettings from(const RunContext& run, db::Recordset& chart);
 };
 
 // The union-fund spending items a line debiting or crediting 661 may name:

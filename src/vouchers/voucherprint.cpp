@@ -691,7 +691,7 @@ bool scanPostings(db::Session& s, const db::Database& finance, qint64 idct, cons
     return true;
 }
 
-Settings Settings::from(const RunContext& run, const SharedState& g)
+Settings Settings::from(const RunContext& run, const PrintChoices& choices)
 {
     Settings st;
     st.session = run.session;
@@ -699,12 +699,12 @@ Settings Settings::from(const RunContext& run, const SharedState& g)
     st.reference = run.reference;
     st.local = run.local;
     st.programFolder = run.programFolder;
-    st.a5Landscape = g.gInChungTuA5Ngang;
-    st.summary = g.gInPhieuTongHop;
-    st.paymentOrders = g.gInPhieuUNC;
-    st.onlyMultiLine = g.gChiInPhieuNhieuDong;
-    if (!g.gBangChiTietCT.isEmpty())
-        st.lineTable = g.gBangChiTietCT;
+    st.a5Landscape = choices.a5Landscape;
+    st.summary = choices.summary;
+    st.paymentOrders = choices.paymentOrders;
+    st.onlyMultiLine = choices.onlyMultiLine;
+    if (!choices.lineTable.isEmpty())
+        st.lineTable = choices.lineTable;
     return st;
 }
 

@@ -12,7 +12,6 @@
 #include <QtCore/QString>
 
 struct RunContext;
-struct SharedState;
 
 namespace voucherprint {
 
@@ -49,6 +48,16 @@ struct PostingFlags {
 bool scanPostings(db::Session& s, const db::Database& finance, qint64 idct, const QString& loaiCT,
                  PostingFlags& flags);
 
+// This machine's print settings, as the start-up read them and the menu
+// switches them.
+struct PrintChoices {
+    bool a5Landscape = false;   // gInChungTuA5Ngang
+    bool summary = false;       // gInPhieuTongHop
+    bool paymentOrders = true;  // gInPhieuUNC
+    bool onlyMultiLine = false; // gChiInPhieuNhieuDong
+    QString lineTable;          // gBangChiTietCT; "" for chitietct
+};
+
 struct Settings {
     db::Session* session = nullptr;
     db::Database finance;   // the year's finance file
@@ -62,9 +71,9 @@ struct Settings {
     QString lineTable = QStringLiteral("chitietct"); // gBangChiTietCT
 
     // The files and folder of the run's context; the print settings of this
-    // machine as the shared state handed in holds them now (the menu switches
-    // them while windows are open; the window hands the process's state).
-    static Settings from(const RunContext& run, const SharedState& g);
+    // machine as the window reads them now (the menu switches them while
+    // windows are open): voucherprint::printChoices(), voucherprint_ui.h.
+    static Settings from(const RunContext& run, const PrintChoices& choices);
 };
 
 enum class SlipKind { Receipt, Payment, StockReceipt, StockIssue, PaymentOrder, Withdrawal, Deposit, Journal, Summary };

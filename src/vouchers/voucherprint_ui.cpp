@@ -1,6 +1,7 @@
 #include "vouchers/voucherprint_ui.h"
 
 #include "platform/report/reportrunner.h"
+#include "core/globals.h"
 #include "core/messages.h"
 
 #include <QtCore/QFileInfo>
@@ -8,6 +9,12 @@
 #include <QtWidgets/QWidget>
 
 namespace voucherprint {
+
+PrintChoices printChoices()
+{
+    const SharedState& g = G();
+    return {g.gInChungTuA5Ngang, g.gInPhieuTongHop, g.gInPhieuUNC, g.gChiInPhieuNhieuDong, g.gBangChiTietCT};
+}
 
 namespace {
 bool layoutExists(const QString& path)

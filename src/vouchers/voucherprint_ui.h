@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Runs the slips of a voucher's print data through a print control, each
 // into its own preview window, in order; a missing layout or a failure ends
 // the run with a message and the previews already shown stay.
@@ -14,6 +15,9 @@ class ReportRunner;
 }
 
 namespace voucherprint {
+
+// This machine's print settings as the run holds them now.
+PrintChoices printChoices();
 
 // kieuIn: the A4 answer of this click (KieuInChungTuGhiSo): "" not asked yet,
 // "InA4" or "InA5"; the journal vouchers ask once when they are long.

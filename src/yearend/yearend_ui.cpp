@@ -3,7 +3,7 @@
 #include "mainwindow/frmmain.h"
 #include "search/frmketquatracuu.h"
 #include "ui/frmtbao.h"
-#include "ui/rightscheck.h"
+#include "ui/rightscheck_ui.h"
 #include "yearend/accountingcheck.h"
 #include "yearend/assetcheck.h"
 #include "yearend/carryforward.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The year-end tools and the data checks behind their menu items, with the
 // windows they open.
 #include <QtCore/QString>

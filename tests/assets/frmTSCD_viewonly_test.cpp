@@ -4,6 +4,8 @@
 #include "frmTSCD_fixture.h"
 #include "support/sharedfiles.h"
 
+#include <QtCore/QCoreApplication>
+
 using namespace assetstest;
 
 namespace {
@@ -23,7 +25,7 @@ TEST_F(AssetWindowViewOnly, OpeningWritesNothingToTheSharedFiles)
         open(mode);
         ASSERT_TRUE(w);
         QTest::keyClick(w, Qt::Key_PageDown);
-        QTest::qWait(1);
+        QCoreApplication::processEvents(); // what the key posted has run
         EXPECT_EQ(testsupport::sharedFileBytes(), before);
         w->setWindowMode(WindowMode::View);
         w->close();

@@ -21,6 +21,7 @@
 #include "support/modal_ui.h"
 #include "startup/frmLogin.h"
 #include "startup/password.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <functional>
 
@@ -78,7 +79,7 @@ protected:
         main->tbMenu_ButtonClick(QString::fromLatin1(key));
         frmchondulieu* w = frmchondulieu::instance();
         if (w)
-            QTest::qWait(1);
+            QCoreApplication::processEvents(); // what the opening posted has run
         return w;
     }
     static void press(QPushButton* b)

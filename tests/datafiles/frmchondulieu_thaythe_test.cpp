@@ -10,6 +10,7 @@
 #include "support/mainwindow_ui.h"
 #include "support/sharedfiles.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -45,7 +46,7 @@ protected:
         main->tbMenu_ButtonClick(QStringLiteral("mnuthayndungtkhao"));
         w = frmchondulieu::instance();
         ASSERT_TRUE(w);
-        QTest::qWait(1);
+        QCoreApplication::processEvents(); // what the opening posted has run
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "lookup/lookuplists.h"
 #include "core/globals.h"
 #include "core/runcontext.h"
+#include "startup/referencelists.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,40 +62,40 @@ struct Lists : ::testing::Test {
 
 TEST_F(Lists, UsedValuesOfTheYearsLines)
 {
-    EXPECT_EQ(chooseList(run(), G(), "Bangtaikhoan", "dadung", "").rows.recordCount(), 0);
+    EXPECT_EQ(chooseList(run(), sharedReferenceLists(), "Bangtaikhoan", "dadung", "").rows.recordCount(), 0);
     ASSERT_TRUE(testsupport::seed(s, "insert into finance.chitietct(matkno, matkco, tennganhangno, SHtaikhoannganhangno,"
                        " tennganhangco, SHtaikhoannganhangco, loaitien) values"
                        " ('111','511','Vietcombank','0011','BIDV',' ','USD'),"
                        " ('511','111','BIDV','0022','',NULL,''),"
                        " ('112','111','Vietcombank','0011','','','USD'),"
                        " (' ','331','','','','','EUR')"));
-    const LookupList accounts = chooseList(run(), G(), "bangtaikhoan", "dadung", "");
+    const LookupList accounts = chooseList(run(), sharedReferenceLists(), "bangtaikhoan", "dadung", "");
     EXPECT_EQ(accounts.grid, "DBGridtaikhoan");
     EXPECT_EQ(column(accounts.rows, "mataikhoan"), QStringList({"111", "112", "331", "511"}));
-    const LookupList banks = chooseList(run(), G(), "Bangnganhang", "dadung", "");
+    const LookupList banks = chooseList(run(), sharedReferenceLists(), "Bangnganhang", "dadung", "");
     // The credit side of the first line has a blank account: its bank stays out.
     EXPECT_EQ(column(banks.rows, "Tennganhang"), QStringList({"BIDV", "Vietcombank"}));
     EXPECT_EQ(column(banks.rows, "Sohieutaikhoannganhang"), QStringList({"0022", "0011"}));
     EXPECT_TRUE(s.hasStoredQuery(db::schema::Finance, "Qrnganhang"));
-    EXPECT_EQ(column(chooseList(run(), G(), "Bangloaitien", "dadung", "").rows, "loaitien"), QStringList({"EUR", "USD"}));
+    EXPECT_EQ(column(chooseList(run(), sharedReferenceLists(), "Bangloaitien", "dadung", "").rows, "loaitien"), QStringList({"EUR", "USD"}));
     // Lists that need the stored queries of names in use open empty without them.
-    EXPECT_FALSE(chooseList(run(), G(), "Bangloaidonvi", "dadung", "").rows.ok());
+    EXPECT_FALSE(chooseList(run(), sharedReferenceLists(), "Bangloaidonvi", "dadung", "").rows.ok());
 }
 
 TEST_F(Lists, KeysGridsTitlesAndSharedLists)
 {
     G().gRsTaiKhoan = db::Recordset::snapshot(s, "select '111' as mataikhoan");
-    LookupList l = chooseList(run(), G(), "BANGTAIKHOAN", "bangthamkhao", "");
+    LookupList l = chooseList(run(), sharedReferenceLists(), "BANGTAIKHOAN", "bangthamkhao", "");
     EXPECT_EQ(l.title, "Danh muc tai khoan");
     EXPECT_EQ(l.rows.recordCount(), 1);
     l.rows.moveFirst();
     EXPECT_EQ(G().gRsTaiKhoan.absolutePosition(), 0); // the shared list itself, not a copy of its rows
-    const LookupList assets = chooseList(run(), G(), "bangLoaits", "dadung", "");
+    const LookupList assets = chooseList(run(), sharedReferenceLists(), "bangLoaits", "dadung", "");
     EXPECT_TRUE(assets.assetsInUse);
     EXPECT_EQ(assets.grid, "DBGrid1");
     EXPECT_EQ(assets.title, "Danh muc tai san dang su dung");
-    EXPECT_EQ(chooseList(run(), G(), "BangloaiTS", "", "").grid, "DBGridloaits");
-    EXPECT_TRUE(chooseList(run(), G(), "Bangkhongco", "", "").grid.isEmpty());
+    EXPECT_EQ(chooseList(run(), sharedReferenceLists(), "BangloaiTS", "", "").grid, "DBGridloaits");
+    EXPECT_TRUE(chooseList(run(), sharedReferenceLists(), "Bangkhongco", "", "").grid.isEmpty());
     for (const QString& g : gridNames())
         EXPECT_FALSE(gridColumns(g).isEmpty()) << qPrintable(g);
 }
@@ -118,7 +119,7 @@ TEST_F(Lists, QuickEntryUnionBudgetItems)
     for (const C& c : cases) {
         // The asking window's unit kind counts, not the shared one.
         G().gLaCongDoanCoSo = !c.grassroots;
-        db::Recordset rs = chooseList(run(c.grassroots), G(), "BangMLNSCD", "bangthamkhao", "MtxtmucNSCD", QByteArray(c.word) == "thu").rows;
+        db::Recordset rs = chooseList(run(c.grassroots), sharedReferenceLists(), "BangMLNSCD", "bangthamkhao", "MtxtmucNSCD", QByteArray(c.word) == "thu").rows;
         QStringList got;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.text("muc") + "/" + rs.text("tieumuc");
@@ -133,7 +134,7 @@ TEST_F(Lists, PaymentOrderLinesComeBackUnmarked)
 {
     ASSERT_TRUE(testsupport::seed(s, "insert into finance.chitietUNC(IDCT, linkCTTS, tenvtts, donvitinh) values"
                        " (2,1,'x',''),(1,1,'x',''),(1,2,'','đã lấy')"));
-    const LookupList l = chooseList(run(), G(), "unc", "", "");
+    const LookupList l = chooseList(run(), sharedReferenceLists(), "unc", "", "");
     EXPECT_TRUE(l.rows.isUpdatable());
     EXPECT_EQ(column(l.rows, "IDCT"), QStringList({"1", "2"}));
     EXPECT_EQ(s.scalar("select count(*) from finance.chitietUNC where tenvtts='x'").toInt(), 0);

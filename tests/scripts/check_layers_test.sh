@@ -78,10 +78,35 @@ fresh; add src/platform/forms/dataview.cpp 'static auto* s = &db::Session::insta
 check "a data view takes the process's session itself" 1 "src/platform/forms/dataview.cpp:"
 fresh; add src/vouchers/frmnap.cpp 'static auto& g = G();'
 add src/lookup/lookuprequest_ui.cpp 'static auto* s = &db::Session::instance();'
-add src/mainwindow/lockbooks.cpp 'static auto& h = G();'
+add src/mainwindow/lockbooks_ui.cpp 'static auto& h = G();'
 add src/startup/databases.cpp 'static auto& k = G();'
 add src/core/globals.cpp '// G() is defined here'
 check "windows, the start-up and the definitions may" 0 "in no circle"
+# The main window's folder and the dialogs' folder hold windowless files too.
+fresh; add src/mainwindow/lockbooks.cpp 'static auto& h = G();'
+check "a windowless file of the main window's folder reads the shared state" 1 "src/mainwindow/lockbooks.cpp:"
+
+# The shared state is not handed to windowless code either, but to the
+# context builders listed.
+fresh; add src/vouchers/voucherchecks.h 'QString f(const RunContext& run, const SharedState& g);'
+check "a windowless function takes the shared state" 1 "src/vouchers/voucherchecks.h:"
+check "... told to take values or a context" 1 "not the shared state"
+fresh; add src/lookup/lookuplists.cpp 'void g(int n, ::SharedState &g) {}'
+check "... a later parameter, named from the top" 1 "src/lookup/lookuplists.cpp:"
+fresh; add src/vouchers/frmnap.cpp 'static void h(SharedState& g) {}'
+add src/startup/databases.cpp '    const SharedState& g = G();'
+check "a window and a local of the start-up may" 0 "in no circle"
+fresh; sed -i 's|^shared_bridge=(src/core/runcontext.h |shared_bridge=(src/core/rights.h src/core/runcontext.h |' "$work/tree/scripts/check_layers.sh"
+check "a builder listed that does not take the state" 1 "src/core/rights.h no longer takes the shared state"
+
+# A window header starts with the window layer's guard, which the build
+# refuses outside the window layer.
+fresh; sed -i '\|#include "platform/windowlayer.h"|d' "$work/tree/src/ui/numberbox_ui.h"
+check "a window header without the guard" 1 'src/ui/numberbox_ui.h — a window header includes "platform/windowlayer.h" first'
+fresh; printf '#pragma once\n#include <QtWidgets/QWidget>\n' >"$work/tree/src/vouchers/frmnew.h"
+check "a new window header without it" 1 "src/vouchers/frmnew.h"
+fresh; printf '#pragma once\n#include "platform/db/session.h"\n' >"$work/tree/src/platform/report/newpart.h"
+check "a new header of the report kit without it" 1 "src/platform/report/newpart.h"
 fresh; sed -i 's|^state_not_yet=()$|state_not_yet=(src/core/rights.cpp)|' "$work/tree/scripts/check_layers.sh"
 check "a file listed that does not reach the state" 1 \
     "src/core/rights.cpp no longer reaches the shared state"

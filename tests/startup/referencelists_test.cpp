@@ -16,7 +16,7 @@
 
 namespace {
 
-class ReferenceLists : public ::testing::Test {
+class SharedReferenceLists : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -63,7 +63,7 @@ protected:
     testsupport::ProgramFolder pf;
 };
 
-TEST_F(ReferenceLists, EveryListOpensWithItsDisplayColumn)
+TEST_F(SharedReferenceLists, EveryListOpensWithItsDisplayColumn)
 {
     exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Kinh phí cấp trên', 'KP', 'a')"));
     exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Không chữ tắt', NULL, 'b')"));
@@ -91,7 +91,7 @@ TEST_F(ReferenceLists, EveryListOpensWithItsDisplayColumn)
 // The lists are read again only when another connection saved into the
 // reference file since they were read: this machine's own writes and a file
 // nobody touched cost one look at the file's change counter.
-TEST_F(ReferenceLists, ListsAreReadAgainOnlyAfterAnotherConnectionsSave)
+TEST_F(SharedReferenceLists, ListsAreReadAgainOnlyAfterAnotherConnectionsSave)
 {
     EXPECT_FALSE(referencelists::refreshIfChanged()); // never read yet: nothing to bring up to date
     ASSERT_TRUE(NapDanhMucThamKhao());
@@ -116,7 +116,7 @@ TEST_F(ReferenceLists, ListsAreReadAgainOnlyAfterAnotherConnectionsSave)
     EXPECT_FALSE(referencelists::refreshIfChanged());
 }
 
-TEST_F(ReferenceLists, AListThatCannotOpenStopsTheRestAndKeepsTheirSlots)
+TEST_F(SharedReferenceLists, AListThatCannotOpenStopsTheRestAndKeepsTheirSlots)
 {
     ASSERT_TRUE(NapDanhMucThamKhao());
     const db::Recordset oldTien = G().gRsLoaiTien;
@@ -129,7 +129,7 @@ TEST_F(ReferenceLists, AListThatCannotOpenStopsTheRestAndKeepsTheirSlots)
     EXPECT_TRUE(G().gTruyVanDanhSach.isEmpty());             // used-name lists not rebuilt
 }
 
-TEST_F(ReferenceLists, UnionBudgetItemsFollowTheUnitSettings)
+TEST_F(SharedReferenceLists, UnionBudgetItemsFollowTheUnitSettings)
 {
     exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
     const QList<QVariantList> rows = {
@@ -161,7 +161,7 @@ TEST_F(ReferenceLists, UnionBudgetItemsFollowTheUnitSettings)
     }
 }
 
-TEST_F(ReferenceLists, UsedNamesJoinTypedNamesAndLinkedCatalogueRows)
+TEST_F(SharedReferenceLists, UsedNamesJoinTypedNamesAndLinkedCatalogueRows)
 {
     exec(QStringLiteral("INSERT INTO reference.phongban (tenphongban, loaidonvi, chutat, matt) VALUES "
                         "('Phòng kế toán', 'Phòng', 'KT', 'b'), ('Phòng chưa dùng', 'Phòng', 'CD', 'c')"));
@@ -180,7 +180,7 @@ TEST_F(ReferenceLists, UsedNamesJoinTypedNamesAndLinkedCatalogueRows)
 // cases with different departments, a name on both sides, names under
 // several catalogue ids. Of a name typed in several letter cases either list
 // may show any one, but only a text some line carries.
-TEST_F(ReferenceLists, UsedNameListsGiveWhatAWalkOverEveryLineGives)
+TEST_F(SharedReferenceLists, UsedNameListsGiveWhatAWalkOverEveryLineGives)
 {
     const QList<QVariantList> lines = {
         // tendoituongno, iddoituongno, tenphongbanno, idphongbanno, tendoituongco, iddoituongco, tenphongbanco, idphongbanco
@@ -261,7 +261,7 @@ TEST_F(ReferenceLists, UsedNameListsGiveWhatAWalkOverEveryLineGives)
     EXPECT_EQ(rows(QStringLiteral("SELECT Tenphongban FROM qrtenphongbandadungtrongchitietct")), rows(cases[3].walk));
 }
 
-TEST_F(ReferenceLists, StoredQueriesFollowTheFinanceFileInUse)
+TEST_F(SharedReferenceLists, StoredQueriesFollowTheFinanceFileInUse)
 {
     // Kept in the machine's work database, never in the shared reference file.
     const QString sc = db::schema::Work;
@@ -286,7 +286,7 @@ TEST_F(ReferenceLists, StoredQueriesFollowTheFinanceFileInUse)
     EXPECT_EQ(s().storedQuery(sc, QStringLiteral("qrphongbanChuadungtrongchitietct")), upper);
 }
 
-TEST_F(ReferenceLists, HiddenWindowsAreMadeForEachRequest)
+TEST_F(SharedReferenceLists, HiddenWindowsAreMadeForEachRequest)
 {
     int made = 0;
     std::vector<std::unique_ptr<QObject>> windows;
@@ -322,7 +322,7 @@ TEST_F(ReferenceLists, HiddenWindowsAreMadeForEachRequest)
     w = {};
 }
 
-TEST_F(ReferenceLists, VoucherKindsAreBoundAgainOnlyForTheVoucherKindList)
+TEST_F(SharedReferenceLists, VoucherKindsAreBoundAgainOnlyForTheVoucherKindList)
 {
     int rebinds = 0;
     referencelists::windows().rebindVoucherKinds = [&] { ++rebinds; };
@@ -340,7 +340,7 @@ TEST_F(ReferenceLists, VoucherKindsAreBoundAgainOnlyForTheVoucherKindList)
     }
 }
 
-TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
+TEST_F(SharedReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
 {
     G().gBangChiTietCT = QStringLiteral("chitietct");
     // The setting passed in counts, whatever the shared state holds.
@@ -381,7 +381,7 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
 // stored queries already hold this run's texts. So a pending write of another
 // process on that file (which lets readers in) neither stalls the load nor
 // takes a list away.
-TEST_F(ReferenceLists, ReloadNeedsNoWriteLockOnTheReferenceFile)
+TEST_F(SharedReferenceLists, ReloadNeedsNoWriteLockOnTheReferenceFile)
 {
     ASSERT_TRUE(NapDanhMucThamKhao());
     const QByteArray before = testsupport::readFile(G().gDuongDanHT);

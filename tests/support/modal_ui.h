@@ -1,7 +1,7 @@
 #pragma once
 // Answers a modal window that a key or click is about to open: waits until a
-// window of type T is the active modal one, then runs `act` on it. A fixed
-// delay is not enough on a loaded machine, where the timer can fire in an
+// window of type T is the active modal one and holds the focus, then runs
+// `act` on it. A fixed delay is not enough on a loaded machine, where the timer can fire in an
 // event loop the handler runs before the window is up. When none comes within
 // the limit the visible dialogs are rejected, so the test fails on its
 // expectations instead of hanging in the modal loop.
@@ -27,9 +27,14 @@ void whenModal(std::function<void(T*)> act, int limitMs = 20000)
     *poll = [clock, self, act, limitMs] {
         auto keep = self.lock();
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            // Let the window finish showing and settle before it is answered.
+            // Answered once it is up: active, with the focus it gives itself
+            // on showing inside it, and the events its showing posted run.
             (void)QTest::qWaitForWindowActive(w);
-            QTest::qWait(50);
+            (void)QTest::qWaitFor([w] {
+                QWidget* f = QApplication::focusWidget();
+                return f && (f == w || w->isAncestorOf(f));
+            }, 2000);
+            QCoreApplication::sendPostedEvents();
             act(w);
             return;
         }

@@ -179,7 +179,7 @@ TEST(VoucherChecks, PublicServiceUnitKeepsItsIncomeOn511)
 TEST_F(VoucherCodeTest, PostingCheckAtTheSaveTakesAnUntouchedCellAsEmpty)
 {
     G().gCoDungTaiKhoan = true;
-    const CheckSettings cfg = CheckSettings::from(testsupport::sharedRunContext(), G());
+    const CheckSettings cfg = CheckSettings::from(testsupport::sharedRunContext(), G().gRsTaiKhoan);
     ASSERT_TRUE(cfg.postingCheck);
     const QVariant untouched; // a cell the grid never wrote
     const QVariant emptied = QStringLiteral("");

@@ -24,6 +24,13 @@ namespace vprinttest {
 using voucherprint::Slip;
 using voucherprint::SlipKind;
 
+// The print settings as the shared state holds them, as the voucher window
+// reads them (voucherprint::printChoices).
+inline voucherprint::PrintChoices sharedChoices()
+{
+    return {G().gInChungTuA5Ngang, G().gInPhieuTongHop, G().gInPhieuUNC, G().gChiInPhieuNhieuDong, G().gBangChiTietCT};
+}
+
 // One voucher line: accounts, amount in dong, description; more fields by name.
 struct Line {
     QString no, co;
@@ -54,7 +61,7 @@ protected:
         for (const char* t : {"reference.thongtinchung", "local.thongtinchung", "reference.nganhang"})
             ASSERT_TRUE(testsupport::seed(s, QStringLiteral("DELETE FROM ") + QLatin1String(t))) << s.lastError().toStdString();
         unit({});
-        st = voucherprint::Settings::from(testsupport::sharedRunContext(), G());
+        st = voucherprint::Settings::from(testsupport::sharedRunContext(), sharedChoices());
     }
     void TearDown() override
     {

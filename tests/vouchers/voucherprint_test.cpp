@@ -436,7 +436,7 @@ TEST_F(VoucherPrint, PreparerFromTheMachinesOwnFile)
     p = plan(h);
     EXPECT_EQ(p.slips.at(0).value("nguoilapphieu"), QStringLiteral("Lê Văn Lập"));
     // A blank name there leaves the active file's.
-    st = voucherprint::Settings::from(testsupport::sharedRunContext(), G());
+    st = voucherprint::Settings::from(testsupport::sharedRunContext(), sharedChoices());
     ASSERT_TRUE(testsupport::seed(s, QStringLiteral("UPDATE local.thongtinchung SET nguoilapphieu = '  '")));
     EXPECT_EQ(plan(h).slips.at(0).value("nguoilapphieu"), QStringLiteral("Lê Văn Lập"));
     // The head's deputy signs in his place; the unit's code follows its last

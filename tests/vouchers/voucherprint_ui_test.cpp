@@ -209,7 +209,7 @@ TEST_F(VoucherPrint, TheUnitsNameFitsTheHeadOfEveryCashSlip)
 {
     const QString name = QStringLiteral("Công đoàn cơ sở Trường THCS Hoà Bình");
     unit({{"Tendonvi", name}});
-    st = voucherprint::Settings::from(testsupport::sharedRunContext(), G());
+    st = voucherprint::Settings::from(testsupport::sharedRunContext(), voucherprint::printChoices());
     for (const bool landscape : {false, true})
         for (const char* kind : {"Phiếu thu", "Phiếu chi"}) {
             SCOPED_TRACE(std::string(kind) + (landscape ? " A5 ngang" : " A5 dọc"));

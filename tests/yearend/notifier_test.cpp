@@ -9,7 +9,6 @@
 #include "core/notifier.h"
 #include "core/numbers.h"
 #include "core/writecontext.h"
-#include "ui/rightscheck.h"
 #include "yearend/accountingcheck.h"
 #include "yearend/assetcheck.h"
 #include "yearend/carryforward.h"
@@ -92,8 +91,9 @@ TEST_F(ScriptedRun, ACarryRefusedIsToldToTheNotifierAndWritesNothing)
     }
 }
 
-// The other year-end commands and the checks every window runs: each tells
-// its verdict, or asks, through the notifier alone.
+// The other year-end commands and the windowless checks they run: each tells
+// its verdict, or asks, through the notifier alone (the windows' rights check
+// is tried with a notifier in tests/ui/rightscheck_test.cpp).
 TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
 {
     struct Case {
@@ -110,12 +110,6 @@ TEST_F(ScriptedRun, EveryYearEndCommandAndCheckTellsTheNotifierAlone)
         {"asset check of no assets", [](Notifier& n) { KiemTraDuLieuTaiSan(testsupport::sharedWriteContext(), n); },
          {QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !")},
          {NoticeKind::Notice, NoticeKind::Ok}},
-        {"a view-only right", [](Notifier& n) {
-             G().gQuyenHan = QStringLiteral("Kx");
-             EXPECT_EQ(KiemTraQuyen(QStringLiteral("k"), n), QStringLiteral("x"));
-             G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-         },
-         {QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")}, {NoticeKind::Ok}},
         {"a date that is none", [](Notifier& n) { EXPECT_EQ(KiemTraNgay(QStringLiteral("abc"), QStringLiteral("2015"), false, n), QString()); },
          {QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")}, {NoticeKind::Ok}},
     };

@@ -391,7 +391,7 @@ public:
 
 class ReadTransaction : public Transaction {
 public:
-    explicit ReadTransaction(Session& s = Session::instance()) : Transaction(s) { openRead(); }
+    explicit ReadTransaction(Session& s) : Transaction(s) { openRead(); }
     // Commits when not committed yet; a failure that loses what nested
     // writes did is told to the watcher of failed read commits
     // (barewrites.h).

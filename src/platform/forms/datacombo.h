@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // DataCombo stands in for the old data-bound combo (DBCombo): a drop-down
 // list that also accepts typing, filled from a row source (a DataView or a
 // record set) with one field shown (listField) and one field returned

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // DataGrid stands in for the old data-bound grid (DBGrid): a table view over
 // the rows of a DataView (or over a plain in-memory table for unbound grids),
 // with column captions, widths, locked and hidden columns, the current cell

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // DataView stands in for the old Data control: a record source on the session
 // of the run, a current row, controls bound to the current row's fields, and
 // the Reposition and Error events.

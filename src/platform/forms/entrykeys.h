@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The characters an entry window keeps from its text boxes: Enter (also as
 // Ctrl+M) and Esc always, Ctrl+Enter (line feed) unless a modifier was held
 // at the last key release, Ctrl+D when Shift and Ctrl were both held (state

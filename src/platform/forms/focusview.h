@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // How a window that scrolls (see formbase.h, "Fitting the room") keeps the
 // control with the focus in view. Each control that takes the focus is kept
 // no larger than the view it is seen through (a grid, a list or a text box

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Base classes of the program's windows: FormDialog (modal windows, shown with
 // exec()) and FormWindow (task windows living as MDI children of the main
 // window). Both give what the old form package gave every window:

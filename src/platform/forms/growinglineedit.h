@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // A one-line box that grows to several lines while it holds the focus: it
 // lies over the controls below it (its place in the layout is kept by an
 // empty stand-in) and shows its text wrapped over the lines, so that a long

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Key codes and units of the old platform, for windows whose rules are written
 // in them: key codes (F5 = 116, Enter = 13), the shift mask (1 Shift, 2 Ctrl,
 // 4 Alt, added together) and twips (1/1440 inch; 15 twips to a pixel at the

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Boxes and buttons made under their object name, as every window names its
 // controls so that code and tests find them.
 #include <QtWidgets/QLineEdit>

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // How the forms and report kits tell the user something. The kits know
 // nothing of the program that uses them: the program installs its own message
 // routine at start-up; until one is installed a message goes to the log. The

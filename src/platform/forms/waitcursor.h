@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The hourglass over the whole application for as long as the guard lives,
 // or until it is ended.
 #include <QtWidgets/QApplication>

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // A PDF file written page by page as the pages come. A page's content is
 // compressed on worker threads and written in page order; nothing of a page
 // is kept once it is written but where its objects lie in the file. Texts

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Lays a report out into pages of drawing items (texts and lines) in dots of
 // 1/1200 inch, the same for the preview, the printer and PDF files, so that
 // every output shows the same pages.

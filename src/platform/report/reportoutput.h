@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Laid-out pages to their outputs: PDF files, printers and page images.
 #include <QtCore/QSizeF>
 #include <QtCore/QString>

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The preview window of a report: pages on screen, moving between them,
 // zoom, the group tree, print and export to PDF.
 #include <QtWidgets/QWidget>

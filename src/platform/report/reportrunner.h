@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The report runner: a report file, a window title, formulas, margins,
 // section formats and a data source, run into a preview window with print
 // and PDF export. Windows keep one as their print control.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // Report layouts: the JSON files report/<name>.rpt read into plain structures.
 // Sizes in a layout are millimetres and font sizes points. Keys of a file:
 //   page      {size: A3|A4|A5|Letter, orientation: portrait|landscape,

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The heaps of the threads a pass starts: the layout's and the PDF writer's.
 //
 // Each thread that allocates gets a heap of its own from the C library, and

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windowlayer.h"
 // The checks a window makes before it opens a window or calls a writer: the
 // user's right to an area of work (the administrator's login for area "q")
 // and that no task window is open for work. They read the logged-in user and

@@ -1,4 +1,4 @@
-#include "ui/rightscheck.h"
+#include "ui/rightscheck_ui.h"
 #include "core/globals.h"
 #include "core/rights.h"
 #include "core/shell.h"

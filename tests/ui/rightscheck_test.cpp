@@ -1,7 +1,8 @@
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/notifier.h"
 #include "core/shell.h"
-#include "ui/rightscheck.h"
+#include "ui/rightscheck_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,21 @@ TEST_F(Rights, BusyCheckRefusesWhileATaskWindowIsOpen)
         EXPECT_EQ(KiemTraDangLam(), c.busy) << c.flags << " " << c.active.value_or(QStringLiteral("-")).toStdString();
         EXPECT_EQ(rec.texts, c.busy ? QStringList{kDangLam} : QStringList());
     }
+}
+
+// A check handed a notifier tells it alone; the message dialog hears nothing.
+TEST_F(Rights, ChecksTellTheNotifierTheyAreHanded)
+{
+    msg::Recorder rec;
+    ScriptedNotifier n;
+    G().gQuyenHan = QStringLiteral("Kx");
+    EXPECT_EQ(KiemTraQuyen(QStringLiteral("k"), n), QStringLiteral("x"));
+    G().gDangNhapChungTu = true;
+    shell::windows().activeWindowName = [] { return std::optional<QString>(QStringLiteral("frmnap")); };
+    EXPECT_TRUE(KiemTraDangLam(n));
+    EXPECT_EQ(n.texts, QStringList({kChiXem, kDangLam}));
+    EXPECT_EQ(n.kinds, QList<NoticeKind>({NoticeKind::Ok, NoticeKind::Ok}));
+    EXPECT_TRUE(rec.texts.isEmpty());
 }
 
 } // namespace
