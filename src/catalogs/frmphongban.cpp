@@ -395,18 +395,10 @@ void frmphongban::save()
                 return;
         }
     }
-    const QString codeValue = v.maphongban.trimmed();
-    if (!codeValue.isEmpty() && (!editing || !same(codeValue, Data1->text(QStringLiteral("maphongban"))))) {
-        QString other;
-        if (units::codeTaken(run(), codeValue, &other)) {
-            showNotice(QStringLiteral("Mã đơn vị '") + codeValue + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
-                             QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
-                         NoticeKind::Ok);
-            Mmaphongban->selectAll();
-            Mmaphongban->setFocus();
-            return;
-        }
-    }
+    // A code another unit holds: the writer's rule, asked before the
+    // question.
+    if (refusedAsDuplicate(units::rowOf(id, v)))
+        return;
     // Asked before anything is written: the catalogue and the data it names
     // are written together or not at all.
     if (carry)
@@ -415,7 +407,7 @@ void frmphongban::save()
                              NoticeKind::YesNo) == QLatin1String("yes");
     const catalogwrite::RowSaved r = units::save(run(), id, v, carry ? previousName : QString());
     if (!r.ok) {
-        reportWriteError(r.message);
+        reportSaveError(r);
         return;
     }
     const qint64 saved = r.id;

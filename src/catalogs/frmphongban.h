@@ -61,6 +61,10 @@ protected:
     QString addCaption() const override { return QStringLiteral("Nạp danh sách các đơn vị, phòng ban"); }
     QString editCaption() const override { return QStringLiteral("Sửa danh sách các đơn vị, phòng ban"); }
     QWidget* firstBox() const override;
+    QLineEdit* boxOfField(const QString& field) const override
+    {
+        return field.compare(QLatin1String("maphongban"), Qt::CaseInsensitive) == 0 ? Mmaphongban : nullptr;
+    }
     QWidget* cancelFocus() const override;
     void showRow() override;
     void lockBoxes() override { openEntryBoxes(false); }

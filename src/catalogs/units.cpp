@@ -61,19 +61,8 @@ QString codeError(const QString& maphongban, const QString& tenphongban)
     return m;
 }
 
-bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name)
+catalogwrite::RowSave rowOf(qint64 id, const Row& v)
 {
-    return catalogwrite::valueTaken(ctx, "phongban", "maphongban", "tenphongban", maphongban, name);
-}
-
-catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName)
-{
-    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
-    if (w.refused())
-        return w.result;
-    const bool carry = !oldName.trimmed().isEmpty();
-    if (!ctx.reference.isOpen() || (carry && (!ctx.finance.isOpen() || !ctx.assets.isOpen())))
-        return w.refuse(notOpen().message);
     const QString name = LamSachChuoi(v.tenphongban);
     const QString code = LamSachChuoi(v.maphongban);
     const QString kind = LamSachChuoi(v.loaidonvi);
@@ -97,10 +86,27 @@ catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, co
                               MaSapXep(name, 0).left(150)};
     row.addColumns = QStringList{QStringLiteral("chutat")};
     row.addValues = QVariantList{QString()};
-    row.unique << catalogwrite::Unique{{QStringLiteral("maphongban")}, QStringLiteral("tenphongban"), [](const QVariantList& o) {
-        return QStringLiteral("Mã đơn vị '") + o.value(0).toString().trimmed() + QStringLiteral("'  đã dùng cho đơn vị  '") +
+    // The message names the code as typed.
+    row.unique << catalogwrite::Unique{{QStringLiteral("maphongban")}, QStringLiteral("tenphongban"), [code](const QVariantList& o) {
+        return QStringLiteral("Mã đơn vị '") + code.trimmed() + QStringLiteral("'  đã dùng cho đơn vị  '") +
                o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng mã số khác!");
     }};
+    return row;
+}
+
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName)
+{
+    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
+    const bool carry = !oldName.trimmed().isEmpty();
+    if (!ctx.reference.isOpen() || (carry && (!ctx.finance.isOpen() || !ctx.assets.isOpen())))
+        return w.refuse(notOpen().message);
+    catalogwrite::RowSave row = rowOf(id, v);
+    const QString name = LamSachChuoi(v.tenphongban);
+    const QString code = LamSachChuoi(v.maphongban);
+    const QString kind = LamSachChuoi(v.loaidonvi);
+    const QString sector = LamSachChuoi(v.khoidonvi);
     catalogwrite::Carry rename;
     if (carry) {
         rename.targets = renameTargets();

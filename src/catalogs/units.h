@@ -29,9 +29,9 @@ struct Row {
 // word of the unit's name. The lines of the rules broken, "" when it passes.
 QString codeError(const QString& maphongban, const QString& tenphongban);
 
-// Whether a unit already holds the code (letter case ignored); its name goes
-// to `name`.
-bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name = nullptr);
+// The row as the writer writes it (id 0: a new one), its texts cleaned, with
+// the rule that a code names one unit only (letter case ignored).
+catalogwrite::RowSave rowOf(qint64 id, const Row& v);
 
 // Writes the row (id 0 adds one) with its sort key and stamps the reference
 // file; with a non-empty `oldName` the new name, kind, sector and code go into
