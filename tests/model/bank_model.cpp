@@ -28,7 +28,6 @@ struct BankList {
     static constexpr int kFields = banks::ColumnCount;
     static QString box(int f) { return columnBox(frmnganhang::columns(), f); }
     static QString column(int f) { return QLatin1String(banks::fieldName(Field(f))); }
-    static constexpr bool kEveryColumn = true;
     // The one layout the test puts in the program's report folder; any other
     // is refused.
     static inline const QString kLayout = QStringLiteral("BRUNCmau.rpt");

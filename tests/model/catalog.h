@@ -21,13 +21,11 @@
 //   outcome(m, self, held) whether the save is refused (with its message)
 //                          and whether it writes (self: the row edited, -1 new)
 //   store(m, self, held)   what a save that writes leaves in the model
-//   predicted(m, i)        the stored columns of the model's row `i`
+//   predicted(m, i)        the stored columns of the model's row `i`: every
+//                          column of the table but the ignored ones, NULL
+//                          (an invalid QVariant) told from an empty text
 //   table(), sortColumn(), ignored()    the stored list, the column whose
 //                          sort key is `matt` ("": none), columns not compared
-//   kEveryColumn           (optional) every stored column not ignored must
-//                          be predicted, NULL told from an empty text: the
-//                          lists whose columns come from their window's
-//                          column table (box(f), column(f))
 //   readFixture(m)         what the model needs of the fixture's rows
 //   beforeAdd(sut, m)      what the user does before "Nạp mới" (or nothing)
 //   remove(m, i)           what a delete leaves in the model, when more than
@@ -187,13 +185,6 @@ inline QStringList everyColumnDifferences(const Row& want, const Row& got, const
     return out;
 }
 
-template <class T>
-QStringList rowDifferences(const Row& want, const Row& got)
-{
-    if constexpr (requires { T::kEveryColumn; })
-        return everyColumnDifferences(want, got, T::ignored());
-    return storedrows::differences(want, got, T::ignored());
-}
 
 // The stored list against the model, as a failure says it.
 template <class T>
@@ -212,7 +203,7 @@ QString compare(const Model& m, const QString& after)
     QMap<QString, QString> keys; // the sort key of each name
     for (int i = 0; i < std::min<int>(rs.recordCount(), int(m.rows.size())); ++i) {
         const Row got = storedrows::rowOf(rs, i);
-        for (const QString& d : rowDifferences<T>(T::predicted(m, i), got))
+        for (const QString& d : everyColumnDifferences(T::predicted(m, i), got, T::ignored()))
             differ << QStringLiteral("row %1: %2").arg(i + 1).arg(d);
         if (T::sortColumn().isEmpty())
             continue;

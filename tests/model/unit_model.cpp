@@ -106,7 +106,10 @@ struct UnitList {
     }
     static Row predicted(const Model& m, int i)
     {
-        Row r{{"loaidonvi", m.fixture.value(QStringLiteral("kind"))}};
+        // A new unit gets an empty abbreviation and no built-in mark.
+        Row r{{"loaidonvi", m.fixture.value(QStringLiteral("kind"))},
+              {"chutat", QString()},
+              {"cothesua", QVariant()}};
         for (int f = 0; f < kFields; ++f)
             r.insert(QLatin1String(kColumns[f]), m.rows[i][f]);
         return r;
