@@ -380,8 +380,8 @@ MUTATIONS = [
      "a catalogue row's delete takes the row before it too", "BankModel"),
     # The catalogue windows: units and departments.
     ("unit-treasury-lost", "src/catalogs/units.cpp",
-     "                              LamSachChuoi(v.makhobac),\n",
-     "                              QString(),\n",
+     "    catalogrow::put(row, v, fieldName);\n",
+     "    catalogrow::put(row, v, fieldName);\n    row.values[Treasury] = QString();\n",
      "phongban",
      "a unit saved loses its treasury code", "UnitModel"),
     ("unit-sector-abbreviation", "src/catalogs/frmphongban.cpp",

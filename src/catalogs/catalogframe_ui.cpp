@@ -260,10 +260,10 @@ QLineEdit* CatalogFrame::addBox(const QString& name, const QString& label, int m
     return box;
 }
 
-void CatalogFrame::addColumns(const QList<CatalogColumn>& table, const QHash<int, QString>& fields)
+void CatalogFrame::addColumns(const QList<CatalogColumn>& table, const QHash<int, QString>& fields, const BoxMaker& makeBox)
 {
     for (const CatalogColumn& c : table) {
-        QLineEdit* b = addBox(QLatin1String(c.box), QString::fromUtf8(c.label), c.maxLength, c.row, c.column);
+        QLineEdit* b = makeBox ? makeBox(c) : addBox(QLatin1String(c.box), QString::fromUtf8(c.label), c.maxLength, c.row, c.column);
         if (c.cleaned)
             cleanOnLeave(b);
         if (c.caption)

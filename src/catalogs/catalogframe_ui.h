@@ -238,13 +238,16 @@ protected:
     // --- the window's column table ---
     // Makes the entry boxes and the grid columns of `table`, the stored field
     // of each column named by the list's `fieldName`.
+    // A window of its own layout makes and places each box with `makeBox`
+    // (the frame then only keeps it).
+    using BoxMaker = std::function<QLineEdit*(const CatalogColumn&)>;
     template <class C>
-    void addColumns(const QList<CatalogColumn>& table, const char* (*fieldName)(C))
+    void addColumns(const QList<CatalogColumn>& table, const char* (*fieldName)(C), const BoxMaker& makeBox = {})
     {
         QHash<int, QString> fields;
         for (const CatalogColumn& c : table)
             fields.insert(c.col, QLatin1String(fieldName(C(c.col))));
-        addColumns(table, fields);
+        addColumns(table, fields, makeBox);
     }
     // The stored field of a column.
     QString field(int col) const { return fields_.value(col); }
@@ -367,7 +370,7 @@ protected:
 
 private:
     void buildStandardLayout();
-    void addColumns(const QList<CatalogColumn>& table, const QHash<int, QString>& fields);
+    void addColumns(const QList<CatalogColumn>& table, const QHash<int, QString>& fields, const BoxMaker& makeBox);
     // Cancels adding or editing when the window is in `mode`; true when the
     // button has done all it does.
     bool toggleOff(WindowMode mode);

@@ -36,6 +36,10 @@ public:
     forms::DataCombo* DBCombokhoinganhdanhap = nullptr;
     QLineEdit* Txtphongbandanhap = nullptr;
 
+    // The list's columns: a box and a grid column each (units::Col); the
+    // boxes by name below.
+    static const QList<CatalogColumn>& columns();
+
     QLineEdit* Mtenphongban = nullptr;
     QLineEdit* Mmaphongban = nullptr;
     QLineEdit* Mdiachi = nullptr;

@@ -61,29 +61,53 @@ QString codeError(const QString& maphongban, const QString& tenphongban)
     return m;
 }
 
-catalogwrite::RowSave rowOf(qint64 id, const Row& v)
+const char* fieldName(Col c)
 {
-    const QString name = LamSachChuoi(v.tenphongban);
-    const QString code = LamSachChuoi(v.maphongban);
-    const QString kind = LamSachChuoi(v.loaidonvi);
-    const QString sector = LamSachChuoi(v.khoidonvi);
+    switch (c) {
+    case Name:
+        return "tenphongban";
+    case Code:
+        return "maphongban";
+    case Address:
+        return "diachi";
+    case Bank:
+        return "tennganhang";
+    case Account:
+        return "taikhoan";
+    case Budget:
+        return "masonsnn";
+    case Treasury:
+        return "makhobac";
+    case Kind:
+        return "loaidonvi";
+    case Sector:
+        return "khoidonvi";
+    case ColumnCount:
+        break;
+    }
+    return "";
+}
+
+namespace {
+// Every value cleaned as its box leaves it (the address cut to 253).
+Row cleaned(Row v)
+{
+    for (int c = 0; c < ColumnCount; ++c)
+        v.values[size_t(c)] = LamSachChuoi(c == Address ? v.values[size_t(c)].left(253) : v.values[size_t(c)]);
+    return v;
+}
+} // namespace
+
+catalogwrite::RowSave rowOf(qint64 id, const Row& typed)
+{
+    const Row v = cleaned(typed);
+    const QString code = v[Code];
     catalogwrite::RowSave row;
     row.table = QStringLiteral("phongban");
     row.id = id;
-    row.columns = QStringList{QStringLiteral("tenphongban"), QStringLiteral("maphongban"), QStringLiteral("diachi"),
-                              QStringLiteral("tennganhang"), QStringLiteral("taikhoan"),   QStringLiteral("masonsnn"),
-                              QStringLiteral("makhobac"),    QStringLiteral("loaidonvi"),  QStringLiteral("khoidonvi"),
-                              QStringLiteral("matt")};
-    row.values = QVariantList{name,
-                              code,
-                              LamSachChuoi(v.diachi.left(253)),
-                              LamSachChuoi(v.tennganhang),
-                              LamSachChuoi(v.taikhoan),
-                              LamSachChuoi(v.masonsnn),
-                              LamSachChuoi(v.makhobac),
-                              kind,
-                              sector,
-                              MaSapXep(name, 0).left(150)};
+    catalogrow::put(row, v, fieldName);
+    row.columns << QStringLiteral("matt");
+    row.values << MaSapXep(v[Name], 0).left(150);
     row.addColumns = QStringList{QStringLiteral("chutat")};
     row.addValues = QVariantList{QString()};
     // The message names the code as typed.
@@ -103,10 +127,10 @@ catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, co
     if (!ctx.reference.isOpen() || (carry && (!ctx.finance.isOpen() || !ctx.assets.isOpen())))
         return w.refuse(notOpen().message);
     catalogwrite::RowSave row = rowOf(id, v);
-    const QString name = LamSachChuoi(v.tenphongban);
-    const QString code = LamSachChuoi(v.maphongban);
-    const QString kind = LamSachChuoi(v.loaidonvi);
-    const QString sector = LamSachChuoi(v.khoidonvi);
+    const QString name = LamSachChuoi(v[Name]);
+    const QString code = LamSachChuoi(v[Code]);
+    const QString kind = LamSachChuoi(v[Kind]);
+    const QString sector = LamSachChuoi(v[Sector]);
     catalogwrite::Carry rename;
     if (carry) {
         rename.targets = renameTargets();

@@ -3,6 +3,7 @@
 // reference file) without its window: the unit-code rules, saving a row with
 // the rename it carries into the finance and assets files, deleting, and
 // relinking the unit ids of voucher lines and the unit codes of budget reports.
+#include "catalogs/catalogrow.h"
 #include "catalogs/catalogwrite.h"
 #include "core/writeresult.h"
 
@@ -12,18 +13,13 @@ struct WriteContext;
 
 namespace units {
 
-// The nine values of the edit area.
-struct Row {
-    QString tenphongban;
-    QString maphongban;
-    QString diachi;
-    QString tennganhang;
-    QString taikhoan;
-    QString masonsnn;
-    QString makhobac;
-    QString loaidonvi;
-    QString khoidonvi;
-};
+// The columns of the list a user types (catalogrow.h): the unit's name and
+// code, address, bank and account, state budget and treasury codes, kind and
+// sector.
+enum Col { Name, Code, Address, Bank, Account, Budget, Treasury, Kind, Sector, ColumnCount };
+// The stored column of each.
+const char* fieldName(Col c);
+using Row = catalogrow::Row<Col, ColumnCount>;
 
 // Rules of the code box (its text already cleaned): one word, and not a whole
 // word of the unit's name. The lines of the rules broken, "" when it passes.

@@ -196,8 +196,8 @@ TEST_F(Units, CodeInUseIsFoundWhateverTheCase)
     const qint64 x = phongBan(QStringLiteral("Phòng X"), QStringLiteral("px"));
     const auto refusal = [&](qint64 id, const char* code) {
         units::Row v;
-        v.tenphongban = QStringLiteral("Phòng Z");
-        v.maphongban = QString::fromUtf8(code);
+        v[units::Name] = QStringLiteral("Phòng Z");
+        v[units::Code] = QString::fromUtf8(code);
         return catalogwrite::duplicateOf(ctx(), units::rowOf(id, v));
     };
     EXPECT_EQ(refusal(0, "PX"), QStringLiteral("Mã đơn vị 'PX'  đã dùng cho đơn vị  'Phòng X' .\r\nCần phải dùng mã số khác!"));
