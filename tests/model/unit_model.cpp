@@ -7,6 +7,7 @@
 // up. After every command the units of the reference file and its change
 // stamp are read and compared field by field.
 #include "catalogs/frmphongban.h"
+#include "catalogs/units.h"
 #include "support/runcontexts.h"
 #include "model/catalog.h"
 
@@ -17,13 +18,13 @@ using namespace catalogmodel;
 struct UnitList {
     static constexpr const char* kName = "Unit";
     static constexpr const char* kType = "UnitList";
-    // The boxes of a unit in the window's order of the stored columns.
-    enum Field { Name, Code, Address, Bank, Account, Budget, Treasury, Sector, FieldCount };
-    static constexpr int kFields = FieldCount;
-    static inline const char* const kBoxes[] = {"Mtenphongban", "Mmaphongban", "Mdiachi",   "Mtennganhang",
-                                                "Mtaikhoan",    "MMasoNSNN",   "Mmakhobac", "Mkhoidonvi"};
-    static inline const char* const kColumns[] = {"tenphongban", "maphongban", "diachi",   "tennganhang",
-                                                  "taikhoan",    "masonsnn",   "makhobac", "khoidonvi"};
+    // The list's columns, the window's boxes and the stored fields, from the
+    // window's column table: every one is typed (the kind, its box locked,
+    // is the fixture's unit's) and compared.
+    using Field = units::Col;
+    static constexpr int kFields = units::ColumnCount;
+    static QString box(int f) { return columnBox(frmphongban::columns(), f); }
+    static QString column(int f) { return QLatin1String(units::fieldName(Field(f))); }
     // The fixture's unit and the code it holds.
     static inline const QString kFixtureCode = QStringLiteral("TV01");
     static inline const QString kFixtureName = QStringLiteral("Phòng Tài vụ");
@@ -47,35 +48,41 @@ struct UnitList {
     // An empty text is a box emptied.
     static rc::Gen<QString> genField(int f)
     {
-        switch (f) {
-        case Name:
+        switch (Field(f)) {
+        case units::Name:
             return modeltest::genText();
-        case Code:
+        case units::Code:
             return rc::gen::weightedElement<QString>(
                 {{3, QStringLiteral("")}, {2, QStringLiteral("D1")}, {2, QStringLiteral("D2")}, {1, kFixtureCode}});
-        case Address:
+        case units::Address:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("12 Lê Lợi"), QStringLiteral("Tổ 3"));
-        case Bank:
+        case units::Bank:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("BIDV"), QStringLiteral("Kho bạc Quận"));
-        case Account:
-        case Treasury:
+        case units::Account:
+        case units::Treasury:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("0012345"), QStringLiteral("KB1"));
-        case Budget:
+        case units::Budget:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("1234567"));
-        case Sector:
+        case units::Sector:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("Y tế"), QStringLiteral("gd"), QStringLiteral("hn"));
+        case units::Kind:
+            return rc::gen::just(kKept);
+        case units::ColumnCount:
+            break;
         }
         return rc::gen::just(QStringLiteral(""));
     }
-    static QString keys(Window&, int f, const QString& text) { return boxKeys(kBoxes[f], text); }
+    static QString keys(Window&, int f, const QString& text) { return boxKeys(box(f).toLatin1().constData(), text); }
     // The sector's abbreviation in the sectors' list written out ("gd",
     // given to the year); "hn", an abbreviation of another list only, stays
     // as typed.
-    static QStringList held(const Model&, const QStringList& typed, const QStringList* before, bool, QStringList*)
+    static QStringList held(const Model& m, const QStringList& typed, const QStringList* before, bool, QStringList*)
     {
         QStringList h = typedOver(typed, before);
-        if (h[Sector] == QLatin1String("gd"))
-            h[Sector] = QStringLiteral("Giáo dục");
+        if (h[units::Sector] == QLatin1String("gd"))
+            h[units::Sector] = QStringLiteral("Giáo dục");
+        if (!before)
+            h[units::Kind] = m.fixture.value(QStringLiteral("kind")).toString();
         return h;
     }
     // A save that changes nothing writes nothing; a code new or changed to
@@ -84,13 +91,13 @@ struct UnitList {
     {
         if (self >= 0 && h == m.rows[self])
             return {QString(), false};
-        const QString code = h[Code];
-        if (code.isEmpty() || (self >= 0 && code == m.rows[self][Code]))
+        const QString code = h[units::Code];
+        if (code.isEmpty() || (self >= 0 && code == m.rows[self][units::Code]))
             return {};
         QString owner = code == kFixtureCode ? kFixtureName : QString();
         for (int i = 0; owner.isEmpty() && i < m.rows.size(); ++i)
-            if (i != self && m.rows[i][Code] == code)
-                owner = m.rows[i][Name];
+            if (i != self && m.rows[i][units::Code] == code)
+                owner = m.rows[i][units::Name];
         if (owner.isEmpty())
             return {};
         return {asRead(QStringLiteral("Mã đơn vị '") + code + QStringLiteral("'  đã dùng cho đơn vị  '") + owner +
@@ -107,11 +114,9 @@ struct UnitList {
     static Row predicted(const Model& m, int i)
     {
         // A new unit gets an empty abbreviation and no built-in mark.
-        Row r{{"loaidonvi", m.fixture.value(QStringLiteral("kind"))},
-              {"chutat", QString()},
-              {"cothesua", QVariant()}};
+        Row r{{"chutat", QString()}, {"cothesua", QVariant()}};
         for (int f = 0; f < kFields; ++f)
-            r.insert(QLatin1String(kColumns[f]), m.rows[i][f]);
+            r.insert(column(f).toLower(), m.rows[i][f]);
         return r;
     }
 };
