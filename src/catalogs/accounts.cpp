@@ -121,12 +121,19 @@ QString assetKindCodeRefusal(const WriteContext& ctx, const catalogwrite::RowSav
 
 } // namespace
 
+void keepOnce(catalogwrite::RowSave& row)
+{
+    row.unique << uniqueOf(row.table);
+}
+
 WriteResult save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group)
 {
     Write<> w(ctx, catalogwrite::kCatalogWriter);
     if (w.refused())
         return w.result;
-    row.unique << uniqueOf(row.table);
+    // The list's own rules, whatever the caller gave.
+    row.unique.clear();
+    keepOnce(row);
     if (ctx.session) {
         if (const QString why = assetKindCodeRefusal(ctx, row); !why.isEmpty())
             return w.refuse(why);

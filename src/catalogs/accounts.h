@@ -31,6 +31,10 @@ bool assetKindCodeAllowed(const QString& code);
 // The message that refuses any other code.
 QString assetKindCodeMessage();
 
+// What the list of `row.table` keeps once, as rules of `row`: a code, and in
+// the two kind lists an abbreviation.
+void keepOnce(catalogwrite::RowSave& row);
+
 // Writes the row (`row.id` 0 adds one) and, with `group`, the group update,
 // then stamps the reference file. One transaction. An
 // asset kind whose new code the depreciation rules cannot place is refused

@@ -8,20 +8,43 @@ namespace banks {
 using catalogwrite::CarryTarget;
 using catalogwrite::File;
 
-catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
+const char* fieldName(Col c)
+{
+    switch (c) {
+    case Name:
+        return "tennganhang";
+    case Account:
+        return "tentaikhoannganhang";
+    case Number:
+        return "Sohieutaikhoannganhang";
+    case Layout:
+        return "MauUNC";
+    case Abbreviation:
+        return "chutat";
+    case ColumnCount:
+        break;
+    }
+    return "";
+}
+
+catalogwrite::RowSave rowOf(qint64 id, const Row& v)
 {
     catalogwrite::RowSave row;
     row.table = QStringLiteral("nganhang");
     row.id = id;
-    row.columns = QStringList{QStringLiteral("tennganhang"), QStringLiteral("tentaikhoannganhang"),
-                              QStringLiteral("Sohieutaikhoannganhang"), QStringLiteral("MauUNC"),
-                              QStringLiteral("chutat"), QStringLiteral("matt")};
-    row.values = QVariantList{v.tennganhang, v.tentaikhoannganhang, v.Sohieutaikhoannganhang, v.MauUNC, v.chutat,
-                              MaSapXep(v.tennganhang, 0).left(150)};
-    row.unique << catalogwrite::Unique{{QStringLiteral("chutat")}, QStringLiteral("tennganhang"), [](const QVariantList& o) {
+    catalogrow::put(row, v, fieldName);
+    row.columns << QStringLiteral("matt");
+    row.values << MaSapXep(v[Name], 0).left(150);
+    row.unique << catalogwrite::Unique{{QLatin1String(fieldName(Abbreviation))}, QLatin1String(fieldName(Name)), [](const QVariantList& o) {
         return QStringLiteral("Chữ tắt  '") + o.value(0).toString() + QStringLiteral("'  đã dùng cho  '") +
                o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
     }};
+    return row;
+}
+
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
+{
+    catalogwrite::RowSave row = rowOf(id, v);
     catalogwrite::Carry rename;
     if (carry) {
         const QString name = QStringLiteral("name"), number = QStringLiteral("number");
@@ -32,7 +55,7 @@ catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, co
         };
         rename.targets = {pair("sodudaunam", QString()), pair("chitietct", QStringLiteral("no")),
                           pair("chitietct", QStringLiteral("co"))};
-        rename.now = {{name, v.tennganhang}, {number, v.Sohieutaikhoannganhang}};
+        rename.now = {{name, v[Name]}, {number, v[Number]}};
         rename.before = {{name, carry->oldName}, {number, carry->oldNumber}};
         row.carry = &rename;
     }

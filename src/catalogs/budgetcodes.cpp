@@ -31,12 +31,8 @@ catalogwrite::Carry pairCarry(Kind kind, const PairRename& r)
     return c;
 }
 
-catalogwrite::RowSaved save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry)
+void keepOnce(catalogwrite::RowSave& row, Kind kind)
 {
-    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
-    if (w.refused())
-        return w.result;
-    // A code pair and an abbreviation are each kept once, as the window keeps them.
     const bool kindPairs = kind == Kind::KindPairs;
     row.unique << catalogwrite::Unique{kindPairs ? QStringList{QStringLiteral("loai"), QStringLiteral("khoan")}
                                           : QStringList{QStringLiteral("muc"), QStringLiteral("tieumuc")},
@@ -51,6 +47,16 @@ catalogwrite::RowSaved save(const WriteContext& ctx, catalogwrite::RowSave row, 
                                                   QStringLiteral("'  đã dùng cho chỉ tiêu '") + o.value(1).toString() +
                                                   QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
                                        }};
+}
+
+catalogwrite::RowSaved save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry)
+{
+    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
+    // The list's own rules, whatever the caller gave.
+    row.unique.clear();
+    keepOnce(row, kind);
     catalogwrite::Carry c;
     if (carry) {
         if (!ctx.finance.isOpen())

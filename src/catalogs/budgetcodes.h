@@ -17,6 +17,10 @@ struct PairRename {
 // The targets of a pair's rename in the finance file, for the list `kind`.
 catalogwrite::Carry pairCarry(Kind kind, const PairRename& r);
 
+// What the list `kind` keeps once, as rules of `row`: a code pair and an
+// abbreviation.
+void keepOnce(catalogwrite::RowSave& row, Kind kind);
+
 // Writes the row (`row.id` 0 adds one) and, with `carry`, renames the pair in
 // the voucher lines (and, for items, the opening balances) and stamps the
 // finance file. One transaction. `id`: the row's.

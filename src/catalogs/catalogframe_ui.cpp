@@ -6,6 +6,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
@@ -259,6 +260,70 @@ QLineEdit* CatalogFrame::addBox(const QString& name, const QString& label, int m
     return box;
 }
 
+void CatalogFrame::addColumns(const QList<CatalogColumn>& table, const QHash<int, QString>& fields, const BoxMaker& makeBox)
+{
+    for (const CatalogColumn& c : table) {
+        QLineEdit* b = makeBox ? makeBox(c) : addBox(QLatin1String(c.box), QString::fromUtf8(c.label), c.maxLength, c.row, c.column);
+        if (c.cleaned)
+            cleanOnLeave(b);
+        if (c.caption)
+            DBGrid1->addColumn(fields.value(c.col), QString::fromUtf8(c.caption), c.width);
+        boxes_.insert(c.col, b);
+    }
+    columns_ << table;
+    fields_.insert(fields);
+}
+
+QList<QLineEdit*> CatalogFrame::entryBoxes() const
+{
+    QList<QLineEdit*> out;
+    for (const CatalogColumn& c : columns_)
+        out << boxes_.value(c.col);
+    return out;
+}
+
+void CatalogFrame::showColumns()
+{
+    for (const CatalogColumn& c : columns_)
+        boxes_.value(c.col)->setText(Data1->text(fields_.value(c.col)));
+}
+
+bool CatalogFrame::columnsAsStored() const
+{
+    for (const CatalogColumn& c : columns_)
+        if (!vntext::equalNoCase(boxes_.value(c.col)->text(), Data1->text(fields_.value(c.col))))
+            return false;
+    return true;
+}
+
+QLineEdit* CatalogFrame::boxOfField(const QString& field) const
+{
+    for (const CatalogColumn& c : columns_)
+        if (fields_.value(c.col).compare(field, Qt::CaseInsensitive) == 0)
+            return boxes_.value(c.col);
+    return nullptr;
+}
+
+void CatalogFrame::reportSaveError(const catalogwrite::RowSaved& r)
+{
+    reportWriteError(r.message);
+    if (QLineEdit* b = r.duplicate.isEmpty() ? nullptr : boxOfField(r.duplicate))
+        selectBox(b, int(b->text().trimmed().size()));
+}
+
+bool CatalogFrame::refusedAsDuplicate(const catalogwrite::RowSave& row)
+{
+    QString column;
+    const QString message = catalogwrite::duplicateOf(writeContext(), row, &column);
+    if (message.isEmpty())
+        return false;
+    catalogwrite::RowSaved r;
+    r.message = message;
+    r.duplicate = column;
+    reportSaveError(r);
+    return true;
+}
+
 void CatalogFrame::cleanOnLeave(QLineEdit* box)
 {
     connect(box, &QLineEdit::editingFinished, this, [box] {
@@ -270,18 +335,15 @@ void CatalogFrame::cleanOnLeave(QLineEdit* box)
     });
 }
 
-bool CatalogFrame::abbreviationTaken(const QString& table, const QString& nameCol, const QString& abbr,
-                                     QLineEdit* box) const
+bool CatalogFrame::abbreviationRefused(const QString& nameCol, QLineEdit* box)
 {
-    const db::Recordset hit = query(
-        QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY matt, id").arg(db::quoteIdent(nameCol), table),
-        {abbr});
-    if (hit.recordCount() == 0)
+    catalogwrite::RowSave row = listRow(mode_ == WindowMode::New, {QStringLiteral("chutat")}, {box->text()});
+    row.unique << catalogwrite::abbreviationRule(nameCol);
+    const QString message = catalogwrite::duplicateOf(writeContext(), row);
+    if (message.isEmpty())
         return false;
-    showNotice(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho chữ  '") +
-                     hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
-                 NoticeKind::Ok);
-    selectBox(box, int(abbr.size()));
+    showNotice(message, NoticeKind::Ok);
+    selectBox(box, int(box->text().trimmed().size()));
     return true;
 }
 
@@ -577,9 +639,9 @@ qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
     row.file = listFile();
     if (row.table.isEmpty())
         row.table = tableName();
-    const WriteResult r = catalogwrite::saveRow(writeContext(), row);
+    const catalogwrite::RowSaved r = catalogwrite::saveRow(writeContext(), row);
     if (!r.ok)
-        reportWriteError(r.message);
+        reportSaveError(r);
     return r.ok ? r.id : 0;
 }
 

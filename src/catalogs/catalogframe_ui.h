@@ -38,7 +38,9 @@
 #include "platform/db/session.h"
 #include "platform/forms/formbase.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtWidgets/QLineEdit>
 #include <functional>
 #include <memory>
 
@@ -77,6 +79,21 @@ struct FilterSet {
     QString canonText() const;
 };
 } // namespace catalogframe
+
+// One column of a catalogue window, keyed by its list's column enum (whose
+// stored field the list's writer header names, catalogrow.h): its entry box
+// and its grid column. A window's table lists them in Tab order, which is the
+// grid's order too.
+struct CatalogColumn {
+    int col;
+    const char* box;     // the entry box's object name
+    const char* label;   // the box's label
+    int maxLength;
+    int row, column;     // the box's place on the entry grid
+    const char* caption; // the grid column's caption (nullptr: not in the grid)
+    int width;
+    bool cleaned = false; // cleaned (LamSachChuoi) when the box is left
+};
 
 class CatalogFrame : public forms::FormDialog, public lookup::HiddenPickList {
     Q_OBJECT
@@ -136,6 +153,9 @@ public:
     const RunContext& run() const { return run_; }
     void setRun(const RunContext& run) override { run_.set(run); }
 
+    // The entry box of a column of the window's table (nullptr: none).
+    QLineEdit* box(int col) const { return boxes_.value(col); }
+
     // Changed flag of an entry box: raised by every change of its text while
     // the window is open.
     bool changed(const QLineEdit* box) const { return changed_.contains(box); }
@@ -162,8 +182,9 @@ protected:
     virtual QString editCaption() const;
     // The list's table in its file (a fixed name); "" for the list windows.
     virtual QString tableName() const { return QString(); }
-    // The entry boxes in tab order; the first one takes the focus.
-    virtual QList<QLineEdit*> entryBoxes() const { return {}; }
+    // The entry boxes in tab order; the first one takes the focus (by
+    // default those of the column table).
+    virtual QList<QLineEdit*> entryBoxes() const;
     virtual QWidget* firstBox() const;
     // Where the focus goes when adding or editing is cancelled.
     virtual QWidget* cancelFocus() const { return firstBox(); }
@@ -215,6 +236,47 @@ protected:
     // itself, a window's own layout calls it once its buttons exist.
     void wireFrame();
 
+    // --- the window's column table ---
+    // Makes the entry boxes and the grid columns of `table`, the stored field
+    // of each column named by the list's `fieldName`.
+    // A window of its own layout makes and places each box with `makeBox`
+    // (the frame then only keeps it).
+    using BoxMaker = std::function<QLineEdit*(const CatalogColumn&)>;
+    template <class C>
+    void addColumns(const QList<CatalogColumn>& table, const char* (*fieldName)(C), const BoxMaker& makeBox = {})
+    {
+        QHash<int, QString> fields;
+        for (const CatalogColumn& c : table)
+            fields.insert(c.col, QLatin1String(fieldName(C(c.col))));
+        addColumns(table, fields, makeBox);
+    }
+    // The stored field of a column.
+    QString field(int col) const { return fields_.value(col); }
+    // The current row's values in the boxes.
+    void showColumns();
+    // Whether every box holds its stored value (letter case ignored).
+    bool columnsAsStored() const;
+    // The boxes' texts as the list's writer takes them (catalogrow::Row).
+    template <class R>
+    R typedRow() const
+    {
+        R v;
+        for (int c = 0; c < R::kCount; ++c)
+            if (const QLineEdit* b = box(c))
+                v.values[size_t(c)] = b->text();
+        return v;
+    }
+    // Tells why a save was not written; a value the list holds already
+    // puts the user back in its box.
+    void reportSaveError(const catalogwrite::RowSaved& r);
+    // True, after telling the writer's refusal and putting the user back in
+    // the box, when the list's writer refuses `row` for a value the list
+    // holds already (catalogwrite::duplicateOf): asked before a save's
+    // questions, so that none is asked of a save that cannot be written.
+    bool refusedAsDuplicate(const catalogwrite::RowSave& row);
+    // The box of a stored field: the column table's (nullptr: none).
+    virtual QLineEdit* boxOfField(const QString& field) const;
+
     // --- helpers ---
     // Adds a labelled entry box to the entry area at (row, col).
     QLineEdit* addBox(const QString& name, const QString& label, int maxLength, int row, int col, int colSpan = 1,
@@ -255,10 +317,11 @@ protected:
     catalogwrite::RowSave listRow(bool adding, const QStringList& columns, const QVariantList& values) const;
     // Reports a write the database refused.
     static void reportWriteError(const QString& error);
-    // True (after telling the user and selecting the box) when the
-    // abbreviation already names another row of `table`, whose name column
-    // is `nameCol` (a column name of the program, quoted here).
-    bool abbreviationTaken(const QString& table, const QString& nameCol, const QString& abbr, QLineEdit* box) const;
+    // True (after telling the writer's refusal and selecting the box) when
+    // the abbreviation in `box` already names another row of the list, by
+    // the writer's rule of the small code lists (catalogwrite::abbreviationRule
+    // of `nameCol`, a column name of the program).
+    bool abbreviationRefused(const QString& nameCol, QLineEdit* box);
     // The search keys of the list editors: F4 clears the focused open box;
     // Enter finds the first match and F3 the next, in view mode only.
     // True when the key was one of them.
@@ -308,6 +371,7 @@ protected:
 
 private:
     void buildStandardLayout();
+    void addColumns(const QList<CatalogColumn>& table, const QHash<int, QString>& fields, const BoxMaker& makeBox);
     // Cancels adding or editing when the window is in `mode`; true when the
     // button has done all it does.
     bool toggleOff(WindowMode mode);
@@ -320,6 +384,9 @@ private:
     QGridLayout* entryGrid_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
     QSet<const QLineEdit*> changed_;
+    QList<CatalogColumn> columns_;
+    QHash<int, QLineEdit*> boxes_;
+    QHash<int, QString> fields_;
     db::Recordset pickRows_;
     std::optional<lookup::Pick> pick_;
     std::unique_ptr<report::ReportRunner> report_;

@@ -126,7 +126,7 @@ Unique abbreviationRule(const QString& nameColumn)
                   }};
 }
 
-QString duplicateOf(const WriteContext& ctx, const RowSave& row)
+QString duplicateOf(const WriteContext& ctx, const RowSave& row, QString* column)
 {
     const QString table = ctx.session ? qualified(ctx, row.file, row.table) : QString();
     if (table.isEmpty())
@@ -169,20 +169,23 @@ QString duplicateOf(const WriteContext& ctx, const RowSave& row)
             QVariantList other;
             for (int c = 0; c < hit.fieldCount(); ++c)
                 other << hit.valueAt(0, c);
+            if (column)
+                *column = u.columns.value(u.columns.size() - 1);
             return u.message(other);
         }
     }
     return QString();
 }
 
-bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* refusal)
+bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* refusal, QString* duplicate)
 {
     db::Session& s = ctx.db();
     const QString table = qualified(ctx, row.file, row.table);
     if (table.isEmpty())
         return notOpen(refusal);
-    // The window refuses a value the list holds already; so does its writer.
-    if (const QString twin = duplicateOf(ctx, row); !twin.isEmpty()) {
+    // A value the list holds already is refused here, and only here: the
+    // window shows the refusal.
+    if (const QString twin = duplicateOf(ctx, row, duplicate); !twin.isEmpty()) {
         if (refusal)
             *refusal = twin;
         return false;
@@ -243,7 +246,7 @@ RowSaved saveRow(const WriteContext& ctx, const RowSave& row)
     QString refusal;
     if (!w.begin(filesOf(ctx, row)))
         return w.fail(QString());
-    if (!writeRow(ctx, row, id, &refusal))
+    if (!writeRow(ctx, row, id, &refusal, &w.result.duplicate))
         return w.stop(refusal);
     bool postings = false;
     if (row.carry && !carryRename(ctx, *row.carry, &refusal, &postings))
@@ -294,23 +297,6 @@ bool renumber(const WriteContext& ctx, const QString& table, qint64 id, const QS
         return false;
     const QString path = ctx.session->pathOf(ctx.reference.schemaName());
     return !path.isEmpty() && SapXepThuTu(id, place, table, path);
-}
-
-bool valueTaken(const WriteContext& ctx, const char* table, const char* keyField, const char* nameField,
-                const QString& value, QString* name)
-{
-    const QString t = ctx.session ? qualified(ctx, File::Reference, QLatin1String(table)) : QString();
-    if (t.isEmpty() || value.trimmed().isEmpty())
-        return false;
-    db::Recordset rs = ctx.db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY id")
-                                          .arg(QLatin1String(nameField), t, QLatin1String(keyField)),
-                                      {value.trimmed()});
-    if (rs.recordCount() == 0)
-        return false;
-    rs.moveFirst();
-    if (name)
-        *name = rs.text(QLatin1String(nameField));
-    return true;
 }
 
 void ensureStoredQuery(const WriteContext& ctx, const QString& name, const QString& sql)

@@ -104,12 +104,15 @@ struct RowSave {
 // The abbreviation rule of the small code lists (currencies, counterparty
 // kinds, unit blocks): `chutat` once, named by the row's `nameColumn`.
 Unique abbreviationRule(const QString& nameColumn);
-// The first rule of `row` that another row breaks: its message, "" when none.
-QString duplicateOf(const WriteContext& ctx, const RowSave& row);
+// The first rule of `row` that another row breaks: its message, "" when none
+// (its last column in `column`). A window asks it before the questions of its
+// save, so that none is asked of a save the writer would refuse.
+QString duplicateOf(const WriteContext& ctx, const RowSave& row, QString* column = nullptr);
 // Inside the caller's transaction: writes the row (id becomes the new row's).
 // False with the refusal in `refusal` (a duplicate, a file not open, a row
-// gone), or none (a statement failed).
-bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* refusal);
+// gone), or none (a statement failed); a duplicate names the last column of
+// the rule it broke in `duplicate`.
+bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* refusal, QString* duplicate = nullptr);
 // The files a save of `row` writes: the row's, the reference file (its
 // stamp), the user list's marks, what the rename carries.
 QList<db::Database> filesOf(const WriteContext& ctx, const RowSave& row);
@@ -117,8 +120,11 @@ QList<db::Database> filesOf(const WriteContext& ctx, const RowSave& row);
 // stamps; then the renumbering of a position list. `id`: the row's.
 // `staleCarry`: the working year's carry to the next (core/carrymark.h) that
 // the rename made out of date, its balances now standing under other names.
+// `duplicate`: a save refused for a value the list holds already, the last
+// column of the rule (the window puts the user back in its box).
 struct RowSaved : WriteResult {
     carrymark::Carried staleCarry;
+    QString duplicate;
 };
 RowSaved saveRow(const WriteContext& ctx, const RowSave& row);
 
@@ -129,11 +135,6 @@ WriteResult deleteRow(const WriteContext& ctx, File file, const QString& table, 
 // Renumbers a position list of the reference file 1..n after row `id` was
 // given `place` (SapXepThuTu on the file).
 bool renumber(const WriteContext& ctx, const QString& table, qint64 id, const QString& place);
-
-// Whether a row of the reference file's `table` holds `value` in `keyField`
-// (the text trimmed); the oldest such row's `nameField` goes to `name`.
-bool valueTaken(const WriteContext& ctx, const char* table, const char* keyField, const char* nameField,
-                const QString& value, QString* name);
 
 // Creates or rewrites a stored query of the finance file when it is missing
 // or its text is not `sql`.

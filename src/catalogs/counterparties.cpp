@@ -56,18 +56,8 @@ QString abbreviationError(const QString& chutat, const QString& tendoituong)
     return m;
 }
 
-bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* name)
+catalogwrite::RowSave rowOf(qint64 id, const Row& v)
 {
-    return catalogwrite::valueTaken(ctx, "doituong", "chutat", "tendoituong", chutat, name);
-}
-
-catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
-{
-    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
-    if (w.refused())
-        return w.result;
-    if (!ctx.reference.isOpen() || (carry && !ctx.finance.isOpen()))
-        return w.refuse(QStringLiteral("File dữ liệu chưa mở"));
     const QString unit = LamSachChuoi(v.tenphongban);
     const QString name = LamSachChuoi(v.tendoituong);
     catalogwrite::RowSave row;
@@ -83,10 +73,25 @@ catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, co
                               idOf(v.idloaidoituong),
                               LamSachChuoi(v.chutat),
                               MaSapXep(name, 0).left(150)};
-    row.unique << catalogwrite::Unique{{QStringLiteral("chutat")}, QStringLiteral("tendoituong"), [](const QVariantList& o) {
-        return QStringLiteral("Chữ tắt '") + o.value(0).toString().trimmed() + QStringLiteral("'  đã dùng cho đối tượng  '") +
+    // The message names the abbreviation as typed.
+    const QString chutat = LamSachChuoi(v.chutat);
+    row.unique << catalogwrite::Unique{{QStringLiteral("chutat")}, QStringLiteral("tendoituong"), [chutat](const QVariantList& o) {
+        return QStringLiteral("Chữ tắt '") + chutat.trimmed() + QStringLiteral("'  đã dùng cho đối tượng  '") +
                o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
     }};
+    return row;
+}
+
+catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
+{
+    Write<catalogwrite::RowSaved> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
+    if (!ctx.reference.isOpen() || (carry && !ctx.finance.isOpen()))
+        return w.refuse(QStringLiteral("File dữ liệu chưa mở"));
+    catalogwrite::RowSave row = rowOf(id, v);
+    const QString name = LamSachChuoi(v.tendoituong);
+    const QString unit = LamSachChuoi(v.tenphongban);
     catalogwrite::Carry rename;
     if (carry) {
         rename.targets = renameTargets();

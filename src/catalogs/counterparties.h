@@ -34,9 +34,10 @@ struct Rename {
 // it passes.
 QString abbreviationError(const QString& chutat, const QString& tendoituong);
 
-// Whether another counterparty already holds the abbreviation (letter case
-// ignored); its name goes to `name`.
-bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* name = nullptr);
+// The row as the writer writes it (id 0: a new one), its texts cleaned, with
+// the rule that an abbreviation names one counterparty only (letter case
+// ignored).
+catalogwrite::RowSave rowOf(qint64 id, const Row& v);
 
 // Writes the row (id 0 adds one), its sort key and the reference file's change
 // stamp; with `carry`, the rename goes into the opening balances and voucher

@@ -222,6 +222,18 @@ QList<QLineEdit*> frmMLNSNN::entryBoxes() const
     return {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu, Mchutat};
 }
 
+QLineEdit* frmMLNSNN::boxOfField(const QString& field) const
+{
+    const auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("chutat"))
+        return shortcutBox();
+    if (is("muc") || is("loai"))
+        return codeBox1();
+    if (is("tieumuc") || is("khoan"))
+        return codeBox2();
+    return nullptr;
+}
+
 QWidget* frmMLNSNN::firstBox() const
 {
     return isKindList() ? mloai : Mmuc;
@@ -320,38 +332,27 @@ void frmMLNSNN::save()
     const bool pairChanged = !vntext::equalNoCase(code1->text(), stored1) || !vntext::equalNoCase(code2->text(), stored2);
     const bool abbrChanged = !vntext::equalNoCase(chutat->text(), Data1->text(QStringLiteral("chutat")));
 
-    if (rowCount() > 0) {
-        // 3. The pair, anywhere in the table.
-        if (adding || pairChanged) {
-            const db::Recordset hit = query(
-                QStringLiteral("SELECT %1, %2, chitieu FROM %3 WHERE %1 = ? AND %2 = ?").arg(c1, c2, table),
-                {code1->text(), code2->text()});
-            if (hit.recordCount() > 0) {
-                showNotice((kindList ? QStringLiteral("Không được dùng mã loại và khoản của chỉ tiêu ")
-                                 : QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu ")) +
-                                 QStringLiteral(" : ") + hit.valueAt(0, 0).toString() + u'-' +
-                                 hit.valueAt(0, 1).toString() + u'-' + hit.valueAt(0, 2).toString(),
-                             NoticeKind::Ok);
-                selectBox(code2);
-                return;
-            }
-        }
-        // 4. The abbreviation; none is never taken (rows without one hold
-        // NULL or an empty text alike).
-        const QString abbr = chutat->text().trimmed();
-        if (!abbr.isEmpty() && (adding || abbrChanged)) {
-            const db::Recordset hit =
-                query(QStringLiteral("SELECT chutat, chitieu FROM %1 WHERE chutat = ?").arg(table), {abbr});
-            if (hit.recordCount() > 0) {
-                showNotice(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
-                                 QStringLiteral("'  đã dùng cho chỉ tiêu '") + hit.valueAt(0, 1).toString() +
-                                 QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
-                             NoticeKind::Ok);
-                selectBox(chutat);
-                return;
-            }
-        }
+    // What the save writes, with the values as typed.
+    QStringList cols;
+    db::Params values;
+    if (kindList) {
+        cols << QStringLiteral("loai") << QStringLiteral("khoan") << QStringLiteral("chitieu") << QStringLiteral("chutat");
+        values << mloai->text() << mkhoan->text() << mnoidung->text() << mchutatloaikhoan->text();
+    } else {
+        cols << QStringLiteral("nhom") << QStringLiteral("tieunhom") << QStringLiteral("muc") << QStringLiteral("tieumuc")
+             << QStringLiteral("chitieu") << QStringLiteral("chutat");
+        values << Mnhom->text() << Mtieunhom->text() << Mmuc->text() << Mtieumuc->text() << Mchitieu->text()
+               << Mchutat->text();
     }
+    catalogwrite::RowSave row = listRow(adding, cols, values);
+    const budgetcodes::Kind kind = kindList ? budgetcodes::Kind::KindPairs
+                                   : listKind() == ListKind::UnionItemList ? budgetcodes::Kind::UnionItems
+                                                                : budgetcodes::Kind::StateItems;
+    // 3, 4. The pair anywhere in the table, the abbreviation: the writer's
+    // rules, asked before any question.
+    budgetcodes::keepOnce(row, kind);
+    if (refusedAsDuplicate(row))
+        return;
 
     bool carry = false;
     if (!adding) {
@@ -393,30 +394,15 @@ void frmMLNSNN::save()
         }
     }
 
-    // 7. Writing, with the values as typed.
-    QStringList cols;
-    db::Params values;
-    if (kindList) {
-        cols << QStringLiteral("loai") << QStringLiteral("khoan") << QStringLiteral("chitieu") << QStringLiteral("chutat");
-        values << mloai->text() << mkhoan->text() << mnoidung->text() << mchutatloaikhoan->text();
-    } else {
-        cols << QStringLiteral("nhom") << QStringLiteral("tieunhom") << QStringLiteral("muc") << QStringLiteral("tieumuc")
-             << QStringLiteral("chitieu") << QStringLiteral("chutat");
-        values << Mnhom->text() << Mtieunhom->text() << Mmuc->text() << Mtieumuc->text() << Mchitieu->text()
-               << Mchutat->text();
-    }
-    catalogwrite::RowSave row = listRow(adding, cols, values);
+    // 7. Writing.
     // Items below 50 are offered to ordinary units, the others to units with
     // their own budget activity; a new item comes last among them.
     if (adding && listKind() == ListKind::UnionItemList)
         row.nextNumberColumn = leadingDigits(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
-    const budgetcodes::Kind kind = kindList ? budgetcodes::Kind::KindPairs
-                                   : listKind() == ListKind::UnionItemList ? budgetcodes::Kind::UnionItems
-                                                                : budgetcodes::Kind::StateItems;
     const budgetcodes::PairRename rename{stored1, stored2, code1->text(), code2->text(), ten->text()};
     const catalogwrite::RowSaved r = budgetcodes::save(run(), row, kind, carry ? &rename : nullptr);
     if (!r.ok) {
-        reportWriteError(r.message);
+        reportSaveError(r);
         return;
     }
     const qint64 id = r.id;

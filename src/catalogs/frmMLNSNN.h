@@ -53,6 +53,7 @@ protected:
     QString tableName() const override;
     QList<QLineEdit*> entryBoxes() const override;
     QWidget* firstBox() const override;
+    QLineEdit* boxOfField(const QString& field) const override;
     void showRow() override;
     void beginAdd() override;
     void beginEdit() override;

@@ -385,27 +385,20 @@ void frmdoituong::save()
                 return;
         }
     }
-    if (!chutat.isEmpty() && (!editing || !vntext::equalNoCase(chutat, Data1->text(QStringLiteral("chutat")).trimmed()))) {
-        QString other;
-        if (counterparties::abbreviationTaken(run(), chutat, &other)) {
-            showNotice(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
-                             QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
-                         NoticeKind::Ok);
-            Mchutat->selectAll();
-            Mchutat->setFocus();
-            return;
-        }
-    }
+    // An abbreviation another counterparty holds: the writer's rule, asked
+    // before the question.
+    const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
+    if (refusedAsDuplicate(counterparties::rowOf(id, v)))
+        return;
     // The carry is asked before anything is written, so that the catalogue
     // and the data are written together or not at all.
     if (carry)
         carry = showNotice(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + rename.oldName.trimmed() +
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
                              NoticeKind::YesNo) == QLatin1String("yes");
-    const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
     const catalogwrite::RowSaved r = counterparties::save(run(), id, v, carry ? &rename : nullptr);
     if (!r.ok) {
-        reportWriteError(r.message);
+        reportSaveError(r);
         return;
     }
     const qint64 saved = r.id;

@@ -59,6 +59,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void refilter() override { LocDanhSachDoiTuong(); }
     QString viewCaption() const override { return QStringLiteral("Xem danh sách đối tượng quản lý"); }
+    QLineEdit* boxOfField(const QString& field) const override
+    {
+        return field.compare(QLatin1String("chutat"), Qt::CaseInsensitive) == 0 ? Mchutat : nullptr;
+    }
     QString addCaption() const override { return QStringLiteral("Nạp tên đối tượng quản lý mới"); }
     QString editCaption() const override { return QStringLiteral("Sửa tên đối tượng quản lý"); }
     QWidget* firstBox() const override;

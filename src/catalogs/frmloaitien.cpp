@@ -299,7 +299,7 @@ void frmloaitien::saveCurrency()
         how = Write::Quick;
     } else if (rowCount() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            if (abbreviationTaken(table, QStringLiteral("loaitien"), abbr, mchutat))
+            if (abbreviationRefused(QStringLiteral("loaitien"), mchutat))
                 return;
         } else {
             backToView();

@@ -16,11 +16,9 @@ public:
     // Fills the layout list from the report folder (names beginning "brunc").
     void Form_Load();
 
-    QLineEdit* Mtennganhang = nullptr;
-    QLineEdit* Mtentaikhoannganhang = nullptr;
-    QLineEdit* Msohieutaikhoannganhang = nullptr;
-    QLineEdit* Mchutat = nullptr;
-    QLineEdit* MmauUNC = nullptr;
+    // The list's columns: a box and a grid column each (banks::Col).
+    static const QList<CatalogColumn>& columns();
+
     QComboBox* Combo1 = nullptr;
 
 protected:
@@ -28,7 +26,6 @@ protected:
     QString addCaption() const override;
     QString editCaption() const override;
     QString tableName() const override { return QStringLiteral("nganhang"); }
-    QList<QLineEdit*> entryBoxes() const override;
     void showRow() override;
     void beginAdd() override;
     void beginEdit() override;

@@ -36,13 +36,34 @@ const QString kUnitsInReports = QStringLiteral("qrphongbantrongbaocaonscd");
 const QString kUnitsViewCaption = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
 using catalogframe::sameText;
 
+QString unitCell(const forms::DataView* v, const QString& field)
+{
+    return v->isOpen() && v->absolutePosition() >= 0 && v->recordset().hasField(field) ? v->text(field) : QString();
+}
 QString unitCell(const forms::DataView* v, const char* field)
 {
-    return v->isOpen() && v->absolutePosition() >= 0 && v->recordset().hasField(QLatin1String(field))
-               ? v->text(QLatin1String(field))
-               : QString();
+    return unitCell(v, QLatin1String(field));
 }
 } // namespace
+
+const QList<CatalogColumn>& frmphongban::columns()
+{
+    // Box, label, length, place on the entry area (a label and its box to a
+    // column); grid caption and width. The boxes clean their texts as they
+    // are left (leaveEntryBox).
+    static const QList<CatalogColumn> table = {
+        {units::Name, "Mtenphongban", "Tên ĐV", 100, 0, 0, "Tên đơn vị", 260},
+        {units::Code, "Mmaphongban", "Mã ĐV", 50, 0, 1, "Mã ĐV", 80},
+        {units::Address, "Mdiachi", "Địa chỉ ", 255, 0, 2, nullptr, 0},
+        {units::Bank, "Mtennganhang", "Tên NH", 255, 1, 0, nullptr, 0},
+        {units::Account, "Mtaikhoan", "Số TK NH", 50, 1, 1, "Tài khoản NH", 110},
+        {units::Budget, "MMasoNSNN", "Mã số NSNN", 50, 1, 2, nullptr, 0},
+        {units::Treasury, "Mmakhobac", "Mã kho bạc", 50, 1, 3, nullptr, 0},
+        {units::Kind, "Mloaidonvi", "Loại ĐV", 150, 2, 0, "Loại đơn vị", 140},
+        {units::Sector, "Mkhoidonvi", "Khối ngành", 100, 2, 1, "Khối ngành", 140},
+    };
+    return table;
+}
 
 frmphongban::frmphongban(const RunContext& run, QWidget* parent) : CatalogFrame(run, parent, Layout::Own)
 {
@@ -86,48 +107,41 @@ frmphongban::frmphongban(const RunContext& run, QWidget* parent) : CatalogFrame(
         l->setBuddy(buddy);
         ea->addWidget(l, row, col * 2);
     };
-    auto box = [&](const char* name, const QString& text, int max, int row, int col) {
-        auto* b = new QLineEdit(this);
-        b->setObjectName(QLatin1String(name));
-        b->setMaxLength(max);
-        label(text, b, row, col);
-        ea->addWidget(b, row, col * 2 + 1);
-        return b;
-    };
-    Mtenphongban = box("Mtenphongban", QStringLiteral("Tên ĐV"), 100, 0, 0);
-    Mmaphongban = box("Mmaphongban", QStringLiteral("Mã ĐV"), 50, 0, 1);
-    Mdiachi = box("Mdiachi", QStringLiteral("Địa chỉ "), 255, 0, 2);
-    Mtennganhang = box("Mtennganhang", QStringLiteral("Tên NH"), 255, 1, 0);
-    Mtaikhoan = box("Mtaikhoan", QStringLiteral("Số TK NH"), 50, 1, 1);
-    MMasoNSNN = box("MMasoNSNN", QStringLiteral("Mã số NSNN"), 50, 1, 2);
-    Mmakhobac = box("Mmakhobac", QStringLiteral("Mã kho bạc"), 50, 1, 3);
     // Kind and sector: each box with its drop-down beside it in one cell.
-    Mloaidonvi = new QLineEdit(this);
-    Mloaidonvi->setObjectName(QStringLiteral("Mloaidonvi"));
-    Mloaidonvi->setMaxLength(150);
-    Mkhoidonvi = new QLineEdit(this);
-    Mkhoidonvi->setObjectName(QStringLiteral("Mkhoidonvi"));
-    Mkhoidonvi->setMaxLength(100);
+    QHash<int, QHBoxLayout*> cells;
+    addColumns(columns(), units::fieldName, [&](const CatalogColumn& c) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QLatin1String(c.box));
+        b->setMaxLength(c.maxLength);
+        label(QString::fromUtf8(c.label), b, c.row, c.column);
+        if (c.col == units::Kind || c.col == units::Sector) {
+            auto* cell = new QHBoxLayout;
+            cell->setSpacing(2);
+            cell->addWidget(b, 1);
+            ea->addLayout(cell, c.row, c.column * 2 + 1);
+            cells.insert(c.col, cell);
+        } else {
+            ea->addWidget(b, c.row, c.column * 2 + 1);
+        }
+        return b;
+    });
+    Mtenphongban = box(units::Name);
+    Mmaphongban = box(units::Code);
+    Mdiachi = box(units::Address);
+    Mtennganhang = box(units::Bank);
+    Mtaikhoan = box(units::Account);
+    MMasoNSNN = box(units::Budget);
+    Mmakhobac = box(units::Treasury);
+    Mloaidonvi = box(units::Kind);
+    Mkhoidonvi = box(units::Sector);
     DBComboloaidonvi = combo(this, "DBComboloaidonvi", false);
     DBCombokhoidonvi = combo(this, "DBCombokhoidonvi", false);
-    for (auto [b, c, text, col] : {std::tuple{Mloaidonvi, DBComboloaidonvi, QStringLiteral("Loại ĐV"), 0},
-                                   std::tuple{Mkhoidonvi, DBCombokhoidonvi, QStringLiteral("Khối ngành"), 1}}) {
-        auto* cell = new QHBoxLayout;
-        cell->setSpacing(2);
-        cell->addWidget(b, 1);
-        cell->addWidget(c, 1);
-        label(text, b, 2, col);
-        ea->addLayout(cell, 2, col * 2 + 1);
-    }
+    cells.value(units::Kind)->addWidget(DBComboloaidonvi, 1);
+    cells.value(units::Sector)->addWidget(DBCombokhoidonvi, 1);
     for (QLineEdit* b : {Mtenphongban, Mmaphongban})
         b->setStyleSheet(QStringLiteral("background: #ffffc0;"));
     lay->addLayout(ea);
 
-    DBGrid1->addColumn(QStringLiteral("Tenphongban"), QStringLiteral("Tên đơn vị"), 260);
-    DBGrid1->addColumn(QStringLiteral("maphongban"), QStringLiteral("Mã ĐV"), 80);
-    DBGrid1->addColumn(QStringLiteral("taikhoan"), QStringLiteral("Tài khoản NH"), 110);
-    DBGrid1->addColumn(QStringLiteral("Loaidonvi"), QStringLiteral("Loại đơn vị"), 140);
-    DBGrid1->addColumn(QStringLiteral("khoidonvi"), QStringLiteral("Khối ngành"), 140);
     DBGrid1->setAllowUpdate(false);
     lay->addWidget(DBGrid1, 1);
 
@@ -293,15 +307,8 @@ void frmphongban::loadFilterLists(const QString& word)
 
 void frmphongban::showRow()
 {
-    Mtenphongban->setText(unitCell(Data1, "tenphongban"));
-    Mtaikhoan->setText(unitCell(Data1, "taikhoan"));
-    Mtennganhang->setText(unitCell(Data1, "tennganhang"));
-    Mdiachi->setText(unitCell(Data1, "diachi"));
-    Mmaphongban->setText(unitCell(Data1, "maphongban"));
-    Mloaidonvi->setText(unitCell(Data1, "loaidonvi"));
-    Mkhoidonvi->setText(unitCell(Data1, "khoidonvi"));
-    MMasoNSNN->setText(unitCell(Data1, "masonsnn"));
-    Mmakhobac->setText(unitCell(Data1, "makhobac"));
+    for (int c = 0; c < units::ColumnCount; ++c)
+        box(c)->setText(unitCell(Data1, field(c)));
 }
 
 void frmphongban::openEntryBoxes(bool editable)
@@ -341,8 +348,9 @@ void frmphongban::beginAdd()
 {
     openEntryBoxes(true);
     // Kind and sector of the current unit stay as a prefill.
-    for (QLineEdit* b : {Mtenphongban, Mtaikhoan, Mtennganhang, Mdiachi, MMasoNSNN, Mmakhobac, Mmaphongban})
-        b->clear();
+    for (int c = 0; c < units::ColumnCount; ++c)
+        if (c != units::Kind && c != units::Sector)
+            box(c)->clear();
     Mtenphongban->setFocus();
 }
 
@@ -364,9 +372,7 @@ void frmphongban::save()
         Mtenphongban->setFocus();
         return;
     }
-    const units::Row v{Mtenphongban->text(), Mmaphongban->text(), Mdiachi->text(), Mtennganhang->text(),
-                            Mtaikhoan->text(),    MMasoNSNN->text(),   Mmakhobac->text(), Mloaidonvi->text(),
-                            Mkhoidonvi->text()};
+    const units::Row v = typedRow<units::Row>();
     auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
     qint64 id = 0;
     QString previousName;
@@ -376,37 +382,26 @@ void frmphongban::save()
         previousName = Data1->text(QStringLiteral("tenphongban"));
         const QString oldKind = Data1->text(QStringLiteral("loaidonvi"));
         const QString oldBlock = Data1->text(QStringLiteral("khoidonvi"));
-        if (same(v.tenphongban, previousName) && same(v.maphongban, Data1->text(QStringLiteral("maphongban"))) &&
-            same(v.diachi, Data1->text(QStringLiteral("diachi"))) &&
-            same(v.tennganhang, Data1->text(QStringLiteral("tennganhang"))) &&
-            same(v.taikhoan, Data1->text(QStringLiteral("taikhoan"))) &&
-            same(v.makhobac, Data1->text(QStringLiteral("makhobac"))) &&
-            same(v.masonsnn, Data1->text(QStringLiteral("masonsnn"))) && same(v.loaidonvi, oldKind) &&
-            same(v.khoidonvi, oldBlock)) {
+        bool unchanged = true;
+        for (int c = 0; c < units::ColumnCount; ++c)
+            unchanged = unchanged && same(v.values[size_t(c)], Data1->text(field(c)));
+        if (unchanged) {
             setViewMode();
             return;
         }
         if (lookup::KiemTraDaDung(run(), QStringLiteral("tenphongban"), previousName) == QLatin1String("Dasudung")) {
-            const bool nameChanged = !same(v.tenphongban, previousName);
-            carry = nameChanged || !same(v.loaidonvi, oldKind) || !same(v.khoidonvi, oldBlock);
+            const bool nameChanged = !same(v[units::Name], previousName);
+            carry = nameChanged || !same(v[units::Kind], oldKind) || !same(v[units::Sector], oldBlock);
             if (nameChanged && showNotice(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
                                                        "Có thực sự muốn sửa đổi tên đơn vị này không ?"),
                                         NoticeKind::YesNo) != QLatin1String("yes"))
                 return;
         }
     }
-    const QString codeValue = v.maphongban.trimmed();
-    if (!codeValue.isEmpty() && (!editing || !same(codeValue, Data1->text(QStringLiteral("maphongban"))))) {
-        QString other;
-        if (units::codeTaken(run(), codeValue, &other)) {
-            showNotice(QStringLiteral("Mã đơn vị '") + codeValue + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
-                             QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
-                         NoticeKind::Ok);
-            Mmaphongban->selectAll();
-            Mmaphongban->setFocus();
-            return;
-        }
-    }
+    // A code another unit holds: the writer's rule, asked before the
+    // question.
+    if (refusedAsDuplicate(units::rowOf(id, v)))
+        return;
     // Asked before anything is written: the catalogue and the data it names
     // are written together or not at all.
     if (carry)
@@ -415,7 +410,7 @@ void frmphongban::save()
                              NoticeKind::YesNo) == QLatin1String("yes");
     const catalogwrite::RowSaved r = units::save(run(), id, v, carry ? previousName : QString());
     if (!r.ok) {
-        reportWriteError(r.message);
+        reportSaveError(r);
         return;
     }
     const qint64 saved = r.id;

@@ -37,6 +37,10 @@ public:
     forms::DataCombo* DBCombokhoinganhdanhap = nullptr;
     QLineEdit* Txtphongbandanhap = nullptr;
 
+    // The list's columns: a box and a grid column each (units::Col); the
+    // boxes by name below.
+    static const QList<CatalogColumn>& columns();
+
     QLineEdit* Mtenphongban = nullptr;
     QLineEdit* Mmaphongban = nullptr;
     QLineEdit* Mdiachi = nullptr;
@@ -62,6 +66,10 @@ protected:
     QString addCaption() const override { return QStringLiteral("Nạp danh sách các đơn vị, phòng ban"); }
     QString editCaption() const override { return QStringLiteral("Sửa danh sách các đơn vị, phòng ban"); }
     QWidget* firstBox() const override;
+    QLineEdit* boxOfField(const QString& field) const override
+    {
+        return field.compare(QLatin1String("maphongban"), Qt::CaseInsensitive) == 0 ? Mmaphongban : nullptr;
+    }
     QWidget* cancelFocus() const override;
     void showRow() override;
     void lockBoxes() override { openEntryBoxes(false); }

@@ -187,6 +187,15 @@ QString frmtaikhoan::tableName() const
     return (isAccountList() || isAssetKindList() || isMaterialKindList()) ? Txttenbangtrongmdb : QString();
 }
 
+QLineEdit* frmtaikhoan::boxOfField(const QString& field) const
+{
+    if (field.compare(QLatin1String("chutat"), Qt::CaseInsensitive) == 0)
+        return Mchutat;
+    if (field.compare(Txttentruongmaso, Qt::CaseInsensitive) == 0)
+        return Mmataikhoan;
+    return nullptr;
+}
+
 QString frmtaikhoan::nameColumnOf() const
 {
     if (isAccountList())
@@ -290,43 +299,11 @@ void frmtaikhoan::save()
     }
     const QString codeCol = Txttentruongmaso;
     const bool codeChanged = !vntext::equalNoCase(code, Data1->text(QStringLiteral("Mataikhoan")));
-    const bool abbrChanged = !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
-    const bool unchanged = !adding && !codeChanged && !abbrChanged;
     if (isAssetKindList() && (adding || codeChanged) && !accounts::assetKindCodeAllowed(code)) {
         showNotice(accounts::assetKindCodeMessage(), NoticeKind::Ok);
         selectBox(Mmataikhoan, code.trimmed().size());
         return;
     }
-    if (!unchanged && rowCount() > 0) {
-        if (adding || codeChanged) {
-            const db::Recordset hit = query(
-                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ? ORDER BY %1").arg(codeCol, nameColumnOf(), table),
-                {code.trimmed()});
-            if (hit.recordCount() > 0) {
-                showNotice(Lblmatk->text() + QStringLiteral("  '") + hit.valueAt(0, 0).toString() +
-                                 QStringLiteral("'  đã dùng cho   '") + hit.valueAt(0, 1).toString() +
-                                 QStringLiteral("' .\r\nCần phải dùng ") + Lblmatk->text() + QStringLiteral(" khác!"),
-                             NoticeKind::Ok);
-                selectBox(Mmataikhoan, code.trimmed().size());
-                return;
-            }
-        }
-        const QString abbr = Mchutat->text().trimmed();
-        if (!isAccountList() && !abbr.isEmpty() && (adding || abbrChanged)) {
-            const db::Recordset hit = query(
-                QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY %3").arg(nameColumnOf(), table, codeCol),
-                {abbr});
-            if (hit.recordCount() > 0) {
-                showNotice(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
-                                 QStringLiteral("'  đã dùng cho '") + hit.valueAt(0, 1).toString() +
-                                 QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
-                             NoticeKind::Ok);
-                selectBox(Mchutat, abbr.size());
-                return;
-            }
-        }
-    }
-
     // The carry count is a number; the rate keeps its text beside its value.
     const double carry = DocSo(Msonhom->text(), 1000) / 1000.0;
     QStringList cols{nameColumnOf(), codeCol, QStringLiteral("chutat")};
@@ -350,7 +327,11 @@ void frmtaikhoan::save()
         }
     }
 
-    const catalogwrite::RowSave row = listRow(adding, cols, values);
+    catalogwrite::RowSave row = listRow(adding, cols, values);
+    // A code or an abbreviation the list holds: the writer's rules.
+    accounts::keepOnce(row);
+    if (refusedAsDuplicate(row))
+        return;
     accounts::Group group;
     if (isAccountList()) {
         group.carry = qint64(carry);

@@ -81,6 +81,7 @@ private:
     bool isAssetKindList() const { return Txttenbangtrongmdb == QLatin1String("loaits"); }
     bool isMaterialKindList() const { return Txttenbangtrongmdb == QLatin1String("loaivattu"); }
     QString nameColumnOf() const;
+    QLineEdit* boxOfField(const QString& field) const override;
     QList<QCheckBox*> checkBoxes() const;
     void showFlags();
     void find(bool next);

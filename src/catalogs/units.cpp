@@ -61,9 +61,61 @@ QString codeError(const QString& maphongban, const QString& tenphongban)
     return m;
 }
 
-bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name)
+const char* fieldName(Col c)
 {
-    return catalogwrite::valueTaken(ctx, "phongban", "maphongban", "tenphongban", maphongban, name);
+    switch (c) {
+    case Name:
+        return "tenphongban";
+    case Code:
+        return "maphongban";
+    case Address:
+        return "diachi";
+    case Bank:
+        return "tennganhang";
+    case Account:
+        return "taikhoan";
+    case Budget:
+        return "masonsnn";
+    case Treasury:
+        return "makhobac";
+    case Kind:
+        return "loaidonvi";
+    case Sector:
+        return "khoidonvi";
+    case ColumnCount:
+        break;
+    }
+    return "";
+}
+
+namespace {
+// Every value cleaned as its box leaves it (the address cut to 253).
+Row cleaned(Row v)
+{
+    for (int c = 0; c < ColumnCount; ++c)
+        v.values[size_t(c)] = LamSachChuoi(c == Address ? v.values[size_t(c)].left(253) : v.values[size_t(c)]);
+    return v;
+}
+} // namespace
+
+catalogwrite::RowSave rowOf(qint64 id, const Row& typed)
+{
+    const Row v = cleaned(typed);
+    const QString code = v[Code];
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("phongban");
+    row.id = id;
+    catalogrow::put(row, v, fieldName);
+    row.columns << QStringLiteral("matt");
+    row.values << MaSapXep(v[Name], 0).left(150);
+    row.addColumns = QStringList{QStringLiteral("chutat")};
+    row.addValues = QVariantList{QString()};
+    // The message names the code as typed.
+    row.unique << catalogwrite::Unique{{QStringLiteral("maphongban")}, QStringLiteral("tenphongban"), [code](const QVariantList& o) {
+        return QStringLiteral("Mã đơn vị '") + code.trimmed() + QStringLiteral("'  đã dùng cho đơn vị  '") +
+               o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng mã số khác!");
+    }};
+    return row;
 }
 
 catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName)
@@ -74,33 +126,11 @@ catalogwrite::RowSaved save(const WriteContext& ctx, qint64 id, const Row& v, co
     const bool carry = !oldName.trimmed().isEmpty();
     if (!ctx.reference.isOpen() || (carry && (!ctx.finance.isOpen() || !ctx.assets.isOpen())))
         return w.refuse(notOpen().message);
-    const QString name = LamSachChuoi(v.tenphongban);
-    const QString code = LamSachChuoi(v.maphongban);
-    const QString kind = LamSachChuoi(v.loaidonvi);
-    const QString sector = LamSachChuoi(v.khoidonvi);
-    catalogwrite::RowSave row;
-    row.table = QStringLiteral("phongban");
-    row.id = id;
-    row.columns = QStringList{QStringLiteral("tenphongban"), QStringLiteral("maphongban"), QStringLiteral("diachi"),
-                              QStringLiteral("tennganhang"), QStringLiteral("taikhoan"),   QStringLiteral("masonsnn"),
-                              QStringLiteral("makhobac"),    QStringLiteral("loaidonvi"),  QStringLiteral("khoidonvi"),
-                              QStringLiteral("matt")};
-    row.values = QVariantList{name,
-                              code,
-                              LamSachChuoi(v.diachi.left(253)),
-                              LamSachChuoi(v.tennganhang),
-                              LamSachChuoi(v.taikhoan),
-                              LamSachChuoi(v.masonsnn),
-                              LamSachChuoi(v.makhobac),
-                              kind,
-                              sector,
-                              MaSapXep(name, 0).left(150)};
-    row.addColumns = QStringList{QStringLiteral("chutat")};
-    row.addValues = QVariantList{QString()};
-    row.unique << catalogwrite::Unique{{QStringLiteral("maphongban")}, QStringLiteral("tenphongban"), [](const QVariantList& o) {
-        return QStringLiteral("Mã đơn vị '") + o.value(0).toString().trimmed() + QStringLiteral("'  đã dùng cho đơn vị  '") +
-               o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng mã số khác!");
-    }};
+    catalogwrite::RowSave row = rowOf(id, v);
+    const QString name = LamSachChuoi(v[Name]);
+    const QString code = LamSachChuoi(v[Code]);
+    const QString kind = LamSachChuoi(v[Kind]);
+    const QString sector = LamSachChuoi(v[Sector]);
     catalogwrite::Carry rename;
     if (carry) {
         rename.targets = renameTargets();

@@ -3,6 +3,7 @@
 // reference file) without its window: the unit-code rules, saving a row with
 // the rename it carries into the finance and assets files, deleting, and
 // relinking the unit ids of voucher lines and the unit codes of budget reports.
+#include "catalogs/catalogrow.h"
 #include "catalogs/catalogwrite.h"
 #include "core/writeresult.h"
 
@@ -12,26 +13,21 @@ struct WriteContext;
 
 namespace units {
 
-// The nine values of the edit area.
-struct Row {
-    QString tenphongban;
-    QString maphongban;
-    QString diachi;
-    QString tennganhang;
-    QString taikhoan;
-    QString masonsnn;
-    QString makhobac;
-    QString loaidonvi;
-    QString khoidonvi;
-};
+// The columns of the list a user types (catalogrow.h): the unit's name and
+// code, address, bank and account, state budget and treasury codes, kind and
+// sector.
+enum Col { Name, Code, Address, Bank, Account, Budget, Treasury, Kind, Sector, ColumnCount };
+// The stored column of each.
+const char* fieldName(Col c);
+using Row = catalogrow::Row<Col, ColumnCount>;
 
 // Rules of the code box (its text already cleaned): one word, and not a whole
 // word of the unit's name. The lines of the rules broken, "" when it passes.
 QString codeError(const QString& maphongban, const QString& tenphongban);
 
-// Whether a unit already holds the code (letter case ignored); its name goes
-// to `name`.
-bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name = nullptr);
+// The row as the writer writes it (id 0: a new one), its texts cleaned, with
+// the rule that a code names one unit only (letter case ignored).
+catalogwrite::RowSave rowOf(qint64 id, const Row& v);
 
 // Writes the row (id 0 adds one) with its sort key and stamps the reference
 // file; with a non-empty `oldName` the new name, kind, sector and code go into

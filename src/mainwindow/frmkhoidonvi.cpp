@@ -128,7 +128,7 @@ void frmkhoidonvi::save()
         writeAbbr = false;
     } else if (rowCount() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            if (abbreviationTaken(table, nameCol, abbr, Mchutat))
+            if (abbreviationRefused(nameCol, Mchutat))
                 return;
         } else {
             // Editing with nothing that counts as a change.

@@ -108,7 +108,7 @@ void frmloaidoituong::save()
         writeAbbr = false;
     } else if (rowCount() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            if (abbreviationTaken(table, nameColumnOf(Txttenbangtrongmdb), abbr, Mchutat))
+            if (abbreviationRefused(nameColumnOf(Txttenbangtrongmdb), Mchutat))
                 return;
         } else {
             backToView();

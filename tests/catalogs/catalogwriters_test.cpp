@@ -258,7 +258,7 @@ TEST_F(CatalogWriters, WritersRefuseTheDuplicatesTheirWindowsRefuse)
          ""},
         {"unit code",
          [&](QString* e) { return written(units::save(ctx(), 0, units::Row{QStringLiteral("Phòng Hai"), QStringLiteral("p1")}, QString()), e); },
-         "Mã đơn vị 'P1'  đã dùng cho đơn vị  'Phòng Một' .\r\nCần phải dùng mã số khác!"},
+         "Mã đơn vị 'p1'  đã dùng cho đơn vị  'Phòng Một' .\r\nCần phải dùng mã số khác!"},
         {"counterparty abbreviation",
          [&](QString* e) {
              return written(counterparties::save(ctx(), 0, counterparties::Row{QString(), QStringLiteral("Ông Hai"), QString(), QStringLiteral("om"), {}, {}},

@@ -64,14 +64,18 @@ class Counterparties : public Fixture {};
 
 TEST_F(Counterparties, AbbreviationInUseIsFoundWhateverTheCase)
 {
-    doiTuong(QStringLiteral("Công ty A"), {}, QStringLiteral("Khách hàng"), QStringLiteral("cta"));
+    const qint64 a = doiTuong(QStringLiteral("Công ty A"), {}, QStringLiteral("Khách hàng"), QStringLiteral("cta"));
     doiTuong(QStringLiteral("Công ty B"), {}, QStringLiteral("Khách hàng"));
-    QString ten;
-    EXPECT_TRUE(counterparties::abbreviationTaken(ctx(), QStringLiteral("CTA"), &ten));
-    EXPECT_EQ(ten, QStringLiteral("Công ty A"));
-    EXPECT_FALSE(counterparties::abbreviationTaken(ctx(), QStringLiteral("ctb")));
-    // An empty abbreviation is never looked for.
-    EXPECT_FALSE(counterparties::abbreviationTaken(ctx(), QString()));
+    const auto refusal = [&](qint64 id, const char* chutat) {
+        return catalogwrite::duplicateOf(
+            ctx(), counterparties::rowOf(id, counterparties::Row{QString(), QStringLiteral("Công ty C"), QStringLiteral("Khách hàng"),
+                                                                 QString::fromUtf8(chutat), {}, {}}));
+    };
+    EXPECT_EQ(refusal(0, "CTA"), QStringLiteral("Chữ tắt 'CTA'  đã dùng cho đối tượng  'Công ty A' .\r\nCần phải dùng chữ tắt khác!"));
+    EXPECT_EQ(refusal(0, "ctb"), QString());
+    // An empty abbreviation is never looked for; a row keeps its own.
+    EXPECT_EQ(refusal(0, ""), QString());
+    EXPECT_EQ(refusal(a, "CTA"), QString());
 }
 
 TEST_F(Counterparties, RenameCarriedIntoLinesAndBalancesInOneGo)
@@ -189,11 +193,16 @@ TEST_F(Units, RelinksLeaveThePeriodCodesOfTemporaryReports)
 
 TEST_F(Units, CodeInUseIsFoundWhateverTheCase)
 {
-    phongBan(QStringLiteral("Phòng X"), QStringLiteral("px"));
-    QString ten;
-    EXPECT_TRUE(units::codeTaken(ctx(), QStringLiteral("PX"), &ten));
-    EXPECT_EQ(ten, QStringLiteral("Phòng X"));
-    EXPECT_FALSE(units::codeTaken(ctx(), QStringLiteral("PY")));
+    const qint64 x = phongBan(QStringLiteral("Phòng X"), QStringLiteral("px"));
+    const auto refusal = [&](qint64 id, const char* code) {
+        units::Row v;
+        v[units::Name] = QStringLiteral("Phòng Z");
+        v[units::Code] = QString::fromUtf8(code);
+        return catalogwrite::duplicateOf(ctx(), units::rowOf(id, v));
+    };
+    EXPECT_EQ(refusal(0, "PX"), QStringLiteral("Mã đơn vị 'PX'  đã dùng cho đơn vị  'Phòng X' .\r\nCần phải dùng mã số khác!"));
+    EXPECT_EQ(refusal(0, "PY"), QString());
+    EXPECT_EQ(refusal(x, "PX"), QString());
 }
 
 } // namespace

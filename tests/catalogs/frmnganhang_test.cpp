@@ -1,4 +1,5 @@
 #include "catalogs/catalog_fixture.h"
+#include "catalogs/banks.h"
 #include "catalogs/frmnganhang.h"
 
 #include <QtWidgets/QComboBox>
@@ -46,7 +47,7 @@ TEST_F(Banks, RenamingAUsedAccountCarriesThePairOnTwoYeses)
         auto w = open<frmnganhang>("mnunganhang");
         ASSERT_TRUE(w);
         click(w->Cmdsua);
-        type(w->Mtennganhang, QStringLiteral("Kho bạc Nhà nước Quận Một"));
+        type(w->box(banks::Name), QStringLiteral("Kho bạc Nhà nước Quận Một"));
         rec->answers = c.answers;
         click(w->cmdUpdate);
         EXPECT_EQ(scalar(QStringLiteral("SELECT tennganhang FROM reference.nganhang")).toString(),
@@ -93,7 +94,7 @@ TEST_F(Banks, ARenameIntoTheDataOfACarriedYearSaysTheCarryMustBeMadeAgain)
         auto w = open<frmnganhang>("mnunganhang");
         ASSERT_TRUE(w);
         click(w->Cmdsua);
-        type(w->Mtennganhang, QStringLiteral("Kho bạc Nhà nước Quận Một"));
+        type(w->box(banks::Name), QStringLiteral("Kho bạc Nhà nước Quận Một"));
         rec->texts.clear();
         rec->answers = c.answers;
         click(w->cmdUpdate);
@@ -115,28 +116,28 @@ TEST_F(Banks, AddingKeepsTheBankNameAndChecksFieldsLayoutAndAbbreviation)
     EXPECT_EQ(layouts, (QStringList{QStringLiteral("BRUNC01.rpt"), QStringLiteral("brunckb.rpt")}));
     click(w->cmdAdd);
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nạp tên ngân hàng, kho bạc mới"));
-    EXPECT_EQ(w->Mtennganhang->text(), QStringLiteral("Kho bạc Nhà nước Quận 1"));
-    type(w->Mtennganhang, QString());
+    EXPECT_EQ(w->box(banks::Name)->text(), QStringLiteral("Kho bạc Nhà nước Quận 1"));
+    type(w->box(banks::Name), QString());
     click(w->cmdUpdate);
     EXPECT_EQ(rec->last(), QStringLiteral("Phải điền nội dung ô số hiệu tài khoản ngân hàng, không được để ô trắng !"));
-    type(w->Mtennganhang, QStringLiteral("Kho bạc Nhà nước Quận 1"));
-    type(w->Mtentaikhoannganhang, QStringLiteral("Tiền gửi khác"));
-    type(w->Msohieutaikhoannganhang, QStringLiteral("9523.1.7654321"));
+    type(w->box(banks::Name), QStringLiteral("Kho bạc Nhà nước Quận 1"));
+    type(w->box(banks::Account), QStringLiteral("Tiền gửi khác"));
+    type(w->box(banks::Number), QStringLiteral("9523.1.7654321"));
     for (const char* layout : {"../secret.rpt", "khongco.rpt"}) {
-        type(w->MmauUNC, QLatin1String(layout));
+        type(w->box(banks::Layout), QLatin1String(layout));
         click(w->cmdUpdate);
         EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Mẫu UNC '"))) << layout;
         EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     }
-    type(w->MmauUNC, QString());
+    type(w->box(banks::Layout), QString());
     w->Combo1->setCurrentIndex(0);
     emit w->Combo1->textActivated(w->Combo1->itemText(0));
-    EXPECT_EQ(w->MmauUNC->text(), QStringLiteral("BRUNC01.rpt"));
-    type(w->Mchutat, QStringLiteral("kb"));
+    EXPECT_EQ(w->box(banks::Layout)->text(), QStringLiteral("BRUNC01.rpt"));
+    type(w->box(banks::Abbreviation), QStringLiteral("kb"));
     click(w->cmdUpdate);
     EXPECT_EQ(rec->last(),
               QStringLiteral("Chữ tắt  'KB'  đã dùng cho  'Kho bạc Nhà nước Quận 1' .\r\nCần phải dùng chữ tắt khác!"));
-    type(w->Mchutat, QStringLiteral("KB2"));
+    type(w->box(banks::Abbreviation), QStringLiteral("KB2"));
     click(w->cmdUpdate);
     EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.nganhang")).toInt(), 2);

@@ -160,7 +160,9 @@ struct AccountList {
                 {"mataikhoan", r[Code]},
                 {"chuyensodu", carryOf(r[Carry])},
                 {"chutat", r[Level]},
-                {"cothesua", QStringLiteral("C")}};
+                {"cothesua", QStringLiteral("C")},
+                // The leaf mark is set as the window closes.
+                {"lachitiet", QVariant()}};
         for (int f = Flag0; f < kFields; ++f)
             out.insert(QLatin1String(kFlags[f - Flag0]), qint64(r[f] == QLatin1String("1") ? 1 : 0));
         return out;
@@ -244,7 +246,9 @@ struct MaterialKindList {
                    {"mavt", r[Code]},
                    {"chutat", r[Abbreviation]},
                    {"donvitinh", r[Unit]},
-                   {"cothesua", QStringLiteral("C")}};
+                   {"cothesua", QStringLiteral("C")},
+                   // The leaf mark is set as the window closes.
+                   {"lachitiet", QVariant()}};
     }
 };
 

@@ -172,7 +172,11 @@ struct AssetKindList {
                    {"tylehaomon", rateOf(r[Rate]) * 1000},
                    {"chutat", r[Abbreviation]},
                    {"donvitinh", r[Unit]},
-                   {"cothesua", QStringLiteral("C")}};
+                   {"cothesua", QStringLiteral("C")},
+                   // The leaf mark is set as the window closes; the window
+                   // never writes `tscd`.
+                   {"lachitiet", QVariant()},
+                   {"tscd", QVariant()}};
     }
 };
 

@@ -21,7 +21,9 @@
 //   outcome(m, self, held) whether the save is refused (with its message)
 //                          and whether it writes (self: the row edited, -1 new)
 //   store(m, self, held)   what a save that writes leaves in the model
-//   predicted(m, i)        the stored columns of the model's row `i`
+//   predicted(m, i)        the stored columns of the model's row `i`: every
+//                          column of the table but the ignored ones, NULL
+//                          (an invalid QVariant) told from an empty text
 //   table(), sortColumn(), ignored()    the stored list, the column whose
 //                          sort key is `matt` ("": none), columns not compared
 //   readFixture(m)         what the model needs of the fixture's rows
@@ -298,6 +300,43 @@ void compareData(const Model& m, QStringList& differ)
     }
 }
 
+// The box of column `f` in a window's column table.
+inline QString columnBox(const QList<CatalogColumn>& table, int f)
+{
+    for (const CatalogColumn& c : table)
+        if (c.col == f)
+            return QLatin1String(c.box);
+    modelcheck::fail("no box of column " + std::to_string(f) + " in the window's table");
+    return {};
+}
+
+// Every stored column against the prediction: a column the model does not
+// predict is a difference, and NULL (a predicted invalid QVariant) is told
+// from an empty text.
+inline QStringList everyColumnDifferences(const Row& want, const Row& got, const QStringList& ignored)
+{
+    QStringList out;
+    for (auto it = got.cbegin(); it != got.cend(); ++it) {
+        if (ignored.contains(it.key()))
+            continue;
+        if (!want.contains(it.key())) {
+            out << QStringLiteral("%1 stored %2, not predicted").arg(it.key(), storedrows::shown(it.value()));
+            continue;
+        }
+        const QVariant w = want.value(it.key());
+        const QVariant& g = it.value();
+        const bool same = w.isNull() || g.isNull()            ? w.isNull() && g.isNull()
+                          : w.typeId() == QMetaType::QString ? w.toString() == g.toString()
+                                                              : storedrows::sameValue(w, g);
+        if (!same)
+            out << QStringLiteral("%1 predicted %2, stored %3").arg(it.key(), storedrows::shown(w), storedrows::shown(it.value()));
+    }
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        if (!got.contains(it.key()))
+            out << QStringLiteral("%1 predicted %2, no such column").arg(it.key(), storedrows::shown(it.value()));
+    return out;
+}
+
 // The stored list against the model, as a failure says it.
 template <class T>
 QString compare(const Model& m, const QString& after)
@@ -315,7 +354,7 @@ QString compare(const Model& m, const QString& after)
     QMap<QString, QString> keys; // the sort key of each name
     for (int i = 0; i < std::min<int>(rs.recordCount(), int(m.rows.size())); ++i) {
         const Row got = storedrows::rowOf(rs, i);
-        for (const QString& d : storedrows::differences(T::predicted(m, i), got, T::ignored()))
+        for (const QString& d : everyColumnDifferences(T::predicted(m, i), got, T::ignored()))
             differ << QStringLiteral("row %1: %2").arg(i + 1).arg(d);
         if (T::sortColumn().isEmpty())
             continue;

@@ -231,7 +231,10 @@ struct CounterpartyList {
                    {"tendoituong", r[Name]},
                    {"chutat", r[Abbreviation]},
                    {"idphongban", m.fixture.value(QStringLiteral("unitIds")).toMap().value(r[Unit]).toLongLong()},
-                   {"idloaidoituong", m.fixture.value(QStringLiteral("kindIds")).toMap().value(r[Kind]).toLongLong()}};
+                   {"idloaidoituong", m.fixture.value(QStringLiteral("kindIds")).toMap().value(r[Kind]).toLongLong()},
+                   // A counterparty the user adds is no built-in row, and
+                   // carries no mark.
+                   {"cothesua", QVariant()}};
     }
 };
 

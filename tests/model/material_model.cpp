@@ -176,7 +176,16 @@ struct Replace : Command {
         if (from == 0)
             from = *modeltest::genIndex(int(m.rows.size()));
         other = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
-        to = *rc::gen::weightedElement<bool>({{2, true}, {1, false}}) ? -1 : *modeltest::genIndex(int(m.rows.size()));
+        // As often another kind's name (the two merge) as a new one.
+        to = -1;
+        if (*rc::gen::weightedElement<bool>({{1, true}, {1, false}})) {
+            QList<int> others;
+            for (int i = 0; i < m.rows.size(); ++i)
+                if (i != from && !sameText(m.rows[i][MaterialList::Name], m.rows.value(from).value(MaterialList::Name)))
+                    others << i;
+            if (!others.isEmpty())
+                to = others[*modeltest::genIndex(int(others.size()))];
+        }
         text = *modeltest::genText();
     }
     Replace(int f, bool o, int t, QString n) : from(f), other(o), to(t), text(std::move(n)) {}

@@ -7,6 +7,7 @@
 // up. After every command the units of the reference file and its change
 // stamp are read and compared field by field.
 #include "catalogs/frmphongban.h"
+#include "catalogs/units.h"
 #include "support/runcontexts.h"
 #include "model/catalog.h"
 
@@ -17,13 +18,13 @@ using namespace catalogmodel;
 struct UnitList {
     static constexpr const char* kName = "Unit";
     static constexpr const char* kType = "UnitList";
-    // The boxes of a unit in the window's order of the stored columns.
-    enum Field { Name, Code, Address, Bank, Account, Budget, Treasury, Sector, FieldCount };
-    static constexpr int kFields = FieldCount;
-    static inline const char* const kBoxes[] = {"Mtenphongban", "Mmaphongban", "Mdiachi",   "Mtennganhang",
-                                                "Mtaikhoan",    "MMasoNSNN",   "Mmakhobac", "Mkhoidonvi"};
-    static inline const char* const kColumns[] = {"tenphongban", "maphongban", "diachi",   "tennganhang",
-                                                  "taikhoan",    "masonsnn",   "makhobac", "khoidonvi"};
+    // The list's columns, the window's boxes and the stored fields, from the
+    // window's column table: every one is typed (the kind, its box locked,
+    // is the fixture's unit's) and compared.
+    using Field = units::Col;
+    static constexpr int kFields = units::ColumnCount;
+    static QString box(int f) { return columnBox(frmphongban::columns(), f); }
+    static QString column(int f) { return QLatin1String(units::fieldName(Field(f))); }
     // The fixture's unit and the code it holds.
     static inline const QString kFixtureCode = QStringLiteral("TV01");
     static inline const QString kFixtureName = QStringLiteral("Phòng Tài vụ");
@@ -47,35 +48,41 @@ struct UnitList {
     // An empty text is a box emptied.
     static rc::Gen<QString> genField(int f)
     {
-        switch (f) {
-        case Name:
+        switch (Field(f)) {
+        case units::Name:
             return modeltest::genText();
-        case Code:
+        case units::Code:
             return rc::gen::weightedElement<QString>(
                 {{3, QStringLiteral("")}, {2, QStringLiteral("D1")}, {2, QStringLiteral("D2")}, {1, kFixtureCode}});
-        case Address:
+        case units::Address:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("12 Lê Lợi"), QStringLiteral("Tổ 3"));
-        case Bank:
+        case units::Bank:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("BIDV"), QStringLiteral("Kho bạc Quận"));
-        case Account:
-        case Treasury:
+        case units::Account:
+        case units::Treasury:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("0012345"), QStringLiteral("KB1"));
-        case Budget:
+        case units::Budget:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("1234567"));
-        case Sector:
+        case units::Sector:
             return rc::gen::element(QStringLiteral(""), QStringLiteral("Y tế"), QStringLiteral("gd"), QStringLiteral("hn"));
+        case units::Kind:
+            return rc::gen::just(kKept);
+        case units::ColumnCount:
+            break;
         }
         return rc::gen::just(QStringLiteral(""));
     }
-    static QString keys(Window&, int f, const QString& text) { return boxKeys(kBoxes[f], text); }
+    static QString keys(Window&, int f, const QString& text) { return boxKeys(box(f).toLatin1().constData(), text); }
     // The sector's abbreviation in the sectors' list written out ("gd",
     // given to the year); "hn", an abbreviation of another list only, stays
     // as typed.
-    static QStringList held(const Model&, const QStringList& typed, const QStringList* before, bool, QStringList*)
+    static QStringList held(const Model& m, const QStringList& typed, const QStringList* before, bool, QStringList*)
     {
         QStringList h = typedOver(typed, before);
-        if (h[Sector] == QLatin1String("gd"))
-            h[Sector] = QStringLiteral("Giáo dục");
+        if (h[units::Sector] == QLatin1String("gd"))
+            h[units::Sector] = QStringLiteral("Giáo dục");
+        if (!before)
+            h[units::Kind] = m.fixture.value(QStringLiteral("kind")).toString();
         return h;
     }
     // Where a unit's name stands in the year's data: an opening balance,
@@ -100,8 +107,10 @@ struct UnitList {
     static QStringList naming(const Model& m, int entry, bool other)
     {
         const QString kind = m.fixture.value(QStringLiteral("kind")).toString();
-        QStringList t = entry == kFixtureEntry ? QStringList{kFixtureName, kind, QString(), kFixtureCode}
-                                               : QStringList{m.rows[entry][Name], kind, m.rows[entry][Sector], m.rows[entry][Code]};
+        QStringList t = entry == kFixtureEntry
+                            ? QStringList{kFixtureName, kind, QString(), kFixtureCode}
+                            : QStringList{m.rows[entry][units::Name], m.rows[entry][units::Kind], m.rows[entry][units::Sector],
+                                          m.rows[entry][units::Code]};
         if (other)
             t[0] = t[0].toUpper();
         return t;
@@ -130,9 +139,9 @@ struct UnitList {
                 same = same && sameText(h[f], was[f]);
             if (same)
                 return {QString(), false};
-            if (used(m, was[Name])) {
-                const bool renamed = !sameText(h[Name], was[Name]);
-                carry = renamed || !sameText(h[Sector], was[Sector]);
+            if (used(m, was[units::Name])) {
+                const bool renamed = !sameText(h[units::Name], was[units::Name]);
+                carry = renamed || !sameText(h[units::Sector], was[units::Sector]);
                 if (renamed) {
                     o.asked << asRead(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
                                                      "Có thực sự muốn sửa đổi tên đơn vị này không ?"));
@@ -143,12 +152,12 @@ struct UnitList {
                 }
             }
         }
-        const QString code = h[Code];
-        if (!code.isEmpty() && (self < 0 || !sameText(code, m.rows[self][Code]))) {
+        const QString code = h[units::Code];
+        if (!code.isEmpty() && (self < 0 || !sameText(code, m.rows[self][units::Code]))) {
             QString owner = sameText(code, kFixtureCode) ? kFixtureName : QString();
             for (int i = 0; owner.isEmpty() && i < m.rows.size(); ++i)
-                if (i != self && sameText(m.rows[i][Code], code))
-                    owner = m.rows[i][Name];
+                if (i != self && sameText(m.rows[i][units::Code], code))
+                    owner = m.rows[i][units::Name];
             if (!owner.isEmpty()) {
                 o.refused = asRead(QStringLiteral("Mã đơn vị '") + code + QStringLiteral("'  đã dùng cho đơn vị  '") + owner +
                                    QStringLiteral("' .\r\nCần phải dùng mã số khác!"));
@@ -157,7 +166,7 @@ struct UnitList {
             }
         }
         if (carry) {
-            o.asked << asRead(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + m.rows[self][Name] +
+            o.asked << asRead(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + m.rows[self][units::Name] +
                               QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"));
             o.carries = yes;
         }
@@ -168,28 +177,27 @@ struct UnitList {
     // finance and assets files stamped.
     static void carry(Model& m, int self, const QStringList& h)
     {
-        const QString was = m.rows[self][Name];
-        const QString kind = m.fixture.value(QStringLiteral("kind")).toString();
+        const QString was = m.rows[self][units::Name];
         carryInto(m, QStringLiteral("finance.sodudaunam"), {{QStringLiteral("tenphongban"), was}},
-                  {{QStringLiteral("tenphongban"), h[Name]}});
+                  {{QStringLiteral("tenphongban"), h[units::Name]}});
         carryInto(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tenphongbanno"), was}},
-                  {{QStringLiteral("tenphongbanno"), h[Name]}});
+                  {{QStringLiteral("tenphongbanno"), h[units::Name]}});
         carryInto(m, QStringLiteral("finance.chitietct"), {{QStringLiteral("tenphongbanco"), was}},
-                  {{QStringLiteral("tenphongbanco"), h[Name]}});
+                  {{QStringLiteral("tenphongbanco"), h[units::Name]}});
         carryInto(m, QStringLiteral("finance.baocaoNSCD"), {{QStringLiteral("tendonvi"), was}},
-                  {{QStringLiteral("loaidonvi"), kind},
-                   {QStringLiteral("khoidonvi"), h[Sector]},
-                   {QStringLiteral("madonvi"), h[Code]},
-                   {QStringLiteral("tendonvi"), h[Name]}});
+                  {{QStringLiteral("loaidonvi"), h[units::Kind]},
+                   {QStringLiteral("khoidonvi"), h[units::Sector]},
+                   {QStringLiteral("madonvi"), h[units::Code]},
+                   {QStringLiteral("tendonvi"), h[units::Name]}});
         carryInto(m, QStringLiteral("assets.TSCD"), {{QStringLiteral("tenphongban"), was}},
-                  {{QStringLiteral("tenphongban"), h[Name]}});
+                  {{QStringLiteral("tenphongban"), h[units::Name]}});
         ++m.financeStamp;
         ++m.assetsStamp;
     }
     // A used unit's delete asks; "no" keeps it.
     static QString deleteAsked(const Model& m, int i)
     {
-        if (!used(m, m.rows[i][Name]))
+        if (!used(m, m.rows[i][units::Name]))
             return {};
         return asRead(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá tên đơn vị này không ?"));
     }
@@ -202,9 +210,10 @@ struct UnitList {
     }
     static Row predicted(const Model& m, int i)
     {
-        Row r{{"loaidonvi", m.fixture.value(QStringLiteral("kind"))}};
+        // A new unit gets an empty abbreviation and no built-in mark.
+        Row r{{"chutat", QString()}, {"cothesua", QVariant()}};
         for (int f = 0; f < kFields; ++f)
-            r.insert(QLatin1String(kColumns[f]), m.rows[i][f]);
+            r.insert(column(f).toLower(), m.rows[i][f]);
         return r;
     }
 };
@@ -236,10 +245,10 @@ TEST_F(UnitModel, StoredAsTheModelPredicts) { runFixedSeed("UnitModel"); }
 TEST_F(UnitModel, RenameCarriedIntoTheData)
 {
     replay({
-        std::make_shared<catalogmodel::Add<UnitList>>(QStringList{"Thu", "D1", "Tổ 3", "", "", "1234567", "0012345", "gd"}, false),
+        std::make_shared<catalogmodel::Add<UnitList>>(QStringList{"Thu", "D1", "Tổ 3", "", "", "1234567", "0012345", "~", "gd"}, false),
         std::make_shared<catalogmodel::Use<UnitList>>(QList<int>{0, -1, 0, 0, 0}, QList<bool>{true, false, true, false, false}),
-        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"quỹ", "~", "~", "~", "~", "~", "~", "Y tế"}, false, true),
-        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"Lê", "~", "~", "~", "~", "~", "~", "~"}, false, false),
+        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"quỹ", "~", "~", "~", "~", "~", "~", "~", "Y tế"}, false, true),
+        std::make_shared<catalogmodel::Edit<UnitList>>(0, QStringList{"Lê", "~", "~", "~", "~", "~", "~", "~", "~"}, false, false),
     });
 }
 
