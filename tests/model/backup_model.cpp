@@ -488,13 +488,7 @@ protected:
     }
     void replay(const std::vector<std::shared_ptr<const Command>>& commands)
     {
-        std::string failure;
-        try {
-            runSequence(commands);
-        } catch (const rc::detail::CaseResult& r) {
-            failure = r.description;
-        }
-        EXPECT_EQ(failure, "");
+        modeltest::expectReplayed([&] { runSequence(commands); });
     }
     std::function<void()> property()
     {

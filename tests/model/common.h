@@ -13,8 +13,21 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 
 namespace modeltest {
+
+// Runs a replayed sequence; what its model reported fails the test.
+inline void expectReplayed(const std::function<void()>& run)
+{
+    std::string failure;
+    try {
+        run();
+    } catch (const rc::detail::CaseResult& r) {
+        failure = r.description;
+    }
+    EXPECT_EQ(failure, "");
+}
 
 // --- the model's own arithmetic of amounts ---
 
@@ -367,13 +380,7 @@ protected:
     // Replays a sequence (a shortest one a run printed).
     void replay(const Commands& commands)
     {
-        std::string failure;
-        try {
-            runSequence(commands);
-        } catch (const rc::detail::CaseResult& r) {
-            failure = r.description;
-        }
-        EXPECT_EQ(failure, "");
+        expectReplayed([&] { runSequence(commands); });
     }
 
     std::unique_ptr<modelcheck::Hand> hand_;
