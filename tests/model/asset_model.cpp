@@ -94,6 +94,9 @@ struct Asset {
     // Once saved: its number in its kind and the stored row's id.
     int number = 0;
     qint64 id = 0;
+    // The decrease voucher the record holds: each save writes the ledger's
+    // last decrease when it has a code, else leaves what an earlier save wrote.
+    Move recordedOut;
 
     QString shownName() const { return name.isEmpty() ? QString::fromUtf8(kKinds[kind].name) : name; }
     QString shownRate() const { return rate.isEmpty() ? QString::fromUtf8(kKinds[kind].rate) : rate; }
@@ -170,7 +173,7 @@ void put(Row& r, const char* column, double exact)
 struct Ledger {
     QList<Row> rows;
     double quantity = 0, unitPrice = 0, cost = 0, wear = 0, quantityOut = 0, valueOut = 0;
-    Move lastOut; // the last decrease with a voucher code
+    Move lastOut; // the last decrease in the ledger's order, with or without a code
 };
 Ledger ledgerOf(const Asset& a)
 {
@@ -232,8 +235,7 @@ Ledger ledgerOf(const Asset& a)
         if (qtyOut > 0) {
             costOut = qtyOut * unitPriceAfter / 1000.0;
             l.quantityOut += qtyOut;
-            if (!m.code.isEmpty())
-                l.lastOut = m;
+            l.lastOut = m;
         }
         const double costAfter = l.cost + costIn - costOut;
         const double wear = l.wear + wearIn - wearOut;
@@ -290,11 +292,11 @@ Row predictedAsset(const Asset& a)
     put(r, "giatriconlai", l.cost - l.wear);
     put(r, "soluonggiam", l.quantityOut);
     put(r, "giatrigiam", l.valueOut);
-    if (!l.lastOut.code.isEmpty()) {
-        r.insert(QStringLiteral("sohieuctgiam"), l.lastOut.code);
-        r.insert(QStringLiteral("ngayctgiam"), l.lastOut.date);
-        r.insert(QStringLiteral("ngayctgiamchuan"), l.lastOut.key());
-        r.insert(QStringLiteral("lydogiam"), expanded(l.lastOut.content));
+    if (!a.recordedOut.code.isEmpty()) {
+        r.insert(QStringLiteral("sohieuctgiam"), a.recordedOut.code);
+        r.insert(QStringLiteral("ngayctgiam"), a.recordedOut.date);
+        r.insert(QStringLiteral("ngayctgiamchuan"), a.recordedOut.key());
+        r.insert(QStringLiteral("lydogiam"), expanded(a.recordedOut.content));
     }
     return r;
 }
@@ -559,6 +561,8 @@ struct NewAsset : Command {
             top = std::max(top, x.id);
         made.id = std::max(top, m.lastId) + 1;
         m.lastId = made.id;
+        if (const Move last = ledgerOf(made).lastOut; !last.code.isEmpty())
+            made.recordedOut = last;
         m.assets.append(made);
         ++m.stamp;
     }
@@ -769,6 +773,8 @@ struct EditAsset : Command {
         for (const AssetChange& c : changes)
             applyChange(c, a, m);
         a.moves << moves;
+        if (const Move last = ledgerOf(a).lastOut; !last.code.isEmpty())
+            a.recordedOut = last;
         m.assets[which] = a;
         ++m.stamp;
     }
@@ -906,6 +912,17 @@ TEST_F(AssetModel, StoredAsTheModelPredicts)
     s.runs = 6;
     s.length = 10;
     modelcheck::run("AssetModel", "replay", s, [this] { return property(); }, tally());
+}
+
+// A decrease typed later but dated before one without a voucher code: the
+// record keeps no decrease voucher, as the last decrease by date has none.
+TEST_F(AssetModel, Found9117)
+{
+    replay({
+        std::make_shared<NewAsset>(Asset{0, "Thu", Place{"vp"}, Place{"ptv"}, Typed{"3", "1"}, Typed{"1", "01"}, Typed{"", ""}, "", "", "Thu", "", "", "", "", {}}, false),
+        std::make_shared<EditAsset>(0, QList<AssetChange>{AssetChange{AssetChange::Rate, "1", 0, Typed{"", ""}}, AssetChange{AssetChange::Name, "Lê Ánh đoàn", 0, Typed{"", ""}}, AssetChange{AssetChange::Quality, "Ánh Ánh Văn", 0, Typed{"", ""}}, }, false, QList<Move>{Move{Move::WearDown, "01/01/2015", Typed{"1", ""}, "", "Văn quỹ phí"}, Move{Move::QtyDown, "30/12/2015", Typed{"1", ""}, "", ""}, Move{Move::WearUp, "01/02/2015", Typed{"7", "566"}, "HM7", "sc"}, }),
+        std::make_shared<EditAsset>(0, QList<AssetChange>{AssetChange{AssetChange::Name, "đoàn phí Thu", 0, Typed{"", ""}}, AssetChange{AssetChange::Residual, "", 0, Typed{"4", "45"}}, AssetChange{AssetChange::Name, "Ánh kinh phí", 0, Typed{"", ""}}, }, false, QList<Move>{Move{Move::WearDown, "31/12/2015", Typed{"4", "507"}, "", "Sáu đoàn"}, Move{Move::QtyDown, "09/07/2015", Typed{"1", ""}, "GG01", "sc"}, Move{Move::WearUp, "01/01/2015", Typed{"2", "7"}, "", "phí tháng"}, }),
+    });
 }
 
 } // namespace
